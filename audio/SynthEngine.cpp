@@ -330,7 +330,9 @@ void SynthEngine::SetVolume(int channel, int value) {
 }
 
 void SynthEngine::SetPan(int channel, int value) {
-    int pan = (value - 64) * 500 / 63;
+    // General MIDI pan: 0 hard left, 64 the centre, 127 hard right, in the bank's unit (tenths of a percent).
+    const int clamped = std::clamp(value, 0, 127);
+    int pan = clamped <= 64 ? (clamped - 64) * 500 / 64 : (clamped - 64) * 500 / 63;
     channels[size_t(Wrap(channel))].ctl.pan = pan;
     ForChannelSlots(channel, [&](NoteSlot& s) {
         s.ctl.pan = pan;

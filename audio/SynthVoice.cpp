@@ -327,9 +327,20 @@ int32_t VoiceAmp::TotalAttenuation() const {
 }
 
 void VoiceAmp::SetPan(int32_t channelPan, int32_t panField) {
-    int32_t a = channelPan + panField;
-    leftGain = float((500 - a) * 0.001);
-    rightGain = float((500 + a) * 0.001);
+    // The channel's pan spreads the whole field (hard left is the left side alone); the bank's own placement of the
+    // sample counts in what the channel leaves free. Constant power: the centre sends 0.707 to each side.
+    constexpr int32_t kSide = 500;
+    constexpr double kQuarterTurn = std::numbers::pi / 2;
+    const int32_t channel = std::clamp(channelPan, -kSide, kSide);
+    const int32_t a = std::clamp(channel + panField * (kSide - std::abs(channel)) / kSide, -kSide, kSide);
+    const double angle = double(a + kSide) / double(2 * kSide) * kQuarterTurn;
+    leftGain = float(std::cos(angle));
+    rightGain = float(std::sin(angle));
+    // The far side of a hard pan is silent, not a rounding above it.
+    if (a == -kSide)
+        rightGain = 0.0f;
+    if (a == kSide)
+        leftGain = 0.0f;
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // start-up, the peak memory, the samples at full scale, the level, and for the click track how far the clicks
 // drift from MIDI time. Then pitch recognition hears the melodies as both sides rendered them.
 //
-// The check that must hold, which fails the program when it does not: no sample at full scale; clicks drifting less
+// The check that must hold, which fails the program when it does not: no sample at full scale; the level of the
+// pieces (the dense orchestral tutti apart) within 2 dB of FluidSynth's; clicks drifting less
 // than 1 ms over the two minutes; the 90-second piano piece rendered, start-up included, at least twice as fast as
 // FluidSynth does it; peak memory at most FluidSynth's; at least 95 % of the melodies' notes recognised with the
 // exact pitch and an onset within 50 ms of the note's (the constant latency of the render taken off).
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
     long clipped = 0;
     double drift = 1e9, fluidDrift = 1e9, pianoRatio = 0;
     long ourPeak = 0, fluidPeak = 0;
+    // The level of the pieces against FluidSynth's (dB); the dense tutti apart, where the two voice allocations part
+    // ways once the polyphony is full.
+    double widestLevel = 0;
     struct Recognitions {
         std::string name;
         Recognition ours, fluid;
@@ -220,6 +224,8 @@ int main(int argc, char** argv) {
         std::printf("%-18s %13.3f %13.3f %15.1f %15.1f %9ld %9ld %9.1f\n", file.name.c_str(), t, u, p / 1024.0,
                     q / 1024.0, a.clipped, b.clipped, a.rms > 0 && b.rms > 0 ? 20 * std::log10(a.rms / b.rms) : -999.0);
         clipped += a.clipped;
+        if (file.name != "orchestra.mid" && file.name != "clicks.mid" && a.rms > 0 && b.rms > 0)
+            widestLevel = std::max(widestLevel, std::fabs(20 * std::log10(a.rms / b.rms)));
         ourPeak = std::max(ourPeak, p);
         fluidPeak = std::max(fluidPeak, q);
         if (file.name == "piano.mid")
@@ -244,6 +250,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\ncheck:\n");
     holds &= Check(clipped == 0, "no sample at full scale");
+    holds &= Check(widestLevel <= 2.0, "every piece's level within 2 dB of FluidSynth's (RMS, the tutti apart)");
     holds &= Check(std::fabs(drift) < 1.0, "clicks drift less than 1 ms over two minutes");
     holds &= Check(pianoRatio >= 2.0, "the piano piece at least twice as fast as FluidSynth, start-up included");
     holds &= Check(ourPeak <= fluidPeak, "peak memory at most FluidSynth's");

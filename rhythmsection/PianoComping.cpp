@@ -7,6 +7,8 @@
 #include "rhythmsection/StyleLibrary.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace rhythm {
@@ -18,10 +20,13 @@ constexpr char kNoVoicing[] = "xxxx";
 constexpr int kSplitSpread = 6;
 constexpr int kWideSpread = 12;
 constexpr int kCloseSpread = 10;
+constexpr int kFloorWeight = 4;
 
 struct PianoRun {
     EventBuffer* buffer = nullptr;
     size_t position = 0;
+    // The last voicing played: the next chord moves from it.
+    std::optional<PlacedVoicing> previous;
 };
 
 PianoRun pianoRun;
@@ -91,19 +96,67 @@ bool Play(const std::vector<PlacedVoicing>& voicings, VoicingLayout layout, cons
     return true;
 }
 
-// The voicings of a group, loaded and placed; false when the style library lacks one of them.
+bool LoadVoicing(const std::string& type, int number, int root, PlacedVoicing& v) {
+    const Pattern p = LoadSizedPattern(type, number);
+    if (!p || p.size < kVoicingBytes)
+        return false;
+    std::copy(p.bytes, p.bytes + kVoicingBytes, v.intervals.begin());
+    v.root = PianoRoot(root);
+    return true;
+}
+
+// The voicings of a group, loaded and placed; false when the style library lacks one of them. Each voicing's
+// siblings in its block of the library (the same chord voiced otherwise) go into its choices.
 bool LoadVoicings(const std::vector<std::string>& types, const std::vector<int>& numbers, const std::vector<int>& roots,
-                  std::vector<PlacedVoicing>& voicings) {
+                  std::vector<PlacedVoicing>& voicings, std::vector<std::vector<PlacedVoicing>>* choices = nullptr) {
     for (size_t i = 0; i < types.size(); ++i) {
-        const Pattern p = LoadSizedPattern(types[i], numbers[i]);
-        if (!p || p.size < kVoicingBytes)
-            return false;
         PlacedVoicing v;
-        std::copy(p.bytes, p.bytes + kVoicingBytes, v.intervals.begin());
-        v.root = PianoRoot(roots[i]);
+        if (!LoadVoicing(types[i], numbers[i], roots[i], v))
+            return false;
         voicings.push_back(v);
+        if (!choices)
+            continue;
+        std::vector<PlacedVoicing> siblings;
+        if (numbers[i] >= kPatternBase && numbers[i] < kHalfMeasureVoicing) {
+            const int first = numbers[i] - (numbers[i] - kPatternBase) % kVoicingBlock;
+            for (int n = first; n < first + kVoicingBlock; ++n)
+                if (PlacedVoicing sibling; LoadVoicing(types[i], n, roots[i], sibling))
+                    siblings.push_back(sibling);
+        }
+        if (siblings.empty())
+            siblings.push_back(v);
+        choices->push_back(std::move(siblings));
     }
     return true;
+}
+
+// The highest note the bass strikes in measures [first, last]; 0 without one.
+int HighestBassNote(int first, int last) {
+    const EventBuffer& bass = Generator().BassEvents;
+    const int32_t from = PartTime(0, first), to = PartTime(0, last + 1);
+    int highest = 0;
+    for (size_t at = 0; at + kRecordPairsOffset < bass.bytes.size();) {
+        TEventRecord record;
+        ReadEventRecord(bass, at, record);
+        if (record.Length() == 0 || record.Time() == kEndTime)
+            break;
+        if (record.Status() == kNoteOn && record.Velocity(0) > 0 && record.Time() >= from && record.Time() < to)
+            highest = std::max<int>(highest, record.Note(0));
+    }
+    return highest;
+}
+
+// Moves the placed voicings of a group (measures [first, last]) into the piano's register, never under the bass, and
+// from chord to chord by the nearest voicing.
+void Lead(std::vector<PlacedVoicing>& voicings, const std::vector<std::vector<PlacedVoicing>>& choices, int first,
+          int last) {
+    if (!pianoRun.previous && !voicings.empty())
+        pianoRun.previous = voicings.front();
+    const int floor = std::max(kPianoVoicingFloor, HighestBassNote(first, last));
+    for (size_t i = 0; i < voicings.size() && i < choices.size(); ++i) {
+        voicings[i] = NearestVoicing(choices[i], *pianoRun.previous, floor);
+        pianoRun.previous = voicings[i];
+    }
 }
 
 bool OneBarGroup(int m) {
@@ -125,9 +178,11 @@ bool OneBarGroup(int m) {
         roots.push_back(info.Root2);
     }
     std::vector<PlacedVoicing> voicings;
-    if (!LoadVoicings(types, numbers, roots, voicings))
+    std::vector<std::vector<PlacedVoicing>> choices;
+    if (!LoadVoicings(types, numbers, roots, voicings, &choices))
         return true;
     PlaceVoicings(voicings, split);
+    Lead(voicings, choices, m, m);
     return Play(voicings, two ? VoicingLayout::TwoInOneMeasure : VoicingLayout::Alone, RhythmType(1), m);
 }
 
@@ -148,9 +203,11 @@ bool TwoBarGroup(int m) {
     numbers.push_back(n[2]);
     roots.push_back(next.Root1);
     std::vector<PlacedVoicing> voicings;
-    if (!LoadVoicings(types, numbers, roots, voicings))
+    std::vector<std::vector<PlacedVoicing>> choices;
+    if (!LoadVoicings(types, numbers, roots, voicings, &choices))
         return true;
     PlaceVoicings(voicings, false);
+    Lead(voicings, choices, m, m + 1);
     return Play(voicings, three ? VoicingLayout::Three : VoicingLayout::TwoMeasures, RhythmType(2), m);
 }
 
@@ -166,9 +223,11 @@ bool FourBarGroup(int m) {
         roots.push_back(info.Root1);
     }
     std::vector<PlacedVoicing> voicings;
-    if (!LoadVoicings(types, numbers, roots, voicings))
+    std::vector<std::vector<PlacedVoicing>> choices;
+    if (!LoadVoicings(types, numbers, roots, voicings, &choices))
         return true;
     PlaceVoicings(voicings, false);
+    Lead(voicings, choices, m, m + 3);
     return Play(voicings, VoicingLayout::Four, RhythmType(4), m);
 }
 
@@ -300,6 +359,48 @@ void PlaceVoicings(std::vector<PlacedVoicing>& voicings, bool splitMeasure) {
     }
 }
 
+int PlacedVoicing::Lowest() const {
+    return root + *std::min_element(intervals.begin(), intervals.end());
+}
+
+int PlacedVoicing::Highest() const {
+    return root + *std::max_element(intervals.begin(), intervals.end());
+}
+
+PlacedVoicing NearestVoicing(const std::vector<PlacedVoicing>& choices, const PlacedVoicing& previous, int floor) {
+    auto sorted = [](const PlacedVoicing& v) {
+        std::array<int, kVoicingBytes> notes{};
+        for (size_t k = 0; k < kVoicingBytes; ++k)
+            notes[k] = v.root + v.intervals[k];
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    };
+    const auto from = sorted(previous);
+    PlacedVoicing best = choices.empty() ? previous : choices.front();
+    int bestOutside = 0, bestMotion = 0;
+    bool found = false;
+    for (const PlacedVoicing& choice : choices)
+        for (int octave = -3; octave <= 3; ++octave) {
+            PlacedVoicing v = choice;
+            v.root = (choice.root % 12 + 12) % 12 + 12 * octave;
+            // Semitones outside the register (under the floor weighs most: it muddies the bass), then the motion of
+            // the voices.
+            const int outside =
+                kFloorWeight * std::max(0, floor - v.Lowest()) + std::max(0, v.Highest() - kPianoTopCeiling);
+            const auto to = sorted(v);
+            int motion = 0;
+            for (size_t k = 0; k < kVoicingBytes; ++k)
+                motion += std::abs(to[k] - from[k]);
+            if (!found || outside < bestOutside || (outside == bestOutside && motion < bestMotion)) {
+                best = v;
+                bestOutside = outside;
+                bestMotion = motion;
+                found = true;
+            }
+        }
+    return best;
+}
+
 size_t VoicingForHit(VoicingLayout layout, int32_t s) {
     const int32_t p = Generator().AltFeel ? kAltLeadTime : kLeadTime;
     switch (layout) {
@@ -321,7 +422,7 @@ bool GeneratePiano(EventBuffer& buffer, int measures) {
     RandomizeSeed();
     SelectStyleModule(0);
     LockBuffer(buffer);
-    pianoRun = PianoRun{&buffer};
+    pianoRun = PianoRun{&buffer, 0, std::nullopt};
     const GeneratorState& g = Generator();
     const int last = std::min<int>(g.ChorusLast, measures);
     for (int m = g.ChorusFirst; m <= last; ++m) {

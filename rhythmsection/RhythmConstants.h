@@ -76,6 +76,8 @@ inline constexpr int kVoicingBlock = 6;
 inline constexpr int kDominantVoicings = 268;
 inline constexpr int kHalfMeasureVoicing = 300;
 inline constexpr int kPianoTopCeiling = 78;
+// The lowest note of a piano voicing: C3, above the bass and clear of its low register.
+inline constexpr int kPianoVoicingFloor = 48;
 inline constexpr size_t kVoicingBytes = 6;
 inline constexpr size_t kRhythmHitBytes = 12;
 inline constexpr size_t kDrumHitBytes = 6;

@@ -13,6 +13,8 @@ namespace {
 constexpr int32_t kLibrarySuccess = 1;
 // The audio library, beside the program's file (never found through a search path).
 constexpr char16_t kLibraryFile[] = u"libsonarel.so";
+// The library's debug level that writes no log lines, failures neither.
+constexpr int32_t kQuietLibraryLog = 0;
 
 } // namespace
 
@@ -93,6 +95,11 @@ void PitchRecSonarel::BindLibrary() {
     BindEntry(module, getSources, "SONAREL_GetPRecSources");
     BindEntry(module, getMessage, "SONAREL_GetPRecMessage");
     BindEntry(module, systemTime, "SONAREL_GetSystemTime");
+    // The library's call log on standard error is a debugging aid: a microphone that cannot be opened is told to
+    // the user by the program.
+    int32_t (*setDebugLevel)(int32_t) = nullptr;
+    if (BindEntry(module, setDebugLevel, "SONAREL_SetDebugLevel"))
+        setDebugLevel(kQuietLibraryLog);
 }
 
 void PitchRecSonarel::Release() {

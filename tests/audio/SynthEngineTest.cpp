@@ -1,5 +1,8 @@
 #include "SynthHarness.h"
 
+// The share of a centred voice on each side: constant-power pan.
+constexpr float kCentreSide = 0.70710678f;
+
 class SynthEngineTest : public SynthTest {
 protected:
     void SetUp() override {
@@ -65,7 +68,7 @@ TEST_F(SynthEngineTest, VelocityAndVolumeSetTheLevel) {
         return r.PeakL(4410, 8820);
     };
     float loud = peak(127, 127);
-    EXPECT_NEAR(loud, 0.5f * 16000 / 32767 * OutputGain(), 0.002) << "full level, half to each side";
+    EXPECT_NEAR(loud, kCentreSide * 16000 / 32767 * OutputGain(), 0.002) << "full level, centred";
     // curve(64) = 119 cB below full.
     EXPECT_NEAR(peak(64, 127) / loud, std::pow(10.0, -119 / 200.0), 0.01);
     EXPECT_NEAR(peak(127, 64) / loud, std::pow(10.0, -119 / 200.0), 0.01);
@@ -83,7 +86,7 @@ TEST_F(SynthEngineTest, AttenuationTermsAddUpInCentibels) {
         {0, 127, 127, 127, 0},    {200, 127, 127, 127, 100}, {960, 127, 127, 127, 480},
         {200, 127, 127, 64, 219}, {100, 100, 100, 127, 132}, {1441, 127, 127, 127, 720},
     };
-    const float full = 0.5f * 16000.0f / 32767.0f * OutputGain(); // centre pan: half to each side
+    const float full = kCentreSide * 16000.0f / 32767.0f * OutputGain();
     for (const Case& c : cases) {
         Load(SfBuilder::Sine({{48, c.attenuation}}), 0, "att" + std::to_string(c.attenuation) + ".sf2");
         ASSERT_TRUE(engine.SelectProgram(0, 0, 0, 0));
@@ -97,11 +100,13 @@ TEST_F(SynthEngineTest, AttenuationTermsAddUpInCentibels) {
     }
 }
 
+// General MIDI pan at constant power: the centre sends 0.707 to each side, a quarter of the way left cos and sin of
+// an eighth turn, the ends one side alone.
 TEST_F(SynthEngineTest, PanPlacesTheSignal) {
     struct Case {
         int value;
         float left, right;
-    } cases[] = {{0, 1.0f, 0.0f}, {64, 0.5f, 0.5f}, {127, 0.0f, 1.0f}};
+    } cases[] = {{0, 1.0f, 0.0f}, {32, 0.9239f, 0.3827f}, {64, kCentreSide, kCentreSide}, {127, 0.0f, 1.0f}};
     for (const Case& c : cases) {
         engine.StopAll();
         engine.SetPan(0, c.value);
@@ -124,7 +129,7 @@ TEST_F(SynthEngineTest, ATuttiOfFullLevelVoicesStaysBelowFullScale) {
         for (int key : {48, 52, 55, 58})
             engine.NoteOn(0, key + 12 * octave, 127);
     Rendered r = Render(int(kRate));
-    const float voice = 0.5f * 16000.0f / 32767.0f; // centre pan: half to each side
+    const float voice = kCentreSide * 16000.0f / 32767.0f;
     const float peak = std::max(r.PeakL(0, r.left.size()), r.PeakR(0, r.right.size()));
     EXPECT_GT(peak, 4.0f * voice * OutputGain()) << "the voices add up";
     EXPECT_LT(peak, 1.0f);
@@ -182,7 +187,7 @@ TEST_F(SynthEngineTest, ResetControllersRestoresTheDefaults) {
 
 TEST_F(SynthEngineTest, ControllerValuesAreMappedAsMidiSendsThem) {
     engine.SetPan(3, 0);
-    EXPECT_EQ(engine.Channel(3).ctl.pan, -507);
+    EXPECT_EQ(engine.Channel(3).ctl.pan, -500);
     engine.SetPan(3, 127);
     EXPECT_EQ(engine.Channel(3).ctl.pan, 500);
     engine.SetModulation(3, 127);

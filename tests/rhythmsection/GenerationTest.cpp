@@ -10,7 +10,13 @@
 
 #include "Platform/Win32/Modules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <numeric>
+#include <sstream>
 
 using namespace rhythm;
 
@@ -53,6 +59,77 @@ TEST_F(GenerationTest, ChordListsGiveTheirParts) {
         ExpectDumpBeside(__FILE__, Generate(*request), std::string(c.name) + ".txt");
         EXPECT_TRUE(ui->messages.empty()) << c.name;
     }
+}
+
+// The notes of the named track of a dump: tick, key and whether it starts or ends.
+struct TrackNote {
+    int tick, key;
+    bool on;
+};
+std::vector<TrackNote> TrackNotes(const std::string& dump, const std::string& name) {
+    std::vector<TrackNote> notes;
+    const size_t start = dump.find("meta 3 \"" + name + "\"");
+    if (start == std::string::npos)
+        return notes;
+    std::istringstream lines(dump.substr(start, dump.find("track", start) - start));
+    for (std::string line; std::getline(lines, line);) {
+        int tick = 0, channel = 0, key = 0, velocity = 0;
+        char kind[4] = {};
+        if (std::sscanf(line.c_str(), "%d %3s %d %d %d", &tick, kind, &channel, &key, &velocity) == 5 &&
+            (std::string(kind) == "on" || std::string(kind) == "off"))
+            notes.push_back(TrackNote{tick, key, std::string(kind) == "on" && velocity > 0});
+    }
+    return notes;
+}
+
+// Five progressions in every feel: each piano chord stands with its lowest note near C3 or above and never under the
+// bass note that sounds with it, and from one chord to the next the voices move by the nearest voicing (the chord's
+// middle moves less than an octave).
+TEST_F(GenerationTest, ThePianoVoicesEveryFeelAboveTheBassAndMovesToTheNearestVoicing) {
+    const std::vector<std::vector<std::string>> progressions = {
+        {"C", "Am", "F", "G7", "C"},
+        {"Dm7", "G7", "CM7", "CM7"},
+        {"Dm7b5", "G7", "Cm", "E7", "Am7 D7", "C7 C7"},
+        {"F7", "Bb7", "F7", "F7", "Bb7", "Bb7", "F7", "D7", "Gm7", "C7", "F7 D7", "Gm7 C7"},
+        {"Am6", "Bm7b5 E7b9", "Am6", "Dm7", "G7", "CM7", "F#m7b5", "B7"},
+    };
+    for (int16_t feel = 0; feel < 4; ++feel)
+        for (size_t p = 0; p < progressions.size(); ++p) {
+            const std::string what = "feel " + std::to_string(feel) + ", progression " + std::to_string(p);
+            auto request = MakeRequest(progressions[p], root);
+            request->Style = feel;
+            const std::string dump = Generate(*request);
+            // The chords: the keys struck at one tick.
+            std::map<int, std::vector<int>> chords;
+            for (const TrackNote& n : TrackNotes(dump, "Piano"))
+                if (n.on)
+                    chords[n.tick].push_back(n.key);
+            ASSERT_GT(chords.size(), 3u) << what;
+            const std::vector<TrackNote> bass = TrackNotes(dump, "Bass");
+            double previousMiddle = -1;
+            std::vector<int> previous;
+            for (const auto& [tick, keys] : chords) {
+                const int lowest = *std::min_element(keys.begin(), keys.end());
+                // C3, or up to a whole tone under it where the voicing spans the register and an octave up would
+                // leave it.
+                EXPECT_GE(lowest, 46) << what << " at " << tick;
+                // The bass note sounding at the tick: the last one struck at or before it, not yet ended.
+                int sounding = -1;
+                for (const TrackNote& n : bass) {
+                    if (n.tick <= tick && n.on)
+                        sounding = n.key;
+                    else if (n.tick <= tick && n.key == sounding)
+                        sounding = -1;
+                }
+                EXPECT_LE(sounding, lowest) << what << " at " << tick;
+                const double middle = std::accumulate(keys.begin(), keys.end(), 0.0) / static_cast<double>(keys.size());
+                if (previousMiddle >= 0 && keys != previous) {
+                    EXPECT_LT(std::abs(middle - previousMiddle), 12.0) << what << " at " << tick;
+                }
+                previousMiddle = middle;
+                previous = keys;
+            }
+        }
 }
 
 TEST_F(GenerationTest, TheRequestChoosesTracksTempoKeyAndStyle) {

@@ -29,6 +29,8 @@ constexpr char16_t kSystemSoundFontFolder[] = u"/usr/share/sounds/sf2";
 constexpr std::array<std::u16string_view, 2> kSystemBanks{u"FluidR3_GM.sf2", u"TimGM6mb.sf2"};
 constexpr char16_t kLibraryFile[] = u"libsonarel.so";
 constexpr int kLongestSoundFontPath = 1023;
+// The library's debug level that writes no log lines, failures neither.
+constexpr int32_t kQuietLibraryLog = 0;
 constexpr uint8_t kReverbController = 91;
 constexpr uint8_t kVelocityLimit = 127;
 constexpr WCHAR kFailureText[] = u"Cannot initialize SoftSynth playback. Another application may be\n"
@@ -86,8 +88,13 @@ bool BindLibrary() {
     if (!all) {
         FreeLibrary(binding.module);
         binding = SonarelBinding{};
+        return false;
     }
-    return all;
+    // The library's call log on standard error is a debugging aid: the program says itself why it is silent.
+    int32_t (*setDebugLevel)(int32_t) = nullptr;
+    if (BindEntry(binding.module, setDebugLevel, "SONAREL_SetDebugLevel"))
+        setDebugLevel(kQuietLibraryLog);
+    return true;
 }
 
 void ReleaseLibrary() {

@@ -19,6 +19,19 @@ ExpressionEnclosureDrawer SetExpressionEnclosureDrawer(ExpressionEnclosureDrawer
     return previous;
 }
 
+RECT ExpressionTextBox(const ExpressionTextSource& expression, int32_t x, int32_t y, int alignment) {
+    if (!SCV_CHECK(expression.text != nullptr))
+        return RECT{x, y, x, y};
+    ALIGNED_TEXT_BLOCK& block = *expression.text;
+    const int32_t width = block.bounds.right - block.bounds.left;
+    if (alignment == ExpressionAlignment::Centre)
+        x -= width / 2;
+    else if (alignment == ExpressionAlignment::Right)
+        x -= width;
+    const int32_t baseline = block.FirstBaseline() - block.originY;
+    return RECT{x, y - baseline + block.bounds.top, x + width, y - baseline + block.bounds.bottom};
+}
+
 int32_t DrawExpressionText(const ExpressionTextSource& expression, int32_t x, int32_t y, int alignment, bool scale,
                            RECT* enclosureBounds, const float* scaling) {
     if (!SCV_CHECK(expression.text != nullptr))

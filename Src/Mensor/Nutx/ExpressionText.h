@@ -31,6 +31,8 @@ struct ExpressionTextSource {
 using ExpressionEnclosureDrawer = void (*)(const void* enclosure, const RECT& box, int32_t baselineOffset, RECT* drawn);
 ExpressionEnclosureDrawer SetExpressionEnclosureDrawer(ExpressionEnclosureDrawer drawer);
 
+// The box (MVPU, y up) of the text drawn with its baseline at y, aligned on x, unscaled: where its enclosure goes.
+RECT ExpressionTextBox(const ExpressionTextSource& expression, int32_t x, int32_t y, int alignment);
 // Draws the text with its baseline at y, aligned on x, in its enclosure when it has one; the x after the text.
 // scaling: the percentage that applies when scale is set (100: unscaled); enclosureBounds takes what the enclosure
 // drew.

@@ -119,8 +119,13 @@ int ReadAnnotationBody(FontAnnotation& set, MENSORFILE& in) {
     if (int error = in.Read(&head, sizeof head))
         return error;
     if (in.byteSwap) {
-        SwapBytes16(head.id);
-        SwapBytes32(head.length);
+        // The packed head's fields are swapped as copies: its length is not aligned in memory.
+        uint16_t id = head.id;
+        int32_t length = head.length;
+        SwapBytes16(id);
+        SwapBytes32(length);
+        head.id = id;
+        head.length = length;
     }
     if (head.id != kAnnotationChunkId)
         return 0;

@@ -104,10 +104,19 @@ bool SV_ChannelPlaySpec::FilterChannelController(uint8_t controller, uint8_t inp
 
 bool GetChannelSetupControllers(int16_t channel, ChannelSetupControllers& out) {
     SV_ChannelPlaySpec spec, master;
-    if (channel < 0 || !spec.Load(static_cast<uint16_t>(channel)))
+    if (channel < 0)
         return false;
     if (!master.Load(kMasterChannelPlaySpec))
         master.SetMasterDefaults();
+    if (!spec.Load(static_cast<uint16_t>(channel))) {
+        // A channel without settings of its own starts at the master volume when the master turns it down.
+        if (!IsOn(master.volume) || master.volume.value == OutputRoute::kFullScale)
+            return false;
+        out = ChannelSetupControllers{};
+        out.volumeOn = true;
+        out.volume = static_cast<uint8_t>(std::clamp<int>(master.volume.value, 0, kHighestValue));
+        return true;
+    }
     out = ChannelSetupControllers{};
     out.volumeOn = IsOn(spec.volume) || IsOn(master.volume);
     const int masterVolume = IsOn(master.volume) ? master.volume.value : OutputRoute::kFullScale;

@@ -500,16 +500,18 @@ void AnalyseBeats(ScrbList& list, int32_t measureEnd) {
             if (to > read) {
                 chosen = kFreeBeat;
                 const int natural = NaturalSubdivision(beat.length);
-                for (int o = 1; o <= largest;) {
-                    if (Accepts(attacks, read, to, beat, o)) {
+                // The beat's own divisions come first, a tuplet only when none of them holds the attacks: an uneven
+                // group of straight notes stays straight. Steps that would take two attacks on one are refused.
+                auto plain = [&](int o) { return o == 1 ? std::max(natural, 2) : o * 2; };
+                auto fits = [&](int o) {
+                    return Accepts(attacks, read, to, beat, o) && Separates(attacks, read, to, beat, o);
+                };
+                for (int o = 1; o <= largest && chosen == kFreeBeat; o = plain(o))
+                    if (fits(o))
                         chosen = o;
-                        break;
-                    }
-                    if (mode == 1)
-                        o = o == 1 ? std::max(natural, 2) : o * 2;
-                    else
-                        o = o + 1;
-                }
+                for (int o = 2; mode != 1 && o <= largest && chosen == kFreeBeat; ++o)
+                    if (fits(o))
+                        chosen = o;
                 // Attacks closer than the smallest value still each get a step of their own (eight 32nd notes
                 // stay eight notes): when the steps of the smallest value would join some, finer binary steps,
                 // never a finer tuplet.

@@ -16,6 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/TranscriptionRhythm.h"
 #include "Mensor/Play/TranscriptionSpelling.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -257,8 +258,9 @@ Piece NextPiece(const TupletBeats& tuplets, int32_t s, int32_t e, int32_t limit,
 class EntryWriter {
 public:
     EntryWriter(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts, const TupletBeats& tuplets,
-                ScrbEntryDetails* attached)
-        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets), attached(attached) {}
+                ScrbEntryDetails* attached, ScrbNotePerformances* performances)
+        : graph(graph), clef(clef), measureEnd(measureEnd), ts(ts), tuplets(tuplets), attached(attached),
+          performances(performances) {}
 
     // Rests from start up to target (second-voice rests with voice2); false when no piece can be found or the graph
     // cannot grow.
@@ -308,6 +310,8 @@ public:
                 note.flags = flags;
                 note.SetNoteID(entry.numNotes + 1);
                 ++entry.numNotes;
+                if (firstPiece)
+                    KeepPerformance(r, t, lastPiece ? t + length : kNoTime, entry);
             }
             if (firstPiece)
                 TakeAttachedDetail(list, first, last, entry);
@@ -335,6 +339,29 @@ public:
     bool anyTupletPiece = false;
 
 private:
+    // The note just added to the entry at position was played so: its start when it starts here, its stop when the
+    // written note ends at end (kNoTime: it goes on tied), its key velocity.
+    void KeepPerformance(const SCRBRECORD& r, int32_t position, int32_t end, const TENTRY& entry) {
+        if (!performances)
+            return;
+        const NotationOptions& options = GetNotationOptions();
+        auto offset = [](int64_t value) {
+            return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+        };
+        ScrbNotePerformance kept{.position = position,
+                                 .second = (entry.ef & EntryFlag::Voice2) != 0,
+                                 .noteId = static_cast<int16_t>(entry.notes[entry.numNotes - 1].GetNoteID())};
+        if (options.captureDurations && !(r.flags & ScrbFlag::kTiedFromPrevious) && r.performedAttack != kNoTime)
+            kept.startOffset = offset(int64_t(r.performedAttack) - position);
+        if (options.captureDurations && end != kNoTime && !(r.flags & ScrbFlag::kTiedToNext) &&
+            r.performedRelease != kNoTime && r.performedAttack != kNoTime)
+            kept.stopOffset = offset(int64_t(r.performedRelease) - end);
+        if (options.captureVelocity && r.velocity > 0)
+            kept.velocityOffset = offset(int(r.velocity) - GetBaseKeyVelocity());
+        if (kept.startOffset != 0 || kept.stopOffset != 0 || kept.velocityOffset != 0)
+            performances->push_back(kept);
+    }
+
     // The first lyric syllable the chord's records carry goes with the chord's first piece, once.
     void TakeAttachedDetail(const ScrbList& list, int first, int last, TENTRY& entry) {
         if (!attached)
@@ -362,6 +389,7 @@ private:
     const TimeSig& ts;
     const TupletBeats& tuplets;
     ScrbEntryDetails* attached;
+    ScrbNotePerformances* performances;
 };
 
 // The group of records that share record i's attack: its end, its sounding end (grace records sort after the
@@ -497,14 +525,16 @@ void PlaceSecondVoiceRests(TGRAF& graph) {
 } // namespace
 
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
-                    const KeySigInfo& key, ScrbEntryDetails* attached) {
+                    const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
     graph.SetEntryCount(0);
     if (attached)
         attached->clear();
+    if (performances)
+        performances->clear();
     list.SortByTime(0);
     const int end = list.EndIndex();
     const TupletBeats tuplets;
-    EntryWriter writer(graph, clef, measureEnd, ts, tuplets, attached);
+    EntryWriter writer(graph, clef, measureEnd, ts, tuplets, attached, performances);
     const bool voices = !GetNotationOptions().noVoice2;
     int32_t silence = 0;
     bool ok = true;
@@ -697,6 +727,38 @@ void SaveAttachedDetails(const TGRAF& graph, const ScrbEntryDetails& attached) {
     }
 }
 
+// The saved entries' notes take the performances kept for them, found by position, voice and note id; the entries
+// carrying one are flagged. True when a record was written.
+bool SaveNotePerformances(TGRAF& graph, const ScrbNotePerformances& performances) {
+    bool any = false;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        if (!entry.IsValid() || !entry.IsNote() || entry.IsGrace() || entry.entnum == 0)
+            continue;
+        const bool second = (entry.ef & EntryFlag::Voice2) != 0;
+        bool saved = false;
+        for (const ScrbNotePerformance& kept : performances) {
+            if (kept.position != entry.elldur || kept.second != second)
+                continue;
+            for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
+                if (entry.notes[n].GetNoteID() != kept.noteId)
+                    continue;
+                PERFDATA record;
+                record.noteId = kept.noteId;
+                record.startOffset = kept.startOffset;
+                record.stopOffset = kept.stopOffset;
+                record.velocityOffset = kept.velocityOffset;
+                saved = record.Save(entry.entnum) || saved;
+            }
+        }
+        if (saved) {
+            entry.ef |= EntryFlag::Details1060;
+            any = true;
+        }
+    }
+    return any;
+}
+
 // The notes of a percussion staff are the note types that their General MIDI keys play: each carries its type as
 // its note code and stands where the staff's map places the type. True when a note code was written.
 bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
@@ -741,7 +803,7 @@ bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
 } // namespace
 
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                    const ScrbEntryDetails* attached) {
+                    const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) {
     bool anyNote = false;
     for (int i = 0; i < graph.GetEntryCount(); ++i)
         anyNote = anyNote || (graph.GetEntry(i)->IsValid() && graph.GetEntry(i)->IsNote());
@@ -765,5 +827,7 @@ bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int
         graph.SaveFrame(staff, measure, layer, {.holder = &holder});
     if (attached)
         SaveAttachedDetails(graph, *attached);
+    if (performances && !performances->empty() && SaveNotePerformances(graph, *performances))
+        graph.SaveFrame(staff, measure, layer, {.holder = &holder});
     return true;
 }

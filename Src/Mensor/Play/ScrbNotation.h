@@ -23,6 +23,9 @@ struct NotationOptions {
     bool dottedRestsInCompound = true;
     // A note from half a beat into a beat that lasts one or one and a half beats is written whole.
     bool softEbeats = true;
+    // The performance of each note (key velocity; start and stop times) is kept beside the notation.
+    bool captureVelocity = true;
+    bool captureDurations = true;
 };
 NotationOptions& GetNotationOptions();
 
@@ -34,11 +37,25 @@ int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeS
 // lyrics.
 using ScrbEntryDetails = std::vector<ScrbAttachedDetail>;
 
+// How a written note was played: its entry by position and voice, the note by its id, and the offsets of its
+// performance from the notation (MDUR) and from the document's base key velocity.
+struct ScrbNotePerformance {
+    int32_t position = 0;
+    bool second = false;
+    int16_t noteId = 0;
+    int16_t startOffset = 0;
+    int16_t stopOffset = 0;
+    int16_t velocityOffset = 0;
+};
+using ScrbNotePerformances = std::vector<ScrbNotePerformance>;
+
 // Empties the graph and fills it from the list (sorted by time); notes keep their MIDI keys until they are spelled
 // in the key. With attached, an entry whose first piece holds a record's syllable is flagged with lyrics and the
 // syllable collected. False when the graph cannot grow.
+// With performances, the performance of every note whose first piece was written, as the notation options keep it.
 bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
-                    const KeySigInfo& key, ScrbEntryDetails* attached = nullptr);
+                    const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
+                    ScrbNotePerformances* performances = nullptr);
 // The re-notation pass over a notated frame: a note or rest entry (not a grace note, not in a tuplet) that the rules
 // of NotateScrbList would not write as one piece from where it starts is split into such pieces, notes tied. True
 // when an entry was split.
@@ -49,6 +66,7 @@ bool RenotationPass(TGRAF& graph, const TimeSig& timeSig);
 bool AttachBeatTuplets(TGRAF& graph);
 // Saves the graph as the layer of the staff and measure, the holder taking the clef; nothing is written for a graph
 // without notes. With attached (as NotateScrbList collected it), the entries flagged with lyrics get their syllables
-// as lyric assignments. True when a frame was written.
+// as lyric assignments; with performances (as NotateScrbList collected them), the notes get their performance data.
+// True when a frame was written.
 bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                    const ScrbEntryDetails* attached = nullptr);
+                    const ScrbEntryDetails* attached = nullptr, const ScrbNotePerformances* performances = nullptr);

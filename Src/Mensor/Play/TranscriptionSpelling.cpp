@@ -85,6 +85,25 @@ bool ByContextLowered(const KeySpellingTable& table, const TGRAF& frame, int ent
     return byDefault;
 }
 
+// The line decides before the table: a neighbour note (the notes before and after it on one key a semitone away) is
+// spelled from that key, and in a major key the note rising to the tonic of the relative minor is its leading tone.
+bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& key, bool& lowered) {
+    for (const int step : {-1, 1})
+        if (entry > 0 && EntryHoldsKey(frame, entry - 1, k + step) && NextEntryHasKey(entry, frame, k + step)) {
+            lowered = step < 0;
+            return true;
+        }
+    constexpr int kRelativeLeadingTone = 8;
+    constexpr int kMajorRow = 0;
+    if (ChromaticSpellingRow(key) == kMajorRow &&
+        ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
+        NextEntryHasKey(entry, frame, k + 1)) {
+        lowered = false;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void FillSpellingTable(KeySpellingTable& table, const KeySigInfo& key) {
@@ -173,8 +192,10 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
         lowered = false;
     else if (strategy == KeySpellingStrategy::Lowered)
         lowered = true;
-    else if (strategy == KeySpellingStrategy::ByTable)
-        lowered = SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
+    else if (bool byLine = false; strategy == KeySpellingStrategy::ByTable)
+        lowered = LineLeadsThrough(frame, entry, k, key, byLine)
+                      ? byLine
+                      : SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
     else if (strategy == KeySpellingStrategy::ByContext)
         lowered = ByContextLowered(table, frame, entry, k, key, leadingTone, byDefault);
 

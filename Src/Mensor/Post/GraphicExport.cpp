@@ -202,12 +202,14 @@ bool ExportGraphic::Export(int16_t savedOutputType, bool showProgress) {
     const int16_t to = lastPage > 0 ? lastPage : PageCount();
     const bool pdf = kind == GraphicKind::Pdf;
     // One document of all pages for PDF, shown by no progress window; else a document a page, with Cancel between.
+    // The window opens once the first page is written: the file dialog of the first page has nothing behind it.
     UiService& ui = GetUiService();
-    HWND progress = showProgress && !pdf ? ui.OpenProgressWindow(ui.MainWindow(), GetExportExtension(kind),
-                                                                 CachedStringResource(LibraryString::ExportWorking))
-                                         : nullptr;
+    HWND progress = nullptr;
     bool ok = true;
     for (int16_t p = from; p <= to; ++p) {
+        if (showProgress && !pdf && !progress && p > from)
+            progress = ui.OpenProgressWindow(ui.MainWindow(), CachedStringResource(LibraryString::AppName),
+                                             CachedStringResource(LibraryString::ExportWorking));
         if (progress && !ui.SetProgress(progress, (p - from) * 100 / (to - from + 1))) {
             ok = false;
             break;

@@ -58,8 +58,14 @@ int MENSORFILE::WriteNewline() {
 int MENSORFILE::WriteQuotedText(const char* text, int32_t count) {
     if (int result = WriteByte('"'))
         return result;
-    for (int32_t i = 0; text && i < count && text[i]; ++i) {
-        if (text[i] == '\\' || text[i] == '"')
+    // A field's bytes up to its last one that is not zero: a zero byte before it is written escaped, so that what
+    // follows it comes back too; the zeros that fill the field up are left to the reader.
+    int32_t end = 0;
+    for (int32_t i = 0; text && i < count; ++i)
+        if (text[i])
+            end = i + 1;
+    for (int32_t i = 0; i < end; ++i) {
+        if (text[i] == '\\' || text[i] == '"' || text[i] == 0)
             if (int result = WriteByte('\\'))
                 return result;
         if (int result = WriteByte(static_cast<uint8_t>(text[i])))

@@ -20,6 +20,8 @@ constexpr size_t kRecordHead = 6;
 // A larger picture is played at a lower resolution; the object table and the saved states are bounded so that a
 // file cannot ask for more than a few pages' worth of memory.
 constexpr int kLargestSide = 4096;
+// And a picture whose sides are both long is held to the pixels of half a square of that side (32 MB).
+constexpr double kMostPixels = double{kLargestSide} * kLargestSide / 2;
 constexpr size_t kMostObjects = 4096;
 constexpr size_t kMostSavedStates = 256;
 constexpr size_t kFaceNameSize = 32;
@@ -460,6 +462,8 @@ std::unique_ptr<GdiImage> PlayMetafile(const uint8_t* bytes, size_t size) {
     const double longer = std::max(inchesWide, inchesHigh);
     if (longer * dpi > kLargestSide)
         dpi = kLargestSide / longer;
+    if (inchesWide * dpi * inchesHigh * dpi > kMostPixels)
+        dpi = std::sqrt(kMostPixels / (inchesWide * inchesHigh));
     const int width = std::max(1, static_cast<int>(std::lround(inchesWide * dpi)));
     const int height = std::max(1, static_cast<int>(std::lround(inchesHigh * dpi)));
     if (!PictureSizeAllowed(width, height))

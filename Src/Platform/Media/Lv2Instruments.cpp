@@ -12,11 +12,19 @@
 #include <lv2/worker/worker.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Lv2 {
 namespace {
@@ -153,6 +161,8 @@ std::vector<std::string> SearchFolders() {
 
 namespace {
 
+constexpr int64_t kMinorVersionStep = 1000;
+
 uint64_t FileTime(const timespec& t) {
     constexpr uint64_t kEpochDifference = 116444736000000000ULL; // 1601 to 1970 in 100-ns units
     return kEpochDifference + static_cast<uint64_t>(t.tv_sec) * 10000000ULL + static_cast<uint64_t>(t.tv_nsec) / 100;
@@ -160,10 +170,17 @@ uint64_t FileTime(const timespec& t) {
 
 } // namespace
 
-std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
-    std::vector<PluginDescription> found;
+void ManifestTimes(const std::string& bundle, uint64_t& created, uint64_t& written) {
     struct stat manifest {};
     const bool dated = stat((WithSlash(bundle) + "manifest.ttl").c_str(), &manifest) == 0;
+    created = dated ? FileTime(manifest.st_ctim) : 0;
+    written = dated ? FileTime(manifest.st_mtim) : 0;
+}
+
+std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
+    std::vector<PluginDescription> found;
+    uint64_t created = 0, written = 0;
+    ManifestTimes(bundle, created, written);
     World w(bundle);
     if (!w.world || !w.bundleUri)
         return found;
@@ -187,17 +204,181 @@ std::vector<PluginDescription> PluginsInBundle(const std::string& bundle) {
         lilv_nodes_free(types);
         d.effect = !d.instrument && lilv_plugin_get_num_ports_of_class(plugin, audioClass, inputClass, nullptr) > 0 &&
                    lilv_plugin_get_num_ports_of_class(plugin, audioClass, outputClass, nullptr) > 0;
-        d.version = IntValue(w.world, plugin, LV2_CORE__minorVersion) * 1000 +
-                    IntValue(w.world, plugin, LV2_CORE__microVersion);
-        if (dated) {
-            d.createdTime = FileTime(manifest.st_ctim);
-            d.writtenTime = FileTime(manifest.st_mtim);
-        }
+        // A version number of any size gives a version the field holds.
+        const int64_t version = int64_t{IntValue(w.world, plugin, LV2_CORE__minorVersion)} * kMinorVersionStep +
+                                IntValue(w.world, plugin, LV2_CORE__microVersion);
+        d.version = static_cast<int32_t>(std::clamp<int64_t>(version, 0, INT32_MAX));
+        d.createdTime = created;
+        d.writtenTime = written;
         found.push_back(std::move(d));
     }
     for (LilvNode* node : {typePredicate, instrumentClass, audioClass, inputClass, outputClass})
         lilv_node_free(node);
     return found;
+}
+
+namespace {
+
+// The answers of the reading process: for each bundle, its index, its plug-ins' count and each plug-in's fields.
+// Texts and counts are bounded on both sides, so that a damaged answer is refused rather than believed.
+constexpr uint32_t kMostPluginsInBundle = 4096;
+constexpr uint32_t kLongestText = 65536;
+
+void PutBytes(std::string& out, const void* bytes, size_t size) {
+    out.append(static_cast<const char*>(bytes), size);
+}
+template <class T> void Put(std::string& out, T value) {
+    PutBytes(out, &value, sizeof value);
+}
+void PutText(std::string& out, const std::string& text) {
+    const std::string cut = text.substr(0, kLongestText);
+    Put(out, static_cast<uint32_t>(cut.size()));
+    out += cut;
+}
+
+std::string BundleAnswer(uint32_t index, const std::vector<PluginDescription>& plugins) {
+    std::string out;
+    const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(plugins.size()), kMostPluginsInBundle);
+    Put(out, index);
+    Put(out, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const PluginDescription& d = plugins[i];
+        for (const std::string* text : {&d.uri, &d.name, &d.author, &d.bundle})
+            PutText(out, *text);
+        Put(out, static_cast<uint8_t>(d.instrument));
+        Put(out, static_cast<uint8_t>(d.effect));
+        Put(out, d.version);
+        Put(out, d.createdTime);
+        Put(out, d.writtenTime);
+    }
+    return out;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The reading process: its crash is its own, with no handler of the program's, and it leaves by _exit so that
+// nothing of the program's (buffers, handlers at exit) runs twice.
+[[noreturn]] void ReadBundlesAndExit(int fd, const std::vector<std::string>& bundles, size_t from) {
+    for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE})
+        std::signal(s, SIG_DFL);
+    for (size_t i = from; i < bundles.size(); ++i)
+        if (!WriteAll(fd, BundleAnswer(static_cast<uint32_t>(i), PluginsInBundle(bundles[i]))))
+            ::_exit(1);
+    ::_exit(0);
+}
+
+// The answers of one reading process, each read by its deadline.
+class AnswerReader {
+public:
+    explicit AnswerReader(int fd) : fd_(fd) {}
+    void StartDeadline(int ms) { deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+    bool TimedOut() const { return timedOut_; }
+    bool Bytes(void* out, size_t size) {
+        auto* to = static_cast<char*>(out);
+        while (size > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return timedOut_ = true, false;
+            pollfd wait{fd_, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(std::min<int64_t>(left.count(), INT_MAX)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                continue;
+            const ssize_t n = ::read(fd_, to, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            to += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+    template <class T> bool Get(T& value) { return Bytes(&value, sizeof value); }
+    bool Text(std::string& text) {
+        uint32_t size = 0;
+        if (!Get(size) || size > kLongestText)
+            return false;
+        text.resize(size);
+        return Bytes(text.data(), size);
+    }
+    bool Answer(uint32_t index, std::vector<PluginDescription>& plugins) {
+        uint32_t got = 0, count = 0;
+        if (!Get(got) || got != index || !Get(count) || count > kMostPluginsInBundle)
+            return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            PluginDescription d;
+            uint8_t instrument = 0, effect = 0;
+            if (!Text(d.uri) || !Text(d.name) || !Text(d.author) || !Text(d.bundle) || !Get(instrument) ||
+                !Get(effect) || !Get(d.version) || !Get(d.createdTime) || !Get(d.writtenTime))
+                return false;
+            d.instrument = instrument != 0;
+            d.effect = effect != 0;
+            plugins.push_back(std::move(d));
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::chrono::steady_clock::time_point deadline_{};
+    bool timedOut_ = false;
+};
+
+} // namespace
+
+std::vector<BundleScan> ScanBundles(const std::vector<std::string>& bundles, int timeLimitMs) {
+    std::vector<BundleScan> scans(bundles.size());
+    for (size_t i = 0; i < bundles.size(); ++i)
+        scans[i].bundle = bundles[i];
+    size_t next = 0;
+    // One process reads the bundles in turn; when it fails on one, a new one goes on from the bundle after it.
+    while (next < bundles.size()) {
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            break;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            ReadBundlesAndExit(pipeEnds[1], bundles, next);
+        }
+        ::close(pipeEnds[1]);
+        if (child < 0) {
+            ::close(pipeEnds[0]);
+            break;
+        }
+        AnswerReader reader(pipeEnds[0]);
+        for (; next < bundles.size(); ++next) {
+            reader.StartDeadline(timeLimitMs);
+            if (!reader.Answer(static_cast<uint32_t>(next), scans[next].plugins)) {
+                scans[next].plugins.clear();
+                scans[next].outcome = reader.TimedOut() ? BundleOutcome::TimedOut : BundleOutcome::Crashed;
+                ++next;
+                break;
+            }
+        }
+        ::kill(child, SIGKILL);
+        ::close(pipeEnds[0]);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // Bundles no process could be started for are read by none: reported as not answering.
+    for (size_t i = next; i < bundles.size(); ++i)
+        scans[i].outcome = BundleOutcome::TimedOut;
+    return scans;
 }
 
 struct Instance::Impl {

@@ -27,6 +27,25 @@ std::vector<std::string> SearchFolders();
 // The plug-ins a bundle folder describes.
 std::vector<PluginDescription> PluginsInBundle(const std::string& bundle);
 
+// When the bundle's manifest was made and last written (as PluginDescription gives them); 0 without one.
+void ManifestTimes(const std::string& bundle, uint64_t& created, uint64_t& written);
+
+// What reading a bundle's data files came to when another process read them.
+enum class BundleOutcome {
+    Read,
+    Crashed,  // the reader ended without an answer (a crash inside the data-file parser)
+    TimedOut, // no answer within the time limit (a file that never ends, such as a FIFO)
+};
+struct BundleScan {
+    std::string bundle;
+    BundleOutcome outcome = BundleOutcome::Read;
+    std::vector<PluginDescription> plugins;
+};
+// The plug-ins of each bundle, read in a child process so that a parser that crashes or never returns on a damaged
+// bundle cannot take the program with it: such a bundle is reported with its outcome and no plug-ins, each bundle
+// given at most timeLimitMs. In the order of the bundles.
+std::vector<BundleScan> ScanBundles(const std::vector<std::string>& bundles, int timeLimitMs);
+
 // A short MIDI message at a frame of the block.
 struct MidiEvent {
     uint32_t frame = 0;

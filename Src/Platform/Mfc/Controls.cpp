@@ -4,12 +4,14 @@
 
 #include "Platform/Mfc/Clipboard.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/DoubleClick.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowInternals.h"
 #include "Platform/Mfc/WindowPaint.h"
 
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/GlobalMemory.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 
 #include <QComboBox>
@@ -138,6 +140,33 @@ void ReplaceSelectionUndoably(Window& w, const std::u16string& insert) {
     ReplaceSelection(w, insert, true);
 }
 
+// The key that selects all with Ctrl.
+constexpr WPARAM kSelectAllKey = 'A';
+// Pixels a second or third click may lie from the first and still count with it.
+constexpr int kClickSlop = 4;
+
+// The clicks in an edit counted as the system counts double clicks: 1, 2 (a word), 3 (the whole text).
+struct EditClicks {
+    HWND window = nullptr;
+    DWORD time = 0;
+    POINT at{};
+    int count = 0;
+};
+EditClicks editClicks;
+const GlobalReset editClicksReset([] { editClicks = EditClicks{}; });
+
+int CountEditClick(HWND window, POINT at) {
+    const DWORD now = GetTickCount();
+    EditClicks& k = editClicks;
+    const bool again = k.window == window && now - k.time <= GetDoubleClickTime() &&
+                       std::abs(at.x - k.at.x) <= kClickSlop && std::abs(at.y - k.at.y) <= kClickSlop;
+    k.count = again ? k.count % 3 + 1 : 1;
+    k.window = window;
+    k.time = now;
+    k.at = at;
+    return k.count;
+}
+
 LRESULT EditKeys(Window& w, UINT message, WPARAM wParam, bool combo) {
     ControlState& c = w.control;
     int length = static_cast<int>(w.text.size());
@@ -162,6 +191,13 @@ LRESULT EditKeys(Window& w, UINT message, WPARAM wParam, bool combo) {
         return 0;
     }
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    // Ctrl+A selects the whole text, so that what is typed next replaces it.
+    if (wParam == kSelectAllKey && GetKeyState(VK_CONTROL) < 0) {
+        c.selStart = 0;
+        c.selEnd = length;
+        SyncText(w);
+        return 0;
+    }
     int caret = c.selEnd;
     switch (wParam) {
     case VK_LEFT:
@@ -201,6 +237,25 @@ void SetSelection(Window& w, int start, int end) {
         w.control.selEnd = (end < 0 || end > length) ? length : end;
     }
     SyncText(w);
+}
+
+// A letter (it has two cases) or a digit.
+bool IsWordCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || CharUpperChar(c) != CharLowerChar(c);
+}
+
+// The word around a position: its letters and digits (nothing when the position lies between two others).
+void SelectWordAt(Window& w, int at) {
+    const std::u16string& t = w.text;
+    const auto inWord = [&](int i) {
+        return i >= 0 && i < static_cast<int>(t.size()) && IsWordCharacter(t[static_cast<size_t>(i)]);
+    };
+    int start = std::min(at, static_cast<int>(t.size())), end = start;
+    while (inWord(start - 1))
+        --start;
+    while (inWord(end))
+        ++end;
+    SetSelection(w, start, end);
 }
 
 // Lists and combo boxes share their entries.
@@ -544,14 +599,22 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         NotifyParent(window, EN_KILLFOCUS);
         return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         if (GetFocus() != window)
             SetFocus(window);
-        if (auto* e = qobject_cast<QLineEdit*>(w->widget.data())) {
-            int at = e->cursorPositionAt(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int clicks = CountEditClick(window, point);
+        auto* e = qobject_cast<QLineEdit*>(w->widget.data());
+        const int at = e ? e->cursorPositionAt(QPoint(point.x, point.y)) : c.selEnd;
+        // A double click selects the word, a triple click the whole text.
+        if (clicks == 3)
+            SetSelection(*w, 0, static_cast<int>(w->text.size()));
+        else if (clicks == 2)
+            SelectWordAt(*w, at);
+        else if (e)
             SetSelection(*w, at, at);
-        }
         return 0;
+    }
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

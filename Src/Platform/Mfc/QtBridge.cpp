@@ -152,8 +152,13 @@ private:
         SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
         SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
         SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
-        // An open popup menu takes the keys without taking the focus.
-        HWND target = KindOf(h) == Kind::MenuPopup ? h : GetFocus() ? GetFocus() : h;
+        // An open popup menu takes the keys without taking the focus. A dialog the desktop made active while the
+        // focus stayed in a window it disables (a modal dialog shown as the main window came up) takes them itself.
+        HWND focus = GetFocus();
+        if (focus && GetAncestor(focus, GA_ROOT) != GetAncestor(h, GA_ROOT) &&
+            !IsWindowEnabled(GetAncestor(focus, GA_ROOT)))
+            focus = nullptr;
+        HWND target = KindOf(h) == Kind::MenuPopup ? h : focus ? focus : h;
         bool alt = e->modifiers() & Qt::AltModifier;
         UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         LPARAM lParam = 1 | (down ? 0 : (static_cast<LPARAM>(3) << 30)) | (e->isAutoRepeat() ? (1 << 30) : 0);

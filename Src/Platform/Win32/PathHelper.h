@@ -19,6 +19,11 @@ constexpr bool IsPathSeparator(WCHAR c) {
     return c == u'/' || c == u'\\';
 }
 
+// From the root of the file system, not from the current folder.
+constexpr bool IsAbsolutePath(std::u16string_view path) {
+    return !path.empty() && IsPathSeparator(path[0]);
+}
+
 // The UTF-8 name the file system takes for a path; backslashes become '/'. False for a null path or one that is
 // not valid UTF-16 (an unpaired surrogate would name a different file).
 bool PathToUtf8(const WCHAR* path, std::string& utf8);

@@ -747,3 +747,8 @@ bool ArticulationToolMessage(int message, ToolParam param) {
 bool ArticulationToolProc(int message, ToolParam param) {
     return ArticulationToolMessage(message, param);
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration articulationToolProc(kCmdArticulationTool, kCmdArticulationTool, &ArticulationToolProc);
+} // namespace

@@ -43,3 +43,6 @@ bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy, bool sna
 int ArticulationMoveSign(const ArticDef& def, bool stemUp, int stemCode);
 bool EditArticulationAssignmentValues(const SELECTIONS& handle);
 bool ArticulationToolMessage(int message, ToolParam param);
+
+// The articulation tool's messages.
+bool ArticulationToolProc(int message, ToolParam param);

@@ -181,8 +181,8 @@ void AfterChordOptionChange(uint32_t hint) {
 
 struct ChordToolRegistration {
     ChordToolRegistration() {
-        RegisterChordToolProc(&ChordToolMessage);
-        RegisterChordMenuState(&ChordMenuState);
+        RegisterToolProcedure(kCmdChordTool, kCmdChordTool, &ChordToolMessage);
+        RegisterToolMenuState(kCmdChordTool, &ChordMenuState);
         RegisterChordEditCommands(&ChordToolEditCommandEnabled);
     }
 };

@@ -84,10 +84,7 @@ void PaintChordEntry(GdiDC& dc) {
         chordEntry.box.Paint(dc);
 }
 
-struct ChordEntryPainterRegistration {
-    ChordEntryPainterRegistration() { RegisterToolOverlayPainter(&PaintChordEntry); }
-};
-const ChordEntryPainterRegistration chordEntryPainterRegistration;
+const OverlayPainterRegistration chordEntryPainted(&PaintChordEntry);
 
 // The positions at which entries of the staff-measure start, in order; position 0 when none is drawn.
 std::vector<int32_t> ChordBeatPositions(int16_t staff, int16_t measure) {

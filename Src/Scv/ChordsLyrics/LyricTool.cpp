@@ -314,8 +314,8 @@ bool DoLyricMenuCommand(int command) {
 
 struct LyricToolRegistration {
     LyricToolRegistration() {
-        RegisterLyricToolProc(&LyricToolMessage);
-        RegisterLyricMenuState(&LyricMenuState);
+        RegisterToolProcedure(kCmdLyricTool, kCmdLyricTool, &LyricToolMessage);
+        RegisterToolMenuState(kCmdLyricTool, &LyricMenuState);
         RegisterLyricEditCommands(&LyricToolEditCommandEnabled);
     }
 };

@@ -87,10 +87,7 @@ void PaintLyricBox(GdiDC& dc) {
         typing.box.Paint(dc);
 }
 
-struct LyricBoxPainterRegistration {
-    LyricBoxPainterRegistration() { RegisterToolOverlayPainter(&PaintLyricBox); }
-};
-const LyricBoxPainterRegistration lyricBoxPainterRegistration;
+const OverlayPainterRegistration lyricBoxPainted(&PaintLyricBox);
 
 // The syllable of the nearest entry along the chain carrying one of the current lyric: before the entry (its
 // syllable + 1), else after it (its syllable); 0 when none.

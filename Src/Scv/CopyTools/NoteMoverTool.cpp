@@ -14,7 +14,9 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/NoteMover.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -229,6 +231,19 @@ bool GetNoteMoverMenuState(int commandId, bool& enabled, bool& checked) {
     return false;
 }
 
+namespace {
+// The tool manager asks it for the note mover's menu: the modes checked, enabled while the note mover is the tool.
+bool NoteMoverMenuState(int commandId, bool& enabled, int& checked) {
+    bool chosen = false;
+    if (!GetNoteMoverMenuState(commandId, enabled, chosen))
+        return false;
+    enabled = enabled && GetCurrentToolID() == kCmdNoteMoverTool;
+    checked = chosen ? 1 : 0;
+    return true;
+}
+const ToolMenuStateRegistration noteMoverMenuState(kCmdNoteMoverTool, &NoteMoverMenuState);
+} // namespace
+
 bool NoteMoverToolProc(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::Activate:
@@ -268,3 +283,8 @@ bool NoteMoverToolProc(int message, ToolParam param) {
         return false;
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration noteMoverToolProc(kCmdNoteMoverTool, kCmdNoteMoverTool, &NoteMoverToolProc);
+} // namespace

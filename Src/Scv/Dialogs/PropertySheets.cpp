@@ -87,8 +87,9 @@ BOOL SVScvListPropertySheet::OnInitDialog() {
         ScreenRectToClient(m_hWnd, r);
         ::SetWindowPos(c, nullptr, r.left + a, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
+    // Repainted: the room the sheet gains at its right is painted with the rest, not left white.
     ::MoveWindow(m_hWnd, window.left - a / 2, window.top, window.right - window.left + a, window.bottom - window.top,
-                 FALSE);
+                 TRUE);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     POINT tabTop{tabRect.left, tabRect.top};

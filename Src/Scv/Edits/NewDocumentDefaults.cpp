@@ -12,6 +12,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -22,7 +23,10 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/MarkingCategoryMaintenance.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
+#include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/StaffLayerSettings.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
@@ -39,6 +43,10 @@ constexpr int16_t kLastBeatStaffMeasure = 0x7FFF;
 constexpr uint16_t kDocumentWideCmper = 0;
 constexpr int16_t kScoreWide = 0;
 constexpr int16_t kLyricBaselineNumbers = 10;
+// A new score's narrowest measure, five staff spaces, so that a measure is as wide as its music asks; and a
+// quarter of a space between the drawn entries of a dense run.
+constexpr int32_t kNewScoreMinimumMeasureWidth = 120;
+constexpr int32_t kNewScoreMinimumDistance = 6;
 
 // The default multimeasure-rest shape: a thick bar and a thin upright stroke at each end, in shape units.
 struct RestShapeStroke {
@@ -118,6 +126,37 @@ void SaveFirstSystemAndPage() {
     page.Save(kFirstPage);
 }
 
+// The dynamics a new document offers in the Dynamics category, in the music font's letters, each with the key
+// velocity it plays at (0: an accent, which leaves the level as it is).
+struct DefaultDynamic {
+    const char16_t* letters;
+    int16_t velocity;
+};
+constexpr DefaultDynamic kDefaultDynamics[] = {
+    {u"ppp", 23}, {u"pp", 36},   {u"p", 49}, {u"mp", 62}, {u"mf", 75}, {u"f", 88},
+    {u"ff", 101}, {u"fff", 114}, {u"fp", 0}, {u"sf", 0},  {u"sfz", 0}, {u"fz", 0},
+};
+
+void CreateDefaultDynamics() {
+    const MarkingCategory category(CategoryType::Dynamics);
+    for (const DefaultDynamic& dynamic : kDefaultDynamics) {
+        TextExpression marking;
+        marking.SetCategory(CategoryType::Dynamics, false);
+        category.ApplyToTextExpression(marking);
+        marking.SetTextFromFont(category.GetMusicFont(), ScvUString(dynamic.letters));
+        if (dynamic.velocity > 0) {
+            PlaybackSetting level;
+            level.kind = PlayPacketKind::PP_KEYVELOCITY;
+            level.value = dynamic.velocity;
+            marking.SetPlayback(level);
+        }
+        const int16_t id = TextExprDef::GetFreeId();
+        if (id <= 0)
+            return;
+        marking.Save(id);
+    }
+}
+
 } // namespace
 
 void SetDefaultChordBaseline() {
@@ -147,6 +186,26 @@ void CreateDefaultRestShape() {
                 sizeof(MultimeasureRestData));
 }
 
+void SetNewScoreMusicSpacing() {
+    MusicSpacingOptions& options = GetMusicSpacingOptions();
+    options.minimumWidth = kNewScoreMinimumMeasureWidth;
+    options.minimumDistance = kNewScoreMinimumDistance;
+}
+
+void CreateDefaultMeasureNumberRegion() {
+    MeasNumbRegion region;
+    region.InitDefault();
+    for (bool score : {true, false}) {
+        MeasNumbScorePartData data = region.GetData();
+        data.flags = MeasNumbScorePartData::kAtSystemStart | MeasNumbScorePartData::kNotFirstMeasure |
+                     MeasNumbScorePartData::kTopStaff | MeasNumbScorePartData::kOnlyChosenStaves;
+        region.SetData(data, score);
+    }
+    MeasNumbRegionListEditor list;
+    list.AppendRegion(region);
+    list.Save();
+}
+
 void InitNewDocumentRecords() {
     UndoRecordingScope building(kUndoRecordingBulk);
     ResetDocumentOptions();
@@ -174,10 +233,13 @@ void InitNewDocumentRecords() {
     SetDefaultExpressionBaselines();
 
     CreateDefaultRestShape();
+    SetNewScoreMusicSpacing();
     CreateDefaultDurationAllotment();
     SaveDefaultLayerAttributes();
     SaveFirstSystemAndPage();
     LoadDefaultFontsFromSettings();
+    // After the default fonts: the numbers take the measure-number font.
+    CreateDefaultMeasureNumberRegion();
     SaveClefMetatools();
     ResetTablatureClefs();
     SVPartDefinition().CreateScoreDefinition(u"", false);
@@ -185,6 +247,8 @@ void InitNewDocumentRecords() {
     CreateDefaultCategoryStaffLists();
     // After the default fonts: the built-in marking categories follow the music font.
     InitMarkingCategories();
+    // After the categories: the dynamics take the Dynamics category's music font and placement.
+    CreateDefaultDynamics();
     // After the default fonts: the suffixes take the chord font.
     CreateDefaultChordLibrary();
 

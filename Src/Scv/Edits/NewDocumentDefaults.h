@@ -12,3 +12,9 @@ void CreateDefaultRestShape();
 // The score-wide chord baseline (144 above the staff) and expression baselines (144 above, 144 below).
 void SetDefaultChordBaseline();
 void SetDefaultExpressionBaselines();
+// The measure numbers of a new score: one region over every measure, numbered at the start of each system but the
+// first, on the top staff.
+void CreateDefaultMeasureNumberRegion();
+// The music spacing of a new score: measures as narrow as their music, down to five staff spaces, with a quarter of
+// a space between the entries of a dense run.
+void SetNewScoreMusicSpacing();

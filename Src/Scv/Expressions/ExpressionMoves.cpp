@@ -156,8 +156,12 @@ int32_t ChooseDropFrame(POINT from, POINT at, int32_t oldReport, const IMTRACKER
     chosen = old;
     int direction = 0;
     IMTRACKER candidate;
-    const int32_t before = FindIMTReportAtPoint(from, &direction, nullptr);
-    const int32_t found = FindIMTReportAtPoint(at, &direction, &candidate);
+    // The move counts from the middle of the mark's own frame: a mark drawn clear of its notes may stand over the
+    // next staff's frame, and still belongs to its own staff until it is moved off it.
+    const RECT ownRect = ReportRectToWindow(old.frameRect);
+    const POINT own{from.x, (ownRect.top + ownRect.bottom) / 2};
+    const int32_t before = FindIMTReportAtPoint(own, &direction, nullptr);
+    const int32_t found = FindIMTReportAtPoint(POINT{at.x, own.y + at.y - from.y}, &direction, &candidate);
     if (found < 0 || found == before || found == oldReport)
         return oldReport;
     if ((candidate.staff != old.staff || candidate.system != old.system) && UsesCategoryStaffList(record))

@@ -79,8 +79,8 @@ void SelectItemAlone(const HitList_Item& item) {
 
 struct ExpressionToolRegistration {
     ExpressionToolRegistration() {
-        RegisterExpressionToolProc(&ExpressionToolMessage);
-        RegisterExpressionMenuState(&ExprToolMenuState);
+        RegisterToolProcedure(kCmdExpressionTool, kCmdExpressionTool, &ExpressionToolMessage);
+        RegisterToolMenuState(kCmdExpressionTool, &ExprToolMenuState);
     }
 };
 const ExpressionToolRegistration expressionToolRegistration;

@@ -3,6 +3,7 @@
 #include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -241,3 +242,8 @@ bool GraphicsToolProc(int message, ToolParam param) {
         return false;
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration graphicsToolProc(kCmdGraphicsTool, kCmdGraphicsTool, &GraphicsToolProc);
+} // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// The graphics tool's procedure (GraphicsToolProc, declared with the other tool procedures): the tool messages
+// The graphics tool's procedure (GraphicsToolProc, registered with the tool framework): the tool messages
 // become operations of the document's graphics tool state; a graphic dragged through the selection tool moves with
 // a GraphicDragHelper.
 
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
 
@@ -42,3 +43,6 @@ private:
 bool SelectReportedGraphic(const HitList_Item& item, const XGraphic** graphic = nullptr);
 // Whether the graphics tool is active on behalf of the selection tool.
 bool IsGraphicsToolDelegated();
+
+// The graphics tool's messages.
+bool GraphicsToolProc(int message, ToolParam param);

@@ -23,6 +23,7 @@
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
@@ -629,6 +630,11 @@ bool GraphicsMenuItemState(int32_t command, bool& enabled, int& checked) {
     }
     return state->MenuItemState(command, enabled, checked);
 }
+
+namespace {
+// The tool manager asks it for the tool's menu.
+const ToolMenuStateRegistration graphicsMenuState(kCmdGraphicsTool, &GraphicsMenuItemState);
+} // namespace
 
 GraphicsToolState* GetGraphicsToolState() {
     const int16_t document = GetCurrentDocumentNumber();

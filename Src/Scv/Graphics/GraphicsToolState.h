@@ -6,6 +6,7 @@
 
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/Tools/ToolProcedures.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,11 +28,6 @@ namespace GraphicsCommand {
 inline constexpr int kContextSubMenu = 77;
 inline constexpr int32_t kNothingChosen = 84;
 } // namespace GraphicsCommand
-
-// The pair of commands that chooses whether new graphics attach to measures or to pages.
-constexpr bool IsGraphicsAttachCommand(unsigned id) {
-    return id == kCmdGraphicsAttachNewGraphicsToMeasures || id == kCmdGraphicsAttachNewGraphicsToPages;
-}
 
 class GraphicsToolState {
 public:

@@ -359,6 +359,15 @@ InstrumentFamily* InstrumentDatabase::GetFamily(int32_t familyId, int32_t filter
     const FamilyFilterIDPair key(familyId, filterId);
     if (auto found = families_.find(key); found != families_.end())
         return found->second.get();
+    // A family that is its own ancestor (a damaged table) is left out where it comes round again, and so is one
+    // nested deeper than any family tree.
+    if (familiesBuilding_.size() >= kMaxFamilyDepth || !familiesBuilding_.insert(familyId).second)
+        return nullptr;
+    const struct Built {
+        std::set<int32_t>& building;
+        int32_t id;
+        ~Built() { building.erase(id); }
+    } built{familiesBuilding_, familyId};
     SQLiteStatement& s = PreparedOnce(
         familyStatement_, "SELECT family_id, family_uuid, family_name, family_order, parent_family_id, "
                           "other_attributes  FROM instrument_families WHERE family_id = :family_id ORDER BY "
@@ -376,7 +385,9 @@ InstrumentFamily* InstrumentDatabase::GetFamily(int32_t familyId, int32_t filter
     family->familyName = s.GetUTF8("family_name");
     ApplyAttributeLetter(s.GetUTF8("other_attributes").GetText(), 'B', family->flagB);
     s.Reset();
-    family->children = GetChildFamilies(family.get(), filterId);
+    // Id 0 stands for "no parent": a family of that id would hold the top families.
+    if (id != 0)
+        family->children = GetChildFamilies(family.get(), filterId);
     family->instruments = GetFamilyInstruments(*family, filterId);
     // A family none of whose instruments the filter holds is left out, and so are its children.
     if (family->instruments.empty())

@@ -14,6 +14,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ public:
                                   int staffIndex);
     UuidBytes GuessInstrumentUuid(const StaffInstrumentTraits& traits, const ScvUString& staffName, bool severalClefs,
                                   int staffIndex);
+    // The catalogue instrument a staff name names, by its staff name or its own name, a number after it left out
+    // ("Violin II", "Horn 3"), else the longest catalogue name the name begins with ("Acoustic Grand Piano" is no
+    // catalogue name; "Trombone solo" names the trombone); null when none, never the generic instruments.
+    SVInstrumentData* FindInstrumentByStaffName(const ScvUString& staffName);
     UuidBytes FindBestInstrument(const StaffSpec& spec, const ScvUString& staffName, bool severalClefs,
                                  int staffIndex) {
         return GuessInstrumentUuid(spec, staffName, severalClefs, staffIndex);
@@ -127,6 +132,9 @@ public:
     static SVSound* FirstSound(const SVSoundmap* soundmap);
     static bool IsSoundmapAvailable(const SVSoundmap& soundmap);
     std::vector<SVSoundmap*> GetAvailableSoundmaps();
+    // The catalogue instrument that a General MIDI program (0-127) or the percussion channel's kit plays: the first
+    // one the General MIDI soundmap maps to it; null without one.
+    SVInstrumentData* FindInstrumentByProgram(int program, bool percussion);
     SVSound* GetSoundForInstrument(const SVInstrumentData* instrument, const SVSoundmap* soundmap, bool strict);
     SVSound* GetDefaultSound(const SVInstrumentData* instrument, const SVSoundmap* soundmap);
     std::vector<SVSound*> GetSoundsForInstrument(const SVInstrumentData* instrument, const SVSoundmap* soundmap);
@@ -152,6 +160,9 @@ private:
     std::string dataFolder_;
     std::map<int32_t, std::unique_ptr<SVInstrumentData>> instruments_;
     std::map<FamilyFilterIDPair, std::unique_ptr<InstrumentFamily>> families_;
+    // The families whose children are being read.
+    std::set<int32_t> familiesBuilding_;
+    static constexpr size_t kMaxFamilyDepth = 64;
     std::map<int32_t, std::unique_ptr<InstrumentFilter>> filters_;
     // Instrument id -> the ids of the filters that hold it.
     std::map<int32_t, std::vector<int32_t>> filterMembership_;

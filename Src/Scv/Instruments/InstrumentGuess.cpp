@@ -4,6 +4,8 @@
 #include "Mensor/Nutx/TextStreams.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr uint16_t kTranspositionBits = 0x3FFF;
@@ -50,6 +52,63 @@ bool Passes(SVInstrumentData& instrument, const StaffInstrumentTraits& staff, bo
 }
 
 } // namespace
+
+namespace {
+
+// The names that players give the instruments whose catalogue names say more.
+struct NameAlias {
+    const char16_t* name;
+    const char16_t* catalogue;
+};
+constexpr NameAlias kNameAliases[] = {
+    {u"cello", u"violoncello"},         {u"double bass", u"contrabass"},
+    {u"string bass", u"contrabass"},    {u"horn", u"horn in f"},
+    {u"french horn", u"horn in f"},     {u"clarinet", u"clarinet in b-flat"},
+    {u"trumpet", u"trumpet in b-flat"},
+};
+
+} // namespace
+
+SVInstrumentData* InstrumentDatabase::FindInstrumentByStaffName(const ScvUString& staffName) {
+    ScvUString key = staffName;
+    key.TrimLeft();
+    key.TrimRightChars(u"1234567890IVX .");
+    key.MakeLower();
+    for (const NameAlias& alias : kNameAliases)
+        if (key == ScvUString(alias.name))
+            key = ScvUString(alias.catalogue);
+    if (key.GetStrLength() < 2)
+        return nullptr;
+    SVInstrumentData* best = nullptr;
+    int bestLength = 0;
+    for (const int32_t id : GetAllInstrumentIds()) {
+        SVInstrumentData* instrument = GetInstrument(id);
+        if (!instrument || IsGenericInstrument(instrument->instrumentUuid) ||
+            UuidEquals(instrument->instrumentUuid, GetNewStaffInstrumentUuid()))
+            continue;
+        const ScvUString full = PlainLower(instrument->GetFullName());
+        const ScvUString name = PlainLower(instrument->instrumentName);
+        if (key == full || key == name)
+            return instrument;
+        // "Trombone solo", "Acoustic Grand Piano": the longest catalogue name that starts or ends the staff's name
+        // as a word of its own.
+        const int k = key.GetStrLength();
+        for (const ScvUString* candidate : {&full, &name}) {
+            const int n = candidate->GetStrLength();
+            if (n < 3 || n <= bestLength || k <= n)
+                continue;
+            const bool starts = BeginsWith(key, *candidate) && key.GetText()[n] == u' ';
+            const bool ends = key.GetText()[k - n - 1] == u' ' &&
+                              std::u16string_view(key.GetText() + (k - n), static_cast<size_t>(n)) ==
+                                  std::u16string_view(candidate->GetText(), static_cast<size_t>(n));
+            if (starts || ends) {
+                best = instrument;
+                bestLength = n;
+            }
+        }
+    }
+    return best;
+}
 
 UuidBytes InstrumentDatabase::GuessInstrumentUuid(const StaffSpec& spec, const ScvUString& staffName, bool severalClefs,
                                                   int staffIndex) {

@@ -38,6 +38,11 @@ public:
         return GetInstrumentDatabase()->GuessInstrumentUuid(traits, name, severalClefs, staffIndex);
     }
 
+    int32_t FindInstrumentIdByName(const ScvUString& name) override {
+        const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByStaffName(name);
+        return instrument ? instrument->instrumentId : -1;
+    }
+
     int32_t FindInstrumentId(const UuidBytes& uuid) override {
         const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(uuid);
         return instrument ? instrument->instrumentId : -1;
@@ -71,6 +76,11 @@ public:
         record.percussionLayout = Utf16(instrument->percussionLayout);
         record.percussionNoteNames = Utf16(instrument->percussionNote);
         return true;
+    }
+
+    bool FindInstrumentByProgram(int program, bool percussion, InstrumentRecord& record) override {
+        const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByProgram(program, percussion);
+        return instrument && GetInstrumentById(instrument->instrumentId, record);
     }
 
     // The built-in synthesizer plays General MIDI: without a soundmap of its own, the General MIDI soundmap's

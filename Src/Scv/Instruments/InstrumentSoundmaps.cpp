@@ -192,6 +192,25 @@ SVSoundmap* InstrumentDatabase::FindDefaultSoundmap(bool softSynth) {
     return nullptr;
 }
 
+SVInstrumentData* InstrumentDatabase::FindInstrumentByProgram(int program, bool percussion) {
+    const SVSoundmap* soundmap = FindDefaultSoundmap(false);
+    if (!soundmap)
+        return nullptr;
+    // The General MIDI soundmap maps the catalogue's instruments in its order: the first one on the program (or
+    // on the kit, whose sound carries a percussion map) is the instrument the program stands for.
+    for (const SVInstrumentSounds* mapped : soundmap->instrumentSounds) {
+        const SVSound* sound =
+            mapped->defaultSound ? mapped->defaultSound : (mapped->sounds.empty() ? nullptr : mapped->sounds.front());
+        if (!mapped->instrument || !sound || IsGenericInstrument(mapped->instrument->instrumentUuid) ||
+            mapped->instrument->instrumentUuid == GetNewStaffInstrumentUuid())
+            continue;
+        const bool kit = sound->percMIDIMap.GetText() && *sound->percMIDIMap.GetText();
+        if (kit == percussion && (percussion || sound->patch.GetProgram() == program))
+            return mapped->instrument;
+    }
+    return nullptr;
+}
+
 SVSound* InstrumentDatabase::FirstSound(const SVSoundmap* soundmap) {
     return soundmap && !soundmap->sounds.empty() ? soundmap->sounds.front() : nullptr;
 }

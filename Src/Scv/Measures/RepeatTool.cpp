@@ -31,6 +31,7 @@
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
@@ -298,6 +299,11 @@ bool RepeatMenuItemState(int commandId, bool& enabled, int& checked) {
         return false;
     }
 }
+
+namespace {
+// The tool manager asks it for the tool's menu.
+const ToolMenuStateRegistration repeatMenuState(kCmdRepeatTool, &RepeatMenuItemState);
+} // namespace
 
 bool RepeatTool::Activate(int mode) {
     EditSelectTool::Activate(mode);

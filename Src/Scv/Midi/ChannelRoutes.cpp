@@ -30,10 +30,8 @@ int16_t RouteForChannel(int16_t channel, const ScvPatch& patch, bool named) {
         return kNoRoute;
     if (named) {
         WCHAR name[kNameUnits] = {};
-        if (channel % kChannelsPerSlot == kPercussionChannel)
-            GetGMDrumKitName(patch.GetProgram(), name, kNameUnits);
-        else
-            GetGMProgramName(patch.GetProgram(), name, kNameUnits);
+        GetProgramInstrumentName(patch.GetProgram(), channel % kChannelsPerSlot == kPercussionChannel, name,
+                                 kNameUnits);
         // Route names are stored as the program's own texts, as every reader of them takes them.
         std::u16string text = name;
         text.resize(std::min<size_t>(text.size(), kMostRouteNameChars));

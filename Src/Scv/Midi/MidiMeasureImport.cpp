@@ -19,7 +19,12 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/SyllableScan.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiDataValues.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
@@ -475,6 +480,32 @@ void MidiFile::SaveTempoChange(int16_t measure, int32_t position, int32_t value)
     AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), words);
 }
 
+namespace {
+
+// A volume or pan that the file sets at its very start is where the staff's channel starts in the mixer, so that the
+// mixer, not a controller of the score, sets it. False when the staff has no channel of its own to take it.
+bool TakeStartingMixerValue(int16_t staff, uint8_t controller, uint8_t value) {
+    if (controller != kVolumeController && controller != kPanController)
+        return false;
+    constexpr int kFirstLayerEntry = 0;
+    const int16_t route = GetPlaySpecRoute(uint16_t(staff), false, kFirstLayerEntry);
+    if (route < 0 || !RouteExists(route))
+        return false;
+    const int16_t channel = LoadRoute(route).channel;
+    if (channel < 0)
+        return false;
+    SV_ChannelPlaySpec spec;
+    spec.Load(uint16_t(channel));
+    const int16_t at = ClampMidiDataByte(value);
+    if (controller == kVolumeController)
+        spec.volume.Init(at, true, false);
+    else
+        spec.pan.Init(at, true, true);
+    return spec.Save(uint16_t(channel));
+}
+
+} // namespace
+
 void MidiFile::ImportContinuousData(const MidiStaffSetup& setup, int16_t measure) {
     const int16_t staff = setup.staves[0].staff;
     if (staff <= 0)
@@ -490,6 +521,9 @@ void MidiFile::ImportContinuousData(const MidiStaffSetup& setup, int16_t measure
             datum.position = TicksToMdur(d.tick - measureStart);
             // The staff's route carries the patch it starts with.
             if (instruments && d.status == MidiStatus::kProgram && datum.position == 0)
+                continue;
+            if (instruments && d.tick == 0 && d.status == MidiStatus::kController &&
+                TakeStartingMixerValue(staff, d.data1, d.data2))
                 continue;
             datum.status = d.status;
             datum.data1 = d.data1;
@@ -656,7 +690,8 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
         return;
     TGRAF graph;
     ScrbEntryDetails syllables;
-    NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables);
+    ScrbNotePerformances performances;
+    NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables, &performances);
     // A drum layer's rests stand clear of the other layer: the hands' above, the feet's below.
     const int16_t restPosition = stems == Stems::kUp ? kDrumHandsRestPosition : kDrumFeetRestPosition;
     for (int i = 0; stems != Stems::kFree && i < graph.GetEntryCount(); ++i) {
@@ -672,7 +707,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
         entry.notes[0].SetNoteID(1);
         entry.notes[0].SetToneCode(restPosition, 0);
     }
-    WriteScrbFrame(graph, staff.staff, measure, layer, staff.clef, &syllables);
+    WriteScrbFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
 }
 
 void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,

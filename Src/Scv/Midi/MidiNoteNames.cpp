@@ -1,5 +1,7 @@
 #include "MidiNoteNames.h"
 
+#include "Mensor/File/Stores/InstrumentServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -134,4 +136,26 @@ void GetGMDrumKitName(int program, WCHAR* text, int size) {
         LoadStringResource(id, text, size);
     else if (text && size > 0)
         text[0] = 0;
+}
+
+bool CatalogueInstrumentName(int program, bool percussion, WCHAR* text, int size) {
+    InstrumentRecord instrument;
+    // A MIDI file read where no catalogue is set up (a plug-in's accompaniment) keeps the General MIDI names.
+    if (!text || size <= 0 || !IsSubsystemRegistered<InstrumentServices>() ||
+        !Subsystem<InstrumentServices>().FindInstrumentByProgram(program, percussion, instrument) ||
+        instrument.fullName.empty())
+        return false;
+    const size_t count = std::min(instrument.fullName.size(), size_t(size - 1));
+    std::copy_n(instrument.fullName.begin(), count, text);
+    text[count] = 0;
+    return true;
+}
+
+void GetProgramInstrumentName(int program, bool percussion, WCHAR* text, int size) {
+    if (CatalogueInstrumentName(program, percussion, text, size))
+        return;
+    if (percussion)
+        GetGMDrumKitName(program, text, size);
+    else
+        GetGMProgramName(program, text, size);
 }

@@ -21,3 +21,8 @@ UINT GMDrumKitNameId(int program);
 // The names as texts (the caller's text is left unchanged for a program without a name).
 void GetGMProgramName(int program, WCHAR* text, int size);
 void GetGMDrumKitName(int program, WCHAR* text, int size);
+// The name of the catalogue's instrument that the program (0-127) plays, or on the percussion channel its kit; the
+// General MIDI name when the catalogue has none.
+void GetProgramInstrumentName(int program, bool percussion, WCHAR* text, int size);
+// The catalogue's name alone; false (the text unchanged) when the catalogue has none.
+bool CatalogueInstrumentName(int program, bool percussion, WCHAR* text, int size);

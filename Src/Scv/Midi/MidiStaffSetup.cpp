@@ -13,7 +13,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,13 @@ void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool
     }
 }
 
+int FirstNoteChannel(const MidiTrackAutoSetupSweeper& sweep) {
+    for (int c = 0; c < kMidiChannels; ++c)
+        if (sweep.noteChannels[c])
+            return c;
+    return -1;
+}
+
 void CopyName(char* to, const char* from) {
     std::snprintf(to, kMidiStaffNameSize, "%s", from);
 }
@@ -303,6 +312,8 @@ void CopyName(char* to, const char* from) {
 // What the set-up knows of a record made from one track, to join the two hands of a keyboard part.
 struct SetupTrait {
     bool keyboard = false;
+    // Neither a program nor a name of its own says what plays it: the channel's default sound, a piano.
+    bool unknown = false;
     int averageKey = 0;
     bool octaves[kMidiOctaves] = {};
 };
@@ -322,6 +333,29 @@ bool IsKeyboard(int program, const char* name) {
                        [&](const char* word) { return lower.find(word) != std::string::npos; });
 }
 
+// The hand a track's name says it plays: 1 the right, -1 the left, 0 when it does not say.
+int HandOfName(const char* name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto says = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* word) {
+            const size_t at = lower.find(word);
+            // Short words stand alone: "rh" in "rhythm" is no hand.
+            const size_t length = std::strlen(word);
+            return at != std::string::npos &&
+                   (length > 2 ||
+                    ((at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]))) &&
+                     (at + length == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[at + length])))));
+        });
+    };
+    if (says({"right", "rh", "rechts", "droite"}))
+        return 1;
+    if (says({"left", "lh", "links", "gauche"}))
+        return -1;
+    return 0;
+}
+
 int16_t SingleStaffClef(const bool* octaves, int averageKey) {
     MidiStaffSetup probe;
     ChooseClef(probe, octaves, averageKey, false);
@@ -339,11 +373,24 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
         return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel && traits[size_t(n)].keyboard &&
                (s.splitMode == MidiSplitMode::kOneStaff || s.splitMode == MidiSplitMode::kTwoHands);
     };
+    // A hand that nothing names joins a keyboard beside it: a player's second track often carries no program.
+    auto hand = [&](int n) {
+        const MidiStaffSetup& s = *file.GetStaffSetup(n);
+        const SetupTrait& trait = traits[size_t(n)];
+        return s.tracks[1] == kMidiNoTrack && s.firstChannels[0] != percussionChannel &&
+               (trait.keyboard || trait.unknown) &&
+               (s.splitMode == MidiSplitMode::kOneStaff || s.splitMode == MidiSplitMode::kTwoHands);
+    };
     for (int n = 0; n + 1 < count; ++n) {
-        if (!single(n) || !single(n + 1) || traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey)
+        const bool pair = (single(n) && hand(n + 1)) || (hand(n) && single(n + 1));
+        // Hands that play in the same place (a beginner's piece at middle C) are told apart by their names.
+        const int first = HandOfName(file.GetStaffSetup(n)->staves[0].name);
+        const int second = HandOfName(file.GetStaffSetup(n + 1)->staves[0].name);
+        const bool named = first != 0 && second == -first;
+        if (!pair || (traits[size_t(n)].averageKey == traits[size_t(n + 1)].averageKey && !named))
             continue;
         // The higher hand takes the upper staff, whichever track comes first.
-        if (traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
+        if (named ? first < second : traits[size_t(n)].averageKey < traits[size_t(n + 1)].averageKey) {
             std::swap(*file.GetStaffSetup(n), *file.GetStaffSetup(n + 1));
             std::swap(traits[size_t(n)], traits[size_t(n + 1)]);
         }
@@ -355,8 +402,11 @@ int JoinKeyboardHands(MidiFile& file, int count, std::vector<SetupTrait>& traits
         upper.splitMode = MidiSplitMode::kStaffPerTrack;
         upper.staffCount = 2;
         upper.staves[1] = lower.staves[0];
-        // The two staves of one instrument show its name once.
-        if (std::strcmp(upper.staves[0].name, upper.staves[1].name) == 0)
+        // The two staves of one instrument show its name once; an unnamed hand takes the other's name.
+        if (traits[size_t(n)].unknown && !traits[size_t(n + 1)].unknown)
+            CopyName(upper.staves[0].name, upper.staves[1].name);
+        if (traits[size_t(n)].unknown || traits[size_t(n + 1)].unknown ||
+            std::strcmp(upper.staves[0].name, upper.staves[1].name) == 0)
             upper.staves[1].name[0] = 0;
         upper.staves[0].clef = SingleStaffClef(traits[size_t(n)].octaves, traits[size_t(n)].averageKey);
         upper.staves[1].clef = SingleStaffClef(traits[size_t(n + 1)].octaves, traits[size_t(n + 1)].averageKey);
@@ -377,22 +427,45 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
     std::vector<SetupTrait> traits(kMidiStaffSetupCount);
     int next = 0;
     bool ok = true;
-    for (int track = 0; track < count && track < kMidiMaxTracks && next < kMidiStaffSetupCount; ++track) {
-        MidiTrackAutoSetupSweeper sweep(byChannel);
+    const int tracks = std::clamp(count, 0, int(kMidiMaxTracks));
+    std::vector<std::unique_ptr<MidiTrackAutoSetupSweeper>> sweeps;
+    // A program change sets its channel for every track of the file: the first one per channel.
+    int channelPrograms[kMidiChannels];
+    std::fill(std::begin(channelPrograms), std::end(channelPrograms), -1);
+    for (int track = 0; track < tracks; ++track) {
+        sweeps.push_back(std::make_unique<MidiTrackAutoSetupSweeper>(byChannel));
         // What was read of a damaged track before its damage still makes its staff, and the tracks after it theirs:
         // a damaged conductor track would otherwise leave a score without staves.
-        const bool swept = sweep.Sweep(*this, track);
+        const bool swept = sweeps.back()->Sweep(*this, track);
         ok = ok && swept;
+        const MidiTrackAutoSetupSweeper& sweep = *sweeps.back();
+        if (sweep.program >= 0 && sweep.programChannel >= 0 && sweep.programChannel < kMidiChannels &&
+            channelPrograms[sweep.programChannel] < 0)
+            channelPrograms[sweep.programChannel] = sweep.program;
+    }
+    for (int track = 0; track < tracks && next < kMidiStaffSetupCount; ++track) {
+        MidiTrackAutoSetupSweeper& sweep = *sweeps[size_t(track)];
+        const bool ownProgram = sweep.program >= 0;
+        if (!ownProgram)
+            for (int c = 0; c < kMidiChannels && sweep.program < 0; ++c)
+                if (sweep.noteChannels[c] && channelPrograms[c] >= 0) {
+                    sweep.program = int16_t(channelPrograms[c]);
+                    sweep.programChannel = c;
+                }
         char name[kMidiStaffNameSize];
         if (sweep.hasName) {
             CopyName(name, sweep.name);
         } else if (sweep.program >= 0) {
             // An unnamed track is named after the instrument that plays it.
             WCHAR wide[kMidiStaffNameSize] = {};
-            if (sweep.programChannel == options.percussionChannel)
-                GetGMDrumKitName(sweep.program, wide, kMidiStaffNameSize);
-            else
-                GetGMProgramName(sweep.program, wide, kMidiStaffNameSize);
+            GetProgramInstrumentName(sweep.program, sweep.programChannel == options.percussionChannel, wide,
+                                     kMidiStaffNameSize);
+            CopyName(name, WideToAnsi(std::u16string_view(wide)).c_str());
+        } else if (WCHAR wide[kMidiStaffNameSize] = {};
+                   sweep.noteCount > 0 &&
+                   CatalogueInstrumentName(0, FirstNoteChannel(sweep) == options.percussionChannel, wide,
+                                           kMidiStaffNameSize)) {
+            // A channel without a program plays its first sound: the piano, on the percussion channel the drum set.
             CopyName(name, WideToAnsi(std::u16string_view(wide)).c_str());
         } else {
             // Room for the separator and any track number after the word.
@@ -424,7 +497,9 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 const size_t at = std::min(std::strlen(setup.staves[0].name), size_t(kMidiStaffNameSize - 1 - length));
                 std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
             }
-            trait.keyboard = IsKeyboard(sweep.program, name);
+            // A name the set-up gave says nothing of the instrument.
+            trait.keyboard = IsKeyboard(sweep.program, sweep.hasName ? name : "");
+            trait.unknown = sweep.program < 0 && !sweep.hasName;
             trait.averageKey = sweep.AverageKey(channel);
             // Drums take one staff however far their keys lie apart.
             const bool drums = options.percussionDetection && setup.firstChannels[0] == options.percussionChannel;

@@ -412,7 +412,7 @@ uint16_t DrumLibSelectDialog::GetItemKind() {
 }
 
 bool DrumLibSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
-    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
+    StartLibraryItemEdit(isNew, LibraryString::SelectPercLayoutTitle);
     int16_t id = isNew ? int16_t{0} : static_cast<int16_t>(item.number);
     const bool saved = RunPercussionLayoutDesigner(window_, id, staff_);
     if (saved)

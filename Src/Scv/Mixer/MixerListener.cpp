@@ -11,6 +11,7 @@
 #include "Scv/Mixer/MixerText.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,27 @@ namespace {
 std::unique_ptr<Mixer> theMixer;
 bool mixerShown = false;
 bool syncing = false;
+// Whether the mixer window has had its first place (later the user's place is kept).
+bool mixerPlaced = false;
+// The room kept between the mixer and the edges of the score window and of the screen.
+constexpr int kMixerMargin = 24;
+
+// The mixer's first place: at the lower right of the score window, away from the menus, the toolbars and the
+// playback controls above it, and inside the screen.
+void PlaceMixer(HWND mixer, HWND frame) {
+    RECT own{}, area{};
+    ::GetWindowRect(mixer, &own);
+    if (!frame || !::GetWindowRect(frame, &area))
+        return;
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int x = std::min<int>(area.right, screenWidth) - width - kMixerMargin;
+    int y = std::min<int>(area.bottom, screenHeight) - height - kMixerMargin;
+    x = std::clamp(x, 0, std::max(0, screenWidth - width));
+    y = std::clamp(y, 0, std::max(0, screenHeight - height));
+    ::SetWindowPos(mixer, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mixerPlaced = true;
+}
 
 // The bars' listener: the control bars have no window in this program, so what it sends reaches no control.
 class MCM : public SV_PlaySpecHandlerListener {
@@ -72,6 +94,7 @@ void ResetMixerListeners() {
     theBars.reset();
     mixerShown = false;
     syncing = false;
+    mixerPlaced = false;
 }
 const GlobalReset mixerListenersReset(ResetMixerListeners);
 
@@ -334,6 +357,8 @@ bool ShowMixer(bool show) {
     }
     mixerShown = true;
     theMixer->Window()->LayOutForFrame(ActiveDocumentFrame());
+    if (!mixerPlaced)
+        PlaceMixer(theMixer->GetWindowHandle(), ActiveDocumentFrame());
     ::ShowWindow(theMixer->GetWindowHandle(), SW_SHOW);
     SyncMasterVolume();
     return true;

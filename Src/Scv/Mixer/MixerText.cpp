@@ -158,6 +158,18 @@ std::u16string FitMixerText(const std::u16string& text, int width, int (*measure
     const std::u16string words = AbbreviateWords(text);
     if (measure(words, context) <= width + 1)
         return words.substr(0, CBitText::kTextCapacity - 1);
+    // A track's number and name ("1 Aco Grd Pno"): the number and the last words, which name the instrument, are
+    // kept whole before anything is cut ("1 Grd Pno", "1 Pno").
+    if (const size_t space = words.find(u' ');
+        space != std::u16string::npos && space > 0 && words.find_first_not_of(u"0123456789") == space) {
+        std::u16string rest = words.substr(space + 1);
+        for (size_t next = rest.find(u' '); next != std::u16string::npos; next = rest.find(u' ')) {
+            rest.erase(0, next + 1);
+            const std::u16string kept = words.substr(0, space + 1) + rest;
+            if (measure(kept, context) <= width + 1)
+                return kept.substr(0, CBitText::kTextCapacity - 1);
+        }
+    }
     const int length = static_cast<int>(text.size());
     int n = length / 3 > 2 ? length / 3 : kLeastKept;
     if (2 * n >= length)

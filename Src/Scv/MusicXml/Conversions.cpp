@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kImporterClass[] = "com/velmora/scorvotools/ScorvoFromXml";
 constexpr char kExporterClass[] = "com/velmora/scorvotools/ScorvoToXml";
-constexpr int kImportError = 29, kExportError = 30;
+constexpr int kImportError = 29, kExportError = 30, kTooLargeForMemory = 62;
 constexpr int kNotEmpty = 22, kNoNewDocument = 27, kAboutText = 28;
 constexpr int kImportTitle = 15, kExportTitle = 18, kOpenFilters = 33, kSaveFilters = 59;
 // The longest chosen path the conversions take, in UTF-8 bytes.
@@ -105,7 +105,7 @@ bool SetBooleanField(JNIEnv* env, jclass cls, jobject object, const char* name, 
 // 1 converted; 0 not, the converter or the start of Java having said why; -1 the converter could not be reached.
 int Convert(const Conversion& conversion, const char* path, int32_t flags, bool importing) {
     KeepFloatingPointDefaults();
-    if (!JavaEnvironment() && !StartJava())
+    if (!StartJava())
         return 0;
     JNIEnv* env = JavaEnvironment();
     if (env->PushLocalFrame(kLocalReferences) < 0) {
@@ -141,11 +141,19 @@ int Convert(const Conversion& conversion, const char* path, int32_t flags, bool 
                 done = env->CallBooleanMethod(object, run, file) == JNI_TRUE ? 1 : 0;
         }
     }
-    // What the converter left pending ends with its conversion; an exception it let through said nothing.
+    // What the converter left pending ends with its conversion; an exception it let through said nothing. Out of
+    // memory (the VM's own, before the converter could catch it) is told as such.
     if (env->ExceptionCheck()) {
+        jthrowable pending = env->ExceptionOccurred();
         env->ExceptionClear();
-        if (done == 0)
+        jclass outOfMemory = env->FindClass("java/lang/OutOfMemoryError");
+        if (outOfMemory && pending && env->IsInstanceOf(pending, outOfMemory)) {
+            ShowBridgeMessage(kTooLargeForMemory);
+            done = 0;
+        } else if (done == 0) {
             done = -1;
+        }
+        env->ExceptionClear();
     }
     env->PopLocalFrame(nullptr);
     return done;

@@ -37,8 +37,18 @@ constexpr const char* kArchives[] = {"java/Trellum6.jar", "java/xercesImpl.jar",
 constexpr char kClassPathSeparator = ':';
 constexpr const char* kClassArchive = "java/Trellum6.jsa";
 constexpr const char* kConverterFiles[] = {"DTD/partwise.dtd", "DTD/timewise.dtd", "DTD/timepart.xsl", "DTD/to10.xsl"};
-// The heap sizes tried while the VM answers that it is out of memory.
-constexpr const char* kHeapOptions[] = {"-Xmx256m", "-Xmx192m", "-Xmx128m"};
+// The converter takes files of up to 64 MB (its MusicXmlSource.MOST_BYTES) and needs up to 24 bytes of heap for each
+// byte it reads (ScorvoFromXml.HEAP_PER_INPUT_BYTE): the first heap tried holds the largest file it takes, and a
+// smaller one, tried while the VM answers that it is out of memory, holds less, the converter refusing what it
+// cannot hold with a message.
+constexpr int kConverterInputCapMb = 64;
+constexpr int kHeapPerInputByte = 24;
+constexpr int kHeapBaseMb = 128;
+constexpr int kHeapsMb[] = {kConverterInputCapMb * kHeapPerInputByte + kHeapBaseMb, 1024, 512, 256};
+
+std::string HeapOption(int megabytes) {
+    return "-Xmx" + std::to_string(megabytes) + "m";
+}
 
 using CreateVmProc = jint(JNICALL*)(JavaVM** vm, void** env, void* arguments);
 using CreatedVmsProc = jint(JNICALL*)(JavaVM** vms, jsize room, jsize* count);
@@ -69,17 +79,19 @@ std::string FindProgramFolder() {
 }
 
 // A VM that another copy of the bridge started in this process.
-bool ForeignVmRunning() {
+// The VM another module of the process started (the same bridge loaded from the plug-in folder as well as built in,
+// or a host of its own); null when none runs.
+JavaVM* RunningVm() {
     if (!vmModule)
         vmModule = GetModuleHandleW(kVmModuleName);
     if (!vmModule)
-        return false;
+        return nullptr;
     CreatedVmsProc created = nullptr;
     if (!BindEntry(vmModule, created, "JNI_GetCreatedJavaVMs"))
-        return false;
+        return nullptr;
     JavaVM* vm = nullptr;
     jsize count = 0;
-    return created(&vm, 1, &count) == JNI_OK && count == 1;
+    return created(&vm, 1, &count) == JNI_OK && count == 1 ? vm : nullptr;
 }
 
 HMODULE LoadVmLibrary(const std::string& path) {
@@ -161,15 +173,26 @@ bool Start() {
     programFolder = FindProgramFolder();
     if (programFolder.empty())
         return Fail(kJavaInstallError);
-    if (ForeignVmRunning()) {
-        ShowBridgeMessage(kJavaMixedUse);
-        return false;
-    }
     for (size_t i = 0; i < std::size(kConverterFiles); ++i) {
         const std::string path = programFolder + kConverterFiles[i];
         const size_t length = std::min(path.size(), kConverterPathBytes - 1);
         std::memcpy(converterPaths[i], path.data(), length);
         converterPaths[i][length] = 0;
+    }
+    // A process holds one VM: a running one is joined, with this module's caches and natives, so that the File
+    // menu's conversions and the Plug-ins menu's share it.
+    if (JavaVM* running = RunningVm()) {
+        JNIEnv* env = nullptr;
+        if (running->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK &&
+            running->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+            return Fail(kJavaNotInitialized);
+        if (!FillJavaCaches(env) || !RegisterNatives(env)) {
+            ReleaseJavaCaches(env);
+            return Fail(kJavaNativeError);
+        }
+        javaVm = running;
+        javaEnv = env;
+        return true;
     }
     std::string classPath = "-Djava.class.path=";
     for (size_t i = 0; i < std::size(kArchives); ++i)
@@ -179,7 +202,7 @@ bool Start() {
     // classes itself), compiles with the quick compiler alone and collects on one thread: a conversion is short.
     std::string options[] = {classPath,
                              "-Xms32m",
-                             kHeapOptions[0],
+                             HeapOption(kHeapsMb[0]),
                              "-Djava.awt.headless=true",
                              "-Xrs",
                              "-Xshare:auto",
@@ -191,8 +214,8 @@ bool Start() {
     if (!create)
         return Fail(kJavaInstallError);
     jint created = JNI_ENOMEM;
-    for (const char* heap : kHeapOptions) {
-        options[kHeapOption] = heap;
+    for (const int heap : kHeapsMb) {
+        options[kHeapOption] = HeapOption(heap);
         JavaVMOption vmOptions[std::size(options)] = {};
         for (size_t i = 0; i < std::size(options); ++i)
             vmOptions[i].optionString = options[i].data();
@@ -222,8 +245,9 @@ bool Start() {
 } // namespace
 
 bool StartJava() {
+    // Another module of the process that joined the VM since has bound the natives to its own functions.
     if (javaEnv)
-        return true;
+        return RegisterNatives(javaEnv) || Fail(kJavaNativeError);
     try {
         return Start();
     } catch (const std::bad_alloc&) {

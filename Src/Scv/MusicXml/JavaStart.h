@@ -9,11 +9,12 @@
 
 namespace xmlbridge {
 
-// True when a VM is running with the natives registered (started now or before); false after its message.
+// True when a VM is running with this module's natives registered (started or joined now or before); false after
+// its message.
 bool StartJava();
 // The environment of the thread that started the VM, null while this bridge has started none.
 JNIEnv* JavaEnvironment();
-// Set by every failed start-up but the refusal of a VM that another copy of the bridge started.
+// Set by every failed start-up.
 bool JavaFailed();
 
 // The converter's files under the program's component-files folder, with forward slashes (empty before a start-up).
@@ -24,7 +25,6 @@ const char* ConverterFilePath(ConverterFile file);
 inline constexpr int kJavaInstallError = 2;
 inline constexpr int kJavaNotInitialized = 31;
 inline constexpr int kJavaNativeError = 32;
-inline constexpr int kJavaMixedUse = 61;
 inline constexpr uint32_t kErrorStyle = 16;
 inline constexpr uint32_t kInformationStyle = 64;
 void ShowBridgeMessage(int id, uint32_t style = kErrorStyle);

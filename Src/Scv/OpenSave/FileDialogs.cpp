@@ -184,6 +184,10 @@ int GetFilterPattern(int patternId, WCHAR* buffer, int size) {
         pattern = u"*" + std::u16string(FileKindExtensions[entry]);
         if (patternId == kHtmlPatternId)
             pattern += u";*.HTML";
+        if (patternId == kMusicXmlPatternId)
+            for (const char16_t* own : {u"*.musicxml", u"*.mxl"})
+                if (pattern != own)
+                    pattern += u";" + std::u16string(own);
     }
     if (buffer && size > 0) {
         const size_t n = std::min(pattern.size(), static_cast<size_t>(size - 1));

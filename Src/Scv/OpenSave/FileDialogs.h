@@ -23,6 +23,8 @@ inline constexpr int kFirstPatternId = 400;
 inline constexpr int kAnyFilePatternId = 415;
 inline constexpr int kOtherAnyFilePatternId = 461;
 inline constexpr int kHtmlPatternId = 417;
+// MusicXML scores: the settings' extension, and the format's own plain and compressed ones.
+inline constexpr int kMusicXmlPatternId = 423;
 // The file kind of a filter that takes any file.
 inline constexpr int32_t kAnyFileKind = 63;
 // Characters of a dialog's title; units of a filter's default extension, its NUL included.

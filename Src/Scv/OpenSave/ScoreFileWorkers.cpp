@@ -14,6 +14,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -77,6 +79,13 @@ bool IsReadOnly(const MENSORFILE& file) {
 
 void FailNextSaveBeforeReplace() {
     failNextReplace = true;
+}
+
+void SetTitleFromFileName(EDOCREC& record, const MENSORFILE& file) {
+    const std::u16string name = file.GetFileName();
+    const size_t n = std::min<size_t>(name.size(), std::size(record.title) - 1);
+    name.copy(record.title, n);
+    record.title[n] = 0;
 }
 
 void ResetUntitledCounter() {
@@ -154,6 +163,10 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
         return status;
     }
     bool imported = IsImportedKind(kind);
+    // The staves of a MIDI file take the catalogue's instruments that their track names name: clefs, transpositions,
+    // abbreviated names and the groups of keyboards and ensembles. A transport file keeps the staves it describes.
+    if (kind == FileKind::MidiFile && FitStavesToCatalogueInstruments() > 0)
+        UpdateLayout(false, 1, kToLastPage, false, true);
     bool isTemplate = asTemplate;
     if (isTemplate)
         DeleteScoreFileHeaderFromDocument();
@@ -165,16 +178,18 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
     record.file = file;
     record.file.fileType = kind;
     bool untitled = imported || (isTemplate && untitledIfTemplate) || (old && untitledIfOld);
-    if (untitled) {
+    if (untitled && imported && !isTemplate) {
+        // An imported file's window is named after the file; with no path of its own, saving asks for a name.
+        record.untitledNumber = 0;
+        SetTitleFromFileName(record, file);
+        record.file.ClearPath();
+    } else if (untitled) {
         SetUntitledTitle(record);
-        if (imported || isTemplate)
+        if (isTemplate)
             record.file.ClearPath();
     } else {
         record.untitledNumber = 0;
-        std::u16string name = file.GetFileName();
-        size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
-        name.copy(record.title, n);
-        record.title[n] = 0;
+        SetTitleFromFileName(record, file);
     }
     record.dirty = isTemplate ? kDocumentUnchanged : (imported || old) ? kDocumentChanged : kDocumentUnchanged;
     record.inUse = 1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct MENSORFILE;
+class EDOCREC;
 
 // Save kinds of the save dialogs: worksheet documents and the others, Save As and Save of an unnamed document.
 constexpr int SAVEAS_WANT_QM = 154;
@@ -48,3 +49,5 @@ void FailNextSaveBeforeReplace();
 
 // Test hook: the untitled-document counter back to 0.
 void ResetUntitledCounter();
+// The document record's title: the file's name (cut to the title's room).
+void SetTitleFromFileName(EDOCREC& record, const MENSORFILE& file);

@@ -723,3 +723,8 @@ bool OssiaToolProc(int message, ToolParam param) {
         return OssiaItemProc(message, param);
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration ossiaToolProc(kCmdOssiaTool, kCmdOssiaTool, &OssiaToolProc);
+} // namespace

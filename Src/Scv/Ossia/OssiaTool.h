@@ -43,3 +43,6 @@ bool DoOssiaContextCommand(const SELECTIONS& handle, int32_t command);
 namespace OssiaCommand {
 inline constexpr int kContextMenu = 46;
 } // namespace OssiaCommand
+
+// The ossia tool's messages.
+bool OssiaToolProc(int message, ToolParam param);

@@ -658,8 +658,8 @@ template <typename Record> const Record* RecordOf(ToolParam param) {
     return dynamic_cast<const Record*>(reinterpret_cast<TM_DATA*>(param));
 }
 
-const GlobalReset pageLayoutProcRegistered([] { RegisterPageLayoutToolProc(&PageLayoutToolMessage); },
-                                           ResetRound::StartUp);
+const GlobalReset pageLayoutProcRegistered(
+    [] { RegisterToolProcedure(kCmdPageLayoutTool, kCmdPageLayoutTool, &PageLayoutToolMessage); }, ResetRound::StartUp);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Util/Alerts.h"
@@ -172,6 +173,10 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         if (!HasPageTexts())
             AddTitlePageTexts();
     }
+    // The score as the file brings it is where its undo starts, as a score opened from a file of its own: the
+    // converter's writing is no step of the user's to take back.
+    if (const uint32_t first = FindUndoStepAfter(0, true); first != 0)
+        DeleteUndoSteps(GetCurrentDocumentNumber(), first, GetLastUndoStepNumber());
     SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
     UpdateScoreViews(0);
     return ran;

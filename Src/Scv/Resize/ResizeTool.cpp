@@ -369,3 +369,8 @@ bool ResizeToolProc(int message, ToolParam param) {
         return false;
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration resizeToolProc(kCmdResizeTool, kCmdResizeTool, &ResizeToolProc);
+} // namespace

@@ -240,8 +240,7 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
         DropStepsSince(before);
         return false;
     }
-    const int32_t caption = isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption;
-    StartEditTransaction(caption);
+    StartLibraryItemEdit(isNew, LibraryString::SelectExpressionTitle);
     const uint16_t newKind = isText == kDesignerIsText ? ExprSelect::kTextKind : ExprSelect::kShapeKind;
     const bool kindChanged = existing && newKind != item.kind;
     if (kindChanged) {
@@ -292,7 +291,8 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
     if (saved)
         saved(item);
     EndEditTransaction(false, true);
-    JoinStepsSince(before, caption);
+    // Steps the designer made (fonts it added) and the item's own become one step, named for the item.
+    JoinLibraryItemSteps(before, isNew, LibraryString::SelectExpressionTitle);
     return true;
 }
 

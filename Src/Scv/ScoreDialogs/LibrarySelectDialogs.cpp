@@ -164,7 +164,7 @@ void ShapeSelectDialog::AddItem(const SelectionDialogItem&) {
 }
 
 bool ShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
-    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
+    StartLibraryItemEdit(isNew, titleId_);
     const uint16_t before = item.number;
     uint16_t shape = item.number == 0 ? Shape::GetFreeNumber() : item.number;
     const bool confirmed = RunShapeDesigner(window_, shape, typeFilter_);
@@ -213,7 +213,7 @@ const char* ExecShapeSelectDialog::WindowRectKey() {
 }
 
 bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
-    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
+    StartLibraryItemEdit(isNew, titleId_);
     EXECSHAPEREC record;
     if (item.number == 0 || !LoadExecShapeRec(record, item.number)) {
         const uint16_t free = GetFreeExecShapeNumber();
@@ -286,7 +286,7 @@ const char* SmartLineStylesSelectDialog::WindowRectKey() {
 }
 
 bool SmartLineStylesSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
-    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
+    StartLibraryItemEdit(isNew, titleId_);
     SmartLineStyle style;
     if (item.number == 0 || !LoadLineStyle(style, item.number)) {
         if (item.number == 0)
@@ -384,7 +384,7 @@ ArticSelectDialog::ArticSelectDialog(HWND owner, const SelectionDialogItem* item
 
 // Create and Edit open the articulation designer (a new definition takes the first free number), in one edit.
 bool ArticSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
-    StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
+    StartLibraryItemEdit(isNew, titleId_);
     auto number = static_cast<int16_t>(isNew ? 0 : item.number);
     const bool confirmed = RunArticulationDesigner(window_, number);
     EndEditTransaction(false, true);

@@ -1,12 +1,14 @@
 #include "Scv/ScoreDialogs/SelectDialog.h"
 
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/ScvUString.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -160,6 +163,44 @@ int SelectDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, vo
 }
 
 } // namespace
+
+namespace {
+
+// "Create Shape", "Edit Expression": the verb and the kind of item the select dialog's title names.
+ScvUString LibraryItemCaption(bool isNew, int32_t titleId) {
+    constexpr int kLength = 64;
+    char verb[kLength] = {}, title[kLength] = {};
+    LoadStringResourceA(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption, verb,
+                        kLength);
+    LoadStringResourceA(static_cast<UINT>(titleId), title, kLength);
+    std::string kind = title;
+    constexpr std::string_view kSelectPrefix = "Select ", kSelectionSuffix = " Selection";
+    if (kind.starts_with(kSelectPrefix))
+        kind.erase(0, kSelectPrefix.size());
+    else if (kind.ends_with(kSelectionSuffix))
+        kind.erase(kind.size() - kSelectionSuffix.size());
+    const std::string caption = kind.empty() ? std::string(verb) : std::string(verb) + " " + kind;
+    return ScvUString(caption.c_str());
+}
+
+} // namespace
+
+uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId) {
+    const ScvUString caption = LibraryItemCaption(isNew, titleId);
+    return StartEditTransaction(caption.GetText());
+}
+
+void JoinLibraryItemSteps(uint32_t before, bool isNew, int32_t titleId) {
+    JoinStepsSince(before, 0);
+    eDocRec* document = eDocList::GetCurrentDocRec(false);
+    const uint32_t joined = FindUndoStepAfter(before, true);
+    const int32_t index = document && joined ? document->undoList.FindStep(joined) : -1;
+    if (index < 0)
+        return;
+    UndoHeader& header = document->undoList.GetPointer(index)->header;
+    header.type = 0;
+    header.name = LibraryItemCaption(isNew, titleId);
+}
 
 SelectDialog::SelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
                            bool singleSelection)

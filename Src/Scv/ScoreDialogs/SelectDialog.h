@@ -32,6 +32,12 @@ inline constexpr uint16_t kCharacterKind = 8;
 inline constexpr COLORREF kNumberColour = 0x735959, kSeparatorColour = 0xE9DFC1;
 } // namespace SelectItems
 
+// Opens the undo step of a library item made (isNew) or changed in a select dialog, named by the verb and the kind
+// of item its title names: "Select Shape" gives "Create Shape", "Expression Selection" gives "Edit Expression".
+uint32_t StartLibraryItemEdit(bool isNew, int32_t titleId);
+// The steps made since `before` while a library item was designed and stored, joined into one named as the edit.
+void JoinLibraryItemSteps(uint32_t before, bool isNew, int32_t titleId);
+
 class SelectDialog {
 public:
     SelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* current,

@@ -479,7 +479,7 @@ public:
         int index = isNew ? table.Count() : item.number;
         if (index >= kStemConnectEntries)
             return false;
-        StartEditTransaction(isNew ? LibraryString::CreateLibraryItemCaption : LibraryString::EditLibraryItemCaption);
+        StartLibraryItemEdit(isNew, LibraryString::SelectStemConnectionTitle);
         const bool confirmed = RunStemConnectionEditor(window_, table, index, isNew);
         if (confirmed) {
             StoreDocumentTable(table);

@@ -30,6 +30,7 @@
 #include "Scv/SimpleEntry/SimpleMidiInput.h"
 #include "Scv/Tools/InPlaceRedraw.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
@@ -450,6 +451,11 @@ void PaintSimpleEntryOverlays(GdiDC& memory) {
         PaintPreview(&memory, *report);
 }
 
+namespace {
+// The score view paints it in its place among the tools' marks.
+const OverlayPainterRegistration simpleEntryMarksPainted(&PaintSimpleEntryOverlays, OverlayPlace::SimpleEntryMarks);
+} // namespace
+
 int16_t ResetPendingEntry(bool redraw, bool remember) {
     NoteSelection& selection = GetNoteSelection();
     if (remember && selection.entry != 0 && pending.staff != 0 && pending.measure != 0)
@@ -704,3 +710,10 @@ bool SimpleEntryToolProc(int message, ToolParam param) {
     TellPlayer(message, param);
     return OnMessage(message, param);
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration simpleEntryToolProc(kCmdSimpleEntryTool, kCmdSimpleEntryTool, &SimpleEntryToolProc);
+const ToolProcedureRegistration simpleEntryToolProcSubTools(kCmdSimpleEraserTool, kCmdSimple128thRestTool,
+                                                            &SimpleEntryToolProc);
+} // namespace

@@ -4,6 +4,7 @@
 // enters or edits through the palette; Up and Down move the caret line, digits name a tablature string.
 
 #include "Platform/Win32/WinTypes.h"
+#include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
 
@@ -71,3 +72,6 @@ void ResumeSimpleCaretDrawing();
 void RedrawSimpleCaret();
 // The caret's saved backgrounds freed: the pixels under it are about to change.
 void FreeSimpleCaretBackgrounds();
+
+// Simple Entry's caret, preview and clicks.
+bool SimpleEntryToolProc(int message, ToolParam param);

@@ -9,8 +9,10 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/Rounding.h"
 #include "Scv/SmartShapes/SmartShapeDragAdjustments.h"
 #include "Scv/SmartShapes/SmartShapeEditDisplay.h"
 #include "Scv/SmartShapes/SmartShapeTool.h"
@@ -62,6 +64,16 @@ int16_t NoteIdAt(const ENTREPORT& entry, POINT point) {
         }
     }
     return id;
+}
+
+// The window point in page units at full size, the units in which the staff-measure reports keep their lines and
+// left edge (the report units of a point carry the drawing's zoom).
+EPOINT WindowPointAtFullSize(POINT point) {
+    const EPOINT at = WindowPointToReportUnits(point);
+    const double zoom = GetCurrentReportTable().drawZoom;
+    if (zoom <= 0)
+        return at;
+    return {RoundToInt(at.x * 100 / zoom), RoundToInt(at.y * 100 / zoom)};
 }
 
 void SetTermAnchor(SmartShapeTerm& term, int16_t staff, int16_t measure, int32_t entry) {
@@ -133,7 +145,7 @@ bool SmartShapeEditContext::BeginCreateAt(POINT point, bool alt, int32_t metatoo
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report)
         return false;
-    const EPOINT page = WindowPointToReportUnits(point);
+    const EPOINT page = WindowPointAtFullSize(point);
     bool above = page.y > (report->topLine + report->bottomLine) / 2;
     if (alt)
         above = !above;
@@ -186,7 +198,7 @@ bool SmartShapeEditContext::BeginOnMeasure(SmartShape& shape, POINT point, int32
     const IMTREPORT* report = GetIMTReportAt(reportIndex);
     if (!report)
         return false;
-    const EPOINT page = WindowPointToReportUnits(point);
+    const EPOINT page = WindowPointAtFullSize(point);
     int32_t remainder = 0;
     const int32_t position = MeasurePositionAtX(reportIndex, page.x, remainder);
     for (SmartShapeTerm* term : {&shape.startTerm, &shape.endTerm}) {
@@ -317,7 +329,7 @@ int16_t SmartShapeEditContext::MoveMeasureEnd(SmartShapeTerm& term, POINT previo
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report)
         return 0;
-    const EPOINT page = WindowPointToReportUnits(point);
+    const EPOINT page = WindowPointAtFullSize(point);
     int32_t remainder = 0;
     term.measure = report->measure;
     term.entryOrPos = MeasurePositionAtX(index, page.x, remainder);

@@ -24,6 +24,7 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
 
 #include <cstdlib>
@@ -642,6 +643,18 @@ bool SmartShapeToolProc(int message, ToolParam param) {
     }
 }
 
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration smartShapeToolProc(kCmdSmartShapesTool, kCmdSmartShapesTool, &SmartShapeToolProc);
+const ToolProcedureRegistration smartShapeToolProcSubTools(kCmdSmartSolidSlurTool, kCmdSmartCustomLineTool,
+                                                           &SmartShapeToolProc);
+} // namespace
+
 bool SmartShapeMenuItemState(int32_t command, bool& enabled, int& checked) {
     return ItemStateOf(GetSmartShapeMenuState(), command, enabled, checked);
 }
+
+namespace {
+// The tool manager asks it for the tool's menu.
+const ToolMenuStateRegistration smartShapeMenuState(kCmdSmartShapesTool, &SmartShapeMenuItemState);
+} // namespace

@@ -1381,3 +1381,10 @@ bool SpecialToolsToolProc(int message, ToolParam param) {
         return false;
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration specialToolsToolProc(kCmdSpecialToolsTool, kCmdSpecialToolsTool, &SpecialToolsToolProc);
+const ToolProcedureRegistration specialToolsToolProcSubTools(kCmdSpecialEntryPositionTool,
+                                                             kCmdSpecialBeamStemAdjustTool, &SpecialToolsToolProc);
+} // namespace

@@ -112,3 +112,6 @@ bool NudgeSpecialHandles(int32_t key);
 // becomes the notehead of that note and of every selected note, as one undo step (0 gives the default back).
 // Whether a notehead changed.
 bool ChooseNoteheadShape(const SELECTIONS& clicked);
+
+// The special tools' clicks, drags and nudges of note-detail handles.
+bool SpecialToolsToolProc(int message, ToolParam param);

@@ -25,6 +25,7 @@
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -304,6 +305,11 @@ void PaintStaffStyleBands(GdiDC& memory) {
         }
     }
 }
+
+namespace {
+// The score view paints it in its place among the tools' marks.
+const OverlayPainterRegistration staffStyleBandsPainted(&PaintStaffStyleBands, OverlayPlace::StaffStyleBands);
+} // namespace
 
 bool SelectStaffStylesAtPoint(POINT point, bool shift) {
     bool changed = false;

@@ -20,6 +20,7 @@
 #include "Platform/Mfc/Caret.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/EditTextBlock.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
@@ -329,3 +330,8 @@ void PaintTextEditOverlay(GdiDC& memory) {
     g.SetOrigin(originX, originY);
     g.SetPageHeight(pageHeight);
 }
+
+namespace {
+// The score view paints it in its place among the tools' marks.
+const OverlayPainterRegistration textEditPainted(&PaintTextEditOverlay, OverlayPlace::TextEditing);
+} // namespace

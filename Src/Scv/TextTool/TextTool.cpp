@@ -360,3 +360,8 @@ bool TextTool::IsEditCommandEnabled(int commandId) {
 bool TextToolProc(int message, ToolParam param) {
     return TextToolMessage(message, param);
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration textToolProc(kCmdTextTool, kCmdTextTool, &TextToolProc);
+} // namespace

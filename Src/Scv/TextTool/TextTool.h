@@ -122,3 +122,6 @@ bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);
 // The pointer over the score view: the edited block's own over its text and frame; elsewhere the staff-measure
 // pointer where new texts go into measures (scroll views, or the measure option in page view), else the arrow.
 void TextToolMouseMove(POINT point);
+
+// The text tool's messages.
+bool TextToolProc(int message, ToolParam param);

@@ -143,10 +143,8 @@ bool LyricItemProc(int message, ToolParam param) {
 // The lyric tool: the syllables handed to it, and the baseline window of the first verse line over the staff the
 // user works on (shown while the tool is active, following the view's redraws).
 bool LyricToolProc(int message, ToolParam param) {
-    bool registered = false;
-    const bool answer = RegisteredLyricToolProc(message, param, registered);
-    if (registered)
-        return answer;
+    if (const ToolProc registered = RegisteredToolProcedure(kCmdLyricTool))
+        return registered(message, param);
     switch (message) {
     case ToolMessage::Activate:
         // Not while the tool only acts on a syllable for the selection tool.

@@ -2,9 +2,6 @@
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Scv/Selection/BeatAttachment.h"
-#include "Scv/SimpleEntry/SimpleEntryTool.h"
-#include "Scv/StaffTool/StaffToolUtil.h"
-#include "Scv/TextTool/TextTool.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -14,16 +11,30 @@
 #include <vector>
 
 namespace {
-std::vector<ToolOverlayPainter>& OverlayPainters() {
-    static std::vector<ToolOverlayPainter> painters;
+struct PlacedPainter {
+    OverlayPlace place;
+    ToolOverlayPainter painter;
+};
+std::vector<PlacedPainter>& OverlayPainters() {
+    static std::vector<PlacedPainter> painters;
     return painters;
+}
+void PaintPlaced(GdiDC& memory, bool overHandles) {
+    for (const PlacedPainter& placed : OverlayPainters())
+        if ((placed.place >= OverlayPlace::SimpleEntryMarks) == overHandles)
+            placed.painter(memory);
 }
 } // namespace
 
-void RegisterToolOverlayPainter(ToolOverlayPainter painter) {
-    std::vector<ToolOverlayPainter>& painters = OverlayPainters();
-    if (painter && std::find(painters.begin(), painters.end(), painter) == painters.end())
-        painters.push_back(painter);
+void RegisterToolOverlayPainter(ToolOverlayPainter painter, OverlayPlace place) {
+    std::vector<PlacedPainter>& painters = OverlayPainters();
+    if (!painter || std::any_of(painters.begin(), painters.end(),
+                                [painter](const PlacedPainter& placed) { return placed.painter == painter; }))
+        return;
+    // Kept in the order of their places; one place keeps the order of registration.
+    const auto after = std::find_if(painters.begin(), painters.end(),
+                                    [place](const PlacedPainter& placed) { return placed.place > place; });
+    painters.insert(after, PlacedPainter{place, painter});
 }
 
 bool ScoreViewToolAdapter::CanReceiveMessages() const {
@@ -70,11 +81,8 @@ void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     DrawGuideOverlays(memory);
     PaintAttachmentLines(memory);
-    PaintTextEditOverlay(memory);
-    PaintStaffStyleBands(memory);
+    PaintPlaced(memory, false);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());
-    PaintSimpleEntryOverlays(memory);
-    for (const ToolOverlayPainter painter : OverlayPainters())
-        painter(memory);
+    PaintPlaced(memory, true);
 }

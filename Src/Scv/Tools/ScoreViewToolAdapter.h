@@ -11,7 +11,20 @@ public:
     void PaintOverlays(GdiDC& memory) override;
 };
 
-// What a tool of a subsystem above the tool framework paints over the page (its typing box), after the handles;
-// registered at start-up, each painter once.
+// What a tool of a subsystem above the tool framework paints over the page (its text being edited, its typing box),
+// registered at start-up by the subsystem, each painter once. They paint in the order of their place: those under
+// the handles first, then the handles, then those over them (in the order of registration where places are equal).
+enum class OverlayPlace {
+    TextEditing,      // the text block being edited, under everything the tools mark
+    StaffStyleBands,  // the bands of the staff styles
+    SimpleEntryMarks, // over the handles: Simple Entry's caret and preview
+    TypingBoxes,      // the chord and lyric typing boxes, on top
+};
 using ToolOverlayPainter = void (*)(GdiDC& memory);
-void RegisterToolOverlayPainter(ToolOverlayPainter painter);
+void RegisterToolOverlayPainter(ToolOverlayPainter painter, OverlayPlace place = OverlayPlace::TypingBoxes);
+// Registers a painter where it is defined: `const OverlayPainterRegistration painted(&Paint, OverlayPlace::...);`.
+struct OverlayPainterRegistration {
+    explicit OverlayPainterRegistration(ToolOverlayPainter painter, OverlayPlace place = OverlayPlace::TypingBoxes) {
+        RegisterToolOverlayPainter(painter, place);
+    }
+};

@@ -6,11 +6,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/CopyTools/NoteMoverTool.h"
-#include "Scv/Graphics/GraphicsToolState.h"
-#include "Scv/Measures/RepeatMenus.h"
 #include "Scv/SimpleEntry/SimpleEntryMenu.h"
-#include "Scv/SmartShapes/SmartShapeTool.h"
 #include "Scv/SpecialTools/SpecialTools.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -231,30 +227,9 @@ bool HasToolButtonColor(int toolId) {
 // SVScvToolManager
 
 SVScvToolManager::SVScvToolManager() {
-    auto registerProc = [this](int first, int last, ToolProc proc) {
-        for (int id = first; id <= last; ++id)
-            toolProcs_[static_cast<size_t>(GetToolIndex(id))] = proc;
-    };
-    registerProc(33006, 33006, SimpleEntryToolProc);
-    registerProc(kCmdSimpleEraserTool, kCmdSimple128thRestTool, SimpleEntryToolProc);
-    registerProc(33007, 33007, TapscribeToolProc);
-    registerProc(33008, 33008, TupletToolProc);
-    registerProc(33009, 33009, SmartShapeToolProc);
-    registerProc(33010, 33010, ArticulationToolProc);
-    registerProc(kCmdSmartSolidSlurTool, kCmdSmartCustomLineTool, SmartShapeToolProc);
-    registerProc(33011, 33011, ExpressionToolProc);
-    registerProc(33013, 33013, ChordToolProc);
-    registerProc(33014, 33014, LyricToolProc);
-    registerProc(33015, 33015, TextToolProc);
-    registerProc(33017, 33017, ResizeToolProc);
-    registerProc(33018, 33018, PageLayoutToolProc);
-    registerProc(kCmdHandGrabberTool, kCmdHandGrabberTool, HandGrabberToolProc);
-    registerProc(kCmdZoomTool, kCmdZoomTool, ZoomToolProc);
-    registerProc(33073, 33073, OssiaToolProc);
-    registerProc(33076, 33076, GraphicsToolProc);
-    registerProc(33071, 33071, NoteMoverToolProc);
-    registerProc(kCmdSpecialToolsTool, kCmdSpecialToolsTool, SpecialToolsToolProc);
-    registerProc(kCmdSpecialEntryPositionTool, kCmdSpecialBeamStemAdjustTool, SpecialToolsToolProc);
+    // The framework's own procedures; the subsystems register theirs (RegisterToolProcedure).
+    toolProcs_[static_cast<size_t>(GetToolIndex(kCmdKeyflowTool))] = TapscribeToolProc;
+    toolProcs_[static_cast<size_t>(GetToolIndex(kCmdLyricTool))] = LyricToolProc;
     currentToolId_ = ReadProfileTool(kCurrentToolKey, currentToolId_);
     currentSmartShapeToolId_ = ReadProfileTool(kCurrentSmartShapeToolKey, currentSmartShapeToolId_);
     currentSpecialToolId_ = ReadProfileTool(kCurrentSpecialToolKey, currentSpecialToolId_);
@@ -316,7 +291,10 @@ int SVScvToolManager::GetEffectiveToolID() const {
 
 ToolProc SVScvToolManager::GetToolProc(int toolId) const {
     const int index = GetToolIndex(toolId);
-    return index >= 0 ? toolProcs_[static_cast<size_t>(index)] : nullptr;
+    if (index < 0)
+        return nullptr;
+    const ToolProc own = toolProcs_[static_cast<size_t>(index)];
+    return own ? own : RegisteredToolProcedure(toolId);
 }
 
 ToolProc SVScvToolManager::SetToolProc(int toolId, ToolProc proc) {
@@ -564,65 +542,17 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             ui->SetCheck(state.checked);
         return true;
     }
-    // The repeat tool's menu: its region commands need selected measures; the show-on defaults are checked.
-    if (ToolOfMenuCommand(id) == kCmdRepeatTool) {
+    // The menus of the tools whose subsystems answer for them (the repeat, graphics, smart-shape, expression, chord,
+    // lyric and note mover tools): what the tool's state allows, and its check marks. The Graphics menu's attach
+    // commands belong to the graphics tool.
+    if (const int owner = IsGraphicsAttachCommand(id) ? kCmdGraphicsTool : MenuOwner(id); HasToolMenuState(owner)) {
         bool enabled = false;
         int checked = -1;
-        if (!RepeatMenuItemState(static_cast<int>(id), enabled, checked))
+        if (!ToolMenuItemState(owner, static_cast<int>(id), enabled, checked))
             return false;
         ui->Enable(enabled);
         if (checked >= 0)
             ui->SetCheck(checked);
-        return true;
-    }
-    // The graphics tool's menu: what the selected graphic allows, and where new graphics attach.
-    if (int checked = -1; ToolOfMenuCommand(id) == kCmdGraphicsTool || IsGraphicsAttachCommand(id)) {
-        bool enabled = false;
-        if (!GraphicsMenuItemState(static_cast<int32_t>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The smart-shape tool's menu: what the shapes of the sub-tool attach to, and the slur direction.
-    if (ToolOfMenuCommand(id) == kCmdSmartShapesTool) {
-        bool enabled = false;
-        int checked = -1;
-        if (!SmartShapeMenuItemState(static_cast<int32_t>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The expression tool's menu: the copies need a selected expression.
-    if (ToolOfMenuCommand(id) == kCmdExpressionTool) {
-        bool enabled = false;
-        int checked = -1;
-        if (!ExpressionMenuItemState(static_cast<int>(id), enabled, checked))
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The chord and lyric tools' menus: their options' check marks and what their state allows.
-    if (const int owner = MenuOwner(id); owner == kCmdChordTool || owner == kCmdLyricTool) {
-        bool enabled = false;
-        int checked = -1;
-        const bool known = owner == kCmdChordTool ? ChordMenuItemState(static_cast<int>(id), enabled, checked)
-                                                  : LyricMenuItemState(static_cast<int>(id), enabled, checked);
-        if (!known)
-            return false;
-        ui->Enable(enabled);
-        if (checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    if (bool enabled = false, checked = false; GetNoteMoverMenuState(static_cast<int>(id), enabled, checked)) {
-        ui->Enable(enabled && currentToolId_ == kCmdNoteMoverTool);
-        ui->SetCheck(checked ? 1 : 0);
         return true;
     }
     if (IsEditEnabledCommand(id)) {

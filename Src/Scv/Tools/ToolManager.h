@@ -42,7 +42,8 @@ public:
     int GetEffectiveToolID() const;
     bool HasToolSlot(int toolId) const { return GetToolIndex(toolId) >= 0; }
     ToolProc GetToolProc(int toolId) const;
-    // The procedure of a tool's subsystem; the one before.
+    // A procedure of the manager's own for a tool, answered before the one its subsystem registered; the manager's
+    // one before (nullptr where the registered one answered).
     ToolProc SetToolProc(int toolId, ToolProc proc);
 
     void SetEnabled(bool enabled);

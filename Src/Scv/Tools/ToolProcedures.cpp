@@ -7,6 +7,8 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
 
+#include <map>
+
 #define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
     bool name(int, ToolParam) {                                                                                        \
         return false;                                                                                                  \
@@ -15,43 +17,51 @@ SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
 #undef SCV_UNBUILT_TOOL_PROC
 
 namespace {
-ToolProc expressionToolBody = nullptr;
-ToolMenuStateProc expressionMenuState = nullptr;
-ToolProc pageLayoutToolBody = nullptr;
-ToolProc chordToolBody = nullptr;
-ToolMenuStateProc chordMenuState = nullptr;
 ToolEditCommandProc chordEditCommands = nullptr;
-ToolProc lyricToolBody = nullptr;
-ToolMenuStateProc lyricMenuState = nullptr;
 ToolEditCommandProc lyricEditCommands = nullptr;
+// The procedures the subsystems registered, by tool.
+std::map<int, ToolProc>& Procedures() {
+    static std::map<int, ToolProc> procedures;
+    return procedures;
+}
+// The menu states the subsystems registered, by tool.
+std::map<int, ToolMenuStateProc>& MenuStates() {
+    static std::map<int, ToolMenuStateProc> states;
+    return states;
+}
 } // namespace
 
-ToolProc RegisterPageLayoutToolProc(ToolProc proc) {
-    const ToolProc before = pageLayoutToolBody;
-    pageLayoutToolBody = proc;
+ToolProc RegisterToolProcedure(int firstTool, int lastTool, ToolProc proc) {
+    ToolProc before = nullptr;
+    for (int tool = firstTool; tool <= lastTool; ++tool) {
+        ToolProc& registered = Procedures()[tool];
+        if (tool == firstTool)
+            before = registered;
+        registered = proc;
+    }
     return before;
 }
 
-bool PageLayoutToolProc(int message, ToolParam param) {
-    return pageLayoutToolBody && pageLayoutToolBody(message, param);
+ToolProc RegisteredToolProcedure(int toolId) {
+    const auto found = Procedures().find(toolId);
+    return found != Procedures().end() ? found->second : nullptr;
 }
 
-ToolProc RegisterChordToolProc(ToolProc proc) {
-    const ToolProc before = chordToolBody;
-    chordToolBody = proc;
+ToolMenuStateProc RegisterToolMenuState(int toolId, ToolMenuStateProc proc) {
+    ToolMenuStateProc& registered = MenuStates()[toolId];
+    const ToolMenuStateProc before = registered;
+    registered = proc;
     return before;
 }
 
-bool ChordToolProc(int message, ToolParam param) {
-    return chordToolBody && chordToolBody(message, param);
+bool HasToolMenuState(int toolId) {
+    const auto found = MenuStates().find(toolId);
+    return found != MenuStates().end() && found->second;
 }
 
-void RegisterChordMenuState(ToolMenuStateProc proc) {
-    chordMenuState = proc;
-}
-
-bool ChordMenuItemState(int commandId, bool& enabled, int& checked) {
-    return chordMenuState && chordMenuState(commandId, enabled, checked);
+bool ToolMenuItemState(int toolId, int commandId, bool& enabled, int& checked) {
+    const auto found = MenuStates().find(toolId);
+    return found != MenuStates().end() && found->second && found->second(commandId, enabled, checked);
 }
 
 void RegisterChordEditCommands(ToolEditCommandProc proc) {
@@ -62,49 +72,12 @@ bool ChordEditCommandEnabled(int commandId) {
     return chordEditCommands && chordEditCommands(commandId);
 }
 
-ToolProc RegisterLyricToolProc(ToolProc proc) {
-    const ToolProc before = lyricToolBody;
-    lyricToolBody = proc;
-    return before;
-}
-
-bool RegisteredLyricToolProc(int message, ToolParam param, bool& handled) {
-    handled = lyricToolBody != nullptr;
-    return handled && lyricToolBody(message, param);
-}
-
-void RegisterLyricMenuState(ToolMenuStateProc proc) {
-    lyricMenuState = proc;
-}
-
-bool LyricMenuItemState(int commandId, bool& enabled, int& checked) {
-    return lyricMenuState && lyricMenuState(commandId, enabled, checked);
-}
-
 void RegisterLyricEditCommands(ToolEditCommandProc proc) {
     lyricEditCommands = proc;
 }
 
 bool LyricEditCommandEnabled(int commandId) {
     return lyricEditCommands && lyricEditCommands(commandId);
-}
-
-void RegisterExpressionMenuState(ToolMenuStateProc proc) {
-    expressionMenuState = proc;
-}
-
-bool ExpressionMenuItemState(int commandId, bool& enabled, int& checked) {
-    return expressionMenuState && expressionMenuState(commandId, enabled, checked);
-}
-
-ToolProc RegisterExpressionToolProc(ToolProc proc) {
-    const ToolProc before = expressionToolBody;
-    expressionToolBody = proc;
-    return before;
-}
-
-bool ExpressionToolProc(int message, ToolParam param) {
-    return expressionToolBody && expressionToolBody(message, param);
 }
 
 int16_t GetPageAtPoint(POINT point) {

@@ -276,7 +276,7 @@ public:
     bool OnEndRedraw() override;
     bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
 };
-// Simple Entry and its sub-tools: every message goes to SimpleEntryToolProc (SimpleEntryTool.cpp).
+// Simple Entry and its sub-tools: every message goes to the procedure Simple Entry registers.
 class SimpleEntryTool : public ScorvoTool {
 public:
     // The Edit command 10515 while the Simple Entry selection is not empty.
@@ -341,22 +341,23 @@ class NoteMoverTool : public SelectAllOnlyTool {};
 class SmartShapesTool : public SelectAllOnlyTool {};
 // The special tools and their sub-tools (SpecialTools.cpp has the rest).
 class SpecialToolsTool : public SelectAllOnlyTool {};
-// The page layout tool: its messages go to PageLayoutToolProc.
+// The page layout tool: its messages go to the procedure its subsystem registers.
 class PageLayoutTool : public SelectAllOnlyTool {};
-// The expression tool: its messages go to ExpressionToolProc.
+// The expression tool: its messages go to the procedure its subsystem registers.
 class ExpressionTool : public SelectAllOnlyTool {};
-// The text tool: its messages go to TextToolProc (TextTool.cpp); cut and copy while an edited block has a selection,
-// paste while the clipboard holds text for it, Select All always.
+// The text tool: its messages go to the procedure its subsystem registers; cut and copy while an edited block has a
+// selection, paste while the clipboard holds text for it, Select All always.
 class TextTool : public ScorvoTool {
 public:
     bool IsEditCommandEnabled(int commandId) override;
 };
-// The chord tool: its messages go to ChordToolProc; the edit commands as its subsystem answers them.
+// The chord tool: its messages go to the procedure its subsystem registers; the edit commands as it answers them.
 class ChordTool : public ScorvoTool {
 public:
     bool IsEditCommandEnabled(int commandId) override { return ChordEditCommandEnabled(commandId); }
 };
-// The lyric tool: its messages go to LyricToolProc; the edit commands as its subsystem answers them.
+// The lyric tool: its messages go to the procedure of the framework (LyricToolProc), which hands them on to its
+// subsystem's; the edit commands as its subsystem answers them.
 class LyricTool : public ScorvoTool {
 public:
     bool IsEditCommandEnabled(int commandId) override { return LyricEditCommandEnabled(commandId); }

@@ -732,3 +732,8 @@ bool TupletToolProc(int message, ToolParam param) {
         return TupletItemMessage(message, param);
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration tupletToolProc(kCmdTupletTool, kCmdTupletTool, &TupletToolProc);
+} // namespace

@@ -36,3 +36,6 @@ bool SetTupletFlags(int command, const TupletEntry& at, int index);
 // The definition takes the defaults again, keeping its counts and values.
 bool ResetTupletAppearance(const TupletEntry& at, int index);
 bool TupletContextCommand(const TupletEntry& at, int index, int command);
+
+// The tuplet tool's clicks, keys and menu.
+bool TupletToolProc(int message, ToolParam param);

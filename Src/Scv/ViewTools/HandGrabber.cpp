@@ -54,6 +54,11 @@ bool HandGrabberToolProc(int message, ToolParam param) {
     }
 }
 
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration handGrabberToolProc(kCmdHandGrabberTool, kCmdHandGrabberTool, &HandGrabberToolProc);
+} // namespace
+
 bool HandGrabberTool::OnMouseMove(POINT*) {
     if (ToolHost* host = GetToolHost())
         SetHandCursor(*host, host->ActiveScoreView());

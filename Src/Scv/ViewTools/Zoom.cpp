@@ -1,5 +1,6 @@
 #include "Scv/ViewTools/Zoom.h"
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -100,6 +101,11 @@ bool ZoomToolProc(int message, ToolParam param) {
         return false;
     }
 }
+
+namespace {
+// The tool manager sends the tool's messages here.
+const ToolProcedureRegistration zoomToolProc(kCmdZoomTool, kCmdZoomTool, &ZoomToolProc);
+} // namespace
 
 void UpdateZoomCursor(bool zoomOut) {
     ToolHost* host = GetToolHost();

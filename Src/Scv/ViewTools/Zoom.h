@@ -24,3 +24,6 @@ public:
 
 void UpdateZoomCursor(bool zoomOut);
 void ZoomMouseDown(const TM_MOUSECLICK_DATA& record);
+
+// The zoom tool's clicks and drags.
+bool ZoomToolProc(int message, ToolParam param);

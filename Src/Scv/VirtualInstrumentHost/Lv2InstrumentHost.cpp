@@ -4,12 +4,15 @@
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
 #include "Scv/Win/Prefs/ScvWinFiles.h"
@@ -285,19 +288,57 @@ std::vector<std::string> Lv2InstrumentHost::DefaultPluginFolders() const {
     return folders;
 }
 
+namespace {
+
+// The one line of the ignored list that stands for a bundle whose data files could not be read.
+VirtInstPluginFileInfo DamagedBundleLine(const std::string& bundle, Lv2::BundleOutcome outcome) {
+    std::string folder = bundle;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.find_last_of('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    VirtInstPluginFileInfo line;
+    // Dated as its manifest, so that a bundle put right is read again.
+    uint64_t created = 0, written = 0;
+    Lv2::ManifestTimes(bundle, created, written);
+    line.FillFromDirectoryEntry(name, created, written, slash == std::string::npos ? "./" : folder.substr(0, slash));
+    line.pluginName = Utf16ToUtf8(LoadStringResourceText(outcome == Lv2::BundleOutcome::Crashed
+                                                             ? LibraryString::Lv2BundleCrashedText
+                                                             : LibraryString::Lv2BundleTimedOutText));
+    return line;
+}
+
+} // namespace
+
 void Lv2InstrumentHost::ScanFolder(const std::string& folder, std::deque<VirtInstPluginFileInfo>& candidates) const {
-    for (const std::string& bundle : Lv2BundleFolders(folder))
-        for (const Lv2::PluginDescription& plugin : Lv2::PluginsInBundle(bundle)) {
+    VirtInstPluginManager& manager = GetPluginManager();
+    // A bundle already on the ignored list as damaged, unchanged since, is not read again.
+    std::vector<std::string> bundles;
+    for (const std::string& bundle : Lv2BundleFolders(folder)) {
+        std::deque<VirtInstPluginFileInfo> known{DamagedBundleLine(bundle, Lv2::BundleOutcome::Crashed)};
+        manager.FilterIgnored(known);
+        if (!known.empty())
+            bundles.push_back(bundle);
+    }
+    for (const Lv2::BundleScan& scan : Lv2::ScanBundles(bundles, kBundleReadLimitMs)) {
+        if (scan.outcome != Lv2::BundleOutcome::Read) {
+            manager.AddIgnored(DamagedBundleLine(scan.bundle, scan.outcome));
+            continue;
+        }
+        for (const Lv2::PluginDescription& plugin : scan.plugins) {
             VirtInstPluginFileInfo info;
             info.FillFromDirectoryEntry(plugin.uri, plugin.createdTime, plugin.writtenTime, plugin.bundle);
             candidates.push_back(std::move(info));
         }
+    }
 }
 
 int Lv2InstrumentHost::ProbePlugin(const std::u16string& folder, const std::u16string& name,
                                    VirtInstProbeRecord& info) {
     const std::string bundle = Utf16ToUtf8(folder), uri = Utf16ToUtf8(name);
-    const std::vector<Lv2::PluginDescription> plugins = Lv2::PluginsInBundle(bundle);
+    // The data files are read where a parser that fails on them cannot end the program; the code is then loaded
+    // under the probe's crumb.
+    const std::vector<Lv2::PluginDescription> plugins = Lv2::ScanBundles({bundle}, kBundleReadLimitMs).front().plugins;
     const auto found =
         std::find_if(plugins.begin(), plugins.end(), [&](const Lv2::PluginDescription& p) { return p.uri == uri; });
     if (found == plugins.end() || (!found->instrument && !found->effect))

@@ -111,6 +111,8 @@ public:
     // The slots that hold an instrument, bit n for slot n.
     uint8_t LoadedSlots() const { return loadedSlots.load(); }
     static constexpr double kRate = 44100.0;
+    // The longest a bundle's data files may take to read before the bundle counts as damaged.
+    static constexpr int kBundleReadLimitMs = 5000;
 
 private:
     struct Held;

@@ -2,6 +2,8 @@
 
 #include "Tutorio/kvINIFile.h"
 
+#include <algorithm>
+
 namespace Key = EnsembleKey;
 
 namespace {
@@ -57,6 +59,8 @@ std::string NormalizeEnsembleInstrumentName(std::string name) {
         name[flat + 1] = '%';
     EraseAll(name, ".");
     EraseAll(name, "MIDI");
+    // What the erased parts left in front ("MIDI Piano") is no part of the name.
+    name.erase(0, std::min(name.find_first_not_of(" \t"), name.size()));
     return name;
 }
 
@@ -77,6 +81,9 @@ std::vector<EnsembleItem> ReadEnsembleItems(const kvLib::kvINIFile& file, const 
         item.blank = text.empty();
         item.byIdentifier = byIdentifier;
         item.text = byIdentifier || item.blank ? std::move(text) : NormalizeEnsembleInstrumentName(std::move(text));
+        // A name of nothing but dots and "MIDI" names no instrument, and is no blank staff either.
+        if (!item.blank && item.text.empty())
+            continue;
         items.push_back(std::move(item));
     }
     return items;

@@ -519,7 +519,7 @@ TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) 
     builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
     EXPECT_EQ(AssignDefaultRoutes(kFirstSpecialIUList), 2);
     // Channel 0: volume 80 % of full, pan hard left, reverb 40; the master at 90 % (81 x 91 / 101, truncated). Channel
-    // 1 has no record.
+    // 1 has no record: it starts at the master volume alone.
     SV_ChannelPlaySpec own;
     own.volume.Init(81, true, false);
     own.pan.Init(0, true, true);
@@ -532,7 +532,8 @@ TEST_F(PlaybackRunTest, AChannelsStoredVolumePanAndReverbAreSentBeforeTheMusic) 
     ASSERT_TRUE(Play());
     const std::string log = Log();
     EXPECT_NE(log.find("now B0 ch0 7 72\nnow B0 ch0 10 0\nnow B0 ch0 91 40\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("now B0 ch1 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("now B0 ch1 7 91\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("now B0 ch1 10"), std::string::npos) << log;
     EXPECT_LT(log.find("now B0 ch0 7"), log.find(" 90 ch0 60"));
     // Without the channel set-up nothing of it is sent.
     recording_synth::Clear();

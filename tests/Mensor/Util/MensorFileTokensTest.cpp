@@ -65,7 +65,10 @@ TEST_F(MensorFileTokensTest, QuotedTextEscapesAndReadsBackUnchanged) {
     EXPECT_EQ(written, "\"a\\\"b\\\\\"");
     EXPECT_EQ(written.size(), 8u);
     EXPECT_EQ(Written([](MENSORFILE& f) { return f.WriteQuotedText("abc", 0); }), "\"\"");
-    EXPECT_EQ(Written([](MENSORFILE& f) { return f.WriteQuotedText("ab\0cd", 5); }), "\"ab\"");
+    // A zero byte inside the text is written escaped, so that the bytes after it are kept; the zeros that end it
+    // are not written.
+    EXPECT_EQ(Written([](MENSORFILE& f) { return f.WriteQuotedText("ab\0cd", 5); }), std::string("\"ab\\\0cd\"", 8));
+    EXPECT_EQ(Written([](MENSORFILE& f) { return f.WriteQuotedText("ab\0\0", 4); }), "\"ab\"");
 
     OpenText(written + " \"next token\"");
     char buffer[16];

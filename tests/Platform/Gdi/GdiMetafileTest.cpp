@@ -86,6 +86,9 @@ TEST(GdiMetafileTest, DamagedMetafilesPlayWhatTheirBytesHoldOrNothing) {
         {"a PNG", Png(4, 4, 8, 0), 0, 0, "no picture"},
         {"nothing", std::string(), 0, 0, "no picture"},
         {"a header alone", whole.substr(0, 22 + 18), 0, 0, "200x200 " + Pixel(kClear)},
+        // 46 bytes that ask for 32767 inches square: played at the resolution that keeps its pixels to 32 MB.
+        {"a huge box", Metafile("", 1, 32767, 32767, 0), 0, 0, "2896x2896 " + Pixel(kClear)},
+        {"a huge long box", Metafile("", 1, 32767, 8, 0), 0, 0, "4096x1 " + Pixel(kClear)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +43,57 @@ TEST(Lv2Instruments, BundleWithoutDataFilesDescribesNoPlugin) {
     std::filesystem::create_directories(root / "a.lv2");
     EXPECT_TRUE(Lv2::PluginsInBundle((root / "a.lv2").string()).empty());
     EXPECT_TRUE(Lv2::PluginsInBundle((root / "missing.lv2").string()).empty());
+    std::filesystem::remove_all(root);
+}
+
+// A manifest of a plug-in whose port list nests blank nodes depth deep: the Turtle parser recurses once a level.
+std::string DeeplyNestedManifest(int depth) {
+    std::string text = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n<urn:test:deep> a lv2:Plugin ; lv2:port ";
+    for (int i = 0; i < depth; ++i)
+        text += "[ lv2:index ";
+    text += "0";
+    for (int i = 0; i < depth; ++i)
+        text += " ]";
+    return text + " .\n";
+}
+
+// Bundles whose data files crash the parser (20,000 nested blank nodes, 280 KB), never end (a FIFO) or give a
+// version past any number: each is read in a process of its own, the damaged ones are told apart, and the bundles
+// after them are read as ever.
+TEST(Lv2Instruments, TheScanOfBundlesSurvivesDataFilesThatCrashOrHangTheirReader) {
+    const auto root = std::filesystem::temp_directory_path() / ("lv2-scan-" + std::to_string(getpid()));
+    for (const char* name : {"deep.lv2", "fifo.lv2", "version.lv2"})
+        std::filesystem::create_directories(root / name);
+    std::ofstream(root / "deep.lv2" / "manifest.ttl") << DeeplyNestedManifest(20000);
+    ASSERT_EQ(::mkfifo((root / "fifo.lv2" / "manifest.ttl").c_str(), 0600), 0);
+    std::ofstream(root / "version.lv2" / "manifest.ttl")
+        << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+           "<urn:test:version> a lv2:Plugin, lv2:InstrumentPlugin ; lv2:minorVersion 2147483647 ; "
+           "lv2:microVersion 2147483647 .\n";
+    const std::vector<std::string> bundles = {(root / "deep.lv2").string(), (root / "fifo.lv2").string(),
+                                              (root / "version.lv2").string(), kBundle};
+    const std::vector<Lv2::BundleScan> scans = Lv2::ScanBundles(bundles, 1000);
+    ASSERT_EQ(scans.size(), bundles.size());
+    const struct {
+        Lv2::BundleOutcome outcome;
+        size_t plugins;
+    } expected[] = {{Lv2::BundleOutcome::Crashed, 0},
+                    {Lv2::BundleOutcome::TimedOut, 0},
+                    {Lv2::BundleOutcome::Read, 1},
+                    {Lv2::BundleOutcome::Read, 1}};
+    for (size_t i = 0; i < bundles.size(); ++i) {
+        SCOPED_TRACE(bundles[i]);
+        EXPECT_EQ(scans[i].bundle, bundles[i]);
+        EXPECT_EQ(scans[i].outcome, expected[i].outcome);
+        EXPECT_EQ(scans[i].plugins.size(), expected[i].plugins);
+    }
+    ASSERT_EQ(scans[2].plugins.size(), 1u);
+    EXPECT_EQ(scans[2].plugins[0].uri, "urn:test:version");
+    EXPECT_EQ(scans[2].plugins[0].version, INT32_MAX) << "held to the field's range, not wrapped";
+    ASSERT_EQ(scans[3].plugins.size(), 1u);
+    EXPECT_EQ(scans[3].plugins[0].uri, kSynth);
+    EXPECT_TRUE(scans[3].plugins[0].instrument);
+    EXPECT_EQ(scans[3].plugins[0].name, "synthv1");
     std::filesystem::remove_all(root);
 }
 

@@ -54,6 +54,12 @@ protected:
         QCoreApplication::sendEvent(widget, &press);
         QKeyEvent release(QEvent::KeyRelease, key, mods, text);
         QCoreApplication::sendEvent(widget, &release);
+        Pump(dialog);
+    }
+
+    // Every waiting message through the dialog manager.
+    static void Pump(HWND dialog) {
+        QCoreApplication::processEvents();
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             if (!IsDialogMessageW(dialog, &msg)) {
@@ -179,4 +185,63 @@ TEST_F(DialogKeyboardTest, TheFirstFocusIsTheCheckedRadioButtonOfTheGroup) {
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus) << c.what;
         DestroyWindow(dialog);
     }
+}
+
+// Text typed into a field replaces the whole text once Ctrl+A or a triple click has selected it; a double click
+// selects the word under the pointer.
+TEST_F(DialogKeyboardTest, CtrlAOrATripleClickSelectsTheWholeTextOfAnEdit) {
+    struct Case {
+        const char* what;
+        int clicks;
+        bool ctrlA;
+        std::u16string after;
+    };
+    const Case cases[] = {
+        {"Ctrl+A, then 3", 0, true, u"3"},
+        {"a triple click, then 3", 3, false, u"3"},
+        {"a double click on the first word, then 3", 2, false, u"3 48"},
+        {"a click, then 3 where the click put the caret", 1, false, u"3916 48"},
+    };
+    for (const Case& c : cases) {
+        HWND dialog = Make(204);
+        ASSERT_TRUE(dialog);
+        HWND edit = GetDlgItem(dialog, 10);
+        SetWindowTextW(edit, u"916 48");
+        SetFocus(edit);
+        for (int i = 0; i < c.clicks; ++i) {
+            // The edit's class takes no double clicks: the window system gives each press as a button-down.
+            SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 4));
+            SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(1, 4));
+        }
+        if (c.ctrlA)
+            Type(dialog, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+        Type(dialog, Qt::Key_3, "3");
+        WCHAR text[32] = {};
+        GetWindowTextW(edit, text, 32);
+        EXPECT_EQ(std::u16string(text), c.after) << c.what;
+        DestroyWindow(dialog);
+    }
+}
+
+// A dialog the desktop made active while the focus stayed in the window it disables (a modal dialog shown as the
+// main window came up) takes the keys itself: Escape cancels it.
+TEST_F(DialogKeyboardTest, AnActiveDialogTakesTheKeysWhileTheFocusStaysInTheWindowItDisables) {
+    commands.clear();
+    HWND main = MakeWindow(0, 0, 300, 200);
+    HWND child = MakeWindow(10, 10, 100, 50, main, 7);
+    EnableWindow(main, FALSE);
+    HWND dialog = Make(204);
+    ASSERT_TRUE(dialog);
+    // The main window, activated after the dialog was made, gives the focus back to its child.
+    SetFocus(child);
+    ASSERT_EQ(GetFocus(), child);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(WindowCore::Find(dialog)->widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(WindowCore::Find(dialog)->widget, &release);
+    Pump(dialog);
+    EXPECT_EQ(commands, std::vector<int>{IDCANCEL});
+    DestroyWindow(dialog);
+    EnableWindow(main, TRUE);
+    DestroyWindow(main);
 }

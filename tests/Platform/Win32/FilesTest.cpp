@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class FilesTest : public CleanStateTest {
@@ -134,6 +135,15 @@ TEST_F(FilesTest, AttributesDeleteAndTemporaryNames) {
     EXPECT_TRUE(std::filesystem::exists(made));
     EXPECT_EQ(std::filesystem::file_size(made), 0u);
     EXPECT_NE(std::u16string(first), std::u16string(second));
+    // Readable by its owner alone, whatever the process's mask allows.
+    const mode_t mask = ::umask(0);
+    WCHAR open[MAX_PATH];
+    const bool madeOpen = GetTempFileNameW(Path("").c_str(), u"SCV", 0, open) != 0;
+    ::umask(mask);
+    ASSERT_TRUE(madeOpen);
+    struct stat info {};
+    ASSERT_EQ(::stat(std::filesystem::path(std::u16string(open).c_str()).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     WCHAR named[MAX_PATH];
     EXPECT_EQ(GetTempFileNameW(Path("").c_str(), u"ab", 0x1A2B, named), 0x1A2Bu);

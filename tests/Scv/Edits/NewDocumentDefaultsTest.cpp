@@ -1,9 +1,11 @@
 // A new document's records: one staff, one measure, one staff system on one page, kept by a layout update; the
 // baselines of lyrics, chords and expressions; the clef metatools under the keys 1-9 and A-I; the layer attributes;
-// the multimeasure-rest shape; the left-barline option and measure 1's left barline; the hidden-item shade setting.
+// the multimeasure-rest shape; the left-barline option and measure 1's left barline; the hidden-item shade setting;
+// the measure numbers and the music spacing.
 
 #include "Scv/Edits/NewDocumentDefaults.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/BaselineRecords.h"
@@ -14,6 +16,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -215,6 +218,32 @@ TEST_F(HiddenShadeTest, ReadOnFirstUseAndWrittenLimited) {
     EXPECT_EQ(GetHiddenShade(), 250) << "as stored";
     EXPECT_EQ(GetHiddenTextShade(), 100) << "the drawing's shade is limited";
     EXPECT_EQ(GetHiddenShade(), 100) << "and the limited value kept";
+}
+
+} // namespace new_document_test
+
+namespace new_document_test {
+
+// A new score numbers its measures at the start of every system but the first, on the top staff, in the measure-
+// number font; and spaces its measures as narrow as their music, with a quarter space between dense entries.
+TEST_F(NewDocumentDefaultsTest, MeasureNumbersAtEachSystemStartAndMeasuresAsWideAsTheirMusic) {
+    MeasNumbRegionReader regions(1);
+    ASSERT_EQ(regions.Count(), 1);
+    MeasNumbRegion region;
+    ASSERT_TRUE(regions.GetRegion(0, region));
+    EXPECT_EQ(region.startMeas, 1);
+    EXPECT_EQ(region.endMeas, 32767);
+    for (bool score : {true, false}) {
+        SCOPED_TRACE(score ? "score" : "parts");
+        MeasNumbScorePartData data;
+        std::memcpy(&data, score ? region.scoreData : region.partData, sizeof data);
+        EXPECT_EQ(data.flags, MeasNumbScorePartData::kAtSystemStart | MeasNumbScorePartData::kNotFirstMeasure |
+                                  MeasNumbScorePartData::kTopStaff | MeasNumbScorePartData::kOnlyChosenStaves);
+        EXPECT_EQ(data.startFont.font, MENSORFONT::OfKind(30).font) << "the measure-number font, a text face";
+        EXPECT_EQ(data.startFont.size, 10);
+    }
+    EXPECT_EQ(GetMusicSpacingOptions().minimumWidth, 120);
+    EXPECT_EQ(GetMusicSpacingOptions().minimumDistance, 6);
 }
 
 } // namespace new_document_test

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -226,6 +227,25 @@ TEST(InstrumentDatabaseTest, SoundsChosenForInstrumentsFromTheGeneralMidiSoundma
     EXPECT_EQ(generalMidi->FindSoundUuidByProgram(patch), flute->uuid);
 }
 
+// A General MIDI program stands for the first catalogue instrument the General MIDI soundmap maps to it, never the
+// generic instrument or the new staff's; the percussion channel's kit for the drum set.
+TEST(InstrumentDatabaseTest, AProgramStandsForTheCataloguesInstrumentOfIt) {
+    InstrumentDatabase& db = Catalogue();
+    const struct {
+        int program;
+        bool percussion;
+        const char* name;
+    } cases[] = {{0, false, "Piano"},  {40, false, "Violin"}, {42, false, "Violoncello"},
+                 {73, false, "Flute"}, {0, true, "Drum Set"}, {25, true, "Drum Set"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SVInstrumentData* instrument = db.FindInstrumentByProgram(c.program, c.percussion);
+        ASSERT_NE(instrument, nullptr);
+        EXPECT_EQ(Text(instrument->GetFullName()), c.name);
+    }
+    EXPECT_EQ(db.FindInstrumentByProgram(127, false), nullptr) << "the catalogue has no gunshot";
+}
+
 TEST(InstrumentDatabaseLoad, AMissingOrIncompleteDatabaseIsNotLoaded) {
     ScratchFolder folder;
     InstrumentDatabase missing(folder.Path().string());
@@ -255,6 +275,57 @@ TEST(InstrumentDatabaseLoad, AMissingOrIncompleteDatabaseIsNotLoaded) {
     }
     InstrumentDatabase incomplete(folder.Path().string());
     EXPECT_FALSE(incomplete.IsLoaded());
+}
+
+// A family table that leads back to itself (family 0 with no parent, or two families each the other's parent)
+// gives each family once, never an endless descent.
+TEST(InstrumentDatabaseLoad, FamiliesThatAreTheirOwnAncestorsEndTheTree) {
+    const struct {
+        const char* rows;
+        int32_t asked;
+        size_t topFamilies;
+    } cases[] = {{"(0, 'u0', 'Lone', 1, NULL, '')", 0, 1},
+                 {"(7, 'u7', 'A', 1, 8, ''), (8, 'u8', 'B', 2, 7, '')", 7, 0},
+                 {"(5, 'u5', 'Self', 1, 5, '')", 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        ScratchFolder folder;
+        const std::string copy = folder.File(InstrumentDatabase::kFileName);
+        std::filesystem::copy_file(kDataFolder + "/" + InstrumentDatabase::kFileName, copy);
+        {
+            SQLiteDatabase file;
+            ASSERT_EQ(file.Open(copy, false, 0), SQLiteResult::Ok);
+            ASSERT_EQ(file.Exec("DELETE FROM instrument_families_instrument"), SQLiteResult::Ok);
+            ASSERT_EQ(file.Exec("DELETE FROM instrument_families"), SQLiteResult::Ok);
+            const std::string insert = std::string("INSERT INTO instrument_families (family_id, family_uuid, "
+                                                   "family_name, family_order, parent_family_id, other_attributes) "
+                                                   "VALUES ") +
+                                       c.rows;
+            ASSERT_EQ(file.Exec(insert.c_str()), SQLiteResult::Ok);
+            ASSERT_EQ(file.Exec("INSERT INTO instrument_families_instrument (family_id, instrument_id, display_order) "
+                                "SELECT family_id, (SELECT min(instrument_id) FROM instruments), 1 FROM "
+                                "instrument_families"),
+                      SQLiteResult::Ok);
+        }
+        InstrumentDatabase database(folder.Path().string());
+        ASSERT_TRUE(database.IsLoaded());
+        const std::vector<InstrumentFamily*> top = database.GetTopFamilies(InstrumentDatabase::kAllInstrumentsFilter);
+        ASSERT_EQ(top.size(), c.topFamilies);
+        InstrumentFamily* asked = database.GetFamily(c.asked, InstrumentDatabase::kAllInstrumentsFilter);
+        ASSERT_NE(asked, nullptr);
+        // Each family of the tree below the one asked for appears once.
+        std::vector<int32_t> seen;
+        std::vector<const InstrumentFamily*> open{asked};
+        while (!open.empty()) {
+            const InstrumentFamily* family = open.back();
+            open.pop_back();
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), family->familyId), 0) << family->familyId;
+            seen.push_back(family->familyId);
+            ASSERT_LT(seen.size(), 8u);
+            open.insert(open.end(), family->children.begin(), family->children.end());
+        }
+        EXPECT_FALSE(asked->instruments.empty());
+    }
 }
 
 // Start-up stops on a database it cannot use, and says whether the file is missing or damaged.

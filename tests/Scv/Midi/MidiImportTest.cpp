@@ -25,6 +25,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -354,10 +355,14 @@ TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) 
         }
         return out;
     };
-    // The program at the start is the route's patch; the one later in the piece stays MIDI data.
+    // The program at the start is the route's patch and the volume at the start the channel's in the mixer; the
+    // program later in the piece and the other controllers stay MIDI data.
     const std::vector<std::tuple<int32_t, int, int, int>> first{
-        {0, 0xB0, 7, 90}, {1024, 0xB0, 64, 127}, {1024, 0xB0, 64, 127}, {3072, 0xE0, 0, 80}};
+        {1024, 0xB0, 64, 127}, {1024, 0xB0, 64, 127}, {3072, 0xE0, 0, 80}};
     EXPECT_EQ(data(1), first);
+    SV_ChannelPlaySpec mixer;
+    ASSERT_TRUE(mixer.Load(uint16_t(LoadRoute(GetPlaySpecRoute(1, false, 0)).channel)));
+    EXPECT_EQ(mixer.volume.value, 90);
     const std::vector<std::tuple<int32_t, int, int, int>> second{{1024, 0xC0, 6, 0}};
     EXPECT_EQ(data(2), second);
 }

@@ -4,12 +4,17 @@
 // measures, staves have their names, the drums stand on a percussion staff, chromatic notes are spelled as their
 // line moves, and no drawn item of one voice lies over an item of another.
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
 #include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/InstrumentServices.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
@@ -25,6 +30,10 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/NotePerformance.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Gdi/GdiDevice.h"
 
@@ -35,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -445,6 +456,17 @@ TEST_F(MidiPiecesTest, ChromaticNeighboursAreSpelledByTheirLine) {
     });
 }
 
+// A piece in D minor whose file says F major: the neighbours C-sharp and G-sharp and the leading note C-sharp
+// rising to D are sharps, E-flat falls to D, and B natural rises in the melodic minor.
+TEST_F(MidiPiecesTest, ChromaticNotesOfAMinorPieceInTheRelativeMajorsSignatureAreSpelledByTheirLine) {
+    ExpectSpelledLines({
+        {midi_pieces::MinorLine, 0, 1, {"D5", "C#5", "D5", "E5", "F5", "E5", "D5", "C#5"}},
+        {midi_pieces::MinorLine, 0, 2, {"D5", "A4", "G#4", "A4"}},
+        {midi_pieces::MinorLine, 0, 3, {"E4", "F4", "G4", "A4", "Bb4", "B4", "C#5", "D5"}},
+        {midi_pieces::MinorLine, 0, 4, {"F5", "E5", "Eb5", "D5", "C#5", "D5"}},
+    });
+}
+
 // In a key of flats or of sharps a chromatic note is spelled by its distance above the tonic: a raised fourth, a
 // lowered third, sixth and seventh; a scale step after a note spelled through it shows its natural.
 TEST_F(MidiPiecesTest, ChromaticNotesInKeysOfFlatsAndSharpsAreSpelledByTheirDegree) {
@@ -574,3 +596,195 @@ TEST_F(MidiPiecesTest, TheDefaultScoreGivesTheImportItsPageButNotItsStavesNorSpa
 }
 
 } // namespace
+
+namespace {
+
+// The velocity and the start and stop offsets each note plays with, per measure and staff, in the order of the
+// frames: the document's base key velocity plus the note's recorded offset.
+std::string DumpPerformances() {
+    std::ostringstream out;
+    const int base = GetBaseKeyVelocity();
+    for (int16_t staff : ScoreStaves())
+        for (int m = 1; m <= MSPEC::CountMeasures(); ++m) {
+            const TGRAF graph = LoadedLayer(staff, static_cast<int16_t>(m), 0);
+            for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsValid() || !e.IsNote())
+                    continue;
+                out << staff << " " << m << " " << e.elldur;
+                for (int n = 0; n < e.numNotes; ++n) {
+                    PERFDATA played;
+                    played.Load(e.entnum, int16_t(e.notes[n].GetNoteID()));
+                    out << " v" << base + played.velocityOffset << " " << played.startOffset << "/"
+                        << played.stopOffset;
+                }
+                out << "\n";
+            }
+        }
+    return out.str();
+}
+
+// The mixer's volume and pan of the channel that the staff's first layer plays through.
+std::pair<int, int> MixerOfStaff(int16_t staff) {
+    SV_ChannelPlaySpec mixer;
+    if (!mixer.Load(uint16_t(LoadRoute(GetPlaySpecRoute(uint16_t(staff), false, 0)).channel)))
+        return {-1, -1};
+    return {mixer.volume.value, mixer.pan.value};
+}
+
+std::vector<std::tuple<int32_t, int, int, int>> MidiDataOf(int16_t staff, int16_t measure) {
+    std::vector<std::tuple<int32_t, int, int, int>> out;
+    for (int i = 0; i < CountDetailIncis(DetailTag::MidiExpression, uint16_t(staff), uint16_t(measure)); ++i) {
+        MidiExprs d;
+        if (LoadDetailInci(DetailTag::MidiExpression, uint16_t(staff), uint16_t(measure), int16_t(i), &d))
+            out.emplace_back(d.position, d.status, d.data1, d.data2);
+    }
+    return out;
+}
+
+} // namespace
+
+// Performances as files of players and sequencers hold them: a piano on two tracks whose left hand has neither a
+// name nor a program comes in on one grand staff named once, a straight performance played unevenly stays
+// straight, and a minor piece is spelled by its line; each with its expected dump.
+TEST_F(MidiPiecesTest, PerformancesComeInAsTheScoresTheyPlay) {
+    const PieceCase cases[] = {
+        {midi_pieces::PianoHandsUnnamed, 2, 0, {"Acoustic Grand Piano", ""}},
+        {midi_pieces::PianoOneTrack, 2, 0, {"Piano", ""}},
+        {midi_pieces::HumanisedEighths, 1, 0, {"Violin"}},
+        {midi_pieces::MinorLine, 1, 0, {"Oboe"}},
+    };
+    for (const PieceCase& c : cases) {
+        const midi_pieces::Piece piece = c.make();
+        SCOPED_TRACE(piece.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Import(piece.bytes));
+        const std::vector<int16_t> staves = ScoreStaves();
+        ASSERT_EQ(int(staves.size()), c.staves);
+        for (size_t s = 0; s < c.names.size(); ++s)
+            EXPECT_EQ(StaffName(staves[s]), c.names[s]) << "staff " << s + 1;
+        if (c.staves == 2) {
+            GroupSpec group;
+            ASSERT_TRUE(group.Load(1, kScoreIUList));
+            EXPECT_EQ(group.bracket.id, BracketKind::Piano);
+        }
+        const std::string dump = DumpPiece();
+        EXPECT_EQ(dump.find("tuplet"), std::string::npos) << "no tuplet the performance does not hold";
+        ExpectDumpBeside(__FILE__, dump, "performance_" + piece.name + ".txt");
+    }
+}
+
+// Key velocities 16-115 come in as the notes' performance data, and the volume and pan the file sets at its start
+// as the mixer's values of the channel, while sustain and expression stay the staff's MIDI data; a MIDI file saved
+// from the score holds the velocities and the mixer's volume, so that it opens again as it was saved.
+TEST_F(MidiPiecesTest, VelocitiesAndTheMixerSurviveOpenAndSave) {
+    ASSERT_TRUE(Import(midi_pieces::VelocitySpread().bytes));
+    const std::string performances = DumpPerformances();
+    ExpectDumpBeside(__FILE__, performances, "performance_velocities.txt");
+    const int16_t staff = ScoreStaves().at(0);
+    EXPECT_EQ(MixerOfStaff(staff), std::make_pair(100, 64));
+    EXPECT_EQ(MidiDataOf(staff, 1), (std::vector<std::tuple<int32_t, int, int, int>>{}));
+    EXPECT_EQ(MidiDataOf(staff, 2), (std::vector<std::tuple<int32_t, int, int, int>>{
+                                        {0, 0xB0, 64, 127}, {2048, 0xB0, 11, 90}, {4074, 0xB0, 64, 0}}));
+
+    // The mixer moved down: the saved file starts the channel there.
+    SV_ChannelPlaySpec mixer;
+    const auto channel = uint16_t(LoadRoute(GetPlaySpecRoute(uint16_t(staff), false, 0)).channel);
+    ASSERT_TRUE(mixer.Load(channel));
+    mixer.volume.Init(60, true, false);
+    ASSERT_TRUE(mixer.Save(channel));
+    MENSORFILE out(reinterpret_cast<const WCHAR*>(folder.WideFile("out.mid").c_str()));
+    ASSERT_EQ(WriteStandardMidiFile(out, MidiExportMode::kSave), 0);
+    std::ifstream saved(folder.File("out.mid"), std::ios::binary);
+    const SmfBuilder::Bytes bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import(bytes));
+    EXPECT_EQ(DumpPerformances(), performances);
+    EXPECT_EQ(MixerOfStaff(ScoreStaves().at(0)).first, 60);
+}
+
+namespace {
+
+// A catalogue of three instruments by General MIDI program, and the drum set of the percussion channel.
+class CatalogueOfThree : public InstrumentServices {
+public:
+    bool FindInstrumentByProgram(int program, bool percussion, InstrumentRecord& instrument) override {
+        instrument = InstrumentRecord{};
+        instrument.fullName = percussion ? u"Drum Set" : program == 0 ? u"Piano" : program == 40 ? u"Violin" : u"";
+        return !instrument.fullName.empty();
+    }
+};
+
+std::u16string RouteNameOfStaff(int16_t staff) {
+    std::u16string name;
+    LoadRouteName(GetPlaySpecRoute(uint16_t(staff), false, 0), name);
+    return name;
+}
+
+} // namespace
+
+// A track without a name is named after the catalogue's instrument of its program, and so is its instrument; on
+// the percussion channel after the catalogue's drum set; a program the catalogue lacks keeps its General MIDI name;
+// a track without a program after the channel's first sound, the piano (the drum set on the percussion channel).
+TEST_F(MidiPiecesTest, UnnamedTracksAndTheirInstrumentsAreNamedFromTheCatalogue) {
+    CatalogueOfThree catalogue;
+    InstrumentServices* before = RegisterSubsystem<InstrumentServices>(&catalogue);
+    midi_pieces::Performance drums, organ;
+    drums.Program(9, 0).Note(9, 0, 200, 36).Note(9, 480, 200, 38);
+    organ.Program(2, 19).Note(2, 0, 900, 60);
+    const midi_pieces::Piece mixed = midi_pieces::MakePiece("mixed", {&drums, &organ});
+    // Without a program a channel plays its first sound.
+    midi_pieces::Performance plain, kit;
+    plain.Note(0, 0, 900, 72);
+    kit.Note(9, 0, 200, 42);
+    const midi_pieces::Piece programless = midi_pieces::MakePiece("programless", {&plain, &kit});
+    struct Case {
+        SmfBuilder::Bytes bytes;
+        std::vector<std::string> staves;
+        std::u16string route;
+    };
+    const Case cases[] = {
+        {midi_pieces::PianoHandsUnnamed().bytes, {"Piano", ""}, u"Piano"},
+        {midi_pieces::PianoTwoTracks().bytes, {"Piano", ""}, u"Piano"},
+        {mixed.bytes, {"Drum Set", "Church Organ"}, u"Drum Set"},
+        {programless.bytes, {"Piano", "Drum Set"}, u"Piano"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        RegisterSubsystem<InstrumentServices>(&catalogue);
+        ASSERT_TRUE(Import(c.bytes));
+        std::vector<std::string> names;
+        for (int16_t staff : ScoreStaves())
+            names.push_back(StaffName(staff));
+        EXPECT_EQ(names, c.staves);
+        EXPECT_EQ(RouteNameOfStaff(ScoreStaves().at(0)), c.route);
+    }
+    RegisterSubsystem<InstrumentServices>(before);
+}
+
+// A beginner's piece whose two piano tracks play the same middle C, one hand after the other: the names say which
+// hand each is, and the right hand takes the upper staff of the grand staff, whatever the tracks' order.
+TEST_F(MidiPiecesTest, HandsAtOnePlaceAreJoinedByTheirNames) {
+    using midi_pieces::kQ;
+    midi_pieces::Performance left, right, rhythm;
+    left.Name("Solo-Left").Program(0, 0);
+    right.Name("Solo-Right").Program(1, 0);
+    rhythm.Name("Rhythm").Program(2, 0);
+    for (uint32_t beat = 0; beat < 4; ++beat) {
+        left.Note(0, beat * kQ, kQ - 40, 60);
+        right.Note(1, (4 + beat) * kQ, kQ - 40, 60);
+        rhythm.Note(2, beat * kQ, kQ - 40, 60);
+    }
+    ASSERT_TRUE(Import(midi_pieces::MakePiece("hands", {&left, &right, &rhythm}).bytes));
+    std::vector<std::string> names;
+    for (int16_t staff : ScoreStaves())
+        names.push_back(StaffName(staff));
+    EXPECT_EQ(names, (std::vector<std::string>{"Solo-Right", "Solo-Left", "Rhythm"}));
+    GroupSpec group;
+    ASSERT_TRUE(group.Load(1, kScoreIUList));
+    EXPECT_EQ(group.bracket.id, BracketKind::Piano);
+    EXPECT_EQ(group.endInst - group.startInst, 1);
+}

@@ -20,6 +20,9 @@ TEST(MixerTextTest, WordsAreShortenedAndWideTextsCutInTheMiddle) {
     EXPECT_EQ(AbbreviateWords(u"a b c d e f g h Piano"), u"a b c d e f g h Piano");
     // Shortened words that fit are the text.
     EXPECT_EQ(FitMixerText(u"1 Acoustic Grand Piano", 80, Measure, nullptr), u"1 Aco Grd Pno");
+    // A track's number stays, and the last words, which name the instrument, before anything is cut.
+    EXPECT_EQ(FitMixerText(u"1 Acoustic Grand Piano", 60, Measure, nullptr), u"1 Grd Pno");
+    EXPECT_EQ(FitMixerText(u"1 Acoustic Grand Piano", 40, Measure, nullptr), u"1 Pno");
     // Otherwise a third from each end with as many dots as the room left holds (at most seven).
     EXPECT_EQ(FitMixerText(u"Contrabassoon Section", 96, Measure, nullptr), u"Contrab..Section");
     EXPECT_EQ(FitMixerText(u"Contrabassoon Section", 125, Measure, nullptr), u"Contrabassoon Section");

@@ -255,7 +255,7 @@ TEST_F(BridgeTest, TheThreeItemsDescribeThemselvesInBothForms) {
         const char* text;
         int16_t narrowStatus;
         int16_t wideStatus;
-    } cases[] = {{0, "About Trellum Light", 0, 0}, {1, "Import xmlbridge...", 1, 0}, {2, "Export xmlbridge...", 1, 1}};
+    } cases[] = {{0, "About Trellum Light", 0, 0}, {1, "Import MusicXML...", 1, 0}, {2, "Export MusicXML...", 1, 1}};
     for (const Case& c : cases) {
         PlugInItemDescriptionA a{};
         PlugInItemDescription w{};

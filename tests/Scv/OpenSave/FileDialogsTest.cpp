@@ -75,6 +75,10 @@ TEST_F(FileDialogsTest, PatternsComeFromTheExtensionSettings) {
         EXPECT_EQ(std::u16string(buffer), c.pattern) << c.id;
         EXPECT_EQ(GetFilterPattern(c.id, nullptr, 0), static_cast<int>(std::u16string(c.pattern).size())) << c.id;
     }
+    // MusicXML scores: the setting's extension and the format's own plain and compressed ones.
+    WCHAR music[32] = {};
+    GetFilterPattern(423, music, 32);
+    EXPECT_EQ(std::u16string(music), u"*.xml;*.musicxml;*.mxl");
     // A setting that moved an extension, and one that emptied it.
     ASSERT_TRUE(SafeWideStrCopy(FileKindExtensions[0], kExtensionLength, u".sco"));
     FileKindExtensions[2][0] = 0;

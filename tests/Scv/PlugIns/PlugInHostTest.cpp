@@ -125,6 +125,21 @@ TEST_F(PlugInHostTest, TheScanLoadsTheFilesOfOneFolderAndNumbersTheirItems) {
     EXPECT_FALSE(FindPlugInCommand(kCmdPlugInFirst + 7, nullptr, nullptr));
 }
 
+// A folder named from wherever the program was started is never scanned for code.
+TEST_F(PlugInHostTest, ARelativeFolderIsNotScanned) {
+    ScratchFolder folder;
+    std::filesystem::copy_file(std::string(SCV_TEST_PLUGINS) + "/good/TestPlugIn.sxt", folder.Path() / "Good.sxt");
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const bool dot = ScanPlugInFolder(nullptr, u".");
+    const bool empty = ScanPlugInFolder(nullptr, u"");
+    std::filesystem::current_path(started);
+    EXPECT_FALSE(dot);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(GetPlugInList().GetSize(), 0);
+    EXPECT_TRUE(ScanPlugInFolder(nullptr, folder.WideFile("").c_str())) << "the same folder named from the root";
+}
+
 class PlugInRunTest : public PlugInHostTest {
 protected:
     void SetUp() override {

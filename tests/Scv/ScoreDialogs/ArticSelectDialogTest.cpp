@@ -13,6 +13,7 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/EditDialogs/ArticulationChooser.h"
+#include "support/Mensor/File/UndoCaptions.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(ArticSelectDialogTest, CreateAndEditRunTheDesignerInOneStepEach) {
     EXPECT_EQ(chosen, 3) << "the new definition takes the first free number and is the choice";
     EXPECT_TRUE(ArticDef().Load(3));
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
-    EXPECT_EQ(LastCaption(), LibraryString::CreateLibraryItemCaption);
+    EXPECT_EQ(LastUndoCaption(), "Create Articulation");
 
     // The designer cancelled: nothing new, no step; the dialog's choice stays.
     Script({{kGrid, [](HWND d) { Command(d, SelectItems::kCreate), Ok(d); }}});

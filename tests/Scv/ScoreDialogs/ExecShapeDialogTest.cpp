@@ -19,6 +19,7 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/File/UndoCaptions.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ TEST_F(ExecShapeDialogTest, CreateInTheSelectDialogStoresANewDefinitionAtTheFirs
     ASSERT_TRUE(LoadExecShapeRec(stored, 2));
     EXPECT_EQ(stored.repeatCount, 4);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
-    EXPECT_EQ(LastCaption(), LibraryString::CreateLibraryItemCaption);
+    EXPECT_EQ(LastUndoCaption(), "Create Executable Shape");
 
     // A cancelled create leaves neither a definition nor a step; a confirmed edit marks the dialog edited.
     Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) { Command(d, SelectItems::kCreate), Cancel(d); }}});
@@ -214,7 +215,7 @@ TEST_F(ExecShapeDialogTest, CreateInTheSelectDialogStoresANewDefinitionAtTheFirs
     EXPECT_EQ(chosen, 3);
     ASSERT_TRUE(LoadExecShapeRec(stored, 3));
     EXPECT_EQ(stored.sampleRate, 8);
-    EXPECT_EQ(LastCaption(), LibraryString::EditLibraryItemCaption);
+    EXPECT_EQ(LastUndoCaption(), "Edit Executable Shape");
 }
 
 TEST_F(ExecShapeDialogTest, TheSelectDialogListsTheDefinitionsAndTheKeysChooseOne) {

@@ -24,6 +24,7 @@
 #include "Scv/Text/EditTextDialogs.h"
 #include "Scv/Text/EditTextScroller.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "support/Mensor/File/UndoCaptions.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST_F(SmartLineStyleEditorTest, TheSelectDialogCreatesDuplicatesAndMovesStylesE
     ASSERT_TRUE(LoadLineStyle(stored, 3));
     EXPECT_EQ(stored.lineType, kLineDashed);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
-    EXPECT_EQ(LastCaption(), LibraryString::CreateLibraryItemCaption);
+    EXPECT_EQ(LastUndoCaption(), "Create Smart Line Style");
 
     // Duplicate style 1, then move the first style later: each one step, and undone as one.
     Script({{static_cast<int>(SelectItems::kTemplate), [&](HWND d) {

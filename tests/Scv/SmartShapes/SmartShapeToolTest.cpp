@@ -171,6 +171,36 @@ TEST_F(SmartShapeToolTest, ADoubleClickInAMeasureDraggedAlongMakesAHairpin) {
     EXPECT_NE(shape.startTerm.termFlags & SmartShapeAdjFlag::Active, 0);
 }
 
+TEST_F(SmartShapeToolTest, AHairpinDraggedAtAnyZoomStandsWhereThePointerWent) {
+    // From under the first note of measure 1 to under the second of measure 2, below the staff: the same places of
+    // the page at 100 and at 200 percent (the window's points twice as far from its corner).
+    DrawPageOneIntoReports(100);
+    const POINT start = EntryPoint(1, 0), end = EntryPoint(2, 1);
+    constexpr int kBelow = 30;
+    std::vector<SmartShapeTerm> made;
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        DrawPageOneIntoReports(100.0f * scale);
+        host->manager.SelectTool(33202);
+        ASSERT_TRUE(DoubleClickDrag(POINT{start.x * scale, (start.y + kBelow) * scale},
+                                    POINT{end.x * scale, (end.y + kBelow) * scale}));
+        SmartShape shape;
+        ASSERT_TRUE(shape.Load(LastShapeId()));
+        made.push_back(shape.startTerm);
+        made.push_back(shape.endTerm);
+        // Below the staff, where the pointer went: the offset from the top line is more than the staff's height.
+        EXPECT_LT(+shape.startTerm.yOffset, -96);
+    }
+    ASSERT_EQ(made.size(), 4u);
+    for (int end = 0; end < 2; ++end) {
+        const SmartShapeTerm &atFull = made[static_cast<size_t>(end)], &atDouble = made[static_cast<size_t>(2 + end)];
+        EXPECT_EQ(+atDouble.measure, +atFull.measure);
+        EXPECT_EQ(+atDouble.entryOrPos, +atFull.entryOrPos);
+        EXPECT_NEAR(+atDouble.xOffset, +atFull.xOffset, 1);
+        EXPECT_NEAR(+atDouble.yOffset, +atFull.yOffset, 1);
+    }
+}
+
 TEST_F(SmartShapeToolTest, ADoubleClickWithoutADragEndsASlurOnTheNextNote) {
     host->manager.SelectTool(33200);
     ASSERT_TRUE(DoubleClickDrag(EntryPoint(1, 1), EntryPoint(1, 1)));

@@ -5,6 +5,7 @@
 
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -153,6 +154,35 @@ TEST_F(Lv2Host, BrokenPluginGoesToTheIgnoredList) {
     ASSERT_TRUE(GetPluginManager().GetIgnored(0, ignored));
     EXPECT_EQ(ignored.filename, "urn:test:broken");
     EXPECT_EQ(ignored.crashAssociated, 0);
+}
+
+// A bundle whose manifest crashes the data-file parser: the scan goes on, the bundle is one line of the ignored list
+// that says so, and a later scan neither reads it again nor lists it twice.
+TEST_F(Lv2Host, ABundleThatCrashesItsReaderIsOneLineOfTheIgnoredList) {
+    // The line's text is the program's own.
+    ASSERT_EQ(LoadResourceLibrary(), 0);
+    InstallSynth();
+    const std::filesystem::path bundle = root / "lv2" / "deep.lv2";
+    std::filesystem::create_directories(bundle);
+    std::string manifest = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n<urn:test:deep> a lv2:Plugin ; lv2:port ";
+    for (int i = 0; i < 20000; ++i)
+        manifest += "[ lv2:index ";
+    manifest += "0" + std::string(20000 * 2, ' ');
+    for (size_t i = manifest.size() - 20000 * 2; i < manifest.size(); i += 2)
+        manifest[i + 1] = ']';
+    std::ofstream(bundle / "manifest.ttl") << manifest << " .\n";
+    auto host = std::make_unique<CountingHost>();
+    for (int scan = 0; scan < 2; ++scan) {
+        SCOPED_TRACE(scan);
+        host->RescanPlugins();
+        EXPECT_EQ(InstrumentPluginNames(), std::vector<std::string>{"synthv1"});
+        ASSERT_EQ(GetPluginManager().IgnoredCount(), 1);
+        VirtInstPluginFileInfo ignored;
+        ASSERT_TRUE(GetPluginManager().GetIgnored(0, ignored));
+        EXPECT_EQ(ignored.filename, "deep.lv2");
+        EXPECT_EQ(ignored.pluginName, "A damaged LV2 bundle: its data files stopped the reader");
+    }
+    EXPECT_EQ(host->probes, 1) << "the synthesizer alone was checked";
 }
 
 double Energy(const std::vector<float>& samples) {

@@ -28,7 +28,11 @@ public final class MusicXmlFuzz {
                                            "<articulations>", "<other-dynamics>", "<chromatic>99</chromatic>",
                                            "<diatonic>-14</diatonic>", "<root-step>",
                                            "<ending number=\"1-999\" type=\"start\"/>", "<repeat times=\"",
-                                           "<sound dynamics=\"", "<attributes><clef number=\"4\"><sign>F</sign>"};
+                                           "<sound dynamics=\"", "<attributes><clef number=\"4\"><sign>F</sign>",
+                                           "<part-group type=\"start\" number=\"", "<part-group type=\"stop\"/>",
+                                           "<degree-value>", "<multiple-rest>", "<key number=\"", "<figure-number>",
+                                           "<senza-misura/>", "<beats>3+", "<beat-type>", "<tremolo type=\"start\">",
+                                           "<lyric number=\"", "<elision/>", "<octave-change>", "<octave-shift size=\""};
     private static final int CHANGES_PER_INPUT = 200;
 
     private MusicXmlFuzz() {

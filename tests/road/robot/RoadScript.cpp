@@ -191,9 +191,11 @@ public:
             {"answer-folder", RoadStep::Kind::AnswerFolder, true},
             {"expect-file", RoadStep::Kind::ExpectFile, false},
             {"expect-dump", RoadStep::Kind::ExpectDump, false},
+            {"keep-dump", RoadStep::Kind::KeepDump, false},
             {"expect-playback", RoadStep::Kind::ExpectPlayback, false},
             {"expect-midi-capture", RoadStep::Kind::ExpectMidiCapture, false},
             {"expect-midi-events", RoadStep::Kind::ExpectMidiEvents, false},
+            {"expect-midi-notes", RoadStep::Kind::ExpectMidiNotes, false},
             {"expect-midi-export", RoadStep::Kind::ExpectMidiExport, false},
             {"capture-wave", RoadStep::Kind::CaptureWave, false},
             {"save-view", RoadStep::Kind::SaveView, false},
@@ -556,6 +558,13 @@ private:
     std::string Mixer(const std::string& verb) {
         const bool expect = verb == "expect-mixer";
         step_.kind = expect ? RoadStep::Kind::ExpectMixer : RoadStep::Kind::Mixer;
+        // The window itself: shown (inside the screen, clear of the playback controls) or hidden.
+        for (const char* state : {"shown", "hidden"})
+            if (expect && TakeWord(state)) {
+                step_.staff = -1;
+                step_.text = state;
+                return Done(verb);
+            }
         if (TakeWord("master")) {
             step_.staff = 0;
         } else if (!TakeWord("staff") || !TakeNumber(step_.staff, 1)) {
@@ -805,6 +814,10 @@ private:
             step_.folder = step_.text;
             step_.text = path;
         }
+        if (More() && Peek() == "shown") {
+            ++next_;
+            step_.shownAtOpen = true;
+        }
         return Done("answer-file");
     }
 
@@ -982,6 +995,12 @@ private:
                 return "expect " + what + ": expected a text in double quotes, found " + Found();
             return Done("expect " + what);
         }
+        if (what == "address") {
+            step_.kind = RoadStep::Kind::ExpectAddress;
+            if (!TakeText(step_.text))
+                return "expect address: expected a text in double quotes, found " + Found();
+            return Done("expect address");
+        }
         if (what == "status") {
             step_.kind = RoadStep::Kind::ExpectStatus;
             if (!TakeText(step_.text))
@@ -993,6 +1012,12 @@ private:
             if (!TakeText(step_.text))
                 return "expect bookmarks: expected the names in double quotes, \", \" between them, found " + Found();
             return Done("expect bookmarks");
+        }
+        if (what == "mark-overlaps") {
+            step_.kind = RoadStep::Kind::ExpectMarkOverlaps;
+            if (!TakeNumber(step_.number, 0))
+                return "expect mark-overlaps: expected a number from 0, found " + Found();
+            return Done("expect mark-overlaps");
         }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;

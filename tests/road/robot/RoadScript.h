@@ -65,6 +65,10 @@
 //   expect documents 1             how many documents are open
 //   expect window restored         the active document window is shown maximized or restored
 //   expect page 2                  the page the active window shows (page view)
+//   expect mark-overlaps 0         every page of the active document drawn anew holds that many pairs of drawn
+//                                   objects of different kinds over each other, one of them a mark (expression,
+//                                   smart shape, chord symbol, lyric, text repeat, measure text); the overlaps a
+//                                   score means (a tie on its notehead, ...) left out
 //   expect bookmarks "A, b"        the names of the active document's bookmarks as its list holds them
 //   expect attachment-lines "L T R B"  the rectangles (page units, y up; "; " between them) of the attachment lines
 //                                   the selected items show, or "none"
@@ -176,6 +180,7 @@ struct RoadStep {
         ExpectTitle,
         ExpectStatus,
         ExpectMessage,
+        ExpectAddress,
         ExpectDocuments,
         ExpectWindow,
         ExpectPage,
@@ -187,6 +192,7 @@ struct RoadStep {
         ExpectFile,
         ExpectFileText,
         ExpectDump,
+        KeepDump,
         ExpectPlayback,
         ExpectPdfText,
         ExpectPdfPageSize,
@@ -207,6 +213,7 @@ struct RoadStep {
         ExpectMidiCapture,
         ExpectMidiExport,
         ExpectMidiEvents,
+        ExpectMidiNotes,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,
@@ -225,6 +232,7 @@ struct RoadStep {
         SaveClipboardMidi,
         PutClipboardMidi,
         ExpectViewAsRedrawn,
+        ExpectMarkOverlaps,
         Press,
         SetWindow,
         ClickCell,
@@ -241,6 +249,7 @@ struct RoadStep {
     std::vector<RoadKey> keys;     // keys, type
     std::string text;              // a text, a file path, an answer's word, an item's state or a program
     std::string folder;            // the folder a file question must start in (answer-file ... from)
+    bool shownAtOpen = false;      // answer-file ... shown: the filter the open dialog starts with lists the file
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...);

@@ -3,6 +3,8 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +71,24 @@ int RoadUiService::MessageBox(HWND, std::u16string_view text, std::u16string_vie
     return answer ? answer->number : DefaultMessageBoxButton(type);
 }
 
+bool RoadUiService::OpenAddress(std::u16string_view address) {
+    std::string path = Utf16ToUtf8(address);
+    constexpr std::string_view kFileScheme = "file://";
+    if (!path.starts_with(kFileScheme))
+        return false;
+    path = path.substr(kFileScheme.size(),
+                       path.find('#') == std::string::npos ? std::string::npos : path.find('#') - kFileScheme.size());
+    for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
+        path.replace(at, 3, " ");
+    std::error_code error;
+    const bool page = (path.ends_with(".htm") || path.ends_with(".html") || path.ends_with(".txt")) &&
+                      std::filesystem::is_regular_file(path, error);
+    if (page)
+        addresses_.emplace_back(address);
+    std::fprintf(stderr, "  address %s: %s\n", Utf16ToUtf8(address).c_str(), page ? "opened" : "refused");
+    return page;
+}
+
 bool RoadUiService::AskContinueOrRetry(std::u16string_view text) {
     messages_.emplace_back(text);
     const RoadStep* answer = Next(RoadStep::Kind::AnswerMessage, "the question \"" + Utf16ToUtf8(text) + "\"");
@@ -111,6 +131,32 @@ void RoadUiService::CloseMainWindow() {
         PostMessageW(main, WM_CLOSE, 0, 0);
 }
 
+namespace {
+
+// The dialog's starting filter lists the file: one of its patterns ("*.ext", "*.*") takes the file's name, the
+// extension in either case as the desktop's dialogs compare it.
+bool FilterShows(const FileQuestion& question, const std::u16string& path) {
+    if (question.filter < 0 || question.filter >= static_cast<int>(question.filters.size()))
+        return true;
+    std::string name = std::filesystem::path(Utf16ToUtf8(path)).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string patterns = Utf16ToUtf8(question.filters[static_cast<size_t>(question.filter)].patterns);
+    std::transform(patterns.begin(), patterns.end(), patterns.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (size_t start = 0; start <= patterns.size();) {
+        const size_t end = std::min(patterns.find(';', start), patterns.size());
+        const std::string pattern = patterns.substr(start, end - start);
+        if (pattern == "*.*" || pattern == "*")
+            return true;
+        if (pattern.size() > 1 && pattern[0] == '*' && name.size() >= pattern.size() - 1 &&
+            name.compare(name.size() - (pattern.size() - 1), std::string::npos, pattern, 1) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& choice) {
     const std::string asked = std::string(question.save ? "a save" : "an open") + " dialog (kind " +
                               std::to_string(question.dialogKind) + ", \"" + Utf16ToUtf8(question.title) + "\")";
@@ -126,6 +172,8 @@ bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& c
     std::u16string chosen;
     if (!answer || !PathOf(*answer, chosen))
         return false;
+    if (answer->shownAtOpen && !FilterShows(question, chosen))
+        faults_.push_back(asked + " does not list " + answer->text + " until another filter is chosen");
     choice = FileChoice{{chosen}, question.filter, question.optionChecked};
     if (question.accept && !question.accept(choice.paths, choice.filter)) {
         faults_.push_back(asked + " refused " + answer->text);

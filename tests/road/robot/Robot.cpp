@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -18,7 +19,9 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/PitchSlot.h"
 #include "Mensor/Output/BoundsRecorder.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/FontAnnotation.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
@@ -70,6 +73,7 @@
 #include "Tutorio/kvAudioFileFormatMpeg.h"
 #include "Tutorio/kvFile.h"
 #include "support/Mensor/File/RecordDump.h"
+#include "support/Mensor/Graf/Drvr/Layout/DisplayOverlaps.h"
 #include "support/RunCommand.h"
 
 #include <algorithm>
@@ -80,6 +84,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -655,6 +660,9 @@ UINT Robot::ChooseFromPopup(HMENU menu) {
 
 namespace {
 
+// The playback controls' counter, whose bar the mixer must leave uncovered.
+constexpr int kPlaybackCounterControl = 9914;
+
 HWND FindControl(HWND window, int id) {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetDlgCtrlID(child) == id && IsWindowVisible(child))
@@ -965,6 +973,12 @@ std::string Robot::Run(const RoadStep& step) {
         const std::string last = Utf16ToUtf8(ui_.Messages().back());
         return last.find(step.text) != std::string::npos ? std::string() : "the last message box said \"" + last + "\"";
     }
+    case Kind::ExpectAddress: {
+        if (ui_.Addresses().empty())
+            return "no page was opened in the browser";
+        const std::string last = Utf16ToUtf8(ui_.Addresses().back());
+        return last.find(step.text) != std::string::npos ? std::string() : "the last page opened was " + last;
+    }
     case Kind::ExpectDocuments: {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";
@@ -1039,6 +1053,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectCommand(step);
     case Kind::ExpectDump:
         return ExpectDump(step);
+    case Kind::KeepDump:
+        return KeepDump(step);
     case Kind::ExpectPlayback:
         return ExpectPlayback(step);
     case Kind::ExpectPdfText:
@@ -1075,6 +1091,8 @@ std::string Robot::Run(const RoadStep& step) {
         return PutClipboardMidi(step);
     case Kind::ExpectViewAsRedrawn:
         return ExpectViewAsRedrawn();
+    case Kind::ExpectMarkOverlaps:
+        return ExpectMarkOverlaps(step);
     case Kind::Mixer:
         return Mixer(step);
     case Kind::ExpectMixer:
@@ -1096,6 +1114,7 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectMidiCapture(step);
     case Kind::ExpectMidiExport:
     case Kind::ExpectMidiEvents:
+    case Kind::ExpectMidiNotes:
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
@@ -1591,16 +1610,35 @@ std::string Robot::ExpectSimpleSelection(const RoadStep& step) {
                       ", measure " + std::to_string(pending.measure) + ", bits " + std::to_string(selection.mask);
 }
 
-std::string Robot::ExpectDump(const RoadStep& step) {
+bool Robot::ActiveDump(std::string& dump) {
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
-        return "no score window is active";
+        return false;
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(document->GetDocumentKey());
-    const std::string dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
+    dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
     if (previous > 0)
         SetCurrentDocument(previous);
+    return true;
+}
+
+std::string Robot::ExpectDump(const RoadStep& step) {
+    std::string dump;
+    if (!ActiveDump(dump))
+        return "no score window is active";
     return CompareWithExpected(dump, step.text);
+}
+
+// The active score's records kept in a file, for a later expect-dump of another document to compare with.
+std::string Robot::KeepDump(const RoadStep& step) {
+    std::string dump;
+    if (!ActiveDump(dump))
+        return "no score window is active";
+    const std::string path = Resolve(step.text);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (!(std::ofstream(path, std::ios::binary) << dump))
+        return "the dump could not be written to " + path;
+    return {};
 }
 
 std::string Robot::ExpectPlayback(const RoadStep& step) {
@@ -1966,6 +2004,40 @@ std::string Robot::ExpectViewAsRedrawn() {
            std::to_string(firstX) + ", " + std::to_string(firstY) + " (view-shown.ppm and view-redrawn.ppm show both)";
 }
 
+std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
+    if (!GetActiveScoreView())
+        return "no score window";
+    Settle();
+    std::vector<DrawnOverlap> found;
+    {
+        const GStateSaver saved;
+        const SCVPAINT paint(100);
+        GetGState().SetOrigin(0, 0);
+        for (int16_t page = 1; page <= PageSpec::CountPages(); ++page) {
+            DISPLIST list;
+            list.BeginRecording(100);
+            GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
+            list.EndRecording();
+            const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
+            found.insert(found.end(), marks.begin(), marks.end());
+        }
+    }
+    UpdateScoreViews(ViewUpdateHint::Full);
+    Settle();
+    // SCV_OVERLAP_LOG, for a survey of many scores: the figure and the overlaps of each step go to the file.
+    if (const char* log = std::getenv("SCV_OVERLAP_LOG"); log && *log) {
+        WCHAR title[512] = {};
+        if (CFrameWnd* child = GetActiveChildFrame(); child && child->m_hWnd)
+            GetWindowTextW(child->m_hWnd, title, 512);
+        std::ofstream(log, std::ios::app) << Utf16ToUtf8(title) << ": " << found.size() << "\n"
+                                          << DescribeOverlaps(found);
+    }
+    if (static_cast<int>(found.size()) == step.number)
+        return {};
+    return std::to_string(found.size()) + " marks lie over other drawn items, not " + std::to_string(step.number) +
+           ":\n" + DescribeOverlaps(found);
+}
+
 std::string Robot::Mixer(const RoadStep& step) {
     const bool master = step.staff == 0;
     const bool click = step.text.rfind("click-", 0) == 0;
@@ -2031,6 +2103,29 @@ std::string Robot::Mixer(const RoadStep& step) {
 }
 
 std::string Robot::ExpectMixer(const RoadStep& step) {
+    if (step.staff < 0) {
+        ::Mixer* mixer = GetMixer();
+        const bool shown = mixer && mixer->Window() && IsMixerShown();
+        if (step.text == "hidden")
+            return shown ? "the mixer window is shown" : std::string();
+        if (!shown)
+            return "the mixer window is not shown";
+        RECT place{}, controls{};
+        GetWindowRect(mixer->GetWindowHandle(), &place);
+        const std::string at = std::to_string(place.left) + "," + std::to_string(place.top) + " to " +
+                               std::to_string(place.right) + "," + std::to_string(place.bottom);
+        if (place.left < 0 || place.top < 0 || place.right > GetSystemMetrics(SM_CXSCREEN) ||
+            place.bottom > GetSystemMetrics(SM_CYSCREEN))
+            return "the mixer window lies at " + at + ", outside the screen";
+        CMainFrame* frame = GetMainFrame();
+        HWND counter = frame ? FindControl(frame->m_hWnd, kPlaybackCounterControl) : nullptr;
+        const auto overlaps = [](const RECT& a, const RECT& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        if (counter && GetWindowRect(GetParent(counter), &controls) && overlaps(place, controls))
+            return "the mixer window at " + at + " covers the playback controls";
+        return {};
+    }
     const bool master = step.staff == 0;
     std::string fault;
     CBitCtrlBase* control = MixerControl(static_cast<int16_t>(step.staff), MixerKindOf(step.text, master), fault);
@@ -2064,8 +2159,11 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
 }
 
 // The tracks of the MIDI file the export writes; with expect-midi-events each track's tempo changes (microseconds a
-// quarter), note starts (key, velocity), later controllers and pitch bends by tick too.
+// quarter), note starts (key, velocity), later controllers and pitch bends by tick too; with expect-midi-notes the
+// tempo changes and each note's start, key, velocity and length in ticks (to its note-off, or to the next start of
+// its key, which ends it).
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
+    const bool notesOnly = step.kind == RoadStep::Kind::ExpectMidiNotes;
     const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
@@ -2103,6 +2201,23 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
         int channel = -1, notes = 0;
         uint32_t tick = 0;
         uint8_t running = 0;
+        // Notes sounding by key: their start, velocity and line in the list; the list in start order.
+        struct Sounding {
+            uint32_t start;
+            int velocity;
+            size_t line;
+        };
+        std::map<int, Sounding> sounding;
+        std::vector<std::string> noteLines;
+        auto endNote = [&](int key) {
+            const auto it = sounding.find(key);
+            if (it == sounding.end())
+                return;
+            noteLines[it->second.line] = "  " + std::to_string(it->second.start) + " note " + std::to_string(key) +
+                                         " velocity " + std::to_string(it->second.velocity) + " length " +
+                                         std::to_string(tick - it->second.start) + "\n";
+            sounding.erase(it);
+        };
         while (source.Remaining() > 0) {
             uint32_t delta = 0;
             if (!ReadMidiVarLen([&source](uint8_t& b) { return source.Next(b); }, delta))
@@ -2125,7 +2240,7 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     break;
                 if (type == MidiMeta::kTrackName)
                     name = bytes.substr(source.at, size);
-                if (events && type == MidiMeta::kTempo && size == 3)
+                if ((events || notesOnly) && type == MidiMeta::kTempo && size == 3)
                     timeline += "  " + std::to_string(tick) + " tempo " +
                                 std::to_string(static_cast<uint8_t>(bytes[source.at]) << 16 |
                                                static_cast<uint8_t>(bytes[source.at + 1]) << 8 |
@@ -2149,6 +2264,14 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                 source.Next(d[i]);
             if (channel < 0)
                 channel = (status & MidiStatus::kChannelBits) + 1;
+            if (notesOnly && (kind == MidiStatus::kNoteOn || kind == MidiStatus::kNoteOff)) {
+                endNote(d[0]);
+                if (kind == MidiStatus::kNoteOn && d[1] > 0) {
+                    sounding[d[0]] = Sounding{tick, d[1], noteLines.size()};
+                    noteLines.push_back("  " + std::to_string(tick) + " note " + std::to_string(d[0]) + " velocity " +
+                                        std::to_string(d[1]) + " never ends\n");
+                }
+            }
             if (kind == MidiStatus::kNoteOn && d[1] > 0) {
                 ++notes;
                 if (events)
@@ -2170,6 +2293,8 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                 timeline +=
                     "  " + std::to_string(tick) + " bend " + std::to_string((d[1] << 7 | d[0]) - kBendCentre) + "\n";
         }
+        for (const std::string& line : noteLines)
+            timeline += line;
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
         if (channel > 0)
             dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";

@@ -60,6 +60,9 @@ private:
     std::string DragBaseline(const RoadStep& step);
     std::string ExpectSimpleSelection(const RoadStep& step);
     std::string ExpectDump(const RoadStep& step);
+    std::string KeepDump(const RoadStep& step);
+    // The active score's records as text, false when no score window is active.
+    bool ActiveDump(std::string& dump);
     std::string ExpectPlayback(const RoadStep& step);
     // The text against the expected file (written instead with SCV_UPDATE_EXPECTED=1); empty when they agree.
     std::string CompareWithExpected(const std::string& dump, const std::string& file);
@@ -77,6 +80,7 @@ private:
     std::string SaveClipboardMidi(const RoadStep& step);
     std::string PutClipboardMidi(const RoadStep& step);
     std::string ExpectViewAsRedrawn();
+    std::string ExpectMarkOverlaps(const RoadStep& step);
     std::string Mixer(const RoadStep& step);
     std::string ExpectMixer(const RoadStep& step);
     std::string ExpectMidiCapture(const RoadStep& step);

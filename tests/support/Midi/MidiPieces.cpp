@@ -452,9 +452,80 @@ Piece SharpKeyLine() {
                    {{40, 1}, {45, 1}, {47, 1}, {40, 1}});
 }
 
+Piece PianoHandsUnnamed() {
+    Performance conductor, right(44), left(45);
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(625000));
+    right.Program(0, 0);
+    RightHand(right, 0);
+    LeftHand(left, 1, true);
+    return MakePiece("piano-hands-unnamed", {&conductor, &right, &left});
+}
+
+Piece MinorLine() {
+    Performance oboe(81);
+    oboe.Name("Oboe").Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(600000));
+    // The file's key signature says F major, as many a file of a piece in D minor does.
+    oboe.Meta(0, 0x59, KeySignature(-1)).Program(0, 68);
+    // D C# D E F E D C# | D A G# A Bb A G F | E F G A Bb B C# D | F E Eb D C# D (quarter) D (quarter).
+    Line(oboe, 0, 0, kEighth,
+         {{74, 1}, {73, 1}, {74, 1}, {76, 1}, {77, 1}, {76, 1}, {74, 1}, {73, 1}, {74, 1}, {69, 1}, {68, 1},
+          {69, 1}, {70, 1}, {69, 1}, {67, 1}, {65, 1}, {64, 1}, {65, 1}, {67, 1}, {69, 1}, {70, 1}, {71, 1},
+          {73, 1}, {74, 1}, {77, 1}, {76, 1}, {75, 1}, {74, 1}, {73, 1}, {74, 1}, {74, 2}},
+         92);
+    return MakePiece("minor-line", {&oboe});
+}
+
+Piece HumanisedEighths() {
+    Performance violin(91);
+    violin.Name("Violin").Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(500000));
+    violin.Meta(0, 0x59, KeySignature(1)).Program(0, 40);
+    constexpr int kHuman = 12;
+    // Eighths | sixteenths, eighths, a quarter | a quarter, eighths, sixteenths, a quarter | eighths, a half.
+    uint32_t at = Line(violin, 0, 0, kSixteenth,
+                       {{67, 2}, {69, 2}, {71, 2}, {72, 2}, {74, 2}, {72, 2}, {71, 2}, {69, 2}, {67, 1}, {69, 1},
+                        {71, 1}, {72, 1}, {74, 2}, {76, 2}, {78, 2}, {79, 2}, {74, 4}, {71, 4}, {72, 2}, {74, 2},
+                        {76, 1}, {74, 1}, {72, 1}, {71, 1}, {69, 4}, {67, 2}, {66, 2}, {67, 2}, {69, 2}, {71, 8}},
+                       85, kHuman);
+    // Dotted figures as a player rushes them: the short notes come a little early, the long ones a little late;
+    // a dotted eighth and a sixteenth, then a sixteenth, an eighth and a sixteenth, each in one beat.
+    constexpr uint32_t kEarly = 20, kLate = 16;
+    const uint8_t figures[4][3] = {{74, 72, 0}, {71, 72, 74}, {72, 71, 0}, {69, 71, 72}};
+    for (const auto& keys : figures) {
+        if (keys[2] == 0) {
+            violin.Note(0, at, 3 * kSixteenth - 40, keys[0]);
+            violin.Note(0, at + 3 * kSixteenth - kEarly, kSixteenth, keys[1]);
+        } else {
+            violin.Note(0, at, kSixteenth - 10, keys[0]);
+            violin.Note(0, at + kSixteenth + kLate, kEighth - kLate - 20, keys[1]);
+            violin.Note(0, at + 3 * kSixteenth - kEarly, kSixteenth, keys[2]);
+        }
+        at += kQ;
+    }
+    violin.Note(0, at, 4 * kQ - 60, 67);
+    return MakePiece("humanised-eighths", {&violin});
+}
+
+Piece VelocitySpread() {
+    Performance piano(101);
+    piano.Name("Piano").Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(500000)).Program(0, 0);
+    constexpr uint8_t kVolume = 7, kPan = 10, kExpression = 11, kSustain = 64;
+    piano.Message(0, {0xB0, kVolume, 100}).Message(0, {0xB0, kPan, 64});
+    piano.Message(4 * kQ, {0xB0, kSustain, 127}).Message(6 * kQ, {0xB0, kExpression, 90});
+    piano.Message(8 * kQ - 10, {0xB0, kSustain, 0});
+    // Sixteen quarters rising from pianissimo to fortissimo.
+    constexpr int kNotes = 16, kSoftest = 16, kLoudest = 115;
+    for (int i = 0; i < kNotes; ++i) {
+        const auto velocity = static_cast<uint8_t>(kSoftest + i * (kLoudest - kSoftest) / (kNotes - 1));
+        piano.Note(0, uint32_t(i) * kQ, kQ - 60, static_cast<uint8_t>(60 + (i % 8)), 0, velocity);
+    }
+    return MakePiece("velocities", {&piano});
+}
+
 std::vector<Piece> AllPieces() {
-    return {FugueSubject(),   Jig(),       PianoOneTrack(), PianoTwoTracks(), DrumTrack(), StringQuartet(),
-            HumanisedWaltz(), TallScore(), FlatKeyLine(),   SharpKeyLine()};
+    return {FugueSubject(),     Jig(),           PianoOneTrack(),     PianoTwoTracks(),
+            DrumTrack(),        StringQuartet(), HumanisedWaltz(),    TallScore(),
+            FlatKeyLine(),      SharpKeyLine(),  PianoHandsUnnamed(), MinorLine(),
+            HumanisedEighths(), VelocitySpread()};
 }
 
 } // namespace midi_pieces

@@ -60,16 +60,20 @@ struct Piece {
 // A format 1 file at kQ ticks per quarter of the tracks in order.
 Piece MakePiece(const std::string& name, const std::vector<const Performance*>& tracks);
 
-Piece FugueSubject();   // 4/4, D minor: a subject of running sixteenths with chromatic neighbours, one track
-Piece Jig();            // 6/8, G major: eighths in threes, quarter-eighth figures, eighth rests, dotted quarters
-Piece PianoOneTrack();  // 4/4, C major: both hands of a piano on one track and one channel, the hands crossing
-Piece PianoTwoTracks(); // the same piece on two unnamed tracks, the left hand reaching once into the treble
-Piece DrumTrack();      // 4/4: kick, snare, hi-hats, crash, ride and tom fills on channel 10
-Piece StringQuartet();  // 2/2, B-flat major: four string tracks with syncopations and ties over the barline
-Piece HumanisedWaltz(); // 3/4: melody and accompaniment played with uneven timing, lengths and velocities
-Piece TallScore();      // 4/4: 24 instruments of an orchestra, each with a line of its own
-Piece FlatKeyLine();    // 4/4, B-flat major: a melody with chromatic notes over a bass, one track each
-Piece SharpKeyLine();   // 4/4, E major: the same kind of melody in a key of sharps
+Piece FugueSubject();      // 4/4, D minor: a subject of running sixteenths with chromatic neighbours, one track
+Piece Jig();               // 6/8, G major: eighths in threes, quarter-eighth figures, eighth rests, dotted quarters
+Piece PianoOneTrack();     // 4/4, C major: both hands of a piano on one track and one channel, the hands crossing
+Piece PianoTwoTracks();    // the same piece on two unnamed tracks, the left hand reaching once into the treble
+Piece DrumTrack();         // 4/4: kick, snare, hi-hats, crash, ride and tom fills on channel 10
+Piece StringQuartet();     // 2/2, B-flat major: four string tracks with syncopations and ties over the barline
+Piece HumanisedWaltz();    // 3/4: melody and accompaniment played with uneven timing, lengths and velocities
+Piece TallScore();         // 4/4: 24 instruments of an orchestra, each with a line of its own
+Piece FlatKeyLine();       // 4/4, B-flat major: a melody with chromatic notes over a bass, one track each
+Piece SharpKeyLine();      // 4/4, E major: the same kind of melody in a key of sharps
+Piece PianoHandsUnnamed(); // the piano piece on two tracks, the left hand's unnamed and without a program
+Piece MinorLine();         // 4/4, D minor written as F major: neighbour and leading notes, a falling chromatic step
+Piece HumanisedEighths();  // 4/4: straight eighths, sixteenths and quarters played unevenly
+Piece VelocitySpread();    // 4/4: key velocities 16-115, volume and pan at tick 0, sustain and expression later
 
 // Every piece above, in that order.
 std::vector<Piece> AllPieces();

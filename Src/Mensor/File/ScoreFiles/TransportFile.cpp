@@ -378,7 +378,8 @@ private:
     int NextHeading(int& index);
     static int HeadingIndex(const char* word);
     int ReadWord();
-    int ReadValueToken(char* token, int size);
+    // The token, and the bytes it holds where a zero byte among them is one of its bytes.
+    int ReadValueToken(char* token, int size, int* length = nullptr);
     int ReadFields(const FIELDLAYOUT& layout, void* destination, int size);
     HeldPartRecords held;
     int ReadHeaderSection(int& index);
@@ -416,13 +417,15 @@ int TransportReader::ReadWord() {
     return 0;
 }
 
-int TransportReader::ReadValueToken(char* token, int size) {
+int TransportReader::ReadValueToken(char* token, int size, int* length) {
     TransportTokenScan scan;
     if (int status = ScanTransportToken(input, token, size, false, scan))
         return status;
     if (scan.counted > size) // longer than the reader's bound
         return MensorError::Damaged;
     token[std::min(scan.counted, size)] = 0;
+    if (length)
+        *length = std::min(scan.counted, size);
     atEnd = atEnd || scan.atEnd;
     return 0;
 }
@@ -432,10 +435,12 @@ int TransportReader::ReadFields(const FIELDLAYOUT& layout, void* destination, in
     char token[kTokenSize + 1];
     if (layout.kinds[0] == kFieldEnd) {
         int n = layout.count ? std::min<int>(layout.count, size) : size;
-        if (int status = ReadValueToken(token, kTokenSize))
+        // Every byte of the text, the escaped zero bytes among them.
+        int length = 0;
+        if (int status = ReadValueToken(token, kTokenSize, &length))
             return status;
         std::memset(out, 0, static_cast<size_t>(n));
-        std::memcpy(out, token, std::min<size_t>(std::strlen(token), static_cast<size_t>(n)));
+        std::memcpy(out, token, static_cast<size_t>(std::min(length, n)));
         return 0;
     }
     std::memset(out, 0, static_cast<size_t>(size));
@@ -443,14 +448,15 @@ int TransportReader::ReadFields(const FIELDLAYOUT& layout, void* destination, in
     for (int k = 0; k < layout.count && k < 12; ++k) {
         int32_t code = layout.kinds[k];
         int width = FieldWidth(code);
-        if (int status = ReadValueToken(token, kTokenSize))
+        int length = 0;
+        if (int status = ReadValueToken(token, kTokenSize, &length))
             return status;
         if (width == 0)
             continue;
         if (at + width > size)
             return MensorError::Damaged;
         if (code == kFieldTwoBytes || code == kFieldTenBytes) {
-            std::memcpy(out + at, token, std::min<size_t>(std::strlen(token), static_cast<size_t>(width)));
+            std::memcpy(out + at, token, static_cast<size_t>(std::min(length, width)));
         } else {
             ParseTransportNumber(token, width, out + at);
             if (code == kFieldWordHighFirst)

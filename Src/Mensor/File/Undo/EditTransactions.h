@@ -33,6 +33,10 @@ enum class EditRecording { IfOn, Forced };
 inline uint32_t StartEditTransaction(int32_t caption, EditRecording recording = EditRecording::IfOn) {
     return StartEditTransaction(caption, recording == EditRecording::Forced, 0, nullptr, nullptr);
 }
+// An edit named by a text of its own (a plug-in's item, the kind a dialog edits) rather than a caption string.
+inline uint32_t StartEditTransaction(const WCHAR* captionText, EditRecording recording = EditRecording::IfOn) {
+    return StartEditTransaction(0, recording == EditRecording::Forced, 0, nullptr, captionText);
+}
 bool EndEditTransaction(bool keep, bool cutRedo);
 void CancelEditTransaction();
 int32_t GetEditTransactionDepth();

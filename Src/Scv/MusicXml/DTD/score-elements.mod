@@ -10,7 +10,7 @@
 <!ATTLIST creator type CDATA #IMPLIED>
 <!ELEMENT encoding (software*)>
 <!-- The staff size (millimetres of 40 tenths) and the page in tenths. -->
-<!ELEMENT defaults (scaling?, page-layout?, system-layout?)>
+<!ELEMENT defaults (scaling?, page-layout?, system-layout?, staff-layout*)>
 <!ELEMENT system-layout (system-distance?, top-system-distance?)>
 <!ELEMENT system-distance (#PCDATA)>
 <!ELEMENT top-system-distance (#PCDATA)>
@@ -27,7 +27,13 @@
 <!ELEMENT top-margin (#PCDATA)>
 <!ELEMENT bottom-margin (#PCDATA)>
 <!ELEMENT software (#PCDATA)>
-<!ELEMENT part-list (score-part+)>
+<!ELEMENT part-list (part-group*, score-part, (part-group | score-part)*)>
+<!ELEMENT part-group (group-name?, group-abbreviation?, group-symbol?, group-barline?)>
+<!ATTLIST part-group type (start | stop) #REQUIRED number CDATA "1">
+<!ELEMENT group-name (#PCDATA)>
+<!ELEMENT group-abbreviation (#PCDATA)>
+<!ELEMENT group-symbol (#PCDATA)>
+<!ELEMENT group-barline (#PCDATA)>
 <!ELEMENT score-part (part-name, part-abbreviation?, score-instrument*, midi-instrument*)>
 <!ATTLIST score-part id ID #REQUIRED>
 <!ELEMENT part-name (#PCDATA)>
@@ -49,7 +55,11 @@
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key?, time?, staves?, clef*, staff-details?, transpose?)>
+<!ELEMENT attributes (divisions?, key*, time?, staves?, part-symbol?, clef*, staff-details?, transpose?,
+                      measure-style*)>
+<!ELEMENT measure-style (multiple-rest)>
+<!ELEMENT multiple-rest (#PCDATA)>
+<!ELEMENT part-symbol (#PCDATA)>
 <!ELEMENT staff-details (staff-lines?, staff-tuning*)>
 <!ATTLIST staff-details number CDATA #IMPLIED>
 <!ELEMENT staff-lines (#PCDATA)>
@@ -63,10 +73,14 @@
 <!ELEMENT chromatic (#PCDATA)>
 <!ELEMENT octave-change (#PCDATA)>
 <!ELEMENT divisions (#PCDATA)>
-<!ELEMENT key (fifths, mode?)>
+<!ELEMENT key (cancel?, fifths, mode?)>
+<!ATTLIST key number CDATA #IMPLIED>
+<!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>
 <!ELEMENT mode (#PCDATA)>
-<!ELEMENT time (beats, beat-type)>
+<!ELEMENT time ((beats, beat-type)+ | senza-misura)>
+<!ATTLIST time symbol (common | cut | single-number | note | dotted-note | normal) #IMPLIED>
+<!ELEMENT senza-misura (#PCDATA)>
 <!ELEMENT beats (#PCDATA)>
 <!ELEMENT beat-type (#PCDATA)>
 <!ELEMENT staves (#PCDATA)>
@@ -76,7 +90,8 @@
 <!ELEMENT line (#PCDATA)>
 <!ELEMENT clef-octave-change (#PCDATA)>
 <!ELEMENT note (grace?, cue?, chord?, (pitch | unpitched | rest), duration?, tie*, instrument?, voice?, type?, dot*,
-                accidental?, time-modification?, notehead?, staff?, beam*, notations*, lyric*)>
+                accidental?, time-modification?, stem?, notehead?, staff?, beam*, notations*, lyric*)>
+<!ELEMENT stem (#PCDATA)>
 <!ELEMENT instrument EMPTY>
 <!ATTLIST instrument id IDREF #REQUIRED>
 <!ELEMENT notehead (#PCDATA)>
@@ -104,11 +119,17 @@
 <!ATTLIST type size (cue) #IMPLIED>
 <!ELEMENT dot EMPTY>
 <!ELEMENT accidental (#PCDATA)>
+<!ATTLIST accidental cautionary (yes | no) #IMPLIED editorial (yes | no) #IMPLIED parentheses (yes | no) #IMPLIED
+                     bracket (yes | no) #IMPLIED>
 <!ELEMENT time-modification (actual-notes, normal-notes)>
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet | articulations | fermata | ornaments | technical)*>
+<!ELEMENT notations (tied | slur | tuplet | glissando | slide | articulations | fermata | ornaments | technical)*>
+<!ELEMENT glissando (#PCDATA)>
+<!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT slide (#PCDATA)>
+<!ATTLIST slide type (start | stop) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT technical (string | fret)*>
 <!ELEMENT string (#PCDATA)>
 <!ELEMENT fret (#PCDATA)>
@@ -118,18 +139,39 @@
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
 <!ATTLIST tuplet type (start | stop) #REQUIRED>
-<!ELEMENT articulations (accent | strong-accent | staccato | tenuto)*>
+<!ELEMENT articulations (accent | strong-accent | staccato | tenuto | staccatissimo | spiccato | stress | breath-mark |
+                         caesura | doit | falloff | plop | scoop)*>
 <!ELEMENT accent EMPTY>
 <!ELEMENT strong-accent EMPTY>
 <!ELEMENT staccato EMPTY>
 <!ELEMENT tenuto EMPTY>
+<!ELEMENT staccatissimo EMPTY>
+<!ELEMENT spiccato EMPTY>
+<!ELEMENT stress EMPTY>
+<!ELEMENT breath-mark (#PCDATA)>
+<!ELEMENT caesura (#PCDATA)>
+<!ELEMENT doit EMPTY>
+<!ELEMENT falloff EMPTY>
+<!ELEMENT plop EMPTY>
+<!ELEMENT scoop EMPTY>
 <!ELEMENT fermata EMPTY>
 <!ATTLIST fermata type (upright | inverted) #IMPLIED>
-<!ELEMENT ornaments (trill-mark | mordent | turn)*>
+<!ELEMENT ornaments (trill-mark | mordent | turn | inverted-turn | delayed-turn | delayed-inverted-turn |
+                     inverted-mordent | shake | wavy-line | tremolo)*>
+<!ELEMENT inverted-turn EMPTY>
+<!ELEMENT delayed-turn EMPTY>
+<!ELEMENT delayed-inverted-turn EMPTY>
+<!ELEMENT inverted-mordent EMPTY>
+<!ELEMENT shake EMPTY>
+<!ELEMENT wavy-line EMPTY>
+<!ATTLIST wavy-line type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT tremolo (#PCDATA)>
+<!ATTLIST tremolo type (start | stop | single | unmeasured) "single">
 <!ELEMENT trill-mark EMPTY>
 <!ELEMENT mordent EMPTY>
 <!ELEMENT turn EMPTY>
-<!ELEMENT lyric (syllabic?, text)>
+<!ELEMENT lyric (syllabic?, text, extend?)>
+<!ELEMENT extend EMPTY>
 <!ATTLIST lyric number CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT syllabic (#PCDATA)>
 <!ELEMENT text (#PCDATA)>
@@ -137,7 +179,20 @@
 <!ELEMENT forward (duration, voice?, staff?)>
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
-<!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda)+>
+<!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda | rehearsal | dashes |
+                          bracket | pedal)+>
+<!ENTITY % placed "relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED">
+<!ELEMENT rehearsal (#PCDATA)>
+<!ENTITY % font "font-family CDATA #IMPLIED font-size CDATA #IMPLIED font-weight CDATA #IMPLIED font-style CDATA #IMPLIED">
+<!ATTLIST rehearsal %placed; %font; enclosure CDATA #IMPLIED>
+<!ELEMENT dashes EMPTY>
+<!ATTLIST dashes %placed; type (start | stop | continue) #REQUIRED number CDATA #IMPLIED>
+<!ELEMENT bracket EMPTY>
+<!ATTLIST bracket %placed; type (start | stop | continue) #REQUIRED number CDATA #IMPLIED line-end CDATA #REQUIRED
+                  line-type CDATA #IMPLIED>
+<!ELEMENT pedal EMPTY>
+<!ATTLIST pedal %placed; type (start | stop | change | continue) #REQUIRED line (yes | no) #IMPLIED
+                sign (yes | no) #IMPLIED>
 <!ELEMENT segno EMPTY>
 <!ELEMENT coda EMPTY>
 <!ENTITY % dynamic-marks "p | pp | ppp | pppp | ppppp | pppppp | f | ff | fff | ffff | fffff | ffffff | mp | mf | sf |
@@ -151,7 +206,7 @@
 <!ELEMENT sfz EMPTY> <!ELEMENT sffz EMPTY> <!ELEMENT fz EMPTY>
 <!ELEMENT other-dynamics (#PCDATA)>
 <!ELEMENT words (#PCDATA)>
-<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
+<!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED enclosure CDATA #IMPLIED %font;>
 <!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
 <!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
 <!ELEMENT beat-unit (#PCDATA)>
@@ -163,11 +218,17 @@
 <!ATTLIST octave-shift type (up | down | stop) #REQUIRED number CDATA #IMPLIED size CDATA #IMPLIED
                        default-y CDATA #IMPLIED>
 <!ELEMENT offset (#PCDATA)>
-<!ELEMENT harmony (root?, kind, bass?, offset?, staff?)>
+<!ELEMENT harmony (root?, kind, bass?, degree*, offset?, staff?)>
+<!ELEMENT degree (degree-value, degree-alter, degree-type)>
+<!ELEMENT degree-value (#PCDATA)>
+<!ELEMENT degree-alter (#PCDATA)>
+<!ELEMENT degree-type (#PCDATA)>
 <!ELEMENT root (root-step, root-alter?)>
 <!ELEMENT root-step (#PCDATA)>
+<!ATTLIST root-step text CDATA #IMPLIED>
 <!ELEMENT root-alter (#PCDATA)>
 <!ELEMENT kind (#PCDATA)>
+<!ATTLIST kind text CDATA #IMPLIED>
 <!ELEMENT bass (bass-step, bass-alter?)>
 <!ELEMENT bass-step (#PCDATA)>
 <!ELEMENT bass-alter (#PCDATA)>

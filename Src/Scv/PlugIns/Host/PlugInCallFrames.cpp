@@ -131,6 +131,19 @@ void PlugInExportEpilogue(PlugInCallFrame& frame, bool restore) {
     RestoreFolder(frame.folder);
 }
 
+std::u16string PlugInEditCaptionText() {
+    ScvPlugInMenuItem item{};
+    if (!state.current || !state.current->FindItem(state.item, &item))
+        return {};
+    const PlugInItemDescription& description = item.description;
+    const char16_t* text = description.editCaption[0] ? description.editCaption : description.menuText;
+    std::u16string caption(text, std::char_traits<char16_t>::length(text));
+    // Without a caption of its own, the step is named as its menu item, without the dots of a dialog to come.
+    while (!caption.empty() && (caption.back() == u'.' || caption.back() == u'\u2026' || caption.back() == u' '))
+        caption.pop_back();
+    return caption;
+}
+
 int16_t OpenPlugInEdit() {
     const int16_t before = state.editDepth++;
     if (before > 0 || GetCurrentDocumentNumber() < 1)
@@ -139,12 +152,9 @@ int16_t OpenPlugInEdit() {
         --state.editDepth;
         return static_cast<int16_t>(open);
     }
-    ScvPlugInMenuItem item{};
-    uint32_t opened = 0;
-    if (state.current && state.current->FindItem(state.item, &item) && item.description.editCaption[0])
-        opened = StartEditTransaction(0, false, 0, nullptr, item.description.editCaption);
-    else
-        opened = StartEditTransaction(LibraryString::PlugInEditCaption);
+    const std::u16string caption = PlugInEditCaptionText();
+    const uint32_t opened = caption.empty() ? StartEditTransaction(LibraryString::PlugInEditCaption)
+                                            : StartEditTransaction(caption.c_str());
     // The option globals written into the document inside the edit, which captures them as one step.
     SaveDocumentOptions();
     state.editOpen = true;

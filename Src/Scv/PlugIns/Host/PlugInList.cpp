@@ -4,6 +4,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DebugOutput.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/FindFiles.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -77,6 +78,13 @@ bool LoadPlugInFile(HWND main, const WCHAR* path, SCVLIST<ScvPlugIn>& target) {
 bool ScanPlugInFolder(HWND main, const WCHAR* folder) {
     if (!folder || !folder[0])
         return false;
+    // Code is loaded from a folder the settings name, never from wherever the program was started.
+    if (!IsAbsolutePath(folder)) {
+        std::string name;
+        PathToUtf8(folder, name);
+        DebugPrintf("plug-in folder %s skipped: it is not an absolute path\n", name.c_str());
+        return false;
+    }
     const std::u16string pattern = JoinPath(folder, std::u16string(u"*") + FileKindExtensions[FileKindEntry::PlugIn]);
     const std::u16string directory = pattern.substr(0, PathFolderLength(pattern.c_str()) + 1);
     SCVLIST<ScvPlugIn> found;
@@ -156,17 +164,41 @@ bool GetPlugInMessageString(int32_t commandId, std::u16string& text) {
     return true;
 }
 
+namespace {
+
+// A menu text with an underlined letter: its own '&' when it has one, else the first letter or digit no item
+// before it underlines (none when every one is taken).
+std::u16string WithMnemonic(const char16_t* text, std::u16string& taken) {
+    std::u16string shown(text, std::char_traits<char16_t>::length(text));
+    if (shown.find(u'&') != std::u16string::npos)
+        return shown;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const char16_t c = CharUpperChar(shown[i]);
+        const bool letter = (c >= u'0' && c <= u'9') || c != CharLowerChar(c);
+        if (letter && taken.find(c) == std::u16string::npos) {
+            taken += c;
+            shown.insert(i, 1, u'&');
+            return shown;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
 void BuildPlugInMenu(HMENU bar) {
     HMENU menu = bar ? FindPopupHolding(bar, kCmdPlugInsNoPlugIns) : nullptr;
     if (!menu)
         return;
     bool any = false;
+    std::u16string taken;
     SCVLIST<ScvPlugIn>& list = List();
     for (int p = 0; p < list.GetSize(); ++p) {
         const SCVLIST<ScvPlugInMenuItem>& items = list[p].GetItems();
         for (int i = 0; i < items.GetSize(); ++i)
             if (items[i].commandId != 0 && items[i].itemIndex >= 0) {
-                AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(items[i].commandId), items[i].description.menuText);
+                const std::u16string shown = WithMnemonic(items[i].description.menuText, taken);
+                AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(items[i].commandId), shown.c_str());
                 any = true;
             }
     }

@@ -11,6 +11,7 @@
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Modules.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
@@ -32,6 +33,23 @@ constexpr int16_t kImportXmlItem = -1;
 constexpr char kImportXmlEntry[] = "ImportXml";
 // The longest path the import hands the plug-in.
 constexpr int kImportPathUnits = 1024;
+// The interchange plug-in's menu items that import and export a score.
+constexpr int16_t kInterchangeImportItem = 1, kInterchangeExportItem = 2;
+
+// A copy of the interchange plug-in loaded from the plug-in folder beside the built-in one: a library whose name is
+// the built-in plug-in's whatever its extension.
+bool IsInterchangeCopy(const ScvPlugIn& plugin) {
+    const ScvPlugIn* builtIn = GetInternalPlugin(InternalPluginKind::XmlBridge);
+    if (!builtIn || builtIn == &plugin)
+        return false;
+    const auto stem = [](const WCHAR* path) {
+        const WCHAR* name = FindPathFileName(path);
+        return std::u16string(name, static_cast<size_t>(FindPathExtension(name) - name));
+    };
+    const std::string_view builtInName = kxmlbridgePlugInName;
+    const std::u16string builtInPath(builtInName.begin(), builtInName.end());
+    return stem(plugin.GetPath()) == stem(builtInPath.c_str());
+}
 // Guards an enumeration that never answers 0.
 constexpr int32_t kMostItems = 0x7FFF;
 
@@ -247,6 +265,11 @@ bool ScvPlugIn::Invoke(int16_t index, MENSORFILE* file) {
         const bool interchange = GetInternalPlugin(InternalPluginKind::XmlBridge) == this;
         return index == kImportXmlItem && interchange && file && ImportXml(file);
     }
+    // The Plug-ins menu's import and export of the interchange plug-in's copy are the File menu's: one converter,
+    // a new document with its heading, and an undo that starts after the import.
+    if ((index == kInterchangeImportItem || index == kInterchangeExportItem) && IsInterchangeCopy(*this))
+        return SX_ExecuteMenuItem(index == kInterchangeImportItem ? kCmdFileImport : kCmdFileExport,
+                                  kPlugInHostVersion) != 0;
     ScvPlugInMenuItem item{};
     if (FindItem(index, &item)) {
         const bool documentOpen = GetCurrentDocumentNumber() > 0;

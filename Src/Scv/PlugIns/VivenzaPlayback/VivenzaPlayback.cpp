@@ -48,6 +48,8 @@ HWND SettingsWindow(HWND owner) {
     return owner;
 }
 
+constexpr int32_t kAppliedTextLength = 512;
+
 bool ApplyCommand(HWND owner) {
     PerformanceScore& score = Score();
     LoadSettings(0, score.settings);
@@ -68,7 +70,18 @@ bool ApplyCommand(HWND owner) {
 int16_t Invoke(HWND owner, uint16_t action) {
     ForgetProgressWindow();
     switch (action) {
-    case kMenuItem:
+    case kMenuItem: {
+        // From the menu the run has no window of its own to show: it says what it did.
+        pdk::SX_StartScorvoEdit("Vivenza Playback", kVersion);
+        const bool ran = ApplyCommand(owner);
+        pdk::SX_EndScorvoEdit(kVersion);
+        if (ran) {
+            char text[kAppliedTextLength] = {};
+            pdk::LoadPlugInString(kAppliedMessage, text, sizeof text);
+            pdk::SX_AlertMessage(owner, MB_OK | MB_ICONINFORMATION, 0, text, kVersion);
+        }
+        return 0;
+    }
     case kApply:
     case kApplyForPlayback:
         pdk::SX_StartScorvoEdit("Vivenza Playback", kVersion);

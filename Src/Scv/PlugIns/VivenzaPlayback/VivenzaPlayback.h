@@ -42,6 +42,7 @@ enum StringId : unsigned {
     kStatusText = 2,
     kNotesRefusedMessage = 3,
     kDiskFullMessage = 4,
+    kAppliedMessage = 5,
     kPassTexts = 200,
     kSettingsNames = 203,
     kKeywords = 202,

@@ -76,14 +76,38 @@ void PublishFolders() {
     SafeWideStrCopy(LogFolderPath, MAX_PATH, ProgramFolders.logs);
 }
 
+bool IsEmptyFolderMarker(const WCHAR* text) {
+    char marker[kFolderLength] = {};
+    LoadStringResourceA(LibraryString::EmptyFolderMarker, marker, kFolderLength);
+    // Compared as 8-bit text, as the marker is stored.
+    return marker[0] && WideToAnsi(text) == marker;
+}
+
+// A folder setting that is not absolute ("." or "plugs") names a folder beside the program: the current folder is
+// wherever the program was started from, and code or files would be taken from there.
+void AnchorAtProgramFolder(WCHAR* buffer, DWORD size) {
+    if (IsAbsolutePath(buffer) || IsEmptyFolderMarker(buffer))
+        return;
+    const std::u16string anchored =
+        WithoutTrailingSeparatorsAndBlanks(JoinPath(GetKnownFolderPath(KnownFolder::Program), buffer));
+    buffer[0] = 0;
+    if (anchored.size() >= std::min<DWORD>(size, kFolderLength)) {
+        ReportBufferOverrun(static_cast<intptr_t>(anchored.size()));
+        return;
+    }
+    estrncpy(buffer, size, anchored.c_str(), anchored.size());
+}
+
 } // namespace
 
 bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId, const WCHAR* base, bool skipSettings) {
     if (!buffer || size == 0)
         return false;
     if (id != Setting::NoSetting && !skipSettings &&
-        ReadSettingString(id, u"", buffer, std::min<DWORD>(size, kFolderLength)) > 0)
+        ReadSettingString(id, u"", buffer, std::min<DWORD>(size, kFolderLength)) > 0) {
+        AnchorAtProgramFolder(buffer, size);
         return true;
+    }
     const std::u16string program = GetKnownFolderPath(KnownFolder::Program);
     const std::u16string from = base ? std::u16string(base) : program;
     if (from.size() >= size) {
@@ -97,12 +121,7 @@ bool GetFolderSetting(SettingID id, WCHAR* buffer, DWORD size, UINT subFolderId,
 }
 
 void ClearEmptyFolderMarker(WCHAR* buffer) {
-    if (!buffer)
-        return;
-    char marker[kFolderLength] = {};
-    LoadStringResourceA(LibraryString::EmptyFolderMarker, marker, kFolderLength);
-    // Compared as 8-bit text, as the marker is stored.
-    if (marker[0] && WideToAnsi(buffer) == marker)
+    if (buffer && IsEmptyFolderMarker(buffer))
         buffer[0] = 0;
 }
 

@@ -29,7 +29,11 @@ constexpr int kEchoListSize = 130;
 // A layout older than this stored a different second half of the echo table.
 constexpr int kFirstFullEchoLayout = 422;
 constexpr int kEchoSecondHalf = 64;
+// The echo modes: 0 off, 1 the echo table, 2 the input's channel, 3 following the staff, 4 the fixed channel.
 constexpr int kDefaultEchoMode = 3;
+constexpr int kLastEchoMode = 4;
+// The fixed echo channel is one of the 128 channels of the MIDI ports.
+constexpr int kLastEchoChannel = 127;
 constexpr int kTranscriptionModeForZero = 2;
 constexpr double kScale = 10000.0;
 
@@ -348,8 +352,9 @@ bool LoadProgramOptions(bool quietStart) {
     for (int c = 0; c < kEchoTableSize; ++c)
         state.echoTable[static_cast<size_t>(c)] = static_cast<uint8_t>(echo[static_cast<size_t>(c)] & 0xFF);
 
-    state.echoMode = ReadSettingInt(Setting::MIDIEcho, kDefaultEchoMode);
-    state.fixedEchoChannel = static_cast<int16_t>(ReadSettingInt(Setting::MIDIFixedEchoChannel, 0));
+    state.echoMode = ReadSettingIntInRange(Setting::MIDIEcho, kDefaultEchoMode, 0, kLastEchoMode);
+    state.fixedEchoChannel =
+        static_cast<int16_t>(ReadSettingIntInRange(Setting::MIDIFixedEchoChannel, 0, 0, kLastEchoChannel));
     LoadChromaticSpelling();
     LoadColorSettings();
     return readable;

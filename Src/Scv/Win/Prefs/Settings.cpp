@@ -143,6 +143,11 @@ int ReadSettingInt(SettingID id, int defaultValue) {
     return static_cast<int>(GetPrivateProfileIntW(names.section, names.key, defaultValue, SettingsFilePath));
 }
 
+int ReadSettingIntInRange(SettingID id, int defaultValue, int low, int high) {
+    const int value = ReadSettingInt(id, defaultValue);
+    return value >= low && value <= high ? value : defaultValue;
+}
+
 bool ReadSettingBool(SettingID id, int defaultValue) {
     Names names(id);
     return GetPrivateProfileIntW(names.section, names.key, defaultValue & 0xFF, SettingsFilePath) != 0;

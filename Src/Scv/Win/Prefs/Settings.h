@@ -122,6 +122,8 @@ private:
 // Characters copied; a null default is the empty text.
 DWORD ReadSettingString(SettingID id, LPCWSTR defaultText, LPWSTR buffer, DWORD size);
 int ReadSettingInt(SettingID id, int defaultValue);
+// A number outside low to high (a damaged or foreign file) is taken as the default.
+int ReadSettingIntInRange(SettingID id, int defaultValue, int low, int high);
 // Any non-zero number is true; the default is passed as its low byte.
 bool ReadSettingBool(SettingID id, int defaultValue);
 // False, after a message naming the file and the reason, when the file cannot be written (it then stays as it was);

@@ -178,8 +178,11 @@ void CScorvoChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deac
 }
 
 void CScorvoChildFrame::OnDestroy() {
-    if (Mixer* mixer = GetMixer(); mixer && mixer->GetAttachedFrame() == m_hWnd)
+    // The mixer shows the score of its window: it goes with it.
+    if (Mixer* mixer = GetMixer(); mixer && mixer->GetAttachedFrame() == m_hWnd) {
         mixer->SetAttachedFrame(nullptr);
+        ShowMixer(false);
+    }
     ForgetMixerFrame(m_hWnd);
     CMDIChildWnd::OnDestroy();
 }

@@ -94,7 +94,15 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         CScorvoDoc* before = GetActiveScoreDocument();
         const bool imported = ImportInterchangeScoreFile(&file);
         CScorvoDoc* made = GetActiveScoreDocument();
-        return imported && made != before ? made : nullptr;
+        if (!imported || made == before)
+            return nullptr;
+        // The new score's window is named after the file it came from; it has no path, so saving asks for one.
+        EDOCREC record(made->GetDocumentKey());
+        SetTitleFromFileName(record, file);
+        record.untitledNumber = 0;
+        record.StoreAt(made->GetDocumentKey());
+        made->SetTitle(record.title);
+        return made;
     }
     int16_t key = 0;
     lastError = OpenWithWorker(nullptr, path, false, key);

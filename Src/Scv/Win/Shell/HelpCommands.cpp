@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr int kShownNormally = 1;
 constexpr int kResourceTextLength = 256;
+constexpr char kHtmlExtension[] = ".html";
+constexpr char kPdfExtension[] = ".pdf";
 
 std::string StringText(UINT id) {
     char text[kResourceTextLength] = {};
@@ -112,16 +114,22 @@ void SVScorvoApp::OnHelpStartPage() {
 }
 
 void SVScorvoApp::OnDocumentationPdf(UINT id) {
-    const std::string name = StringText(id == kCmdHelpQuickStartPDF ? LibraryString::QuickStartDocument
-                                                                    : LibraryString::UserManualDocument) +
-                             ".pdf";
+    const std::string document =
+        StringText(id == kCmdHelpQuickStartPDF ? LibraryString::QuickStartDocument : LibraryString::UserManualDocument);
     const std::string folder = DocumentationFolder();
+    // The program's own pages are HTML, opened in the desktop's browser; a PDF of the name is opened where the
+    // documentation folder holds only that.
+    std::error_code error;
+    const bool page = fs::exists(fs::path(folder) / (document + kHtmlExtension), error);
+    const std::string name = document + (page ? kHtmlExtension : kPdfExtension);
     const INT_PTR result =
         ShellExecuteA(MainWindowHandle(), nullptr, name.c_str(), nullptr, folder.c_str(), kShownNormally);
     if (result > 32)
         return;
-    if (IsNoHandlerResult(result))
+    if (IsNoHandlerResult(result) && !page)
         RunGetPdfReaderDialog();
+    else if (IsNoHandlerResult(result))
+        AlertBox(MainWindowHandle(), MB_OK | MB_ICONERROR, LibraryString::DocumentNotOpenedAlert);
     else if (result == SE_ERR_FNF)
         ReportMensorError(MensorError::FileNotFound, Utf8ToUtf16(name).c_str());
     else if (result == SE_ERR_PNF)

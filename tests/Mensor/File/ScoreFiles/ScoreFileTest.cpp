@@ -804,6 +804,12 @@ TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndTold) {
     const Bytes kept = OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
     std::vector<Chunk> scratchDetail = MinimalChunks(kept);
     scratchDetail[1].content += DetailSection(kFirstDetailTag + 3, 1, 1, 0, Bytes(10, 1));
+    // A Details record of tag 0, of a negative tag, or of the renumbering's scratch tag 1002.
+    auto detailTagged = [&](int16_t tag) {
+        std::vector<Chunk> chunks = MinimalChunks(kept);
+        chunks[1].content = DetailSection(tag, 1, 1, 0, Bytes(10, 1)) + chunks[1].content;
+        return MakeScoreFile(chunks);
+    };
     const struct {
         const char* what;
         Bytes file;
@@ -812,6 +818,9 @@ TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndTold) {
         {"without tag", MakeScoreFile(MinimalChunks(untagged + kept)), {MensorError::Damaged}},
         {"the header's tag", MakeScoreFile(MinimalChunks(header + kept)), {MensorError::PartsLeftOut}},
         {"a scratch Details tag", MakeScoreFile(scratchDetail), {MensorError::PartsLeftOut}},
+        {"a Details record of tag 0", detailTagged(0), {MensorError::Damaged}},
+        {"a Details record of tag -5", detailTagged(-5), {MensorError::Damaged}},
+        {"a Details record of tag 1002", detailTagged(1002), {MensorError::PartsLeftOut}},
         {"both",
          MakeScoreFile(MinimalChunks(untagged + header + kept)),
          {MensorError::Damaged, MensorError::PartsLeftOut}},

@@ -153,6 +153,18 @@ TEST_F(TransportFileTest, RecordLinesFollowTheLayoutsInOldTagOrder) {
     EXPECT_NE(text.find("^eE(4) 0 0 0 0 $000000FF 0 1 \r\n"), std::string::npos);
 }
 
+// The text fields of a record hold any bytes: a zero byte inside the name of a staff style (its incidents from 9 on)
+// keeps the bytes after it, and the fields of bytes come back too.
+TEST_F(TransportFileTest, TextFieldsWithZeroBytesInsideComeBack) {
+    for (int16_t i = 0; i < 11; ++i)
+        PutOther(OtherTag::StaffStyle, 3, i, {int16_t(i + 1), -2, 0x7FFF, int16_t(0x8000), 5, 6});
+    // "a", a zero byte, "bc", a zero byte, 0xFF and a quote; then a field that ends in its last byte.
+    PutOther(OtherTag::StaffStyle, 3, 9, {0x0061, 0x6362, int16_t(0xFF00), 0x0022, 0, 0});
+    PutOther(OtherTag::StaffStyle, 3, 10, {0x5C5C, 0x0041, 0, 0, 0, int16_t(0x4200)});
+    PutOther(OtherTag::StaffStyle, 3, 7, {0x0001, 0x0100, 0, 0x2000, 0, 1});
+    ExpectComesBack();
+}
+
 TEST_F(TransportFileTest, NumbersParseWithTheirSigns) {
     struct Case {
         const char* text;

@@ -546,7 +546,7 @@ TEST_F(UndoTest, AMaximumNumberOfLevelsRemovesTheOldestSteps) {
 
 TEST_F(UndoTest, WithoutUndoPastSaveUndoStopsAtTheSavedStep) {
     for (int16_t v = 1; v <= 3; ++v) {
-        StartEditTransaction(0, false, 0, nullptr, u"Edit");
+        StartEditTransaction(u"Edit");
         PutOther(kShared, 1, 0, {v});
         EndEditTransaction(false, true);
     }

@@ -51,7 +51,7 @@ public final class ReaderCases {
         check("archive-damaged", dump(new byte[] {'P', 'K', 3, 4, 9, 9, 9}), expected, update, failures);
         check("archive-too-large",
               dump(zip("score.xml", new byte[MusicXmlSource.MOST_BYTES + 1])), expected, update, failures);
-        // Each score of one staff a part, written by the converter's writer and read again, gives its model again;
+        // Each score, written by the converter's writer and read again, gives its model again;
         // the written files go to the folder of the second argument, for the document type's check.
         Path written = Paths.get(arguments[1]);
         Files.createDirectories(written);
@@ -59,13 +59,20 @@ public final class ReaderCases {
             String name = file.getFileName().toString();
             try {
                 ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
-                boolean oneStaff = true;
-                for (ScoreModel.Part part : score.parts)
-                    oneStaff &= part.staves == 1;
-                if (!oneStaff)
-                    continue;
                 byte[] text = MusicXmlWriter.text(score, 30);
                 Files.write(written.resolve(name), text);
+                // Every part names its instrument.
+                String xml = new String(text, StandardCharsets.UTF_8);
+                java.util.regex.Matcher scorePart =
+                    java.util.regex.Pattern.compile("(?s)<score-part .*?</score-part>").matcher(xml);
+                while (scorePart.find())
+                    if (!scorePart.group().contains("<score-instrument "))
+                        failures.add(name + " written with a part that names no instrument");
+                // A grace note is no cue note in the version written (3.0), only cue-sized.
+                for (ScoreModel.Part part : score.parts)
+                    for (ScoreModel.Bar bar : part.bars)
+                        for (ScoreModel.Event event : bar.events)
+                            event.cue &= !event.grace;
                 // The tuplets' notes last exactly their share in the written divisions (a quarter in 1024 x 15
                 // parts, the common multiple of the triplet and the quintuplet), where the program's units round.
                 if (name.equals("tuplets-ties.musicxml") &&
@@ -73,7 +80,8 @@ public final class ReaderCases {
                     failures.add(name + " written with the durations " + durations(text));
                 // The writer marks every tuplet's first and last note, where the file may have marked none.
                 String again = dump(text).replaceAll(" start| stop", "");
-                if (!again.equals(dump(score).replaceAll(" start| stop", ""))) {
+                String read = dump(score).replaceAll(" start| stop", "").replaceAll("(?m)^warning: .*\n", "");
+                if (!again.equals(read)) {
                     failures.add(name + " written and read again");
                     System.out.println("--- " + name + " read again:\n" + again);
                 }
@@ -87,6 +95,7 @@ public final class ReaderCases {
         checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
+        checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
@@ -245,6 +254,75 @@ public final class ReaderCases {
     }
 
     // The divisions and the notes' durations of a written score, in their order.
+    // A value no note shows alone is written as the values that show it, a note's pieces tied: five sixteenths as
+    // a quarter and a sixteenth; seven sixteenths and a dotted quarter as themselves. The accidentals the score
+    // shows, a multimeasure rest and the naturals of a key change go out too (the file beside the others, for the
+    // document types' check).
+    private static void checkWrittenValues(Path written, List<String> failures) throws IOException {
+        ScoreModel score = new ScoreModel();
+        ScoreModel.Part part = new ScoreModel.Part();
+        part.id = "P1";
+        score.parts.add(part);
+        ScoreModel.Bar bar = new ScoreModel.Bar();
+        bar.number = "1";
+        bar.beats = 6;
+        bar.beatType = 4;
+        bar.fifths = 0;
+        part.bars.add(bar);
+        int[][] values = {{1280, 1}, {1280, 0}, {1792, 1}, {1536, 0}};
+        int at = 0;
+        for (int[] value : values) {
+            ScoreModel.Event event = new ScoreModel.Event();
+            event.start = at;
+            event.actual = event.notated = value[0];
+            event.rest = value[1] == 1;
+            if (!event.rest)
+                event.pitches.add(new ScoreModel.Pitch());
+            bar.events.add(event);
+            at += value[0];
+        }
+        bar.fifths = 3;
+        bar.events.get(1).pitches.get(0).accidentalShown = true;
+        ScoreModel.Pitch flat = new ScoreModel.Pitch();
+        flat.alter = -1;
+        flat.accidentalShown = flat.accidentalParenthesized = true;
+        bar.events.get(3).pitches.add(flat);
+        ScoreModel.Bar rest = new ScoreModel.Bar();
+        rest.number = "2";
+        rest.fifths = 0;
+        rest.beats = 6;
+        rest.beatType = 4;
+        rest.multipleRest = 4;
+        part.bars.add(rest);
+        try {
+            byte[] text = MusicXmlWriter.text(score, 30);
+            Files.write(written.resolve("written-values.musicxml"), text);
+            String xml = new String(text, StandardCharsets.UTF_8);
+            for (String line : new String[] {"<accidental cautionary=\"yes\">natural</accidental>",
+                                             "<accidental cautionary=\"yes\" parentheses=\"yes\">flat</accidental>",
+                                             "<cancel>3</cancel>", "<multiple-rest>4</multiple-rest>"})
+                if (!xml.contains(line))
+                    failures.add("the values' score written without " + line);
+            StringBuilder shown = new StringBuilder();
+            java.util.regex.Matcher note = java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
+            while (note.find()) {
+                String body = note.group(1);
+                java.util.regex.Matcher type = java.util.regex.Pattern.compile("<type>([a-z0-9]+)<").matcher(body);
+                shown.append(body.contains("<rest") ? " rest " : " C ").append(type.find() ? type.group(1) : "?");
+                shown.append(".".repeat(body.split("<dot/>", -1).length - 1));
+                if (body.contains("<tie type=\"stop\""))
+                    shown.append(" <");
+                if (body.contains("<tie type=\"start\""))
+                    shown.append(" >");
+            }
+            String expected = " rest quarter rest 16th C quarter > C 16th < rest quarter.. C quarter. C quarter.";
+            if (!shown.toString().equals(expected))
+                failures.add("values written as" + shown);
+        } catch (ConversionException e) {
+            failures.add("the values' score: " + e.getMessage());
+        }
+    }
+
     private static String durations(byte[] text) {
         String xml = new String(text, StandardCharsets.UTF_8);
         StringBuilder found = new StringBuilder();
@@ -303,11 +381,26 @@ public final class ReaderCases {
         if (!Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance))
             out.append("system distance ").append(score.systemDistance).append(" top ")
                 .append(score.topSystemDistance).append('\n');
+        for (String warning : score.warnings)
+            out.append("warning: ").append(warning).append('\n');
+        for (ScoreModel.Group group : score.groups) {
+            out.append("group ").append(group.first).append('-').append(group.last).append(' ').append(group.symbol);
+            if (!group.name.isEmpty())
+                out.append(" \"").append(group.name).append('"');
+            if (!group.abbreviation.isEmpty())
+                out.append(" abbreviated \"").append(group.abbreviation).append('"');
+            if (group.barline)
+                out.append(" barline");
+            out.append(" (bracket ").append(ScoreBuilder.bracketOf(group.symbol)).append(")\n");
+        }
         for (ScoreModel.Part part : score.parts) {
             out.append("part ").append(part.id).append(" \"").append(part.name).append("\" staves ")
                 .append(part.staves);
             if (!part.staffDistances.isEmpty())
                 out.append(" staff distances ").append(part.staffDistances);
+            if (part.staves > 1 || !part.partSymbol.equals(ScoreModel.Group.BRACE))
+                out.append(" joined by ").append(part.partSymbol).append(" (bracket ")
+                    .append(ScoreBuilder.bracketOf(part.partSymbol)).append(')');
             if (!part.abbreviation.isEmpty())
                 out.append(" abbreviated \"").append(part.abbreviation).append('"');
             if (part.transposeSteps != 0 || part.transposeSemitones != 0)
@@ -331,13 +424,24 @@ public final class ReaderCases {
                     out.append(" width ").append(bar.width);
                 if (bar.fifths != null)
                     out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
+                for (Map.Entry<Integer, int[]> key : bar.staffKeys.entrySet())
+                    out.append(" staff ").append(key.getKey()).append(" key ").append(key.getValue()[0])
+                        .append(key.getValue()[1] == 1 ? " minor" : " major");
                 if (bar.beats != null)
                     out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
+                for (int[] group : bar.timeGroups)
+                    out.append(" group ").append(java.util.Arrays.toString(group));
+                if (!bar.timeSymbol.isEmpty())
+                    out.append(" symbol ").append(bar.timeSymbol);
+                if (bar.senzaMisura)
+                    out.append(" senza-misura");
                 for (Map.Entry<Integer, ScoreModel.Clef> clef : bar.clefs.entrySet())
                     out.append(" clef ").append(clef.getKey()).append('=').append(clef.getValue().sign)
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
                                                              ? "^" + clef.getValue().octaveChange : "")
                         .append(" (").append(Clefs.index(clef.getValue())).append(')');
+                if (bar.multipleRest > 0)
+                    out.append(" multiple-rest ").append(bar.multipleRest);
                 if (bar.repeatForward)
                     out.append(" repeat-forward");
                 if (bar.repeatBackward)
@@ -364,6 +468,10 @@ public final class ReaderCases {
                         .append(direction.start).append(direction.below ? " below" : " above");
                     if (!direction.text.isEmpty())
                         out.append(" \"").append(direction.text).append('"');
+                    if (!direction.font.isEmpty())
+                        out.append(" font ").append(direction.font);
+                    if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
+                        out.append(" enclosed ").append(direction.enclosure);
                     if (direction.perMinute > 0)
                         out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
                     if (direction.soundTempo > 0)
@@ -372,6 +480,9 @@ public final class ReaderCases {
                         out.append(" velocity ").append(direction.velocity);
                     if (!direction.wedge.isEmpty())
                         out.append(' ').append(direction.wedge).append(' ').append(direction.number);
+                    if (direction.kind.equals(ScoreModel.Direction.LINE))
+                        out.append(direction.stops ? " stop" : " start").append(direction.dashed ? " dashed" : "")
+                            .append(" hook ").append(direction.hook).append(' ').append(direction.number);
                     if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
                         out.append(direction.stops ? " stop" : " octaves " + direction.octaves).append(' ')
                             .append(direction.number);
@@ -394,6 +505,12 @@ public final class ReaderCases {
                     if (!chord.kind.equals(Harmonies.NONE))
                         out.append("CDEFGAB".charAt(chord.rootStep)).append(chord.rootAlter).append(' ');
                     out.append(chord.kind);
+                    for (int[] degree : chord.degrees)
+                        out.append(new String[] {" add ", " alter ", " subtract "}[degree[2]]).append(degree[0])
+                            .append(degree[1] > 0 ? "+" + degree[1] : degree[1] < 0 ? "" + degree[1] : "");
+                    if (!chord.degrees.isEmpty() || Harmonies.librarySuffix(chord) < 0)
+                        out.append(" shown \"").append(Harmonies.suffixText(chord)).append("\" plays ")
+                            .append(java.util.Arrays.toString(Harmonies.notes(chord)));
                     if (chord.bassStep >= 0)
                         out.append(" bass ").append("CDEFGAB".charAt(chord.bassStep)).append(chord.bassAlter);
                     out.append('\n');
@@ -414,7 +531,7 @@ public final class ReaderCases {
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
                     if (event.rest)
-                        out.append(" rest");
+                        out.append(event.measureRest ? " measure-rest" : " rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
                         out.append(" beam");
                     if (event.beamBreaks != 0)
@@ -424,6 +541,8 @@ public final class ReaderCases {
                         for (int a = 0; a < Math.abs(pitch.alter); ++a)
                             out.append(pitch.alter > 0 ? '#' : 'b');
                         out.append(pitch.octave);
+                        if (pitch.accidentalShown)
+                            out.append(pitch.accidentalParenthesized ? "(!)" : "!");
                         if (pitch.tieStop)
                             out.append("<");
                         if (pitch.tieStart)
@@ -435,6 +554,12 @@ public final class ReaderCases {
                         if (pitch.string != 0)
                             out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
+                    for (String line : event.lineStarts)
+                        out.append(" line-start ").append(line);
+                    for (String line : event.lineStops)
+                        out.append(" line-stop ").append(line);
+                    if (event.tremoloBetween)
+                        out.append(" tremolo-between");
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);
                     for (Integer slur : event.slurStarts) {
@@ -448,6 +573,7 @@ public final class ReaderCases {
                     for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet())
                         out.append(" verse ").append(lyric.getKey()).append(" \"").append(lyric.getValue().text)
                             .append("\" ").append(lyric.getValue().syllabic)
+                            .append(lyric.getValue().extend ? " extended" : "")
                             .append(lyric.getValue().y != ScoreModel.NO_PLACE ? " at " + lyric.getValue().y : "");
                     out.append('\n');
                 }

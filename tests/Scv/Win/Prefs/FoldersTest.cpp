@@ -49,6 +49,25 @@ TEST_F(FoldersTest, AStoredFolderIsUsedAsStoredAndADefaultHasNoTrailingSeparator
     EXPECT_EQ(std::u16string(folder), GetKnownFolderPath(KnownFolder::Program));
 }
 
+// A relative folder setting names a folder beside the program, never one in the current folder.
+TEST_F(FoldersTest, ARelativeFolderSettingIsTakenFromTheProgramsFolder) {
+    const std::u16string program = GetKnownFolderPath(KnownFolder::Program);
+    const struct {
+        const char* stored;
+        std::u16string folder;
+    } cases[] = {{".", JoinPath(program, u".")},
+                 {"plugs", JoinPath(program, u"plugs")},
+                 {"../up/", JoinPath(program, u"../up")},
+                 {"/abs/plugs", u"/abs/plugs"},
+                 {"(none)", u"(none)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteSettings(std::string("[Directories]\nExtensionDir=") + c.stored + "\n");
+        InitProgramFolders();
+        EXPECT_EQ(std::u16string(ProgramFolders.plugIns), c.folder);
+    }
+}
+
 TEST_F(FoldersTest, ABaseThatDoesNotFitIsReportedAndTheBufferKept) {
     WCHAR folder[8] = u"kept";
     EXPECT_FALSE(GetFolderSetting(Setting::NoSetting, folder, 8, 0, u"/a/long/folder", false));

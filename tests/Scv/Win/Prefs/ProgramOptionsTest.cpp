@@ -158,6 +158,24 @@ TEST_F(ProgramOptionsTest, AnOldEchoListGetsItsSecondHalfReset) {
     EXPECT_EQ(GetEchoTableEntry(127), 5) << "a current layout keeps the whole table";
 }
 
+// The echo mode and the fixed echo channel keep to their ranges: a number outside takes the default.
+TEST_F(ProgramOptionsTest, EchoModeAndFixedChannelOutsideTheirRangesTakeTheDefaults) {
+    const struct {
+        const char* mode;
+        const char* channel;
+        int32_t wantMode;
+        int16_t wantChannel;
+    } cases[] = {
+        {"-2147483648", "99999", 3, 0}, {"5", "128", 3, 0}, {"-1", "-2", 3, 0}, {"4", "127", 4, 127}, {"0", "9", 0, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WriteSettings(std::string("[MIDI]\nMIDIEcho=") + c.mode + "\nMIDIFixedEchoChannel=" + c.channel + "\n");
+        LoadProgramOptions(false);
+        EXPECT_EQ(GetEchoMode(), c.wantMode);
+        EXPECT_EQ(GetFixedEchoChannel(), c.wantChannel);
+    }
+}
+
 // A damaged count must neither read past the work list nor store past the three tables.
 TEST_F(ProgramOptionsTest, TheChromaticSpellingCountIsKeptToTheTables) {
     std::string text = "[Chromatic Spelling Tables]\nChromCount=100000\n";
@@ -300,7 +318,7 @@ TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
     bound = 4242;
     SetEchoTableEntry(5, 9);
     SetEchoMode(4);
-    SetFixedEchoChannel(-2);
+    SetFixedEchoChannel(9);
     uint8_t flags[kChromaticSpellingSize] = {};
     flags[35] = 1;
     StoreChromaticSpelling(flags, kChromaticSpellingSize);
@@ -308,7 +326,7 @@ TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
     bound = 4242;
     SetEchoTableEntry(5, 9);
     SetEchoMode(4);
-    SetFixedEchoChannel(-2);
+    SetFixedEchoChannel(9);
     StoreChromaticSpelling(flags, kChromaticSpellingSize);
     ASSERT_TRUE(SaveProgramOptions(false));
 
@@ -321,7 +339,7 @@ TEST_F(ProgramOptionsTest, OptionsWrittenByOneRunAreReadByTheNext) {
     EXPECT_EQ(bound, 4242);
     EXPECT_EQ(GetEchoTableEntry(5), 9);
     EXPECT_EQ(GetEchoMode(), 4);
-    EXPECT_EQ(GetFixedEchoChannel(), -2);
+    EXPECT_EQ(GetFixedEchoChannel(), 9);
     CopyChromaticSpelling(flags);
     EXPECT_EQ(flags[35], 1);
     EXPECT_EQ(flags[34], 0);

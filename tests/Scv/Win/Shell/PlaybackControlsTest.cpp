@@ -12,7 +12,9 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Play/SoundFontPath.h"
+#include "Mensor/Play/TimeCode.h"
 #include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -407,6 +409,7 @@ protected:
             statusWhilePlaying = GetStatusText();
             Controls().FollowPlayback(true);
             counterThen = Controls().CounterPosition();
+            timeThen = ControlItemText(Bar(), static_cast<int>(Transport::TimeField));
             synthRunning = GetDriverSlot(kSynthSlot).running;
             Click(Item(kCmdMIDIStop));
         });
@@ -424,8 +427,55 @@ protected:
     std::optional<ScopedEnvironment> alsa;
     std::u16string statusWhilePlaying;
     MeasurePos counterThen{};
+    std::string timeThen;
     bool synthRunning = false;
 };
+
+// The milliseconds the time field shows: "m:ss.t" clock time or "h:mm:ss:ff" time code at the frame rate; -1 for
+// another text.
+int ShownMilliseconds(const std::string& text, double framesPerSecond) {
+    int h = 0, m = 0, sec = 0, part = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d:%d", &h, &m, &sec, &part) == 4)
+        return ((h * 60 + m) * 60 + sec) * 1000 + static_cast<int>(part * 1000 / framesPerSecond);
+    if (std::sscanf(text.c_str(), "%d:%d.%d", &m, &sec, &part) == 3)
+        return (m * 60 + sec) * 1000 + part * 100;
+    return -1;
+}
+
+// From the first beat the time beside the counter runs with the music, on the clock of the sound device or of the
+// driver alone, in clock time or in time code as the playback settings say.
+TEST_F(PlaybackOutputTest, TheTimeBesideTheCounterRunsFromTheFirstBeat) {
+    using namespace play_button;
+    struct Case {
+        bool soundDevice, timeCode;
+        const char* atStart;
+    };
+    for (const Case c : {Case{false, false, "0:00.0"}, Case{true, false, "0:00.0"}, Case{false, true, "0:00:00:00"}}) {
+        const std::string what =
+            std::string(c.soundDevice ? "with" : "without") + " a sound device" + (c.timeCode ? ", time code" : "");
+        PumpedClock clock;
+        midi.SetAvailable(false);
+        AudioDevice(c.soundDevice);
+        PlaybackSettings settings;
+        LoadPlaybackSettings(settings);
+        settings.frameRate =
+            static_cast<int16_t>(c.timeCode ? settings.frameRate | PlaybackFrameField::kTimeCodeDisplay
+                                            : settings.frameRate & ~PlaybackFrameField::kTimeCodeDisplay);
+        ASSERT_TRUE(SavePlaybackSettings(settings));
+        Controls().RefreshFromDocument();
+        SetItemText(Bar(), kTempoField, "1000");
+        ASSERT_TRUE(StartMIDIDriver(false));
+        Controls().GoToStart();
+        EXPECT_EQ(ControlItemText(Bar(), static_cast<int>(Transport::TimeField)), c.atStart) << what;
+        // At 1000 a minute a measure lasts 240 ms: 600 ms in, measure 3 sounds.
+        PlayUntil(clock, clock.Elapsed() + 600);
+        EXPECT_EQ(counterThen.measure, 3) << what;
+        const int shown = ShownMilliseconds(timeThen, TimeCode::FramesPerSecond(settings.RateType()));
+        EXPECT_GE(shown, 480) << what << ": " << timeThen;
+        EXPECT_LE(shown, 720) << what << ": " << timeThen;
+        StopMIDIDriver();
+    }
+}
 
 TEST_F(PlaybackOutputTest, WithoutAnyOutputPlayRunsOnTheClockAndSaysWhyOnce) {
     using namespace play_button;

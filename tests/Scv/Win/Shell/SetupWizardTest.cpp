@@ -533,9 +533,25 @@ TEST(SetupWizardValues, CommaListsAndOlderInstrumentNames) {
     } names[] = {{"Clarinet in Bb", "Clarinet in B%"},
                  {"Alto Sax in Eb", "Alto Sax in E%"},
                  {"Vln.", "Vln"},
-                 {"Piano MIDI", "Piano "}};
+                 {"Piano MIDI", "Piano "},
+                 {"MIDI Piano", "Piano"},
+                 {". Flute", "Flute"}};
     for (const auto& n : names)
         EXPECT_EQ(NormalizeEnsembleInstrumentName(n.given), n.known) << n.given;
+}
+
+// A name that is nothing but what normalising erases names no staff; an empty item stays a blank staff.
+TEST(SetupWizardValues, ANameOfNothingButErasedPartsIsLeftOut) {
+    kvLib::kvFile bytes("mem://tests/ensembles.txt");
+    bytes.Create();
+    const std::string text = "[GRP:Duo]\nName=Duo\nInstNames=MIDI,, Flute,..,MIDI Oboe\n";
+    bytes.Write(text.data(), static_cast<int32_t>(text.size()));
+    bytes.Close();
+    const kvLib::kvINIFile file(bytes);
+    std::string got;
+    for (const EnsembleItem& item : ReadEnsembleItems(file, "Duo"))
+        got += (item.blank ? std::string("(blank)") : item.text) + ";";
+    EXPECT_EQ(got, "(blank);Flute;Oboe;");
 }
 
 } // namespace

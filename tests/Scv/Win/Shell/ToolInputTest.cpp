@@ -12,6 +12,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ViewInput.h"
+#include "Scv/ViewTools/HandGrabber.h"
 #include "Scv/Views/PageView.h"
 
 #include <gtest/gtest.h>

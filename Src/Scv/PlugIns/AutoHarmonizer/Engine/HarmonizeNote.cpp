@@ -5,6 +5,7 @@
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace harm {
@@ -121,6 +122,65 @@ void SoundVoice(const THarmony& harmony, int v, int target, int note, int interv
     StoreOutputNote(status, pitch, voiceVelocity, kMelodyVoiceTag + v);
     if (const int16_t doubling = harmony.Doubling(v))
         StoreOutputNote(status, pitch + 12 * doubling, voiceVelocity, kDoublingTag + v);
+}
+
+// Semitones from the melody down to the voice of a target (0: the melody's own pitch class).
+int DistanceBelow(int interval, int target) {
+    return ((interval - target) % 12 + 12) % 12;
+}
+
+// Close position has no minor second between neighbouring voices: a voice a semitone under the melody or under
+// another voice of its octave moves to the nearest place that clashes with nothing: a chord tone, else the added
+// ninth or sixth, else a doubling of another voice. Voices an octave apart (a drop) are left as they are.
+void AvoidSemitoneClashes(const THarmony& harmony, int chordType, int interval,
+                          std::array<int, kHighestVoiceWithTarget + 1>& targets) {
+    constexpr int kAddedNinth = 2, kAddedSixth = 9;
+    std::array<int, kHighestVoiceWithTarget + 1> order{};
+    int voices = 0;
+    for (int v = 1; v <= kHighestVoiceWithTarget; ++v)
+        if (harmony.VoiceOn(v))
+            order[static_cast<size_t>(voices++)] = v;
+    const auto distance = [&](int v) { return DistanceBelow(interval, targets[static_cast<size_t>(v)]); };
+    std::sort(order.begin(), order.begin() + voices, [&](int a, int b) { return distance(a) < distance(b); });
+    const auto pitchClass = [&](int d) { return ((interval - d) % 12 + 12) % 12; };
+    const auto chordTone = [&](int d) { return pitchClass(d) == 0 || ChordTypeHasInterval(chordType, pitchClass(d)); };
+    const auto addedTone = [&](int d) { return pitchClass(d) == kAddedNinth || pitchClass(d) == kAddedSixth; };
+    for (int i = 0; i < voices; ++i) {
+        const int v = order[static_cast<size_t>(i)];
+        const int octave = harmony.VoiceOctave(v);
+        // Whether a distance is sounding in its octave: the melody's or another voice's.
+        const auto taken = [&](int d) {
+            if (octave == harmony.VoiceOctave(0) && (d == 0 || d == 12))
+                return true;
+            for (int j = 0; j < voices; ++j) {
+                const int u = order[static_cast<size_t>(j)];
+                if (u != v && harmony.VoiceOctave(u) == octave && distance(u) == d)
+                    return true;
+            }
+            return false;
+        };
+        const int d = distance(v);
+        if (!taken(d - 1) && !taken(d + 1))
+            continue;
+        const auto clear = [&](int at) { return !taken(at - 1) && !taken(at + 1); };
+        for (int pass = 0; pass < 3; ++pass) {
+            int found = -1;
+            for (int step = 1; step < 12 && found < 0; ++step)
+                for (const int at : {d + step, d - step}) {
+                    if (found >= 0 || at < 1 || at > 11 || !clear(at))
+                        continue;
+                    const bool fits = pass == 0   ? chordTone(at) && !taken(at)
+                                      : pass == 1 ? addedTone(at) && !taken(at)
+                                                  : chordTone(at);
+                    if (fits)
+                        found = at;
+                }
+            if (found >= 0) {
+                targets[static_cast<size_t>(v)] = pitchClass(found);
+                break;
+            }
+        }
+    }
 }
 
 void Emit(int note, int second, int chordType, int root, TOutPutNotes* notes) {
@@ -314,8 +374,12 @@ void HarmonizeNoteOn(int note, int velocity, int duration, uint8_t secondTrack, 
         } else {
             SoundVoice(harmony, 0, 0, note, interval, velocity, second);
             if (!((passing && hold > 0) || pitchBend)) {
+                std::array<int, kHighestVoiceWithTarget + 1> targets{};
                 for (int v = 1; v <= kHighestVoiceWithTarget; ++v)
-                    SoundVoice(harmony, v, record.Target(variant, v), note, interval, velocity, second);
+                    targets[static_cast<size_t>(v)] = record.Target(variant, v);
+                AvoidSemitoneClashes(harmony, chordType, interval, targets);
+                for (int v = 1; v <= kHighestVoiceWithTarget; ++v)
+                    SoundVoice(harmony, v, targets[static_cast<size_t>(v)], note, interval, velocity, second);
                 for (int v = kHighestVoiceWithTarget + 1; v <= kLastVoice; ++v)
                     SoundVoice(harmony, v, 0, note, interval, velocity, second);
             }

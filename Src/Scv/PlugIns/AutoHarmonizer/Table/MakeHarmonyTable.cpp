@@ -6,7 +6,9 @@
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyFile.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyPresets.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -57,13 +59,142 @@ void SetOn(THarmony& h, int v, int octave) {
     h.SetWord(HarmonyField::VoiceOctave + 2 * v, static_cast<int16_t>(octave));
 }
 
+// The number a preset's name ends with ("#2"), 1 without one.
+int VariantOf(const std::string& name) {
+    const size_t hash = name.rfind('#');
+    return hash == std::string::npos ? 1 : std::max(1, std::atoi(name.c_str() + hash + 1));
+}
+
+// How the voices under the melody (voice 1 the nearest, the last the lowest) sit: each voice's octave, how often a
+// single voice takes its second choice of chord tone, and how passing notes of the melody are voiced.
+struct Voicing {
+    int octaves[kIntervalVoices] = {};
+    uint8_t alternateChance = 100;
+    uint8_t passingStrength = 100;
+    int16_t hold = 0;
+};
+
+// The numbered presets of a family differ: #2 holds the chord through the melody's passing notes (only the melody
+// moves), #3 takes its lowest voice an octave further from the melody, #4 its nearest one.
+void ApplyVariant(Voicing& v, int variant, int voices) {
+    const auto further = [&](int k) { v.octaves[k] += v.octaves[k] > 0 ? 1 : -1; };
+    if (voices == 0)
+        return;
+    if (variant == 2)
+        v.hold = kLongNoteHold;
+    else if (variant == 3)
+        further(voices - 1);
+    else if (variant == 4)
+        further(0);
+}
+
+// The voicing each family's name says, for its number of voices under the melody.
+Voicing VoicingOf(const std::string& name, int voices) {
+    Voicing v;
+    const int last = std::max(0, voices - 1);
+    const auto raise = [&](int from, int count) {
+        for (int k = from; k < from + count && k < voices; ++k)
+            v.octaves[k] = 1;
+    };
+    const bool third = Has(name, "3rd") && !Has(name, "3rds"), sixth = Has(name, "6th") && !Has(name, "6ths");
+    // One voice: the nearest chord tone below is about a third under the melody, the next one about a sixth.
+    if (third)
+        v.alternateChance = Has(name, "Above") ? 0 : 100;
+    else if (sixth)
+        v.alternateChance = Has(name, "Above") ? 100 : 0;
+    else if (Has(name, "3rds & 6ths"))
+        v.alternateChance = 50;
+    if (Has(name, "6ths Above & Below")) {
+        raise(0, 1);
+    } else if (Has(name, "Barbershop")) {
+        // The tenor sings above the lead: the lowest voice an octave up; close, the chord rings on through the
+        // lead's passing notes; open, the baritone drops.
+        v.octaves[last] = 1;
+        if (Has(name, "Open") && voices > 2)
+            v.octaves[1] = -1;
+        else
+            v.hold = kLongNoteHold;
+    } else if (Has(name, "Guitar Drop 2")) {
+        // Drop 2 with the third voice down too, as it lies on the strings.
+        v.octaves[0] = -1;
+        v.octaves[std::min(1, last)] = -1;
+    } else if (Has(name, "Drop 2") || Has(name, "Drop Two")) {
+        v.octaves[0] = -1;
+    } else if (Has(name, "Drop 3")) {
+        v.octaves[std::min(1, last)] = -1;
+    } else if (Has(name, "Strings")) {
+        // Spread: the second and fourth voices from the top an octave down.
+        v.octaves[0] = -1;
+        if (voices > 2)
+            v.octaves[2] = -1;
+    } else if (Has(name, "Super Brass")) {
+        v.octaves[last] = -1;
+    } else if (Has(name, "Swing Woodwinds")) {
+        v.octaves[0] = -1;
+        if (voices > 2)
+            v.octaves[2] = -1;
+        v.hold = kLongNoteHold;
+    } else if (Has(name, "Female Choir")) {
+        v.octaves[last] = 1;
+        v.passingStrength = 0;
+    } else if (Has(name, "Male Choir")) {
+        for (int k = std::max(0, voices - 2); k < voices; ++k)
+            v.octaves[k] = -1;
+    } else if (Has(name, "Country Vocal")) {
+        v.octaves[last] = 1;
+    } else if (Has(name, "Swing Guitar")) {
+        // Guitar voicings ring through the melody's passing notes.
+        v.octaves[last] = -1;
+        v.hold = kLongNoteHold;
+    } else if (Has(name, "Three Below") || Has(name, "Four Below")) {
+        // The block chord held under the melody's passing notes; the jazz pianist's moves with every note.
+        v.hold = kLongNoteHold;
+    } else if (Has(name, "Jazz Piano") && voices > 3) {
+        // Five-part block chords: the left hand takes the lowest voice an octave down.
+        v.octaves[last] = -1;
+    } else if (Has(name, "Four Above")) {
+        raise(0, 4);
+    } else if (Has(name, "Three Above")) {
+        raise(0, 3);
+    } else if (Has(name, "Two Above")) {
+        raise(0, 2);
+    } else if (Has(name, "One Above")) {
+        // The lowest voice above (a third over the melody); #2 with the nearest an octave down, #3 with the chord
+        // held through passing notes.
+        const int variant = VariantOf(name);
+        v.octaves[last] = 1;
+        if (variant == 2 && last > 0)
+            v.octaves[0] = -1;
+        if (variant == 3)
+            v.hold = kLongNoteHold;
+        return v;
+    } else if (Has(name, "Above")) {
+        // A third above is the lowest voice raised, a sixth the nearest; alternating, both in turn.
+        if (third)
+            v.octaves[last] = 1;
+        else if (Has(name, "Alt") && VariantOf(name) == 1)
+            v.octaves[last] = 1, v.octaves[0] = last > 0 ? -1 : 1;
+        else if (Has(name, "Alt"))
+            v.octaves[0] = 1, v.octaves[last] = last > 0 ? -1 : 1;
+        else
+            v.octaves[0] = 1;
+        if (Has(name, "Alt"))
+            return v;
+    }
+    if (Has(name, "Guitar 3rds"))
+        v.hold = kLongNoteHold;
+    ApplyVariant(v, VariantOf(name), voices);
+    return v;
+}
+
 // A harmony of the preset's voices (harmony voices, 1-5) as its name describes them.
 THarmony MakeHarmony(int number, int voices, const std::string& name) {
     THarmony h{};
     SetBlankHarmony(h, number);
     h.SetText(HarmonyField::Name, HarmonyField::NameBytes, name);
     h.SetText(HarmonyField::Memo, HarmonyField::MemoBytes, name);
-    // The melody's doublings: an octave above (8va), below (8vb), both, or two below.
+    // The melody's doublings: an octave above (8va), below (8vb), both, or two below. A fifth voice of a big
+    // ensemble doubles the lead an octave below (SuperSax, big-band brass, choirs).
     int doublings = 0;
     if (Has(name, "Octaves 8va & 8vb") || Has(name, "8va & 8vb")) {
         SetOn(h, kDoublingVoiceAbove, 1);
@@ -72,7 +203,7 @@ THarmony MakeHarmony(int number, int voices, const std::string& name) {
     } else if (Has(name, "Two Octaves Below")) {
         SetOn(h, kDoublingVoiceBelow, -2);
         doublings = 1;
-    } else if (Has(name, "Octave Below") || Has(name, "8vb")) {
+    } else if (Has(name, "Octave Below") || Has(name, "8vb") || Has(name, "SuperSax") || voices > kIntervalVoices) {
         SetOn(h, kDoublingVoiceBelow, -1);
         doublings = 1;
     } else if (Has(name, "Octave Above") || Has(name, "8va")) {
@@ -80,23 +211,13 @@ THarmony MakeHarmony(int number, int voices, const std::string& name) {
         doublings = 1;
     }
     const int interval = std::min(kIntervalVoices, std::max(0, voices - doublings));
-    // Voices above the melody: the voicing's voices below it raised an octave, as many as the name counts.
-    int raised = 0;
-    if (Has(name, "Above")) {
-        raised = Has(name, "Four Above") ? 4 : Has(name, "Three Above") ? 3 : Has(name, "Two Above") ? 2 : 1;
-        if (Has(name, "Below"))
-            raised = 1;
-    }
-    for (int v = 1; v <= interval; ++v) {
-        int octave = v <= raised ? 1 : 0;
-        // Drop 2 takes the second voice from the top an octave down, drop 3 the third; an open voicing drops the
-        // second too.
-        if ((Has(name, "Drop 2") || Has(name, "Drop Two") || Has(name, "Open")) && v == 1)
-            octave = -1;
-        if (Has(name, "Drop 3") && v == 2)
-            octave = -1;
-        SetOn(h, v, octave);
-    }
+    const Voicing voicing = VoicingOf(name, interval);
+    for (int v = 1; v <= interval; ++v)
+        SetOn(h, v, voicing.octaves[v - 1]);
+    h.SetByte(HarmonyField::AlternateChance, voicing.alternateChance);
+    h.SetByte(HarmonyField::PassingStrength, voicing.passingStrength);
+    if (voicing.hold != 0)
+        h.SetWord(HarmonyField::HoldValue, voicing.hold);
     if (Has(name, "Long Notes"))
         h.SetWord(HarmonyField::HoldValue, kLongNoteHold);
     if (name.rfind("Guitar", 0) == 0 && !Has(name, "3rds") && !Has(name, "Drop"))

@@ -35,7 +35,7 @@ const GlobalReset massEditsReset(EndLiveMassEdits);
 
 int16_t StartEdit(const std::u16string& caption) {
     const bool outermost = !GetOpenUndoTransactionNumber();
-    const auto opened = static_cast<int16_t>(StartEditTransaction(0, false, 0, nullptr, caption.c_str()));
+    const auto opened = static_cast<int16_t>(StartEditTransaction(caption.c_str()));
     // The option globals written into the document inside the edit, which captures them as one step.
     if (outermost)
         SaveDocumentOptions();
@@ -106,7 +106,11 @@ SX_EXPORT void SX_EndMassEdit(uint32_t handle, int16_t cancelled, uint32_t) {
         // What the plug-in edit holds is thrown away; the edit stays open, empty, until the plug-in's run ends.
         if (cancelled && IsPlugInChangeUnderWay() && GetOpenUndoTransactionNumber()) {
             CancelEditTransaction();
-            StartEditTransaction(LibraryString::PlugInEditCaption);
+            const std::u16string caption = PlugInEditCaptionText();
+            if (caption.empty())
+                StartEditTransaction(LibraryString::PlugInEditCaption);
+            else
+                StartEditTransaction(caption.c_str());
         }
         return true;
     });

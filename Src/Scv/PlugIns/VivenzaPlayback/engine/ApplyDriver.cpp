@@ -30,6 +30,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/TimingPasses.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vzp {
 namespace {
@@ -44,7 +45,22 @@ constexpr uint32_t kOrnamentVoiceLaunch = 0x20000000;
 constexpr uint16_t kClearedSecondFlag = 0x0400;
 constexpr uint32_t kNoteDetailFlag = 0x00400000;
 constexpr uint32_t kNoteKeepsDetail = 0x80;
+constexpr uint32_t kEntrySizeTag = 0x65644153;
+constexpr int kEntrySizeWord = 1;
+constexpr int16_t kFullSize = 100;
 constexpr int kGraceValueWord = 15, kGraceOptionWord = 16;
+
+// An entry drawn smaller than its staff (its size record, which the entry's note-detail flag announces): a cue.
+bool IsCueSized(const EXENTRY& entry) {
+    if (!(entry.flags & EntryBit::kNoteDetail))
+        return false;
+    int16_t key[kKeyWords] = {};
+    std::memcpy(key, &entry.entryNumber, sizeof entry.entryNumber);
+    int16_t words[6] = {};
+    int32_t size = sizeof words;
+    return pdk::SX_LoadEData(kEntrySizeTag, key, words, &size, kVersion) && size > kEntrySizeWord * 2 &&
+           words[kEntrySizeWord] > 0 && words[kEntrySizeWord] < kFullSize;
+}
 
 // The slot's staff and the instrument description the passes ask of it.
 
@@ -125,16 +141,19 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
                 entry.flags |= EntryBit::kPerformanceData;
                 changed = true;
             }
+            // A cue note the score mutes stays silent: only the mutes of a former run are lifted here.
+            const bool cue = IsCueSized(entry);
             for (int16_t k = 0; k < notes; ++k) {
                 EXNOTE& slotNote = entry.notes[k];
-                if (!(slotNote.flags & kNoteKeepsDetail) && (slotNote.flags & kNoteDetailFlag)) {
+                const bool mutedCue = cue && (slotNote.flags & kNoteDetailFlag);
+                if (!(slotNote.flags & kNoteKeepsDetail) && (slotNote.flags & kNoteDetailFlag) && !mutedCue) {
                     slotNote.flags &= ~kNoteDetailFlag;
                     changed = true;
                 }
                 scratch.noteId = slotNote.noteId;
                 scratch.noteDetail = 0;
-                const bool sounds = !(entry.flags & EntryBit::kNotPlayed) || scratch.layer == 3 ||
-                                    2 * scratch.notatedDuration < scratch.duration;
+                const bool sounds = !mutedCue && (!(entry.flags & EntryBit::kNotPlayed) || scratch.layer == 3 ||
+                                                  2 * scratch.notatedDuration < scratch.duration);
                 scratch.noteFlags = (sounds ? NoteFlag::kSounds : 0) |
                                     (slotNote.flags & (NoteFlag::kTiedForward | NoteFlag::kTiedBack));
                 scratch.chordSize = notes;

@@ -131,7 +131,8 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
             syncOutput = true;
         else if (syncOutput)
             syncOutput = false;
-        SetMidiEchoMode(ReadSettingInt(Setting::MIDIEcho, 0));
+        SetMidiEchoMode(
+            ReadSettingIntInRange(Setting::MIDIEcho, EchoMode::kOff, EchoMode::kOff, EchoMode::kFixedChannel));
     }
     const std::u16string path = ProgramFolder() + LoadWideString(LibraryString::AudioLibraryFolderName) + u"/" + root;
     if (path.size() >= kDriverPathSize) {

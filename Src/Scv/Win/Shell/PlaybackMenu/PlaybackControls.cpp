@@ -409,6 +409,13 @@ void SVPlaybackControls::Play() {
         ReadJumpedCounter(position, pass);
     else
         GetStartPosition(position, pass);
+    // The time beside the counter runs on the real-time map of the performance about to sound (the tempo just set,
+    // the expressive run's tempo changes): walked now, while no run is active, a run reads it as it plays.
+    InvalidatePlaybackData(false, false);
+    MusicPoint first;
+    int16_t firstPass = 1;
+    FindPointAtTime(0, &first, &firstPass);
+    WriteTimeField();
     RunRequest request;
     ApplyPlaybackSettings(request);
     MeasurePos end;

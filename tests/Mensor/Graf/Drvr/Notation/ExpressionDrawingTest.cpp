@@ -3,6 +3,7 @@
 // as an expected display list), the reports they leave, and which staff of a system draws an assignment.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
@@ -10,16 +11,22 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/EnclosureSpec.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace expression_drawing_test {
 
@@ -392,6 +399,155 @@ TEST_F(ExpressionDrawingTest, AnOssiaShowsTheExpressionsOfItsMeasure) {
 TEST_F(ExpressionDrawingTest, MarkingsShowOnScreenAndInThePdf) {
     StartAfresh(kMarkings);
     ExpectPdfMatchesScreen("page-ExpressionDrawing-Markings", 150);
+}
+
+// Marks kept clear of the music and of each other. Dynamics below low notes with ledger lines, a tempo mark above
+// high ones, a hairpin from one dynamic to the next, a tempo mark aligned on the time signature: each score's page
+// shows no mark over another drawn item, and its drawing is kept as an expected dump. A mark placed by hand keeps
+// its offset, over the notes if the hand put it there.
+enum ClearId : int16_t { kClearPiano = 11, kClearForte, kClearTempo, kClearHeading };
+constexpr int16_t kA3 = -2 * 16, kC4 = 0, kC5 = 7 * 16, kA5 = 12 * 16, kC6 = 14 * 16;
+
+void ClearMarkDefinitions() {
+    DefineText(kClearPiano, u"^fontMus(Engraver Font Set,0)^size(24)p", ExprPositioning::kEntryAnchor, 1,
+               ExprPositioning::kBelowStaff, -60);
+    DefineText(kClearForte, u"^fontMus(Engraver Font Set,0)^size(24)f", ExprPositioning::kEntryAnchor, 1,
+               ExprPositioning::kBelowStaff, -60);
+    DefineText(kClearTempo, u"Allegro", ExprPositioning::kStartOfMusic, 0, ExprPositioning::kAboveStaff, 30);
+    DefineText(kClearHeading, u"Andante", ExprPositioning::kTimeSignature, 0, ExprPositioning::kAboveStaff, 60);
+}
+
+void NotesOf(ScoreBuilder& b, int16_t measures, std::initializer_list<int16_t> pitches) {
+    b.Measures(measures).Staff(1);
+    for (int16_t m = 1; m <= measures; ++m) {
+        std::vector<EntrySpec> entries;
+        for (int16_t pitch : pitches)
+            entries.push_back(Note(QUARTER, {pitch}));
+        b.Layer(1, m, 0, entries);
+    }
+}
+
+// A hairpin of the first measure below the staff, at the height of the dynamics.
+int16_t Hairpin(int16_t type, int32_t start, int32_t end) {
+    constexpr int16_t kBelowTheStaff = -190;
+    SmartShape shape;
+    shape.InitForType(type, 0);
+    shape.startTerm.staff = shape.endTerm.staff = 1;
+    shape.startTerm.yOffset = shape.endTerm.yOffset = kBelowTheStaff;
+    shape.startTerm.measure = shape.endTerm.measure = 1;
+    shape.startTerm.entryOrPos = start;
+    shape.endTerm.entryOrPos = end;
+    return shape.CreateNew();
+}
+
+const NamedScore kDynamicsUnderLowNotes{"DynamicsUnderLowNotes", [](ScoreBuilder& b) {
+                                            NotesOf(b, 1, {kA3, kC4, kA3, kC5});
+                                            ClearMarkDefinitions();
+                                            Assign(1, kClearPiano, 1);
+                                            Assign(1, kClearForte, 1, 2 * QUARTER);
+                                        }};
+const NamedScore kTempoOverHighNotes{"TempoOverHighNotes", [](ScoreBuilder& b) {
+                                         NotesOf(b, 1, {kC6, kA5, kC6, kC5});
+                                         ClearMarkDefinitions();
+                                         Assign(1, kClearTempo, 1);
+                                     }};
+const NamedScore kHairpinBetweenDynamics{"HairpinBetweenDynamics", [](ScoreBuilder& b) {
+                                             NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+                                             ClearMarkDefinitions();
+                                             Assign(1, kClearPiano, 1);
+                                             Assign(1, kClearForte, 1, 3 * QUARTER);
+                                             ASSERT_NE(Hairpin(SmartShapeType::Crescendo, 0, 3 * QUARTER), 0);
+                                         }};
+const NamedScore kHeadingOverTheTimeSignature{"HeadingOverTheTimeSignature", [](ScoreBuilder& b) {
+                                                  NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+                                                  ClearMarkDefinitions();
+                                                  Assign(1, kClearHeading, 1);
+                                              }};
+
+// A chord symbol on its baseline at the beat of a tempo mark of the same height.
+const NamedScore kChordUnderATempoMark{
+    "ChordUnderATempoMark", [](ScoreBuilder& b) {
+        NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+        ClearMarkDefinitions();
+        Assign(1, kClearTempo, 1);
+        CreateDefaultChordLibrary();
+        BaselineRecord baseline;
+        baseline.offset = 40;
+        SaveBaseline(baseline, BaselineType::Chord, 0, 0, false);
+        GetDocOptions().fretboardT55W2 = false;
+        for (const auto& [text, beat] : {std::pair{"C", 0}, std::pair{"G7", 2 * QUARTER}}) {
+            ChordAssign chord;
+            ASSERT_EQ(chord.ParseText(nullptr, text, KeySigInfo(0), nullptr, nullptr, false), 1);
+            chord.horzEdu = beat;
+            chord.lineadd = 0;
+            ASSERT_GE(chord.Add(1, 1), 0);
+        }
+    }};
+
+TEST_F(ExpressionDrawingTest, MarksStandClearOfTheMusicAndOfEachOther) {
+    for (const NamedScore* score : {&kDynamicsUnderLowNotes, &kTempoOverHighNotes, &kHairpinBetweenDynamics,
+                                    &kHeadingOverTheTimeSignature, &kChordUnderATempoMark}) {
+        SCOPED_TRACE(score->name);
+        StartAfresh(*score);
+        BeginBitmap(96);
+        DISPLIST list;
+        RecordPage(list, 1);
+        EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+        ExpectMatchesFile(list.Dump("page 1"),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/expressions/") + score->name + ".txt");
+        GetGState().EndDrawing();
+    }
+}
+
+TEST_F(ExpressionDrawingTest, AMarkMovesOutwardByTheLeastDistance) {
+    StartAfresh(kDynamicsUnderLowNotes);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* piano = FindDrawn(1, kClearPiano);
+    const Expression_Object* forte = FindDrawn(1, kClearForte);
+    ASSERT_TRUE(piano && forte);
+    // Each clears the lowest entry under it and no more than the clearance.
+    float lowest = FLT_MAX;
+    for (const IMTREPORT& block : GetCurrentReportTable().reports)
+        if (block.staff == 1 && block.measure == 1)
+            for (const ENTREPORT& entry : block.entries)
+                if (entry.elapsedPosition == 0)
+                    lowest = std::min(lowest, HiResRectToFloat(entry.entryRect).bottom);
+    EXPECT_LT(piano->bounds.top, lowest);
+    EXPECT_GT(piano->bounds.top, lowest - 12);
+}
+
+TEST_F(ExpressionDrawingTest, AHeadingAlignedOnTheTimeSignatureStandsOverIt) {
+    StartAfresh(kHeadingOverTheTimeSignature);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* heading = FindDrawn(1, kClearHeading);
+    ASSERT_TRUE(heading);
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(1, 1);
+    ASSERT_EQ(block.attached.timeSigs.size(), 1u);
+    EXPECT_NEAR(heading->bounds.left, block.attached.timeSigs[0].bounds.left, 3);
+    EXPECT_GT(heading->bounds.bottom, block.attached.timeSigs[0].bounds.top);
+}
+
+TEST_F(ExpressionDrawingTest, AMarkPlacedByHandKeepsItsOffset) {
+    StartAfresh(kDynamicsUnderLowNotes);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* moved = FindDrawn(1, kClearPiano);
+    ASSERT_TRUE(moved);
+    const float clearTop = moved->bounds.top;
+    // The same mark with an offset of its own: it stands at its computed place and the offset, over the notes.
+    ScoreExpressionRecord record;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, record));
+    record.vertOff = 40;
+    ASSERT_TRUE(SaveMeasureExpression(1, 0, record));
+    GetGState().EndDrawing();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* placed = FindDrawn(1, kClearPiano);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->recordValues[1], 40);
+    EXPECT_GT(placed->bounds.top, clearTop + 40);
 }
 
 } // namespace expression_drawing_test

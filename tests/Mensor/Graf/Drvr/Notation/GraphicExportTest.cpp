@@ -239,7 +239,8 @@ TEST_F(GraphicExportTest, CancelInTheProgressWindowEndsAPageRange) {
     {
         ExportNativeGraphic all(GraphicKind::Png, settings);
         EXPECT_TRUE(all.Export(OutputType::Screen, true));
-        EXPECT_EQ(ui.progressValues, (std::vector<int>{0, 33, 66, 100}));
+        EXPECT_EQ(ui.progressValues, (std::vector<int>{33, 66, 100}))
+            << "the window opens once the first page is written";
         for (const char* name : {"page#001.png", "page#002.png", "page#003.png"})
             EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name;
         EXPECT_EQ(ui.progressWindowsOpen, 0);

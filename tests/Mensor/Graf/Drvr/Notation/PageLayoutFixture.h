@@ -23,6 +23,7 @@
 #include "Mensor/Output/FontNames.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "support/Mensor/Graf/Drvr/Layout/DisplayOverlaps.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -220,7 +221,21 @@ protected:
     std::string DrawAndDump(int16_t page) {
         DISPLIST list;
         RecordPage(list, page);
+        LogOverlaps(list, page);
         return list.Dump(("page " + std::to_string(page)).c_str());
+    }
+    // With SCV_OVERLAP_LOG naming a file, a line for each page drawn: the test, the page and how many drawn
+    // objects lie over others (all of them, those with a mark), then the mark overlaps themselves.
+    static void LogOverlaps(const DISPLIST& list, int16_t page) {
+        const char* path = std::getenv("SCV_OVERLAP_LOG");
+        if (!path || !*path)
+            return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
+        std::ofstream log(path, std::ios::app);
+        log << (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("?")) << " page " << page
+            << ": " << FindDrawnOverlaps(list).size() << " " << marks.size() << "\n"
+            << DescribeOverlaps(marks);
     }
 
     // Draws page 1 of the laid-out score to a bitmap of the screen context (kept in the test folder as NAME.png) and

@@ -95,6 +95,16 @@ void TiesOverSystemsScore() {
     }
 }
 
+// Dotted notes tied over the barline: a stem-down note tied above, a stem-up note tied below, and a dotted chord.
+void DottedTiesScore() {
+    ScoreBuilder b;
+    b.Measures(4, 3).Staff(1);
+    b.Layer(1, 1, 0, {TiedOn(Note(HALF + QUARTER, {128}))});
+    b.Layer(1, 2, 0, {TiedIn(Note(QUARTER, {128})), Note(QUARTER, {112}), Note(QUARTER, {96})});
+    b.Layer(1, 3, 0, {TiedOn(Note(HALF + QUARTER, {64}))});
+    b.Layer(1, 4, 0, {TiedIn(Note(HALF, {64})), Note(QUARTER, {48, 80})});
+}
+
 struct Score {
     const char* name;
     void (*build)();
@@ -102,7 +112,8 @@ struct Score {
 const Score kScores[] = {{"Ties", TiesScore},
                          {"Tuplets", TupletsScore},
                          {"TiesOverSystems", TiesOverSystemsScore},
-                         {"TupletsByFirstEntry", TupletsByFirstEntryScore}};
+                         {"TupletsByFirstEntry", TupletsByFirstEntryScore},
+                         {"DottedTies", DottedTiesScore}};
 
 class TieTupletScoresTest : public PageLayoutTest {};
 

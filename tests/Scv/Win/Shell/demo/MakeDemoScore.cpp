@@ -24,8 +24,10 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ScvString.h"
+#include "Scv/Edits/NewDocumentDefaults.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/PageLayout/PageLayoutUtilities.h"
+#include "Scv/PageLayout/StaffSystemOperations.h"
 #include "support/CleanState.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -39,6 +41,7 @@
 namespace {
 
 constexpr int16_t kBassClef = 3;
+constexpr int16_t kTreble8vbClef = 5;
 constexpr int16_t kSoprano = 1, kAlto = 2, kTenor = 3, kBass = 4, kRight = 5, kLeft = 6;
 constexpr int kMinuetMeasures = 16;
 constexpr int kChoraleMeasures = 8;
@@ -47,6 +50,10 @@ constexpr uint16_t kNameFont = 10;
 constexpr int kFirstSystemIndentWord = 23;
 constexpr int16_t kFirstSystemIndent = 300;
 constexpr int32_t kStaffSeparation = -216;
+// The page number's height above the page's bottom edge, inside the bottom margin.
+constexpr int16_t kPageNumberHeight = 72;
+// A page whose systems fill at least this much of it has them spread to its bottom margin.
+constexpr int16_t kSpreadFillPercent = 60;
 
 // A note name and octave ("C4" is middle C) with an accidental against the key ("#" raises, "b" lowers), as the
 // tone code of the key in effect: its steps count from the key's tonic, which lies tonicSteps letters above C.
@@ -228,6 +235,7 @@ const char* const kChorale[4][kChoraleMeasures] = {
 void BuildDemonstration() {
     // Six staves close enough for two systems a page.
     SetDefaultStaffSeparation(kStaffSeparation);
+    SetNewScoreMusicSpacing();
     ScoreBuilder b;
     b.Measures(kMinuetMeasures, 3, QUARTER).Measures(kChoraleMeasures, 4, QUARTER);
     for (int16_t staff = kSoprano; staff <= kLeft; ++staff)
@@ -258,7 +266,9 @@ void BuildDemonstration() {
         Layer(kRight, m, right);
         Layer(kLeft, m, left);
     }
-    for (int16_t staff : {kTenor, kBass, kLeft})
+    // The tenor voice reads the treble clef an octave down, as the catalogue's tenor does.
+    SetClef(kTenor, kTreble8vbClef);
+    for (int16_t staff : {kBass, kLeft})
         SetClef(staff, kBassClef);
 
     // Names: the voices each, the piano on its group; the first system leaves room for them.
@@ -280,13 +290,15 @@ void BuildDemonstration() {
     piano.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
     piano.Save(2, kScoreIUList);
 
+    CreateDefaultMeasureNumberRegion();
     SetFileInfoString(ScvString("Minuet and Chorale"), tti_title, false);
     SetFileInfoString(ScvString("The Scorvo Project"), tti_composer, false);
     // Alignments on left-hand pages (bits 2-3) and right-hand pages (bits 4-5); bit 8 puts a text at the bottom.
     constexpr uint16_t kCentre = 2 << 2 | 2 << 4, kRightAligned = 1 << 2 | 1 << 4, kBottom = 1 << 8;
     PageText(u"^title()", 24, kCentre, 0, 1, 1);
     PageText(u"^composer()", 12, kRightAligned, -150, 1, 1);
-    PageText(u"- ^page(0) -", 10, kCentre | kBottom, 0, 1, 0);
+    // The page number stands in the bottom margin, clear of music that reaches down to the margin.
+    PageText(u"- ^page(0) -", 10, kCentre | kBottom | PageTextFlag::VPageEdge, kPageNumberHeight, 1, 0);
 }
 
 // One staff, four measures: a score whose one page the start-up benchmark paints.
@@ -316,11 +328,13 @@ int main(int argc, char** argv) {
         BuildDemonstration();
     RespaceDocument();
     if (!onePage) {
-        // The minuet's systems leave out the voices, which rest there, so that page 1 holds the title and several
-        // of them; the chorale's systems keep every staff.
+        // The first system shows every staff; the minuet's later systems leave out the voices, which rest there, so
+        // that page 1 holds the title and several of them; the chorale's systems keep every staff.
         ReflowLayout();
-        OptimizeSystems(1, 0, 1, kAllSlots);
+        OptimizeSystems(2, 0, 1, kAllSlots);
         ReflowLayout();
+        // The systems of a page that their music fills well reach down to its bottom margin.
+        SpaceSystemsEvenly(0, 0, kSpreadFillPercent, false, false, false, true);
     }
     // Every staff plays on a channel of its own, as the staves of a new score do.
     AssignDefaultRoutes(kFirstSpecialIUList);

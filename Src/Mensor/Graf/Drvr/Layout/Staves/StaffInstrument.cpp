@@ -1,5 +1,6 @@
 // A staff takes over an instrument of the instrument database: identifier, names, clefs, transposition and
 // notation style, with the line styles the instrument asks for.
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Stores/IncidentLists.h"
 #include "Mensor/File/Stores/InstrumentRecord.h"
@@ -8,12 +9,16 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -203,4 +208,145 @@ int16_t StaffStyle::CreateFromInstrument(int32_t instrument, int staffIndex) {
 
 bool BuildDrumStaff(int16_t /*target*/, bool /*targetIsStyle*/, const InstrumentRecord& /*instrument*/) {
     return false;
+}
+
+namespace {
+
+// A staff brought by a file of another program: no catalogue instrument of its own (the placeholder, or the
+// generic instrument, which has no staff name).
+bool LacksCatalogueInstrument(const StaffSpec& spec) {
+    if (UuidEquals(spec.instUuid, PlaceholderInstrumentUuid()))
+        return true;
+    InstrumentServices& services = Subsystem<InstrumentServices>();
+    const int32_t id = services.FindInstrumentId(spec.instUuid);
+    InstrumentRecord record;
+    return id < 0 || !services.GetInstrumentById(id, record) || record.fullName.empty();
+}
+
+// The number or numeral that ends a name ("Violin II", "Horn 3"), with the blank before it; empty when none.
+std::u16string TrailingNumber(const std::u16string& name) {
+    size_t start = name.size();
+    while (start > 0 && std::u16string_view(u"1234567890IVX").find(name[start - 1]) != std::u16string_view::npos)
+        --start;
+    if (start == name.size() || start == 0 || name[start - 1] != u' ')
+        return {};
+    return name.substr(start - 1);
+}
+
+bool InSomeGroup(int16_t staff) {
+    const IULIST list(kScoreIUList);
+    const int slot = list.FindStaff(staff, -1);
+    for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);) {
+        const GroupSpec spec(group);
+        const int first = list.FindStaff(spec.startInst, -1), last = list.FindStaff(spec.endInst, -1);
+        if (slot > 0 && first > 0 && last > 0 && first <= slot && slot <= last)
+            return true;
+    }
+    return false;
+}
+
+void SaveNewGroup(GroupSpec& group) {
+    const int16_t id = GetFreeGroupId();
+    if (id > 0)
+        group.Save(id, kScoreIUList);
+}
+
+// The staff takes the clef, transposition and key-signature use of the instrument's staff of that index; its own
+// names stay, an abbreviated name from the catalogue joins a staff that has none.
+void TakeInstrumentStaff(int16_t staff, const InstrumentRecord& instrument, int index, bool names) {
+    StaffSpec spec;
+    if (!spec.LoadRecord(staff))
+        return;
+    spec.instUuid = instrument.uuid;
+    const int16_t oldClef = spec.clefs[0];
+    spec.clefs[0] = static_cast<uint8_t>(instrument.clefs[index]);
+    spec.clefs[1] = static_cast<uint8_t>(
+        instrument.transposedClef == InstrumentRecord::kNoClef ? instrument.clefs[index] : instrument.transposedClef);
+    // A transposition the file gave stays.
+    if (spec.transposition == 0)
+        spec.transposition = instrument.transposition;
+    const uint16_t keySignatures = instrument.usesKeySignatures ? 0 : StaffInstFlag::NoKeySignatures;
+    TakeBits(spec.instflag, keySignatures, StaffInstFlag::NoKeySignatures);
+    if (names && spec.abbrvName == 0 && spec.fullName != 0)
+        spec.abbrvName =
+            CreateStaffNameBlock(instrument.abbrvName + TrailingNumber(GetStaffNameText(staff, false)), true);
+    if (spec.Save(staff) && oldClef != spec.clefs[0])
+        FollowStartingClefChange(staff, oldClef, spec.clefs[0]);
+}
+
+} // namespace
+
+int FitStavesToCatalogueInstruments() {
+    InstrumentServices& services = Subsystem<InstrumentServices>();
+    const IULIST list(kScoreIUList);
+    std::vector<int16_t> staves;
+    for (int slot = 0; slot < list.GetSize(); ++slot)
+        if (!list[slot].IsSpecialStaff())
+            staves.push_back(list[slot].inst);
+    // The family of each staff's instrument after fitting (0: none), for the family groups.
+    std::vector<int32_t> family(staves.size(), 0);
+    std::vector<bool> groupBarlines(staves.size(), false);
+    int fitted = 0;
+    for (size_t i = 0; i < staves.size(); ++i) {
+        const int16_t staff = staves[i];
+        StaffSpec spec;
+        if (!spec.LoadRecord(staff) || !LacksCatalogueInstrument(spec))
+            continue;
+        const std::u16string name = GetStaffNameText(staff, false);
+        const int32_t id = name.empty() ? -1 : services.FindInstrumentIdByName(ScvUString(name.c_str()));
+        InstrumentRecord instrument;
+        if (id < 0 || !services.GetInstrumentById(id, instrument) ||
+            instrument.notation != InstrumentNotation::Standard)
+            continue;
+        if (!instrument.HasSecondClef()) {
+            TakeInstrumentStaff(staff, instrument, 0, true);
+            family[i] = instrument.familyId;
+            groupBarlines[i] = instrument.familyGroupBarlines;
+            ++fitted;
+            continue;
+        }
+        // A keyboard or a harp: this staff and the next unnamed one are its staves, under a brace that carries the
+        // instrument's names.
+        if (i + 1 >= staves.size() || GetStaffNameText(staves[i + 1], false).size() != 0 ||
+            !LacksCatalogueInstrument(StaffSpec(staves[i + 1])))
+            continue;
+        const int16_t lower = staves[i + 1];
+        const bool grouped = InSomeGroup(staff) || InSomeGroup(lower);
+        TakeInstrumentStaff(staff, instrument, 0, false);
+        TakeInstrumentStaff(lower, instrument, 1, false);
+        fitted += 2;
+        ++i;
+        if (grouped)
+            continue;
+        StaffSpec upper;
+        upper.LoadRecord(staff);
+        GroupSpec brace;
+        brace.startInst = staff, brace.endInst = lower;
+        brace.SetPianoDefaults();
+        brace.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
+        brace.fullNameID = upper.fullName;
+        brace.abrvNameID = upper.abbrvName != 0 ? upper.abbrvName : CreateStaffNameBlock(instrument.abbrvName, true);
+        upper.fullName = upper.abbrvName = 0;
+        upper.Save(staff);
+        SaveNewGroup(brace);
+    }
+    // Runs of two or more staves of one family (strings, brass, woodwinds, voices) under a bracket, with barlines
+    // through it where the family asks for them.
+    for (size_t i = 0; i < staves.size();) {
+        size_t end = i + 1;
+        while (end < staves.size() && family[i] != 0 && family[end] == family[i])
+            ++end;
+        bool free = true;
+        for (size_t k = i; k < end; ++k)
+            free = free && !InSomeGroup(staves[k]);
+        if (family[i] != 0 && end - i >= 2 && free) {
+            GroupSpec bracket;
+            bracket.startInst = staves[i], bracket.endInst = staves[end - 1];
+            bracket.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+            bracket.SetBarlineStyle(groupBarlines[i] ? GroupBarlineStyle::ThroughGroup : GroupBarlineStyle::PerStaff);
+            SaveNewGroup(bracket);
+        }
+        i = end;
+    }
+    return fitted;
 }

@@ -366,6 +366,12 @@ void SetLinesInfo(StaffSpec& spec, const LinesInfo& info);
 // the end point; the lines of the run.
 MeasPointRange GetLineRunExtent(int16_t staff, const MeasPoint& from, const MeasPoint& to, LinesInfo& lines);
 
+// The staves a file of another program brought without catalogue instruments take the instrument their names name
+// (their clef, transposition and abbreviated name; a keyboard or a harp its two staves under a brace with its
+// names), and runs of two or more staves of one family a bracket, with barlines through it where the family asks;
+// staves already grouped keep their groups. The number of staves fitted.
+int FitStavesToCatalogueInstruments();
+
 // The text block of a staff name: deleted when the id is not 0.
 bool DeleteStaffNameBlock(int16_t block);
 // The drum staff of a staff (or a style) from the percussion layout of the instrument database; false, with nothing

@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Notation/ChordSuffixDraw.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/FretboardDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/BoundsRecorder.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -468,11 +470,22 @@ void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
         const int32_t x = place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent);
         IMTREPORT* block = reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr;
         {
+            int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff);
+            // A symbol on its baseline rises clear of the marks and music under it; one raised or lowered by hand
+            // keeps its offset.
+            if (block && chord.lineadd == 0) {
+                const StaffSpec staffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)});
+                const FRECT box = MeasureUndrawn([&] {
+                    DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x,
+                                    nullptr);
+                });
+                y += ClearingLift(box, MarkClearance{place.staff, place.measure, staffSpec.GetTopLineY(place.staffTop),
+                                                     staffSpec.GetBottomLineY(place.staffTop), INT16_MAX, n, 1});
+            }
             ChordReportScope scope(ObjectKind::Chord, kChordBoundsKind);
             Chord_Object report;
             report.Init(place.staff, place.measure, static_cast<int16_t>(n), chord);
             report.reportId = static_cast<int32_t>(scope.marker.id);
-            const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff);
             DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x,
                             &report.place);
             report.SetBoundsFromIntRect(scope.Finish());

@@ -30,6 +30,10 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,7 +121,108 @@ int16_t DefinitionCategory(const int16_t (&words)[kExprDefWords]) {
     return category == 0 ? kMiscellaneousCategory : category;
 }
 
+// The room a mark keeps from the music and marks it is moved clear of (MVPU).
+constexpr float kMarkClearance = 6;
+
+// A recorded box (at the drawing's zoom) in the units the marks are placed in.
+FRECT Unzoomed(FRECT box) {
+    const GState& g = GetGState();
+    ScaleFloatRectXY(box, 100, g.xZoom, 100, g.yZoom);
+    return box;
+}
+
+bool Overlaps(const FRECT& a, const FRECT& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top + kMarkClearance &&
+           b.bottom < a.top + kMarkClearance;
+}
+
+// Whether a mark of the vertical mode moves up (above the staff or its entries), down (below them), or the way its
+// place says (the reference line, which the offset may put on either side).
+int OutwardOf(int32_t verticalMode) {
+    switch (verticalMode) {
+    case ExprPositioning::kAboveStaff:
+    case ExprPositioning::kEntriesTop:
+    case ExprPositioning::kAboveStaffOrEntries:
+    case ExprPositioning::kLastNotes:
+        return 1;
+    case ExprPositioning::kBelowStaff:
+    case ExprPositioning::kEntriesBottom:
+    case ExprPositioning::kBelowStaffOrEntries:
+    case ExprPositioning::kFirstNotes:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+// The left edge of the time signature the staff-measure draws at its start, at the staff's size (0: none), where a
+// mark aligned on the time signature stands.
+int32_t TimeSignatureX(const ExpressionStaffPlace& place) {
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure);
+    for (const Time_Sig_Object& signature : block.attached.timeSigs)
+        if (signature.courtesyMeasure == 0 && !IsEmptyFloatRect(signature.bounds))
+            return MulDivRound(RoundToInt(signature.bounds.left), place.percent > 0 ? place.percent : 100, 100);
+    return 0;
+}
+
 } // namespace
+
+FRECT MeasureUndrawn(const std::function<void()>& draw) {
+    GState& g = GetGState();
+    const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
+    const bool savedSuppressed = IsRecordingSuppressed();
+    SetRecordingSuppressed(true);
+    BoundsRecorder recorder;
+    recorder.Start(BoundsKind::Character);
+    draw();
+    recorder.Stop(false);
+    SetRecordingSuppressed(savedSuppressed);
+    g.boundsOnly = savedBoundsOnly;
+    return Unzoomed(recorder.GetBoundsF());
+}
+
+int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
+    if (IsEmptyFloatRect(mark))
+        return 0;
+    const auto top = static_cast<float>(clearance.staffTopY), bottom = static_cast<float>(clearance.staffBottomY);
+    std::vector<FRECT> obstacles{{mark.left, top, mark.right, bottom}};
+    const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(clearance.staff, clearance.measure);
+    // An entry's drawn bounds hold its stem, beam and accidentals; its rectangle, the notes.
+    for (const ENTREPORT& entry : block.entries) {
+        if (entry.HasBounds())
+            obstacles.push_back(Unzoomed(HiResRectToFloat(entry.entryRect)));
+        if (!IsEmptyFloatRect(entry.bounds))
+            obstacles.push_back(Unzoomed(entry.bounds));
+    }
+    // The block still holds the reports of the page's last drawing: only those drawn before this mark count.
+    auto marksOf = [&](const IMTREPORT& of, int expressions, int chords) {
+        for (const Expression_Object& other : of.attached.expressions)
+            if ((other.incidentIndex < expressions || other.recordValues[1] != 0) && !IsEmptyFloatRect(other.bounds))
+                obstacles.push_back(Unzoomed(other.bounds));
+        for (const Chord_Object& other : of.attached.chords)
+            if (other.incidentIndex < chords && !IsEmptyFloatRect(other.bounds))
+                obstacles.push_back(Unzoomed(other.bounds));
+    };
+    marksOf(block, clearance.expressionsBefore, clearance.chordsBefore);
+    // A long mark of the measure before on the system reaches into this one.
+    for (const IMTREPORT& before : GetCurrentReportTable().reports)
+        if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
+            marksOf(before, INT16_MAX, INT16_MAX);
+    const bool up = clearance.outward != 0 ? clearance.outward > 0 : (mark.top + mark.bottom) / 2 >= (top + bottom) / 2;
+    FRECT at = mark;
+    // Each obstacle met pushes the mark past it; moving one way only, the first clear place is the nearest.
+    for (size_t pass = 0; pass <= obstacles.size(); ++pass) {
+        const FRECT* hit = nullptr;
+        for (const FRECT& o : obstacles)
+            if (Overlaps(at, o) && (!hit || (up ? o.top > hit->top : o.bottom < hit->bottom)))
+                hit = &o;
+        if (!hit)
+            break;
+        const float shift = up ? hit->top + kMarkClearance - at.bottom : hit->bottom - kMarkClearance - at.top;
+        at.top += shift, at.bottom += shift;
+    }
+    return RoundToInt(at.bottom - mark.bottom);
+}
 
 ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values) {
     const ExpressionInsertValues previous = insertValues;
@@ -214,104 +319,133 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
     const int32_t musicWidth = std::max(placed(place.left + place.width) - placed(back) - musicStart, 0);
     const ExpressionEnclosureDrawer previousDrawer = SetExpressionEnclosureDrawer(DrawExpressionEnclosure);
     ScoreExpressionRecord record;
-    for (int index = 0; index < count && LoadMeasureExpression(measure, index, record); ++index) {
-        if (drawingStaff(index, record) != place.staff)
-            continue;
-        const int32_t position = record.GetPosition();
-        const StaffSpec staffSpec(place.staff, MeasPoint{measure, position});
-        if (staffSpec.IsHidden() || !ShowsOnItsLayer(record, staffSpec))
-            continue;
-        ExprPositioning positioning;
-        positioning.LoadForDefinition(record.IsShape(), record.dynumber);
-        int16_t words[kExprDefWords] = {};
-        if (LoadOtherWords(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef,
-                           static_cast<uint16_t>(record.dynumber), words, kExprDefWords) <= 0)
-            continue;
-        const auto defFlag = static_cast<uint16_t>(words[kExprDefFlagWord]);
-        const int layer = record.GetLayer() - 1;
-        if (HidesCategoryInLayer(staffSpec, DefinitionCategory(words), layer))
-            continue;
-        const std::vector<ExprEntryPlace> entries =
-            !ossia && (positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes)
-                ? FindExpressionEntries(place.staff, measure, position, layer, record.graceNoteIndex, musicStart)
-                : std::vector<ExprEntryPlace>();
-        const int32_t x = CalcXPos(positioning, place.left, place.left, percent, 0, measure, place.width, entries);
-        const int32_t top = staffSpec.GetTopLineY(place.staffTop);
-        const int32_t reference = ExpressionReferenceLineY(place.staff, measure, position, place.staffTop);
-        const int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);
-        int32_t offset = placed(record.horzMvpuOff);
-        if (positioning.horizontalMode == ExprPositioning::kStartOfMusic ||
-            positioning.horizontalMode == ExprPositioning::kManual || (positioning.IsNoteAligned() && entries.empty()))
-            offset += MeasureOffsetOfPosition(measure, std::max<int32_t>(position, 0), musicWidth);
-        if (place.shown && !place.shown->Holds(x + offset - musicStart))
-            continue;
-        const bool hidden = (record.flag & ExpressionAssignFlag::Hidden) != 0;
-        // A note-aligned expression takes the size of the entry it belongs to, unless it keeps its own.
-        GState& gs = GetGState();
-        const float savedFontScale = gs.fontScaling;
-        const int32_t entrySize =
-            !(record.flag & ExpressionAssignFlag::KeepOwnSize) && positioning.IsNoteAligned() && !entries.empty()
-                ? entries.front().sizePercent
-                : kFullEntrySize;
-        if (entrySize != kFullEntrySize && entrySize > 0)
-            gs.SetFontScale(savedFontScale * static_cast<float>(entrySize) / kFullEntrySize, false);
-        const MarkerKey marker = BeginObjectMarker(ObjectKind::Expression, kNewMarker);
-        const COLORREF savedColor = GetDrawColor();
-        SetDisplayColor(kExpressionColorCategory, hidden, false, static_cast<int16_t>(layer));
-        BoundsRecorder recorder;
-        recorder.Start(BoundsKind::Character);
-        RECT enclosureBounds{};
-        // A shape the marking draws itself (not by bracket entries), for the outline its report keeps.
-        const bool drawsShape =
-            record.IsShape() && !(defFlag & ShapeExprFlag::DrawnByDetails) && words[kExprDrawnItemWord] > 0;
-        if (record.IsShape()) {
-            Shape* shape = drawsShape && receiver && receiver->Load(static_cast<uint16_t>(words[kExprDrawnItemWord]))
-                               ? receiver
-                               : nullptr;
-            DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], shape, x + offset, y + record.vertOff,
-                                  place.percent, positioning.justification, true);
-        } else if (words[kExprDrawnItemWord] > 0) {
+    // The marks placed by hand first, so that those placed by their rules move clear of them too.
+    const int passes = ossia ? 1 : 2;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int index = 0; index < count && LoadMeasureExpression(measure, index, record); ++index) {
+            if (drawingStaff(index, record) != place.staff || (passes == 2 && (record.vertOff != 0) != (pass == 0)))
+                continue;
+            const int32_t position = record.GetPosition();
+            const StaffSpec staffSpec(place.staff, MeasPoint{measure, position});
+            if (staffSpec.IsHidden() || !ShowsOnItsLayer(record, staffSpec))
+                continue;
+            ExprPositioning positioning;
+            positioning.LoadForDefinition(record.IsShape(), record.dynumber);
+            int16_t words[kExprDefWords] = {};
+            if (LoadOtherWords(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef,
+                               static_cast<uint16_t>(record.dynumber), words, kExprDefWords) <= 0)
+                continue;
+            const auto defFlag = static_cast<uint16_t>(words[kExprDefFlagWord]);
+            const int layer = record.GetLayer() - 1;
+            if (HidesCategoryInLayer(staffSpec, DefinitionCategory(words), layer))
+                continue;
+            const std::vector<ExprEntryPlace> entries =
+                !ossia && (positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes)
+                    ? FindExpressionEntries(place.staff, measure, position, layer, record.graceNoteIndex, musicStart)
+                    : std::vector<ExprEntryPlace>();
+            const int32_t x = CalcXPos(positioning, place.left, place.left, percent, TimeSignatureX(place), measure,
+                                       place.width, entries);
+            const int32_t top = staffSpec.GetTopLineY(place.staffTop);
+            const int32_t reference = ExpressionReferenceLineY(place.staff, measure, position, place.staffTop);
+            const int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);
+            int32_t offset = placed(record.horzMvpuOff);
+            if (positioning.horizontalMode == ExprPositioning::kStartOfMusic ||
+                positioning.horizontalMode == ExprPositioning::kManual ||
+                (positioning.IsNoteAligned() && entries.empty()))
+                offset += MeasureOffsetOfPosition(measure, std::max<int32_t>(position, 0), musicWidth);
+            if (place.shown && !place.shown->Holds(x + offset - musicStart))
+                continue;
+            const bool hidden = (record.flag & ExpressionAssignFlag::Hidden) != 0;
+            // A note-aligned expression takes the size of the entry it belongs to, unless it keeps its own.
+            GState& gs = GetGState();
+            const float savedFontScale = gs.fontScaling;
+            const int32_t entrySize =
+                !(record.flag & ExpressionAssignFlag::KeepOwnSize) && positioning.IsNoteAligned() && !entries.empty()
+                    ? entries.front().sizePercent
+                    : kFullEntrySize;
+            if (entrySize != kFullEntrySize && entrySize > 0)
+                gs.SetFontScale(savedFontScale * static_cast<float>(entrySize) / kFullEntrySize, false);
+            const MarkerKey marker = BeginObjectMarker(ObjectKind::Expression, kNewMarker);
+            const COLORREF savedColor = GetDrawColor();
+            SetDisplayColor(kExpressionColorCategory, hidden, false, static_cast<int16_t>(layer));
+            RECT enclosureBounds{};
+            // A shape the marking draws itself (not by bracket entries), for the outline its report keeps.
+            const bool drawsShape =
+                record.IsShape() && !(defFlag & ShapeExprFlag::DrawnByDetails) && words[kExprDrawnItemWord] > 0;
+            // A text's block, laid out once: measured where it would stand, then drawn.
             ALIGNED_TEXT_BLOCK block;
-            // The text takes the colour of expressions, as the enclosure does.
-            const COLORREF color = GetDrawColor();
-            block.defaultStyle.color =
-                hidden ? kHiddenExpressionColor
-                       : TextColor{static_cast<uint8_t>(RedOf(color)), static_cast<uint8_t>(GreenOf(color)),
-                                   static_cast<uint8_t>(BlueOf(color)), 0};
-            block.SetAnchor(0, 0, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
-            if (insertValues)
-                insertValues(record.dynumber, measure, block.blockSettings);
             EnclosureSpec enclosure;
+            bool textLoaded = false;
+            if (!record.IsShape() && words[kExprDrawnItemWord] > 0) {
+                // The text takes the colour of expressions, as the enclosure does.
+                const COLORREF color = GetDrawColor();
+                block.defaultStyle.color =
+                    hidden ? kHiddenExpressionColor
+                           : TextColor{static_cast<uint8_t>(RedOf(color)), static_cast<uint8_t>(GreenOf(color)),
+                                       static_cast<uint8_t>(BlueOf(color)), 0};
+                block.SetAnchor(0, 0, TextAlign::LeftOrTop, TextAlign::LeftOrTop);
+                if (insertValues)
+                    insertValues(record.dynumber, measure, block.blockSettings);
+                textLoaded = block.LoadTextBlockCurrent(static_cast<uint16_t>(words[kExprDrawnItemWord]));
+            }
             const bool enclosed =
-                (defFlag & kExprDefEnclosed) &&
+                textLoaded && (defFlag & kExprDefEnclosed) &&
                 LoadOtherInci(OtherTag::TextExprEnclosure, static_cast<uint16_t>(record.dynumber), 0, &enclosure);
-            if (block.LoadTextBlockCurrent(static_cast<uint16_t>(words[kExprDrawnItemWord]))) {
-                const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0}, &enclosure,
-                                                  &block};
-                DrawExpressionText(source, x + offset, y + record.vertOff, positioning.justification, false,
-                                   &enclosureBounds, nullptr);
+            const ExpressionTextSource source{enclosed ? ExpressionTextFlag::HasEnclosure : uint16_t{0}, &enclosure,
+                                              &block};
+            auto drawMark = [&](int32_t lift) {
+                const int32_t markY = y + record.vertOff + lift;
+                if (record.IsShape()) {
+                    Shape* shape =
+                        drawsShape && receiver && receiver->Load(static_cast<uint16_t>(words[kExprDrawnItemWord]))
+                            ? receiver
+                            : nullptr;
+                    DrawShapeExpressionAt(defFlag, words[kExprDrawnItemWord], shape, x + offset, markY, place.percent,
+                                          positioning.justification, true);
+                } else if (textLoaded) {
+                    DrawExpressionText(source, x + offset, markY, positioning.justification, false, &enclosureBounds,
+                                       nullptr);
+                }
+            };
+            // Where the mark stands before it is moved clear: a text's box as its enclosure takes it, a shape measured.
+            auto markBox = [&] {
+                if (!textLoaded)
+                    return MeasureUndrawn([&] { drawMark(0); });
+                const RECT box = ExpressionTextBox(source, x + offset, y + record.vertOff, positioning.justification);
+                return FRECT{static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
+                             static_cast<float>(box.bottom)};
+            };
+            // A mark at its computed place moves clear of the music and the marks before it; one the user or a file
+            // placed by hand stays at its offset.
+            const int32_t lift =
+                !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports)
+                    ? ClearingLift(markBox(), MarkClearance{place.staff, measure, staffSpec.GetTopLineY(place.staffTop),
+                                                            staffSpec.GetBottomLineY(place.staffTop), index, 0,
+                                                            OutwardOf(positioning.verticalMode)})
+                    : 0;
+            BoundsRecorder recorder;
+            recorder.Start(BoundsKind::Character);
+            drawMark(lift);
+            recorder.Stop(true);
+            SetDrawColor(savedColor);
+            AddDisplayListMarkerEnd();
+            lastMarker = marker.id;
+            if (entrySize != kFullEntrySize && entrySize > 0)
+                gs.SetFontScale(savedFontScale, false);
+            if (!ossia && (GetDrawFlags() & DrawFlag::HitReports)) {
+                Expression_Object report;
+                report.Init(measure, static_cast<int16_t>(index), record);
+                report.staff = place.staff;
+                report.reportId = static_cast<int32_t>(marker.id);
+                report.SetBoundsFromIntRect(recorder.GetBounds());
+                if (drawsShape) {
+                    report.shapeNumber = words[kExprDrawnItemWord];
+                    report.shapeX = x + offset;
+                    report.shapeY = y + record.vertOff + lift;
+                }
+                GetCurrentReportTable().StaffMeasureBlock(place.staff, measure).attached.AddOrReplaceExpression(report);
             }
         }
-        recorder.Stop(true);
-        SetDrawColor(savedColor);
-        AddDisplayListMarkerEnd();
-        lastMarker = marker.id;
-        if (entrySize != kFullEntrySize && entrySize > 0)
-            gs.SetFontScale(savedFontScale, false);
-        if (!ossia && (GetDrawFlags() & DrawFlag::HitReports)) {
-            Expression_Object report;
-            report.Init(measure, static_cast<int16_t>(index), record);
-            report.staff = place.staff;
-            report.reportId = static_cast<int32_t>(marker.id);
-            report.SetBoundsFromIntRect(recorder.GetBounds());
-            if (drawsShape) {
-                report.shapeNumber = words[kExprDrawnItemWord];
-                report.shapeX = x + offset;
-                report.shapeY = y + record.vertOff;
-            }
-            GetCurrentReportTable().StaffMeasureBlock(place.staff, measure).attached.AddOrReplaceExpression(report);
-        }
-    }
     SetExpressionEnclosureDrawer(previousDrawer);
     return lastMarker;
 }

@@ -4,8 +4,10 @@
 // staff-measure.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+struct FRECT;
 class Shape;
 class StaffSystemInfo;
 class Expression_Object;
@@ -77,3 +79,19 @@ int32_t ExpressionReferenceLineY(int16_t staff, int16_t measure, int32_t positio
 // The entries of the staff-measure drawn last at the position (k-th entry from the first with a grace index).
 std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure, int32_t position, int layer,
                                                   int16_t graceIndex, int32_t musicStart);
+
+// What a mark being placed on a staff-measure keeps clear of: the staff's lines (its top and bottom line, page MVPU),
+// the entries, the expressions placed by hand and the expressions and chord symbols drawn there before it (by index);
+// those of the measure before on the same system always. It moves up (outward 1), down (-1), or away from the
+// staff's middle (0).
+struct MarkClearance {
+    int16_t staff = 0, measure = 0;
+    int32_t staffTopY = 0, staffBottomY = 0;
+    int expressionsBefore = 0, chordsBefore = 0;
+    int outward = 0;
+};
+// How far the mark (page MVPU at the drawing's scale) must move outward to clear them: the least distance, up
+// positive.
+int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance);
+// Where a drawing would go, measured without drawing or recording it, in the units marks are placed in.
+FRECT MeasureUndrawn(const std::function<void()>& draw);

@@ -3,14 +3,20 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePieceScope.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -186,13 +192,47 @@ void DrawLine(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSeg
     CallLineHandleHook(shape.id, shape.startTerm.staff, static_cast<int16_t>(a), static_cast<int16_t>(b), handles, e);
 }
 
+// The room a hairpin leaves between its ends and the dynamics it meets there (MVPU).
+constexpr float kHairpinToMark = 8;
+
+// A hairpin meets the dynamics drawn at its ends instead of running into them: an end inside the box of a mark of
+// its staff, at its height, is moved out to the mark's edge.
+void MeetMarksAtEnds(const SmartShape& shape, LinePiecePoints& p, int32_t ey, int32_t opening) {
+    const auto low = static_cast<float>(std::min(p.sy, ey) - opening),
+               high = static_cast<float>(std::max(p.sy, ey) + opening);
+    const int16_t first = std::min(shape.startTerm.measure, shape.endTerm.measure);
+    const int16_t last = std::max(shape.startTerm.measure, shape.endTerm.measure);
+    const int32_t minimum = static_cast<int32_t>(2 * kHairpinToMark);
+    for (const IMTREPORT& block : GetCurrentReportTable().reports) {
+        if (block.staff != static_cast<uint16_t>(shape.startTerm.staff) || block.measure < first ||
+            block.measure > last)
+            continue;
+        for (const Expression_Object& mark : block.attached.expressions) {
+            // Recorded at the drawing's zoom; the hairpin is placed unzoomed.
+            EFRECT box = mark.bounds;
+            ScaleFloatRectXY(box, 100, GetGState().xZoom, 100, GetGState().yZoom);
+            if (IsEmptyFloatRect(box) || box.bottom > high || box.top < low)
+                continue;
+            const auto sx = static_cast<float>(p.sx), ex = static_cast<float>(p.ex);
+            if (box.left <= sx + kHairpinToMark && box.right > sx - kHairpinToMark && box.right < ex)
+                p.sx = std::min(RoundToInt(box.right + kHairpinToMark), p.ex - minimum);
+            else if (box.right >= ex - kHairpinToMark && box.left < ex + kHairpinToMark && box.left > sx)
+                p.ex = std::max(RoundToInt(box.left - kHairpinToMark), p.sx + minimum);
+        }
+    }
+}
+
 void DrawHairpin(const SmartShape& shape, int32_t a, int32_t b, const SmartShapeSegmentPoints& points, int segmentKind,
                  const float scale[2], bool draw, SCVLIST<EPOINT>& handles, int32_t e) {
     SmartShapePieceScope scope(scale[0], scale[1]);
-    const LinePiecePoints p(points);
+    LinePiecePoints p(points);
     const int32_t ey = PieceLineEndY(shape, p);
     const int32_t h = p.y1;
     const int32_t hh = h / 2;
+    // On a staff of its own size the marks' boxes and the hairpin's points are in the same units.
+    constexpr float kFullSize = 100;
+    if (scale[0] == kFullSize && scale[1] == kFullSize)
+        MeetMarksAtEnds(shape, p, ey, hh);
     const bool crescendo = shape.shapeType == SmartShapeType::Crescendo;
     const int32_t tipX = crescendo ? p.sx : p.ex, tipY = crescendo ? p.sy : ey;
     const int32_t openX = crescendo ? p.ex : p.sx, openY = crescendo ? ey : p.sy;

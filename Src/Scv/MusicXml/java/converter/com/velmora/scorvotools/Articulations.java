@@ -13,6 +13,11 @@ final class Articulations {
     static final short NOTE_SIDE = 0x0008, ABOVE = 0x000A | 0x1000, BELOW = 0x000B | 0x1000;
     static final short ALTERNATE_BELOW = 0x4000;
     static final short SNAP_TO_SPACE = 0x0001;
+    // The playback bits of the second flag word: the velocity change is a percentage, the duration change is one,
+    // and the definition changes playback at all.
+    static final short VELOCITY_PERCENT = 0x0008, DURATION_PERCENT = 0x0020, CHANGES_PLAYBACK = 0x0040;
+    // The unchanged value of a percentage.
+    static final short WHOLE = 100;
     static final String MUSIC_FONT_NAME = "Cadenzo";
     static final short SIZE = 24;
     // A note keeps at most this many marks.
@@ -24,27 +29,63 @@ final class Articulations {
         final short flags, flags2, xOffset, yOffsetAlternate;
         // How far from the note (or the entry's edge) the mark stands.
         final short distance;
+        // How the mark plays: its notes' length and key velocity in percent of the written ones.
+        final short durationPercent, velocityPercent;
 
         Mark(String name, int character, int flags, int flags2, int xOffset, int yOffsetAlternate, int distance) {
+            this(name, character, flags, flags2, xOffset, yOffsetAlternate, distance, WHOLE, WHOLE);
+        }
+
+        Mark(String name, int character, int flags, int flags2, int xOffset, int yOffsetAlternate, int distance,
+             int durationPercent, int velocityPercent) {
             this.name = name;
             this.character = character;
             this.flags = (short) flags;
-            this.flags2 = (short) flags2;
             this.xOffset = (short) xOffset;
             this.yOffsetAlternate = (short) yOffsetAlternate;
             this.distance = (short) distance;
+            this.durationPercent = (short) durationPercent;
+            this.velocityPercent = (short) velocityPercent;
+            int playback = 0;
+            if (durationPercent != WHOLE)
+                playback |= CHANGES_PLAYBACK | DURATION_PERCENT;
+            if (velocityPercent != WHOLE)
+                playback |= CHANGES_PLAYBACK | VELOCITY_PERCENT;
+            this.flags2 = (short) (flags2 | playback);
+        }
+
+        boolean changesPlayback() {
+            return (flags2 & CHANGES_PLAYBACK) != 0;
         }
     }
 
-    static final List<Mark> MARKS = List.of(new Mark("staccato", '.', NOTE_SIDE, SNAP_TO_SPACE, 9, 0, 14),
-                                            new Mark("accent", '>', NOTE_SIDE | ALTERNATE_BELOW, 0, -2, -12, 18),
+    // A staccato sounds half its length, an accent a quarter louder, a strong accent a third louder and a little
+    // detached, a fermata's notes twice their length.
+    static final List<Mark> MARKS = List.of(new Mark("staccato", '.', NOTE_SIDE, SNAP_TO_SPACE, 9, 0, 14, 50, WHOLE),
+                                            new Mark("accent", '>', NOTE_SIDE | ALTERNATE_BELOW, 0, -2, -12, 18,
+                                                     WHOLE, 125),
                                             new Mark("tenuto", '-', NOTE_SIDE, 0, -2, 0, 14),
-                                            new Mark("strong-accent", '^', ABOVE, 0, -4, 0, 16),
-                                            new Mark("fermata", 'U', ABOVE, 0, -14, 0, 12),
-                                            new Mark("fermata-inverted", 'u', BELOW, 0, -14, 0, 12),
+                                            new Mark("strong-accent", '^', ABOVE, 0, -4, 0, 16, 75, 135),
+                                            new Mark("fermata", 'U', ABOVE, 0, -14, 0, 12, 200, WHOLE),
+                                            new Mark("fermata-inverted", 'u', BELOW, 0, -14, 0, 12, 200, WHOLE),
                                             new Mark("trill-mark", 217, ABOVE, 0, -8, 0, 16),
                                             new Mark("mordent", 'M', ABOVE, 0, -8, 0, 16),
-                                            new Mark("turn", 'T', ABOVE, 0, -10, 0, 16));
+                                            new Mark("turn", 'T', ABOVE, 0, -10, 0, 16),
+                                            new Mark("staccatissimo", '\'', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14),
+                                            new Mark("spiccato", '*', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14),
+                                            new Mark("stress", '/', NOTE_SIDE, 0, -6, 0, 14),
+                                            new Mark("breath-mark", ',', ABOVE, 0, 30, 0, 8),
+                                            new Mark("caesura", '"', ABOVE, 0, 36, 0, 4),
+                                            new Mark("doit", 'D', 0, 0, 30, 0, 0),
+                                            new Mark("falloff", 'E', 0, 0, 30, 0, 0),
+                                            new Mark("plop", 'F', 0, 0, -40, 0, 0),
+                                            new Mark("scoop", 'G', 0, 0, -40, 0, 0),
+                                            new Mark("inverted-turn", '@', ABOVE, 0, -10, 0, 16),
+                                            new Mark("delayed-turn", 'T', ABOVE, 0, 24, 0, 16),
+                                            new Mark("delayed-inverted-turn", '@', ABOVE, 0, 24, 0, 16),
+                                            new Mark("inverted-mordent", 'H', ABOVE, 0, -8, 0, 16),
+                                            new Mark("shake", 'L', ABOVE, 0, -10, 0, 16),
+                                            new Mark("tremolo", '<', ABOVE, 0, -6, 0, 8));
 
     // Where each mark stands in MusicXML's notations.
     static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata";
@@ -75,10 +116,11 @@ final class Articulations {
         return SYMBOL_PAGE + mark.character;
     }
 
+    // The marks MusicXML counts among the ornaments.
+    private static final java.util.Set<String> ORNAMENT_NAMES =
+        java.util.Set.of("trill-mark", "mordent", "turn", "inverted-turn", "delayed-turn", "delayed-inverted-turn",
+                         "inverted-mordent", "shake", "tremolo");
     static String group(String name) {
-        return name.startsWith(FERMATA) ? FERMATA
-                                        : name.equals("trill-mark") || name.equals("mordent") || name.equals("turn")
-                                              ? ORNAMENTS
-                                              : ARTICULATIONS;
+        return name.startsWith(FERMATA) ? FERMATA : ORNAMENT_NAMES.contains(name) ? ORNAMENTS : ARTICULATIONS;
     }
 }

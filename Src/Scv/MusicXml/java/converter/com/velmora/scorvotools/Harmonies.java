@@ -27,6 +27,48 @@ final class Harmonies {
         new String[] {"dominant-flat-ninth", "7b9"}, new String[] {"major-ninth", "maj9"},
         new String[] {"minor-ninth", "m9"}, new String[] {"suspended-second", "sus2"});
     static final String MAJOR = "major", NONE = "none";
+    // The other kinds MusicXML names: the suffix a chord of the kind shows where the library has none.
+    private static final java.util.Map<String, String> OTHER_KINDS = java.util.Map.ofEntries(
+        java.util.Map.entry("major-minor", "m(maj7)"), java.util.Map.entry("dominant-11th", "11"),
+        java.util.Map.entry("major-11th", "maj11"), java.util.Map.entry("minor-11th", "m11"),
+        java.util.Map.entry("dominant-13th", "13"), java.util.Map.entry("major-13th", "maj13"),
+        java.util.Map.entry("minor-13th", "m13"), java.util.Map.entry("Neapolitan", "N"),
+        java.util.Map.entry("Italian", "It+6"), java.util.Map.entry("French", "Fr+6"),
+        java.util.Map.entry("German", "Ger+6"), java.util.Map.entry("pedal", "ped"), java.util.Map.entry("power", "5"),
+        java.util.Map.entry("Tristan", "Tristan"), java.util.Map.entry("other", ""));
+    // The semitones above the root each kind plays.
+    private static final java.util.Map<String, int[]> NOTES = java.util.Map.ofEntries(
+        java.util.Map.entry(MAJOR, new int[] {4, 7}), java.util.Map.entry("minor", new int[] {3, 7}),
+        java.util.Map.entry("augmented", new int[] {4, 8}), java.util.Map.entry("diminished", new int[] {3, 6}),
+        java.util.Map.entry("dominant", new int[] {4, 7, 10}), java.util.Map.entry("major-seventh", new int[] {4, 7, 11}),
+        java.util.Map.entry("minor-seventh", new int[] {3, 7, 10}),
+        java.util.Map.entry("diminished-seventh", new int[] {3, 6, 9}),
+        java.util.Map.entry("augmented-seventh", new int[] {4, 8, 10}),
+        java.util.Map.entry("half-diminished", new int[] {3, 6, 10}),
+        java.util.Map.entry("major-minor", new int[] {3, 7, 11}), java.util.Map.entry("major-sixth", new int[] {4, 7, 9}),
+        java.util.Map.entry("minor-sixth", new int[] {3, 7, 9}),
+        java.util.Map.entry("dominant-ninth", new int[] {4, 7, 10, 14}),
+        java.util.Map.entry("major-ninth", new int[] {4, 7, 11, 14}),
+        java.util.Map.entry("minor-ninth", new int[] {3, 7, 10, 14}),
+        java.util.Map.entry("dominant-11th", new int[] {4, 7, 10, 14, 17}),
+        java.util.Map.entry("major-11th", new int[] {4, 7, 11, 14, 17}),
+        java.util.Map.entry("minor-11th", new int[] {3, 7, 10, 14, 17}),
+        java.util.Map.entry("dominant-13th", new int[] {4, 7, 10, 14, 21}),
+        java.util.Map.entry("major-13th", new int[] {4, 7, 11, 14, 21}),
+        java.util.Map.entry("minor-13th", new int[] {3, 7, 10, 14, 21}),
+        java.util.Map.entry("suspended-second", new int[] {2, 7}),
+        java.util.Map.entry("suspended-fourth", new int[] {5, 7}),
+        java.util.Map.entry("dominant-suspended-fourth", new int[] {5, 7, 10}),
+        java.util.Map.entry("added-ninth", new int[] {4, 7, 14}),
+        java.util.Map.entry("dominant-sharp-ninth", new int[] {4, 7, 10, 15}),
+        java.util.Map.entry("dominant-flat-ninth", new int[] {4, 7, 10, 13}),
+        java.util.Map.entry("Neapolitan", new int[] {4, 7}), java.util.Map.entry("Italian", new int[] {4, 10}),
+        java.util.Map.entry("French", new int[] {4, 6, 10}), java.util.Map.entry("German", new int[] {4, 7, 10}),
+        java.util.Map.entry("pedal", new int[] {}), java.util.Map.entry("power", new int[] {7}),
+        java.util.Map.entry("Tristan", new int[] {3, 6, 10}), java.util.Map.entry("other", new int[] {4, 7}));
+    // A degree's semitones above the root as chord symbols count them (a seventh is the dominant's).
+    private static final int[] DEGREE_SEMITONES = {0, 0, 2, 4, 5, 7, 9, 10};
+    static final int MOST_DEGREES = 8;
 
     private Harmonies() {
     }
@@ -40,7 +82,62 @@ final class Harmonies {
     }
 
     static boolean known(String kind) {
-        return kind.equals(MAJOR) || kind.equals(NONE) || suffix(kind) != 0;
+        return kind.equals(MAJOR) || kind.equals(NONE) || suffix(kind) != 0 || OTHER_KINDS.containsKey(kind);
+    }
+
+    // A chord's own suffix: the library's where it has the kind and no degree changes it (0 for a plain major
+    // chord), else -1.
+    static int librarySuffix(ScoreModel.Harmony chord) {
+        if (!chord.degrees.isEmpty() || OTHER_KINDS.containsKey(chord.kind))
+            return -1;
+        return suffix(chord.kind);
+    }
+
+    // The text of a chord's suffix: its kind's, then each degree added ("add9", "#11"), altered ("#5") or left out
+    // ("no5").
+    static String suffixText(ScoreModel.Harmony chord) {
+        StringBuilder text = new StringBuilder();
+        int library = suffix(chord.kind);
+        text.append(library > 0 ? KINDS.get(library - 1)[1] : OTHER_KINDS.getOrDefault(chord.kind, ""));
+        for (int[] degree : chord.degrees) {
+            String sign = degree[1] > 0 ? "#".repeat(degree[1]) : "b".repeat(-degree[1]);
+            // An added degree shows "add" when it is natural; altered, its sign says it ("7b9", "maj7#11").
+            if (degree[2] == ScoreModel.Harmony.ADD && degree[1] == 0)
+                text.append("add").append(degree[0]);
+            else if (degree[2] == ScoreModel.Harmony.ADD)
+                text.append(sign).append(degree[0]);
+            else if (degree[2] == ScoreModel.Harmony.ALTER)
+                text.append(sign).append(degree[0]);
+            else
+                text.append("no").append(degree[0]);
+        }
+        return text.toString();
+    }
+
+    // The semitones above the root the chord plays, in rising order.
+    static int[] notes(ScoreModel.Harmony chord) {
+        java.util.TreeSet<Integer> notes = new java.util.TreeSet<>();
+        for (int note : NOTES.getOrDefault(chord.kind, new int[] {4, 7}))
+            notes.add(note);
+        for (int[] degree : chord.degrees) {
+            int natural = degreeSemitones(degree[0]);
+            // The degree's note as the kind has it: the natural one or a semitone either side.
+            if (degree[2] != ScoreModel.Harmony.ADD)
+                for (int near = natural - 1; near <= natural + 1; ++near)
+                    notes.remove(near);
+            if (degree[2] != ScoreModel.Harmony.SUBTRACT && natural + degree[1] > 0)
+                notes.add(natural + degree[1]);
+        }
+        int[] found = new int[notes.size()];
+        int i = 0;
+        for (int note : notes)
+            found[i++] = note;
+        return found;
+    }
+
+    static int degreeSemitones(int degree) {
+        int octaves = (degree - 1) / 7, inOctave = (degree - 1) % 7 + 1;
+        return 12 * octaves + DEGREE_SEMITONES[inOctave];
     }
 
     // The kind of a suffix; major for none or one of no kind.

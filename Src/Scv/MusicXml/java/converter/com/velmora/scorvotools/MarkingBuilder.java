@@ -12,7 +12,13 @@ final class MarkingBuilder {
     static final int EXPRESSION_ASSIGNMENT = 0x534F4459;
     // The category word: the category's fonts and positioning apply, and its number.
     static final int CATEGORY_RULES = 0xC000;
-    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4;
+    static final int DYNAMICS = 1, TEMPO_MARKS = 2, TEMPO_ALTERATIONS = 3, EXPRESSIVE_TEXT = 4, REHEARSAL_MARKS = 6;
+    // A definition with an enclosure of its own, and its enclosure record (under the definition's number).
+    static final short HAS_ENCLOSURE = 0x0800;
+    static final int EXPRESSION_ENCLOSURE = 0x6F744465;
+    // The enclosure's shapes, its size bits, its margins (page units) and line width (1/64 of a unit).
+    static final short RECTANGLE = 1, ELLIPSE = 2, NOT_NARROWER_THAN_TALL = 0x1000, EQUAL_SIDES = 0x4000;
+    static final short ENCLOSURE_MARGIN = 9, POLYGON_MARGIN = 24, ENCLOSURE_LINE = 64 * 2;
     static final int MARKING_CATEGORY = 0x534F4D43;
     // A definition's modes as the program's new definitions have them, and the vertical modes above and below the
     // staff.
@@ -24,6 +30,7 @@ final class MarkingBuilder {
     static final int BASELINE_ABOVE = 0x64745841, BASELINE_BELOW = 0x64745842;
     static final String MUSIC_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(24)^nfx(0)";
     static final String TEXT_FONT = "^fontTxt(Times New Roman,0)^size(12)";
+    static final String REHEARSAL_FONT = "^fontTxt(Times New Roman,0)^size(14)^nfx(1)";
     static final int ITALIC = 2, BOLD = 1;
     // The letters of dynamics the music font draws; the others are set in italics.
     static final String MUSIC_DYNAMIC_LETTERS = "pmfsz";
@@ -33,11 +40,19 @@ final class MarkingBuilder {
                                                                   'x');
     static final char METRONOME_DOT = 'k';
     static final short CRESCENDO = 3, DECRESCENDO = 2;
+    // The program's level lines.
+    static final short DASHED_BRACKET_BELOW = 6, DASHED_BRACKET_ABOVE = 7, DASHED_LINE = 10, SOLID_LINE = 11,
+                       SOLID_BRACKET_ABOVE = 12, SOLID_BRACKET_BELOW = 13, SOLID_START_HOOK_UP = 30,
+                       SOLID_START_HOOK_DOWN = 31, DASHED_START_HOOK_UP = 32, DASHED_START_HOOK_DOWN = 33;
+    // A line's height above the top line, or under it below the staff.
+    static final short LINE_ABOVE = 48, LINE_BELOW = -180;
     // A shape of the measures drawn level (hairpins, octave lines): its type valid, level, after the signatures.
     static final int LEVEL_SHAPE_FLAGS = 0x8600;
     // A hairpin below the staff: its ends this far under the top line.
     static final short HAIRPIN_BELOW = -165;
     static final short HAIRPIN_ABOVE = 30;
+    // A sign's height, which a rehearsal mark over it rises by.
+    static final short ABOVE_SIGNS = 84;
 
     // The definitions made so far: articulations by mark, expressions by category and text.
     private final Map<String, Short> articulations = new HashMap<>();
@@ -49,6 +64,18 @@ final class MarkingBuilder {
     private short musicFont = -1;
     // The hairpins begun and not yet closed, by part and number: {staff, measure, position, type, below}.
     private final Map<String, int[]> openWedges = new HashMap<>();
+    // The lines begun and not yet closed, by part, kind and number: {staff, measure, position, dashed, below, hooked,
+    // hook up}.
+    private final Map<String, int[]> openLines = new HashMap<>();
+    // The suffixes made for chords of the file, by their text and notes.
+    private final Map<String, Short> suffixes = new HashMap<>();
+    // A chord suffix element and its incidents, its number flag and prefixes, the size of a suffix without the
+    // library's, the page units of a point and a letter's advance in its size; the notes a suffix plays.
+    static final int CHORD_SUFFIX = 0x534F4956, CHORD_SUFFIX_NOTES = 0x6F74494B;
+    static final short ELEMENT_INCIDENTS = 2, NUMBER = 0x0800, FLAT_PREFIX = 0x0080, SHARP_PREFIX = 0x0040;
+    static final short SUFFIX_SIZE = 10, MOST_SUFFIXES = 999;
+    static final int UNITS_PER_POINT = 4, NOTES_PER_INCIDENT = 6;
+    static final double LETTER_ADVANCE = 0.5;
 
     // The marks of one stored entry.
     void attachMarks(ScoreModel.Event event, int entryNumber) {
@@ -84,6 +111,12 @@ final class MarkingBuilder {
             definition.flag2 = mark.flags2;
             definition.xOffsetMain = definition.xOffsetAlt = mark.xOffset;
             definition.yOffsetAlt = mark.yOffsetAlternate;
+            // The change reaches every note of a chord alike (the top and the bottom note the same); a value that
+            // is no percentage adds to the note, so an unchanged one is 0.
+            short duration = (mark.flags2 & Articulations.DURATION_PERCENT) != 0 ? mark.durationPercent : 0;
+            short velocity = (mark.flags2 & Articulations.VELOCITY_PERCENT) != 0 ? mark.velocityPercent : 0;
+            definition.durTopNote = definition.durBotNote = duration;
+            definition.ampTopNote = definition.ampBotNote = velocity;
             if (Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 number = definition.cmper;
         }
@@ -98,6 +131,10 @@ final class MarkingBuilder {
             short staff = staves[Math.min(direction.staff, staves.length) - 1];
             if (direction.kind.equals(ScoreModel.Direction.WEDGE)) {
                 wedge(part, direction, staff, measure);
+                continue;
+            }
+            if (direction.kind.equals(ScoreModel.Direction.LINE)) {
+                line(part, direction, staff, measure);
                 continue;
             }
             // Octave lines are the score builder's: they move the notes under them.
@@ -118,14 +155,29 @@ final class MarkingBuilder {
                 assignment.vertOff = (short) (direction.y - height);
             else if (direction.y == ScoreModel.NO_PLACE)
                 assignment.vertOff = (short) direction.yOffset;
+            // A rehearsal mark the file does not place stands above the measure's segno or coda.
+            if (direction.kind.equals(ScoreModel.Direction.REHEARSAL) && direction.y == ScoreModel.NO_PLACE &&
+                !direction.below && hasSign(part.bars.get(m)))
+                assignment.vertOff += ABOVE_SIGNS;
             // A text expression plays from its place in the measure, as one placed with the expression tool.
             assignment.flag = Playbacks.AT_PLACE;
             Pdk.createOther(assignment, measure, ScoreBuilder.CHOOSE_NUMBER);
         }
     }
 
+    private static boolean inMeasure(ScoreModel.Direction direction) {
+        return direction.kind.equals(ScoreModel.Direction.REHEARSAL) && direction.start > 0;
+    }
+
+    private static boolean hasSign(ScoreModel.Bar bar) {
+        for (ScoreModel.Jump jump : bar.jumps)
+            if (jump.isSign())
+                return true;
+        return false;
+    }
+
     // The chord symbols of one measure of a part, above the staff, in the measure's key.
-    static void writeHarmonies(ScoreModel.Part part, int m, short[] staves, int fifths, int mode) {
+    void writeHarmonies(ScoreModel.Part part, int m, short[] staves, int fifths, int mode) {
         short measure = (short) (m + 1);
         for (ScoreModel.Harmony harmony : part.bars.get(m).harmonies) {
             Chord2010 chord = new Chord2010();
@@ -138,7 +190,8 @@ final class MarkingBuilder {
             if (harmony.bassStep >= 0 && !none)
                 chord.altBass = (short) (Harmonies.BASS_SHOWN_AND_PLAYED |
                                          Harmonies.word(harmony.bassStep, harmony.bassAlter, fifths, mode));
-            chord.suffix = Harmonies.suffix(harmony.kind);
+            int library = Harmonies.librarySuffix(harmony);
+            chord.suffix = (short) (library >= 0 ? library : suffixOf(harmony));
             chord.posadd = Harmonies.POSITION_ABOVE;
             chord.lineadd = Harmonies.LINE_ABOVE;
             chord.chPercent = chord.fbPercent = Harmonies.FULL_SIZE;
@@ -146,6 +199,84 @@ final class MarkingBuilder {
             Pdk.createDetail(chord, staves[Math.min(harmony.staff, staves.length) - 1], measure,
                              ScoreBuilder.CHOOSE_NUMBER);
         }
+    }
+
+    // A suffix of the document for a chord the library has none for, made once for each text: an element for
+    // each letter and each number (a flat or sharp before a number its prefix), placed one after the other at the
+    // library's font, and the notes it plays. 0 when none can be made.
+    private short suffixOf(ScoreModel.Harmony harmony) {
+        String text = Harmonies.suffixText(harmony);
+        String key = text + "/" + java.util.Arrays.toString(Harmonies.notes(harmony));
+        Short known = suffixes.get(key);
+        if (known != null)
+            return known;
+        short number = 0;
+        ChordSuffix look = new ChordSuffix();
+        look.tagValue = CHORD_SUFFIX;
+        boolean hasLook = Pdk.loadOther(look, (short) 1, (short) 0, 0);
+        ChordSuffix probe = new ChordSuffix();
+        probe.tagValue = CHORD_SUFFIX;
+        for (short id = 1; id > 0 && id <= MOST_SUFFIXES; ++id)
+            if (!Pdk.loadOther(probe, id, (short) 0, 0)) {
+                number = id;
+                break;
+            }
+        if (number != 0 && !text.isEmpty()) {
+            int x = 0, prefix = 0;
+            short inci = 0;
+            for (int i = 0; i < text.length();) {
+                char c = text.charAt(i);
+                if ((c == 'b' || c == '#') && i + 1 < text.length() && Character.isDigit(text.charAt(i + 1))) {
+                    prefix = c == 'b' ? FLAT_PREFIX : SHARP_PREFIX;
+                    ++i;
+                    continue;
+                }
+                ChordSuffix element = new ChordSuffix();
+                element.tagValue = CHORD_SUFFIX;
+                element.font = hasLook ? look.font : 0;
+                element.size = hasLook ? look.size : SUFFIX_SIZE;
+                element.efx = hasLook ? look.efx : 0;
+                element.xdisp = (short) x;
+                int letters = 1;
+                if (Character.isDigit(c)) {
+                    int end = i;
+                    while (end < text.length() && end - i < 2 && Character.isDigit(text.charAt(end)))
+                        ++end;
+                    element.symbol = Integer.parseInt(text.substring(i, end));
+                    element.flag = (short) (NUMBER | prefix);
+                    letters = end - i + (prefix != 0 ? 1 : 0);
+                    i = end;
+                    prefix = 0;
+                } else {
+                    element.symbol = c;
+                    ++i;
+                }
+                if (!Pdk.createOther(element, number, inci))
+                    break;
+                inci += ELEMENT_INCIDENTS;
+                x += Math.round(letters * element.size * UNITS_PER_POINT * LETTER_ADVANCE);
+            }
+        }
+        if (number != 0 && text.isEmpty()) {
+            // A suffix of no text is a space, which the chord still plays by.
+            ChordSuffix element = new ChordSuffix();
+            element.tagValue = CHORD_SUFFIX;
+            element.symbol = ' ';
+            element.size = hasLook ? look.size : SUFFIX_SIZE;
+            element.font = hasLook ? look.font : 0;
+            Pdk.createOther(element, number, (short) 0);
+        }
+        int[] notes = Harmonies.notes(harmony);
+        for (int at = 0; number != 0 && at < notes.length; at += NOTES_PER_INCIDENT) {
+            ChordPlayback played = new ChordPlayback();
+            played.tagValue = CHORD_SUFFIX_NOTES;
+            played.keys = new short[NOTES_PER_INCIDENT];
+            for (int i = 0; i < NOTES_PER_INCIDENT && at + i < notes.length; ++i)
+                played.keys[i] = (short) notes[at + i];
+            Pdk.createOther(played, number, (short) (at / NOTES_PER_INCIDENT));
+        }
+        suffixes.put(key, number);
+        return number;
     }
 
     // The expression's text with its font commands, and its category.
@@ -173,7 +304,12 @@ final class MarkingBuilder {
             return text.toString();
         }
         default:
-            return direction.text;
+            if (direction.text.isEmpty())
+                return "";
+            // A rehearsal mark stands in bold letters, as far as the file does not give its font.
+            if (direction.kind.equals(ScoreModel.Direction.REHEARSAL))
+                return REHEARSAL_FONT + direction.font + direction.text;
+            return direction.font + direction.text;
         }
     }
 
@@ -182,6 +318,8 @@ final class MarkingBuilder {
     static int category(ScoreModel.Direction direction) {
         if (direction.kind.equals(ScoreModel.Direction.TEMPO))
             return direction.start > 0 ? TEMPO_ALTERATIONS : TEMPO_MARKS;
+        if (direction.kind.equals(ScoreModel.Direction.REHEARSAL))
+            return REHEARSAL_MARKS;
         return direction.kind.equals(ScoreModel.Direction.DYNAMICS) ? DYNAMICS : EXPRESSIVE_TEXT;
     }
 
@@ -194,17 +332,61 @@ final class MarkingBuilder {
         definition.tagValue = TEXT_EXPRESSION;
         definition.descText = text;
         Playbacks.set(definition, direction);
-        String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" + text;
+        String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" +
+                     direction.enclosure + "/" + inMeasure(direction) + "/" + text;
         Short known = expressions.get(key);
         if (known != null)
             return known;
         place(definition, category, direction);
         definition.category = (short) (CATEGORY_RULES | category);
+        boolean enclosed = !direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE);
+        if (enclosed)
+            definition.flag |= HAS_ENCLOSURE;
         short number = Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0) ? definition.cmper : 0;
+        if (number != 0 && enclosed && !enclose(number, direction.enclosure)) {
+            definition.flag &= ~HAS_ENCLOSURE;
+            Pdk.saveOther(definition);
+        }
         expressions.put(key, number);
         placements.put(number, new short[] {definition.vertMeasAlign, definition.noteYadjustBaseline});
         return number;
     }
+
+    // The frame of a definition as MusicXML names it: a rectangle (square: never narrower than tall), an ellipse
+    // (circle: round), or the polygon of its corners; other shapes (brackets) as a rectangle. False for none.
+    private static boolean enclose(short definition, String shape) {
+        short flag;
+        switch (shape) {
+        case ScoreModel.Direction.NO_ENCLOSURE:
+            return false;
+        case "square":
+            flag = RECTANGLE | NOT_NARROWER_THAN_TALL;
+            break;
+        case "oval":
+            flag = ELLIPSE;
+            break;
+        case "circle":
+            flag = ELLIPSE | EQUAL_SIDES;
+            break;
+        default:
+            int corners = POLYGONS.indexOf(shape);
+            flag = (short) (corners >= 0 ? corners + 3 : RECTANGLE);
+            break;
+        }
+        TextExpEnclosure record = new TextExpEnclosure();
+        record.tagValue = EXPRESSION_ENCLOSURE;
+        record.enclosure = new Enclosure();
+        // A polygon inscribed in the text's ellipse needs the wider margin to hold it.
+        record.enclosure.xMargin = record.enclosure.yMargin = flag > ELLIPSE ? POLYGON_MARGIN : ENCLOSURE_MARGIN;
+        record.enclosure.lineWidth = ENCLOSURE_LINE;
+        record.enclosure.flag = flag;
+        return Pdk.createOther(record, definition, (short) 0);
+    }
+
+    // MusicXML's polygons by their corners from three, and the shape in an enclosure's flag.
+    static final java.util.List<String> POLYGONS = java.util.List.of("triangle", "diamond", "pentagon", "hexagon",
+                                                                     "heptagon", "octagon");
+    static final int SHAPE_BITS = 0x000F;
 
     // The height above the staff's top line where the program sets an expression's baseline: the staff's baseline
     // of expressions above or below it and the expression's own offset; NO_PLACE where the notes set it.
@@ -250,6 +432,50 @@ final class MarkingBuilder {
         }
         if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS))
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
+        // A rehearsal mark inside the measure stands at its place there, not at the measure's start.
+        if (inMeasure(direction)) {
+            definition.measAlign = MEASURE_ALIGN;
+            definition.measXadjust = 0;
+        }
+    }
+
+    // Dashes, a bracket or a pedal line opens at its start and closes at the stop of the same kind and number: a
+    // level line of the program, dashed or solid, with the hooks its two edges ask for (a bracket's hooks point
+    // away from its side of the staff).
+    private void line(ScoreModel.Part part, ScoreModel.Direction edge, short staff, short measure) {
+        String key = part.id + "/" + edge.text + "/" + edge.number;
+        boolean hooked = !edge.hook.equals("none") && !edge.hook.isEmpty();
+        if (!edge.stops) {
+            openLines.put(key, new int[] {staff, measure, edge.start, edge.dashed ? 1 : 0, edge.below ? 1 : 0,
+                                          hooked ? 1 : 0, edge.hook.equals("up") ? 1 : 0});
+            return;
+        }
+        int[] start = openLines.remove(key);
+        if (start == null || (start[1] == measure && start[2] >= edge.start))
+            return;
+        boolean dashed = start[3] != 0, below = start[4] != 0, startHook = start[5] != 0;
+        short type;
+        if (startHook && hooked)
+            type = dashed ? (below ? DASHED_BRACKET_BELOW : DASHED_BRACKET_ABOVE)
+                          : (below ? SOLID_BRACKET_BELOW : SOLID_BRACKET_ABOVE);
+        else if (startHook)
+            type = start[6] != 0 ? (dashed ? DASHED_START_HOOK_UP : SOLID_START_HOOK_UP)
+                                 : (dashed ? DASHED_START_HOOK_DOWN : SOLID_START_HOOK_DOWN);
+        else
+            type = dashed ? DASHED_LINE : SOLID_LINE;
+        SmartShape line = new SmartShape();
+        line.tagValue = ScoreBuilder.SMART_SHAPE;
+        line.shapeType = type;
+        line.flag = LEVEL_SHAPE_FLAGS;
+        short height = below ? LINE_BELOW : LINE_ABOVE;
+        line.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
+        line.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
+        line.startTermSeg.endPtAdj.yoffset = height;
+        line.endTermSeg.endPtAdj.yoffset = height;
+        line.fullCtlPtAdj = new SsCtlPtAdj();
+        if (!Pdk.createOther(line, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
+            return;
+        ScoreBuilder.markMeasures(line.cmper, start[1], measure);
     }
 
     // A hairpin opens at a crescendo or diminuendo edge and closes at the stop of the same number.

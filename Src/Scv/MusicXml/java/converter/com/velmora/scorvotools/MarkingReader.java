@@ -95,6 +95,8 @@ final class MarkingReader {
         to.perMinute = from.perMinute;
         to.soundTempo = from.soundTempo;
         to.velocity = from.velocity;
+        to.enclosure = from.enclosure;
+        to.font = from.font;
         return to;
     }
 
@@ -109,8 +111,34 @@ final class MarkingReader {
             shown = parse(definition.descText, definition.category & 0x3FFF);
         if (shown != null)
             Playbacks.read(definition, shown);
+        // A rehearsal mark stands for itself; a rehearsal mark or words keep the frame drawn around them.
+        if (shown != null && (definition.category & 0x3FFF) == MarkingBuilder.REHEARSAL_MARKS) {
+            shown.kind = ScoreModel.Direction.REHEARSAL;
+            shown.below = false;
+        }
+        if (shown != null && (definition.flag & MarkingBuilder.HAS_ENCLOSURE) != 0 &&
+            (shown.kind.equals(ScoreModel.Direction.REHEARSAL) || shown.kind.equals(ScoreModel.Direction.WORDS)))
+            shown.enclosure = enclosureOf(number);
         definitions.put(number, shown);
         return shown;
+    }
+
+    // The frame of a definition as MusicXML names it (rectangle, square, oval, circle, a polygon by its corners);
+    // a rectangle where the definition's enclosure does not load.
+    private static String enclosureOf(short definition) {
+        TextExpEnclosure record = new TextExpEnclosure();
+        record.tagValue = MarkingBuilder.EXPRESSION_ENCLOSURE;
+        if (!Pdk.loadOther(record, definition, (short) 0, 0) || record.enclosure == null)
+            return "rectangle";
+        int flag = record.enclosure.flag;
+        int shape = flag & MarkingBuilder.SHAPE_BITS;
+        if (shape == MarkingBuilder.RECTANGLE)
+            return (flag & (MarkingBuilder.NOT_NARROWER_THAN_TALL | MarkingBuilder.EQUAL_SIDES)) != 0 ? "square"
+                                                                                                    : "rectangle";
+        if (shape == MarkingBuilder.ELLIPSE)
+            return (flag & MarkingBuilder.EQUAL_SIDES) != 0 ? "circle" : "oval";
+        return shape >= 3 && shape - 3 < MarkingBuilder.POLYGONS.size() ? MarkingBuilder.POLYGONS.get(shape - 3)
+                                                                     : "rectangle";
     }
 
     // A text's runs by font: the program keeps its style commands in their binary form (a caret, the command's

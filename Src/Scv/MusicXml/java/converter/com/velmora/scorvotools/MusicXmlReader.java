@@ -9,6 +9,8 @@ import java.util.Map;
 // the program can hold; a file outside them is refused with a message that says where.
 final class MusicXmlReader {
     static final int MOST_PARTS = 64;
+    static final int MOST_GROUPS = 64;
+    static final int TREMOLO_STROKES = 3;
     static final int MOST_STAVES_IN_PART = 4;
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
@@ -26,6 +28,11 @@ final class MusicXmlReader {
     // Tenths across a measure: a wide page.
     static final int MOST_MEASURE_WIDTH = 10000;
     static final int MOST_TRANSPOSE_STEPS = 14, MOST_TRANSPOSE_SEMITONES = 24;
+    // The groups of a meter and the beats added up in one, as the program's composite meters hold them; the most
+    // beats of a measure.
+    static final int MOST_TIME_GROUPS = 6, MOST_TIME_TERMS = 12, MOST_BEATS = 999;
+    // The octaves a transposition adds: the staff's word holds at most four octaves of steps.
+    static final int MOST_TRANSPOSE_OCTAVES = 3, MOST_STAFF_STEPS = 31;
     static final int MOST_WEDGES = 16;
     // The largest octave line a file may name (its size in steps, 8 an octave).
     static final int MOST_OCTAVE_SIZE = 99;
@@ -44,7 +51,7 @@ final class MusicXmlReader {
     static final double MOST_OFFSET_TENTHS = 1000;
 
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
-                                           "quarter", "half", "whole", "breve"};
+                                           "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
     // The sizes of a note's type that draw it at the cue size.
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
@@ -61,8 +68,22 @@ final class MusicXmlReader {
 
     static ScoreModel read(XmlElement root) throws ConversionException {
         MusicXmlReader reader = new MusicXmlReader();
-        reader.readRoot(root);
+        READING.set(reader.score);
+        try {
+            reader.readRoot(root);
+        } finally {
+            READING.remove();
+        }
         return reader.score;
+    }
+
+    // The score being read, which keeps the warnings of the values the reader changed or left out.
+    private static final ThreadLocal<ScoreModel> READING = new ThreadLocal<>();
+
+    static void warn(String text) {
+        ScoreModel score = READING.get();
+        if (score != null && score.warnings.size() < ScoreModel.MOST_WARNINGS && !score.warnings.contains(text))
+            score.warnings.add(text);
     }
 
     private void readRoot(XmlElement root) throws ConversionException {
@@ -73,7 +94,20 @@ final class MusicXmlReader {
         readDefaults(root);
         Map<String, ScoreModel.Part> byId = new LinkedHashMap<>();
         XmlElement partList = child(root, "part-list");
-        for (XmlElement scorePart : children(partList, "score-part")) {
+        // The groups open at each part, by their numbers.
+        Map<String, ScoreModel.Group> openGroups = new LinkedHashMap<>();
+        for (XmlElement scorePart : elements(partList)) {
+            if (scorePart.getTagName().equals("part-group")) {
+                readPartGroup(scorePart, openGroups);
+                continue;
+            }
+            if (!scorePart.getTagName().equals("score-part"))
+                continue;
+            for (ScoreModel.Group group : openGroups.values()) {
+                if (group.first.isEmpty())
+                    group.first = scorePart.getAttribute("id");
+                group.last = scorePart.getAttribute("id");
+            }
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = scorePart.getAttribute("id");
             part.name = bounded(text(child(scorePart, "part-name")));
@@ -91,6 +125,9 @@ final class MusicXmlReader {
             }
             byId.putIfAbsent(part.id, part);
         }
+        // A group the file leaves open ends with the last part.
+        for (ScoreModel.Group group : openGroups.values())
+            keepGroup(group);
         // The measures of each part, in the order of the file.
         Map<String, List<XmlElement>> measures = new LinkedHashMap<>();
         if (timewise) {
@@ -122,6 +159,69 @@ final class MusicXmlReader {
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
     }
+
+    // A group's start opens it under its number (a start of a number still open ends that one first); its stop
+    // keeps it. A group of no part, or of more than the program holds, is left out.
+    private void readPartGroup(XmlElement element, Map<String, ScoreModel.Group> open) {
+        String number = element.getAttribute("number").trim();
+        String type = element.getAttribute("type");
+        if (type.equals("stop")) {
+            ScoreModel.Group group = open.remove(number);
+            if (group != null)
+                keepGroup(group);
+            return;
+        }
+        if (!type.equals("start"))
+            return;
+        ScoreModel.Group before = open.remove(number);
+        if (before != null)
+            keepGroup(before);
+        ScoreModel.Group group = new ScoreModel.Group();
+        group.symbol = groupSymbol(text(child(element, "group-symbol")), ScoreModel.Group.NONE);
+        XmlElement name = child(element, "group-name"), abbreviation = child(element, "group-abbreviation");
+        if (name != null && !name.getAttribute("print-object").equals("no"))
+            group.name = bounded(displayText(child(element, "group-name-display"), text(name)));
+        if (abbreviation != null && !abbreviation.getAttribute("print-object").equals("no"))
+            group.abbreviation = bounded(displayText(child(element, "group-abbreviation-display"), text(abbreviation)));
+        group.barline = text(child(element, "group-barline")).equals("yes");
+        open.put(number, group);
+    }
+
+    private void keepGroup(ScoreModel.Group group) {
+        if (!group.first.isEmpty() && score.groups.size() < MOST_GROUPS)
+            score.groups.add(group);
+    }
+
+    // A group symbol MusicXML names; another name is the one given.
+    static String groupSymbol(String name, String otherwise) {
+        switch (name) {
+        case ScoreModel.Group.BRACKET:
+        case ScoreModel.Group.BRACE:
+        case ScoreModel.Group.LINE:
+        case ScoreModel.Group.SQUARE:
+        case ScoreModel.Group.NONE:
+            return name;
+        default:
+            return otherwise;
+        }
+    }
+
+    // A name as its display shows it (its texts and accidentals run together), else the plain name.
+    private static String displayText(XmlElement display, String plain) {
+        if (display == null || display.getAttribute("print-object").equals("no"))
+            return plain;
+        StringBuilder shown = new StringBuilder();
+        for (XmlElement item : elements(display))
+            if (item.getTagName().equals("display-text"))
+                shown.append(item.getTextContent());
+            else if (item.getTagName().equals("accidental-text"))
+                shown.append(ACCIDENTAL_SIGNS.getOrDefault(text(item), ""));
+        return shown.length() > 0 ? shown.toString().trim() : plain;
+    }
+
+    private static final Map<String, String> ACCIDENTAL_SIGNS = Map.of(
+        "flat", "\u266D", "sharp", "\u266F", "natural", "\u266E", "double-sharp", "\uD834\uDD2A", "flat-flat",
+        "\uD834\uDD2B");
 
     // Each of the part's MIDI settings comes from its first MIDI instrument that gives it: the channel, program,
     // bank, volume and pan (a pan behind the listener taken as its mirror in front).
@@ -315,6 +415,11 @@ final class MusicXmlReader {
         Map<String, Integer> unpitchedKeys = Map.of();
         // The part holds unpitched notes.
         boolean unpitched;
+        // The measures go on without a meter.
+        boolean senzaMisura;
+        // The verses lyric names that are no numbers stand for, and the verses numbered in the file.
+        final Map<String, Integer> verseNames = new java.util.HashMap<>();
+        final java.util.Set<Integer> versesUsed = new java.util.HashSet<>();
     }
 
     private void readPart(ScoreModel.Part part, List<XmlElement> measures) throws ConversionException {
@@ -374,15 +479,26 @@ final class MusicXmlReader {
         // a tuplet that the program's units cannot divide evenly still end where the next begins.
         long cursor = 0, reached = 0;
         ScoreModel.Event last = null;
+        // The figures of a figured bass, which the next note carries.
+        List<String> figures = null;
         for (XmlElement element : measure.elements()) {
             switch (element.getTagName()) {
-            case "attributes":
+            case "attributes": {
+                // Positions reached so far keep their time in the new divisions.
+                long before = state.divisions;
                 readAttributes(part, bar, element, state, cursor, where);
+                if (state.divisions != before) {
+                    cursor = Math.round((double) cursor * state.divisions / before);
+                    reached = Math.round((double) reached * state.divisions / before);
+                }
                 break;
+            }
             case "backup":
                 cursor -= number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
-                if (cursor < 0)
-                    throw new ConversionException("A backup goes before the start of " + where + ".");
+                if (cursor < 0) {
+                    warn("A <backup> of " + where + " goes before the measure's start; it goes back to the start.");
+                    cursor = 0;
+                }
                 break;
             case "forward":
                 cursor += number(child(element, "duration"), 0, MOST_DIVISIONS * 64L, where);
@@ -391,9 +507,11 @@ final class MusicXmlReader {
                 ScoreModel.Event event = readNote(element, state, where);
                 boolean chord = child(element, "chord") != null;
                 if (chord && last != null && !event.rest) {
-                    if (last.pitches.size() >= MOST_NOTES_IN_CHORD)
-                        throw new ConversionException("A chord of " + where + " has more than " +
-                                                      MOST_NOTES_IN_CHORD + " notes.");
+                    if (last.pitches.size() >= MOST_NOTES_IN_CHORD) {
+                        warn("A chord of " + where + " has more than " + MOST_NOTES_IN_CHORD +
+                             " notes; the <note> past them is left out.");
+                        break;
+                    }
                     last.pitches.addAll(event.pitches);
                     mergeLyrics(last, event);
                     for (Integer slur : event.slurStarts)
@@ -403,16 +521,28 @@ final class MusicXmlReader {
                     for (Integer slur : event.slurStops)
                         if (!last.slurStops.contains(slur))
                             last.slurStops.add(slur);
+                    for (String line : event.lineStarts)
+                        if (!last.lineStarts.contains(line))
+                            last.lineStarts.add(line);
+                    for (String line : event.lineStops)
+                        if (!last.lineStops.contains(line))
+                            last.lineStops.add(line);
                     for (String mark : event.articulations)
                         addMark(last, mark);
                     break;
                 }
                 event.start = units(cursor, state, where);
+                if (figures != null && !event.grace) {
+                    addFigures(event, figures);
+                    figures = null;
+                }
                 if (!event.grace) {
                     cursor += event.actual;
                     event.actual = units(cursor, state, where) - event.start;
                 }
                 bar.events.add(event);
+                // A note of a staff the part has not declared gives the part that staff.
+                part.staves = Math.max(part.staves, event.staff);
                 last = event;
                 break;
             }
@@ -424,6 +554,9 @@ final class MusicXmlReader {
                 break;
             case "harmony":
                 readHarmony(bar, element, cursor, state, where);
+                break;
+            case "figured-bass":
+                figures = figuresOf(element);
                 break;
             case "sound":
                 readSound(bar, element);
@@ -445,6 +578,10 @@ final class MusicXmlReader {
         }
         // A direction placed past the measure's last note stands at its end; they are kept in time order.
         int end = units(reached, state, where);
+        if (state.senzaMisura) {
+            bar.senzaMisura = true;
+            freeMeter(bar, end);
+        }
         for (ScoreModel.Direction direction : bar.directions)
             direction.start = Math.min(direction.start, end);
         for (ScoreModel.Harmony chord : bar.harmonies)
@@ -452,9 +589,49 @@ final class MusicXmlReader {
         bar.directions.sort((a, b) -> Integer.compare(a.start, b.start));
     }
 
+    // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
+    static List<String> figuresOf(XmlElement bass) {
+        List<String> figures = new ArrayList<>();
+        for (XmlElement figure : children(bass, "figure")) {
+            String shown = FIGURE_SIGNS.getOrDefault(text(child(figure, "prefix")), text(child(figure, "prefix"))) +
+                           text(child(figure, "figure-number")) +
+                           FIGURE_SIGNS.getOrDefault(text(child(figure, "suffix")), text(child(figure, "suffix")));
+            if (!shown.isEmpty() && figures.size() < MOST_FIGURES)
+                figures.add(bounded(shown));
+        }
+        return figures;
+    }
+
+    // The figures stand as syllables of verses of their own, the top one nearest the staff.
+    private static void addFigures(ScoreModel.Event event, List<String> figures) {
+        for (int line = 0; line < figures.size(); ++line) {
+            ScoreModel.Syllable figure = new ScoreModel.Syllable();
+            figure.text = figures.get(line).replace(' ', '\u00A0');
+            figure.y = ScoreModel.FIGURE_TOP + ScoreModel.FIGURE_STEP * line;
+            figure.figure = true;
+            event.lyrics.put(ScoreModel.FIGURE_VERSE + line, figure);
+        }
+    }
+
+    private static final int MOST_FIGURES = 4;
+    private static final Map<String, String> FIGURE_SIGNS =
+        // The verses' text font has the sharp sign but no flat, which its letter stands for.
+        Map.of("sharp", "\u266F", "flat", "b", "natural", "\u266E", "double-sharp", "\uD834\uDD2A",
+               "flat-flat", "\uD834\uDD2B", "slash", "\u0338", "plus", "+", "backslash", "\\");
+
     private static void mergeLyrics(ScoreModel.Event into, ScoreModel.Event from) {
         for (Map.Entry<Integer, ScoreModel.Syllable> syllable : from.lyrics.entrySet())
             into.lyrics.putIfAbsent(syllable.getKey(), syllable.getValue());
+    }
+
+    // A measure of no meter holds its notes: as many of the longest beat that divides them (a sixteenth at least).
+    private static void freeMeter(ScoreModel.Bar bar, int length) {
+        int beatType = 4;
+        while (beatType < 16 && length % (4 * ScoreModel.QUARTER / beatType) != 0)
+            beatType *= 2;
+        int beat = 4 * ScoreModel.QUARTER / beatType;
+        bar.beatType = beatType;
+        bar.beats = Math.max(1, Math.min(MOST_BEATS, (length + beat - 1) / beat));
     }
 
     private void readAttributes(ScoreModel.Part part, ScoreModel.Bar bar, XmlElement attributes, PartState state,
@@ -465,17 +642,12 @@ final class MusicXmlReader {
         XmlElement staves = child(attributes, "staves");
         if (staves != null)
             part.staves = Math.max(part.staves, (int) number(staves, 1, MOST_STAVES_IN_PART, where));
+        XmlElement symbol = child(attributes, "part-symbol");
+        if (symbol != null)
+            part.partSymbol = groupSymbol(text(symbol), part.partSymbol);
         XmlElement transpose = child(attributes, "transpose");
         if (transpose != null) {
-            XmlElement octave = child(transpose, "octave-change");
-            state.steps = (int) number(child(transpose, "diatonic") == null ? "0" : text(child(transpose, "diatonic")),
-                                       -MOST_TRANSPOSE_STEPS, MOST_TRANSPOSE_STEPS, where) +
-                          7 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
-            state.semitones = (int) number(child(transpose, "chromatic"), -MOST_TRANSPOSE_SEMITONES,
-                                           MOST_TRANSPOSE_SEMITONES, where) +
-                              12 * (octave == null ? 0 : (int) number(octave, -2, 2, where));
-            if (Math.abs(state.semitones - ScoreModel.naturalSemitones(state.steps)) > 2)
-                throw new ConversionException("The transposition of " + where + " is no interval the program holds.");
+            readTranspose(transpose, state, where);
             // The staff keeps the first transposition of its part.
             if (!state.transposed) {
                 part.transposeSteps = -state.steps;
@@ -483,24 +655,44 @@ final class MusicXmlReader {
                 state.transposed = true;
             }
         }
-        XmlElement key = child(attributes, "key");
-        if (key != null && child(key, "fifths") != null) {
+        // A key of every staff, or of one staff by its number; the measure's is the first staff's.
+        for (XmlElement key : children(attributes, "key")) {
+            if (child(key, "fifths") == null) {
+                if (child(key, "key-step") != null)
+                    warn("The <key> of " + where + " names its own steps, which the program does not hold; the " +
+                         "measure keeps the key before it.");
+                continue;
+            }
             int written = (int) number(child(key, "fifths"), -7, 7, where);
-            bar.fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
-            bar.mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
+            int fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
+            int mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
+            int staff = key.hasAttribute("number") ? (int) number(key.getAttribute("number"), 1, MOST_STAVES_IN_PART,
+                                                                  where)
+                                                   : 0;
+            if (staff <= 1) {
+                bar.fifths = fifths;
+                bar.mode = mode;
+                if (staff == 0) {
+                    bar.staffKeys.clear();
+                    bar.keyOfAll = true;
+                }
+            }
+            if (staff >= 1)
+                bar.staffKeys.put(staff, new int[] {fifths, mode});
         }
         XmlElement time = child(attributes, "time");
-        if (time != null && child(time, "beats") != null) {
-            int beats = 0;
-            for (String term : text(child(time, "beats")).split("\\+"))
-                beats += (int) number(term.trim(), 1, 99, where);
-            int beatType = (int) number(child(time, "beat-type"), 1, 64, where);
-            if (Integer.bitCount(beatType) != 1)
-                throw new ConversionException("The meter of " + where + " has a beat of 1/" + beatType + ".");
-            bar.beats = Math.min(beats, 99);
-            bar.beatType = beatType;
+        if (time != null && child(time, "senza-misura") != null) {
+            state.senzaMisura = true;
+        } else if (time != null && child(time, "beats") != null) {
+            state.senzaMisura = false;
+            readTime(bar, time, where);
         }
         readStaffDetails(part, attributes, where);
+        for (XmlElement style : children(attributes, "measure-style")) {
+            XmlElement rest = child(style, "multiple-rest");
+            if (rest != null)
+                bar.multipleRest = (int) number(rest, 1, MOST_MEASURES, where);
+        }
         for (XmlElement clef : children(attributes, "clef")) {
             int staff = clef.hasAttribute("number") ? (int) number(clef.getAttribute("number"), 1,
                                                                    MOST_STAVES_IN_PART, where)
@@ -527,6 +719,76 @@ final class MusicXmlReader {
                 bar.clefChanges.add(change);
             bar.clefChanges.sort((a, b) -> Integer.compare(a.start, b.start));
         }
+    }
+
+    // The distance of the sounding notes from the written ones: the diatonic steps (else those nearest the
+    // semitones), the chromatic semitones and whole octaves on top. An interval the program cannot name is left
+    // out with a warning, and the notes are read as written.
+    private static void readTranspose(XmlElement transpose, PartState state, String where) throws ConversionException {
+        XmlElement octave = child(transpose, "octave-change"), diatonic = child(transpose, "diatonic");
+        XmlElement chromatic = child(transpose, "chromatic");
+        int octaves = octave == null ? 0 : (int) number(octave, -MOST_TRANSPOSE_OCTAVES, MOST_TRANSPOSE_OCTAVES, where);
+        int semitones = chromatic == null ? 0
+                                          : (int) number(chromatic, -MOST_TRANSPOSE_SEMITONES, MOST_TRANSPOSE_SEMITONES,
+                                                         where);
+        int steps = diatonic != null ? (int) number(diatonic, -MOST_TRANSPOSE_STEPS, MOST_TRANSPOSE_STEPS, where)
+                                     : nearestSteps(semitones);
+        // A doubled instrument sounds an octave further from its written notes.
+        if (child(transpose, "double") != null) {
+            boolean below = !child(transpose, "double").getAttribute("above").equals("yes");
+            octaves += below ? -1 : 1;
+        }
+        steps += 7 * octaves;
+        semitones += 12 * octaves;
+        if (Math.abs(semitones - ScoreModel.naturalSemitones(steps)) > 2 || Math.abs(steps) > MOST_STAFF_STEPS) {
+            warn("The <transpose> of " + where + " (" + steps + " steps, " + semitones +
+                 " semitones) is no interval the program holds; its notes are read as written.");
+            steps = 0;
+            semitones = 0;
+        }
+        state.steps = steps;
+        state.semitones = semitones;
+    }
+
+    // The diatonic steps of an interval of semitones (a tritone as a fourth).
+    static int nearestSteps(int semitones) {
+        int octaves = Math.floorDiv(semitones, 12);
+        return 7 * octaves + new int[] {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6}[Math.floorMod(semitones, 12)];
+    }
+
+    // A meter: each pair of beats and beat type a group (its beats may add up: "3+2"), the measure as long as all
+    // of them; its symbol. A beat of no power of two is taken as the nearest one, with a warning.
+    private static void readTime(ScoreModel.Bar bar, XmlElement time, String where) throws ConversionException {
+        List<XmlElement> beatsList = children(time, "beats"), types = children(time, "beat-type");
+        bar.timeGroups.clear();
+        long length = 0;
+        int finest = 1;
+        for (int g = 0; g < beatsList.size() && g < types.size() && g < MOST_TIME_GROUPS; ++g) {
+            String[] terms = text(beatsList.get(g)).split("\\+");
+            int beatType = (int) number(types.get(g), 1, 64, where);
+            if (Integer.bitCount(beatType) != 1) {
+                int nearest = Integer.highestOneBit(beatType);
+                warn("The meter of " + where + " has a beat of 1/" + beatType + "; it is read as 1/" + nearest + ".");
+                beatType = nearest;
+            }
+            int[] group = new int[Math.min(terms.length, MOST_TIME_TERMS) + 1];
+            for (int t = 0; t + 1 < group.length; ++t) {
+                group[t] = (int) number(terms[t].trim(), 1, 99, where);
+                length += (long) group[t] * 4 * ScoreModel.QUARTER / beatType;
+            }
+            group[group.length - 1] = beatType;
+            bar.timeGroups.add(group);
+            finest = Math.max(finest, beatType);
+        }
+        if (bar.timeGroups.isEmpty())
+            return;
+        // The measure's length as beats of the finest beat type.
+        bar.beatType = finest;
+        bar.beats = (int) Math.min(MOST_BEATS, length / (4 * ScoreModel.QUARTER / finest));
+        if (bar.timeGroups.size() == 1 && bar.timeGroups.get(0).length == 2)
+            bar.timeGroups.clear();
+        String symbol = time.getAttribute("symbol");
+        bar.timeSymbol = symbol.equals("common") || symbol.equals("cut") ? symbol : "";
     }
 
     private static boolean firstClefIs(ScoreModel.Part part, String sign) {
@@ -574,6 +836,10 @@ final class MusicXmlReader {
             event.graceSlash = grace.getAttribute("slash").equals("yes");
         }
         event.rest = child(note, "rest") != null;
+        // A rest the file marks as the whole measure's, or writes as a whole rest or with no written value, is the
+        // measure's rest when it fills the measure alone.
+        event.measureRest = event.rest && (child(note, "rest").getAttribute("measure").equals("yes") ||
+                                           child(note, "type") == null || text(child(note, "type")).equals("whole"));
         event.hidden = note.getAttribute("print-object").equals("no");
         event.cue = child(note, "cue") != null;
         XmlElement type = child(note, "type");
@@ -635,7 +901,16 @@ final class MusicXmlReader {
                     }
             for (XmlElement group : children(notations, Articulations.ORNAMENTS))
                 for (XmlElement mark : elements(group))
-                    addMark(event, mark.getTagName());
+                    if (mark.getTagName().equals("wavy-line"))
+                        addLine(event, mark, where);
+                    else if (mark.getTagName().equals("tremolo"))
+                        addTremolo(event, mark, where);
+                    else
+                        addMark(event, mark.getTagName());
+            for (XmlElement line : elements(notations))
+                if (line.getTagName().equals("glissando") || line.getTagName().equals("slide"))
+                    addLine(event, line, where);
+
             for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
             for (XmlElement slur : children(notations, "slur")) {
@@ -665,8 +940,10 @@ final class MusicXmlReader {
             // A transposing instrument's written note as it sounds.
             if (pitch != null && child(note, "pitch") != null && (state.steps != 0 || state.semitones != 0)) {
                 ScoreModel.movePitch(pitch, state.steps, state.semitones);
-                if (Math.abs(pitch.alter) > 3)
-                    throw new ConversionException("A transposed note of " + where + " has no name the program holds.");
+                if (Math.abs(pitch.alter) > 3) {
+                    warn("A transposed <note> of " + where + " has no name the program holds; it is kept nearest.");
+                    pitch.alter = Math.max(-3, Math.min(3, pitch.alter));
+                }
             }
             if (pitch != null)
                 event.pitches.add(pitch);
@@ -676,20 +953,62 @@ final class MusicXmlReader {
         // A rest sounds no more as a cue.
         event.cue &= !event.rest;
         for (XmlElement lyric : children(note, "lyric")) {
-            int verse = lyric.hasAttribute("number") ? (int) number(lyric.getAttribute("number"), 1, MOST_VERSES,
-                                                                    where)
-                                                     : 1;
+            int verse = verseNumber(lyric, state, where);
+            if (verse == 0)
+                continue;
             ScoreModel.Syllable syllable = new ScoreModel.Syllable();
-            syllable.text = text(child(lyric, "text"));
-            String syllabic = text(child(lyric, "syllabic"));
+            // Syllables an elision joins are one under the note, tied by the elision's sign (an undertie when it
+            // shows none).
+            StringBuilder said = new StringBuilder();
+            for (XmlElement item : elements(lyric))
+                if (item.getTagName().equals("text"))
+                    said.append(text(item));
+                else if (item.getTagName().equals("elision") && said.length() > 0)
+                    said.append(text(item).isEmpty() ? ELISION : text(item));
+            // An underscore would end the syllable: the file's extension says where lines run.
+            String plain = said.toString().replace("_", "");
+            syllable.text = plain.length() > MOST_TEXT ? plain.substring(0, MOST_TEXT) : plain;
+            // The last syllabic says how the syllable joins the next.
+            List<XmlElement> syllabics = children(lyric, "syllabic");
+            String syllabic = syllabics.isEmpty() ? "" : text(syllabics.get(syllabics.size() - 1));
             if (!syllabic.isEmpty())
                 syllable.syllabic = syllabic;
+            XmlElement extend = child(lyric, "extend");
+            syllable.extend = extend != null && !extend.getAttribute("type").equals("stop") &&
+                              !extend.getAttribute("type").equals("continue");
             syllable.y = offsetUnits(lyric.getAttribute("default-y"), ScoreModel.NO_PLACE);
             if (!syllable.text.isEmpty())
                 event.lyrics.putIfAbsent(verse, syllable);
         }
         return event;
     }
+
+    // A lyric's verse: its number when it is one of the verses the program holds, else (a name such as "iij" or
+    // "verse2") the next verse the part has not used, the same for the same name; 0 when no verse is left.
+    private static int verseNumber(XmlElement lyric, PartState state, String where) {
+        String number = lyric.getAttribute("number").trim();
+        if (number.isEmpty())
+            number = lyric.getAttribute("name").trim();
+        if (number.isEmpty())
+            number = "1";
+        if (number.matches("[0-9]{1,2}") && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
+            state.versesUsed.add(Integer.parseInt(number));
+            return Integer.parseInt(number);
+        }
+        Integer known = state.verseNames.get(number);
+        if (known != null)
+            return known;
+        for (int verse = 1; verse <= MOST_VERSES; ++verse)
+            if (!state.verseNames.containsValue(verse) && !state.versesUsed.contains(verse)) {
+                state.verseNames.put(number, verse);
+                return verse;
+            }
+        warn("The <lyric> \"" + number + "\" of " + where + " is past the " + MOST_VERSES +
+             " verses the program holds and is left out.");
+        return 0;
+    }
+
+    private static final String ELISION = "\u203F";
 
     private int notated(XmlElement note, ScoreModel.Event event, PartState state, int actualNotes, int normalNotes,
                         String where)
@@ -710,8 +1029,11 @@ final class MusicXmlReader {
         }
         if (value <= 0 && !event.rest)
             throw new ConversionException("A note of " + where + " has no length.");
-        if (value > MOST_NOTATED)
-            throw new ConversionException("A note of " + where + " is longer than the program holds.");
+        if (value > MOST_NOTATED) {
+            warn("A <note> of " + where + " is longer than the program holds; it is written as a breve.");
+            value = typeValue("breve");
+            event.shortened = true;
+        }
         return value;
     }
 
@@ -723,8 +1045,14 @@ final class MusicXmlReader {
         if (pitch != null) {
             stepName = text(child(pitch, "step"));
             XmlElement alter = child(pitch, "alter");
-            if (alter != null)
-                read.alter = (int) Math.round(decimal(alter, -3, 3, where));
+            if (alter != null) {
+                double semitones = decimal(alter, -3, 3, where);
+                // A microtone stands at the semitone its accidental leans to.
+                read.alter = (int) (semitones < 0 ? -Math.round(-semitones) : Math.round(semitones));
+                if (read.alter != semitones)
+                    warn("The <alter> " + MusicXmlWriter.decimalText(semitones) + " of " + where +
+                         " is no semitone; the note is written and played at " + read.alter + ".");
+            }
             read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
         } else {
             XmlElement unpitched = child(note, "unpitched");
@@ -740,6 +1068,16 @@ final class MusicXmlReader {
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
         }
         read.head = Percussion.headChar(text(child(note, "notehead")), notated);
+        // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
+        // both); the program shows the others where the key and the measure ask for them.
+        XmlElement accidental = child(note, "accidental");
+        if (accidental != null && pitch != null) {
+            read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
+                                           accidental.getAttribute("bracket").equals("yes");
+            read.accidentalShown = read.accidentalParenthesized ||
+                                   accidental.getAttribute("cautionary").equals("yes") ||
+                                   accidental.getAttribute("editorial").equals("yes");
+        }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)
             throw new ConversionException("A note of " + where + " has the step \"" + stepName + "\".");
@@ -753,6 +1091,30 @@ final class MusicXmlReader {
                 read.tieStop |= tied.getAttribute("type").equals("stop");
             }
         return read;
+    }
+
+    // A line's edge by its kind and number (a wavy line's continuations pass).
+    private static void addLine(ScoreModel.Event event, XmlElement line, String where) throws ConversionException {
+        String type = line.getAttribute("type");
+        String key = line.getTagName() + "/" + lineNumber(line, where);
+        List<String> edges = type.equals("start") ? event.lineStarts : type.equals("stop") ? event.lineStops : null;
+        if (edges != null && !edges.contains(key) && edges.size() < MOST_SLURS)
+            edges.add(key);
+    }
+
+    // A tremolo: strokes on one note's stem (its type single, or none; unmeasured), or between two notes (start and
+    // stop), whose shortened time the file marks as a tuplet that the program does not show.
+    private static void addTremolo(ScoreModel.Event event, XmlElement tremolo, String where)
+        throws ConversionException {
+        String type = tremolo.getAttribute("type");
+        int strokes = text(tremolo).isEmpty() ? TREMOLO_STROKES : (int) number(tremolo, 0, 8, where);
+        if (type.equals("start") || type.equals("stop")) {
+            event.tremoloBetween = true;
+            return;
+        }
+        // The program's tremolo mark has three strokes: a tremolo of fewer is left out.
+        if (strokes >= TREMOLO_STROKES || type.equals("unmeasured"))
+            addMark(event, "tremolo");
     }
 
     // A mark the program draws, once a note; the others are passed over.
@@ -778,6 +1140,7 @@ final class MusicXmlReader {
         int staff = staffElement != null ? (int) number(staffElement, 1, MOST_STAVES_IN_PART, where) : 1;
         String placement = direction.getAttribute("placement");
         StringBuilder words = new StringBuilder();
+        String wordsFont = "", wordsEnclosure = ScoreModel.Direction.NO_ENCLOSURE;
         ScoreModel.Direction tempo = null;
         List<ScoreModel.Direction> found = new ArrayList<>();
         XmlElement sound = child(direction, "sound");
@@ -823,9 +1186,69 @@ final class MusicXmlReader {
                     }
                     break;
                 case "words":
-                    if (!text(item).isEmpty())
+                    if (!text(item).isEmpty()) {
+                        if (words.length() == 0) {
+                            wordsFont = fontCommands(item);
+                            wordsEnclosure = enclosureOf(item, ScoreModel.Direction.NO_ENCLOSURE);
+                        }
                         words.append(words.length() > 0 ? " " : "").append(text(item));
+                    }
                     break;
+                case "dashes":
+                case "bracket": {
+                    String kind = item.getAttribute("type");
+                    if (!kind.equals("start") && !kind.equals("stop"))
+                        break;
+                    ScoreModel.Direction line = direction(ScoreModel.Direction.LINE, staff, start);
+                    line.text = item.getTagName();
+                    line.stops = kind.equals("stop");
+                    line.dashed = item.getTagName().equals("dashes") || !item.getAttribute("line-type").equals("solid") &&
+                                  !item.getAttribute("line-type").isEmpty();
+                    line.hook = item.getTagName().equals("bracket") ? item.getAttribute("line-end") : "none";
+                    line.number = lineNumber(item, where);
+                    line.below = placement.equals("below");
+                    found.add(line);
+                    break;
+                }
+                case "pedal": {
+                    String kind = item.getAttribute("type");
+                    boolean drawsLine = item.getAttribute("line").equals("yes");
+                    boolean sign = item.hasAttribute("sign") ? item.getAttribute("sign").equals("yes") : !drawsLine;
+                    if (sign && (kind.equals("start") || kind.equals("stop"))) {
+                        ScoreModel.Direction mark = direction(ScoreModel.Direction.WORDS, staff, start);
+                        mark.text = kind.equals("start") ? PEDAL_DOWN : PEDAL_UP;
+                        mark.font = PEDAL_FONT;
+                        mark.below = true;
+                        found.add(mark);
+                    }
+                    if (!drawsLine)
+                        break;
+                    // A change ends the line and begins the next at its place.
+                    for (String edge : kind.equals("change") ? new String[] {"stop", "start"} : new String[] {kind}) {
+                        if (!edge.equals("start") && !edge.equals("stop"))
+                            continue;
+                        ScoreModel.Direction line = direction(ScoreModel.Direction.LINE, staff, start);
+                        line.text = "pedal";
+                        line.stops = edge.equals("stop");
+                        line.hook = "up";
+                        line.number = lineNumber(item, where);
+                        line.below = true;
+                        found.add(line);
+                    }
+                    break;
+                }
+                case ScoreModel.Direction.REHEARSAL: {
+                    if (text(item).isEmpty())
+                        break;
+                    ScoreModel.Direction mark = direction(ScoreModel.Direction.REHEARSAL, staff, start);
+                    mark.text = bounded(text(item));
+                    mark.font = fontCommands(item);
+                    // A rehearsal mark without an enclosure of its own is boxed.
+                    mark.enclosure = enclosureOf(item, "square");
+                    mark.below = placement.equals("below");
+                    found.add(mark);
+                    break;
+                }
                 case "metronome":
                     tempo = direction(ScoreModel.Direction.TEMPO, staff, start);
                     int beat = typeValue(text(child(item, "beat-unit")));
@@ -852,9 +1275,18 @@ final class MusicXmlReader {
                 }
                 case ScoreModel.Direction.OCTAVE: {
                     String kind = item.getAttribute("type");
-                    int octaves = OctaveLines.octavesOfSize(
-                        item.hasAttribute("size") ? (int) number(item.getAttribute("size"), 1, MOST_OCTAVE_SIZE, where)
-                                                  : OctaveLines.sizeOf(1));
+                    int size = item.hasAttribute("size")
+                                   ? (int) number(item.getAttribute("size"), 1, MOST_OCTAVE_SIZE, where)
+                                   : OctaveLines.sizeOf(1);
+                    // A line of more octaves than the program draws is its widest line, over notes written as far.
+                    if (OctaveLines.octavesOfSize(size) == 0 && size > OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES) &&
+                        (size - 1) % 7 == 0) {
+                        if (!kind.equals("stop"))
+                            warn("The <octave-shift> of size " + size + " in " + where + " is drawn as one of " +
+                                 OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES) + ".");
+                        size = OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES);
+                    }
+                    int octaves = OctaveLines.octavesOfSize(size);
                     if (octaves == 0 || !(kind.equals("up") || kind.equals("down") || kind.equals("stop")))
                         break;
                     // A line of notes that sound higher is shifted down from their pitches (and stands above).
@@ -905,19 +1337,57 @@ final class MusicXmlReader {
         } else if (!said.isEmpty()) {
             ScoreModel.Direction text = direction(ScoreModel.Direction.WORDS, staff, start);
             text.text = said;
+            text.font = wordsFont;
+            text.enclosure = wordsEnclosure;
             text.below = placement.equals("below");
             found.add(0, text);
         }
         for (ScoreModel.Direction item : found) {
             item.xOffset = xOffset;
             // A hairpin keeps the program's height.
-            if (!item.kind.equals(ScoreModel.Direction.WEDGE)) {
+            if (!item.kind.equals(ScoreModel.Direction.WEDGE) && !item.kind.equals(ScoreModel.Direction.LINE)) {
                 item.y = y;
                 item.yOffset = yOffset;
             }
             if (bar.directions.size() < MOST_DIRECTIONS)
                 bar.directions.add(item);
         }
+    }
+
+    // The text commands of an element's font: its family (the first the list names), size in points, weight and
+    // style; empty when it names none. A size out of the program's range is left out.
+    static String fontCommands(XmlElement item) {
+        StringBuilder commands = new StringBuilder();
+        String family = item.getAttribute("font-family").split(",")[0].trim();
+        if (family.startsWith("\"") || family.startsWith("'"))
+            family = family.substring(1);
+        if (family.endsWith("\"") || family.endsWith("'"))
+            family = family.substring(0, family.length() - 1);
+        if (!family.isEmpty() && family.matches("[^(),^]{1,63}"))
+            commands.append("^fontTxt(").append(family).append(",0)");
+        double size = size(item.getAttribute("font-size"));
+        if (size >= LEAST_FONT_SIZE && size <= MOST_FONT_SIZE)
+            commands.append("^size(").append(Math.round(size)).append(')');
+        String weight = item.getAttribute("font-weight"), style = item.getAttribute("font-style");
+        if (!weight.isEmpty() || !style.isEmpty())
+            commands.append("^nfx(")
+                .append((weight.equals("bold") ? MarkingBuilder.BOLD : 0) | (style.equals("italic") ? MarkingBuilder.ITALIC : 0))
+                .append(')');
+        return commands.toString();
+    }
+
+    static final int LEAST_FONT_SIZE = 4, MOST_FONT_SIZE = 96;
+    // The pedal's signs where the music font has none: the words and the release star in bold italics.
+    static final String PEDAL_DOWN = "Ped.", PEDAL_UP = "*", PEDAL_FONT = "^fontTxt(Times New Roman,0)^size(12)^nfx(3)";
+
+    private static int lineNumber(XmlElement item, String where) throws ConversionException {
+        return item.hasAttribute("number") ? (int) number(item.getAttribute("number"), 1, MOST_WEDGES, where) : 1;
+    }
+
+    // The enclosure an element asks for, the one given when it names none.
+    static String enclosureOf(XmlElement item, String otherwise) {
+        String shape = item.getAttribute("enclosure");
+        return shape.isEmpty() ? otherwise : shape;
     }
 
     // A place or move in tenths as the program's units at the default staff size, kept to MOST_OFFSET_TENTHS;
@@ -943,8 +1413,8 @@ final class MusicXmlReader {
         TextJumps.add(bar, TextJumps.jumpOf(sound, ""));
     }
 
-    // A chord symbol at the place the measure has reached (and its offset); a kind the program's library lacks
-    // shows its root alone.
+    // A chord symbol at the place the measure has reached (and its offset), with its degrees; a kind MusicXML does
+    // not name is read as major.
     private void readHarmony(ScoreModel.Bar bar, XmlElement harmony, long cursor, PartState state, String where)
         throws ConversionException {
         ScoreModel.Harmony chord = new ScoreModel.Harmony();
@@ -964,6 +1434,16 @@ final class MusicXmlReader {
             int[] note = harmonyNote(child(bass, "bass-step"), child(bass, "bass-alter"), where);
             chord.bassStep = note[0];
             chord.bassAlter = note[1];
+        }
+        for (XmlElement degree : children(harmony, "degree")) {
+            String type = text(child(degree, "degree-type"));
+            int kind = type.equals("add") ? ScoreModel.Harmony.ADD
+                       : type.equals("subtract") ? ScoreModel.Harmony.SUBTRACT
+                                                 : ScoreModel.Harmony.ALTER;
+            XmlElement alter = child(degree, "degree-alter");
+            if (child(degree, "degree-value") != null && chord.degrees.size() < Harmonies.MOST_DEGREES)
+                chord.degrees.add(new int[] {(int) number(child(degree, "degree-value"), 1, 13, where),
+                                             alter == null ? 0 : (int) Math.round(decimal(alter, -2, 2, where)), kind});
         }
         long at = cursor;
         XmlElement offset = child(harmony, "offset");
@@ -1080,9 +1560,10 @@ final class MusicXmlReader {
     private static long number(XmlElement element, long least, long most, String where) throws ConversionException {
         if (element == null)
             throw new ConversionException("A number is missing in " + where + ".");
-        return number(text(element), least, most, where);
+        return number(text(element), least, most, where + " (<" + element.getTagName() + ">)");
     }
 
+    // A number outside the range the program holds is taken as the nearest it holds, with a warning.
     private static long number(String text, long least, long most, String where) throws ConversionException {
         long value;
         try {
@@ -1090,14 +1571,17 @@ final class MusicXmlReader {
         } catch (NumberFormatException e) {
             throw new ConversionException("\"" + text + "\" in " + where + " is no number.");
         }
-        if (value < least || value > most)
-            throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
+        if (value < least || value > most) {
+            long kept = Math.max(least, Math.min(most, value));
+            warn(value + " in " + where + " lies outside " + least + " to " + most + " and was taken as " + kept + ".");
+            value = kept;
+        }
         return value;
     }
 
     private static double decimal(XmlElement element, double least, double most, String where)
         throws ConversionException {
-        return decimal(text(element), least, most, where);
+        return decimal(text(element), least, most, element == null ? where : where + " (<" + element.getTagName() + ">)");
     }
 
     private static double decimal(String text, double least, double most, String where) throws ConversionException {
@@ -1107,8 +1591,12 @@ final class MusicXmlReader {
         } catch (NumberFormatException e) {
             throw new ConversionException("\"" + text + "\" in " + where + " is no number.");
         }
-        if (!(value >= least && value <= most))
-            throw new ConversionException(value + " in " + where + " lies outside " + least + " to " + most + ".");
+        if (!(value >= least && value <= most)) {
+            double kept = Double.isNaN(value) ? least : Math.max(least, Math.min(most, value));
+            warn(MusicXmlWriter.decimalText(value) + " in " + where + " lies outside " + MusicXmlWriter.decimalText(least) +
+                 " to " + MusicXmlWriter.decimalText(most) + " and was taken as " + MusicXmlWriter.decimalText(kept) + ".");
+            value = kept;
+        }
         return value;
     }
 

@@ -173,7 +173,7 @@ final class MusicXmlWriter {
     // The staff height as the scaling (a staff is 40 tenths), the page and the distances between systems in tenths.
     private void writeDefaults(Element root, ScoreModel score) {
         boolean systems = !Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance);
-        if (score.staffHeight <= 0 && score.page == null && !systems)
+        if (score.staffHeight <= 0 && score.page == null && !systems && score.staffDistances.isEmpty())
             return;
         int staff = score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT;
         Element defaults = add(root, "defaults");
@@ -192,6 +192,17 @@ final class MusicXmlWriter {
             if (!Double.isNaN(score.topSystemDistance))
                 add(layout, "top-system-distance",
                     String.format(java.util.Locale.ROOT, "%.2f", score.topSystemDistance));
+        }
+        writeStaffLayouts(defaults, score.staffDistances);
+    }
+
+    // The distances above staves by staff number (every staff's without a number).
+    private void writeStaffLayouts(Element parent, Map<Integer, Double> distances) {
+        for (Map.Entry<Integer, Double> distance : distances.entrySet()) {
+            Element layout = add(parent, "staff-layout");
+            if (distance.getKey() != ScoreModel.EVERY_STAFF)
+                layout.setAttribute("number", Integer.toString(distance.getKey()));
+            add(layout, "staff-distance", String.format(java.util.Locale.ROOT, "%.2f", distance.getValue()));
         }
     }
 
@@ -243,16 +254,33 @@ final class MusicXmlWriter {
         add(add(identification, "encoding"), "software", "scorvo");
         writeDefaults(root, score);
         Element partList = add(root, "part-list");
-        for (ScoreModel.Part part : score.parts) {
+        // Each group's first and last part; at a part the outer groups start first and the inner ones stop first.
+        Map<String, Integer> partIndex = new java.util.HashMap<>();
+        for (int p = 0; p < score.parts.size(); ++p)
+            partIndex.put(score.parts.get(p).id, p);
+        List<Integer> groupOrder = new java.util.ArrayList<>();
+        for (int g = 0; g < score.groups.size(); ++g)
+            if (partIndex.containsKey(score.groups.get(g).first) && partIndex.containsKey(score.groups.get(g).last))
+                groupOrder.add(g);
+        java.util.function.ToIntFunction<Integer> firstOf = g -> partIndex.get(score.groups.get(g).first);
+        java.util.function.ToIntFunction<Integer> lastOf = g -> partIndex.get(score.groups.get(g).last);
+        groupOrder.sort(java.util.Comparator.comparingInt(firstOf).thenComparing(
+            java.util.Comparator.comparingInt(lastOf).reversed()));
+        for (int p = 0; p < score.parts.size(); ++p) {
+            ScoreModel.Part part = score.parts.get(p);
+            for (int g : groupOrder)
+                if (firstOf.applyAsInt(g) == p)
+                    writeGroup(partList, score.groups.get(g), g + 1);
             Element scorePart = add(partList, "score-part");
             scorePart.setAttribute("id", part.id);
             add(scorePart, "part-name", part.name);
             if (!part.abbreviation.isEmpty())
                 add(scorePart, "part-abbreviation", part.abbreviation);
-            // A pitched part that plays on a channel of its own names one instrument, a percussion part each of
-            // its unpitched ones.
+            // A pitched part names its instrument, a percussion part each of its unpitched ones; the pitched part
+            // says how it plays only when it plays on a channel of its own.
             Map<String, Integer> instruments = new java.util.LinkedHashMap<>(part.unpitchedKeys);
-            if (instruments.isEmpty() && part.midi.given())
+            boolean playing = !instruments.isEmpty() || part.midi.given();
+            if (instruments.isEmpty())
                 instruments.put(part.id + "-I1", -1);
             for (String id : instruments.keySet()) {
                 Element instrument = add(scorePart, "score-instrument");
@@ -261,7 +289,14 @@ final class MusicXmlWriter {
                 add(instrument, "instrument-name", name);
             }
             for (Map.Entry<String, Integer> key : instruments.entrySet())
-                writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
+                if (playing)
+                    writeMidi(add(scorePart, "midi-instrument"), key.getKey(), part, key.getValue());
+            for (int k = groupOrder.size() - 1; k >= 0; --k)
+                if (lastOf.applyAsInt(groupOrder.get(k)) == p) {
+                    Element stop = add(partList, "part-group");
+                    stop.setAttribute("type", "stop");
+                    stop.setAttribute("number", Integer.toString(groupOrder.get(k) + 1));
+                }
         }
         for (ScoreModel.Part part : score.parts) {
             Element partElement = add(root, "part");
@@ -272,6 +307,24 @@ final class MusicXmlWriter {
                 before = bar;
             }
         }
+    }
+
+    // A group of parts as the part list starts it: its names, sign and bar lines.
+    private void writeGroup(Element partList, ScoreModel.Group group, int number) {
+        Element start = add(partList, "part-group");
+        start.setAttribute("type", "start");
+        start.setAttribute("number", Integer.toString(number));
+        if (!group.name.isEmpty())
+            add(start, "group-name", group.name);
+        if (!group.abbreviation.isEmpty())
+            add(start, "group-abbreviation", group.abbreviation);
+        add(start, "group-symbol", group.symbol);
+        add(start, "group-barline", group.barline ? "yes" : "no");
+    }
+
+    // The staff of a part of several staves that an element names; null for a part of one staff.
+    private static String staffOf(ScoreModel.Part part, int staff) {
+        return part.staves > 1 ? Integer.toString(Math.max(1, Math.min(part.staves, staff))) : null;
     }
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
@@ -287,34 +340,54 @@ final class MusicXmlWriter {
             if (bar.newPage)
                 print.setAttribute("new-page", "yes");
             if (distances)
-                for (java.util.Map.Entry<Integer, Double> distance : part.staffDistances.entrySet()) {
-                    Element layout = add(print, "staff-layout");
-                    if (distance.getKey() != ScoreModel.EVERY_STAFF)
-                        layout.setAttribute("number", Integer.toString(distance.getKey()));
-                    add(layout, "staff-distance", String.format(java.util.Locale.ROOT, "%.2f", distance.getValue()));
-                }
+                writeStaffLayouts(print, part.staffDistances);
         }
         boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
         boolean time = bar.beats != null &&
-                       (first || !bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType));
-        ScoreModel.Clef clef = bar.clefs.get(1);
-        boolean clefChange = clef != null && (first || !clef.equals(before.clefs.get(1)));
-        if (first || key || time || clefChange) {
+                       (first || bar.senzaMisura != before.senzaMisura ||
+                        (!bar.senzaMisura && (!bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType) ||
+                                              !bar.timeSymbol.equals(before.timeSymbol) ||
+                                              !sameGroups(bar.timeGroups, before.timeGroups))));
+        // The clefs that start the bar on each staff of the part, where they change.
+        List<Integer> clefStaves = new java.util.ArrayList<>();
+        for (Map.Entry<Integer, ScoreModel.Clef> each : bar.clefs.entrySet())
+            if (first || !each.getValue().equals(before.clefs.get(each.getKey())))
+                clefStaves.add(each.getKey());
+        boolean clefChange = !clefStaves.isEmpty();
+        if (first || key || time || clefChange || bar.multipleRest > 1 || !bar.staffKeys.isEmpty()) {
             Element attributes = add(measure, "attributes");
             if (first)
                 add(attributes, "divisions", Integer.toString(ScoreModel.QUARTER * parts));
-            if (key) {
+            if (key && (bar.keyOfAll || bar.staffKeys.isEmpty())) {
                 Element keyElement = add(attributes, "key");
-                add(keyElement, "fifths", Integer.toString(ScoreModel.movedKey(bar.fifths, part.transposeFifths())));
+                // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
+                int fifths = ScoreModel.movedKey(bar.fifths, part.transposeFifths());
+                if (!first && before.fifths != null) {
+                    int old = ScoreModel.movedKey(before.fifths, part.transposeFifths());
+                    if (old != 0 && (fifths == 0 || Integer.signum(old) != Integer.signum(fifths) ||
+                                     Math.abs(fifths) < Math.abs(old)))
+                        add(keyElement, "cancel", Integer.toString(old));
+                }
+                add(keyElement, "fifths", Integer.toString(fifths));
                 add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
             }
-            if (time) {
-                Element timeElement = add(attributes, "time");
-                add(timeElement, "beats", Integer.toString(bar.beats));
-                add(timeElement, "beat-type", Integer.toString(bar.beatType));
+            // The keys of single staves (the first one's the measure's too).
+            for (Map.Entry<Integer, int[]> staffKey : bar.staffKeys.entrySet()) {
+                Element keyElement = add(attributes, "key");
+                keyElement.setAttribute("number", Integer.toString(staffKey.getKey()));
+                add(keyElement, "fifths",
+                    Integer.toString(ScoreModel.movedKey(staffKey.getValue()[0], part.transposeFifths())));
+                add(keyElement, "mode", staffKey.getValue()[1] == 1 ? "minor" : "major");
             }
-            if (clefChange)
-                writeClef(attributes, clef);
+            if (time) {
+                writeTime(add(attributes, "time"), bar);
+            }
+            if (first && part.staves > 1) {
+                add(attributes, "staves", Integer.toString(part.staves));
+                add(attributes, "part-symbol", part.partSymbol);
+            }
+            for (int staff : clefStaves)
+                writeClef(attributes, bar.clefs.get(staff), staffOf(part, staff));
             if (first && part.tuning != null)
                 writeTuning(attributes, part.tuning);
             // The written notes of a transposing instrument, and how they sound.
@@ -326,6 +399,8 @@ final class MusicXmlWriter {
                 if (octaves != 0)
                     add(transpose, "octave-change", Integer.toString(octaves));
             }
+            if (bar.multipleRest > 1)
+                add(add(attributes, "measure-style"), "multiple-rest", Integer.toString(bar.multipleRest));
         }
         if (bar.repeatForward || !bar.ending.isEmpty()) {
             Element barline = add(measure, "barline");
@@ -342,6 +417,7 @@ final class MusicXmlWriter {
             if (sign.isSign())
                 writeJump(measure, sign);
         Cursor cursor = new Cursor();
+        tremoloStarts = true;
         String voice = null;
         List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
         // The directions stand before the first voice's note at their place (with the offset of a place between).
@@ -351,31 +427,35 @@ final class MusicXmlWriter {
         List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
         String firstVoice = bar.events.isEmpty() ? null : bar.events.get(0).voice;
+        int firstStaff = bar.events.isEmpty() ? 1 : bar.events.get(0).staff;
+        int staff = firstStaff;
         String[] beams = beamEdges(bar.events);
         String[][] secondary = secondaryEdges(bar.events, beams);
         for (int i = 0; i < bar.events.size(); ++i) {
             ScoreModel.Event event = bar.events.get(i);
             currentBeam = beams[i];
             currentSecondary = secondary[i];
-            if (event.voice.equals(firstVoice) && !event.grace) {
+            if (event.voice.equals(firstVoice) && event.staff == firstStaff && !event.grace) {
                 for (; written < directions.size() && directions.get(written).start <= event.start; ++written)
-                    writeDirection(measure, directions.get(written), cursor);
+                    writeDirection(measure, directions.get(written), cursor, part);
                 for (; chords < harmonies.size() && harmonies.get(chords).start <= event.start; ++chords)
-                    writeHarmony(measure, harmonies.get(chords), cursor);
+                    writeHarmony(measure, harmonies.get(chords), cursor, part);
                 // A clef change inside the measure stands before the note at its place.
                 for (; changes < bar.clefChanges.size() && bar.clefChanges.get(changes).start <= event.start;
                      ++changes)
-                    writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+                    writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef,
+                              staffOf(part, bar.clefChanges.get(changes).staff));
             }
             for (int[] run : tuplets) {
                 event.tupletStart |= run[0] == i;
                 event.tupletStop |= run[1] == i;
             }
-            if (voice != null && !voice.equals(event.voice) && cursor.out > 0) {
+            if (voice != null && (!voice.equals(event.voice) || staff != event.staff) && cursor.out > 0) {
                 add(add(measure, "backup"), "duration", Long.toString(cursor.out));
                 cursor = new Cursor();
             }
             voice = event.voice;
+            staff = event.staff;
             if (event.start > cursor.at) {
                 long start = cursor.outOf(event.start);
                 add(add(measure, "forward"), "duration", Long.toString(start - cursor.out));
@@ -383,16 +463,27 @@ final class MusicXmlWriter {
                 cursor.out = start;
             }
             long duration = event.grace ? 0 : lasts(event);
-            writeEvent(measure, event, part, duration);
+            List<Integer> pieces = pieces(event);
+            if (pieces.size() == 1) {
+                writeEvent(measure, event, part, duration, event.notated, true, true);
+            } else {
+                // A value no note shows alone (five sixteenths): the values a musician writes for it, a note's
+                // pieces tied, each lasting its own share.
+                currentBeam = null;
+                for (int k = 0; k < pieces.size(); ++k)
+                    writeEvent(measure, event, part, (long) pieces.get(k) * parts, pieces.get(k), k == 0,
+                               k == pieces.size() - 1);
+            }
             cursor.at += event.grace ? 0 : event.actual;
             cursor.out += duration;
         }
         for (; written < directions.size(); ++written)
-            writeDirection(measure, directions.get(written), cursor);
+            writeDirection(measure, directions.get(written), cursor, part);
         for (; chords < harmonies.size(); ++chords)
-            writeHarmony(measure, harmonies.get(chords), cursor);
+            writeHarmony(measure, harmonies.get(chords), cursor, part);
         for (; changes < bar.clefChanges.size(); ++changes)
-            writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef);
+            writeClef(add(measure, "attributes"), bar.clefChanges.get(changes).clef,
+                      staffOf(part, bar.clefChanges.get(changes).staff));
         for (ScoreModel.Jump jump : bar.jumps)
             if (!jump.isSign())
                 writeJump(measure, jump);
@@ -416,6 +507,44 @@ final class MusicXmlWriter {
         }
     }
 
+    private static final String[] ACCIDENTALS = {"flat-flat", "flat", "natural", "sharp", "double-sharp"};
+
+    static String accidentalName(int alter) {
+        return ACCIDENTALS[Math.max(-2, Math.min(2, alter)) + 2];
+    }
+
+    // A meter: a measure of none, each group's beats (added up: "3+2") and beat type, or the plain meter; common and
+    // cut time by their symbols.
+    private void writeTime(Element time, ScoreModel.Bar bar) {
+        if (bar.senzaMisura) {
+            add(time, "senza-misura");
+            return;
+        }
+        if (!bar.timeSymbol.isEmpty())
+            time.setAttribute("symbol", bar.timeSymbol);
+        if (bar.timeGroups.isEmpty()) {
+            add(time, "beats", Integer.toString(bar.beats));
+            add(time, "beat-type", Integer.toString(bar.beatType));
+            return;
+        }
+        for (int[] group : bar.timeGroups) {
+            StringBuilder beats = new StringBuilder();
+            for (int t = 0; t + 1 < group.length; ++t)
+                beats.append(t > 0 ? "+" : "").append(group[t]);
+            add(time, "beats", beats.toString());
+            add(time, "beat-type", Integer.toString(group[group.length - 1]));
+        }
+    }
+
+    private static boolean sameGroups(List<int[]> a, List<int[]> b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!java.util.Arrays.equals(a.get(i), b.get(i)))
+                return false;
+        return true;
+    }
+
     // A tablature staff's strings, the lowest first.
     private void writeTuning(Element attributes, int[] tuning) {
         Element details = add(attributes, "staff-details");
@@ -431,8 +560,10 @@ final class MusicXmlWriter {
         }
     }
 
-    private void writeClef(Element attributes, ScoreModel.Clef clef) {
+    private void writeClef(Element attributes, ScoreModel.Clef clef, String staff) {
         Element clefElement = add(attributes, "clef");
+        if (staff != null)
+            clefElement.setAttribute("number", staff);
         add(clefElement, "sign", clef.sign);
         if (!clef.sign.equals("percussion") && !clef.sign.equals("none"))
             add(clefElement, "line", Integer.toString(clef.line));
@@ -494,7 +625,8 @@ final class MusicXmlWriter {
                                                                           : (long) Math.max(0, event.actual) * parts;
     }
 
-    private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor) {
+    private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor,
+                                ScoreModel.Part part) {
         Element element = add(measure, "direction");
         Element type = add(element, "direction-type");
         switch (direction.kind) {
@@ -535,9 +667,38 @@ final class MusicXmlWriter {
             if (type.getFirstChild() == null)
                 add(type, "words", "");
             break;
-        default:
-            add(type, "words", direction.text);
+        case ScoreModel.Direction.REHEARSAL: {
+            Element mark = add(type, "rehearsal", direction.text);
+            writeFont(mark, direction.font);
+            mark.setAttribute("enclosure", enclosureName(direction.enclosure));
             break;
+        }
+        case ScoreModel.Direction.LINE: {
+            // Dashes, a bracket or a pedal line; the pedal line drawn as MusicXML's pedal without its sign.
+            String edge = direction.stops ? "stop" : "start";
+            if (direction.text.equals("pedal")) {
+                Element pedal = add(type, "pedal");
+                pedal.setAttribute("type", edge);
+                pedal.setAttribute("line", "yes");
+                pedal.setAttribute("sign", "no");
+            } else {
+                Element line = add(type, direction.text.equals("bracket") ? "bracket" : "dashes");
+                line.setAttribute("type", edge);
+                line.setAttribute("number", Integer.toString(direction.number));
+                if (direction.text.equals("bracket")) {
+                    line.setAttribute("line-end", LINE_ENDS.contains(direction.hook) ? direction.hook : "none");
+                    line.setAttribute("line-type", direction.dashed ? "dashed" : "solid");
+                }
+            }
+            break;
+        }
+        default: {
+            Element words = add(type, "words", direction.text);
+            writeFont(words, direction.font);
+            if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
+                words.setAttribute("enclosure", enclosureName(direction.enclosure));
+            break;
+        }
         }
         element.setAttribute("placement", direction.below ? "below" : "above");
         if (type.getFirstChild() instanceof Element) {
@@ -551,12 +712,56 @@ final class MusicXmlWriter {
         }
         if (direction.start != cursor.at)
             add(element, "offset", Long.toString((long) direction.start * parts - cursor.out));
+        if (staffOf(part, direction.staff) != null)
+            add(element, "staff", staffOf(part, direction.staff));
         long tempo = direction.soundTempo > 0 ? direction.soundTempo
                      : Math.round((double) direction.perMinute * direction.beat / ScoreModel.QUARTER);
         if (direction.kind.equals(ScoreModel.Direction.TEMPO) && tempo > 0)
             add(element, "sound").setAttribute("tempo", Long.toString(tempo));
         if (direction.kind.equals(ScoreModel.Direction.DYNAMICS) && direction.velocity > 0)
             add(element, "sound").setAttribute("dynamics", Playbacks.percentOf(direction.velocity));
+    }
+
+    private static final java.util.regex.Pattern FONT_COMMAND =
+        java.util.regex.Pattern.compile("\\^(fontTxt|size|nfx)\\(([^,)]*)[^)]*\\)");
+
+    // A text's own font, its text commands (font, size and effects) as MusicXML's font attributes.
+    private static void writeFont(Element text, String commands) {
+        java.util.regex.Matcher command = FONT_COMMAND.matcher(commands);
+        while (command.find()) {
+            String value = command.group(2).trim();
+            switch (command.group(1)) {
+            case "fontTxt":
+                if (!value.isEmpty())
+                    text.setAttribute("font-family", value);
+                break;
+            case "size":
+                text.setAttribute("font-size", value);
+                break;
+            default: {
+                int effects;
+                try {
+                    effects = Integer.parseInt(value);
+                } catch (NumberFormatException e) {
+                    break;
+                }
+                text.setAttribute("font-weight", (effects & MarkingBuilder.BOLD) != 0 ? "bold" : "normal");
+                text.setAttribute("font-style", (effects & MarkingBuilder.ITALIC) != 0 ? "italic" : "normal");
+                break;
+            }
+            }
+        }
+    }
+
+    private static final java.util.Set<String> LINE_ENDS = java.util.Set.of("up", "down", "both", "arrow", "none");
+    // The frames of version 3.0 (the later shapes drawn as the nearest of them).
+    private static final java.util.Set<String> ENCLOSURES =
+        java.util.Set.of("rectangle", "square", "oval", "circle", "bracket", "triangle", "diamond", "none");
+
+    static String enclosureName(String enclosure) {
+        return ENCLOSURES.contains(enclosure) ? enclosure : enclosure.equals("inverted-bracket") ? "bracket"
+                                                           : enclosure.equals("inverted-triangle") ? "triangle"
+                                                                                                   : "rectangle";
     }
 
     // A sign with its symbol, a jump with its words; the sound says what playback does there.
@@ -580,24 +785,75 @@ final class MusicXmlWriter {
         }
     }
 
-    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor) {
+    private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor, ScoreModel.Part part) {
         Element element = add(measure, "harmony");
-        if (!harmony.kind.equals(Harmonies.NONE)) {
+        // The no-chord symbol has a root too, which it does not show.
+        boolean none = harmony.kind.equals(Harmonies.NONE);
+        {
             Element root = add(element, "root");
-            add(root, "root-step", String.valueOf(STEPS.charAt(harmony.rootStep)));
-            if (harmony.rootAlter != 0)
+            Element step = add(root, "root-step", String.valueOf(STEPS.charAt(none ? 0 : harmony.rootStep)));
+            if (none)
+                step.setAttribute("text", "");
+            if (!none && harmony.rootAlter != 0)
                 add(root, "root-alter", Integer.toString(harmony.rootAlter));
         }
-        add(element, "kind", harmony.kind);
+        Element kind = add(element, "kind", harmony.kind);
+        if (none)
+            kind.setAttribute("text", "N.C.");
         if (harmony.bassStep >= 0) {
             Element bass = add(element, "bass");
             add(bass, "bass-step", String.valueOf(STEPS.charAt(harmony.bassStep)));
             if (harmony.bassAlter != 0)
                 add(bass, "bass-alter", Integer.toString(harmony.bassAlter));
         }
+        for (int[] degree : harmony.degrees) {
+            Element added = add(element, "degree");
+            add(added, "degree-value", Integer.toString(degree[0]));
+            add(added, "degree-alter", Integer.toString(degree[1]));
+            add(added, "degree-type", degree[2] == ScoreModel.Harmony.ADD     ? "add"
+                                      : degree[2] == ScoreModel.Harmony.ALTER ? "alter"
+                                                                              : "subtract");
+        }
         if (harmony.start != cursor.at)
             add(element, "offset", Long.toString((long) harmony.start * parts - cursor.out));
+        if (staffOf(part, harmony.staff) != null)
+            add(element, "staff", staffOf(part, harmony.staff));
     }
+
+    // The strokes of a tremolo between two notes; whether the next such note starts one.
+    static final int TREMOLO_STROKES = 3;
+    private boolean tremoloStarts = true;
+
+    private static Element lastChild(Element parent, String name) {
+        for (org.w3c.dom.Node child = parent.getLastChild(); child != null; child = child.getPreviousSibling())
+            if (child instanceof Element && ((Element) child).getTagName().equals(name))
+                return (Element) child;
+        return null;
+    }
+
+    // The lines from note to note that stop and start at a note ("kind/number": glissando, slide, wavy-line, the
+    // wavy line among the ornaments).
+    private void writeLines(Element notations, ScoreModel.Event event) {
+        for (int edge = 0; edge < 2; ++edge)
+            for (String line : edge == 0 ? event.lineStops : event.lineStarts) {
+                int slash = line.indexOf('/');
+                String kind = slash < 0 ? line : line.substring(0, slash);
+                String number = slash < 0 ? "1" : line.substring(slash + 1);
+                if (!LINE_KINDS.contains(kind))
+                    continue;
+                Element parent = notations;
+                if (kind.equals("wavy-line")) {
+                    parent = lastChild(notations, Articulations.ORNAMENTS);
+                    if (parent == null)
+                        parent = add(notations, Articulations.ORNAMENTS);
+                }
+                Element element = add(parent, kind);
+                element.setAttribute("type", edge == 0 ? "stop" : "start");
+                element.setAttribute("number", number);
+            }
+    }
+
+    private static final java.util.Set<String> LINE_KINDS = java.util.Set.of("glissando", "slide", "wavy-line");
 
     // The marks of a note, each in its group of the notations.
     private void writeMarks(Element notations, List<String> marks) {
@@ -745,7 +1001,43 @@ final class MusicXmlWriter {
         return part.id + "-I" + (key + 1);
     }
 
-    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration) {
+    // The written values of a note or rest: itself when a plain value with its dots shows it, else the longest
+    // values that do, one after another (a tuplet's notes and a grace note stay as they are).
+    static List<Integer> pieces(ScoreModel.Event event) {
+        List<Integer> pieces = new java.util.ArrayList<>();
+        if (event.grace || event.tupletActual != event.tupletNormal || event.actual != event.notated ||
+            shownAlone(event.notated)) {
+            pieces.add(event.notated);
+            return pieces;
+        }
+        for (int left = event.notated; left > 0;) {
+            int piece = Integer.highestOneBit(left);
+            for (int dots = MOST_DOTS; dots > 0; --dots) {
+                int dotted = 2 * piece - (piece >> dots);
+                if ((piece >> dots) << dots == piece && dotted <= left) {
+                    piece = dotted;
+                    break;
+                }
+            }
+            pieces.add(piece);
+            left -= piece;
+        }
+        return pieces;
+    }
+
+    static final int MOST_DOTS = 3;
+
+    // A value one written note shows: a plain value with up to three dots.
+    static boolean shownAlone(int value) {
+        int base = Integer.highestOneBit(Math.max(1, value));
+        for (int dots = 0; dots <= MOST_DOTS; ++dots)
+            if ((base >> dots) << dots == base && value == 2 * base - (base >> dots))
+                return true;
+        return value <= 0;
+    }
+
+    private void writeEvent(Element measure, ScoreModel.Event event, ScoreModel.Part part, long duration, int shown,
+                            boolean firstPiece, boolean lastPiece) {
         int count = event.rest ? 1 : event.pitches.size();
         for (int n = 0; n < count; ++n) {
             Element note = add(measure, "note");
@@ -755,13 +1047,16 @@ final class MusicXmlWriter {
                 add(note, "grace").setAttribute("slash", "yes");
             else if (event.grace)
                 add(note, "grace");
-            if (event.cue)
+            // Before version 3.1 a grace note is not marked as a cue note.
+            if (event.cue && !event.grace)
                 add(note, "cue");
             if (n > 0)
                 add(note, "chord");
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
             if (pitch == null) {
-                add(note, "rest");
+                Element rest = add(note, "rest");
+                if (event.measureRest)
+                    rest.setAttribute("measure", "yes");
             } else if (part.percussion) {
                 Element unpitched = add(note, "unpitched");
                 add(unpitched, "display-step", String.valueOf(STEPS.charAt(pitch.step)));
@@ -776,22 +1071,33 @@ final class MusicXmlWriter {
             if (!event.grace)
                 add(note, "duration", Long.toString(duration));
             // A cue note's ties are only drawn: its notations say them.
-            if (pitch != null && pitch.tieStop && !event.cue)
+            boolean tieStop = pitch != null && (pitch.tieStop || !firstPiece);
+            boolean tieStart = pitch != null && (pitch.tieStart || !lastPiece);
+            if (tieStop && !event.cue)
                 add(note, "tie").setAttribute("type", "stop");
-            if (pitch != null && pitch.tieStart && !event.cue)
+            if (tieStart && !event.cue)
                 add(note, "tie").setAttribute("type", "start");
             if (pitch != null && part.percussion && pitch.percussionKey >= 0)
                 add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
-            int base = Integer.highestOneBit(Math.max(1, event.notated));
+            int base = Integer.highestOneBit(Math.max(1, shown));
             int type = Integer.numberOfTrailingZeros(base) - 2;
             if (type >= 0 && type < TYPES.length) {
                 Element typeElement = add(note, "type", TYPES[type]);
                 if (event.cueSized)
                     typeElement.setAttribute("size", "cue");
             }
-            for (int rest = event.notated - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
+            for (int rest = shown - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                 add(note, "dot");
+            // An accidental the score shows whatever the key and the measure say is a cautionary one (the others are
+            // the reader's to work out), in parentheses where the score has them.
+            if (pitch != null && !part.percussion && firstPiece &&
+                (pitch.accidentalShown || pitch.accidentalParenthesized)) {
+                Element accidental = add(note, "accidental", accidentalName(pitch.alter));
+                accidental.setAttribute("cautionary", "yes");
+                if (pitch.accidentalParenthesized)
+                    accidental.setAttribute("parentheses", "yes");
+            }
             if (event.tupletActual != event.tupletNormal) {
                 Element modification = add(note, "time-modification");
                 add(modification, "actual-notes", Integer.toString(event.tupletActual));
@@ -801,22 +1107,26 @@ final class MusicXmlWriter {
                 add(note, "stem", "down");
             if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
                 add(note, "notehead", Percussion.headName(pitch.head));
+            if (staffOf(part, event.staff) != null)
+                add(note, "staff", staffOf(part, event.staff));
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
             for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;
                  ++level)
                 if (currentSecondary[level] != null)
                     add(note, "beam", currentSecondary[level]).setAttribute("number", Integer.toString(level + 2));
-            boolean tied = pitch != null && (pitch.tieStart || pitch.tieStop);
+            boolean tied = tieStart || tieStop;
             boolean tupletMark = n == 0 && (event.tupletStart || event.tupletStop);
-            boolean slurs = n == 0 && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
-            boolean marks = n == 0 && !event.articulations.isEmpty();
+            boolean slurs = n == 0 && firstPiece && (!event.slurStarts.isEmpty() || !event.slurStops.isEmpty());
+            boolean marks = n == 0 && firstPiece && !event.articulations.isEmpty();
+            boolean lines = n == 0 && firstPiece && (!event.lineStarts.isEmpty() || !event.lineStops.isEmpty());
+            boolean tremolo = n == 0 && event.tremoloBetween;
             boolean fretted = pitch != null && pitch.string != 0;
-            if (tied || tupletMark || slurs || marks || fretted) {
+            if (tied || tupletMark || slurs || marks || fretted || lines || tremolo) {
                 Element notations = add(note, "notations");
-                if (tied && pitch.tieStop)
+                if (tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
-                if (tied && pitch.tieStart)
+                if (tieStart)
                     add(notations, "tied").setAttribute("type", "start");
                 if (tupletMark && event.tupletStart)
                     add(notations, "tuplet").setAttribute("type", "start");
@@ -835,15 +1145,25 @@ final class MusicXmlWriter {
                     if (side != null)
                         slur.setAttribute("placement", side == ScoreModel.ABOVE ? "above" : "below");
                 }
+                if (lines)
+                    writeLines(notations, event);
                 if (marks)
                     writeMarks(notations, event.articulations);
+                if (tremolo) {
+                    // The notes a tremolo alternates between: the first starts it, the second stops it.
+                    Element ornaments = lastChild(notations, Articulations.ORNAMENTS);
+                    Element strokes = add(ornaments == null ? add(notations, Articulations.ORNAMENTS) : ornaments,
+                                          "tremolo", Integer.toString(TREMOLO_STROKES));
+                    strokes.setAttribute("type", tremoloStarts ? "start" : "stop");
+                    tremoloStarts = !tremoloStarts;
+                }
                 if (fretted) {
                     Element technical = add(notations, "technical");
                     add(technical, "string", Integer.toString(pitch.string));
                     add(technical, "fret", Integer.toString(pitch.fret));
                 }
             }
-            if (n == 0)
+            if (n == 0 && firstPiece)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
                     Element lyricElement = add(note, "lyric");
                     lyricElement.setAttribute("number", Integer.toString(lyric.getKey()));
@@ -851,6 +1171,8 @@ final class MusicXmlWriter {
                         lyricElement.setAttribute("default-y", tenthsOf(lyric.getValue().y));
                     add(lyricElement, "syllabic", lyric.getValue().syllabic);
                     add(lyricElement, "text", lyric.getValue().text);
+                    if (lyric.getValue().extend)
+                        add(lyricElement, "extend");
                 }
         }
     }

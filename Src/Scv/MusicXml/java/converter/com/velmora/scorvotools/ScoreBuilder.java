@@ -13,18 +13,41 @@ final class ScoreBuilder {
     static final int MEASURE_SPEC = 0x534F4D53;
     static final int STAFF_SPEC = 0x534F4953;
     static final int FRAME_HOLDER = 0x53444746;
+    // A staff group of the score's list: its bracket kinds, the default bracket's place left of the system and the
+    // further step of each group that holds another, the bracket shown on a group of one staff, the group's whole
+    // range of measures and its bar lines through the group.
+    static final int STAFF_GROUP = 0x53444E47;
+    static final short BRACKET_NONE = 0, BRACKET_PLAIN = 1, BRACKET_BEAKED = 2, BRACKET_PIANO = 3, BRACKET_DESK = 8;
+    static final short BRACKET_POS = -12, NESTED_BRACKET_STEP = -18;
+    static final short BRACKET_ON_ONE_STAFF = 0x0001;
+    static final short WHOLE_PIECE_END = 0x7FFF;
+    static final int BARLINES_THROUGH_GROUP = 0x0400, BARLINE_STYLE_MASK = 0x0C00;
+    // Staff groups stand under these numbers of the score's list.
+    static final int MOST_GROUP_NUMBERS = 1000;
+    // A group name's own place: the document's place of group names, a letter's width of a staff name and the gap
+    // between them (page units); its flag bits and those of its auxiliary flag.
+    static final int GROUP_NAME_X = -72, NAME_LETTER_WIDTH = 20, NAME_GAP = 24;
+    static final short FULL_NAME_OWN_PLACE = 0x2000, ABBREVIATED_NAME_OWN_PLACE = 0x4000, NAME_RIGHT_JUSTIFIED = 1;
+    static final int ABBREVIATED_JUSTIFICATION_SHIFT = 3, ABBREVIATED_ALIGNMENT_SHIFT = 2;
+    static final short FULL_NAME_RIGHT_ALIGNED = 1, FULL_NAME_EXPANDED = (short) 0x8000,
+                       ABBREVIATED_NAME_EXPANDED = 0x4000;
     static final int VERSE_TEXT = 0x74787665;
     static final int VERSE_SYLLABLE = 0x53647645;
     // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).
     static final int VERSE_BASELINE = 0x64744276;
     static final int FIRST_VERSE_LINE = -168, VERSE_LINE_STEP = -72;
+    // The option record that keeps word extensions to the syllables that end with an underscore, and its word.
+    static final int WORD_EXTENSION_OPTIONS = 0x6F743537, EXTENSIONS_ONLY_MARKED_WORD = 1;
     private static final int MOST_BASELINES = 512;
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
+    static final short HIDDEN_TUPLET = 0x0020;
     static final int SMART_SHAPE = 0x4F085378;
     static final int SHAPE_MEASURE_MARK = 0x6F744D78;
     static final int SHAPE_ENTRY_MARK = 0x65644578;
     static final short SLUR_AUTO = 15, SLUR_UP = 1, SLUR_DOWN = 0;
+    // The shapes of lines from entry to entry.
+    static final short GLISSANDO = 25, TAB_SLIDE = 26, TRILL_LINE = 17;
     static final int SHAPE_ON_ENTRIES = 0x40008000;
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
@@ -72,7 +95,25 @@ final class ScoreBuilder {
     static final int PRESENT = 0x80000000;
     static final int TIED_NEXT = 0x40000000;
     static final int TIED_PREVIOUS = 0x20000000;
+    // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
+    static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // A staff measure's own key: the record, its flag, and the staff's switch that reads it.
+    static final int STAFF_MEASURE_KEY = 0x4402464C;
+    static final short OWN_KEY = 0x0800, INDEPENDENT_KEY = (short) 0x8000;
+    // A measure's meter of composite records (its beats, its beat durations), its shown meter's, the shown meter
+    // abbreviated (common and cut time) and shown as given; the records.
+    static final short COMPOSITE_BEATS = 0x0080, COMPOSITE_BEAT = 0x0040;
+    static final short ABBREVIATED_TIME = 0x0002, SHOWS_DISPLAY_TIME = 0x0004, COMPOSITE_SHOWN_BEATS = 0x0100,
+                       COMPOSITE_SHOWN_BEAT = 0x0200;
+    static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
+    static final int COMPOSITE_UPPER = 0x6F745455, COMPOSITE_LOWER = 0x6F74544C;
+    private final Map<String, short[]> composites = new HashMap<>();
+    // A multimeasure rest and the look of a new one: its width, its number's rise, its shape, the count it is
+    // numbered from, the count up to which rest symbols stand for it and their spacing.
+    static final int MULTIMEASURE_REST = 0x4F025849;
+    static final short REST_WIDTH = 360, REST_NUMBER_RAISE = -12, REST_SHAPE = 1, REST_NUMBERED_FROM = 2,
+                       REST_SYMBOLS_UP_TO = 9, REST_SYMBOL_SPACE = 48;
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
     static final int BACKWARD_REPEAT_AUX = 0x8000;
@@ -103,6 +144,9 @@ final class ScoreBuilder {
     // The slurs begun and not yet ended, by part, slur number and voice (staff slot and layer): {staff, measure,
     // entry number, side asked}.
     private final Map<String, int[]> openSlurs = new LinkedHashMap<>();
+    // The glissandos, slides and wavy lines begun and not yet ended, by part, kind and number: {staff, measure,
+    // entry number}.
+    private final Map<String, int[]> openLines = new HashMap<>();
     private final MarkingBuilder markings = new MarkingBuilder();
     private final ClefLists clefLists = new ClefLists();
     // The program's percussion note types, read once an import meets an unpitched instrument.
@@ -131,7 +175,9 @@ final class ScoreBuilder {
             makeStaves();
             placeStaves();
             nameStaves();
+            writeGroups();
             makeMeasures();
+            writeStaffKeys();
             assignLayers();
             makeVerses();
             Channels channels = new Channels();
@@ -146,7 +192,7 @@ final class ScoreBuilder {
                 for (int m = 0; m < part.bars.size(); ++m) {
                     writeBar(part, m);
                     markings.writeDirections(part, m, staves);
-                    MarkingBuilder.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
+                    markings.writeHarmonies(part, m, staves, keyAt(part, m), modeAt(part, m));
                 }
                 OctaveLines.write(part, octaveLines, staves);
             }
@@ -409,6 +455,112 @@ final class ScoreBuilder {
         }
     }
 
+    // The part list's groups and each part's own staves (a part of more than one staff is a group of its part
+    // symbol) become the score's staff groups; the groups the document had go. A group that holds another draws
+    // its bracket further left.
+    private void writeGroups() {
+        GroupSpec old = new GroupSpec();
+        old.tagValue = STAFF_GROUP;
+        for (short number = 1; number < MOST_GROUP_NUMBERS; ++number)
+            while (Pdk.loadDetail(old, (short) SCORE_LIST, number, (short) 0, 0))
+                if (!Pdk.deleteDetail(old))
+                    break;
+        Map<String, ScoreModel.Part> byId = new HashMap<>();
+        for (ScoreModel.Part part : score.parts)
+            byId.put(part.id, part);
+        // {first staff slot, last staff slot} of each group, the part list's first.
+        List<int[]> ranges = new ArrayList<>();
+        List<GroupSpec> groups = new ArrayList<>();
+        for (ScoreModel.Group group : score.groups) {
+            ScoreModel.Part first = byId.get(group.first), last = byId.get(group.last);
+            if (first == null || last == null)
+                continue;
+            int top = firstSlot.get(first), bottom = firstSlot.get(last) + last.staves - 1;
+            if (bottom < top)
+                continue;
+            GroupSpec spec = newGroup(top, bottom, group.symbol, group.barline);
+            spec.fullNameID = nameBlock(group.name);
+            spec.abrvNameID = nameBlock(group.abbreviation);
+            placeGroupNames(spec, partsBetween(first, last));
+            ranges.add(new int[] {top, bottom});
+            groups.add(spec);
+        }
+        for (ScoreModel.Part part : score.parts) {
+            if (part.staves < 2)
+                continue;
+            int top = firstSlot.get(part);
+            ranges.add(new int[] {top, top + part.staves - 1});
+            groups.add(newGroup(top, top + part.staves - 1, part.partSymbol, part.partBarline));
+        }
+        short number = 0;
+        for (int i = 0; i < groups.size(); ++i) {
+            int inside = 0;
+            for (int j = 0; j < groups.size(); ++j) {
+                int[] a = ranges.get(i), b = ranges.get(j);
+                boolean holds = a[0] <= b[0] && b[1] <= a[1] && (a[0] != b[0] || a[1] != b[1] || j > i);
+                if (j != i && holds && groups.get(j).bracID != BRACKET_NONE)
+                    ++inside;
+            }
+            GroupSpec spec = groups.get(i);
+            spec.bracPos = (short) (BRACKET_POS + NESTED_BRACKET_STEP * Math.min(inside, 4));
+            Pdk.createDetail(spec, (short) SCORE_LIST, ++number, (short) 0);
+        }
+    }
+
+    private List<ScoreModel.Part> partsBetween(ScoreModel.Part first, ScoreModel.Part last) {
+        int from = score.parts.indexOf(first), to = score.parts.indexOf(last);
+        return from >= 0 && to >= from ? score.parts.subList(from, to + 1) : List.of();
+    }
+
+    // A group's names stand right-aligned at the document's place of group names, moved further left past the
+    // longest name of its staves (a guess from the number of letters) so that the two do not run into each other.
+    private static void placeGroupNames(GroupSpec spec, List<ScoreModel.Part> parts) {
+        int full = 0, abbreviated = 0;
+        for (ScoreModel.Part part : parts) {
+            full = Math.max(full, part.name.length());
+            abbreviated = Math.max(abbreviated, part.abbreviation.length());
+        }
+        if (spec.fullNameID != 0 && full > 0) {
+            spec.fullNameXadj = (short) (GROUP_NAME_X - NAME_LETTER_WIDTH * full - NAME_GAP);
+            spec.flag |= FULL_NAME_OWN_PLACE | NAME_RIGHT_JUSTIFIED;
+            spec.auxFlag |= FULL_NAME_RIGHT_ALIGNED | FULL_NAME_EXPANDED;
+        }
+        if (spec.abrvNameID != 0 && abbreviated > 0) {
+            spec.abrvNameXadj = (short) (GROUP_NAME_X - NAME_LETTER_WIDTH * abbreviated - NAME_GAP);
+            spec.flag |= ABBREVIATED_NAME_OWN_PLACE | NAME_RIGHT_JUSTIFIED << ABBREVIATED_JUSTIFICATION_SHIFT;
+            spec.auxFlag |= FULL_NAME_RIGHT_ALIGNED << ABBREVIATED_ALIGNMENT_SHIFT | ABBREVIATED_NAME_EXPANDED;
+        }
+    }
+
+    // A group of the staves in the slots, with the bracket of the MusicXML symbol.
+    private static GroupSpec newGroup(int top, int bottom, String symbol, boolean barline) {
+        GroupSpec spec = new GroupSpec();
+        spec.tagValue = STAFF_GROUP;
+        spec.startInst = slotStaff(top);
+        spec.endInst = slotStaff(bottom);
+        spec.bracID = bracketOf(symbol);
+        spec.bracFlag = top == bottom && spec.bracID != BRACKET_NONE ? BRACKET_ON_ONE_STAFF : 0;
+        spec.flag = (short) (barline ? BARLINES_THROUGH_GROUP : 0);
+        spec.startMeas = 1;
+        spec.endMeas = WHOLE_PIECE_END;
+        return spec;
+    }
+
+    static short bracketOf(String symbol) {
+        switch (symbol) {
+        case ScoreModel.Group.BRACKET:
+            return BRACKET_BEAKED;
+        case ScoreModel.Group.BRACE:
+            return BRACKET_PIANO;
+        case ScoreModel.Group.LINE:
+            return BRACKET_PLAIN;
+        case ScoreModel.Group.SQUARE:
+            return BRACKET_DESK;
+        default:
+            return BRACKET_NONE;
+        }
+    }
+
     // The text block of a staff name, 0 for none.
     private static short nameBlock(String name) {
         if (name.isEmpty())
@@ -457,6 +609,10 @@ final class ScoreBuilder {
         if (have > wanted)
             Pdk.deleteMeasures((short) (wanted + 1), (short) (have - wanted), false);
         int fifths = 0, mode = 0, beats = 4, beatType = 4;
+        List<int[]> timeGroups = new ArrayList<>();
+        String timeSymbol = "";
+        // The meter the measure before shows: its beats, beat and flag bits.
+        short[] shown = null;
         List<ScoreModel.Bar> lead = leadBars();
         for (int m = 0; m < wanted; ++m) {
             ScoreModel.Bar bar = lead.get(m);
@@ -469,6 +625,8 @@ final class ScoreBuilder {
             if (bar.beats != null) {
                 beats = bar.beats;
                 beatType = bar.beatType;
+                timeGroups = bar.timeGroups;
+                timeSymbol = bar.timeSymbol;
             }
             MeasureSpec spec = new MeasureSpec();
             spec.tagValue = MEASURE_SPEC;
@@ -477,8 +635,31 @@ final class ScoreBuilder {
             spec.key = Keys.word(fifths, mode);
             spec.beats = (short) beats;
             spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
+            spec.auxflag &= ~(COMPOSITE_BEATS | COMPOSITE_BEAT);
+            spec.newflag &= ~(ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT | SHOWS_DISPLAY_TIME);
+            if (!timeGroups.isEmpty()) {
+                // A composite meter: its beats and beat durations are records of their own, which the measure
+                // names.
+                short[] ids = compositeMeter(timeGroups);
+                if (ids != null) {
+                    spec.beats = ids[0];
+                    spec.divBeat = ids[1];
+                    spec.auxflag |= COMPOSITE_BEATS | COMPOSITE_BEAT;
+                    spec.newflag |= COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
+                }
+            }
             spec.dispBeats = spec.beats;
             spec.dispDivBeat = spec.divBeat;
+            if (timeSymbol.equals("common") && beats == 4 && beatType == 4 ||
+                timeSymbol.equals("cut") && beats == 2 && beatType == 2)
+                spec.newflag |= ABBREVIATED_TIME | SHOWS_DISPLAY_TIME;
+            // A measure of no meter shows the meter before it, which draws no new one.
+            if (bar.senzaMisura && shown != null) {
+                spec.dispBeats = shown[0];
+                spec.dispDivBeat = shown[1];
+                spec.newflag = (short) ((spec.newflag & ~SHOWN_TIME_BITS) | shown[2] | SHOWS_DISPLAY_TIME);
+            }
+            shown = new short[] {spec.dispBeats, spec.dispDivBeat, (short) (spec.newflag & SHOWN_TIME_BITS)};
             // The repeat bar lines that open and close the measure.
             spec.meflag = (short) ((spec.meflag & ~(FORWARD_REPEAT | BACKWARD_REPEAT | BarStyles.MASK | NEW_SYSTEM)) |
                                    (forward ? FORWARD_REPEAT : 0) | (backward ? BACKWARD_REPEAT : 0) |
@@ -487,9 +668,93 @@ final class ScoreBuilder {
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
             Pdk.saveOther(spec);
         }
+        writeMultimeasureRests(lead);
         RepeatBuilder.write(lead);
         TextJumps.write(lead);
         freezeSystems(lead);
+    }
+
+    // The file's multiple rests: one rest of the program for the measures each stands for (at least two), with the
+    // program's look of new rests.
+    private static void writeMultimeasureRests(List<ScoreModel.Bar> lead) {
+        for (int m = 0; m < lead.size(); ++m) {
+            int count = Math.min(lead.get(m).multipleRest, lead.size() - m);
+            if (count < 2)
+                continue;
+            MultimeasureRest rest = new MultimeasureRest();
+            rest.tagValue = MULTIMEASURE_REST;
+            rest.measureWidth = REST_WIDTH;
+            rest.stopBefore = (short) (m + 1 + count);
+            rest.vertNumberAdjust = REST_NUMBER_RAISE;
+            rest.shape = REST_SHAPE;
+            rest.startNumbering = REST_NUMBERED_FROM;
+            rest.symbolMeasures = REST_SYMBOLS_UP_TO;
+            rest.spaceBetween = REST_SYMBOL_SPACE;
+            Pdk.createOther(rest, (short) (m + 1), (short) 0);
+            m += count - 1;
+        }
+    }
+
+    // The records of a composite meter, made once for each: {the beats' record, the beat durations' record}. Each
+    // group's beats (its first starts the group) go with its beat duration. Null when they cannot be made.
+    private short[] compositeMeter(List<int[]> groups) {
+        StringBuilder key = new StringBuilder();
+        for (int[] group : groups)
+            key.append(java.util.Arrays.toString(group));
+        short[] known = composites.get(key.toString());
+        if (known != null)
+            return known;
+        List<int[]> upper = new ArrayList<>();
+        List<int[]> lower = new ArrayList<>();
+        for (int[] group : groups) {
+            for (int t = 0; t + 1 < group.length; ++t)
+                upper.add(new int[] {group[t], t == 0 ? 1 : 0});
+            lower.add(new int[] {4 * ScoreModel.QUARTER / group[group.length - 1], 1});
+        }
+        short upperId = freeOther(new CompositeTimeUpper(), COMPOSITE_UPPER);
+        short lowerId = freeOther(new CompositeTimeLower(), COMPOSITE_LOWER);
+        if (upperId == 0 || lowerId == 0)
+            return null;
+        for (int i = 0; i < upper.size(); i += 2) {
+            CompositeTimeUpper record = new CompositeTimeUpper();
+            record.tagValue = COMPOSITE_UPPER;
+            record.main1 = (short) upper.get(i)[0];
+            record.chainstart1 = upper.get(i)[1] != 0;
+            if (i + 1 < upper.size()) {
+                record.main2 = (short) upper.get(i + 1)[0];
+                record.chainstart2 = upper.get(i + 1)[1] != 0;
+            }
+            if (!Pdk.createOther(record, upperId, (short) (i / 2)))
+                return null;
+        }
+        for (int i = 0; i < lower.size(); i += 3) {
+            CompositeTimeLower record = new CompositeTimeLower();
+            record.tagValue = COMPOSITE_LOWER;
+            record.main1 = (short) lower.get(i)[0];
+            record.chainstart1 = true;
+            if (i + 1 < lower.size()) {
+                record.main2 = (short) lower.get(i + 1)[0];
+                record.chainstart2 = true;
+            }
+            if (i + 2 < lower.size()) {
+                record.main3 = (short) lower.get(i + 2)[0];
+                record.chainstart3 = true;
+            }
+            if (!Pdk.createOther(record, lowerId, (short) (i / 3)))
+                return null;
+        }
+        short[] ids = {upperId, lowerId};
+        composites.put(key.toString(), ids);
+        return ids;
+    }
+
+    // The first number of the tag that holds no record.
+    private static short freeOther(Other probe, int tag) {
+        probe.tagValue = tag;
+        for (short id = 1; id > 0; ++id)
+            if (!Pdk.loadOther(probe, id, (short) 0, 0))
+                return id;
+        return 0;
     }
 
     // A system the file lays out keeps its measures where the file gives their widths and they fit the page's
@@ -517,6 +782,41 @@ final class ScoreBuilder {
             }
             start = m;
         }
+    }
+
+    // A staff whose key is not the measure's (a key the file gives one staff, or a part in another key than the
+    // first) has keys of its own: each such measure holds the staff's key, which the staff then shows.
+    private void writeStaffKeys() {
+        List<ScoreModel.Bar> lead = leadBars();
+        for (ScoreModel.Part part : score.parts)
+            for (int staff = 1; staff <= part.staves; ++staff) {
+                short id = slotStaff(firstSlot.get(part) + staff - 1);
+                int[] own = {0, 0}, measureKey = {0, 0};
+                boolean independent = false;
+                for (int m = 0; m < part.bars.size() && m < lead.size(); ++m) {
+                    ScoreModel.Bar bar = part.bars.get(m);
+                    if (lead.get(m).fifths != null)
+                        measureKey = new int[] {lead.get(m).fifths, lead.get(m).mode};
+                    if (bar.staffKeys.containsKey(staff))
+                        own = bar.staffKeys.get(staff);
+                    else if (bar.fifths != null && (bar.keyOfAll || staff == 1))
+                        own = new int[] {bar.fifths, bar.mode};
+                    if (own[0] == measureKey[0] && own[1] == measureKey[1])
+                        continue;
+                    MeasureFloat key = new MeasureFloat();
+                    key.tagValue = STAFF_MEASURE_KEY;
+                    key.key = Keys.word(own[0], own[1]);
+                    key.flag = OWN_KEY;
+                    if (Pdk.createDetail(key, id, (short) (m + 1), (short) 0))
+                        independent = true;
+                }
+                StaffSpec spec = new StaffSpec();
+                spec.tagValue = STAFF_SPEC;
+                if (independent && Pdk.loadOther(spec, id, (short) 0, 0)) {
+                    spec.instflag |= INDEPENDENT_KEY;
+                    Pdk.saveOther(spec);
+                }
+            }
     }
 
     // The bar of each measure that gives its key, meter and repeats: the first part's that has it (parts share the
@@ -557,8 +857,8 @@ final class ScoreBuilder {
         return part.id + "/" + event.staff + "/" + event.voice;
     }
 
-    private static String verseKey(int slot, int verse) {
-        return slot + "/" + verse;
+    private static String verseKey(Layer layer, int verse) {
+        return layer.slot + "/" + layer.layer + "/" + verse;
     }
 
     // The verse texts first: a syllable assignment names its text and its syllable's place in it. The syllables
@@ -569,18 +869,20 @@ final class ScoreBuilder {
                 for (Layer layer : layersOf(part, part.bars.get(m)))
                     for (ScoreModel.Event event : layer.events)
                         for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
-                            Verse verse = verses.computeIfAbsent(verseKey(layer.slot, lyric.getKey()),
-                                                                 key -> new Verse());
-                            verse.slot = layer.slot;
-                            verse.line = lyric.getKey();
+                            Verse verse = verses.computeIfAbsent(verseKey(layer, lyric.getKey()),
+                                                                 key -> newVerse(layer, lyric.getKey()));
                             ScoreModel.Syllable syllable = lyric.getValue();
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
                             // A syllable's own spaces and hyphens would split it in two.
                             verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
-                            verse.text.append(joined ? "-" : " ");
+                            // An underscore ends a syllable that the program extends.
+                            verse.text.append(joined ? "-" : syllable.extend ? "_ " : " ");
                         }
+        // The program extends the syllables the file extends, and no others.
+        if (!verses.isEmpty())
+            changeOption(WORD_EXTENSION_OPTIONS, new int[] {EXTENSIONS_ONLY_MARKED_WORD, 1});
         for (Verse verse : verses.values()) {
             RawText text = new RawText();
             text.tagValue = VERSE_TEXT;
@@ -589,6 +891,22 @@ final class ScoreBuilder {
             Pdk.createRawText(text, verse.number);
             placeVerse(verse);
         }
+    }
+
+    // A verse of a staff's layer on its lyric number's line; the same number of another layer (another voice's
+    // words) takes the staff's next free line.
+    private Verse newVerse(Layer layer, int number) {
+        Verse verse = new Verse();
+        verse.slot = layer.slot;
+        verse.line = number;
+        for (boolean taken = true; taken;) {
+            taken = false;
+            for (Verse other : verses.values())
+                taken |= other.slot == verse.slot && other.line == verse.line;
+            if (taken)
+                ++verse.line;
+        }
+        return verse;
     }
 
     // The program draws each verse number on a line of its own, one under the other; a staff's verse stands on the
@@ -661,8 +979,16 @@ final class ScoreBuilder {
 
     private void writeBar(ScoreModel.Part part, int m) throws ConversionException {
         short measure = (short) (m + 1);
-        int fifths = keyAt(part, m), mode = modeAt(part, m);
         for (Layer layer : layersOf(part, part.bars.get(m))) {
+            // The notes are written in their staff's key.
+            int[] key = staffKeyAt(part, layer.slot - firstSlot.get(part) + 1, m);
+            int fifths = key[0], mode = key[1];
+            // A first layer that holds only the measure's rest is left empty: the program draws its measure rest.
+            if (layer.layer == 0 && layer.events.size() == 1 && layer.events.get(0).measureRest &&
+                !layer.events.get(0).hidden && layer.events.get(0).start == 0 &&
+                layer.events.get(0).actual >= measureLength(m) &&
+                layer.events.get(0).lyrics.isEmpty() && layer.events.get(0).articulations.isEmpty())
+                continue;
             List<ScoreModel.Event> entries = withGaps(layer.events);
             Tgf frame = new Tgf();
             frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
@@ -696,7 +1022,7 @@ final class ScoreBuilder {
                 filled.add(gap);
             }
             filled.add(event);
-            cursor = event.start + event.actual;
+            cursor = event.start + (event.shortened ? event.notated : event.actual);
         }
         return filled;
     }
@@ -780,7 +1106,8 @@ final class ScoreBuilder {
             note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths));
             note.noteID = (short) (n + 1);
             note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
-                        (event.cue ? MUTED_NOTE : 0);
+                        (event.cue ? MUTED_NOTE : 0) | (pitch.accidentalShown ? ACCIDENTAL_SHOWN | ACCIDENTAL_FROZEN : 0) |
+                        (pitch.accidentalParenthesized ? ACCIDENTAL_IN_PARENTHESES : 0);
             Pdk.setNote(note, entry.exentry, (short) n);
         }
     }
@@ -806,6 +1133,9 @@ final class ScoreBuilder {
             tuplet.tupSymDur = (short) run[4];
             tuplet.refNum = (short) run[3];
             tuplet.refDur = (short) run[4];
+            // The two notes of a tremolo between them last half their values: a tuplet the program does not show.
+            if (entries.get(run[0]).tremoloBetween)
+                tuplet.tuplFlag |= HIDDEN_TUPLET;
             Pdk.createEntryDetail(tuplet, entry.entnum, (short) 0);
         }
         for (int i = 0; i < entries.size(); ++i) {
@@ -833,18 +1163,26 @@ final class ScoreBuilder {
                 if (start != null)
                     makeSlur(start, new int[] {staff, measure, entry.entnum});
             }
+            for (String line : event.lineStops) {
+                int[] start = openLines.remove(layer.part + "/" + line);
+                if (start != null)
+                    makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line);
+            }
+            for (String line : event.lineStarts)
+                openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
             for (Integer number : event.slurStarts)
                 openSlurs.put(slurKey(layer, number) + layer.slot + "." + layer.layer,
                               new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
             for (Integer number : event.lyrics.keySet()) {
-                Verse verse = verses.get(verseKey(layer.slot, number));
+                Verse verse = verses.get(verseKey(layer, number));
                 if (verse == null)
                     continue;
                 Lyric syllable = new Lyric();
                 syllable.tagValue = VERSE_SYLLABLE;
                 syllable.rawTextNum = verse.number;
                 syllable.syll = ++verse.syllables;
-                Pdk.createEntryDetail(syllable, entry.entnum, (short) 0);
+                // Each verse's syllable after the others of the entry.
+                Pdk.createEntryDetail(syllable, entry.entnum, APPEND_SLOT);
             }
         }
         Pdk.freeTgf(frame);
@@ -857,6 +1195,7 @@ final class ScoreBuilder {
         for (ScoreModel.Pitch pitch : event.pitches)
             percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
+               !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
                !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized;
     }
 
@@ -916,6 +1255,27 @@ final class ScoreBuilder {
             }
         }
         return null;
+    }
+
+    // A glissando, slide or wavy line from entry to entry: the program's glissando, its slide of tablature, or a
+    // trill's extension line.
+    private static void makeEntryLine(int[] start, int[] end, String line) {
+        SmartShape shape = new SmartShape();
+        shape.tagValue = SMART_SHAPE;
+        shape.shapeType = line.startsWith("glissando") ? GLISSANDO : line.startsWith("slide") ? TAB_SLIDE : TRILL_LINE;
+        shape.flag = SHAPE_ON_ENTRIES;
+        shape.startTermSeg = term(start);
+        shape.endTermSeg = term(end);
+        shape.fullCtlPtAdj = new SsCtlPtAdj();
+        if (!Pdk.createOther(shape, CHOOSE_NUMBER, (short) 0))
+            return;
+        markMeasures(shape.cmper, start[1], end[1]);
+        for (int[] at : new int[][] {start, end}) {
+            SmartShapeEntMark mark = new SmartShapeEntMark();
+            mark.tagValue = SHAPE_ENTRY_MARK;
+            mark.shapeNum = shape.cmper;
+            Pdk.createEntryDetail(mark, at[2], (short) 0);
+        }
     }
 
     private static void makeSlur(int[] start, int[] end) {
@@ -982,6 +1342,31 @@ final class ScoreBuilder {
             tuplet.slope = tupletLook.slope;
         }
         return tuplet;
+    }
+
+    // The length of a measure by the meter in effect (the lead bars give it).
+    private int measureLength(int m) {
+        List<ScoreModel.Bar> lead = leadBars();
+        int beats = 4, beatType = 4;
+        for (int i = 0; i <= m && i < lead.size(); ++i)
+            if (lead.get(i).beats != null) {
+                beats = lead.get(i).beats;
+                beatType = lead.get(i).beatType;
+            }
+        return beats * 4 * ScoreModel.QUARTER / beatType;
+    }
+
+    // A staff's key at a measure: its own, else the part's.
+    static int[] staffKeyAt(ScoreModel.Part part, int staff, int m) {
+        int[] own = {0, 0};
+        for (int i = 0; i <= m && i < part.bars.size(); ++i) {
+            ScoreModel.Bar bar = part.bars.get(i);
+            if (bar.staffKeys.containsKey(staff))
+                own = bar.staffKeys.get(staff);
+            else if (bar.fifths != null && (bar.keyOfAll || staff == 1))
+                own = new int[] {bar.fifths, bar.mode};
+        }
+        return own;
     }
 
     private static int keyAt(ScoreModel.Part part, int m) {

@@ -18,6 +18,11 @@ final class ScoreModel {
     // The other texts of the file information.
     String subtitle = "", lyricist = "", arranger = "", rights = "";
     final List<Part> parts = new ArrayList<>();
+    // The groups of parts the part list brackets, outermost first.
+    final List<Group> groups = new ArrayList<>();
+    // What the reader changed or left out of the file, each naming its part, measure and element.
+    static final int MOST_WARNINGS = 64;
+    final List<String> warnings = new ArrayList<>();
     // Page units (288 an inch) to a millimetre; a staff's height in tenths of the file's scaling; the program's own
     // staff height.
     static final double PAGE_UNITS_PER_MM = 288 / 25.4;
@@ -61,6 +66,18 @@ final class ScoreModel {
         }
     }
 
+    // Parts joined under a sign at the left of the systems (MusicXML's group symbol: bracket, brace, line, square
+    // or none), with its name and whether the bar lines run through the group.
+    static final class Group {
+        static final String BRACKET = "bracket", BRACE = "brace", LINE = "line", SQUARE = "square", NONE = "none";
+
+        String symbol = NONE;
+        String name = "", abbreviation = "";
+        boolean barline;
+        // The ids of its first and last part.
+        String first = "", last = "";
+    }
+
     int measureCount() {
         int most = 0;
         for (Part part : parts)
@@ -81,6 +98,9 @@ final class ScoreModel {
         // The name of the staves on the systems after the first.
         String abbreviation = "";
         int staves = 1;
+        // The sign that joins the part's staves (a group symbol) and the bar lines' running through them.
+        String partSymbol = Group.BRACE;
+        boolean partBarline = true;
         // A transposing instrument's written notes stand this far from the sounding ones (the model holds the
         // sounding pitches and keys): diatonic steps and semitones, the octave included; 0 and 0 for none.
         int transposeSteps, transposeSemitones;
@@ -144,12 +164,25 @@ final class ScoreModel {
         // A change that starts here; null where the bar goes on with what stood before.
         Integer fifths;
         int mode;
+        // The keys the file gives single staves here (by staff of the part, 1 up: {fifths, mode}); a staff of none
+        // keeps the one it had, which the measure's key replaces.
+        final TreeMap<Integer, int[]> staffKeys = new TreeMap<>();
+        // The measure's key is every staff's.
+        boolean keyOfAll;
         Integer beats, beatType;
+        // A meter of several groups or added beats: each group's beats and its beat type last (empty for a plain
+        // meter, whose beats and beat type above are the whole measure's); its symbol (common or cut, else empty);
+        // a measure of no meter, which shows none and is as long as its notes.
+        final List<int[]> timeGroups = new ArrayList<>();
+        String timeSymbol = "";
+        boolean senzaMisura;
         // The clefs that start the bar, by staff of the part (1 up), and those that change inside it in time order.
         final TreeMap<Integer, Clef> clefs = new TreeMap<>();
         final List<ClefChange> clefChanges = new ArrayList<>();
         final List<Event> events = new ArrayList<>();
         boolean repeatForward, repeatBackward;
+        // The measures from here that one multimeasure rest stands for (0: none starts here).
+        int multipleRest;
         // How often a backward repeat plays its section (0: not given, twice).
         int repeatTimes;
         // An ending that starts here: its number as the file writes it and the passes it names.
@@ -200,12 +233,25 @@ final class ScoreModel {
         int rootStep, rootAlter;
         int bassStep = -1, bassAlter;
         String kind = "major";
+        // The degrees the file adds, alters or leaves out: {degree, alteration in semitones, ADD, ALTER or
+        // SUBTRACT}.
+        static final int ADD = 0, ALTER = 1, SUBTRACT = 2;
+        final List<int[]> degrees = new ArrayList<>();
     }
 
     // A marking of a staff at a place in the measure.
     static final class Direction {
         static final String DYNAMICS = "dynamics", WORDS = "words", TEMPO = "tempo", WEDGE = "wedge",
-                            OCTAVE = "octave-shift";
+                            OCTAVE = "octave-shift", REHEARSAL = "rehearsal", LINE = "line";
+        // A line's edge (dashes, a bracket or a pedal line, its kind the text): dashed, and the hook at the edge as
+        // MusicXML's line-end names it (up, down, both, arrow, none).
+        boolean dashed;
+        String hook = "none";
+        static final String NO_ENCLOSURE = "none";
+        // Words' and a rehearsal mark's own font as text commands (empty: the category's), and the frame drawn
+        // around them as MusicXML names its shapes (rectangle, circle, triangle ...).
+        String font = "";
+        String enclosure = NO_ENCLOSURE;
 
         String kind = WORDS;
         int staff = 1;
@@ -279,6 +325,10 @@ final class ScoreModel {
         int actual;
         int notated;
         boolean rest, grace, hidden;
+        // A rest of the whole measure as the file marks it (or one of no written value).
+        boolean measureRest;
+        // The note is written shorter than it lasts (longer than the program holds): a hidden rest holds the rest.
+        boolean shortened;
         // A grace note's stem stands up unless the file turns it down; a slashed one is drawn with its slash.
         boolean graceStemDown, graceSlash;
         // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
@@ -287,6 +337,8 @@ final class ScoreModel {
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;
         boolean tupletStart, tupletStop;
+        // The note is one of two a tremolo alternates between: its tuplet is not shown.
+        boolean tremoloBetween;
         final List<Pitch> pitches = new ArrayList<>();
         // Syllables by verse number.
         final TreeMap<Integer, Syllable> lyrics = new TreeMap<>();
@@ -295,6 +347,9 @@ final class ScoreModel {
         final List<Integer> slurStops = new ArrayList<>();
         // The side a starting slur is asked for by its number: ABOVE or BELOW (the program chooses without one).
         final java.util.Map<Integer, Integer> slurSides = new java.util.HashMap<>();
+        // Lines from note to note that start and stop here (glissando, slide, wavy-line), as "kind/number".
+        final List<String> lineStarts = new ArrayList<>();
+        final List<String> lineStops = new ArrayList<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).
@@ -310,6 +365,8 @@ final class ScoreModel {
         int octave = 4;
         int alter;
         boolean tieStart, tieStop;
+        // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
+        boolean accidentalShown, accidentalParenthesized;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;
@@ -326,9 +383,16 @@ final class ScoreModel {
         String text = "";
         // single, begin, middle or end.
         String syllabic = "single";
+        // A word extension line runs from the syllable over the notes that follow.
+        boolean extend;
+        // The syllable is a figure of a figured bass, which stands as a verse of its own below the staff.
+        boolean figure;
         // Its baseline below the staff's top line as the file places it (program units, y up); NO_PLACE: not given.
         int y = NO_PLACE;
     }
 
     static final int NO_PLACE = Integer.MIN_VALUE;
+    // The verses of a figured bass's figures (after the verses of words), the top figure's baseline below the staff's
+    // top line and the step to the next one (program units, y up).
+    static final int FIGURE_VERSE = 13, FIGURE_TOP = -150, FIGURE_STEP = -42;
 }

@@ -14,7 +14,10 @@ public class ScorvoToXml {
 
     public boolean write(String path) {
         try {
-            MusicXmlWriter.write(ScoreReader.read(), path, saveVersion, saveCompressed || path.endsWith(".mxl"),
+            ScoreModel score = ScoreReader.read();
+            ExportRecords.read(score);
+            ExportGroups.read(score);
+            MusicXmlWriter.write(score, path, saveVersion, saveCompressed || path.endsWith(".mxl"),
                                  Pdk.getTo10XslPath());
             return true;
         } catch (ConversionException e) {

@@ -29,6 +29,8 @@ final class TextJumps {
     static final String SEGNO_SIGN = symbol('%'), CODA_SIGN = symbol('\u00DE');
     // A text repeat stands this far above the staff, as the Repeat tool places one.
     static final short HEIGHT = 72;
+    // The room one sign takes beside the next, and one line of words above the next.
+    static final short SIGN_STEP = 84, WORDS_STEP = 54;
     static final int MOST_IN_MEASURE = 8;
     // The placeholder a definition's words may end with: the target's text.
     static final String TARGET_PLACEHOLDER = " #";
@@ -110,10 +112,16 @@ final class TextJumps {
         Map<String, Short> definitions = new HashMap<>();
         for (int m = 1; m <= bars.size(); ++m) {
             boolean placed = false;
+            // The signs of a measure stand side by side from its left, its words one above the other at its right.
+            int signs = 0, words = 0;
             for (ScoreModel.Jump jump : bars.get(m - 1).jumps) {
                 TextRepeat assignment = new TextRepeat();
                 assignment.tagValue = TEXT_REPEAT;
                 assignment.vertPos = HEIGHT;
+                if (jump.isSign())
+                    assignment.horzPos = (short) (SIGN_STEP * signs++);
+                else
+                    assignment.vertPos = (short) (HEIGHT + WORDS_STEP * words++);
                 assignment.repnum = definition(definitions, jump);
                 int mode = INACTIVE, pass = 0;
                 switch (jump.kind) {
