@@ -3,8 +3,8 @@
 
 #include "Scv/PlugIns/AutoHarmonizer/AutoHarmonizer.h"
 
-#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkHost.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 
 #include "Platform/Win32/GlobalMemory.h"
 #include "Platform/Win32/UserInterface.h"

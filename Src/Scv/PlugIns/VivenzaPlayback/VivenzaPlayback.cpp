@@ -4,8 +4,8 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include "Platform/Mfc/WinUser.h"
-#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/VivenzaPlayback/Model.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/CustomStyleDialog.h"

@@ -1,7 +1,7 @@
 #include "Scv/PlugIns/Notation/CodaBuilder/CodaBuilder.h"
 
-#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 
 namespace coda {
 namespace {

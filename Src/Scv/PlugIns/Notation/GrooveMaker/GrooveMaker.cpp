@@ -3,8 +3,8 @@
 
 #include "Scv/PlugIns/Notation/GrooveMaker/GrooveMaker.h"
 
-#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 
 #include "Platform/Win32/UserInterface.h"
 

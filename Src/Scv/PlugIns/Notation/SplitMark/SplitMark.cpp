@@ -1,7 +1,7 @@
 #include "Scv/PlugIns/Notation/SplitMark/SplitMark.h"
 
-#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 
 #include "Platform/Win32/UserInterface.h"
 

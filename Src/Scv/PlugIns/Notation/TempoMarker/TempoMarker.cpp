@@ -1,8 +1,8 @@
 #include "Scv/PlugIns/Notation/TempoMarker/TempoMarker.h"
 
-#include "Scv/PlugIns/Support/PlugInEntry.h"
 #include "Scv/PlugIns/Notation/TempoMarker/TextExprDefList.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/Support/PlugInEntry.h"
 
 #include "Platform/Win32/GlobalMemory.h"
 
