@@ -6,8 +6,10 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/SmartShapes/SmartShapeDraggers.h"
 #include "Scv/SmartShapes/SmartShapeEditContext.h"
 #include "Scv/SmartShapes/SmartShapeEditDisplay.h"
@@ -15,6 +17,7 @@
 #include "Scv/SmartShapes/SmartShapeToolHandles.h"
 #include "Scv/SmartShapes/SmartShapeTrackers.h"
 #include "Scv/Tools/RubberBands.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
@@ -36,6 +39,15 @@ bool OpenAndShow(SmartShapeEditContext& context, int16_t shapeId, int16_t center
     ShowShapeHandles(system, shapeId);
     SelectActiveHandle(shapeId, system, static_cast<int16_t>(number));
     return true;
+}
+
+void ShowDrawPrompt() {
+    ToolHost* host = GetToolHost();
+    HWND frame = host ? host->MainWindow() : nullptr;
+    if (!frame)
+        return;
+    const std::u16string text = LoadStringResourceText(LibraryString::SmartShapeDrawPrompt);
+    SendMessageW(frame, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 } // namespace
@@ -153,6 +165,8 @@ bool SmartShapeMouseDown(const TM_MOUSECLICK_DATA& mouse) {
         } else {
             EndEditing(true);
             SetRememberedShape(0, 0, 0);
+            // A plain drag only selects handles: the status bar says how a shape is drawn.
+            ShowDrawPrompt();
         }
     }
     DrawSmartShapeHandles();
