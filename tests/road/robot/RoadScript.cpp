@@ -932,6 +932,17 @@ private:
                 step_.dialogItems.push_back(answer);
                 continue;
             }
+            if (const size_t caret = item.find('^');
+                caret != std::string::npos && item.find('=') == std::string::npos) {
+                if (!ReadInt(item.substr(0, caret), answer.id) || answer.id <= 0 || caret + 1 == item.size())
+                    return verb + ": expected ID^TEXT for a text typed into a field, found \"" + item + "\"";
+                answer.typed = answer.isText = true;
+                answer.text = item.substr(caret + 1);
+                if (answer.text[0] == '"')
+                    answer.text.erase(0, 1);
+                step_.dialogItems.push_back(answer);
+                continue;
+            }
             const size_t equals = item.find('=');
             if (equals == std::string::npos || !ReadInt(item.substr(0, equals), answer.id) || answer.id <= 0)
                 return verb + ": expected items as ID=VALUE or ID=TEXT after the button, found \"" + item + "\"";

@@ -49,6 +49,9 @@
 //   ... 5=Flute 60="A text"        before the button: an edit's text, in double quotes when it has blanks; a
 //                                   combo box's entry of that text (typed into a combo box that takes typing
 //                                   when it has no such entry)
+//   ... 1549^8                     before the button, in its turn: the field given the keyboard, Ctrl+A pressed and
+//                                   the text typed key by key ("^" then the text, in double quotes when it has
+//                                   blanks); the field must then hold exactly that text
 //   ... 4!                         before the button, in its turn among the items: the dialog's button 4 clicked;
 //                                   a dialog it opens takes the next answer-dialog, and the click ends with it
 //   ... 10@25,50>8,-4              before the button, in its turn: the self-drawn item 10 pressed at 25 % across and
@@ -158,6 +161,9 @@ struct RoadDialogItem {
     int fromX = 0, fromY = 0, byX = 0, byY = 0;
     // The drag with the right button (",right" after the distance).
     bool rightButton = false;
+    // "ID^TEXT": the field given the keyboard, Ctrl+A pressed and the text typed key by key; it must then hold
+    // exactly that text (what a user's select-all and typing gives).
+    bool typed = false;
 };
 
 struct RoadStep {

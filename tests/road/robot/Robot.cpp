@@ -296,6 +296,37 @@ bool ClickOutside(HWND dialog) {
     return false;
 }
 
+// The keys a user presses: Ctrl+A in the field, then each character; the field must hold just the text typed.
+std::string TypeIntoItem(HWND sheet, const RoadDialogItem& answer) {
+    HWND item = FindDialogItem(sheet, answer.id);
+    if (!item)
+        return "no such item";
+    SetFocus(item);
+    RoadKey selectAll;
+    ParseRoadKey("ctrl+a", selectAll);
+    std::vector<RoadKey> keys{selectAll};
+    for (const char16_t character : Utf8ToUtf16(answer.text))
+        keys.push_back(RoadKey{0, 0, character});
+    HWND root = GetAncestor(item, GA_ROOT);
+    for (const RoadKey& key : keys) {
+        if (!WindowCore::SendSystemKey(key.virtualKey, true, key.modifiers, key.character))
+            return "no window of the program has the keyboard";
+        WindowCore::SendSystemKey(key.virtualKey, false, key.modifiers, key.character);
+        // The key's messages through the dialog manager, as the dialog's own loop takes them.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageW(root, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+    }
+    WCHAR shown[1024] = {};
+    GetWindowTextW(item, shown, 1024);
+    const std::string held = Utf16ToUtf8(shown);
+    return held == answer.text ? std::string()
+                               : "holds \"" + held + "\" after Ctrl+A and typing \"" + answer.text + "\"";
+}
+
 void SetDialogItem(HWND sheet, const RoadDialogItem& answer) {
     const int id = answer.id, value = answer.value;
     HWND item = FindDialogItem(sheet, id);
@@ -755,8 +786,14 @@ void Robot::FillDialog(HWND dialog, const std::string& name, const std::vector<s
             menuFaults_.push_back("item " + std::to_string(id) + " of " + name + " holds \"" + held + "\", not \"" +
                                   text + "\"");
     }
-    for (const RoadDialogItem& item : items)
+    for (const RoadDialogItem& item : items) {
+        if (item.typed) {
+            if (const std::string fault = TypeIntoItem(dialog, item); !fault.empty())
+                menuFaults_.push_back("item " + std::to_string(item.id) + " of " + name + ": " + fault);
+            continue;
+        }
         SetDialogItem(dialog, item);
+    }
 }
 
 std::string Robot::SetWindow(const RoadStep& step) {
