@@ -654,7 +654,20 @@ void SyncVisible(Window& w) {
             w.widget->setMinimumSize(std::max<int>(0, limits.ptMinTrackSize.x),
                                      std::max<int>(0, limits.ptMinTrackSize.y));
     }
+    const bool keepActive = w.showInactive && w.widget->isWindow() && (w.style & WS_VISIBLE);
+    // Qt's focus window may be a dialog just closed: then the core's active window, the focus's window or the owner.
+    QWindow* active = keepActive ? QGuiApplication::focusWindow() : nullptr;
+    if (active && !active->isVisible())
+        active = nullptr;
+    for (HWND candidate : {GetActiveWindow(), GetFocus(), w.owner})
+        if (Window* core = keepActive && !active ? Find(candidate) : nullptr; core && core->widget)
+            active = core->widget->window()->windowHandle();
+    if (w.widget->isWindow())
+        w.widget->setAttribute(Qt::WA_ShowWithoutActivating, w.showInactive);
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
+    // A platform that activates every window it shows gives the keyboard back to the window that had it.
+    if (active && active != w.widget->windowHandle() && active->isVisible())
+        active->requestActivate();
     w.syncing = false;
 }
 

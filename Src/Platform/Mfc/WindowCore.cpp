@@ -796,8 +796,9 @@ BOOL ShowWindow(HWND window, int command) {
         w->style |= WS_VISIBLE;
     else
         w->style &= ~WS_VISIBLE;
+    w->showInactive = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE;
     SyncVisible(*w);
-    if (show && !(w->style & WS_CHILD) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
+    if (show && !(w->style & WS_CHILD) && !w->showInactive)
         S().active = window;
     return wasVisible;
 }

@@ -192,6 +192,7 @@ struct Window {
     QPointer<QWidget> widget;
     QPointer<QWidget> menuBar; // top-level windows with a menu
     bool syncing = false;      // true while the core itself changes the Qt widget
+    bool showInactive = false; // shown by SW_SHOWNA or SW_SHOWNOACTIVATE: the active window keeps the keyboard
 };
 
 using WindowPtr = std::shared_ptr<Window>;

@@ -359,7 +359,8 @@ bool ShowMixer(bool show) {
     theMixer->Window()->LayOutForFrame(ActiveDocumentFrame());
     if (!mixerPlaced)
         PlaceMixer(theMixer->GetWindowHandle(), ActiveDocumentFrame());
-    ::ShowWindow(theMixer->GetWindowHandle(), SW_SHOW);
+    // Shown beside the score without taking its keyboard: the menus and keys of the score window go on working.
+    ::ShowWindow(theMixer->GetWindowHandle(), SW_SHOWNA);
     SyncMasterVolume();
     return true;
 }

@@ -32,6 +32,38 @@ TEST_F(SystemInputTest, AltAndAMnemonicOpenTheMenuBarsMenuAndItsItemsLetterChoos
     EXPECT_EQ(LOWORD(commands[0].wParam), 102);
 }
 
+// A palette shown without activation (the mixer beside a score) leaves the keyboard with the window that had it: its
+// menu bar still takes Alt and a mnemonic.
+TEST_F(SystemInputTest, AWindowShownWithoutActivationLeavesTheKeyboardWithTheActiveWindow) {
+    HWND w = MakeWindow(10, 10, 300, 200);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, 101, u"&New");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"&File");
+    ASSERT_TRUE(SetMenu(w, bar));
+    SetFocus(w);
+    Pump();
+    for (const int show : {SW_SHOWNA, SW_SHOWNOACTIVATE}) {
+        received.clear();
+        HWND palette = CreateWindowExW(0, u"ScvTestRecorder", u"palette", WS_POPUP, 320, 10, 100, 100, w, nullptr,
+                                       nullptr, nullptr);
+        ShowWindow(palette, show);
+        Pump();
+        ASSERT_TRUE(WindowCore::SendSystemKey('F', true, WindowCore::kSystemInputAlt, u'f'));
+        WindowCore::SendSystemKey('F', false, WindowCore::kSystemInputAlt, u'f');
+        Pump();
+        ASSERT_TRUE(WindowCore::SendSystemKey('N', true, 0, u'n'));
+        WindowCore::SendSystemKey('N', false, 0, u'n');
+        Pump();
+        const std::vector<Received> commands = Of(WM_COMMAND);
+        ASSERT_EQ(commands.size(), 1u) << "show command " << show;
+        EXPECT_EQ(commands[0].window, w);
+        EXPECT_EQ(LOWORD(commands[0].wParam), 101);
+        DestroyWindow(palette);
+        Pump();
+    }
+}
+
 TEST_F(SystemInputTest, AKeyWithoutAShortcutReachesTheFocusAsKeyDownAndItsCharacter) {
     HWND w = MakeWindow(10, 10, 300, 200);
     SetFocus(w);
