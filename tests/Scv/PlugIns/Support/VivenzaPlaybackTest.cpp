@@ -2603,3 +2603,204 @@ TEST(PreferenceSets, ImportAddsOnlyTheSetsTheListLacks) {
 }
 
 } // namespace
+
+TEST(DynString, SearchesCountReplaceAndFindPositions) {
+    const struct {
+        const char *text, *pattern, *replacement;
+        uint32_t flags;
+        int32_t result;
+        const char* after;
+    } cases[] = {
+        {"ccresc", "cresc", "", 0, 1, "ccresc"},
+        {"sss", "ss", "s", SearchFlag::kAll, 1, "ss"},
+        {"clarinet iv", "iv", "", SearchFlag::kWholeWords, 1, "clarinet iv"},
+        {"vivace", "iv", "", SearchFlag::kWholeWords, 0, "vivace"},
+        {"abc", "b", "", SearchFlag::kFirst | SearchFlag::kPosition, 1, "abc"},
+        {"abc", "bc", "", SearchFlag::kFirst | SearchFlag::kPosition, 2, "abc"},
+        {"a-b-c", "-", " ", SearchFlag::kAll | SearchFlag::kFirst, 1, "a b-c"},
+        {"Cresc cresc", "cresc", "dim", SearchFlag::kAll | SearchFlag::kExact, 1, "Cresc dim"},
+        {"ab", "", "x", SearchFlag::kAll, 0, "ab"},
+        {"a", "ab", "x", SearchFlag::kAll, 0, "a"},
+    };
+    for (const auto& c : cases) {
+        DynString text(c.text);
+        EXPECT_EQ(text.Search(c.pattern, c.replacement, c.flags), c.result) << c.text << " / " << c.pattern;
+        EXPECT_EQ(text.Text(), c.after) << c.text << " / " << c.pattern;
+    }
+    EXPECT_EQ(DynString("a b a").Count("A", 0), 2) << "case aside, nothing replaced";
+}
+
+TEST(DynString, WildcardsFieldsTagsAndParts) {
+    const struct {
+        const char *text, *pattern;
+        bool match;
+    } wild[] = {{"TAIL", "*tail", true},   {"the tail", "*tail", true}, {"Header", "head*", true},
+                {"abcd", "abc", false},    {"", "abc", false},          {"ABC", "abc", true},
+                {"head*", "Header", true}, {"ta", "*tail", false}};
+    for (const auto& c : wild)
+        EXPECT_EQ(DynString(c.text).WildMatch(DynString(c.pattern)), c.match) << c.text << " / " << c.pattern;
+    EXPECT_FALSE(DynString("abc").StartsWith("abc"));
+    EXPECT_TRUE(DynString("abcd").StartsWith("abc"));
+    EXPECT_FALSE(DynString("abcd").StartsWith(""));
+
+    EXPECT_EQ(DynString("a::b").Field(2, ':').Text(), "");
+    EXPECT_TRUE(DynString("anything").ContainsField(DynString("a::b"), 2)) << "an empty field that exists";
+    EXPECT_FALSE(DynString("a").ContainsField(DynString("a:b"), 4)) << "field 4 of two";
+    EXPECT_TRUE(DynString("solo flute").ContainsField(DynString("x:flute:y"), 2));
+    EXPECT_EQ(DynString("a:b:c").Field(3, ':').Text(), "c");
+    EXPECT_EQ(DynString("a:b").Field(0, ':').Text(), "");
+    EXPECT_EQ(DynString(":a:b:").CountFields(':'), 2);
+    EXPECT_EQ(DynString("").CountFields(':'), 0);
+    EXPECT_EQ(DynString("#name#Flute#").TagValue("name").Text(), "Flute");
+    EXPECT_EQ(DynString("x#name#Oboe").TagValue("name").Text(), "Oboe") << "no closing sign: to the end";
+    EXPECT_EQ(DynString("#name").TagValue("name").Text(), "");
+    EXPECT_EQ(DynString("#other#Flute#").TagValue("name").Text(), "");
+
+    const struct {
+        const char* text;
+        int32_t low, high;
+    } ranges[] = {{"3-5", 3, 5}, {"5-3", 3, 5}, {"4", 4, 4}, {"", -1, -1}};
+    for (const auto& c : ranges) {
+        DynString text(c.text);
+        int32_t low = 0, high = 0;
+        text.ParseRange(low, high);
+        EXPECT_EQ(low, c.low) << c.text;
+        EXPECT_EQ(high, c.high) << c.text;
+    }
+    EXPECT_FLOAT_EQ(DynString("tempo -1.5 bpm").ToFloat(), 1.5F) << "the sign before the number is skipped";
+    EXPECT_FLOAT_EQ(DynString("none").ToFloat(), 0.0F);
+
+    DynString folder, file;
+    EXPECT_EQ(DynString("/usr/lib/a.SF2").SplitPath(folder, file), 1);
+    EXPECT_EQ(folder.Text(), "/usr/lib");
+    EXPECT_EQ(file.Text(), "a.SF2");
+    EXPECT_EQ(DynString("a.SF2").Extension().Text(), "sf2");
+    EXPECT_EQ(DynString("archive.tar.gz").Extension().Text(), "gz");
+    EXPECT_EQ(DynString(".sf2").Extension().Text(), "") << "a dot at the first byte";
+    EXPECT_EQ(DynString("name.longext").Extension().Text(), "") << "no dot among the last five bytes";
+    EXPECT_EQ(DynString("file").FolderPart().Text(), "");
+
+    EXPECT_EQ(DynString("abcdef").Sub(1, 3).Text(), "bcd");
+    EXPECT_EQ(DynString("abcdef").Sub(2, -1).Text(), "c");
+    EXPECT_EQ(DynString("abcdef").Sub(4, 99).Text(), "ef");
+    EXPECT_EQ(DynString("abcdef").Sub(3, 1).Text(), "");
+    EXPECT_EQ(DynString::Mid(DynString("abc"), 1).Text(), "bc");
+    EXPECT_EQ(DynString::Mid(DynString("abc"), 3).Text(), "");
+    EXPECT_EQ(DynString::Left(DynString("abc"), 2).Text(), "ab");
+    EXPECT_EQ(DynString::Left(DynString("abc"), 4).Text(), "");
+    DynString spliced("abcdef");
+    EXPECT_TRUE(spliced.Splice("XY", 2, 1));
+    EXPECT_EQ(spliced.Text(), "abXYdef");
+    EXPECT_FALSE(spliced.Splice("Z", 7, 0));
+    EXPECT_EQ(spliced.Text(), "abXYdef");
+    DynString filters("Scores");
+    filters.AppendNul();
+    filters.Append("*.mus");
+    EXPECT_EQ(filters.Length(), 12) << "the zero byte counts";
+    filters.TrimAtNul();
+    EXPECT_EQ(filters.Text(), "Scores");
+    EXPECT_FALSE(filters.AppendIfNotEmpty(DynString()));
+
+    const struct {
+        int16_t note;
+        const char* name;
+    } notes[] = {{60, "C3"}, {61, "C#3"}, {64, "E3"},  {65, "F3"}, {69, "A3"},
+                 {71, "B3"}, {0, "C-2"},  {127, "G8"}, {59, "B2"}};
+    for (const auto& c : notes) {
+        DynString name;
+        name.SetNoteName(c.note);
+        EXPECT_EQ(name.Text(), c.name) << c.note;
+    }
+    DynString number;
+    number.SetInt16(-123);
+    EXPECT_EQ(number.Text(), "-123");
+    number.SetFloat(0.5F);
+    EXPECT_EQ(number.Text(), "0.5");
+}
+
+TEST(DynString, NormalisationsForMatching) {
+    const struct {
+        const char* text;
+        bool cut;
+        const char* normalised;
+    } matched[] = {
+        {"Cresc...", false, "cresc"},
+        {"dim\x85", false, "dim"},
+        {"-5 #$? a*", false, "-5 #$? a*"},
+        {"1,5", false, "1.5"},
+        {"a.b", false, "a b"},
+        {"flute // solo", true, "flute "},
+        {"flute // solo", false, "flute    solo"},
+        {"zur\xFC"
+         "ckhaltend",
+         false, "zuruckhaltend"},
+        {"Stra\xDF"
+         "enmusik",
+         false, "strassenmusik"},
+        {"a\tb", false, "a  "},
+    };
+    for (const auto& c : matched) {
+        DynString text(c.text);
+        text.NormalizeForMatch(c.cut);
+        EXPECT_EQ(text.Text(), c.normalised) << c.text;
+    }
+    // A Japanese text keeps its bytes and its case; its ideographic space becomes two blanks.
+    DynString japanese("\x83\x74\x83\x8B\x81\x40\x83\x67"
+                       "A");
+    ASSERT_TRUE(japanese.IsJapanese());
+    japanese.NormalizeForMatch(false);
+    EXPECT_EQ(japanese.Text(), "\x83\x74\x83\x8B  \x83\x67"
+                               "A");
+    EXPECT_FALSE(DynString("").IsJapanese());
+    EXPECT_FALSE(DynString("flute").IsJapanese());
+
+    DynString keyword("zur\xFC"
+                      "ckhaltend");
+    keyword.NormalizeKeywordText();
+    EXPECT_EQ(keyword.Text(), "zuruckhaltend");
+
+    const struct {
+        const char *text, *decoded;
+    } cleaned[] = {{"^font(Times)rit.", "rit."},
+                   {"^^b", "^b"},
+                   {"^sharp", "^sharp"},
+                   {"^fo", "^fo"},
+                   {"^pe", ""},
+                   {"a^tr(x)b", "ab"}};
+    for (const auto& c : cleaned) {
+        DynString text(c.text);
+        text.StripCaretCommands();
+        EXPECT_EQ(text.Text(), c.decoded) << c.text;
+    }
+    DynString flats("B^flat()\r\n Clarinet");
+    flats.NormalizeFlatSigns();
+    EXPECT_EQ(flats.Text(), "Bb Clarinet");
+    DynString compact("Solo. Flute\r\nII // x");
+    compact.CompactForMatch();
+    EXPECT_EQ(compact.Text(), "solofluteii") << "line break, dots and blanks gone, the comment cut";
+
+    DynString spaces("   flute");
+    spaces.TrimLeadingSpaces();
+    EXPECT_EQ(spaces.Text(), "flute");
+    const struct {
+        const char *text, *stripped;
+    } comments[] = {{"a/*x*/b", "ab"}, {"a/*x", "a"}, {"a/*/b", "a"}, {"/*1*/a/*2*/", "a"}};
+    for (const auto& c : comments) {
+        DynString text(c.text);
+        text.StripComments();
+        EXPECT_EQ(text.Text(), c.stripped) << c.text;
+    }
+    EXPECT_TRUE(DynString("rit...").EndsWithEllipsis());
+    EXPECT_FALSE(DynString("...").EndsWithEllipsis());
+    EXPECT_TRUE(DynString("rit\x85").EndsWithEllipsis());
+    DynString lines("a\r\nb\rc");
+    lines.CrLfToLf();
+    EXPECT_EQ(lines.Text(), "a\nb\rc");
+    lines.CrToLf();
+    EXPECT_EQ(lines.Text(), "a\nb\nc");
+    DynString unit("a\x1F"
+                   "b");
+    unit.MapUnitSeparator();
+    EXPECT_EQ(unit.Text(), "a\x8D"
+                           "b");
+}

@@ -25,7 +25,7 @@ std::vector<std::string> RowWords(const std::vector<std::string>& dictionary, in
 
 void DeleteBytes(DynString& work, const std::vector<std::string>& bytes) {
     for (const std::string& b : bytes)
-        work.Replace(b, "", SearchFlag::kAll);
+        work.Search(b, "", SearchFlag::kAll);
 }
 
 bool TurnRule(const DynString& work) {
@@ -72,31 +72,31 @@ bool IsDoubleFlatGlyph(uint8_t c) {
 bool MatchKeywordRow(DynString& text, int16_t row, uint32_t flags, const std::vector<std::string>& dictionary) {
     DynString work = text;
     work.StripCaretCommands();
-    work.LinesToSpaces();
+    work.LineBreaksToSpaces();
     if (flags & MatchFlag::kNoFontBrackets)
         DeleteBytes(work, {"\x85", "\x86", "[", "\xB3", "\xB4"});
     if (!(flags & MatchFlag::kCaseSensitive))
         work.NormalizeKeywordText();
     if (flags & MatchFlag::kNoBlanks)
-        work.Replace(" ", "", SearchFlag::kAll);
+        work.Search(" ", "", SearchFlag::kAll);
     if (flags & MatchFlag::kTurnTest)
         return TurnRule(work);
     if (flags & MatchFlag::kNoDots)
-        work.Replace(".", "", SearchFlag::kAll);
+        work.Search(".", "", SearchFlag::kAll);
     if (flags & MatchFlag::kNoBrackets)
         DeleteBytes(work, {"(", ")", "[", "]", "\xAD"});
     if (flags & MatchFlag::kNoGradualWords)
         for (const std::string& word : RowWords(dictionary, KeywordRow::kGradualWords, kModifierWords))
-            work.Replace(word, "", SearchFlag::kAll);
+            work.Search(word, "", SearchFlag::kAll);
     bool molto = false, poco = false;
     if (flags & MatchFlag::kModifiers) {
         for (const std::string& word : RowWords(dictionary, KeywordRow::kMolto, kModifierWords))
-            if (work.Replace(word, "", SearchFlag::kAll) > 0) {
+            if (work.Search(word, "", SearchFlag::kAll) > 0) {
                 molto = true;
                 break;
             }
         for (const std::string& word : RowWords(dictionary, KeywordRow::kPoco, kModifierWords))
-            if (work.Replace(word, "", SearchFlag::kAll) > 0) {
+            if (work.Search(word, "", SearchFlag::kAll) > 0) {
                 poco = true;
                 break;
             }
@@ -109,7 +109,7 @@ bool MatchKeywordRow(DynString& text, int16_t row, uint32_t flags, const std::ve
             hit = work.Text() == word;
         } else {
             DynString probe = work;
-            hit = probe.Replace(word, word, search) > 0;
+            hit = probe.Search(word, word, search) > 0;
         }
         if (hit)
             break;

@@ -895,7 +895,7 @@ int16_t DynamicLevelOfText(const std::string& text) {
     } kLevels[] = {{"pppp", 10}, {"ppp", 23}, {"pp", 36},  {"p", 49},    {"mp", 62},
                    {"mf", 75},   {"f", 88},   {"ff", 101}, {"fff", 114}, {"ffff", 127}};
     DynString work(text);
-    work.Replace(" ", "", SearchFlag::kAll);
+    work.Search(" ", "", SearchFlag::kAll);
     for (const auto& level : kLevels)
         if (work.Text() == level.text)
             return level.level;
@@ -964,7 +964,7 @@ uint32_t TurnPassFlags(const std::string& text) {
                         {IsDoubleSharpGlyph, PassFlag::kDoubleSharpAbove},
                         {IsDoubleFlatGlyph, PassFlag::kDoubleFlatAbove}};
     DynString work(text);
-    work.Replace(" ", "", SearchFlag::kAll);
+    work.Search(" ", "", SearchFlag::kAll);
     uint32_t flags = PassFlag::kTurn;
     const int32_t n = work.Length();
     if ((n == 2 && !IsTurnGlyph(work.CharAt(0))) || n == 3)

@@ -258,7 +258,7 @@ void UpgradeTechnique(TechniqueBytes& bytes, int16_t version) {
     ClampPpBase(r.action3Kind, r.action3Value);
     if (r.filterKind == FilterKind::kPatchContains) {
         DynString filter(r.filterText);
-        filter.Replace("basic orch perc", "Basic Orch", SearchFlag::kAll);
+        filter.Search("basic orch perc", "Basic Orch", SearchFlag::kAll);
         SetFilterText(r, filter.Text());
     }
     bytes = WriteTechnique(r);
