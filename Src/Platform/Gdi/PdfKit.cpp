@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -129,13 +130,21 @@ public:
 
     // Starts packing data (after the page before has been taken).
     void Start(std::string data) {
-        if (!worker.joinable())
-            worker = std::thread([this] { Run(); });
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            input = std::move(data);
-            state = State::kPacking;
+        if (!worker.joinable() && !packHere) {
+            try {
+                worker = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                packHere = true; // no thread to be had: each page is packed as it ends
+            }
         }
+        std::lock_guard<std::mutex> lock(mutex);
+        input = std::move(data);
+        if (packHere) {
+            output = Deflate(input);
+            state = State::kPacked;
+            return;
+        }
+        state = State::kPacking;
         wake.notify_all();
     }
     // Waits for the page started last: its data and the data packed (empty when packing failed).
@@ -170,7 +179,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     State state = State::kIdle;
-    bool stopping = false;
+    bool stopping = false, packHere = false;
     std::string input, output;
 };
 
