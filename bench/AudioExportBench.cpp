@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     InitializeFairly(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (!fs::exists(kRenderSoundFont)) {
+    if (*BenchSoundFont(kRenderSoundFont) == 0) {
         std::printf("skipped: the General MIDI SoundFont %s is not installed\n", kRenderSoundFont);
         return 0;
     }
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
              ("audio-export-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(folder);
     renderer = (fs::path(argv[0]).parent_path() / "sonarel_render").string();
-    const BenchScoreCounts counts = BuildBenchScore(kMeasures, kNotation, kStaves);
+    const int measures = SmokeOr(kMeasures, 4);
+    const BenchScoreCounts counts = BuildBenchScore(measures, kNotation, kStaves);
     GetDocOptions().playbackT53W3 = 96;
     MENSORFILE midi(MidiPath().c_str());
     if (WriteStandardMidiFile(midi, MidiExportMode::kAudioExport) != 0) {
@@ -76,20 +77,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const char* side : {"ours", "fluid"})
-        benchmark::RegisterBenchmark((std::string("AudioExport/") + (side[0] == 'o' ? "ours" : "baseline")).c_str(),
-                                     [side](benchmark::State& state) { Render(state, side); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kSecond);
+        if (!SmokePass() || side[0] == 'o')
+            benchmark::RegisterBenchmark((std::string("AudioExport/") + (side[0] == 'o' ? "ours" : "baseline")).c_str(),
+                                         [side](benchmark::State& state) { Render(state, side); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
 
     const Heard ours = Hear(WavPath("ours"));
     const double speed = seconds["ours"] > 0 ? seconds["fluid"] / seconds["ours"] : 0;
-    std::printf("\nchamber score, %d staves x %d measures (%lld notes, five minutes): ours %.2f s, FluidSynth %.2f s,"
-                " %.2f x as fast; %ld samples at full scale\n",
-                kStaves, kMeasures, static_cast<long long>(counts.notes), seconds["ours"], seconds["fluid"], speed,
+    std::printf("\nchamber score, %d staves x %d measures (%lld notes): ours %.2f s, FluidSynth %.2f s, %.2f x as "
+                "fast; %ld samples at full scale\n",
+                kStaves, measures, static_cast<long long>(counts.notes), seconds["ours"], seconds["fluid"], speed,
                 ours.clipped);
-    const bool holds = ours.ok && speed >= 2.0 && ours.clipped == 0;
+    const bool holds = ours.ok && (SmokePass() || speed >= 2.0) && ours.clipped == 0;
     std::printf("check: at least twice as fast as FluidSynth with no clipped sample: %s\n", holds ? "holds" : "FAILS");
     benchmark::Shutdown();
     fs::remove_all(folder);

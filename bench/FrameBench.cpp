@@ -135,7 +135,8 @@ void PrintFigures(const RatioReporter& reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (auto [measures, count] : {std::pair{200, kStaves}, {200, kFewStaves}, {2000, kFewStaves}}) {
+    for (auto [measures, count] :
+         {std::pair{SmokeOr(200, 4), kStaves}, {SmokeOr(200, 4), kFewStaves}, {SmokeOr(2000, 8), kFewStaves}}) {
         benchmark::RegisterBenchmark("Frames/ours", Ours)->Args({measures, count})->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Frames/baseline", Baseline)
             ->Args({measures, count})

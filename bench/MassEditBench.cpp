@@ -101,7 +101,8 @@ void PrintFigures(const RatioReporter& reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (auto [measures, staves] : {std::pair{100, kStaves}, {100, kFewStaves}, {1000, kFewStaves}}) {
+    for (auto [measures, staves] :
+         {std::pair{SmokeOr(100, 4), kStaves}, {SmokeOr(100, 4), kFewStaves}, {SmokeOr(1000, 8), kFewStaves}}) {
         benchmark::RegisterBenchmark("MassEditCopy/ours", Ours)
             ->Args({measures, staves})
             ->Unit(benchmark::kMillisecond);

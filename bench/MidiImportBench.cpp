@@ -141,8 +141,12 @@ void ReadEvents(benchmark::State& state) {
     state.counters["notes"] = double(f.notes);
 }
 
-BENCHMARK(Import)->Name("midi_import/ours")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadEvents)->Name("midi_import/baseline")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Name("midi_import/ours")->Arg(SmokeOr(200, 4))->Arg(SmokeOr(1000, 8))->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEvents)
+    ->Name("midi_import/baseline")
+    ->Arg(SmokeOr(200, 4))
+    ->Arg(SmokeOr(1000, 8))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

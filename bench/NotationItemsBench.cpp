@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kStaves = 24;
-constexpr int kMeasures = 200;
+const int kMeasures = SmokeOr(200, 8);
 constexpr int kLyricStaves = 4;
 constexpr int kRepeatLength = 8;
 constexpr int kPageDpi = 72;

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (int kind : {kPlain, kNotation})
-        for (int measures : {200, 1000}) {
+        for (int measures : {SmokeOr(200, 4), SmokeOr(1000, 8)}) {
             const char* name = kind == kPlain ? "PageLayout" : "Notation";
             benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), Ours)
                 ->Args({measures, kind})
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         }
     benchmark::RunSpecifiedBenchmarks();
     for (int kind : {kPlain, kNotation}) {
-        for (int measures : {200, 1000}) {
+        for (int measures : {SmokeOr(200, 4), SmokeOr(1000, 8)}) {
             const Figures& f = ours[{kind, measures}];
             if (f.entries == 0 || f.pages == 0)
                 continue;

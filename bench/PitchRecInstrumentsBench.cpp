@@ -16,6 +16,7 @@
 // Targets: recall and precision of at least 95 % everywhere. The analysis time of the F0 tracker and of the wave-in
 // recognizer is given as a ratio to the microphone's analyzer over the same renders fed as fast as they go.
 
+#include "BenchSmoke.h"
 #include "MelodyRendering.h"
 #include "PitchSignals.h"
 #include "Tutorio/PitchRecWaveIn.h"
@@ -374,6 +375,9 @@ int main() {
     std::printf("%-10s %-9s %-11s %-6s %7s %9s %6s %6s %6s\n", "SoundFont", "", "analyzer", "peak", "recall",
                 "precision", "split", "merged", "notes");
     for (const SoundFont& font : kSoundFonts) {
+        // The short pass: one melody of one instrument from the SoundFont that tools/packages.txt installs.
+        if (SmokePass() && !font.required)
+            continue;
         if (!std::filesystem::exists(font.path)) {
             std::printf("%s is missing%s\n", font.path, font.required ? " (tools/packages.txt)" : "");
             holds = holds && !font.required;
@@ -389,10 +393,15 @@ int main() {
         // SCV_BENCH_INSTRUMENT names one instrument to measure alone (while tuning an analyzer).
         const char* only = std::getenv("SCV_BENCH_INSTRUMENT");
         for (const Instrument& instrument : kInstruments) {
-            if (only && *only && std::strcmp(only, instrument.name) != 0)
+            if ((only && *only && std::strcmp(only, instrument.name) != 0) ||
+                (SmokePass() && &instrument != &kInstruments[0]))
                 continue;
             engine.SelectProgram(0, instrument.program, 0, 0);
-            const std::vector<std::vector<Note>> melodies = Melodies(instrument.lowest);
+            std::vector<std::vector<Note>> melodies = Melodies(instrument.lowest);
+            if (SmokePass()) {
+                melodies.resize(1);
+                melodies[0].resize(std::min<size_t>(melodies[0].size(), 12));
+            }
             std::vector<std::vector<float>> renders;
             for (const std::vector<Note>& melody : melodies)
                 renders.push_back(Render(engine, melody));
@@ -453,5 +462,5 @@ int main() {
         heardSeconds / seconds[kMicrophoneStart], heardSeconds / seconds[kAssessment], heardSeconds / seconds[kWaveIn]);
     std::printf("the microphone's analyzer: at least %.0f %% recall and precision at every level: %s\n", kTarget,
                 holds ? "holds" : "FAILS");
-    return holds ? 0 : 1;
+    return holds || SmokePass() ? 0 : 1;
 }

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     InitializeFairly(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    for (int measures : {200, 1000}) {
+    for (int measures : {SmokeOr(200, 4), SmokeOr(1000, 8)}) {
         benchmark::RegisterBenchmark("PlaybackCapture/ours", Ours)->Arg(measures)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("PlaybackCapture/baseline", Baseline)
             ->Arg(measures)

@@ -5,6 +5,7 @@
 // 256-glyph face against reading the same glyphs' boxes through FreeType.
 
 #include "BenchScores.h"
+#include "BenchSmoke.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -31,7 +32,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMeasures = 200;
+const int kMeasures = SmokeOr(200, 8);
 
 struct Figures {
     double seconds = 1e30;

@@ -12,6 +12,7 @@
 
 #include "BenchMusicXml.h"
 #include "BenchScores.h"
+#include "BenchSmoke.h"
 #include "support/Midi/MidiPieces.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
@@ -51,6 +52,7 @@ fs::path folder;
 std::string program;
 bool peerInstalled = false;
 double floorSeconds = kUnmeasured, firstPageSeconds = kUnmeasured;
+bool anyRunFailed = false;
 
 // One piece of music printed by the program and, where installed, by the yardstick: the best times of each.
 struct PrintCase {
@@ -99,6 +101,7 @@ void Measure(benchmark::State& state, const std::string& command, double& best) 
     for (auto _ : state) {
         const double seconds = Run(command);
         if (seconds < 0) {
+            anyRunFailed = true;
             state.SkipWithError(("failed: " + command).c_str());
             return;
         }
@@ -149,7 +152,8 @@ bool BuildScores() {
     BuildBenchScore(kOnePageMeasures, kNotation, 1);
     if (!Save(folder / "OnePage.mus"))
         return false;
-    for (int measures : kMeasures) {
+    for (int full : kMeasures) {
+        const int measures = SmokeOr(full, full / 50);
         PrintCase c;
         c.name = std::to_string(kLargeStaves) + "x" + std::to_string(measures);
         c.notes = BuildBenchScore(measures, kNotation, kLargeStaves).notes;
@@ -159,7 +163,12 @@ bool BuildScores() {
             return false;
         scoreCases.push_back(c);
     }
-    for (const midi_pieces::Piece& piece : midi_pieces::AllPieces()) {
+    // The short pass prints two of the pieces.
+    const std::vector<midi_pieces::Piece> all = midi_pieces::AllPieces();
+    const size_t pieces = SmokeOr(all.size(), size_t{2});
+    for (const midi_pieces::Piece& piece : all) {
+        if (midiCases.size() == pieces)
+            break;
         PrintCase c;
         c.name = piece.name;
         c.notes = piece.struck;
@@ -243,7 +252,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     program = (fs::absolute(fs::path(argv[0])).parent_path() / "scorvo").string();
-    peerInstalled = std::system((std::string("command -v ") + kPeerProgram + " >/dev/null 2>&1").c_str()) == 0;
+    peerInstalled =
+        !SmokePass() && std::system((std::string("command -v ") + kPeerProgram + " >/dev/null 2>&1").c_str()) == 0;
     folder =
         fs::temp_directory_path() / ("scv-bench-program-" + std::to_string(Clock::now().time_since_epoch().count()));
     fs::create_directories(folder / "peer-home");
@@ -263,5 +273,5 @@ int main(int argc, char** argv) {
     Report(PeakKilobytes(folder / "OnePage.mus"));
     fs::remove_all(folder);
     benchmark::Shutdown();
-    return 0;
+    return SmokePass() && anyRunFailed ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 // ratio of their times (ours / baseline) measured in the same run. Each benchmark is repeated and the ratio
 // taken of the medians, so that a busy machine disturbs it less.
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kCmpers = 50000;
+const int kCmpers = SmokeOr(50000, 2000);
 constexpr int kIncidents = 10;
 constexpr int16_t kTags[2] = {OtherTag::ExpressionOrder, OtherTag::MarkingCategory};
 

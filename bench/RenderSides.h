@@ -3,6 +3,7 @@
 // export renders) and FluidSynth, with the same General MIDI SoundFont and polyphony; and what a render sounds like
 // (its mono mix, level and samples at full scale).
 
+#include "BenchSmoke.h"
 #include "audio/kvAudioFile.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ inline std::string Quote(const std::string& text) {
 inline std::string RenderCommand(const std::string& side, const std::string& renderer, const std::string& midi,
                                  const std::string& wav) {
     if (side == "ours")
-        return Quote(renderer) + " " + Quote(midi) + " " + Quote(kRenderSoundFont) + " " + Quote(wav);
+        return Quote(renderer) + " " + Quote(midi) + " " + Quote(BenchSoundFont(kRenderSoundFont)) + " " + Quote(wav);
     return "fluidsynth -ni -o synth.polyphony=" + std::to_string(kRenderPolyphony) + " -F " + Quote(wav) +
            " -r 44100 " + Quote(kRenderSoundFont) + " " + Quote(midi);
 }

@@ -244,12 +244,12 @@ int main(int argc, char** argv) {
     RegisterSubsystemStandIns();
     ResetDatabaseGlobals();
     int64_t before = PeakMemory();
-    Build(small, 200);
+    Build(small, SmokeOr(200, 4));
     Capture(small);
     int64_t peakSmall = PeakMemory() - before;
     Open(small);
     peakSmall = std::max(peakSmall, PeakMemory() - before);
-    Build(large, 2000);
+    Build(large, SmokeOr(2000, 8));
     Capture(large);
     auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("save 200 measures/ours", [](benchmark::State& s) {

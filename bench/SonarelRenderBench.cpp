@@ -11,6 +11,7 @@
 // FluidSynth does it; peak memory at most FluidSynth's; at least 95 % of the melodies' notes recognised with the
 // exact pitch and an onset within 50 ms of the note's (the constant latency of the render taken off).
 #include "BenchMidiFiles.h"
+#include "BenchSmoke.h"
 #include "PitchSignals.h"
 #include "RatioReporter.h"
 #include "RenderSides.h"
@@ -37,6 +38,8 @@ namespace fs = std::filesystem;
 
 constexpr float kRate = 44100.0f;
 constexpr const char* kSides[] = {"ours", "fluid"};
+// The file the short pass renders, on the library's side alone.
+constexpr const char* kSmokeFile = "flute-melody.mid";
 
 struct Runs {
     std::vector<double> seconds;
@@ -189,12 +192,22 @@ int main(int argc, char** argv) {
     static const std::vector<BenchMidiFile> files = MakeBenchMidiFiles();
     for (const BenchMidiFile& file : files)
         for (const char* side : kSides)
-            benchmark::RegisterBenchmark(("Render/" + file.name + "/" + side).c_str(),
-                                         [&file, side](benchmark::State& state) { Render(state, file, side); })
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond);
+            if (!SmokePass() || (std::string(side) == "ours" && file.name == kSmokeFile))
+                benchmark::RegisterBenchmark(("Render/" + file.name + "/" + side).c_str(),
+                                             [&file, side](benchmark::State& state) { Render(state, file, side); })
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
+    if (SmokePass()) {
+        const Runs& ours = runs[std::string(kSmokeFile) + "/ours"];
+        const bool rendered = !ours.failed && !ours.seconds.empty() &&
+                              Hear((folder / (std::string("ours-") + kSmokeFile + ".wav")).string()).ok;
+        std::printf("short pass: %s rendered by the library: %s\n", kSmokeFile, rendered ? "yes" : "NO");
+        benchmark::Shutdown();
+        fs::remove_all(folder);
+        return rendered ? 0 : 1;
+    }
 
     std::printf("\n%-18s %13s %13s %15s %15s %9s %9s %9s\n", "file", "seconds ours", "fluid", "peak MB ours", "fluid",
                 "clipped", "fluid", "level dB");

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace {
-constexpr int Blocks = 10000;
+const int Blocks = SmokeOr(10000, 500);
 
 const char16_t* const kTitles[] = {
     u"Sonata in ^nfx(1)E flat^nfx(0) major for violin and piano, second movement",

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTransactions = 100000;
+const int kTransactions = SmokeOr(100000, 2000);
 constexpr int kChanges = 10;
 constexpr int16_t kTag = OtherTag::ExpressionOrder;
 // Caption of the edit steps.

@@ -285,6 +285,7 @@ function(scv_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(bench_${name} ${ARG_SOURCES})
     target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY SCV_BENCH_TARGETS bench_${name})
 endfunction()
 
 # scv_versioned_library_name(VAR PATH): the name a library loaded at run time goes by ("libname.so.N"), from the

@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -105,6 +109,79 @@ std::string Deflate(const std::string& data) {
     packed.resize(size);
     return packed;
 }
+
+// Packs one page's content at a time on a thread of its own while the next page is drawn: packing took a quarter of
+// a long score's print.
+class PagePacker {
+public:
+    PagePacker() = default;
+    PagePacker(const PagePacker&) = delete;
+    PagePacker& operator=(const PagePacker&) = delete;
+    ~PagePacker() {
+        if (!worker.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+
+    // Starts packing data (after the page before has been taken).
+    void Start(std::string data) {
+        if (!worker.joinable() && !packHere) {
+            try {
+                worker = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                packHere = true; // no thread to be had: each page is packed as it ends
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        input = std::move(data);
+        if (packHere) {
+            output = Deflate(input);
+            state = State::kPacked;
+            return;
+        }
+        state = State::kPacking;
+        wake.notify_all();
+    }
+    // Waits for the page started last: its data and the data packed (empty when packing failed).
+    void Take(std::string& data, std::string& packed) {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return state == State::kPacked; });
+        data = std::move(input);
+        packed = std::move(output);
+        state = State::kIdle;
+    }
+
+private:
+    enum class State { kIdle, kPacking, kPacked };
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || state == State::kPacking; });
+            if (stopping)
+                return;
+            // The drawing thread leaves input alone until the state says packed.
+            lock.unlock();
+            std::string packed = Deflate(input);
+            lock.lock();
+            output = std::move(packed);
+            state = State::kPacked;
+            wake.notify_all();
+        }
+    }
+
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;
+    State state = State::kIdle;
+    bool stopping = false, packHere = false;
+    std::string input, output;
+};
 
 // A name object's characters: regular characters as they are, every other byte as #xx.
 std::string NameOf(const std::string& text) {
@@ -239,11 +316,23 @@ struct PdfDocument::Impl {
     double size = 12;
     PdfDocumentInfo info;
 
+    // The page whose content is being packed: its objects go into the file before any other, so the file is the
+    // same as when each page is packed as it ends.
+    struct PendingPage {
+        int32_t contents = 0, page = 0;
+        double width = 0, height = 0;
+    };
+    PagePacker packer;
+    bool pagePending = false;
+    PendingPage pending;
+
     int32_t NewObject() {
         offsets.push_back(0);
         return static_cast<int32_t>(offsets.size());
     }
     void BeginObject(int32_t number) {
+        if (pagePending)
+            WritePendingPage();
         offsets[static_cast<size_t>(number - 1)] = file.size();
         Integer(file, number);
         file += " 0 obj\n";
@@ -252,7 +341,9 @@ struct PdfDocument::Impl {
     // A stream object: the dictionary's entries besides its length and filter, and the data, packed when that
     // makes it smaller.
     void WriteStream(int32_t number, const std::string& entries, const std::string& data) {
-        const std::string packed = Deflate(data);
+        WritePacked(number, entries, data, Deflate(data));
+    }
+    void WritePacked(int32_t number, const std::string& entries, const std::string& data, const std::string& packed) {
         const bool usePacked = !packed.empty() && packed.size() < data.size();
         BeginObject(number);
         file += "<< /Length ";
@@ -317,6 +408,23 @@ struct PdfDocument::Impl {
         }
     }
 
+    void WritePendingPage() {
+        pagePending = false;
+        std::string data, packed;
+        packer.Take(data, packed);
+        WritePacked(pending.contents, "", data, packed);
+        BeginObject(pending.page);
+        file += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+        Number(file, pending.width);
+        file += " ";
+        Number(file, pending.height);
+        file += "] /Contents ";
+        Integer(file, pending.contents);
+        file += " 0 R /Resources 3 0 R >>\n";
+        EndObject();
+        pageObjects.push_back(pending.page);
+    }
+
     void WriteFont(Font& f);
 };
 
@@ -354,19 +462,18 @@ void PdfDocument::EndPage() {
         if (level.open)
             d.content += "Q\n";
     d.saved.clear();
-    const int32_t contents = d.NewObject(), page = d.NewObject();
-    d.WriteStream(contents, "", d.content);
-    d.BeginObject(page);
-    d.file += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    Number(d.file, d.pageWidth);
-    d.file += " ";
-    Number(d.file, d.pageHeight);
-    d.file += "] /Contents ";
-    Integer(d.file, contents);
-    d.file += " 0 R /Resources 3 0 R >>\n";
-    d.EndObject();
-    d.pageObjects.push_back(page);
-    d.content.clear();
+    if (d.pagePending)
+        d.WritePendingPage();
+    const size_t drawn = d.content.size();
+    d.pending.contents = d.NewObject();
+    d.pending.page = d.NewObject();
+    d.pending.width = d.pageWidth;
+    d.pending.height = d.pageHeight;
+    d.packer.Start(std::move(d.content));
+    d.pagePending = true;
+    // The next page is about as long.
+    d.content = std::string();
+    d.content.reserve(drawn);
     d.pageOpen = false;
 }
 
@@ -790,6 +897,8 @@ void PdfDocument::Impl::WriteFont(Font& f) {
 bool PdfDocument::Write(const std::string& path, std::string* message) {
     EndPage();
     Impl& d = *impl;
+    if (d.pagePending)
+        d.WritePendingPage();
     // The body is kept without the fonts and the tail: a document written twice stays whole.
     std::string body = d.file;
     const size_t objectsBefore = d.offsets.size();

@@ -88,6 +88,49 @@ TEST(PdfKitTest, PagesFontsTextAndInformationReachTheFile) {
     std::remove(path.c_str());
 }
 
+// Pages are packed while the next one is drawn: each page keeps its own content, in order, and the objects of the
+// file stand where its cross-reference table says, in a document written twice.
+TEST(PdfKitTest, ManyPagesKeepTheirOwnContentInOrder) {
+    constexpr int kPages = 30;
+    PdfDocument pdf;
+    const int32_t text = pdf.AddFont("Times New Roman", false, false);
+    ASSERT_GE(text, 0);
+    for (int page = 1; page <= kPages; ++page) {
+        ASSERT_TRUE(pdf.AddPage(300, 400));
+        pdf.SetCurrentFont(text, 12);
+        const std::string label = "leaf " + std::to_string(page) + " of the set";
+        pdf.TextOut(20, 360, std::u16string(label.begin(), label.end()));
+        for (int line = 0; line < 40 * page; ++line) {
+            pdf.MoveTo(10, 10 + line % 300);
+            pdf.LineTo(290, 10 + line % 300);
+            pdf.StrokePath();
+        }
+    }
+    const std::string first = TempPath("many-1.pdf"), second = TempPath("many-2.pdf");
+    ASSERT_TRUE(pdf.Write(first));
+    ASSERT_TRUE(pdf.Write(second));
+    const std::string bytes = RunCommand("cat " + first);
+    EXPECT_EQ(RunCommand("cat " + second), bytes);
+    EXPECT_NE(RunCommand("pdfinfo " + first).find("Pages:           30"), std::string::npos);
+    for (int page : {1, 2, 17, kPages}) {
+        const std::string shown =
+            RunCommand("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + first + " -");
+        EXPECT_NE(shown.find("leaf " + std::to_string(page) + " of the set"), std::string::npos) << page << shown;
+    }
+    const size_t table = bytes.rfind("\nxref\n0 ");
+    ASSERT_NE(table, std::string::npos);
+    size_t at = bytes.find("65535 f \n", table);
+    ASSERT_NE(at, std::string::npos);
+    at += 9;
+    for (int object = 1; bytes.compare(at, 7, "trailer") != 0; ++object, at += 20) {
+        const size_t offset = std::stoul(bytes.substr(at, 10));
+        EXPECT_EQ(bytes.compare(offset, std::to_string(object).size() + 6, std::to_string(object) + " 0 obj"), 0)
+            << object;
+    }
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
 TEST(PdfKitTest, RenderedPagesShowTheirShapesWhereTheCoordinatesSay) {
     std::string path = TempPath("render.pdf");
     WriteSample(path);

@@ -132,6 +132,11 @@ float NoteheadGlyphWidth(int32_t glyph, const MENSORFONT& font) {
 }
 
 int32_t ScaledOption(int32_t value, float ratio) {
+    // A float's 24 bits times a value below 2^29 are exact in a double: the same result without extended precision,
+    // on a path every beamed note takes several times.
+    constexpr int32_t kExactInDouble = 1 << 29;
+    if (value > -kExactInDouble && value < kExactInDouble)
+        return RoundToInt(static_cast<double>(value) * static_cast<double>(ratio));
     return RoundToInt(static_cast<long double>(value) * ratio);
 }
 
