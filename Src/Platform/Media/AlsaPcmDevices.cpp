@@ -18,11 +18,11 @@ struct QuietAlsaErrors {
     ~QuietAlsaErrors() { snd_lib_error_set_handler(nullptr); }
 };
 
+} // namespace
+
 void QuietAlsa() {
     static QuietAlsaErrors quiet;
 }
-
-} // namespace
 
 std::vector<std::string> AlsaPcmDeviceNames(const char* direction) {
     QuietAlsa();

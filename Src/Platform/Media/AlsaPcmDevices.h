@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+// ALSA's own error printing turned off for the process (the callers say themselves what they could not open).
+void QuietAlsa();
+
 // The devices of one direction: "default" first, then each device hint that plays ("Output") or captures
 // ("Input"); a hint without a direction serves both.
 std::vector<std::string> AlsaPcmDeviceNames(const char* direction);

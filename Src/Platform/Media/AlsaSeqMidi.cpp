@@ -1,4 +1,5 @@
 #include "Platform/Media/AlsaSeqMidi.h"
+#include "Platform/Media/AlsaPcmDevices.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -84,6 +85,8 @@ struct AlsaSeqMidi::Impl {
         if (tried)
             return output && input;
         tried = true;
+        // A machine without a sequencer makes ALSA print its failure; the MIDI set-up says it itself.
+        QuietAlsa();
         if (snd_seq_open(&output, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
             output = nullptr;
             // The configuration the failed open read stays cached by the library otherwise.
