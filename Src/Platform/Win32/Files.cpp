@@ -1,5 +1,6 @@
 #include "Platform/Win32/Files.h"
 
+#include "Platform/Win32/FileDescriptors.h"
 #include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
@@ -278,6 +279,14 @@ int CreateFileBesideUtf8(const std::string& path, std::string& name) {
     if (fd < 0)
         errno = static_cast<int>(lastError);
     return fd;
+}
+
+int DescriptorOfHandle(HANDLE handle) {
+    return LookUpDescriptor(handle);
+}
+
+HANDLE HandleOfDescriptor(int fd) {
+    return RegisterDescriptor(fd);
 }
 
 DWORD GetLastError() {
