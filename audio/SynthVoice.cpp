@@ -259,14 +259,34 @@ template <bool Interpolate> void SamplePlayer::RenderRun(float* out, int32_t cou
     uint64_t f = fraction;
     const int64_t whole = intStep;
     const uint64_t part = fracStep;
-    for (int32_t i = 0; i < count; ++i) {
-        float s = float(d[p]);
-        if constexpr (Interpolate)
-            s += (float(d[p + 1]) - s) * Weight(f);
-        out[i] = s * kWordScale;
-        uint64_t next = f + part;
-        p += whole + (next < f ? 1 : 0);
-        f = next;
+    if constexpr (Interpolate) {
+        // In two passes over pieces of the run: the words and weights each output takes, in integers, whose
+        // carries chain from sample to sample; then the arithmetic, sample by sample side by side.
+        constexpr int32_t kPiece = 64;
+        int32_t here[kPiece], after[kPiece], weight[kPiece];
+        for (int32_t done = 0; done < count; done += kPiece) {
+            const int32_t n = std::min(kPiece, count - done);
+            for (int32_t i = 0; i < n; ++i) {
+                here[i] = d[p];
+                after[i] = d[p + 1];
+                weight[i] = int32_t(f >> 40);
+                const uint64_t next = f + part;
+                p += whole + (next < f ? 1 : 0);
+                f = next;
+            }
+            float* o = out + done;
+            for (int32_t i = 0; i < n; ++i) {
+                const float s = float(here[i]);
+                o[i] = (s + (float(after[i]) - s) * (float(weight[i]) * 0x1p-24f)) * kWordScale;
+            }
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            out[i] = float(d[p]) * kWordScale;
+            uint64_t next = f + part;
+            p += whole + (next < f ? 1 : 0);
+            f = next;
+        }
     }
     position = p;
     fraction = f;
