@@ -53,12 +53,15 @@ bool OutputLimiter::PassQuietBlock(kvLib::kvAudioBuffer& block) {
     const int32_t width = std::min(channels, block.ChannelCount());
     if (!Idle() || count != ringSize - 1 || frames < 1 || width < channels)
         return false;
+    // Without an early way out, so that the test runs over several samples at once.
+    bool over = false;
     for (int32_t c = 0; c < channels; ++c) {
         const float* samples = block.Channel(c);
         for (int32_t f = 0; f < frames; ++f)
-            if (std::fabs(samples[f]) > kCeiling)
-                return false;
+            over |= std::fabs(samples[f]) > kCeiling;
     }
+    if (over)
+        return false;
     if (frames < count) {
         // Frame by frame, a frame goes into the free place (the one before the oldest) and the oldest leaves.
         for (int32_t c = 0; c < channels; ++c) {

@@ -372,6 +372,26 @@ void MixInto(const float* __restrict samples, float* __restrict bus, int32_t fro
         bus[i] += (samples[i] * gain) * factor;
 }
 
+// The same into both sides, and the reverb when it has a send, in one pass over the samples.
+void MixIntoSides(const float* __restrict samples, float* __restrict left, float* __restrict right,
+                  float* __restrict reverb, int32_t from, int32_t to, float gain, float leftGain, float rightGain,
+                  float send) {
+    if (send > 0) {
+        for (int32_t i = from; i < to; ++i) {
+            const float s = samples[i] * gain;
+            left[i] += s * leftGain;
+            right[i] += s * rightGain;
+            reverb[i] += s * send;
+        }
+    } else {
+        for (int32_t i = from; i < to; ++i) {
+            const float s = samples[i] * gain;
+            left[i] += s * leftGain;
+            right[i] += s * rightGain;
+        }
+    }
+}
+
 } // namespace
 
 float VoiceAmp::GainOf(int32_t centibels) {
@@ -403,6 +423,10 @@ void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* righ
             right[i] += s * rightGain;
         if (reverbSend > 0)
             reverb[i] += s * reverbSend;
+    }
+    if (leftGain > 0 && rightGain > 0) {
+        MixIntoSides(samples, left, right, reverb, ramp, count, gain, leftGain, rightGain, reverbSend);
+        return;
     }
     if (leftGain > 0)
         MixInto(samples, left, ramp, count, gain, leftGain);

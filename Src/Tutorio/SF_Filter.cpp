@@ -1,6 +1,7 @@
 #include "Tutorio/SF_Filter.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kvLib {
 
@@ -74,6 +75,18 @@ void ButterworthFilter::ProcessBuffer(float* samples, int32_t count) {
 
 namespace {
 typedef float Lanes __attribute__((vector_size(16)));
+
+// Rows become columns.
+void Transpose(Lanes (&m)[4]) {
+    const Lanes t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);
+    const Lanes t1 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+    const Lanes t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5);
+    const Lanes t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+    m[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    m[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    m[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    m[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 } // namespace
 
 // Up to two groups of four lanes, whose recurrences run interleaved: each waits on its own last result, so the
@@ -98,7 +111,34 @@ void ButterworthFilter::RunLanes(ButterworthFilter* const* filters, float* const
         py2[g][lane] = f.y2;
         b[k] = buffers[k < N ? k : 0];
     }
-    for (int32_t i = 0; i < count; ++i) {
+    // Four samples of four buffers at a time are read as four rows and turned into four columns, one per sample,
+    // and the results turned back.
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lanes rows[G][4], out[G][4];
+        for (int g = 0; g < G; ++g) {
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(&rows[g][k], b[4 * g + k] + i, sizeof(Lanes));
+            Transpose(rows[g]);
+        }
+        for (int t = 0; t < 4; ++t) {
+            for (int g = 0; g < G; ++g) {
+                const Lanes x = rows[g][t];
+                const Lanes y = c0[g] * x + c1[g] * px1[g] + c2[g] * px2[g] - d1[g] * py1[g] - d2[g] * py2[g];
+                px2[g] = px1[g];
+                px1[g] = x;
+                py2[g] = py1[g];
+                py1[g] = y;
+                out[g][t] = y;
+            }
+        }
+        for (int g = 0; g < G; ++g) {
+            Transpose(out[g]);
+            for (int k = 4 * g; k < N && k < 4 * g + 4; ++k)
+                std::memcpy(b[k] + i, &out[g][k - 4 * g], sizeof(Lanes));
+        }
+    }
+    for (; i < count; ++i) {
         Lanes y[G];
         for (int g = 0; g < G; ++g) {
             const Lanes x = {b[4 * g][i], b[4 * g + 1][i], b[4 * g + 2][i], b[4 * g + 3][i]};
