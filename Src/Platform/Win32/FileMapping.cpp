@@ -144,6 +144,10 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
         Fail(DWORD(errno));
         return nullptr;
     }
+    // The system reads the file into its cache in the background: a first touch of a page then waits for no disk
+    // (a voice of the synthesizer first reading its sample on the audio device's thread). Only what is touched
+    // counts in the process's memory.
+    ::madvise(view, length, MADV_WILLNEED);
     free->length.store(length, std::memory_order_release);
     free->start.store(reinterpret_cast<uintptr_t>(view), std::memory_order_release);
     return view;

@@ -1,6 +1,8 @@
 #pragma once
 // Read-only file mappings shaped as the Win32 calls, over POSIX: a mapping object of an open file (a handle that
-// CloseHandle closes), and views of it whose pages are read from the file as they are first touched.
+// CloseHandle closes), and views of it whose pages come from the file as they are first touched. A new view asks the
+// system to read its file into the system's cache in the background, so that a first touch seldom waits for the
+// disk; only the pages touched count in the process's memory.
 //
 // A view keeps the size its file had when it was made. When the file gets shorter while a view of it lives, the
 // pages past the new end read as zeros instead of stopping the process (a bus error inside a view is answered by
