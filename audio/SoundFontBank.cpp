@@ -279,13 +279,14 @@ bool SampleView::Map(const std::string& hostPath) {
     CloseHandle(file);
     if (!mapping)
         return false;
-    // The view's size is the file's when it was mapped: every bound is checked against it.
-    const void* start = low == INVALID_FILE_SIZE ? nullptr : MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    // The view holds the size the file had when it was opened, or is not made: every bound is checked against it.
+    const size_t length = size_t(uint64_t(high) << 32 | low);
+    const void* start = low == INVALID_FILE_SIZE ? nullptr : MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, length);
     CloseHandle(mapping);
     if (!start)
         return false;
     bytes = static_cast<const uint8_t*>(start);
-    size = size_t(uint64_t(high) << 32 | low);
+    size = length;
     return true;
 }
 
