@@ -462,6 +462,13 @@ BOOL FlushFileBuffers(HANDLE file) {
     return ::fsync(fd) == 0 ? TRUE : Fail(errno);
 }
 
+BOOL StartWritingBack(HANDLE file) {
+    int fd = LookUpDescriptor(file);
+    if (fd < 0)
+        return Fail(EBADF);
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? TRUE : Fail(errno);
+}
+
 BOOL CloseHandle(HANDLE file) {
     int fd = LookUpDescriptor(file, true);
     if (fd < 0)
