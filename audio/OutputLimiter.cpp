@@ -46,28 +46,48 @@ bool OutputLimiter::Idle() const {
 }
 
 // A block within the ceiling, with nothing limited around it, passes whole: each channel moves on by the held
-// frames, which go out first, and its last frames are held in their place.
+// frames, which go out first, and its last frames are held in their place. A block shorter than the held frames
+// gives the oldest of them and takes their places in the ring.
 bool OutputLimiter::PassQuietBlock(kvLib::kvAudioBuffer& block) {
     const int32_t frames = block.frameCount;
     const int32_t width = std::min(channels, block.ChannelCount());
-    if (!Idle() || count != ringSize - 1 || frames < count || width < channels)
+    if (!Idle() || count != ringSize - 1 || frames < 1 || width < channels)
         return false;
+    // Without an early way out, so that the test runs over several samples at once.
+    bool over = false;
     for (int32_t c = 0; c < channels; ++c) {
         const float* samples = block.Channel(c);
         for (int32_t f = 0; f < frames; ++f)
-            if (std::fabs(samples[f]) > kCeiling)
-                return false;
+            over |= std::fabs(samples[f]) > kCeiling;
     }
-    for (int32_t c = 0; c < channels; ++c) {
-        float* samples = block.Channel(c);
-        tail.assign(samples + frames - count, samples + frames);
-        std::memmove(samples + count, samples, static_cast<size_t>(frames - count) * sizeof(float));
-        for (int32_t k = 0; k < count; ++k)
-            samples[k] = held[static_cast<size_t>(((oldest + k) % ringSize) * channels + c)];
-        for (int32_t k = 0; k < count; ++k)
-            held[static_cast<size_t>(k * channels + c)] = tail[static_cast<size_t>(k)];
+    if (over)
+        return false;
+    if (frames < count) {
+        // Frame by frame, a frame goes into the free place (the one before the oldest) and the oldest leaves.
+        for (int32_t c = 0; c < channels; ++c) {
+            float* samples = block.Channel(c);
+            int32_t free = oldest > 0 ? oldest - 1 : ringSize - 1;
+            for (int32_t f = 0; f < frames; ++f) {
+                const int32_t out = free + 1 < ringSize ? free + 1 : 0;
+                const float in = samples[f];
+                samples[f] = held[static_cast<size_t>(out * channels + c)];
+                held[static_cast<size_t>(free * channels + c)] = in;
+                free = out;
+            }
+        }
+        oldest = (oldest + frames) % ringSize;
+    } else {
+        for (int32_t c = 0; c < channels; ++c) {
+            float* samples = block.Channel(c);
+            tail.assign(samples + frames - count, samples + frames);
+            std::memmove(samples + count, samples, static_cast<size_t>(frames - count) * sizeof(float));
+            for (int32_t k = 0; k < count; ++k)
+                samples[k] = held[static_cast<size_t>(((oldest + k) % ringSize) * channels + c)];
+            for (int32_t k = 0; k < count; ++k)
+                held[static_cast<size_t>(k * channels + c)] = tail[static_cast<size_t>(k)];
+        }
+        oldest = 0;
     }
-    oldest = 0;
     pushed += frames;
     least[static_cast<size_t>(leastFirst)].frame = pushed - 1;
     leastCount = 1;

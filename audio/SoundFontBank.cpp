@@ -1,6 +1,9 @@
 #include "audio/SoundFontBank.h"
 
 #include "Platform/Win32/CharCase.h"
+#include "Platform/Win32/FileMapping.h"
+#include "Platform/Win32/Files.h"
+#include "Platform/Win32/PathHelper.h"
 #include "Tutorio/kvChunkFile.h"
 
 #include <algorithm>
@@ -102,11 +105,7 @@ void ReadInfo(ChunkReader& r, const ChunkInfo& list, SFBankInfo& info) {
 
 // The words are little-endian like the host's, so they are read as they are stored, straight into the bank's
 // block; a short read leaves silence after what it read.
-void ReadSamples(ChunkReader& r, const ChunkInfo& list, SoundFontBank::SampleWords& samples) {
-    ChunkInfo c = AnyChunk();
-    c.id = FourCC('s', 'm', 'p', 'l');
-    if (r.Descend(&c, &list, kvLib::kFindChunk) != 0)
-        return;
+void ReadSamples(ChunkReader& r, const ChunkInfo& c, SoundFontBank::SampleWords& samples) {
     size_t count = c.size / 2;
     if (count < 1)
         return;
@@ -250,7 +249,10 @@ bool SoundFontBank::Load(kvLib::kvFile& file) {
             if (c.formType == FourCC('I', 'N', 'F', 'O')) {
                 ReadInfo(r, c, info);
             } else if (c.formType == FourCC('s', 'd', 't', 'a')) {
-                ReadSamples(r, c, samples);
+                ChunkInfo words = AnyChunk();
+                words.id = FourCC('s', 'm', 'p', 'l');
+                if (r.Descend(&words, &c, kvLib::kFindChunk) == 0 && !MapSamples(file, words.dataOffset, words.size))
+                    ReadSamples(r, words, samples);
                 found = true;
             } else if (c.formType == FourCC('p', 'd', 't', 'a')) {
                 ReadHydra(r, c, *this);
@@ -261,6 +263,56 @@ bool SoundFontBank::Load(kvLib::kvFile& file) {
         c = AnyChunk();
     }
     return found;
+}
+
+bool SampleView::Map(const std::string& hostPath) {
+    Reset();
+    const std::u16string path = PathFromUtf8(hostPath);
+    HANDLE file = path.empty()
+                      ? INVALID_HANDLE_VALUE
+                      : CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(file);
+    if (!mapping)
+        return false;
+    // The view holds the size the file had when it was opened, or is not made: every bound is checked against it.
+    const size_t length = size_t(uint64_t(high) << 32 | low);
+    const void* start = low == INVALID_FILE_SIZE ? nullptr : MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, length);
+    CloseHandle(mapping);
+    if (!start)
+        return false;
+    bytes = static_cast<const uint8_t*>(start);
+    size = length;
+    return true;
+}
+
+void SampleView::Reset() {
+    if (bytes)
+        UnmapViewOfFile(bytes);
+    bytes = nullptr;
+    size = 0;
+}
+
+bool SoundFontBank::MapSamples(kvLib::kvFile& file, uint32_t offset, uint32_t byteCount) {
+    mappedWords = nullptr;
+    mappedCount = 0;
+    view.Reset();
+    if (file.GetKind() != kvLib::kvFileKindDisk || byteCount < 2 || offset % 2 != 0)
+        return false;
+    if (!view.Map(HostPathFromAnsi(file.GetPath().GetText()).native()))
+        return false;
+    // Words that are not all inside the view (a file changed since its chunks were read) are read as before.
+    if (uint64_t(offset) + byteCount > view.Size()) {
+        view.Reset();
+        return false;
+    }
+    mappedWords = reinterpret_cast<const int16_t*>(view.Bytes() + offset);
+    mappedCount = byteCount / 2;
+    return true;
 }
 
 void SoundFontBank::Reset() {
@@ -277,6 +329,9 @@ void SoundFontBank::Reset() {
     info = SFBankInfo();
     samples.clear();
     samples.shrink_to_fit();
+    mappedWords = nullptr;
+    mappedCount = 0;
+    view.Reset();
 }
 
 int SoundFontBank::FindPreset(int bankNumber, int presetNumber) const {

@@ -1,6 +1,8 @@
 #pragma once
-// A SoundFont 2 bank held in memory: the hydra records in file order, the bank information and the
-// sample data as the file stores it, 16-bit words that the voices convert as they play them.
+// A SoundFont 2 bank: the hydra records in file order and the bank information held in memory, and the sample
+// data as the file stores it, 16-bit words that the voices convert as they play them. A bank on the disk leaves its
+// sample data there, in a view of the file whose pages are read as the voices first play them; a bank in a memory
+// file (or one whose data cannot be mapped) holds a copy.
 
 #include "audio/VoiceParams.h"
 
@@ -80,6 +82,24 @@ template <class T> struct UninitializedAllocator : std::allocator<T> {
     template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
 };
 
+// A read-only view of a file, ended with its owner.
+class SampleView {
+public:
+    SampleView() = default;
+    ~SampleView() { Reset(); }
+    SampleView(const SampleView&) = delete;
+    SampleView& operator=(const SampleView&) = delete;
+    // The whole file at the path (the file system's name); false, with nothing mapped, when it cannot be mapped.
+    bool Map(const std::string& hostPath);
+    void Reset();
+    const uint8_t* Bytes() const { return bytes; }
+    size_t Size() const { return size; }
+
+private:
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+
 class SoundFontBank {
 public:
     // Reads a bank from an open file into this (reset) bank. True when a 'pdta' or an 'sdta' list was
@@ -100,8 +120,10 @@ public:
     int WalkZones(int presetIndex, int key, int velocity, VoiceParams* out, int maxVoices) const;
 
     bool IsEmpty() const { return path.empty() && presets.empty(); }
-    const int16_t* SampleData() const { return samples.data(); }
-    uint32_t SampleCount() const { return uint32_t(samples.size()); }
+    const int16_t* SampleData() const { return mappedWords ? mappedWords : samples.data(); }
+    uint32_t SampleCount() const { return mappedWords ? mappedCount : uint32_t(samples.size()); }
+    // True when the sample data stays in the file, read through a view of it.
+    bool SamplesMapped() const { return mappedWords != nullptr; }
 
     std::vector<SFPresetHeader> presets;
     std::vector<SFBag> presetBags;
@@ -115,9 +137,16 @@ public:
     std::string path; // empty when the slot is empty
     SFBankInfo info;
     using SampleWords = std::vector<int16_t, UninitializedAllocator<int16_t>>;
-    SampleWords samples; // the 'smpl' words
+    SampleWords samples; // the 'smpl' words, when they are not mapped
 
 private:
+    // The 'smpl' words inside the view of the file, when they are read in place.
+    bool MapSamples(kvLib::kvFile& file, uint32_t offset, uint32_t bytes);
+
+    SampleView view;
+    const int16_t* mappedWords = nullptr;
+    uint32_t mappedCount = 0;
+
     int WalkInstrument(int instrumentIndex, const VoiceParams& presetZone, int key, int velocity, VoiceParams* out,
                        int count, int maxVoices) const;
 };

@@ -136,7 +136,7 @@ private:
     std::array<std::unique_ptr<SoundFontBank>, kBankSlots> banks;
     std::vector<NoteSlot> slots;
     // The voice scratch holds kFilterLanes voices' samples side by side.
-    static constexpr int kFilterLanes = 4;
+    static constexpr int kFilterLanes = kvLib::ButterworthFilter::kMaxLanes;
     std::vector<float> scratch, left, right, reverbBus, spare;
     std::vector<SynthVoice*> renderOrder;             // the voices of one piece, in slot and voice order
     std::array<uint8_t, kNoteSlots> renderedVoices{}; // per slot, a bit per voice rendered in the piece

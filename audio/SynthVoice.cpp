@@ -259,14 +259,34 @@ template <bool Interpolate> void SamplePlayer::RenderRun(float* out, int32_t cou
     uint64_t f = fraction;
     const int64_t whole = intStep;
     const uint64_t part = fracStep;
-    for (int32_t i = 0; i < count; ++i) {
-        float s = float(d[p]);
-        if constexpr (Interpolate)
-            s += (float(d[p + 1]) - s) * Weight(f);
-        out[i] = s * kWordScale;
-        uint64_t next = f + part;
-        p += whole + (next < f ? 1 : 0);
-        f = next;
+    if constexpr (Interpolate) {
+        // In two passes over pieces of the run: the words and weights each output takes, in integers, whose
+        // carries chain from sample to sample; then the arithmetic, sample by sample side by side.
+        constexpr int32_t kPiece = 64;
+        int32_t here[kPiece], after[kPiece], weight[kPiece];
+        for (int32_t done = 0; done < count; done += kPiece) {
+            const int32_t n = std::min(kPiece, count - done);
+            for (int32_t i = 0; i < n; ++i) {
+                here[i] = d[p];
+                after[i] = d[p + 1];
+                weight[i] = int32_t(f >> 40);
+                const uint64_t next = f + part;
+                p += whole + (next < f ? 1 : 0);
+                f = next;
+            }
+            float* o = out + done;
+            for (int32_t i = 0; i < n; ++i) {
+                const float s = float(here[i]);
+                o[i] = (s + (float(after[i]) - s) * (float(weight[i]) * 0x1p-24f)) * kWordScale;
+            }
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            out[i] = float(d[p]) * kWordScale;
+            uint64_t next = f + part;
+            p += whole + (next < f ? 1 : 0);
+            f = next;
+        }
     }
     position = p;
     fraction = f;
@@ -352,6 +372,26 @@ void MixInto(const float* __restrict samples, float* __restrict bus, int32_t fro
         bus[i] += (samples[i] * gain) * factor;
 }
 
+// The same into both sides, and the reverb when it has a send, in one pass over the samples.
+void MixIntoSides(const float* __restrict samples, float* __restrict left, float* __restrict right,
+                  float* __restrict reverb, int32_t from, int32_t to, float gain, float leftGain, float rightGain,
+                  float send) {
+    if (send > 0) {
+        for (int32_t i = from; i < to; ++i) {
+            const float s = samples[i] * gain;
+            left[i] += s * leftGain;
+            right[i] += s * rightGain;
+            reverb[i] += s * send;
+        }
+    } else {
+        for (int32_t i = from; i < to; ++i) {
+            const float s = samples[i] * gain;
+            left[i] += s * leftGain;
+            right[i] += s * rightGain;
+        }
+    }
+}
+
 } // namespace
 
 float VoiceAmp::GainOf(int32_t centibels) {
@@ -383,6 +423,10 @@ void VoiceAmp::Mix(const float* samples, int32_t count, float* left, float* righ
             right[i] += s * rightGain;
         if (reverbSend > 0)
             reverb[i] += s * reverbSend;
+    }
+    if (leftGain > 0 && rightGain > 0) {
+        MixIntoSides(samples, left, right, reverb, ramp, count, gain, leftGain, rightGain, reverbSend);
+        return;
     }
     if (leftGain > 0)
         MixInto(samples, left, ramp, count, gain, leftGain);

@@ -7,9 +7,10 @@
 //
 // The check that must hold, which fails the program when it does not: no sample at full scale; the level of the
 // pieces (the dense orchestral tutti apart) within 2 dB of FluidSynth's; clicks drifting less
-// than 1 ms over the two minutes; the 90-second piano piece rendered, start-up included, at least twice as fast as
-// FluidSynth does it; peak memory at most FluidSynth's; at least 95 % of the melodies' notes recognised with the
-// exact pitch and an onset within 50 ms of the note's (the constant latency of the render taken off).
+// than 1 ms over the two minutes; every file rendered, start-up included, at least three times as fast as
+// FluidSynth does it; peak memory at most three quarters of FluidSynth's; at least 95 % of the melodies' notes
+// recognised with the exact pitch and an onset within 50 ms of the note's (the constant latency of the render taken
+// off).
 #include "BenchMidiFiles.h"
 #include "BenchSmoke.h"
 #include "PitchSignals.h"
@@ -209,11 +210,11 @@ int main(int argc, char** argv) {
         return rendered ? 0 : 1;
     }
 
-    std::printf("\n%-18s %13s %13s %15s %15s %9s %9s %9s\n", "file", "seconds ours", "fluid", "peak MB ours", "fluid",
-                "clipped", "fluid", "level dB");
+    std::printf("\n%-18s %13s %13s %8s %15s %15s %9s %9s %9s\n", "file", "seconds ours", "fluid", "speed x",
+                "peak MB ours", "fluid", "clipped", "fluid", "level dB");
     bool holds = true;
     long clipped = 0;
-    double drift = 1e9, fluidDrift = 1e9, pianoRatio = 0;
+    double drift = 1e9, fluidDrift = 1e9, slowest = 1e9;
     long ourPeak = 0, fluidPeak = 0;
     // The level of the pieces against FluidSynth's (dB); the dense tutti apart, where the two voice allocations part
     // ways once the polyphony is full.
@@ -234,15 +235,15 @@ int main(int argc, char** argv) {
         }
         const double t = Median(ours.seconds), u = Median(fluid.seconds);
         const long p = Median(ours.peakKb), q = Median(fluid.peakKb);
-        std::printf("%-18s %13.3f %13.3f %15.1f %15.1f %9ld %9ld %9.1f\n", file.name.c_str(), t, u, p / 1024.0,
-                    q / 1024.0, a.clipped, b.clipped, a.rms > 0 && b.rms > 0 ? 20 * std::log10(a.rms / b.rms) : -999.0);
+        std::printf("%-18s %13.3f %13.3f %8.2f %15.1f %15.1f %9ld %9ld %9.1f\n", file.name.c_str(), t, u, u / t,
+                    p / 1024.0, q / 1024.0, a.clipped, b.clipped,
+                    a.rms > 0 && b.rms > 0 ? 20 * std::log10(a.rms / b.rms) : -999.0);
         clipped += a.clipped;
         if (file.name != "orchestra.mid" && file.name != "clicks.mid" && a.rms > 0 && b.rms > 0)
             widestLevel = std::max(widestLevel, std::fabs(20 * std::log10(a.rms / b.rms)));
         ourPeak = std::max(ourPeak, p);
         fluidPeak = std::max(fluidPeak, q);
-        if (file.name == "piano.mid")
-            pianoRatio = u / t;
+        slowest = std::min(slowest, u / t);
         if (file.name == "clicks.mid") {
             drift = ClickDrift(a, file.notes);
             fluidDrift = ClickDrift(b, file.notes);
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\nclick drift over two minutes: ours %.3f ms, fluid %.3f ms\n", drift, fluidDrift);
-    std::printf("speed on the 90-second piano piece, start-up included: %.2f x FluidSynth's\n", pianoRatio);
+    std::printf("speed on the slowest file, start-up included: %.2f x FluidSynth's; peak memory %.2f x its\n", slowest,
+                fluidPeak > 0 ? double(ourPeak) / double(fluidPeak) : 0.0);
     double recognised = 1e9;
     auto share = [](const Recognition& r) { return r.notes ? 100.0 * double(r.right) / double(r.notes) : 0.0; };
     for (const Recognitions& r : recognitions) {
@@ -265,8 +267,8 @@ int main(int argc, char** argv) {
     holds &= Check(clipped == 0, "no sample at full scale");
     holds &= Check(widestLevel <= 2.0, "every piece's level within 2 dB of FluidSynth's (RMS, the tutti apart)");
     holds &= Check(std::fabs(drift) < 1.0, "clicks drift less than 1 ms over two minutes");
-    holds &= Check(pianoRatio >= 2.0, "the piano piece at least twice as fast as FluidSynth, start-up included");
-    holds &= Check(ourPeak <= fluidPeak, "peak memory at most FluidSynth's");
+    holds &= Check(slowest >= 3.0, "every file at least three times as fast as FluidSynth, start-up included");
+    holds &= Check(ourPeak * 4 <= fluidPeak * 3, "peak memory at most three quarters of FluidSynth's");
     holds &= Check(recognised >= 95.0, "pitch recognition of our flute and piano renders: at least 95 % of notes");
     benchmark::Shutdown();
     fs::remove_all(folder);

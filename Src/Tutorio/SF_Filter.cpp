@@ -1,6 +1,7 @@
 #include "Tutorio/SF_Filter.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kvLib {
 
@@ -74,50 +75,97 @@ void ButterworthFilter::ProcessBuffer(float* samples, int32_t count) {
 
 namespace {
 typedef float Lanes __attribute__((vector_size(16)));
+
+// Rows become columns.
+void Transpose(Lanes (&m)[4]) {
+    const Lanes t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5);
+    const Lanes t1 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+    const Lanes t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5);
+    const Lanes t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+    m[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    m[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    m[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    m[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 } // namespace
 
-// Lanes at or past N repeat lane 0's input and their results are dropped.
+// Up to two groups of four lanes, whose recurrences run interleaved: each waits on its own last result, so the
+// second group's arithmetic fills the first's wait. Lanes at or past N repeat lane 0's input and their results are
+// dropped.
 template <int N>
 void ButterworthFilter::RunLanes(ButterworthFilter* const* filters, float* const* buffers, int32_t count) {
-    Lanes c0, c1, c2, d1, d2, px1, px2, py1, py2;
-    float* b[4];
-    for (int k = 0; k < 4; ++k) {
+    constexpr int G = (N + 3) / 4;
+    Lanes c0[G], c1[G], c2[G], d1[G], d2[G], px1[G], px2[G], py1[G], py2[G];
+    float* b[4 * G];
+    for (int k = 0; k < 4 * G; ++k) {
         const ButterworthFilter& f = *filters[k < N ? k : 0];
-        c0[k] = f.a0;
-        c1[k] = f.a1;
-        c2[k] = f.a2;
-        d1[k] = f.b1;
-        d2[k] = f.b2;
-        px1[k] = f.x1;
-        px2[k] = f.x2;
-        py1[k] = f.y1;
-        py2[k] = f.y2;
+        const int g = k / 4, lane = k % 4;
+        c0[g][lane] = f.a0;
+        c1[g][lane] = f.a1;
+        c2[g][lane] = f.a2;
+        d1[g][lane] = f.b1;
+        d2[g][lane] = f.b2;
+        px1[g][lane] = f.x1;
+        px2[g][lane] = f.x2;
+        py1[g][lane] = f.y1;
+        py2[g][lane] = f.y2;
         b[k] = buffers[k < N ? k : 0];
     }
-    for (int32_t i = 0; i < count; ++i) {
-        Lanes x = {b[0][i], b[1][i], b[2][i], b[3][i]};
-        Lanes y = c0 * x + c1 * px1 + c2 * px2 - d1 * py1 - d2 * py2;
-        px2 = px1;
-        px1 = x;
-        py2 = py1;
-        py1 = y;
+    // Four samples of four buffers at a time are read as four rows and turned into four columns, one per sample,
+    // and the results turned back.
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lanes rows[G][4], out[G][4];
+        for (int g = 0; g < G; ++g) {
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(&rows[g][k], b[4 * g + k] + i, sizeof(Lanes));
+            Transpose(rows[g]);
+        }
+        for (int t = 0; t < 4; ++t) {
+            for (int g = 0; g < G; ++g) {
+                const Lanes x = rows[g][t];
+                const Lanes y = c0[g] * x + c1[g] * px1[g] + c2[g] * px2[g] - d1[g] * py1[g] - d2[g] * py2[g];
+                px2[g] = px1[g];
+                px1[g] = x;
+                py2[g] = py1[g];
+                py1[g] = y;
+                out[g][t] = y;
+            }
+        }
+        for (int g = 0; g < G; ++g) {
+            Transpose(out[g]);
+            for (int k = 4 * g; k < N && k < 4 * g + 4; ++k)
+                std::memcpy(b[k] + i, &out[g][k - 4 * g], sizeof(Lanes));
+        }
+    }
+    for (; i < count; ++i) {
+        Lanes y[G];
+        for (int g = 0; g < G; ++g) {
+            const Lanes x = {b[4 * g][i], b[4 * g + 1][i], b[4 * g + 2][i], b[4 * g + 3][i]};
+            y[g] = c0[g] * x + c1[g] * px1[g] + c2[g] * px2[g] - d1[g] * py1[g] - d2[g] * py2[g];
+            px2[g] = px1[g];
+            px1[g] = x;
+            py2[g] = py1[g];
+            py1[g] = y[g];
+        }
         for (int k = 0; k < N; ++k)
-            b[k][i] = y[k];
+            b[k][i] = y[k / 4][k % 4];
     }
     for (int k = 0; k < N; ++k) {
         ButterworthFilter& f = *filters[k];
-        f.x1 = px1[k];
-        f.x2 = px2[k];
-        f.y1 = py1[k];
-        f.y2 = py2[k];
+        const int g = k / 4, lane = k % 4;
+        f.x1 = px1[g][lane];
+        f.x2 = px2[g][lane];
+        f.y1 = py1[g][lane];
+        f.y2 = py2[g][lane];
     }
 }
 
 void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n, int32_t count) {
-    ButterworthFilter* f[4];
-    float* b[4];
+    ButterworthFilter* f[kMaxLanes];
+    float* b[kMaxLanes];
     int m = 0;
-    for (int k = 0; k < n && k < 4; ++k) {
+    for (int k = 0; k < n && k < kMaxLanes; ++k) {
         if (filters[k]->active) {
             f[m] = filters[k];
             b[m++] = buffers[k];
@@ -135,6 +183,18 @@ void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float*
         break;
     case 4:
         RunLanes<4>(f, b, count);
+        break;
+    case 5:
+        RunLanes<5>(f, b, count);
+        break;
+    case 6:
+        RunLanes<6>(f, b, count);
+        break;
+    case 7:
+        RunLanes<7>(f, b, count);
+        break;
+    case 8:
+        RunLanes<8>(f, b, count);
         break;
     default:
         break;

@@ -45,9 +45,10 @@ public:
     void Reset() override;
     float Process(float x) override;
     void ProcessBuffer(float* samples, int32_t count) override;
-    // Up to four filters over their own buffers of count samples, side by side: for each the result of
+    // Up to kMaxLanes filters over their own buffers of count samples, side by side: for each the result of
     // its ProcessBuffer (inactive filters leave their buffers alone), with independent recurrences
     // advancing together.
+    static constexpr int kMaxLanes = 8;
     static void ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n, int32_t count);
 
 protected:

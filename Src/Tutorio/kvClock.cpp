@@ -19,12 +19,14 @@ namespace {
 int MeasureProcessorMHz() {
 #if defined(__x86_64__) || defined(__i386__)
     using namespace std::chrono;
+    // The answer only sorts processors below 300 MHz, to 800 MHz and faster: a few short passes tell them apart, and
+    // the best of them stands for a pass the system did not interrupt. Every start of the synthesizer waits for it.
     double best = 0.0;
-    for (int pass = 0; pass < 20; ++pass) {
+    for (int pass = 0; pass < 4; ++pass) {
         auto t0 = steady_clock::now();
         uint64_t c0 = __rdtsc();
         auto t1 = t0;
-        while ((t1 = steady_clock::now()) - t0 < microseconds(500)) {
+        while ((t1 = steady_clock::now()) - t0 < microseconds(250)) {
         }
         uint64_t c1 = __rdtsc();
         double us = double(duration_cast<nanoseconds>(t1 - t0).count()) / 1000.0;

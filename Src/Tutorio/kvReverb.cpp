@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kvLib {
 
@@ -82,30 +83,78 @@ bool kvReverb::HasSubnormalState() const {
     return false;
 }
 
+namespace {
+
+// n values of a ring of size entries from index from on (wrapping), into out; and back.
+void TakeRing(const float* ring, int32_t size, int32_t from, float* out, int32_t n) {
+    const int32_t first = std::min(n, size - from);
+    std::memcpy(out, ring + from, size_t(first) * sizeof(float));
+    if (n > first)
+        std::memcpy(out + first, ring, size_t(n - first) * sizeof(float));
+}
+void PutRing(float* ring, int32_t size, int32_t from, const float* in, int32_t n) {
+    const int32_t first = std::min(n, size - from);
+    std::memcpy(ring + from, in, size_t(first) * sizeof(float));
+    if (n > first)
+        std::memcpy(ring, in + first, size_t(n - first) * sizeof(float));
+}
+
+} // namespace
+
+// Each line gives back what it took delay samples before: over a stretch no longer than the shortest delay, every
+// value the lines give is already in them, so the stretch is computed sample by sample side by side, from the
+// values taken out first, and what it puts in goes into the lines after it.
 void kvReverb::Process(float* left, float* right, const float* send, int32_t count) {
     if (!enabled || !(level > 0.0f))
         return;
-    // State and coefficients live in locals: stores to the buses could otherwise alias them.
-    float s1 = y1, s2 = y2, s3 = y3, s4 = y4;
+    constexpr int32_t kStretch = 256;
+    int32_t shortest = kStretch;
+    for (const DelayLine& line : lines)
+        shortest = std::min(shortest, line.delay);
+    const int32_t stretch = std::max(shortest, int32_t(1));
     const float gain = level, g1 = g, f2 = g2, f3 = g3;
-    for (int32_t i = 0; i < count; ++i) {
-        float x = send[i];
-        left[i] += (s3 - x) * gain;
-        right[i] += (s4 - x) * gain;
-        float h = Settled(x + g1 * s1);
-        float u = Settled(g1 * s2 + s1 - g1 * h);
-        float v = s2 - g1 * u;
-        float n3 = Settled(v + f2 * s3);
-        float n4 = Settled(v + f3 * s4);
-        s1 = lines[0].Write(h);
-        s2 = lines[1].Write(u);
-        s3 = lines[2].Write(n3);
-        s4 = lines[3].Write(n4);
+    float taken[4][kStretch], put[4][kStretch];
+    for (int32_t done = 0; done < count;) {
+        const int32_t n = std::min(stretch, count - done);
+        // The value each line gave last, then those it gives at the stretch's first n - 1 samples.
+        const float last[4] = {y1, y2, y3, y4};
+        for (int k = 0; k < 4; ++k) {
+            DelayLine& line = lines[k];
+            const int32_t size = line.delay + 2;
+            taken[k][0] = last[k];
+            TakeRing(line.buf.data(), size, line.read + 1 < size ? line.read + 1 : 0, taken[k] + 1, n - 1);
+        }
+        const float* x = send + done;
+        float* l = left + done;
+        float* r = right + done;
+        for (int32_t i = 0; i < n; ++i) {
+            const float s1 = taken[0][i], s2 = taken[1][i], s3 = taken[2][i], s4 = taken[3][i];
+            l[i] += (s3 - x[i]) * gain;
+            r[i] += (s4 - x[i]) * gain;
+            const float h = Settled(x[i] + g1 * s1);
+            const float u = Settled(g1 * s2 + s1 - g1 * h);
+            const float v = s2 - g1 * u;
+            put[0][i] = h;
+            put[1][i] = u;
+            put[2][i] = Settled(v + f2 * s3);
+            put[3][i] = Settled(v + f3 * s4);
+        }
+        float given[4];
+        for (int k = 0; k < 4; ++k) {
+            DelayLine& line = lines[k];
+            const int32_t size = line.delay + 2;
+            PutRing(line.buf.data(), size, line.write + 1 < size ? line.write + 1 : 0, put[k], n);
+            line.write = (line.write + n) % size;
+            line.read = (line.read + n) % size;
+            // Read after the stretch is in: a line without delay gives back what it just took.
+            given[k] = line.buf[size_t(line.read)];
+        }
+        y1 = given[0];
+        y2 = given[1];
+        y3 = given[2];
+        y4 = given[3];
+        done += n;
     }
-    y1 = s1;
-    y2 = s2;
-    y3 = s3;
-    y4 = s4;
 }
 
 } // namespace kvLib

@@ -101,6 +101,20 @@ void kvSampleConverter::DecodeChannel(float* channel, const uint8_t* bytes, int3
 }
 
 void kvSampleConverter::EncodeChannel(const float* channel, uint8_t* bytes, int32_t first, int32_t count) const {
+    if (sampleType == (kSigned | kLittleEndian) && bytesPerSample == 2) {
+        // The files a render writes, with EncodeSample's rounding: a float times 2^15 is exact, as in double.
+        const float* in = channel + first;
+        const size_t step = size_t(frameSize);
+        for (int32_t i = 0; i < count; ++i) {
+            const float v = in[i];
+            const float scaled = v * 32768.0f;
+            const int32_t q = !(v > -1.0f) ? -32768 : scaled >= 32767.0f ? 32767 : int32_t(scaled);
+            uint8_t* b = bytes + size_t(i) * step;
+            b[0] = uint8_t(q);
+            b[1] = uint8_t(uint32_t(q) >> 8);
+        }
+        return;
+    }
     for (int32_t i = 0; i < count; ++i)
         EncodeSample(channel[first + i], bytes + size_t(i) * size_t(frameSize));
 }

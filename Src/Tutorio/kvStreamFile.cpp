@@ -99,6 +99,7 @@ bool kvStreamFile::Start(kvFile* f, int32_t size, bool forReading) {
     failed = !handedOver && !forReading;
     endSeen = false;
     stopping = false;
+    notSentBytes = 0;
     for (int32_t i = 0; ok && i < kStartBlocks; ++i) {
         Block* b = NewBlock();
         ok = b && freeRing.Push(b);
@@ -124,17 +125,30 @@ bool kvStreamFile::Start(kvFile* f, int32_t size, bool forReading) {
     return false;
 }
 
+namespace {
+// Written bytes the worker lets gather before it asks the disk to take them.
+constexpr int64_t kWriteBackBytes = int64_t{1} << 20;
+} // namespace
+
 int32_t kvStreamFile::WorkerBody(void* self) {
     auto* s = static_cast<kvStreamFile*>(self);
     while (!s->stopping.load()) {
         s->worker.WaitSignal(kWakeMs, kWorkSignal);
         if (s->stopping.load())
             break;
-        if (s->reading)
+        if (s->reading) {
             s->ReadAhead();
-        else
-            while (Block* b = s->fullRing.Pop())
+        } else {
+            while (Block* b = s->fullRing.Pop()) {
+                s->notSentBytes += b->fill;
                 s->WriteOut(b);
+            }
+            // The disk takes the blocks while the client makes more: the flush at the end then waits for little.
+            if (s->notSentBytes >= kWriteBackBytes) {
+                s->notSentBytes = 0;
+                StartWritingBack(s->handle);
+            }
+        }
     }
     return 0;
 }

@@ -93,6 +93,7 @@ private:
     Block* current = nullptr;
     Block* spare = nullptr;                     // the worker's block that met the end of the file
     std::vector<std::unique_ptr<Block>> blocks; // owns every block; grows only under the guard
+    int64_t notSentBytes = 0;                   // the worker's: written since the disk was last asked to take them
     std::atomic<bool> stopping{false};
     std::atomic<bool> failed{false};
     std::atomic<bool> endSeen{false};

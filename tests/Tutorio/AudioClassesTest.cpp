@@ -84,17 +84,26 @@ public:
 };
 
 TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
-    const float coefficients[4][5] = {{0.5f, 0.25f, 0.125f, 0.5f, -0.25f},
-                                      {0.02f, 0.04f, 0.02f, -1.6f, 0.7f},
-                                      {0.3f, 0.6f, 0.3f, -0.2f, 0.1f},
-                                      {0.9f, -0.1f, 0.05f, 0.3f, 0.2f}};
-    // Which of the four are active, for each count of filters side by side.
-    const std::vector<std::vector<bool>> layouts = {
-        {true}, {true, true}, {true, false, true}, {true, true, true, true}, {false, true, true, true}, {false, false}};
+    constexpr int kMost = ButterworthFilter::kMaxLanes;
+    const float coefficients[kMost][5] = {{0.5f, 0.25f, 0.125f, 0.5f, -0.25f}, {0.02f, 0.04f, 0.02f, -1.6f, 0.7f},
+                                          {0.3f, 0.6f, 0.3f, -0.2f, 0.1f},     {0.9f, -0.1f, 0.05f, 0.3f, 0.2f},
+                                          {0.1f, 0.2f, 0.1f, -0.9f, 0.3f},     {0.7f, 0.1f, -0.2f, 0.4f, 0.1f},
+                                          {0.05f, 0.1f, 0.05f, -1.2f, 0.45f},  {0.4f, -0.3f, 0.2f, 0.1f, -0.05f}};
+    // Which of them are active, for each count of filters side by side.
+    const std::vector<std::vector<bool>> layouts = {{true},
+                                                    {true, true},
+                                                    {true, false, true},
+                                                    {true, true, true, true},
+                                                    {false, true, true, true},
+                                                    {false, false},
+                                                    {true, true, true, true, true},
+                                                    {true, false, true, true, true, true, false},
+                                                    {true, true, true, true, true, true, true, true},
+                                                    {true, true, true, true, false, true, true, true}};
     for (const std::vector<bool>& active : layouts) {
         int n = int(active.size());
-        SetBiquad together[4], alone[4];
-        std::vector<float> a[4], b[4];
+        SetBiquad together[kMost], alone[kMost];
+        std::vector<float> a[kMost], b[kMost];
         for (int k = 0; k < n; ++k) {
             for (SetBiquad* f : {&together[k], &alone[k]}) {
                 f->Set(active[size_t(k)] ? 1000.0f : 20000.0f, 0);
@@ -104,8 +113,8 @@ TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
         }
         // Two calls, so that the histories carry over from one buffer to the next.
         for (int call = 0; call < 2; ++call) {
-            ButterworthFilter* filters[4];
-            float* buffers[4];
+            ButterworthFilter* filters[kMost];
+            float* buffers[kMost];
             for (int k = 0; k < n; ++k) {
                 a[k].resize(37);
                 for (size_t i = 0; i < a[k].size(); ++i)

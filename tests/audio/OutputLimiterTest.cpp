@@ -66,37 +66,41 @@ TEST_F(OutputLimiterTest, MaterialWithinTheCeilingComesOutBitForBitWhateverTheBl
     }
 }
 
-// Peaks come down to the ceiling, under full scale: in the 16-bit file no sample stands at full scale.
+// Peaks come down to the ceiling, under full scale: in the 16-bit file no sample stands at full scale. Whatever the
+// blocks (a file render with dense controllers gives blocks of a millisecond), the gain falls over the look-ahead.
 TEST_F(OutputLimiterTest, PeaksAreHeldToTheCeilingAndTheRestIsLeftAlone) {
-    auto input = Music(0.5f, 44100);
-    // Two bursts well apart: a loud chord and a single spike on the right channel.
-    for (int32_t f = 10000; f < 12000; ++f)
-        input[0][size_t(f)] *= 3.6f;
-    input[1][30000] = -1.7f;
-    int64_t limited = 0;
-    const auto output = Limit(input, 512, &limited);
-    ASSERT_EQ(output[0].size(), input[0].size());
-    EXPECT_GT(limited, 0);
-    const int32_t lookAhead = int32_t(kLimiterRate * OutputLimiter::kLookAheadMs / 1000.0f);
-    const int32_t release = int32_t(kLimiterRate * OutputLimiter::kReleaseMs / 1000.0f);
-    for (int c = 0; c < 2; ++c)
-        for (size_t f = 0; f < input[0].size(); ++f) {
-            ASSERT_LE(std::fabs(output[size_t(c)][f]), OutputLimiter::kCeiling) << c << " " << f;
-            const bool nearBurst = (int32_t(f) >= 10000 - lookAhead && int32_t(f) < 12000 + release + 1) ||
-                                   (int32_t(f) >= 30000 - lookAhead && int32_t(f) < 30000 + release + 1);
-            if (!nearBurst) {
-                ASSERT_EQ(output[size_t(c)][f], input[size_t(c)][f]) << c << " " << f;
+    for (int32_t blockFrames : {44, 512}) {
+        SCOPED_TRACE(blockFrames);
+        auto input = Music(0.5f, 44100);
+        // Two bursts well apart: a loud chord and a single spike on the right channel.
+        for (int32_t f = 10000; f < 12000; ++f)
+            input[0][size_t(f)] *= 3.6f;
+        input[1][30000] = -1.7f;
+        int64_t limited = 0;
+        const auto output = Limit(input, blockFrames, &limited);
+        ASSERT_EQ(output[0].size(), input[0].size());
+        EXPECT_GT(limited, 0);
+        const int32_t lookAhead = int32_t(kLimiterRate * OutputLimiter::kLookAheadMs / 1000.0f);
+        const int32_t release = int32_t(kLimiterRate * OutputLimiter::kReleaseMs / 1000.0f);
+        for (int c = 0; c < 2; ++c)
+            for (size_t f = 0; f < input[0].size(); ++f) {
+                ASSERT_LE(std::fabs(output[size_t(c)][f]), OutputLimiter::kCeiling) << c << " " << f;
+                const bool nearBurst = (int32_t(f) >= 10000 - lookAhead && int32_t(f) < 12000 + release + 1) ||
+                                       (int32_t(f) >= 30000 - lookAhead && int32_t(f) < 30000 + release + 1);
+                if (!nearBurst) {
+                    ASSERT_EQ(output[size_t(c)][f], input[size_t(c)][f]) << c << " " << f;
+                }
             }
-        }
-    // The spike comes out at the ceiling, both channels lowered together; the gain is back afterwards.
-    EXPECT_NEAR(output[1][30000], -OutputLimiter::kCeiling, 1e-6f);
-    EXPECT_NEAR(output[0][30000], input[0][30000] * OutputLimiter::kCeiling / 1.7f, 1e-6f);
-    EXPECT_LT(OutputLimiter::kCeiling, 32767.0f / 32768.0f) << "16-bit samples stay below full scale";
-    // Ten frames before the spike the gain is on its straight way down to the spike's.
-    const float need = OutputLimiter::kCeiling / 1.7f;
-    const float ramp = need + (1.0f - need) * 10.0f / float(lookAhead);
-    ASSERT_GT(std::fabs(input[0][29990]), 0.01f);
-    EXPECT_NEAR(output[0][29990] / input[0][29990], ramp, 1e-4f);
+        // The spike comes out at the ceiling, both channels lowered together; the gain is back afterwards.
+        EXPECT_NEAR(output[1][30000], -OutputLimiter::kCeiling, 1e-6f);
+        EXPECT_NEAR(output[0][30000], input[0][30000] * OutputLimiter::kCeiling / 1.7f, 1e-6f);
+        EXPECT_LT(OutputLimiter::kCeiling, 32767.0f / 32768.0f) << "16-bit samples stay below full scale";
+        // Ten frames before the spike the gain is on its straight way down to the spike's.
+        const float need = OutputLimiter::kCeiling / 1.7f;
+        const float ramp = need + (1.0f - need) * 10.0f / float(lookAhead);
+        ASSERT_GT(std::fabs(input[0][29990]), 0.01f);
+        EXPECT_NEAR(output[0][29990] / input[0][29990], ramp, 1e-4f);
+    }
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "SynthHarness.h"
+#include "support/ScratchFolder.h"
+
+#include <filesystem>
+#include <numbers>
 
 // The share of a centred voice on each side: constant-power pan.
 constexpr float kCentreSide = 0.70710678f;
@@ -304,4 +308,40 @@ TEST_F(SynthEngineTest, LoadsBankFilesByPath) {
     EXPECT_FALSE(engine.LoadBankSlot(8, path + ".missing"));
     EXPECT_TRUE(engine.Bank(8).IsEmpty());
     std::remove(path.c_str());
+}
+
+// A bank on the disk plays its samples from a view of its file, as the same bank read into memory plays them; a file
+// that another program shortens while it plays sounds silent past its new end.
+TEST_F(SynthEngineTest, ABankOnTheDiskPlaysFromItsFileAndGoesSilentWhereTheFileIsCut) {
+    constexpr uint32_t kWords = 100000; // many pages of words
+    SfBuilder b = SfBuilder::Sine();
+    b.data.assign(kWords + 46, 0);
+    for (uint32_t i = 0; i < kWords; ++i)
+        b.data[i] = int16_t(std::lround(16000.0 * std::sin(2.0 * std::numbers::pi * i / 100.0)));
+    b.samples[0].end = kWords;
+    b.samples[0].loopEnd = kWords - 100;
+    Load(b, 0);
+    ScratchFolder temp;
+    const std::vector<uint8_t> bytes = b.Build();
+    temp.Write("bank.sf2", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(engine.LoadBankSlot(1, temp.File("bank.sf2")));
+    const SoundFontBank &inMemory = engine.Bank(0), &onDisk = engine.Bank(1);
+    EXPECT_FALSE(inMemory.SamplesMapped());
+    ASSERT_TRUE(onDisk.SamplesMapped());
+    ASSERT_EQ(onDisk.SampleCount(), inMemory.SampleCount());
+    EXPECT_TRUE(std::equal(onDisk.SampleData(), onDisk.SampleData() + onDisk.SampleCount(), inMemory.SampleData()));
+
+    engine.NoteOn(0, 69, 100);
+    const Rendered fromMemory = Render(4410);
+    engine.StopAll();
+    ASSERT_TRUE(engine.SelectProgram(1, 0, 1, 0));
+    engine.NoteOn(1, 69, 100);
+    const Rendered fromFile = Render(4410);
+    EXPECT_EQ(fromFile.left, fromMemory.left);
+    EXPECT_GT(fromFile.PeakL(0, fromFile.left.size()), 0.01f);
+
+    std::filesystem::resize_file(temp.Path() / "bank.sf2", 4096);
+    const Rendered cut = Render(44100);
+    ASSERT_TRUE(std::all_of(cut.left.begin(), cut.left.end(), [](float v) { return std::isfinite(v); }));
+    EXPECT_LT(cut.PeakL(cut.left.size() - 4410, cut.left.size()), 1e-4f);
 }

@@ -1,5 +1,6 @@
 #include "Platform/Win32/Files.h"
 
+#include "Platform/Win32/FileDescriptors.h"
 #include "Platform/Win32/HandleRegistry.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
@@ -280,6 +281,14 @@ int CreateFileBesideUtf8(const std::string& path, std::string& name) {
     return fd;
 }
 
+int DescriptorOfHandle(HANDLE handle) {
+    return LookUpDescriptor(handle);
+}
+
+HANDLE HandleOfDescriptor(int fd) {
+    return RegisterDescriptor(fd);
+}
+
 DWORD GetLastError() {
     return lastError;
 }
@@ -451,6 +460,13 @@ BOOL FlushFileBuffers(HANDLE file) {
     if (int injected = InjectedFault(FileOperation::Flush))
         return Fail(injected);
     return ::fsync(fd) == 0 ? TRUE : Fail(errno);
+}
+
+BOOL StartWritingBack(HANDLE file) {
+    int fd = LookUpDescriptor(file);
+    if (fd < 0)
+        return Fail(EBADF);
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? TRUE : Fail(errno);
 }
 
 BOOL CloseHandle(HANDLE file) {

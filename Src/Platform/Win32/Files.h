@@ -65,6 +65,9 @@ DWORD GetFileSize(HANDLE file, DWORD* high);
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 // What was written reaches the disk.
 BOOL FlushFileBuffers(HANDLE file);
+// What was written starts on its way to the disk without being waited for, so that a later FlushFileBuffers finds
+// less to wait for.
+BOOL StartWritingBack(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 
 BOOL DeleteFileW(LPCWSTR path);

@@ -37,6 +37,18 @@ TEST_F(FilesTest, HandlesAreNeverZeroOrInvalidAndAClosedHandleIsRefused) {
     EXPECT_TRUE(CloseHandle(second));
 }
 
+TEST_F(FilesTest, WritingBackStartsForAnOpenFileAndIsRefusedForAClosedOne) {
+    HANDLE file = CreateFileW(Path("w").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
+    EXPECT_TRUE(StartWritingBack(file));
+    ASSERT_TRUE(CloseHandle(file));
+    EXPECT_EQ(temp.Read("w"), "abc");
+    EXPECT_FALSE(StartWritingBack(file));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(FilesTest, DispositionsAndFolders) {
     struct Case {
         DWORD disposition;
