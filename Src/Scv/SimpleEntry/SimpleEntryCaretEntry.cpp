@@ -348,18 +348,21 @@ int32_t TupletScaledDuration(const TGRAF& frame, int index, int32_t duration, bo
 
 int32_t SimpleEntryState::CaretDisplacement() const {
     const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
+    // The caret stands on the line it is drawn on: on a transposing staff, at written pitch.
     KeySigInfo key;
-    key.LoadForMeasure(caretStaff, caretMeasure);
+    int added = 0;
+    key.LoadShownForMeasure(caretStaff, caretMeasure, &added);
     const int16_t clef = GetStaffClefAtPoint(caretStaff, caretMeasure, caretPosition);
-    return StaffPositionToStep(clef, key, spec, -(kCaretMiddleLine + caretLine));
+    return StaffPositionToStep(clef, key, spec, -(kCaretMiddleLine + caretLine)) - added;
 }
 
 void SimpleEntryState::SetCaretDisplacement(int32_t displacement) {
     const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
     KeySigInfo key;
-    key.LoadForMeasure(caretStaff, caretMeasure);
+    int added = 0;
+    key.LoadShownForMeasure(caretStaff, caretMeasure, &added);
     const int16_t clef = GetStaffClefAtPoint(caretStaff, caretMeasure, caretPosition);
-    const int32_t line = -StepToStaffPosition(clef, key, spec, displacement) - kCaretMiddleLine;
+    const int32_t line = -StepToStaffPosition(clef, key, spec, displacement + added) - kCaretMiddleLine;
     caretLine = std::clamp(line, kLowestCaretLine, kHighestCaretLine);
 }
 
