@@ -125,7 +125,12 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet | glissando | slide | articulations | fermata | ornaments | technical)*>
+<!ELEMENT notations (tied | slur | tuplet | glissando | slide | articulations | fermata | ornaments | technical |
+                     arpeggiate | non-arpeggiate)*>
+<!ELEMENT arpeggiate EMPTY>
+<!ATTLIST arpeggiate number CDATA #IMPLIED direction (up | down) #IMPLIED>
+<!ELEMENT non-arpeggiate EMPTY>
+<!ATTLIST non-arpeggiate type (top | bottom) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT glissando (#PCDATA)>
 <!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT slide (#PCDATA)>

@@ -910,6 +910,9 @@ final class MusicXmlReader {
             for (XmlElement line : elements(notations))
                 if (line.getTagName().equals("glissando") || line.getTagName().equals("slide"))
                     addLine(event, line, where);
+                else if (line.getTagName().equals(Articulations.ARPEGGIATE) ||
+                         line.getTagName().equals(Articulations.NON_ARPEGGIATE))
+                    addMark(event, line.getTagName());
 
             for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");

@@ -865,6 +865,13 @@ final class MusicXmlWriter {
                 fermata.setAttribute("type", name.equals("fermata-inverted") ? "inverted" : "upright");
                 break;
             }
+            case Articulations.NOTATIONS: {
+                // A non-arpeggio's bracket runs from the chord's bottom note (here) to its top note.
+                Element sign = add(notations, name);
+                if (name.equals(Articulations.NON_ARPEGGIATE))
+                    sign.setAttribute("type", "bottom");
+                break;
+            }
             case Articulations.ORNAMENTS:
                 if (ornaments == null)
                     ornaments = add(notations, Articulations.ORNAMENTS);
@@ -1122,7 +1129,9 @@ final class MusicXmlWriter {
             boolean lines = n == 0 && firstPiece && (!event.lineStarts.isEmpty() || !event.lineStops.isEmpty());
             boolean tremolo = n == 0 && event.tremoloBetween;
             boolean fretted = pitch != null && pitch.string != 0;
-            if (tied || tupletMark || slurs || marks || fretted || lines || tremolo) {
+            boolean bracketTop = n > 0 && n == count - 1 && firstPiece &&
+                                 event.articulations.contains(Articulations.NON_ARPEGGIATE);
+            if (tied || tupletMark || slurs || marks || fretted || lines || tremolo || bracketTop) {
                 Element notations = add(note, "notations");
                 if (tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -1149,6 +1158,8 @@ final class MusicXmlWriter {
                     writeLines(notations, event);
                 if (marks)
                     writeMarks(notations, event.articulations);
+                if (bracketTop)
+                    add(notations, Articulations.NON_ARPEGGIATE).setAttribute("type", "top");
                 if (tremolo) {
                     // The notes a tremolo alternates between: the first starts it, the second stops it.
                     Element ornaments = lastChild(notations, Articulations.ORNAMENTS);
