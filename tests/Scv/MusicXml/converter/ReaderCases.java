@@ -95,6 +95,7 @@ public final class ReaderCases {
         checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
+        checkChordSuffixKinds(failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
@@ -146,6 +147,30 @@ public final class ReaderCases {
                 failures.add("caret text of \"" + test[0] + "\" is \"" + CaretTexts.fromPlain(test[0]) + "\"");
             if (!CaretTexts.toPlain(test[1]).equals(test[2]))
                 failures.add("plain text of \"" + test[1] + "\" is \"" + CaretTexts.toPlain(test[1]) + "\"");
+        }
+    }
+
+    // The kind and degrees the export gives a chord suffix by the notes it plays: the simplest spelling, which plays
+    // those notes again.
+    private static void checkChordSuffixKinds(List<String> failures) {
+        String[][] cases = {
+            {"4 7", "major"}, {"3 7 10 14", "minor-ninth"}, {"4 7 11 18", "major-seventh add 11+1"},
+            {"4 7 10 13", "dominant-flat-ninth"}, {"4 7 14", "added-ninth"}, {"4 10", "dominant subtract 5"},
+            {"3 6 10", "half-diminished"}, {"4 7 10 14 18", "dominant-ninth add 11+1"},
+            {"4 8 10 15", "augmented-seventh add 9+1"}, {"3 7 11", "major-minor"}, {"7", "power"},
+            {"4 6 10", "dominant alter 5-1"}, {"2 5 7", "suspended-fourth add 2"},
+        };
+        for (String[] test : cases) {
+            int[] notes = java.util.Arrays.stream(test[0].split(" ")).mapToInt(Integer::parseInt).toArray();
+            ScoreModel.Harmony chord = Harmonies.fromNotes(notes);
+            StringBuilder found = new StringBuilder(chord == null ? "none" : chord.kind);
+            for (int[] degree : chord == null ? List.<int[]>of() : chord.degrees)
+                found.append(' ').append(new String[] {"add", "alter", "subtract"}[degree[2]]).append(' ')
+                    .append(degree[0]).append(degree[1] > 0 ? "+" + degree[1] : degree[1] < 0 ? "" + degree[1] : "");
+            if (!found.toString().equals(test[1]))
+                failures.add("chord suffix of notes " + test[0] + ": \"" + test[1] + "\" expected, found \"" + found + "\"");
+            else if (!java.util.Arrays.equals(Harmonies.notes(chord), notes))
+                failures.add("chord suffix of notes " + test[0] + " plays " + java.util.Arrays.toString(Harmonies.notes(chord)));
         }
     }
 

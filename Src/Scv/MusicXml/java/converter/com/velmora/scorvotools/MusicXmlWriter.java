@@ -800,6 +800,8 @@ final class MusicXmlWriter {
         Element kind = add(element, "kind", harmony.kind);
         if (none)
             kind.setAttribute("text", "N.C.");
+        else if (harmony.kindText != null)
+            kind.setAttribute("text", harmony.kindText);
         if (harmony.bassStep >= 0) {
             Element bass = add(element, "bass");
             add(bass, "bass-step", String.valueOf(STEPS.charAt(harmony.bassStep)));

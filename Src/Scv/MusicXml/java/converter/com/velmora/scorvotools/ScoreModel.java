@@ -237,6 +237,8 @@ final class ScoreModel {
         // SUBTRACT}.
         static final int ADD = 0, ALTER = 1, SUBTRACT = 2;
         final List<int[]> degrees = new ArrayList<>();
+        // The suffix as the score shows it, for a kind MusicXML has no name for (null: the kind's own).
+        String kindText;
     }
 
     // A marking of a staff at a place in the measure.
