@@ -848,12 +848,14 @@ namespace {
 // The caret's pitch on the nearest step of the letter (0 C … 6 B), at most three steps away.
 void SetCaretLetter(int letter) {
     SimpleEntryState& state = GetSimpleEntryState();
+    // A letter names the note as the staff writes it: on a transposing staff, its written note.
     KeySigInfo key;
-    key.LoadForMeasure(state.caretStaff, state.caretMeasure);
+    int added = 0;
+    key.LoadShownForMeasure(state.caretStaff, state.caretMeasure, &added);
     const int32_t from = state.CaretDisplacement();
     for (int distance = 0; distance <= kCaretLetterReach; ++distance)
         for (const int sign : {1, -1})
-            if (LetterOfDisplacement(key, from + sign * distance) == letter) {
+            if (LetterOfDisplacement(key, from + sign * distance + added) == letter) {
                 state.SetCaretDisplacement(from + sign * distance);
                 return;
             }

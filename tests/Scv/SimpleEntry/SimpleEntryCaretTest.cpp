@@ -35,6 +35,8 @@ namespace simple_entry_caret_test {
 
 // Caret commands: enter, enter a rest, a letter entered (C … B), a step up.
 constexpr int32_t kEnter = 10057, kEnterRest = 10058, kLetterC = 13011, kStepUp = 10081, kOctaveDown = 13051;
+// A letter's step taken by the caret, the note added to the selected entry.
+constexpr int32_t kLetterAddC = 13018;
 
 int16_t Tone(int step, int alteration = 0) {
     return NoteRec::PackToneCode(step, alteration, false, nullptr);
@@ -486,14 +488,16 @@ TEST_F(SimpleEntryCaretTest, ANoteIsAddedOnceToAnEntryOfAtMostTwelveNotes) {
 // note it stands for: the clarinet's written C4 line is the concert B-flat 3 (-1), the guitar's an octave lower.
 TEST_F(SimpleEntryCaretTest, OnATransposingStaffTheCaretsLineIsTheWrittenNote) {
     using namespace TranspositionWord;
+    // The letter C from the caret on the sounding C4 goes to the nearest written C.
     struct Case {
         const char* what;
         uint16_t transposition;
         int steps;
-    } cases[] = {{"flute", 0, 0},
-                 {"clarinet in B flat", 2 | (1 << IntervalShift), 1},
-                 {"clarinet in B flat without keys", Chromatic | (1 << ChromaticIntervalShift), 1},
-                 {"guitar", KeepKey | (7 << IntervalShift), 7}};
+        int letterC;
+    } cases[] = {{"flute", 0, 0, 0},
+                 {"clarinet in B flat", 2 | (1 << IntervalShift), 1, -1},
+                 {"clarinet in B flat without keys", Chromatic | (1 << ChromaticIntervalShift), 1, -1},
+                 {"guitar", KeepKey | (7 << IntervalShift), 7, 0}};
     Build({{}});
     SimpleEntryState& state = GetSimpleEntryState();
     Caret(1, 0, 0, kCmdSimpleQuarterNoteTool);
@@ -509,6 +513,9 @@ TEST_F(SimpleEntryCaretTest, OnATransposingStaffTheCaretsLineIsTheWrittenNote) {
         EXPECT_EQ(state.CaretDisplacement(), 0);
         state.caretLine = concertLine;
         EXPECT_EQ(state.CaretDisplacement(), -c.steps);
+        state.SetCaretDisplacement(0);
+        ASSERT_TRUE(RunCaretCommand(kLetterAddC));
+        EXPECT_EQ(state.CaretDisplacement(), c.letterC) << "the letter C";
         SetDisplayTransposed(false);
         state.SetCaretDisplacement(0);
         EXPECT_EQ(state.caretLine, concertLine) << "in concert pitch the caret stands on the sounding note";
