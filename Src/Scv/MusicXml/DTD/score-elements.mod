@@ -73,7 +73,9 @@
 <!ELEMENT chromatic (#PCDATA)>
 <!ELEMENT octave-change (#PCDATA)>
 <!ELEMENT divisions (#PCDATA)>
-<!ELEMENT key (cancel?, fifths, mode?)>
+<!ELEMENT key ((cancel?, fifths, mode?) | (key-step, key-alter)*)>
+<!ELEMENT key-step (#PCDATA)>
+<!ELEMENT key-alter (#PCDATA)>
 <!ATTLIST key number CDATA #IMPLIED>
 <!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>

@@ -174,6 +174,17 @@ public final class ReaderCases {
         }
     }
 
+    // A key as the dump shows it: its fifths and mode, or the steps a key of its own alters ("own Bb Eb F#").
+    private static String keyText(int fifths, int mode) {
+        if (!Keys.isOwn(mode))
+            return fifths + (mode == 1 ? " minor" : " major");
+        StringBuilder text = new StringBuilder("own");
+        for (int[] altered : Keys.ownSteps(mode))
+            text.append(' ').append("CDEFGAB".charAt(altered[0]))
+                .append(altered[1] > 0 ? "#".repeat(altered[1]) : "b".repeat(-altered[1]));
+        return text.toString();
+    }
+
     // The converter's XML reader on small texts: each gives the root's text content and attribute a, or the
     // refusal's words.
     private static void checkXmlReader(List<String> failures) {
@@ -448,10 +459,10 @@ public final class ReaderCases {
                 if (!Double.isNaN(bar.width))
                     out.append(" width ").append(bar.width);
                 if (bar.fifths != null)
-                    out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
+                    out.append(" key ").append(keyText(bar.fifths, bar.mode));
                 for (Map.Entry<Integer, int[]> key : bar.staffKeys.entrySet())
-                    out.append(" staff ").append(key.getKey()).append(" key ").append(key.getValue()[0])
-                        .append(key.getValue()[1] == 1 ? " minor" : " major");
+                    out.append(" staff ").append(key.getKey()).append(" key ")
+                        .append(keyText(key.getValue()[0], key.getValue()[1]));
                 if (bar.beats != null)
                     out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
                 for (int[] group : bar.timeGroups)

@@ -235,7 +235,7 @@ final class Harmonies {
     // A note of the chord (step 0-6 from C, alteration) as the word of the key's degree.
     static int word(int step, int alter, int fifths, int mode) {
         int degree = Math.floorMod(step - Keys.tonic(fifths, mode), 7);
-        int alteration = alter - Keys.alteration(step, fifths);
+        int alteration = alter - Keys.alteration(step, fifths, mode);
         return degree | ((alteration << ALTERATION_SHIFT) & ALTERATION_MASK);
     }
 
@@ -245,6 +245,6 @@ final class Harmonies {
         int alteration = (word & ALTERATION_MASK) >> ALTERATION_SHIFT;
         if (alteration >= 8)
             alteration -= 16;
-        return new int[] {step, alteration + Keys.alteration(step, fifths)};
+        return new int[] {step, alteration + Keys.alteration(step, fifths, mode)};
     }
 }

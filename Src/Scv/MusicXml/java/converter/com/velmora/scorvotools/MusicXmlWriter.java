@@ -362,19 +362,27 @@ final class MusicXmlWriter {
                 Element keyElement = add(attributes, "key");
                 // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
                 int fifths = ScoreModel.movedKey(bar.fifths, part.transposeFifths());
-                if (!first && before.fifths != null) {
+                if (!first && before.fifths != null && !Keys.isOwn(bar.mode)) {
                     int old = ScoreModel.movedKey(before.fifths, part.transposeFifths());
                     if (old != 0 && (fifths == 0 || Integer.signum(old) != Integer.signum(fifths) ||
                                      Math.abs(fifths) < Math.abs(old)))
                         add(keyElement, "cancel", Integer.toString(old));
                 }
-                add(keyElement, "fifths", Integer.toString(fifths));
-                add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+                if (Keys.isOwn(bar.mode)) {
+                    writeOwnKey(keyElement, bar.mode);
+                } else {
+                    add(keyElement, "fifths", Integer.toString(fifths));
+                    add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+                }
             }
             // The keys of single staves (the first one's the measure's too).
             for (Map.Entry<Integer, int[]> staffKey : bar.staffKeys.entrySet()) {
                 Element keyElement = add(attributes, "key");
                 keyElement.setAttribute("number", Integer.toString(staffKey.getKey()));
+                if (Keys.isOwn(staffKey.getValue()[1])) {
+                    writeOwnKey(keyElement, staffKey.getValue()[1]);
+                    continue;
+                }
                 add(keyElement, "fifths",
                     Integer.toString(ScoreModel.movedKey(staffKey.getValue()[0], part.transposeFifths())));
                 add(keyElement, "mode", staffKey.getValue()[1] == 1 ? "minor" : "major");
@@ -782,6 +790,14 @@ final class MusicXmlWriter {
         default:
             sound.setAttribute(jump.kind, jump.name.isEmpty() ? jump.signKind() : jump.name);
             break;
+        }
+    }
+
+    // A key of its own steps: each altered step and its semitones, in the signature's order.
+    private void writeOwnKey(Element key, int mode) {
+        for (int[] altered : Keys.ownSteps(mode)) {
+            add(key, "key-step", String.valueOf(STEPS.charAt(altered[0])));
+            add(key, "key-alter", Integer.toString(altered[1]));
         }
     }
 

@@ -109,6 +109,8 @@ final class ScoreBuilder {
     static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
     static final int COMPOSITE_UPPER = 0x6F745455, COMPOSITE_LOWER = 0x6F74544C;
     private final Map<String, short[]> composites = new HashMap<>();
+    // The key formats made for the keys of their own steps, by their modes.
+    private final Map<Integer, Short> ownKeyWords = new HashMap<>();
     // A multimeasure rest and the look of a new one: its width, its number's rise, its shape, the count it is
     // numbered from, the count up to which rest symbols stand for it and their spacing.
     static final int MULTIMEASURE_REST = 0x4F025849;
@@ -593,6 +595,19 @@ final class ScoreBuilder {
 
     static final String PERCUSSION_CLEF = "percussion";
 
+    // The key word of a key: of its fifths and mode, or for a key of its own steps the number of the key format
+    // made for it (C major when none can be made).
+    private short keyWord(int fifths, int mode) {
+        if (!Keys.isOwn(mode))
+            return Keys.word(fifths, mode);
+        Short known = ownKeyWords.get(mode);
+        if (known == null) {
+            known = OwnKeys.make(Keys.ownSteps(mode));
+            ownKeyWords.put(mode, known);
+        }
+        return known;
+    }
+
     private static ScoreModel.Clef firstClef(ScoreModel.Part part, int staff) {
         for (ScoreModel.Bar bar : part.bars)
             if (bar.clefs.containsKey(staff))
@@ -632,7 +647,7 @@ final class ScoreBuilder {
             spec.tagValue = MEASURE_SPEC;
             if (!Pdk.loadOther(spec, (short) (m + 1), (short) 0, 0))
                 continue;
-            spec.key = Keys.word(fifths, mode);
+            spec.key = keyWord(fifths, mode);
             spec.beats = (short) beats;
             spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
             spec.auxflag &= ~(COMPOSITE_BEATS | COMPOSITE_BEAT);
@@ -805,7 +820,7 @@ final class ScoreBuilder {
                         continue;
                     MeasureFloat key = new MeasureFloat();
                     key.tagValue = STAFF_MEASURE_KEY;
-                    key.key = Keys.word(own[0], own[1]);
+                    key.key = keyWord(own[0], own[1]);
                     key.flag = OWN_KEY;
                     if (Pdk.createDetail(key, id, (short) (m + 1), (short) 0))
                         independent = true;
@@ -1103,7 +1118,7 @@ final class ScoreBuilder {
             ScoreModel.Pitch pitch = event.pitches.get(n);
             Note note = new Note();
             note.tcd = (short) (pitch.fromMiddleC() - Keys.tonic(fifths, mode));
-            note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths));
+            note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths, mode));
             note.noteID = (short) (n + 1);
             note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
                         (event.cue ? MUTED_NOTE : 0) | (pitch.accidentalShown ? ACCIDENTAL_SHOWN | ACCIDENTAL_FROZEN : 0) |
