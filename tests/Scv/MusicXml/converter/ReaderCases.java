@@ -96,6 +96,7 @@ public final class ReaderCases {
         checkXmlReader(failures);
         checkCaretTexts(failures);
         checkChordSuffixKinds(failures);
+        checkAccidentalColumns(failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
@@ -183,6 +184,35 @@ public final class ReaderCases {
             text.append(' ').append("CDEFGAB".charAt(altered[0]))
                 .append(altered[1] > 0 ? "#".repeat(altered[1]) : "b".repeat(-altered[1]));
         return text.toString();
+    }
+
+    // The accidental columns an arpeggio stands left of: none in the key, one for a lone sharp or two a seventh
+    // apart, two for sharps a fifth apart (side by side), the file's written accidental counted too.
+    private static void checkAccidentalColumns(List<String> failures) {
+        // {fifths, then per note: step from C, alteration, written accidental (1) or not (0)}, columns
+        int[][][] cases = {
+            {{0, 0, 0, 0, 2, 0, 0, 4, 0, 0}, {0}},
+            {{0, 0, 1, 0, 2, 0, 0}, {1}},
+            {{0, 0, 1, 0, 4, 1, 0}, {2}},
+            {{0, 0, 1, 0, 7, 1, 0}, {1}},
+            {{2, 3, 1, 0, 0, 1, 0}, {0}},
+            {{2, 3, 1, 1, 5, 0, 0}, {1}},
+        };
+        for (int[][] test : cases) {
+            ScoreModel.Event event = new ScoreModel.Event();
+            for (int i = 1; i + 2 < test[0].length; i += 3) {
+                ScoreModel.Pitch pitch = new ScoreModel.Pitch();
+                pitch.octave = 4 + test[0][i] / 7;
+                pitch.step = test[0][i] % 7;
+                pitch.alter = test[0][i + 1];
+                pitch.accidentalWritten = test[0][i + 2] == 1;
+                event.pitches.add(pitch);
+            }
+            int found = ScoreBuilder.accidentalColumns(event, test[0][0], 0);
+            if (found != test[1][0])
+                failures.add("accidental columns of " + java.util.Arrays.toString(test[0]) + ": " + test[1][0] +
+                             " expected, found " + found);
+        }
     }
 
     // The converter's XML reader on small texts: each gives the root's text content and attribute a, or the

@@ -17,6 +17,8 @@ final class Articulations {
     static final short VERTICAL_RUN = 0x0040;
     // The column's place in page units: left of the entry, from above its top note to below its bottom note.
     static final short RUN_LEFT = -20, RUN_ABOVE = -12, RUN_BELOW = -25;
+    // A column of accidentals before the note heads moves the run this much further left.
+    static final short ACCIDENTAL_COLUMN = 30;
     // A rolled chord's top note sounds this many ticks after the beat, the notes below it a share of that as they
     // come up from the bottom one.
     static final short ROLL_TICKS = 192;

@@ -90,7 +90,7 @@ final class MarkingBuilder {
             Articulations.Mark known = Articulations.byName(name);
             mark.noteadd = known.distance;
             if (Articulations.isRun(known)) {
-                mark.posadd = Articulations.RUN_LEFT;
+                mark.posadd = (short) (Articulations.RUN_LEFT - event.accidentalColumns * Articulations.ACCIDENTAL_COLUMN);
                 mark.lonoadd = Articulations.RUN_BELOW;
             }
             if (Pdk.createEntryDetail(mark, entryNumber, inci))

@@ -1116,6 +1116,7 @@ final class MusicXmlReader {
         // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
         // both); the program shows the others where the key and the measure ask for them.
         XmlElement accidental = child(note, "accidental");
+        read.accidentalWritten = accidental != null;
         if (accidental != null && pitch != null) {
             read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
                                            accidental.getAttribute("bracket").equals("yes");

@@ -73,6 +73,8 @@ final class ScoreBuilder {
     static final int FORMAT_STAFF_STEPS = 16, SYSTEM_STAFF_STEPS = 64;
     static final short BLOCK_TEXT_KIND = 0x626C;
     static final short CHOOSE_NUMBER = -1;
+    // Accidentals of notes this many steps apart and more stand in one column (nearer ones side by side).
+    static final int ACCIDENTALS_APART = 6;
     static final int MEASURES = 1;
     static final int SCORE_LIST = 0;
 
@@ -1086,11 +1088,28 @@ final class ScoreBuilder {
         return false;
     }
 
+    // The columns the accidentals of an entry's notes take: those the file writes or the key does not give; two
+    // when two of them lie closer than a seventh, where the second stands beside the first.
+    static int accidentalColumns(ScoreModel.Event event, int fifths, int mode) {
+        List<Integer> steps = new ArrayList<>();
+        for (ScoreModel.Pitch pitch : event.pitches)
+            if (pitch.accidentalWritten || pitch.accidentalShown ||
+                pitch.alter != Keys.alteration(pitch.step, fifths, mode))
+                steps.add(pitch.fromMiddleC());
+        java.util.Collections.sort(steps);
+        int columns = steps.isEmpty() ? 0 : 1;
+        for (int i = 1; i < steps.size(); ++i)
+            if (steps.get(i) - steps.get(i - 1) < ACCIDENTALS_APART)
+                columns = 2;
+        return columns;
+    }
+
     private static void writeEntry(Tgf frame, int index, ScoreModel.Event event, int fifths, int mode,
                                    boolean tupletStart) throws ConversionException {
         Entry entry = new Entry();
         if (!Pdk.getEntry(entry, frame, (short) index))
             throw new ConversionException("An entry could not be written.");
+        event.accidentalColumns = accidentalColumns(event, fifths, mode);
         entry.dura = (short) event.notated;
         int flags = VALID | (event.rest ? FLOATING_REST : NOTE);
         if (event.grace)

@@ -321,6 +321,9 @@ final class ScoreModel {
 
     // A note, chord or rest of one voice.
     static final class Event {
+        // The columns of accidentals left of the entry's note heads, as the converter reckons them (where an arpeggio
+        // stands).
+        int accidentalColumns;
         int staff = 1;
         String voice = "1";
         int start;
@@ -369,6 +372,8 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
+        // The file writes an accidental on the note.
+        boolean accidentalWritten;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;
