@@ -38,11 +38,13 @@ def read_table(path):
         code = int(code)
         if not 32 <= code <= 255:
             sys.exit(f"{path}: code {code} outside 32-255")
+        upright = points.endswith("@")
+        points = points.rstrip("@")
         points, _, scale = points.partition("*")
         points, _, raised = points.partition("^")
         cps = [] if points == "-" else [int(p, 16) for p in points.split("+")]
-        entries.append((code, cps, float(raised or 0), float(scale or 1)))
-    codes = [c for c, _, _, _ in entries]
+        entries.append((code, cps, float(raised or 0), float(scale or 1), upright))
+    codes = [c for c, _, _, _, _ in entries]
     if len(codes) != len(set(codes)):
         sys.exit(f"{path}: a code appears twice")
     return entries
@@ -62,16 +64,25 @@ def main(source, table, out_font, out_annotations, family=FAMILY, factor="1", te
     boxes = {}
     byte_map = {}
 
-    # A character drawn from glyphs side by side, each (glyph, scale, raise in font units).
+    # A character drawn from glyphs side by side, each (glyph, scale, raise in font units, turned upright).
     def add(code, parts, empty_advance):
         name = f"c{code:03d}"
         pen = TTGlyphPen(None)
         bounds = BoundsPen(None)
         x = 0
-        for glyph, scale, y in parts:
-            glyph.draw(Cu2QuPen(TransformPen(pen, (scale, 0, 0, scale, x, y)), max_err=1.0, reverse_direction=True))
-            glyph.draw(TransformPen(bounds, (scale, 0, 0, scale, x, y)))
-            x += round(glyph.width * scale)
+        for glyph, scale, y, upright in parts:
+            transform = (scale, 0, 0, scale, x, y)
+            advance = round(glyph.width * scale)
+            if upright:
+                # A quarter turn to the left: the glyph's bottom edge becomes its left edge, its height its advance.
+                box = BoundsPen(None)
+                glyph.draw(box)
+                ymin, ymax = box.bounds[1], box.bounds[3]
+                transform = (0, scale, -scale, 0, x + ymax * scale, y)
+                advance = round((ymax - ymin) * scale)
+            glyph.draw(Cu2QuPen(TransformPen(pen, transform), max_err=1.0, reverse_direction=True))
+            glyph.draw(TransformPen(bounds, transform))
+            x += advance
         advance = x if parts else empty_advance
         outlines[name] = pen.glyph()
         metrics[name] = (advance, bounds.bounds[0] if bounds.bounds else 0)
@@ -87,15 +98,15 @@ def main(source, table, out_font, out_annotations, family=FAMILY, factor="1", te
         text_scale = upem / text["head"].unitsPerEm
         for char in TEXT_CHARACTERS:
             text_codes.add(ord(char))
-            add(ord(char), [(text_glyphs[text_cmap[ord(char)]], text_scale, 0)], 0)
-    for code, cps, raised, scale in entries:
+            add(ord(char), [(text_glyphs[text_cmap[ord(char)]], text_scale, 0, False)], 0)
+    for code, cps, raised, scale, upright in entries:
         if code in text_codes:
             continue
         for cp in cps:
             if cp not in cmap:
                 sys.exit(f"U+{cp:04X} is not in {source}")
         # A staff space is a quarter of the em.
-        add(code, [(glyphs[cmap[cp]], scale * factor, round(raised * upem / 4 * factor)) for cp in cps],
+        add(code, [(glyphs[cmap[cp]], scale * factor, round(raised * upem / 4 * factor), upright) for cp in cps],
             round(upem / 4 * factor))
 
     ascent = round(max((b[3] for b, _ in boxes.values() if b), default=upem))

@@ -39,9 +39,9 @@ constexpr OtherCell kFrozenSplit[] = {I16(0, F::FrozenSplit_preSplitMeas), I16(2
 constexpr OtherCell kVivenzaPlayback[] = {I16(12, F::VivenzaPlayback_style)};
 constexpr OtherCell kKeyFormat[] = {I16(0, F::KeyFormat_semiTones), I16(2, F::KeyFormat_scaleTones)};
 constexpr OtherCell kKeyMap[] = {I32s(0, F::KeyMap_keych, 3)};
-constexpr OtherCell kKeySigAttrib[] = {I16(0, F::KeySigAttrib_harmRefer), I16(2, F::KeySigAttrib_middleCKey),
-                                       I16(4, F::KeySigAttrib_aFontSym), I16(6, F::KeySigAttrib_aGoToKey),
-                                       I16(8, F::KeySigAttrib_aSymbolList)};
+constexpr OtherCell kKeySigAttrib[] = {I16(0, F::KeySigAttrib_harmRefer),   I16(2, F::KeySigAttrib_middleCKey),
+                                       I16(4, F::KeySigAttrib_aFontSym),    I16(6, F::KeySigAttrib_aGoToKey),
+                                       I16(8, F::KeySigAttrib_aSymbolList), I16(10, F::KeySigAttrib_flags)};
 constexpr OtherCell kOssiaBounds[] = {I32(0, F::OssiaBounds_topAdd), I32(4, F::OssiaBounds_leftAdd),
                                       I16(8, F::OssiaBounds_rightAdd), I16(10, F::OssiaBounds_centerPull)};
 constexpr OtherCell kOssiaHeader[] = {I16(0, F::OssiaHeader_clef),  I16(2, F::OssiaHeader_key),

@@ -348,18 +348,21 @@ int32_t TupletScaledDuration(const TGRAF& frame, int index, int32_t duration, bo
 
 int32_t SimpleEntryState::CaretDisplacement() const {
     const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
+    // The caret stands on the line it is drawn on: on a transposing staff, at written pitch.
     KeySigInfo key;
-    key.LoadForMeasure(caretStaff, caretMeasure);
+    int added = 0;
+    key.LoadShownForMeasure(caretStaff, caretMeasure, &added);
     const int16_t clef = GetStaffClefAtPoint(caretStaff, caretMeasure, caretPosition);
-    return StaffPositionToStep(clef, key, spec, -(kCaretMiddleLine + caretLine));
+    return StaffPositionToStep(clef, key, spec, -(kCaretMiddleLine + caretLine)) - added;
 }
 
 void SimpleEntryState::SetCaretDisplacement(int32_t displacement) {
     const StaffSpec spec(caretStaff, MeasPoint{caretMeasure, caretPosition});
     KeySigInfo key;
-    key.LoadForMeasure(caretStaff, caretMeasure);
+    int added = 0;
+    key.LoadShownForMeasure(caretStaff, caretMeasure, &added);
     const int16_t clef = GetStaffClefAtPoint(caretStaff, caretMeasure, caretPosition);
-    const int32_t line = -StepToStaffPosition(clef, key, spec, displacement) - kCaretMiddleLine;
+    const int32_t line = -StepToStaffPosition(clef, key, spec, displacement + added) - kCaretMiddleLine;
     caretLine = std::clamp(line, kLowestCaretLine, kHighestCaretLine);
 }
 
@@ -845,12 +848,14 @@ namespace {
 // The caret's pitch on the nearest step of the letter (0 C … 6 B), at most three steps away.
 void SetCaretLetter(int letter) {
     SimpleEntryState& state = GetSimpleEntryState();
+    // A letter names the note as the staff writes it: on a transposing staff, its written note.
     KeySigInfo key;
-    key.LoadForMeasure(state.caretStaff, state.caretMeasure);
+    int added = 0;
+    key.LoadShownForMeasure(state.caretStaff, state.caretMeasure, &added);
     const int32_t from = state.CaretDisplacement();
     for (int distance = 0; distance <= kCaretLetterReach; ++distance)
         for (const int sign : {1, -1})
-            if (LetterOfDisplacement(key, from + sign * distance) == letter) {
+            if (LetterOfDisplacement(key, from + sign * distance + added) == letter) {
                 state.SetCaretDisplacement(from + sign * distance);
                 return;
             }

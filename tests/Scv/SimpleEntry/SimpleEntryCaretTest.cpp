@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryContext.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -34,6 +35,8 @@ namespace simple_entry_caret_test {
 
 // Caret commands: enter, enter a rest, a letter entered (C … B), a step up.
 constexpr int32_t kEnter = 10057, kEnterRest = 10058, kLetterC = 13011, kStepUp = 10081, kOctaveDown = 13051;
+// A letter's step taken by the caret, the note added to the selected entry.
+constexpr int32_t kLetterAddC = 13018;
 
 int16_t Tone(int step, int alteration = 0) {
     return NoteRec::PackToneCode(step, alteration, false, nullptr);
@@ -479,6 +482,45 @@ TEST_F(SimpleEntryCaretTest, ANoteIsAddedOnceToAnEntryOfAtMostTwelveNotes) {
         ASSERT_TRUE(AddNote(rest, step, 0, NotePitchContext(&key, rest.ef, 0), nullptr, &index));
     EXPECT_FALSE(AddNote(rest, 40, 0, NotePitchContext(&key, rest.ef, 0), nullptr, &index));
     EXPECT_EQ(rest.NoteCount(), kMaxEntryNotes);
+}
+
+// On a transposing staff shown at written pitch the caret stands on the written note's line and enters the sounding
+// note it stands for: the clarinet's written C4 line is the concert B-flat 3 (-1), the guitar's an octave lower.
+TEST_F(SimpleEntryCaretTest, OnATransposingStaffTheCaretsLineIsTheWrittenNote) {
+    using namespace TranspositionWord;
+    // The letter C from the caret on the sounding C4 goes to the nearest written C.
+    struct Case {
+        const char* what;
+        uint16_t transposition;
+        int steps;
+        int letterC;
+    } cases[] = {{"flute", 0, 0, 0},
+                 {"clarinet in B flat", 2 | (1 << IntervalShift), 1, -1},
+                 {"clarinet in B flat without keys", Chromatic | (1 << ChromaticIntervalShift), 1, -1},
+                 {"guitar", KeepKey | (7 << IntervalShift), 7, 0}};
+    Build({{}});
+    SimpleEntryState& state = GetSimpleEntryState();
+    Caret(1, 0, 0, kCmdSimpleQuarterNoteTool);
+    const int32_t concertLine = state.caretLine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StaffSpec spec(1);
+        spec.transposition = c.transposition;
+        ASSERT_TRUE(spec.Save(1));
+        SetDisplayTransposed(true);
+        state.SetCaretDisplacement(0);
+        EXPECT_EQ(state.caretLine, concertLine - c.steps) << "drawn a step higher is a line less";
+        EXPECT_EQ(state.CaretDisplacement(), 0);
+        state.caretLine = concertLine;
+        EXPECT_EQ(state.CaretDisplacement(), -c.steps);
+        state.SetCaretDisplacement(0);
+        ASSERT_TRUE(RunCaretCommand(kLetterAddC));
+        EXPECT_EQ(state.CaretDisplacement(), c.letterC) << "the letter C";
+        SetDisplayTransposed(false);
+        state.SetCaretDisplacement(0);
+        EXPECT_EQ(state.caretLine, concertLine) << "in concert pitch the caret stands on the sounding note";
+    }
+    SetDisplayTransposed(true);
 }
 
 } // namespace simple_entry_caret_test

@@ -73,7 +73,9 @@
 <!ELEMENT chromatic (#PCDATA)>
 <!ELEMENT octave-change (#PCDATA)>
 <!ELEMENT divisions (#PCDATA)>
-<!ELEMENT key (cancel?, fifths, mode?)>
+<!ELEMENT key ((cancel?, fifths, mode?) | (key-step, key-alter)*)>
+<!ELEMENT key-step (#PCDATA)>
+<!ELEMENT key-alter (#PCDATA)>
 <!ATTLIST key number CDATA #IMPLIED>
 <!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>
@@ -125,7 +127,12 @@
 <!ELEMENT actual-notes (#PCDATA)>
 <!ELEMENT normal-notes (#PCDATA)>
 <!ELEMENT staff (#PCDATA)>
-<!ELEMENT notations (tied | slur | tuplet | glissando | slide | articulations | fermata | ornaments | technical)*>
+<!ELEMENT notations (tied | slur | tuplet | glissando | slide | articulations | fermata | ornaments | technical |
+                     arpeggiate | non-arpeggiate)*>
+<!ELEMENT arpeggiate EMPTY>
+<!ATTLIST arpeggiate number CDATA #IMPLIED direction (up | down) #IMPLIED>
+<!ELEMENT non-arpeggiate EMPTY>
+<!ATTLIST non-arpeggiate type (top | bottom) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT glissando (#PCDATA)>
 <!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT slide (#PCDATA)>

@@ -95,6 +95,8 @@ public final class ReaderCases {
         checkVolumes(failures);
         checkXmlReader(failures);
         checkCaretTexts(failures);
+        checkChordSuffixKinds(failures);
+        checkAccidentalColumns(failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
@@ -146,6 +148,70 @@ public final class ReaderCases {
                 failures.add("caret text of \"" + test[0] + "\" is \"" + CaretTexts.fromPlain(test[0]) + "\"");
             if (!CaretTexts.toPlain(test[1]).equals(test[2]))
                 failures.add("plain text of \"" + test[1] + "\" is \"" + CaretTexts.toPlain(test[1]) + "\"");
+        }
+    }
+
+    // The kind and degrees the export gives a chord suffix by the notes it plays: the simplest spelling, which plays
+    // those notes again.
+    private static void checkChordSuffixKinds(List<String> failures) {
+        String[][] cases = {
+            {"4 7", "major"}, {"3 7 10 14", "minor-ninth"}, {"4 7 11 18", "major-seventh add 11+1"},
+            {"4 7 10 13", "dominant-flat-ninth"}, {"4 7 14", "added-ninth"}, {"4 10", "dominant subtract 5"},
+            {"3 6 10", "half-diminished"}, {"4 7 10 14 18", "dominant-ninth add 11+1"},
+            {"4 8 10 15", "augmented-seventh add 9+1"}, {"3 7 11", "major-minor"}, {"7", "power"},
+            {"4 6 10", "dominant alter 5-1"}, {"2 5 7", "suspended-fourth add 2"},
+        };
+        for (String[] test : cases) {
+            int[] notes = java.util.Arrays.stream(test[0].split(" ")).mapToInt(Integer::parseInt).toArray();
+            ScoreModel.Harmony chord = Harmonies.fromNotes(notes);
+            StringBuilder found = new StringBuilder(chord == null ? "none" : chord.kind);
+            for (int[] degree : chord == null ? List.<int[]>of() : chord.degrees)
+                found.append(' ').append(new String[] {"add", "alter", "subtract"}[degree[2]]).append(' ')
+                    .append(degree[0]).append(degree[1] > 0 ? "+" + degree[1] : degree[1] < 0 ? "" + degree[1] : "");
+            if (!found.toString().equals(test[1]))
+                failures.add("chord suffix of notes " + test[0] + ": \"" + test[1] + "\" expected, found \"" + found + "\"");
+            else if (!java.util.Arrays.equals(Harmonies.notes(chord), notes))
+                failures.add("chord suffix of notes " + test[0] + " plays " + java.util.Arrays.toString(Harmonies.notes(chord)));
+        }
+    }
+
+    // A key as the dump shows it: its fifths and mode, or the steps a key of its own alters ("own Bb Eb F#").
+    private static String keyText(int fifths, int mode) {
+        if (!Keys.isOwn(mode))
+            return fifths + (mode == 1 ? " minor" : " major");
+        StringBuilder text = new StringBuilder("own");
+        for (int[] altered : Keys.ownSteps(mode))
+            text.append(' ').append("CDEFGAB".charAt(altered[0]))
+                .append(altered[1] > 0 ? "#".repeat(altered[1]) : "b".repeat(-altered[1]));
+        return text.toString();
+    }
+
+    // The accidental columns an arpeggio stands left of: none in the key, one for a lone sharp or two a seventh
+    // apart, two for sharps a fifth apart (side by side), the file's written accidental counted too.
+    private static void checkAccidentalColumns(List<String> failures) {
+        // {fifths, then per note: step from C, alteration, written accidental (1) or not (0)}, columns
+        int[][][] cases = {
+            {{0, 0, 0, 0, 2, 0, 0, 4, 0, 0}, {0}},
+            {{0, 0, 1, 0, 2, 0, 0}, {1}},
+            {{0, 0, 1, 0, 4, 1, 0}, {2}},
+            {{0, 0, 1, 0, 7, 1, 0}, {1}},
+            {{2, 3, 1, 0, 0, 1, 0}, {0}},
+            {{2, 3, 1, 1, 5, 0, 0}, {1}},
+        };
+        for (int[][] test : cases) {
+            ScoreModel.Event event = new ScoreModel.Event();
+            for (int i = 1; i + 2 < test[0].length; i += 3) {
+                ScoreModel.Pitch pitch = new ScoreModel.Pitch();
+                pitch.octave = 4 + test[0][i] / 7;
+                pitch.step = test[0][i] % 7;
+                pitch.alter = test[0][i + 1];
+                pitch.accidentalWritten = test[0][i + 2] == 1;
+                event.pitches.add(pitch);
+            }
+            int found = ScoreBuilder.accidentalColumns(event, test[0][0], 0);
+            if (found != test[1][0])
+                failures.add("accidental columns of " + java.util.Arrays.toString(test[0]) + ": " + test[1][0] +
+                             " expected, found " + found);
         }
     }
 
@@ -423,10 +489,10 @@ public final class ReaderCases {
                 if (!Double.isNaN(bar.width))
                     out.append(" width ").append(bar.width);
                 if (bar.fifths != null)
-                    out.append(" key ").append(bar.fifths).append(bar.mode == 1 ? " minor" : " major");
+                    out.append(" key ").append(keyText(bar.fifths, bar.mode));
                 for (Map.Entry<Integer, int[]> key : bar.staffKeys.entrySet())
-                    out.append(" staff ").append(key.getKey()).append(" key ").append(key.getValue()[0])
-                        .append(key.getValue()[1] == 1 ? " minor" : " major");
+                    out.append(" staff ").append(key.getKey()).append(" key ")
+                        .append(keyText(key.getValue()[0], key.getValue()[1]));
                 if (bar.beats != null)
                     out.append(" time ").append(bar.beats).append('/').append(bar.beatType);
                 for (int[] group : bar.timeGroups)

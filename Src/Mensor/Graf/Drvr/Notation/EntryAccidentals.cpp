@@ -12,7 +12,7 @@ void LAYERGRAFS::DrawEntryAccidentals(int16_t i, int32_t noteheadLeft, int32_t n
         return;
     KeySigInfo own;
     if (!key) {
-        own.LoadForMeasure(staff, measure);
+        own.LoadShownForMeasure(staff, measure);
         key = &own;
     }
     // The note positions the notehead drawing found are the accidentals' heights.

@@ -229,7 +229,7 @@ static bool LoadDrawnFrame(TGRAF& graph, const StaffMeasureContext& ctx, int16_t
         return false;
     const GFHOLD holder(staff, measure);
     KeySigInfo key;
-    key.LoadForMeasure(staff, measure);
+    key.LoadShownForMeasure(staff, measure);
     if (FrameFilterRec filter; filter.Load(frame)) {
         if (filter.Applies())
             ApplyFrameFilter(graph, staff, measure, frame, filter, MSPEC(measure).GetTimeSig());

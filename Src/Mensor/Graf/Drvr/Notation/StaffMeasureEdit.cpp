@@ -114,7 +114,7 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
     frame.LoadFrame(staff, measure, layer, {.percussion = first.IsPercussion()});
     frame.AssignEntryClefs(holder, ctx.clef, 0, kEndOfMeasure);
     KeySigInfo key;
-    key.LoadForMeasure(staff, measure);
+    key.LoadShownForMeasure(staff, measure);
     const StaffTimeSig timeSig(staff, measure, first);
     for (const StaffSpecRange& r : ranges)
         PrepareRangeEntries(frame, r, staff, measure);
@@ -142,7 +142,10 @@ bool StaffSystemInfo::EditStaffMeasure(int16_t staff, int16_t measure, int32_t x
         engine->Track(staff, measure, spec.GetIUListId(), frame, musicWidth, placed, key, timeSig, holder);
     if (edited && options.mode == MeasureDrawMode::Edit) {
         UndoDisplayTransposition(frame, ranges, staff, measure);
-        GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
+        // The saved notes are sounding pitches: their accidentals are those of the sounding key.
+        KeySigInfo sounding;
+        sounding.LoadForMeasure(staff, measure);
+        GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &sounding, true);
         frame.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies});
     }
     SetPercussionMapMode(false);

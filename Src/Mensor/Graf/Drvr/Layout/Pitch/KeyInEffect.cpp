@@ -177,6 +177,17 @@ uint16_t KeySigInfo::LoadForMeasure(int16_t staff, int16_t measure, bool transpo
     return key;
 }
 
+uint16_t KeySigInfo::LoadShownForMeasure(int16_t staff, int16_t measure, int* addedSteps) {
+    int interval = 0, chromatic = 0;
+    const uint16_t key = LoadForMeasure(staff, measure, true, &interval, nullptr, nullptr, &chromatic);
+    if (addedSteps) {
+        // A chromatic interval holds its steps above the alteration's byte.
+        constexpr int kAlterationBits = 8;
+        *addedSteps = chromatic != 0 ? interval >> kAlterationBits : interval;
+    }
+    return key;
+}
+
 namespace {
 
 // A copy of the time signature whose composite parts live under new record ids, so that the staff's copy can

@@ -135,6 +135,10 @@ public:
     uint16_t LoadForMeasure(int16_t staff, int16_t measure, bool transpose = false, int* interval = nullptr,
                             const class MSPEC* measureSpec = nullptr, const class StaffSpec* staffSpec = nullptr,
                             int* chromatic = nullptr);
+    // The key a staff measure is drawn in: the staff's transposed key while the document shows transposed
+    // pitches (notes are stored from the tonic of the sounding key, and drawn from that of the shown one, moved by
+    // the steps the transposition adds, given when asked for).
+    uint16_t LoadShownForMeasure(int16_t staff, int16_t measure, int* addedSteps = nullptr);
 
     uint16_t GetKeyWord() const { return keyWord; }
     const int32_t* GetStepMap() const { return stepMap; }

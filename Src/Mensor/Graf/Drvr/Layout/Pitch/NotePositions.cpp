@@ -90,7 +90,7 @@ void TakeRestSteps(const StaffSpec& spec, StaffMeasureContext& ctx) {
 
 void TakeKeySteps(StaffMeasureContext& ctx) {
     KeySigInfo key;
-    key.LoadForMeasure(ctx.staff, ctx.measure);
+    key.LoadShownForMeasure(ctx.staff, ctx.measure);
     ctx.keySteps = static_cast<int16_t>(key.GetAttributes().harmRefer + key.GetTonalCentre());
 }
 

@@ -350,6 +350,10 @@ bool StaffSpec::IsHidden() const {
 }
 
 bool StaffSpec::ShowsTransposition() const {
+    return IsDisplayTransposed() && (transposition & ~StaffTransposition::DisplayBit) != 0;
+}
+
+bool StaffSpec::UsesFixedClef() const {
     return IsDisplayTransposed() && (transposition & StaffTransposition::DisplayBit) != 0;
 }
 

@@ -70,7 +70,7 @@ inline constexpr uint16_t SpecialStaff = 0x0438;
 } // namespace StaffInstFlag
 
 namespace StaffTransposition {
-// The bit the transposed display of the document acts on.
+// The bit that gives the staff its transposed clef (clefs[1]) while the document shows transposed pitches.
 inline constexpr uint16_t DisplayBit = 0x8000;
 } // namespace StaffTransposition
 
@@ -222,10 +222,11 @@ public:
     uint16_t GetTransposition() const { return transposition; }
     // 1 standard, 2 percussion, 3 shape notes, 4 tablature; the flag word that follows.
     uint16_t SetNotationStyle(int number);
-    // The document shows transposed pitches and the transposition word has its display bit.
+    // The document shows transposed pitches and the staff transposes: its notes are drawn at written pitch.
     bool ShowsTransposition() const;
-    // The staff keeps its fixed clef (clefs[1]) wherever it shows the transposition.
-    bool UsesFixedClef() const { return ShowsTransposition(); }
+    // The document shows transposed pitches and the transposition word's clef bit asks for the transposed clef
+    // (clefs[1]).
+    bool UsesFixedClef() const;
     // The key shift of a transposed staff in accidentals, -32..31: the low six bits of the transposition word.
     int GetTransposeKeyShift() const {
         const int shift = transposition & kTransposeKeyShiftMask;

@@ -85,25 +85,29 @@ TEST_F(StaffSpecTest, NewRecordsTakeTheDocumentsDefaultClef) {
     EXPECT_EQ(StaffSpec(5).clefs[0], 2);
 }
 
-TEST_F(StaffSpecTest, TheTranspositionBitCountsOnlyWhileTheDocumentShowsTransposedPitches) {
+// A transposing staff shows its written notes while the document shows transposed pitches; the word's clef bit
+// alone gives it its transposed clef then, and transposes nothing.
+TEST_F(StaffSpecTest, ATransposingStaffShowsItsTranspositionAndItsClefOnlyWhileTheDocumentShowsTransposedPitches) {
     struct Case {
         bool transposedDisplay;
         uint16_t transposition;
-        bool shows;
+        bool shows, fixedClef;
     };
-    const Case cases[] = {{true, 0x8000, true},   {true, 0x8003, true},   {true, 0x0003, false},
-                          {false, 0x8000, false}, {false, 0x0000, false}, {true, 0x0000, false}};
+    const Case cases[] = {{true, 0x8000, false, true},   {true, 0x8003, true, true},    {true, 0x0003, true, false},
+                          {true, 0x2100, true, false},   {false, 0x8003, false, false}, {false, 0x0003, false, false},
+                          {false, 0x0000, false, false}, {true, 0x0000, false, false}};
     for (const Case& c : cases) {
         GetDocOptions().viewState.flag = c.transposedDisplay;
         StaffSpec spec;
         spec.transposition = c.transposition;
         EXPECT_EQ(spec.ShowsTransposition(), c.shows) << c.transposedDisplay << " " << c.transposition;
+        EXPECT_EQ(spec.UsesFixedClef(), c.fixedClef) << c.transposedDisplay << " " << c.transposition;
     }
 }
 
 TEST_F(StaffSpecTest, TheStaffAndTheKeyReadOneTransposedDisplaySettingThatTheDocumentKeeps) {
     StaffSpec spec;
-    spec.transposition = 0x8000;
+    spec.transposition = 0x8042;
     for (bool on : {false, true, false}) {
         SetDisplayTransposed(on);
         EXPECT_EQ(IsDisplayTransposed(), on);

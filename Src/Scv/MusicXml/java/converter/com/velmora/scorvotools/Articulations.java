@@ -13,6 +13,15 @@ final class Articulations {
     static final short NOTE_SIDE = 0x0008, ABOVE = 0x000A | 0x1000, BELOW = 0x000B | 0x1000;
     static final short ALTERNATE_BELOW = 0x4000;
     static final short SNAP_TO_SPACE = 0x0001;
+    // A column of the symbol from the top note of the entry down to its bottom note, left of the note heads.
+    static final short VERTICAL_RUN = 0x0040;
+    // The column's place in page units: left of the entry, from above its top note to below its bottom note.
+    static final short RUN_LEFT = -20, RUN_ABOVE = -12, RUN_BELOW = -25;
+    // A column of accidentals before the note heads moves the run this much further left.
+    static final short ACCIDENTAL_COLUMN = 30;
+    // A rolled chord's top note sounds this many ticks after the beat, the notes below it a share of that as they
+    // come up from the bottom one.
+    static final short ROLL_TICKS = 192;
     // The playback bits of the second flag word: the velocity change is a percentage, the duration change is one,
     // and the definition changes playback at all.
     static final short VELOCITY_PERCENT = 0x0008, DURATION_PERCENT = 0x0020, CHANGES_PLAYBACK = 0x0040;
@@ -85,10 +94,14 @@ final class Articulations {
                                             new Mark("delayed-inverted-turn", '@', ABOVE, 0, 24, 0, 16),
                                             new Mark("inverted-mordent", 'H', ABOVE, 0, -8, 0, 16),
                                             new Mark("shake", 'L', ABOVE, 0, -10, 0, 16),
-                                            new Mark("tremolo", '<', ABOVE, 0, -6, 0, 8));
+                                            new Mark("tremolo", '<', ABOVE, 0, -6, 0, 8),
+                                            new Mark("arpeggiate", 130, VERTICAL_RUN, 0, 0, 0, RUN_ABOVE),
+                                            new Mark("non-arpeggiate", 131, VERTICAL_RUN, 0, 4, 0, RUN_ABOVE));
 
-    // Where each mark stands in MusicXML's notations.
-    static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata";
+    // Where each mark stands in MusicXML's notations (the arpeggio signs stand in the notations themselves).
+    static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata",
+                        NOTATIONS = "notations";
+    static final String ARPEGGIATE = "arpeggiate", NON_ARPEGGIATE = "non-arpeggiate";
 
     private Articulations() {
     }
@@ -121,6 +134,12 @@ final class Articulations {
         java.util.Set.of("trill-mark", "mordent", "turn", "inverted-turn", "delayed-turn", "delayed-inverted-turn",
                          "inverted-mordent", "shake", "tremolo");
     static String group(String name) {
+        if (name.equals(ARPEGGIATE) || name.equals(NON_ARPEGGIATE))
+            return NOTATIONS;
         return name.startsWith(FERMATA) ? FERMATA : ORNAMENT_NAMES.contains(name) ? ORNAMENTS : ARTICULATIONS;
+    }
+
+    static boolean isRun(Mark mark) {
+        return (mark.flags & VERTICAL_RUN) != 0;
     }
 }

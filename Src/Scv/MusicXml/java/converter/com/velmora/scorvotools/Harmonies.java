@@ -135,6 +135,93 @@ final class Harmonies {
         return found;
     }
 
+    // The kind and degrees that play these semitones above the root (rising, the root left out) with the fewest
+    // degrees, the simpler kind first; null when none does. A note the kind lacks is added as the degree it lies
+    // on (a ninth, eleventh or thirteenth above the octave); a note of the kind missing is left out, or altered to
+    // a note the kind lacks a semitone from it.
+    static ScoreModel.Harmony fromNotes(int[] notes) {
+        java.util.TreeSet<Integer> want = new java.util.TreeSet<>();
+        for (int note : notes)
+            if (note > 0 && note % 12 != 0)
+                want.add(note);
+        List<String> kinds = new java.util.ArrayList<>();
+        kinds.add(MAJOR);
+        for (String[] kind : KINDS)
+            kinds.add(kind[0]);
+        // The augmented sixths, the Neapolitan and the Tristan chord are names of a chord's place in a key, never
+        // what its notes alone say.
+        for (String kind : new java.util.TreeSet<>(NOTES.keySet()))
+            if (!kinds.contains(kind) && !CONTEXT_KINDS.contains(kind))
+                kinds.add(kind);
+        ScoreModel.Harmony best = null;
+        for (String kind : kinds) {
+            ScoreModel.Harmony chord = new ScoreModel.Harmony();
+            chord.kind = kind;
+            java.util.TreeSet<Integer> extra = new java.util.TreeSet<>(want);
+            java.util.List<Integer> missing = new java.util.ArrayList<>();
+            for (int note : NOTES.get(kind))
+                if (!extra.remove(note))
+                    missing.add(note);
+            for (int note : missing) {
+                int degree = degreeOf(note), natural = degreeSemitones(degree);
+                Integer altered = null;
+                for (int near = natural - 1; near <= natural + 1 && altered == null; ++near)
+                    if (near != note && extra.contains(near) && degreeOf(near) == degree)
+                        altered = near;
+                if (altered != null) {
+                    extra.remove(altered);
+                    chord.degrees.add(new int[] {degree, altered - natural, ScoreModel.Harmony.ALTER});
+                } else {
+                    chord.degrees.add(new int[] {degree, 0, ScoreModel.Harmony.SUBTRACT});
+                }
+            }
+            for (int note : extra) {
+                int degree = degreeOf(note);
+                chord.degrees.add(new int[] {degree, note - degreeSemitones(degree), ScoreModel.Harmony.ADD});
+            }
+            if (chord.degrees.size() > MOST_DEGREES || !java.util.Arrays.equals(notes(chord), toArray(want)))
+                continue;
+            if (best == null || chord.degrees.size() < best.degrees.size())
+                best = chord;
+        }
+        return best;
+    }
+
+    private static final java.util.Set<String> CONTEXT_KINDS =
+        java.util.Set.of("Neapolitan", "Italian", "French", "German", "Tristan", "pedal", "other");
+
+    // The degree a note a number of semitones above the root stands on: seconds to sevenths in the first octave,
+    // ninths, elevenths and thirteenths above it.
+    private static final int[] DEGREE_OF = {1, 2, 2, 3, 3, 4, 5, 5, 5, 6, 7, 7, 8, 9, 9, 9, 11, 11, 11, 13, 13, 13, 13, 13};
+
+    static int degreeOf(int semitones) {
+        return DEGREE_OF[Math.floorMod(semitones, DEGREE_OF.length)];
+    }
+
+    private static int[] toArray(java.util.Collection<Integer> values) {
+        int[] array = new int[values.size()];
+        int i = 0;
+        for (int value : values)
+            array[i++] = value;
+        return array;
+    }
+
+    // The suffix text of a library kind; null for another number.
+    static String libraryText(int suffix) {
+        return suffix >= 1 && suffix <= KINDS.size() ? KINDS.get(suffix - 1)[1] : null;
+    }
+
+    // The kind a suffix text names, by the library's texts and those of MusicXML's other kinds; null for none.
+    static String kindOfText(String text) {
+        for (String[] kind : KINDS)
+            if (kind[1].equals(text))
+                return kind[0];
+        for (java.util.Map.Entry<String, String> kind : OTHER_KINDS.entrySet())
+            if (!kind.getValue().isEmpty() && kind.getValue().equals(text))
+                return kind.getKey();
+        return text.isEmpty() ? MAJOR : null;
+    }
+
     static int degreeSemitones(int degree) {
         int octaves = (degree - 1) / 7, inOctave = (degree - 1) % 7 + 1;
         return 12 * octaves + DEGREE_SEMITONES[inOctave];
@@ -148,7 +235,7 @@ final class Harmonies {
     // A note of the chord (step 0-6 from C, alteration) as the word of the key's degree.
     static int word(int step, int alter, int fifths, int mode) {
         int degree = Math.floorMod(step - Keys.tonic(fifths, mode), 7);
-        int alteration = alter - Keys.alteration(step, fifths);
+        int alteration = alter - Keys.alteration(step, fifths, mode);
         return degree | ((alteration << ALTERATION_SHIFT) & ALTERATION_MASK);
     }
 
@@ -158,6 +245,6 @@ final class Harmonies {
         int alteration = (word & ALTERATION_MASK) >> ALTERATION_SHIFT;
         if (alteration >= 8)
             alteration -= 16;
-        return new int[] {step, alteration + Keys.alteration(step, fifths)};
+        return new int[] {step, alteration + Keys.alteration(step, fifths, mode)};
     }
 }

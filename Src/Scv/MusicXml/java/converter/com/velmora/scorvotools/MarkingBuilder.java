@@ -87,7 +87,12 @@ final class MarkingBuilder {
             ArticulationDetail mark = new ArticulationDetail();
             mark.tagValue = Articulations.ARTICULATION;
             mark.imrkdef = definition;
-            mark.noteadd = Articulations.byName(name).distance;
+            Articulations.Mark known = Articulations.byName(name);
+            mark.noteadd = known.distance;
+            if (Articulations.isRun(known)) {
+                mark.posadd = (short) (Articulations.RUN_LEFT - event.accidentalColumns * Articulations.ACCIDENTAL_COLUMN);
+                mark.lonoadd = Articulations.RUN_BELOW;
+            }
             if (Pdk.createEntryDetail(mark, entryNumber, inci))
                 ++inci;
         }
@@ -117,6 +122,10 @@ final class MarkingBuilder {
             short velocity = (mark.flags2 & Articulations.VELOCITY_PERCENT) != 0 ? mark.velocityPercent : 0;
             definition.durTopNote = definition.durBotNote = duration;
             definition.ampTopNote = definition.ampBotNote = velocity;
+            if (name.equals(Articulations.ARPEGGIATE)) {
+                definition.startTopNote = Articulations.ROLL_TICKS;
+                definition.flag2 |= Articulations.CHANGES_PLAYBACK;
+            }
             if (Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 number = definition.cmper;
         }

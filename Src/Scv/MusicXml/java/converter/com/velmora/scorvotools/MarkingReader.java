@@ -49,7 +49,10 @@ final class MarkingReader {
                 int[] root = Harmonies.note(chord.showPlay, fifths, mode);
                 harmony.rootStep = root[0];
                 harmony.rootAlter = root[1];
-                harmony.kind = Harmonies.kind(chord.suffix);
+                ScoreModel.Harmony suffix = SUFFIX_KINDS.computeIfAbsent(chord.suffix, MarkingReader::suffixKind);
+                harmony.kind = suffix.kind;
+                harmony.degrees.addAll(suffix.degrees);
+                harmony.kindText = suffix.kindText;
                 if ((chord.altBass & Harmonies.BASS_SHOWN_AND_PLAYED) != 0) {
                     int[] bass = Harmonies.note(chord.altBass, fifths, mode);
                     harmony.bassStep = bass[0];
@@ -60,9 +63,65 @@ final class MarkingReader {
         }
     }
 
+    private static final Map<Short, ScoreModel.Harmony> SUFFIX_KINDS = new HashMap<>();
+    static final int MOST_SUFFIX_ELEMENTS = 64, MOST_SUFFIX_NOTE_INCIDENTS = 8;
+
+    // The kind and degrees of a chord suffix: a library suffix by its text, any other by the notes it plays (its
+    // text where it plays none); a suffix no kind plays goes out as MusicXML's "other" with its text.
+    private static ScoreModel.Harmony suffixKind(short number) {
+        ScoreModel.Harmony found = new ScoreModel.Harmony();
+        if (number == 0)
+            return found;
+        StringBuilder text = new StringBuilder();
+        for (short inci = 0; inci < MOST_SUFFIX_ELEMENTS * MarkingBuilder.ELEMENT_INCIDENTS;
+             inci += MarkingBuilder.ELEMENT_INCIDENTS) {
+            ChordSuffix element = new ChordSuffix();
+            element.tagValue = MarkingBuilder.CHORD_SUFFIX;
+            if (!Pdk.loadOther(element, number, inci, 0))
+                break;
+            if ((element.flag & MarkingBuilder.NUMBER) != 0) {
+                if ((element.flag & MarkingBuilder.FLAT_PREFIX) != 0)
+                    text.append('b');
+                if ((element.flag & MarkingBuilder.SHARP_PREFIX) != 0)
+                    text.append('#');
+                text.append(element.symbol);
+            } else if (element.symbol > ' ' && element.symbol < 0x10000) {
+                text.appendCodePoint(element.symbol);
+            }
+        }
+        String shown = text.toString();
+        if (shown.equals(Harmonies.libraryText(number))) {
+            found.kind = Harmonies.kind(number);
+            return found;
+        }
+        java.util.List<Integer> notes = new java.util.ArrayList<>();
+        for (short inci = 0; inci < MOST_SUFFIX_NOTE_INCIDENTS; ++inci) {
+            ChordPlayback played = new ChordPlayback();
+            played.tagValue = MarkingBuilder.CHORD_SUFFIX_NOTES;
+            if (!Pdk.loadOther(played, number, inci, 0))
+                break;
+            for (short key : played.keys)
+                if (key > 0)
+                    notes.add((int) key);
+        }
+        ScoreModel.Harmony played = notes.isEmpty() ? null
+                                                    : Harmonies.fromNotes(notes.stream().mapToInt(Integer::intValue).toArray());
+        if (played != null)
+            return played;
+        String named = Harmonies.kindOfText(shown);
+        if (named != null) {
+            found.kind = named;
+        } else {
+            found.kind = "other";
+            found.kindText = shown;
+        }
+        return found;
+    }
+
     // A new export reads the definitions of its own document.
     static void forget() {
         ARTICULATION_NAMES.clear();
+        SUFFIX_KINDS.clear();
     }
 
     void readDirections(int measures) {

@@ -33,6 +33,8 @@ final class MusicXmlReader {
     static final int MOST_TIME_GROUPS = 6, MOST_TIME_TERMS = 12, MOST_BEATS = 999;
     // The octaves a transposition adds: the staff's word holds at most four octaves of steps.
     static final int MOST_TRANSPOSE_OCTAVES = 3, MOST_STAFF_STEPS = 31;
+    // The most a key of its own steps moves one (a double sharp or flat).
+    static final int MOST_KEY_ALTER = 2;
     static final int MOST_WEDGES = 16;
     // The largest octave line a file may name (its size in steps, 8 an octave).
     static final int MOST_OCTAVE_SIZE = 99;
@@ -657,15 +659,19 @@ final class MusicXmlReader {
         }
         // A key of every staff, or of one staff by its number; the measure's is the first staff's.
         for (XmlElement key : children(attributes, "key")) {
+            int fifths, mode;
             if (child(key, "fifths") == null) {
-                if (child(key, "key-step") != null)
-                    warn("The <key> of " + where + " names its own steps, which the program does not hold; the " +
-                         "measure keeps the key before it.");
-                continue;
+                if (child(key, "key-step") == null)
+                    continue;
+                mode = ownKey(key, state, where);
+                if (mode < 0)
+                    continue;
+                fifths = 0;
+            } else {
+                int written = (int) number(child(key, "fifths"), -7, 7, where);
+                fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
+                mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
             }
-            int written = (int) number(child(key, "fifths"), -7, 7, where);
-            int fifths = ScoreModel.movedKey(written, 7 * state.semitones - 12 * state.steps);
-            int mode = text(child(key, "mode")).equals("minor") ? 1 : 0;
             int staff = key.hasAttribute("number") ? (int) number(key.getAttribute("number"), 1, MOST_STAVES_IN_PART,
                                                                   where)
                                                    : 0;
@@ -724,6 +730,42 @@ final class MusicXmlReader {
     // The distance of the sounding notes from the written ones: the diatonic steps (else those nearest the
     // semitones), the chromatic semitones and whole octaves on top. An interval the program cannot name is left
     // out with a warning, and the notes are read as written.
+    // A key of its own steps: each <key-step> with its <key-alter> (a quarter tone at the nearest semitone, more
+    // than a double sharp or flat as one, a step named twice at its first), as the mode that stands for it; -1 with
+    // a warning when the program cannot hold it (on a transposing staff, or one key too many).
+    private static int ownKey(XmlElement key, PartState state, String where) throws ConversionException {
+        if (state.steps != 0 || state.semitones != 0) {
+            warn("The <key> of " + where + " names its own steps on a transposing staff, which the program does " +
+                 "not hold; the measure keeps the key before it.");
+            return -1;
+        }
+        java.util.List<int[]> steps = new java.util.ArrayList<>();
+        int[] step = null;
+        boolean rounded = false;
+        for (XmlElement part : elements(key)) {
+            if (part.getTagName().equals("key-step")) {
+                int at = STEPS.indexOf(text(part).trim());
+                step = null;
+                if (at >= 0 && text(part).trim().length() == 1 && steps.stream().noneMatch(s -> s[0] == at)) {
+                    step = new int[] {at, 0};
+                    steps.add(step);
+                }
+            } else if (part.getTagName().equals("key-alter") && step != null) {
+                double alter = decimal(part, -MOST_KEY_ALTER, MOST_KEY_ALTER, where);
+                rounded |= Math.round(alter) != alter;
+                step[1] = (int) Math.round(alter);
+            }
+        }
+        steps.removeIf(s -> s[1] == 0);
+        if (rounded)
+            warn("A <key-alter> of " + where + " is no whole number of semitones; it is kept at the nearest one.");
+        int mode = steps.isEmpty() ? 0 : Keys.own(steps.toArray(new int[0][]));
+        if (mode < 0)
+            warn("The <key> of " + where + " is one key of its own steps too many; the measure keeps the key " +
+                 "before it.");
+        return mode;
+    }
+
     private static void readTranspose(XmlElement transpose, PartState state, String where) throws ConversionException {
         XmlElement octave = child(transpose, "octave-change"), diatonic = child(transpose, "diatonic");
         XmlElement chromatic = child(transpose, "chromatic");
@@ -910,6 +952,9 @@ final class MusicXmlReader {
             for (XmlElement line : elements(notations))
                 if (line.getTagName().equals("glissando") || line.getTagName().equals("slide"))
                     addLine(event, line, where);
+                else if (line.getTagName().equals(Articulations.ARPEGGIATE) ||
+                         line.getTagName().equals(Articulations.NON_ARPEGGIATE))
+                    addMark(event, line.getTagName());
 
             for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
@@ -1071,6 +1116,7 @@ final class MusicXmlReader {
         // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
         // both); the program shows the others where the key and the measure ask for them.
         XmlElement accidental = child(note, "accidental");
+        read.accidentalWritten = accidental != null;
         if (accidental != null && pitch != null) {
             read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
                                            accidental.getAttribute("bracket").equals("yes");

@@ -362,19 +362,27 @@ final class MusicXmlWriter {
                 Element keyElement = add(attributes, "key");
                 // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
                 int fifths = ScoreModel.movedKey(bar.fifths, part.transposeFifths());
-                if (!first && before.fifths != null) {
+                if (!first && before.fifths != null && !Keys.isOwn(bar.mode)) {
                     int old = ScoreModel.movedKey(before.fifths, part.transposeFifths());
                     if (old != 0 && (fifths == 0 || Integer.signum(old) != Integer.signum(fifths) ||
                                      Math.abs(fifths) < Math.abs(old)))
                         add(keyElement, "cancel", Integer.toString(old));
                 }
-                add(keyElement, "fifths", Integer.toString(fifths));
-                add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+                if (Keys.isOwn(bar.mode)) {
+                    writeOwnKey(keyElement, bar.mode);
+                } else {
+                    add(keyElement, "fifths", Integer.toString(fifths));
+                    add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+                }
             }
             // The keys of single staves (the first one's the measure's too).
             for (Map.Entry<Integer, int[]> staffKey : bar.staffKeys.entrySet()) {
                 Element keyElement = add(attributes, "key");
                 keyElement.setAttribute("number", Integer.toString(staffKey.getKey()));
+                if (Keys.isOwn(staffKey.getValue()[1])) {
+                    writeOwnKey(keyElement, staffKey.getValue()[1]);
+                    continue;
+                }
                 add(keyElement, "fifths",
                     Integer.toString(ScoreModel.movedKey(staffKey.getValue()[0], part.transposeFifths())));
                 add(keyElement, "mode", staffKey.getValue()[1] == 1 ? "minor" : "major");
@@ -785,6 +793,14 @@ final class MusicXmlWriter {
         }
     }
 
+    // A key of its own steps: each altered step and its semitones, in the signature's order.
+    private void writeOwnKey(Element key, int mode) {
+        for (int[] altered : Keys.ownSteps(mode)) {
+            add(key, "key-step", String.valueOf(STEPS.charAt(altered[0])));
+            add(key, "key-alter", Integer.toString(altered[1]));
+        }
+    }
+
     private void writeHarmony(Element measure, ScoreModel.Harmony harmony, Cursor cursor, ScoreModel.Part part) {
         Element element = add(measure, "harmony");
         // The no-chord symbol has a root too, which it does not show.
@@ -800,6 +816,8 @@ final class MusicXmlWriter {
         Element kind = add(element, "kind", harmony.kind);
         if (none)
             kind.setAttribute("text", "N.C.");
+        else if (harmony.kindText != null)
+            kind.setAttribute("text", harmony.kindText);
         if (harmony.bassStep >= 0) {
             Element bass = add(element, "bass");
             add(bass, "bass-step", String.valueOf(STEPS.charAt(harmony.bassStep)));
@@ -863,6 +881,13 @@ final class MusicXmlWriter {
             case Articulations.FERMATA: {
                 Element fermata = add(notations, Articulations.FERMATA);
                 fermata.setAttribute("type", name.equals("fermata-inverted") ? "inverted" : "upright");
+                break;
+            }
+            case Articulations.NOTATIONS: {
+                // A non-arpeggio's bracket runs from the chord's bottom note (here) to its top note.
+                Element sign = add(notations, name);
+                if (name.equals(Articulations.NON_ARPEGGIATE))
+                    sign.setAttribute("type", "bottom");
                 break;
             }
             case Articulations.ORNAMENTS:
@@ -1122,7 +1147,9 @@ final class MusicXmlWriter {
             boolean lines = n == 0 && firstPiece && (!event.lineStarts.isEmpty() || !event.lineStops.isEmpty());
             boolean tremolo = n == 0 && event.tremoloBetween;
             boolean fretted = pitch != null && pitch.string != 0;
-            if (tied || tupletMark || slurs || marks || fretted || lines || tremolo) {
+            boolean bracketTop = n > 0 && n == count - 1 && firstPiece &&
+                                 event.articulations.contains(Articulations.NON_ARPEGGIATE);
+            if (tied || tupletMark || slurs || marks || fretted || lines || tremolo || bracketTop) {
                 Element notations = add(note, "notations");
                 if (tieStop)
                     add(notations, "tied").setAttribute("type", "stop");
@@ -1149,6 +1176,8 @@ final class MusicXmlWriter {
                     writeLines(notations, event);
                 if (marks)
                     writeMarks(notations, event.articulations);
+                if (bracketTop)
+                    add(notations, Articulations.NON_ARPEGGIATE).setAttribute("type", "top");
                 if (tremolo) {
                     // The notes a tremolo alternates between: the first starts it, the second stops it.
                     Element ornaments = lastChild(notations, Articulations.ORNAMENTS);

@@ -73,6 +73,8 @@ final class ScoreBuilder {
     static final int FORMAT_STAFF_STEPS = 16, SYSTEM_STAFF_STEPS = 64;
     static final short BLOCK_TEXT_KIND = 0x626C;
     static final short CHOOSE_NUMBER = -1;
+    // Accidentals of notes this many steps apart and more stand in one column (nearer ones side by side).
+    static final int ACCIDENTALS_APART = 6;
     static final int MEASURES = 1;
     static final int SCORE_LIST = 0;
 
@@ -109,6 +111,8 @@ final class ScoreBuilder {
     static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
     static final int COMPOSITE_UPPER = 0x6F745455, COMPOSITE_LOWER = 0x6F74544C;
     private final Map<String, short[]> composites = new HashMap<>();
+    // The key formats made for the keys of their own steps, by their modes.
+    private final Map<Integer, Short> ownKeyWords = new HashMap<>();
     // A multimeasure rest and the look of a new one: its width, its number's rise, its shape, the count it is
     // numbered from, the count up to which rest symbols stand for it and their spacing.
     static final int MULTIMEASURE_REST = 0x4F025849;
@@ -593,6 +597,19 @@ final class ScoreBuilder {
 
     static final String PERCUSSION_CLEF = "percussion";
 
+    // The key word of a key: of its fifths and mode, or for a key of its own steps the number of the key format
+    // made for it (C major when none can be made).
+    private short keyWord(int fifths, int mode) {
+        if (!Keys.isOwn(mode))
+            return Keys.word(fifths, mode);
+        Short known = ownKeyWords.get(mode);
+        if (known == null) {
+            known = OwnKeys.make(Keys.ownSteps(mode));
+            ownKeyWords.put(mode, known);
+        }
+        return known;
+    }
+
     private static ScoreModel.Clef firstClef(ScoreModel.Part part, int staff) {
         for (ScoreModel.Bar bar : part.bars)
             if (bar.clefs.containsKey(staff))
@@ -632,7 +649,7 @@ final class ScoreBuilder {
             spec.tagValue = MEASURE_SPEC;
             if (!Pdk.loadOther(spec, (short) (m + 1), (short) 0, 0))
                 continue;
-            spec.key = Keys.word(fifths, mode);
+            spec.key = keyWord(fifths, mode);
             spec.beats = (short) beats;
             spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
             spec.auxflag &= ~(COMPOSITE_BEATS | COMPOSITE_BEAT);
@@ -805,7 +822,7 @@ final class ScoreBuilder {
                         continue;
                     MeasureFloat key = new MeasureFloat();
                     key.tagValue = STAFF_MEASURE_KEY;
-                    key.key = Keys.word(own[0], own[1]);
+                    key.key = keyWord(own[0], own[1]);
                     key.flag = OWN_KEY;
                     if (Pdk.createDetail(key, id, (short) (m + 1), (short) 0))
                         independent = true;
@@ -1071,11 +1088,28 @@ final class ScoreBuilder {
         return false;
     }
 
+    // The columns the accidentals of an entry's notes take: those the file writes or the key does not give; two
+    // when two of them lie closer than a seventh, where the second stands beside the first.
+    static int accidentalColumns(ScoreModel.Event event, int fifths, int mode) {
+        List<Integer> steps = new ArrayList<>();
+        for (ScoreModel.Pitch pitch : event.pitches)
+            if (pitch.accidentalWritten || pitch.accidentalShown ||
+                pitch.alter != Keys.alteration(pitch.step, fifths, mode))
+                steps.add(pitch.fromMiddleC());
+        java.util.Collections.sort(steps);
+        int columns = steps.isEmpty() ? 0 : 1;
+        for (int i = 1; i < steps.size(); ++i)
+            if (steps.get(i) - steps.get(i - 1) < ACCIDENTALS_APART)
+                columns = 2;
+        return columns;
+    }
+
     private static void writeEntry(Tgf frame, int index, ScoreModel.Event event, int fifths, int mode,
                                    boolean tupletStart) throws ConversionException {
         Entry entry = new Entry();
         if (!Pdk.getEntry(entry, frame, (short) index))
             throw new ConversionException("An entry could not be written.");
+        event.accidentalColumns = accidentalColumns(event, fifths, mode);
         entry.dura = (short) event.notated;
         int flags = VALID | (event.rest ? FLOATING_REST : NOTE);
         if (event.grace)
@@ -1103,7 +1137,7 @@ final class ScoreBuilder {
             ScoreModel.Pitch pitch = event.pitches.get(n);
             Note note = new Note();
             note.tcd = (short) (pitch.fromMiddleC() - Keys.tonic(fifths, mode));
-            note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths));
+            note.alteration = (short) (pitch.alter - Keys.alteration(pitch.step, fifths, mode));
             note.noteID = (short) (n + 1);
             note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
                         (event.cue ? MUTED_NOTE : 0) | (pitch.accidentalShown ? ACCIDENTAL_SHOWN | ACCIDENTAL_FROZEN : 0) |

@@ -237,6 +237,8 @@ final class ScoreModel {
         // SUBTRACT}.
         static final int ADD = 0, ALTER = 1, SUBTRACT = 2;
         final List<int[]> degrees = new ArrayList<>();
+        // The suffix as the score shows it, for a kind MusicXML has no name for (null: the kind's own).
+        String kindText;
     }
 
     // A marking of a staff at a place in the measure.
@@ -319,6 +321,9 @@ final class ScoreModel {
 
     // A note, chord or rest of one voice.
     static final class Event {
+        // The columns of accidentals left of the entry's note heads, as the converter reckons them (where an arpeggio
+        // stands).
+        int accidentalColumns;
         int staff = 1;
         String voice = "1";
         int start;
@@ -367,6 +372,8 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
+        // The file writes an accidental on the note.
+        boolean accidentalWritten;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;

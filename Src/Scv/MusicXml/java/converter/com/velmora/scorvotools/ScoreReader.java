@@ -163,6 +163,11 @@ final class ScoreReader {
                 bar.number = Integer.toString(m);
                 bar.fifths = Keys.fifthsOf(keys[m]);
                 bar.mode = Keys.modeOf(keys[m]) == ScoreBuilder.MINOR ? 1 : 0;
+                int[][] own = OwnKeys.read(keys[m]);
+                if (own.length > 0) {
+                    bar.fifths = 0;
+                    bar.mode = Math.max(0, Keys.own(own));
+                }
                 bar.beats = meters[m][0];
                 bar.beatType = meters[m][1];
                 bar.repeatForward = (flags[m] & ScoreBuilder.FORWARD_REPEAT) != 0;
@@ -370,7 +375,7 @@ final class ScoreReader {
                 int steps = note.tcd + Keys.tonic(fifths, mode);
                 pitch.step = Math.floorMod(steps, 7);
                 pitch.octave = 4 + Math.floorDiv(steps, 7);
-                pitch.alter = note.alteration + Keys.alteration(pitch.step, fifths);
+                pitch.alter = note.alteration + Keys.alteration(pitch.step, fifths, mode);
                 pitch.tieStart = (note.flag & ScoreBuilder.TIED_NEXT) != 0;
                 pitch.tieStop = (note.flag & ScoreBuilder.TIED_PREVIOUS) != 0;
                 muted &= (note.flag & ScoreBuilder.MUTED_NOTE) != 0;
