@@ -19,7 +19,7 @@ constexpr uint16_t kAbove = ArticDef::kRelativeToNotes | kPositionAbove | ArticD
 constexpr StandardArticulation kStandard[] = {
     {'.', u'S', kNoteSide, ArticDef::kSnapToSpace, 9, 14, 0, 50, kWhole},
     {'>', u'A', kNoteSide, 0, -2, 18, -12, kWhole, 125},
-    {'-', u'T', kNoteSide, 0, -2, 14, 0, kWhole, kWhole},
+    {'-', u'T', kNoteSide, ArticDef::kSnapToSpace, -2, 14, 0, kWhole, kWhole},
     {'^', u'M', kAbove, 0, -4, 16, 0, 75, 135},
     {'U', u'F', kAbove, 0, -14, 12, 0, 200, kWhole},
 };
