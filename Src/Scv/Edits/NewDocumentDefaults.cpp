@@ -6,8 +6,10 @@
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/Shape.h"
+#include "Mensor/File/Records/StandardArticulations.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -159,6 +161,16 @@ void CreateDefaultDynamics() {
 
 } // namespace
 
+void CreateDefaultArticulations() {
+    for (const StandardArticulation& articulation : StandardArticulations()) {
+        const int16_t number = FreeArticDefNumber();
+        if (number <= 0 || !MakeStandardArticDef(articulation).Save(number))
+            return;
+        int16_t words[kOtherInciWords] = {number};
+        SaveOtherInci(OtherTag::MetaArtic, articulation.metatoolKey, 0, words);
+    }
+}
+
 void SetDefaultChordBaseline() {
     SaveScoreBaseline(BaselineType::Chord, kDefaultItemBaselineOffset);
 }
@@ -249,6 +261,8 @@ void InitNewDocumentRecords() {
     InitMarkingCategories();
     // After the categories: the dynamics take the Dynamics category's music font and placement.
     CreateDefaultDynamics();
+    // After the default fonts: the articulations take the music font.
+    CreateDefaultArticulations();
     // After the default fonts: the suffixes take the chord font.
     CreateDefaultChordLibrary();
 

@@ -1,8 +1,8 @@
 #pragma once
 // The records of a new, empty document (not made from a template): one staff, one measure, one staff system on
-// one page, the baselines, the default multimeasure-rest shape, layer attributes, clef metatools, the tablature
-// clefs' shapes and the score's part definition, written in an order where later steps read what earlier ones
-// wrote.
+// one page, the baselines, the default multimeasure-rest shape, layer attributes, clef metatools, the standard
+// articulations, the tablature clefs' shapes and the score's part definition, written in an order where later steps
+// read what earlier ones wrote.
 
 // Fills the current document's fresh record stores; the document is left clean.
 void InitNewDocumentRecords();
@@ -18,3 +18,6 @@ void CreateDefaultMeasureNumberRegion();
 // The music spacing of a new score: measures as narrow as their music, down to five staff spaces, with a quarter of
 // a space between the entries of a dense run.
 void SetNewScoreMusicSpacing();
+// The standard articulations (staccato, accent, tenuto, marcato, fermata) in the music font with their playback,
+// each on its metatool key (S, A, T, M, F).
+void CreateDefaultArticulations();

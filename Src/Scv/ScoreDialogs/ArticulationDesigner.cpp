@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ArticDefMaintenance.h"
+#include "Mensor/File/Records/StandardArticulations.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
@@ -64,6 +65,18 @@ bool KindNeutral(const ArticDef& def, int kind) {
     return def.placement19to24[at] == neutral && def.placement19to24[at + 1] == neutral;
 }
 
+bool SamePlayback(const ArticDef& a, const ArticDef& b) {
+    constexpr uint16_t kPlaybackBits = kAmpPercent | kStartPercent | kDurPercent | kPlays;
+    return (a.flags2 & kPlaybackBits) == (b.flags2 & kPlaybackBits) &&
+           std::memcmp(a.placement19to24, b.placement19to24, sizeof a.placement19to24) == 0;
+}
+
+void ClearPlayback(ArticDef& def) {
+    for (int16_t& v : def.placement19to24)
+        v = 0;
+    def.flags2 = static_cast<uint16_t>(def.flags2 & ~(kAmpPercent | kStartPercent | kDurPercent | kPlays));
+}
+
 struct DesignerState;
 
 // What a symbol preview window shows: the main or the flipped symbol of the definition being edited.
@@ -75,6 +88,7 @@ struct PreviewBinding {
 struct DesignerState {
     int16_t number = 0;
     ArticDef def, loaded;
+    bool isNew = false;
     int kind = 1;
     USpinControl spin;
     PreviewBinding mainPreview{this, true}, altPreview{this, false};
@@ -90,6 +104,10 @@ struct DesignerState {
             def.sizeMain = def.sizeAlt = font.size;
             def.efxMain = def.efxAlt = font.efx;
             def.placement11 = kNewVerticalPosition;
+            // A new definition plays as its symbol is played until the user sets its playback.
+            if (const StandardArticulation* standard = FindStandardArticulation(def))
+                SetStandardArticPlayback(def, *standard);
+            isNew = true;
         }
         loaded = def;
     }
@@ -271,6 +289,13 @@ bool DesignerState::Save(HWND dialog) {
         centred = ChangeAssignmentsOf(number, [posadd](ArticAssign& a) { a.xOffset = posadd; });
     }
     def.flags = WithBit(def.flags, kCentred, Checked(dialog, add::kCentre));
+    // A new definition whose playback was left as it came takes the playback of the symbol finally chosen.
+    if (isNew && SamePlayback(def, loaded)) {
+        if (const StandardArticulation* standard = FindStandardArticulation(def))
+            SetStandardArticPlayback(def, *standard);
+        else
+            ClearPlayback(def);
+    }
     def.flags2 = WithBit(def.flags2, kPlays, !ArticPlaybackNeutral(def));
     const bool same = !centred && ArticDefExists(number) && std::memcmp(&def, &loaded, sizeof def) == 0;
     if (same)

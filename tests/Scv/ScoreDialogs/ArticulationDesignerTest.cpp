@@ -158,4 +158,30 @@ TEST_F(ArticulationDesignerTest, ACopyKindChosenOnOkMovesTheAssignments) {
     }
 }
 
+// A new definition starts as the music font's accent and plays as one (a quarter louder) unless the user sets its
+// playback otherwise; the playback "none" chosen is kept.
+TEST_F(ArticulationDesignerTest, ANewDefinitionPlaysAsItsSymbolIsPlayedUnlessTheUserSaysOtherwise) {
+    struct Case {
+        bool chooseNone;
+        uint16_t playbackFlags;
+        int16_t velocity;
+    };
+    for (const Case c : {Case{false, ArticDef::kChangesPlayback | ArticDef::kVelocityPercent, 125}, {true, 0, 0}}) {
+        WindowCore::SetDialogRobot([&](HWND dialog, int) {
+            if (c.chooseNone)
+                SetDlgComboSelection(dialog, add::kPlaybackKind, 1);
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(IDOK), 0);
+        });
+        int16_t number = 0;
+        ASSERT_TRUE(RunArticulationDesigner(nullptr, number));
+        const ArticDef made(number);
+        EXPECT_EQ(made.MainChar(), kAccent);
+        EXPECT_EQ(made.flags2 & (ArticDef::kChangesPlayback | ArticDef::kVelocityPercent | ArticDef::kDurationPercent),
+                  c.playbackFlags)
+            << c.chooseNone;
+        EXPECT_EQ(made.placement19to24[ArticDef::kAmpTopNote], c.velocity) << c.chooseNone;
+        EXPECT_EQ(made.placement19to24[ArticDef::kAmpBotNote], c.velocity) << c.chooseNone;
+    }
+}
+
 } // namespace

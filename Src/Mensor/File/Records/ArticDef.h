@@ -32,6 +32,9 @@ struct ArticDef {
                               kAltBelow = 0x4000;
     // Flag word 2 (flags2).
     static constexpr uint16_t kSnapToSpace = 0x0001, kMainIsShape = 0x0002, kAltIsShape = 0x0004;
+    // Flag word 2's playback bits: which changes are percentages, and whether the definition changes playback.
+    static constexpr uint16_t kVelocityPercent = 0x0008, kStartPercent = 0x0010, kDurationPercent = 0x0020,
+                              kChangesPlayback = 0x0040;
     // placement19to24: the playback changes of the top and the bottom note of an entry (start, duration,
     // amplitude); flag word 2 says which are percentages and whether the definition changes playback.
     static constexpr int kStartTopNote = 0, kStartBotNote = 1, kDurTopNote = 2, kDurBotNote = 3, kAmpTopNote = 4,
