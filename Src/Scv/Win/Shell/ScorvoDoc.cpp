@@ -36,6 +36,7 @@
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Win/Shell/CommandStates.h"
 #include "Scv/Win/Shell/DocTemplate.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/ShellExtensions.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -144,6 +145,11 @@ bool CScorvoDoc::SaveModified(bool& cancelled) {
     EDOCREC record(documentKey_);
     if (documentKey_ < 1 || GetDocumentDirtyValue(documentKey_) == kDocumentUnchanged)
         return true;
+    // A print run writes PDFs only and has nobody to ask: a changed score is closed unsaved, as it was opened.
+    if (IsPrintRun()) {
+        SetDocumentDirtyValue(documentKey_, kDocumentUnchanged);
+        return true;
+    }
     const int answer =
         AlertBox(nullptr, MB_YESNOCANCEL | MB_ICONQUESTION, LibraryString::SaveChangesQuestion, record.title);
     if (answer == IDCANCEL) {

@@ -128,6 +128,23 @@ TEST_F(ProgramTest, APrintRunPrintsItsScoreWithoutShowingOrPaintingAWindow) {
     EXPECT_EQ(Narrow(app->GetProfileStringW(u"Settings", u"WindowPos")), "0,1,-1,-1,-1,-1,40,30,740,530");
 }
 
+// A print run has nobody to ask: a score changed while it ran (a converter that failed half-way) is closed unsaved.
+TEST_F(ProgramTest, APrintRunClosesAChangedScoreWithoutAskingOrSaving) {
+    const std::u16string path = WriteTwoPageScore("song.mus");
+    const std::string original = FileBytes(folder.File("song.mus"));
+    ASSERT_TRUE(Start({"-p", folder.File("song.mus")}, true));
+    // Opened again before the run's own close comes through the message loop.
+    auto* document = dynamic_cast<CScorvoDoc*>(app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(document, nullptr);
+    MakeChanged(document);
+    ui->messages.clear();
+    ui->answers = {IDYES};
+    Pump();
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(FileBytes(folder.File("song.mus")), original);
+}
+
 // A print run asks nothing, also when another program holds the scores' open command: it keeps that command.
 TEST_F(ProgramTest, APrintRunKeepsAnotherProgramsOpenCommandWithoutAsking) {
     WriteTwoPageScore("song.mus");
