@@ -1609,22 +1609,11 @@ final class MusicXmlReader {
     }
 
     static XmlElement child(XmlElement parent, String name) {
-        if (parent == null)
-            return null;
-        for (XmlElement element : parent.elements())
-            if (element.getTagName().equals(name))
-                return element;
-        return null;
+        return parent == null ? null : parent.element(name);
     }
 
     static List<XmlElement> children(XmlElement parent, String name) {
-        List<XmlElement> found = new ArrayList<>();
-        if (parent == null)
-            return found;
-        for (XmlElement element : parent.elements())
-            if (element.getTagName().equals(name))
-                found.add(element);
-        return found;
+        return parent == null ? new ArrayList<>() : parent.elements(name);
     }
 
     static List<XmlElement> elements(XmlElement parent) {
