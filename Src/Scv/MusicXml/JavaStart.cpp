@@ -192,10 +192,13 @@ int CreateVm(JNIEnv*& env) {
     // converter's class-data archive where the build made one for this runtime and folder (else it loads the
     // classes itself), mapped where it was written so that its pointers need no patching (elsewhere when that
     // address is taken), compiles with the quick compiler alone on one thread, collects on one thread, and keeps
-    // no statistics file and no attach listener: a conversion is short.
+    // no statistics file and no attach listener: a conversion is short. Its heap starts small and grows only as
+    // little as the converter needs, so that an import's pages stay few while the program lays the score out.
     std::string options[] = {classPath,
-                             "-Xms32m",
+                             "-Xms8m",
                              HeapOption(kHeapsMb[0]),
+                             "-XX:MinHeapFreeRatio=5",
+                             "-XX:MaxHeapFreeRatio=20",
                              "-Djava.awt.headless=true",
                              "-Xrs",
                              "-Xshare:auto",

@@ -187,6 +187,8 @@ final class XmlReader {
         List<XmlElement> open = new ArrayList<>();
         XmlElement root = null;
         StringBuilder pending = new StringBuilder();
+        // The next reference at or after the position (the text's length when there is none).
+        int ampersand = -1;
         do {
             if (at >= text.length())
                 throw unterminated(open.get(open.size() - 1));
@@ -196,8 +198,16 @@ final class XmlReader {
                 continue;
             }
             if (c != '<') {
-                pending.append(c);
-                ++at;
+                // The run of text up to the next markup or reference, taken whole.
+                if (ampersand < at) {
+                    ampersand = text.indexOf('&', at);
+                    if (ampersand < 0)
+                        ampersand = text.length();
+                }
+                int markup = text.indexOf('<', at);
+                int end = Math.min(markup < 0 ? text.length() : markup, ampersand);
+                pending.append(text, at, end);
+                at = end;
                 continue;
             }
             if (starts("<!--")) {
