@@ -108,10 +108,10 @@ void LoadEntryAssignments(int32_t entry, std::vector<EntryAssignment>& out) {
     }
 }
 
-// The room lyrics keep under the music above them, and how far a stem that points down reaches below its highest
-// note, a beam's thickness included (MVPU).
+// The room lyrics keep under the music above them, and how far a plain stem that points down reaches below its
+// highest note (MVPU).
 constexpr int32_t kLyricClearance = 6;
-constexpr int32_t kDownStemReach = 84;
+constexpr int32_t kDownStemReach = 80;
 
 // The lowest point (page MVPU, y up) of the staff's music in the measures of the system being drawn (without a
 // system, of the measure): its noteheads, and the stems that point down, as the layers or the notes' place on the
