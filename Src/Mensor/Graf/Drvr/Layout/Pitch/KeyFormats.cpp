@@ -20,7 +20,72 @@ bool HasClefOctaves(uint16_t formatId) {
     return false;
 }
 
+constexpr uint16_t kFirstCountFormat = kMinorKeyFormat + 1;
+constexpr uint16_t kLastCountFormat = (kKeyWordWithoutCount >> 8) - 1;
+constexpr uint16_t kLastCustomFormat = 0x7FFF;
+
+bool KeyFormatUsed(uint16_t id) {
+    return CountOtherIncis(OtherTag::KeyFormat, id) > 0;
+}
+
+// The first id from the first one that has no KeyFormat record; the last one when every id up to it is used.
+uint16_t FirstFreeKeyFormat(uint16_t first, uint16_t last) {
+    for (uint32_t id = first; id <= last; ++id)
+        if (!KeyFormatUsed(static_cast<uint16_t>(id)))
+            return static_cast<uint16_t>(id);
+    return last;
+}
+
 } // namespace
+
+uint16_t NewCountKeyFormatId() {
+    return FirstFreeKeyFormat(kFirstCountFormat, kLastCountFormat);
+}
+
+uint16_t NewCustomKeyFormatId() {
+    return FirstFreeKeyFormat(kKeyWordWithoutCount, kLastCustomFormat);
+}
+
+bool NextKeyFormatId(uint16_t& id) {
+    auto cmper = static_cast<int16_t>(id);
+    if (!NextOtherCmper(OtherTag::KeyFormat, cmper))
+        return false;
+    id = static_cast<uint16_t>(cmper);
+    return true;
+}
+
+bool NextCountKeyFormatId(uint16_t& id) {
+    uint16_t next = id;
+    if (!NextKeyFormatId(next) || next > kLastCountFormat)
+        return false;
+    id = next;
+    return true;
+}
+
+bool NextCustomKeyFormatId(uint16_t& id) {
+    uint16_t next = id == 0 ? static_cast<uint16_t>(kKeyWordWithoutCount - 1) : id;
+    if (!NextKeyFormatId(next) || (next & 0x8000) != 0)
+        return false;
+    id = next;
+    return true;
+}
+
+bool NextUsedKeyFormatId(uint16_t& id) {
+    for (uint16_t used : ListUsedKeyFormatIds())
+        if (used > id) {
+            id = used;
+            return true;
+        }
+    return false;
+}
+
+void DeleteKeyFormat(uint16_t keyWord) {
+    const uint16_t id = GetKeyFormatId(keyWord);
+    KeySigAttrib attributes{0, 0, 0, 0, 0, 0};
+    if (LoadOtherInci(OtherTag::KeySigAttrib, id, 0, &attributes) && attributes.aSymbolList != 0)
+        DeleteAllDetailsOfCmp1(DetailTag::KeySymbolList, static_cast<uint16_t>(attributes.aSymbolList));
+    DeleteKeyFormatRecords(id);
+}
 
 std::vector<uint16_t> ListUsedKeyFormatIds() {
     std::vector<uint16_t> ids;
@@ -39,7 +104,7 @@ std::vector<uint16_t> ListUsedKeyFormatIds() {
 }
 
 void EnsureKeyFormatRecords() {
-    for (uint16_t id : ListUsedKeyFormatIds()) {
+    for (uint16_t id = 0; NextUsedKeyFormatId(id);) {
         int16_t words[6] = {};
         LoadOtherInci(OtherTag::KeyFormat, id, 0, words);
         SaveOtherInci(OtherTag::KeyFormat, id, 0, words);

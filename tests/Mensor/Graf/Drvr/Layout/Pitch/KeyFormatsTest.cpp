@@ -78,3 +78,74 @@ TEST_F(KeyFormatsTest, TheUpgradeGivesEveryUsedFormatItsRecordAndCorrectsTheOcta
     EXPECT_FALSE(SyncKeyClefOctavesFlag(9, &held));
     EXPECT_EQ(held.flags, 0);
 }
+
+TEST_F(KeyFormatsTest, NewFormatsTakeTheFirstFreeIdOfTheirRange) {
+    ScoreBuilder().Measures(1);
+    EXPECT_EQ(NewCountKeyFormatId(), 2);
+    EXPECT_EQ(NewCustomKeyFormatId(), 0x4000);
+    for (uint16_t id : {2, 3, 5, 0x4000})
+        StoreOther(OtherTag::KeyFormat, id);
+    StoreOther(OtherTag::ToneCenterSharp, 4); // only KeyFormat records count
+    EXPECT_EQ(NewCountKeyFormatId(), 4);
+    EXPECT_EQ(NewCustomKeyFormatId(), 0x4001);
+    for (uint16_t id = 2; id <= 63; ++id)
+        StoreOther(OtherTag::KeyFormat, id);
+    EXPECT_EQ(NewCountKeyFormatId(), 63) << "every id that carries a count is used";
+}
+
+TEST_F(KeyFormatsTest, TheWalksVisitTheFormatsOfTheirKind) {
+    ScoreBuilder().Measures(1);
+    for (uint16_t id : {2, 40, 64, 0x4000, 0x4002})
+        StoreOther(OtherTag::KeyFormat, id);
+    StoreOther(OtherTag::AcciAmountSharp, 41);
+    const auto walk = [](bool (*next)(uint16_t&)) {
+        std::vector<uint16_t> ids;
+        for (uint16_t id = 0; next(id);)
+            ids.push_back(id);
+        return ids;
+    };
+    EXPECT_EQ(walk(NextKeyFormatId), (std::vector<uint16_t>{2, 40, 64, 0x4000, 0x4002}));
+    EXPECT_EQ(walk(NextCountKeyFormatId), (std::vector<uint16_t>{2, 40}));
+    EXPECT_EQ(walk(NextCustomKeyFormatId), (std::vector<uint16_t>{0x4000, 0x4002}));
+    EXPECT_EQ(walk(NextUsedKeyFormatId), (std::vector<uint16_t>{2, 40, 41, 64, 0x4000, 0x4002}));
+}
+
+TEST_F(KeyFormatsTest, DeletingAFormatTakesItsRecordsTablesAndSymbolList) {
+    ScoreBuilder().Measures(1);
+    constexpr uint16_t kId = 5, kOther = 6, kList = 3;
+    for (uint16_t id : {kId, kOther}) {
+        for (int16_t tag :
+             {OtherTag::KeyFormat, OtherTag::KeyMap, OtherTag::ToneCenterFlat, OtherTag::ToneCenterSharp,
+              OtherTag::AcciOrderFlat, OtherTag::AcciOrderSharp, OtherTag::AcciAmountFlat, OtherTag::AcciAmountSharp})
+            StoreOther(tag, id);
+        const KeyClefOctaves octaves{{1, 2}};
+        ASSERT_TRUE(SaveDetailInci(KeyClefOctaves::Tag(-1), id, 0, 0, &octaves));
+        ASSERT_TRUE(SaveDetailInci(KeyClefOctaves::Tag(1), id, 17, 0, &octaves));
+    }
+    KeySigAttrib attributes;
+    attributes.aSymbolList = kList;
+    ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, kId, 0, &attributes));
+    const int16_t symbols[5] = {0x23};
+    ASSERT_TRUE(SaveDetailInci(DetailTag::KeySymbolList, kList, 1, 0, symbols));
+    ASSERT_TRUE(SaveDetailInci(DetailTag::KeySymbolList, kList, 0xFFFF, 0, symbols));
+
+    DeleteKeyFormat(static_cast<uint16_t>(kId << 8 | 0x02)); // two sharps in format 5
+    uint16_t next = kId - 1;
+    ASSERT_TRUE(NextUsedKeyFormatId(next));
+    EXPECT_EQ(next, kOther) << "nothing of format 5 is left";
+    EXPECT_EQ(CountDetailIncis(DetailTag::KeySymbolList, kList, 1), 0);
+    EXPECT_EQ(CountDetailIncis(DetailTag::KeySymbolList, kList, 0xFFFF), 0);
+    EXPECT_EQ(CountDetailIncis(KeyClefOctaves::Tag(1), kOther, 17), 1);
+    EXPECT_EQ(CountOtherIncis(ToneCenter::Tag(-1), kOther), 1);
+}
+
+TEST_F(KeyFormatsTest, TheStepRecordsReadTheSideOfTheirCount) {
+    EXPECT_EQ(ToneCenter::Tag(-1), OtherTag::ToneCenterFlat);
+    EXPECT_EQ(ToneCenter::Tag(0), OtherTag::ToneCenterSharp);
+    EXPECT_EQ(AcciAmount::Tag(-3), OtherTag::AcciAmountFlat);
+    EXPECT_EQ(AcciAmount::Tag(3), OtherTag::AcciAmountSharp);
+    EXPECT_EQ(AcciOrder::Tag(-7), OtherTag::AcciOrderFlat);
+    EXPECT_EQ(AcciOrder::Tag(7), OtherTag::AcciOrderSharp);
+    EXPECT_EQ(KeyClefOctaves::Tag(-1), DetailTag::KeyClefOctavesFlat);
+    EXPECT_EQ(KeyClefOctaves::Tag(0), DetailTag::KeyClefOctavesSharp);
+}
