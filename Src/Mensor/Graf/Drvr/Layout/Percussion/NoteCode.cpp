@@ -92,3 +92,34 @@ bool MoveNoteCodesAppend(int32_t from, int32_t to) {
 bool MoveNoteCodesReplace(int32_t from, int32_t to) {
     return MoveEntryDetailReplace(DetailTag::NoteCode, from, to);
 }
+
+bool LoadLegacyPercDetail(uint16_t cmper1, uint16_t cmper2, void* buffer, int16_t* count) {
+    return LoadDetailInci(DetailTag::OldPercussionLayoutKeys, cmper1, cmper2, 0, buffer, count);
+}
+
+bool NextLegacyPercDetail(eDetailKey& key) {
+    return NextDetailInci(key, DetailTag::OldPercussionLayoutKeys);
+}
+
+bool PreviousLegacyPercDetail(eDetailKey& key) {
+    return PreviousDetailInci(key, DetailTag::OldPercussionLayoutKeys);
+}
+
+void DeleteAllLegacyPercDetails1038() {
+    DeleteAllDetailsOfTag(DetailTag::OldPercussionLayoutKeys);
+}
+
+void DeleteAllLegacyPercDetails1039() {
+    DeleteAllDetailsOfTag(DetailTag::TagDN);
+}
+
+bool ListKeysInKeySet(const uint16_t (&words)[8], std::vector<uint8_t>& keys) {
+    constexpr int kKeys = 128, kBitsPerWord = 16;
+    bool any = false;
+    for (int key = 0; key < kKeys; ++key)
+        if (words[key / kBitsPerWord] & (1u << (key % kBitsPerWord))) {
+            keys.push_back(static_cast<uint8_t>(key));
+            any = true;
+        }
+    return any;
+}

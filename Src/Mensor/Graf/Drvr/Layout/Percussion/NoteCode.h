@@ -3,6 +3,9 @@
 // cmper = entry number, one 10-byte incident per note that has one).
 
 #include <cstdint>
+#include <vector>
+
+struct eDetailKey;
 
 #pragma pack(push, 1)
 struct NoteCodeRec {
@@ -55,3 +58,15 @@ bool CopyNoteCodesAppend(int32_t from, int32_t to);
 bool CopyNoteCodesReplace(int32_t from, int32_t to);
 bool MoveNoteCodesAppend(int32_t from, int32_t to);
 bool MoveNoteCodesReplace(int32_t from, int32_t to);
+
+// The percussion details of older documents (Details OldPercussionLayoutKeys and TagDN, 10 bytes each), which the
+// conversion of old percussion maps reads and then deletes.
+bool LoadLegacyPercDetail(uint16_t cmper1, uint16_t cmper2, void* buffer, int16_t* count = nullptr);
+bool NextLegacyPercDetail(eDetailKey& key);
+bool PreviousLegacyPercDetail(eDetailKey& key);
+void DeleteAllLegacyPercDetails1038();
+void DeleteAllLegacyPercDetails1039();
+
+// The MIDI keys 0-127 whose bits are set in a key set of eight 16-bit words, appended in increasing order; whether
+// there was any.
+bool ListKeysInKeySet(const uint16_t (&words)[8], std::vector<uint8_t>& keys);

@@ -3,6 +3,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 
@@ -137,6 +138,59 @@ TEST_F(NoteCodeTest, CopiesAndMovesTakeTheCodesAfterOrInPlaceOfTheTargets) {
     EXPECT_TRUE(MoveNoteCodesReplace(first, rest));
     EXPECT_EQ(Codes(rest), "1:10 2:11 3:30 ");
     EXPECT_FALSE(HasNoteCodes(first));
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeySets, TheKeysOfTheSetBitsComeInIncreasingOrderAfterWhatTheListHeld) {
+    const struct {
+        uint16_t words[8];
+        std::vector<uint8_t> keys;
+    } cases[] = {
+        {{}, {}},
+        {{0x0001}, {0}},
+        {{0x8000, 0, 0, 0x0002, 0, 0, 0, 0x8000}, {15, 49, 127}},
+        {{0, 0, 0x0500}, {40, 42}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> keys = {200};
+        EXPECT_EQ(ListKeysInKeySet(c.words, keys), !c.keys.empty());
+        std::vector<uint8_t> expected = {200};
+        expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+        EXPECT_EQ(keys, expected);
+    }
+}
+
+class LegacyPercDetailTest : public ScoreTest {};
+
+TEST_F(LegacyPercDetailTest, TheOlderDetailsAreReadWalkedAndDeletedTagByTag) {
+    ScoreBuilder().Measures(1);
+    const int16_t first[5] = {1, 2, 3, 4, 5}, second[5] = {9};
+    ASSERT_TRUE(SaveDetailInci(DetailTag::OldPercussionLayoutKeys, 3, 40, 0, first));
+    ASSERT_TRUE(SaveDetailInci(DetailTag::OldPercussionLayoutKeys, 3, 42, 0, second));
+    ASSERT_TRUE(SaveDetailInci(DetailTag::TagDN, 3, 40, 0, second));
+    int16_t read[5] = {};
+    int16_t count = 0;
+    ASSERT_TRUE(LoadLegacyPercDetail(3, 40, read, &count));
+    EXPECT_EQ(read[4], 5);
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(LoadLegacyPercDetail(3, 41, read));
+    std::vector<int> walked;
+    for (eDetailKey key; NextLegacyPercDetail(key);)
+        walked.push_back(key.cmper2);
+    EXPECT_EQ(walked, (std::vector<int>{40, 42}));
+    eDetailKey back;
+    ASSERT_TRUE(NextLegacyPercDetail(back));
+    ASSERT_TRUE(NextLegacyPercDetail(back));
+    ASSERT_TRUE(PreviousLegacyPercDetail(back));
+    EXPECT_EQ(back.cmper2, 40) << "back from the second to the first";
+    DeleteAllLegacyPercDetails1038();
+    EXPECT_FALSE(LoadLegacyPercDetail(3, 40, read));
+    EXPECT_EQ(CountDetailIncis(DetailTag::TagDN, 3, 40), 1) << "the other tag stays";
+    DeleteAllLegacyPercDetails1039();
+    EXPECT_EQ(CountDetailIncis(DetailTag::TagDN, 3, 40), 0);
 }
 
 } // namespace
