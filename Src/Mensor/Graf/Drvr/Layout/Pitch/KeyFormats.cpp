@@ -36,7 +36,76 @@ uint16_t FirstFreeKeyFormat(uint16_t first, uint16_t last) {
     return last;
 }
 
+// Every KeySigAttrib incident of the current part (only the first of each format with firstOnly) handed to the
+// change, saved when it answers that it changed the record; whether any did.
+template <class Change> bool ChangeKeyAttributes(Change change, bool firstOnly = false) {
+    constexpr int16_t kTag = OtherTag::KeySigAttrib;
+    bool any = false;
+    eOtherKey key;
+    while (NextOtherInci(key, kTag) && key.tag == kTag) {
+        if (firstOnly && key.inci != 0)
+            continue;
+        const auto cmper = static_cast<uint16_t>(key.cmper);
+        KeySigAttrib attributes{0, 0, 0, 0, 0, 0};
+        if (!LoadOtherInci(kTag, cmper, key.inci, &attributes) || !change(attributes))
+            continue;
+        SaveOtherInci(kTag, cmper, key.inci, &attributes);
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
+
+bool RenumberKeyFontReference(int16_t from, int16_t to) {
+    return from != to && ChangeKeyAttributes([&](KeySigAttrib& a) {
+               if (a.aFontSym != from)
+                   return false;
+               a.aFontSym = to;
+               return true;
+           });
+}
+
+bool IsFontUsedByKeys(int16_t font) {
+    bool used = false;
+    ChangeKeyAttributes([&](KeySigAttrib& a) {
+        used = used || a.aFontSym == font;
+        return false;
+    });
+    return used;
+}
+
+void MarkKeyFontsUsed(BitVector& used) {
+    ChangeKeyAttributes([&](KeySigAttrib& a) {
+        if (a.aFontSym >= 0)
+            used.SetBit(a.aFontSym, true, false);
+        return false;
+    });
+}
+
+bool ShiftKeyFontReferences(int16_t first, int16_t delta) {
+    return delta != 0 && ChangeKeyAttributes([&](KeySigAttrib& a) {
+               if (a.aFontSym < first)
+                   return false;
+               a.aFontSym = static_cast<int16_t>(a.aFontSym + delta);
+               return true;
+           });
+}
+
+bool ClearKeyFontReference(int16_t font) {
+    return font != 0 && RenumberKeyFontReference(font, 0);
+}
+
+bool ReplaceKeyFontReferences(int16_t from, int16_t to, bool onlyMatching, bool enabled) {
+    return enabled && ChangeKeyAttributes(
+                          [&](KeySigAttrib& a) {
+                              if ((onlyMatching && a.aFontSym != from) || a.aFontSym == to)
+                                  return false;
+                              a.aFontSym = to;
+                              return true;
+                          },
+                          true);
+}
 
 uint16_t NewCountKeyFormatId() {
     return FirstFreeKeyFormat(kFirstCountFormat, kLastCountFormat);

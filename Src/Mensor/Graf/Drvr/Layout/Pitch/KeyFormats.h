@@ -5,6 +5,8 @@
 
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 
+#include "Mensor/Util/BitVector.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,18 @@ bool NextCustomKeyFormatId(uint16_t& id);
 bool NextUsedKeyFormatId(uint16_t& id);
 // The format of the key word goes with every record it owns and the symbol list its attributes name.
 void DeleteKeyFormat(uint16_t keyWord);
+
+// The symbol fonts of the formats (aFontSym of every KeySigAttrib incident of the current part). Each change saves
+// the records it changed and says whether anything changed.
+bool RenumberKeyFontReference(int16_t from, int16_t to);
+bool IsFontUsedByKeys(int16_t font);
+void MarkKeyFontsUsed(BitVector& used);
+// Every font from first on moves by delta.
+bool ShiftKeyFontReferences(int16_t first, int16_t delta);
+// A font (not 0) no format may name any more becomes none.
+bool ClearKeyFontReference(int16_t font);
+// When enabled, the first incident of every format names the font to (only where it named from, with onlyMatching).
+bool ReplaceKeyFontReferences(int16_t from, int16_t to, bool onlyMatching, bool enabled);
 
 // The upkeep of the formats of a document read from an older file.
 void UpkeepKeyFormats();

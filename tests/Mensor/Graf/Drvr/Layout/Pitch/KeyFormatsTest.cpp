@@ -149,3 +149,49 @@ TEST_F(KeyFormatsTest, TheStepRecordsReadTheSideOfTheirCount) {
     EXPECT_EQ(KeyClefOctaves::Tag(-1), DetailTag::KeyClefOctavesFlat);
     EXPECT_EQ(KeyClefOctaves::Tag(0), DetailTag::KeyClefOctavesSharp);
 }
+
+TEST_F(KeyFormatsTest, TheFormatsSymbolFontsAreRenumberedShiftedClearedAndReplaced) {
+    ScoreBuilder().Measures(1);
+    // Formats 2, 3 and 4 draw their symbols in fonts 7, 3 and 5; format 4 has a second incident in font 9.
+    const auto store = [](uint16_t id, int16_t inci, int16_t font) {
+        KeySigAttrib attributes;
+        attributes.aFontSym = font;
+        ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, id, inci, &attributes));
+    };
+    store(2, 0, 7);
+    store(3, 0, 3);
+    store(4, 0, 5);
+    store(4, 1, 9);
+    const auto fonts = [] {
+        std::vector<int> out;
+        for (uint16_t id : {2, 3, 4})
+            for (int16_t inci = 0; inci < CountOtherIncis(OtherTag::KeySigAttrib, id); ++inci) {
+                KeySigAttrib a;
+                LoadOtherInci(OtherTag::KeySigAttrib, id, inci, &a);
+                out.push_back(a.aFontSym);
+            }
+        return out;
+    };
+    EXPECT_TRUE(IsFontUsedByKeys(9));
+    EXPECT_FALSE(IsFontUsedByKeys(4));
+    BitVector used(16, false);
+    MarkKeyFontsUsed(used);
+    for (int font = 0; font < 16; ++font)
+        EXPECT_EQ(used.GetBit(font), font == 3 || font == 5 || font == 7 || font == 9) << font;
+
+    EXPECT_TRUE(ShiftKeyFontReferences(5, -1));
+    EXPECT_EQ(fonts(), (std::vector<int>{6, 3, 4, 8}));
+    EXPECT_FALSE(ShiftKeyFontReferences(5, 0));
+    EXPECT_TRUE(RenumberKeyFontReference(6, 2));
+    EXPECT_FALSE(RenumberKeyFontReference(2, 2));
+    EXPECT_FALSE(RenumberKeyFontReference(11, 12));
+    EXPECT_EQ(fonts(), (std::vector<int>{2, 3, 4, 8}));
+    EXPECT_TRUE(ClearKeyFontReference(3));
+    EXPECT_FALSE(ClearKeyFontReference(0));
+    EXPECT_EQ(fonts(), (std::vector<int>{2, 0, 4, 8}));
+    EXPECT_FALSE(ReplaceKeyFontReferences(4, 1, true, false)) << "not enabled";
+    EXPECT_TRUE(ReplaceKeyFontReferences(4, 1, true, true));
+    EXPECT_EQ(fonts(), (std::vector<int>{2, 0, 1, 8}));
+    EXPECT_TRUE(ReplaceKeyFontReferences(0, 6, false, true));
+    EXPECT_EQ(fonts(), (std::vector<int>{6, 6, 6, 8})) << "the first incident of every format";
+}
