@@ -13,7 +13,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/TrueTypeToType1.h"
-#include "Mensor/Output/Type1FontWriter.h"
+#include "Mensor/Output/Type1OutputStream.h"
 #include "Mensor/Post/GraphicExport.h"
 #include "Mensor/Post/PSDocument.h"
 #include "Mensor/Post/PSFontDownload.h"
@@ -135,7 +135,7 @@ void Type1Conversion(benchmark::State& state) {
         FaceTableSource source(*face);
         CTTtoT1 converter(source);
         size_t bytes = 0;
-        Type1FontWriter writer([&bytes](const char*, int32_t count) {
+        Type1OutputStream writer([&bytes](const char*, int32_t count) {
             bytes += static_cast<size_t>(count);
             return true;
         });

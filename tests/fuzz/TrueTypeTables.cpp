@@ -6,7 +6,7 @@
 
 #include "Mensor/Output/PostScriptTexts.h"
 #include "Mensor/Output/TrueTypeToType1.h"
-#include "Mensor/Output/Type1FontWriter.h"
+#include "Mensor/Output/Type1OutputStream.h"
 #include "Platform/Gdi/TrueTypeSubset.h"
 #include "support/RecordingUiService.h"
 
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     converter.GetPostScriptName(name);
     FUZZ_CHECK(name == PostScriptNameOf(name));
     std::string program;
-    Type1FontWriter writer([&program](const char* bytes, int32_t count) {
+    Type1OutputStream writer([&program](const char* bytes, int32_t count) {
         program.append(bytes, static_cast<size_t>(count));
         return true;
     });

@@ -66,22 +66,11 @@ bool IsTextInsertToken(CaretToken token) {
 // The attributes in which two styles differ, as mask bits.
 TEXT_STYLE_MASK StyleDifferences(const TextStyle& a, const TextStyle& b) {
     TEXT_STYLE_MASK differ;
-    auto mark = [&differ](int bit, bool differs) {
-        if (differs)
-            differ.SetBit(bit, false, false);
-    };
-    mark(TextStyleBit::Font, a.font.font != b.font.font);
-    mark(TextStyleBit::Size, a.font.size != b.font.size);
-    for (int bit = TextStyleBit::FirstEffect; bit < TextStyleBit::Color; ++bit) {
-        const unsigned effect = 1u << (bit - TextStyleBit::FirstEffect);
-        mark(bit, (a.font.efx & effect) != (b.font.efx & effect));
-    }
-    mark(TextStyleBit::Color, !(a.color == b.color));
-    mark(TextStyleBit::Tracking, a.tracking != b.tracking);
-    mark(TextStyleBit::Baseline, a.baselineShiftMVPU != b.baselineShiftMVPU);
-    mark(TextStyleBit::Superscript, a.superscript != b.superscript);
-    mark(TextStyleBit::FontCategory, a.fontCategory != b.fontCategory);
-    mark(TextStyleBit::UrlId, a.urlId != b.urlId);
+    differ.MarkAllDifferences(a, b, 1);
+    if (a.fontCategory != b.fontCategory)
+        differ.SetBit(TextStyleBit::FontCategory, false, false);
+    if (a.urlId != b.urlId)
+        differ.SetBit(TextStyleBit::UrlId, false, false);
     return differ;
 }
 
@@ -91,14 +80,8 @@ bool FontMatches(const TextFont& font, const MENSORFONT& find, const MENSORFONT&
            ((font.efx ^ find.efx) & match.efx) == 0;
 }
 
-void SetFontNumber(TextStyle& style, int16_t font) {
-    if (style.font.font != font)
-        style.encodingCache = TextStyle::kEncodingUnknown;
-    style.font.font = font;
-}
-
 void SetFontTriple(TextStyle& style, const MENSORFONT& font) {
-    SetFontNumber(style, font.font);
+    style.SetFontNumber(font.font);
     style.font.size = font.size;
     style.font.efx = font.efx;
 }
@@ -200,7 +183,7 @@ void STYLED_TEXT_STREAM::ApplyStyleToRange(int from, int to, const TextStyle& st
         if (!element)
             continue;
         TEXTSTYLE_LISTELEM changed = *element;
-        CopyMaskedStyle(changed.style, style, mask, mode);
+        mask.Apply(changed.style, style, mode);
         RestyleRun(i, changed);
     }
     runs.NormalizeRange(from, to);
@@ -215,7 +198,7 @@ bool STYLED_TEXT_STREAM::ReplaceFont(const MENSORFONT& find, const MENSORFONT& m
             continue;
         const TextStyle before = style;
         if (flags.font != 0)
-            SetFontNumber(style, replacement.font);
+            style.SetFontNumber(replacement.font);
         if (flags.size != 0)
             style.font.size = replacement.size;
         style.font.efx = static_cast<uint16_t>((flags.efx & replacement.efx) | (~flags.efx & style.font.efx));
@@ -268,7 +251,7 @@ void STYLED_TEXT_STREAM::ApplyParentStyle(const TextStyle& parent) {
         TEXTSTYLE_LISTELEM& element = styles[i];
         TextStyle& style = element.style;
         if (ClassifyInsert(element) != InsertClassAccidental) {
-            SetFontNumber(style, parent.font.font);
+            style.SetFontNumber(parent.font.font);
             RefreshStyleEncoding(&style);
         }
         style.font.efx = parent.font.efx;

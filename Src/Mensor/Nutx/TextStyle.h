@@ -74,6 +74,12 @@ struct TextStyle {
     static constexpr int16_t kEncodingDoubleByte = 1;
 
     void Assign(const TextStyle& other) { *this = other; }
+    // The encoding worked out for a font stays valid while the font does.
+    void SetFontNumber(int16_t number) {
+        if (font.font != number)
+            encodingCache = kEncodingUnknown;
+        font.font = number;
+    }
     // Every field but the encoding cache, which comes last.
     bool operator==(const TextStyle& other) const;
 };

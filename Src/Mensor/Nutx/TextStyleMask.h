@@ -24,19 +24,32 @@ inline constexpr int UrlId = 15;
 inline constexpr int Count = 16;
 } // namespace TextStyleBit
 
-class TEXT_STYLE_MASK : public BitVector {
-public:
-    TEXT_STYLE_MASK() : BitVector(TextStyleBit::Count, false) {}
-};
-
-// The style group: bold, italic, underline and strikeout.
-void SetStyleGroup(TEXT_STYLE_MASK& mask, bool value);
-// The font group: font, size, fixed size, hidden and the style group.
-void SetFontGroup(TEXT_STYLE_MASK& mask, bool value);
-bool IsStyleGroupSet(const TEXT_STYLE_MASK& mask);
-
 enum CopyStyleMode {
     CopyMaskedAttributes = 0,
     AddRelativeSize = 1, // the source size is added to the target's, at least 1
 };
-void CopyMaskedStyle(TextStyle& target, const TextStyle& source, const TEXT_STYLE_MASK& mask, int mode);
+
+class TEXT_STYLE_MASK : public BitVector {
+public:
+    TEXT_STYLE_MASK() : BitVector(TextStyleBit::Count, false) {}
+
+    // The style bits: bold, italic, underline and strikeout.
+    void SetStyleBits(bool on);
+    // The font bits (font, size, fixed size, hidden) and the style bits.
+    void SetFontAndStyleBits(bool on);
+    bool AllStyleBitsSet() const;
+    // The effect word of the set bits among the style bits, fixed size and hidden.
+    uint16_t GetEffects() const;
+
+    // Copies the attributes of the set bits; effects 0x08 and 0x10 are never copied.
+    void CopyMasked(TextStyle& target, const TextStyle& source) const;
+    // Adds the source size to the target's (at least 1) when the size bit is set; nothing else.
+    void ApplyRelative(TextStyle& target, const TextStyle& source) const;
+    // By mode: CopyMasked, ApplyRelative, or nothing for any other mode.
+    void Apply(TextStyle& target, const TextStyle& source, int mode) const;
+
+    // For font, size and the eight effect bits where a and b differ: on 1 sets the bit, any other value clears it.
+    void MarkDifferences(const TextStyle& a, const TextStyle& b, int on);
+    // MarkDifferences, then the same for colour, tracking, baseline shift and superscript.
+    void MarkAllDifferences(const TextStyle& a, const TextStyle& b, int on);
+};

@@ -1,7 +1,7 @@
 #include "TrueTypeToType1.h"
 
 #include "Mensor/Output/PostScriptTexts.h"
-#include "Mensor/Output/Type1FontWriter.h"
+#include "Mensor/Output/Type1OutputStream.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiFonts.h"
@@ -827,21 +827,21 @@ bool CTTtoT1::IsSelected(int32_t glyph) const {
 }
 
 void CTTtoT1::Op(uint8_t op) const {
-    writer->WriteByte(op);
+    writer->PutByte(op);
 }
 
 void CTTtoT1::MoveTo(double x, double y) {
     const int32_t tx = RoundHalfAway(x), ty = RoundHalfAway(y);
     const int32_t dx = tx - emittedX, dy = ty - emittedY;
     if (dx != 0 && dy != 0) {
-        writer->WriteNumber(dx);
-        writer->WriteNumber(dy);
+        writer->PutNumber(dx);
+        writer->PutNumber(dy);
         Op(T1Op::RMoveTo);
     } else if (dx != 0) {
-        writer->WriteNumber(dx);
+        writer->PutNumber(dx);
         Op(T1Op::HMoveTo);
     } else {
-        writer->WriteNumber(dy);
+        writer->PutNumber(dy);
         Op(T1Op::VMoveTo);
     }
     emittedX = tx, emittedY = ty;
@@ -852,14 +852,14 @@ void CTTtoT1::LineTo(double x, double y) {
     const int32_t tx = RoundHalfAway(x), ty = RoundHalfAway(y);
     const int32_t dx = tx - emittedX, dy = ty - emittedY;
     if (dx != 0 && dy != 0) {
-        writer->WriteNumber(dx);
-        writer->WriteNumber(dy);
+        writer->PutNumber(dx);
+        writer->PutNumber(dy);
         Op(T1Op::RLineTo);
     } else if (dx != 0) {
-        writer->WriteNumber(dx);
+        writer->PutNumber(dx);
         Op(T1Op::HLineTo);
     } else {
-        writer->WriteNumber(dy);
+        writer->PutNumber(dy);
         Op(T1Op::VLineTo);
     }
     emittedX = tx, emittedY = ty;
@@ -875,7 +875,7 @@ void CTTtoT1::QuadTo(double qx, double qy, double x, double y) {
                   p2y = RoundHalfAway(c2y), p3x = RoundHalfAway(x), p3y = RoundHalfAway(y);
     const int32_t d1x = p1x - emittedX, d1y = p1y - emittedY, d2x = p2x - p1x, d2y = p2y - p1y, d3x = p3x - p2x,
                   d3y = p3y - p2y;
-    auto n = [this](int32_t v) { writer->WriteNumber(v); };
+    auto n = [this](int32_t v) { writer->PutNumber(v); };
     if (d1y == 0 && d3x == 0) {
         n(d1x), n(d2x), n(d2y), n(d3y);
         Op(T1Op::HVCurveTo);
@@ -1062,10 +1062,10 @@ void CTTtoT1::WriteGlyph(int32_t glyph, const Placement& placement, int depth) {
 
 void CTTtoT1::WriteCharString(int32_t glyph, const std::string& name) {
     writer->SetMode(Type1Mode::CharString);
-    writer->WriteText(kCharStringLead);
+    writer->PutString(kCharStringLead);
     const auto [advance, lsb] = hmtx[glyph];
-    writer->WriteNumber(lsb);
-    writer->WriteNumber(static_cast<int16_t>(std::min<int32_t>(advance, 32766)));
+    writer->PutNumber(lsb);
+    writer->PutNumber(static_cast<int16_t>(std::min<int32_t>(advance, 32766)));
     Op(T1Op::Hsbw);
     currentX = lsb, currentY = 0;
     emittedX = lsb, emittedY = 0;
@@ -1077,7 +1077,7 @@ void CTTtoT1::WriteCharString(int32_t glyph, const std::string& name) {
 
 void CTTtoT1::WriteHeader() {
     char line[256];
-    auto text = [this](const std::string& s) { writer->WriteText(s.c_str(), static_cast<int32_t>(s.size())); };
+    auto text = [this](const std::string& s) { writer->PutString(s.c_str(), static_cast<int32_t>(s.size())); };
     const std::string psName = PostScriptName();
     const std::string* version = FindName(1, 0, 0, 5);
     if (!psName.empty() && version)
@@ -1116,10 +1116,10 @@ void CTTtoT1::WriteHeader() {
 
 void CTTtoT1::WritePrivate() {
     writer->SetMode(Type1Mode::Plain);
-    writer->WriteText("currentfile eexec\n");
+    writer->PutString("currentfile eexec\n");
     writer->SetMode(Type1Mode::Eexec);
-    writer->WriteText("GGGG");
-    writer->WriteText("dup /Private 6 dict dup begin\n"
+    writer->PutString("GGGG");
+    writer->PutString("dup /Private 6 dict dup begin\n"
                       "/RD {string currentfile exch readstring pop} executeonly def\n"
                       "/ND {noaccess def} executeonly def\n"
                       "/NP {noaccess put} executeonly def\n"
@@ -1132,7 +1132,7 @@ void CTTtoT1::WritePrivate() {
     const bool addedNotdef = !firstName.empty() && firstName != ".notdef";
     char line[64];
     std::snprintf(line, sizeof line, "2 index /CharStrings %d dict dup begin\n", numGlyphs + (addedNotdef ? 1 : 0));
-    writer->WriteText(line);
+    writer->PutString(line);
     for (int32_t g = 0; g < numGlyphs; ++g) {
         if (!IsSelected(g))
             continue;
@@ -1145,12 +1145,12 @@ void CTTtoT1::WritePrivate() {
         ++glyphsWritten;
     }
     writer->SetMode(Type1Mode::Eexec);
-    writer->WriteText("end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n"
+    writer->PutString("end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n"
                       "mark currentfile closefile\n");
     writer->SetMode(Type1Mode::Plain);
     const std::string zeros(kTrailingZeros, '0');
-    writer->WriteText(zeros.c_str());
-    writer->WriteText("\ncleartomark\n");
+    writer->PutString(zeros.c_str());
+    writer->PutString("\ncleartomark\n");
 }
 
 void CTTtoT1::Write() {

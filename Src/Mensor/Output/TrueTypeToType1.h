@@ -11,7 +11,7 @@
 #include <vector>
 
 class GdiFace;
-class Type1FontWriter;
+class Type1OutputStream;
 
 // Where the tables come from: a face of the font layer, or bytes in memory.
 class FontTableSource {
@@ -85,7 +85,7 @@ public:
     bool Load();
     // The PostScript name of the 'name' table; false when it has none.
     bool GetPostScriptName(std::string& name);
-    void SetWriter(Type1FontWriter* writer) { this->writer = writer; }
+    void SetWriter(Type1OutputStream* writer) { this->writer = writer; }
     // The Type 1 program through the writer (nothing without one).
     void Write();
     // 0, or the engine error of the damage found by Load or by Write in a glyph (which is then written empty).
@@ -133,7 +133,7 @@ private:
     void Op(uint8_t op) const;
 
     FontTableSource& source;
-    Type1FontWriter* writer = nullptr;
+    Type1OutputStream* writer = nullptr;
     std::vector<uint8_t> table;
     std::vector<uint8_t> glyf;
     FontTableReader reader;

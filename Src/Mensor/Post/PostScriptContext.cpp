@@ -7,7 +7,7 @@
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/TrueTypeToType1.h"
-#include "Mensor/Output/Type1FontWriter.h"
+#include "Mensor/Output/Type1OutputStream.h"
 #include "Mensor/Post/PSFontDownload.h"
 #include "Mensor/Post/PostScriptProlog.h"
 #include "Mensor/Util/Alerts.h"
@@ -1016,9 +1016,9 @@ bool EGraphicsContextPostScript::WriteFontData() {
     CTTtoT1 converter(source);
     if (!converter.Load())
         return false;
-    Type1FontWriter writer =
-        printer ? Type1FontWriter([this](const char* bytes, int32_t count) { return SendToPrinter(bytes, count); })
-                : Type1FontWriter(output);
+    Type1OutputStream writer =
+        printer ? Type1OutputStream([this](const char* bytes, int32_t count) { return SendToPrinter(bytes, count); })
+                : Type1OutputStream(output);
     converter.SetWriter(&writer);
     converter.Write();
     return true;

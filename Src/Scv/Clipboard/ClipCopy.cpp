@@ -22,6 +22,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
@@ -91,6 +92,8 @@ private:
     // The ossias above the staff in the measure, each with its music, header and bounds records.
     int WriteOssias(int16_t staff, int16_t measure);
     int WriteGraphics(int16_t staff, int16_t measure);
+    // The staff's individual measure-number positions in the measure, one packet each.
+    int WriteMeasureNumberPositions(int16_t staff, int16_t measure);
     // The records of a key other than major and minor, each format once.
     int WriteKeyFormat(uint16_t key);
     // The shapes its barlines are drawn with, each once.
@@ -366,9 +369,7 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             return written;
         if (const int written = WriteGraphics(staff, measure); written != 0)
             return written;
-        if (const int written = WriteDetailRun(file, DetailTag::MeasNumbPosition, static_cast<uint16_t>(staff),
-                                               static_cast<uint16_t>(measure));
-            written != 0)
+        if (const int written = WriteMeasureNumberPositions(staff, measure); written != 0)
             return written;
         const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
         for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
@@ -412,6 +413,19 @@ int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
     if (error == 0 && (floats.flag & FloatsFlag::OwnKey) != 0)
         error = WriteKeyFormat(static_cast<uint16_t>(floats.key));
     return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
+}
+
+int ClipWriter::WriteMeasureNumberPositions(int16_t staff, int16_t measure) {
+    MeasNumbIndivPos position;
+    for (int16_t index = 0; position.LoadAt(staff, measure, index); ++index) {
+        RECORDLIB packet = MakeMeasNumbIndivPosLib();
+        packet.cmper1 = static_cast<uint16_t>(staff);
+        packet.cmper2 = static_cast<uint16_t>(measure);
+        std::memcpy(packet.data.data(), &position, kMeasNumbIndivPosLibBytes);
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
 }
 
 int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {

@@ -935,22 +935,17 @@ void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
 void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::NumberPositions))
         return;
-    constexpr size_t kIncidents = sizeof(MeasNumbIndivPos) / kDetailInciSize;
-    for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
+    for (const auto& [sourceStaff, packets] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
         const int16_t staff = DestinationStaff(sourceStaff);
-        for (size_t first = 0; staff != 0 && first + kIncidents <= parts.size(); first += kIncidents) {
+        for (const RECORDLIB* packet : packets) {
+            if (staff == 0 || packet->Bytes() < kMeasNumbIndivPosLibBytes)
+                continue;
             MeasNumbIndivPos position;
-            for (size_t i = 0; i < kIncidents; ++i)
-                std::memcpy(reinterpret_cast<unsigned char*>(&position) + i * kDetailInciSize,
-                            parts[first + i]->data.data(), kDetailInciSize);
+            std::memcpy(static_cast<void*>(&position), packet->data.data(), kMeasNumbIndivPosLibBytes);
             // The staff's adjustment of that region's number takes the clip's place.
             const int kind = (position.flags & MeasNumbIndivPos::kSecondPosition) != 0 ? 1 : 0;
-            MeasNumbIndivPos existing;
-            const int16_t index = existing.Find(staff, measure, position.region, kind);
-            if (index >= 0)
-                position.SaveAt(staff, measure, index);
-            else
-                position.Append(staff, measure);
+            if (position.Save(staff, measure, position.region, kind, false, 0))
+                MarkMeasureIndivPositions(measure, true);
         }
     }
 }

@@ -515,7 +515,7 @@ bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, boo
     const InScore score;
     DataCheckResults results;
     results.owner = owner;
-    StructureCheckResults structure;
+    DataCheckCounters structure;
     results.expressionAssignmentsRemoved = RemoveEmptyExpressionAssignments();
     RemoveOrphanFrameHolders(structure);
     int separated = 0;
@@ -559,7 +559,7 @@ bool RunUndoableFileMaintenance(bool interactive) {
 
 void RunDataCheck(const DataCheckOptions& options, HWND parent) {
     const InScore score;
-    StructureCheckResults structure;
+    DataCheckCounters structure;
     bool reportDue = false;
     if (options.structureChecks) {
         RunStructurePasses(structure);
@@ -574,18 +574,19 @@ void RunDataCheck(const DataCheckOptions& options, HWND parent) {
     if (options.tempoCheck)
         DoTempoDataCheck();
     if (StaffSpec::Exists(0))
-        StaffSpec::Delete(0);
+        structure.staffZeroRemoved = StaffSpec::Delete(0);
     NormalizeArticDefIncidents();
-    if (reportDue && options.interactive && (!options.reportOnlyWhenFound || !structure.IsClean()))
+    // Pruned before the report, which shows how many went.
+    structure.expressionsPruned = static_cast<int16_t>(std::min(PruneExpressionAssignments(), 0x7FFF));
+    if (reportDue && options.interactive && (!options.reportOnlyWhenFound || !structure.AllClear()))
         ShowStructureCheckReport(structure, parent);
-    PruneExpressionAssignments();
     if (options.fileMaintenance)
         RunUndoableFileMaintenance(options.interactive != 0);
 }
 
 void RunStructureDataCheck(bool mergeFonts) {
     const InScore score;
-    StructureCheckResults structure;
+    DataCheckCounters structure;
     RunStructurePasses(structure);
     if (mergeFonts)
         MergeFontRecords(&structure.fonts);

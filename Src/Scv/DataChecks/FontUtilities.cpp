@@ -172,10 +172,11 @@ void MergeFontRecords(FontMergeCounts* counts) {
                 ++counts->removed;
         }
     }
-    // The program's own faces are found again: one whose record went is named again.
+    // The program's own faces are found again: one whose record went is named again, and a face named for the first
+    // time was never removed.
     const int restored = InitFontGlobals();
     if (counts)
-        counts->removed -= restored;
+        counts->removed = std::max(0, counts->removed - restored);
 }
 
 namespace {

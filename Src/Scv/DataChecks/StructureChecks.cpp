@@ -11,26 +11,30 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffRemoval.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
-#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
-#include "Platform/Win32/WideFormat.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr WORD kStructureReportDialog = 57156;
-constexpr int kStructureReportText = 10;
-constexpr int kStructureLineLength = 255;
-constexpr UINT kStavesLine = 63700, kFrameHoldersLine = 63701, kFramesLine = 63702, kEntriesLine = 63703,
-               kSmartShapesLine = 63704, kFontsLine = 63705, kTextExpressionsLine = 12200,
-               kShapeExpressionsLine = 12201, kArticulationsLine = 12202;
+
+// The report's items: what each pass examined and what it found.
+namespace ReportItem {
+constexpr int StavesExamined = 7, StavesRemoved = 8, FrameHoldersExamined = 10, FrameHoldersRemoved = 11;
+constexpr int FramesExamined = 16, FramesRemoved = 17, EntriesExamined = 19, EntriesRemoved = 20;
+constexpr int SmartShapesExamined = 22, SmartShapesRepaired = 23, FontsExamined = 28, FontsRemoved = 29;
+constexpr int TextExpressionsExamined = 38, TextExpressionsMerged = 39;
+constexpr int ShapeExpressionsExamined = 25, ShapeExpressionsMerged = 26;
+constexpr int MeasureMarksExamined = 31, MeasureMarksRemoved = 32;
+constexpr int ArticulationsExamined = 40, ArticulationsMerged = 41;
+constexpr int StaffZeroRemoved = 43, ExpressionsPruned = 42;
+} // namespace ReportItem
 
 int16_t Counted(int value) {
     return static_cast<int16_t>(std::clamp(value, 0, 0x7FFF));
@@ -38,6 +42,10 @@ int16_t Counted(int value) {
 
 void Add(int16_t& count, int by = 1) {
     count = Counted(count + by);
+}
+
+void Add(int32_t& count, int by = 1) {
+    count += by;
 }
 
 // A staff of the score's list or of the lists of special staves; the beat staff is always in use.
@@ -50,26 +58,6 @@ bool StaffInUse(int16_t staff) {
     return false;
 }
 
-std::u16string Line(UINT id, int first, int second) {
-    WCHAR format[kStructureLineLength + 1] = {};
-    LoadStringResource(id, format, kStructureLineLength + 1);
-    WCHAR text[kStructureLineLength + 1] = {};
-    _snwprintf_s(text, kStructureLineLength + 1, _TRUNCATE, format, first, second);
-    return std::u16string(text);
-}
-
-int StructureReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
-    if (message == WM_INITDIALOG) {
-        SetDlgItemTextW(dialog, kStructureReportText, static_cast<const std::u16string*>(data)->c_str());
-        return 1;
-    }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialogWithResult(dialog, IDOK);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 std::vector<int32_t> EntryNumbers() {
@@ -79,9 +67,41 @@ std::vector<int32_t> EntryNumbers() {
     return numbers;
 }
 
-bool StructureCheckResults::IsClean() const {
+bool DataCheckCounters::AllClear() const {
+    const MarkingMergeCounts& m = markings;
     return stavesRemoved == 0 && frameHoldersRemoved == 0 && framesRemoved == 0 && entriesRemoved == 0 &&
-           smartShapesRepaired == 0 && fonts.removed == 0;
+           smartShapesRepaired == 0 && fonts.removed == 0 && m.textExpressions.merged == 0 &&
+           m.shapeExpressions.merged == 0 && measureMarksRemoved == 0 && m.articulations.merged == 0 &&
+           !staffZeroRemoved && expressionsPruned == 0;
+}
+
+void DataCheckCounters::CountTag218Records() {
+    constexpr int16_t kTag = OtherTag::SmartShapeMeasMark;
+    const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
+    std::vector<uint16_t> orphans;
+    eOtherKey key;
+    while (NextOtherInci(key, kTag) && key.tag == kTag) {
+        Add(measureMarksExamined);
+        // A measure number of 0x8000 and above reads as one below 1.
+        if (key.cmper < 1 || key.cmper > measures) {
+            Add(measureMarksRemoved);
+            if (orphans.empty() || orphans.back() != static_cast<uint16_t>(key.cmper))
+                orphans.push_back(static_cast<uint16_t>(key.cmper));
+        }
+    }
+    // By count: a walk over the marks of cmper 0 would take every measure's.
+    for (uint16_t measure : orphans)
+        DeleteOtherIncis(kTag, measure, 0, static_cast<int16_t>(CountOtherIncis(kTag, measure)));
+}
+
+int CompareRecordKeys(const eOtherKey& a, const eOtherKey& b) {
+    if (a.document != b.document)
+        return a.document - b.document;
+    if (a.tag != b.tag)
+        return a.tag - b.tag;
+    if (a.cmper != b.cmper)
+        return static_cast<uint16_t>(a.cmper) - static_cast<uint16_t>(b.cmper);
+    return a.inci - b.inci;
 }
 
 void RemoveEntryWithDetails(int32_t entry) {
@@ -90,7 +110,7 @@ void RemoveEntryWithDetails(int32_t entry) {
     DeleteEntry(entry);
 }
 
-void RemoveOrphanStaves(StructureCheckResults& results) {
+void RemoveOrphanStaves(DataCheckCounters& results) {
     std::vector<int16_t> orphans;
     for (int16_t staff = 0; StaffSpec::GetNextStaff(staff);) {
         Add(results.stavesExamined);
@@ -102,7 +122,7 @@ void RemoveOrphanStaves(StructureCheckResults& results) {
             Add(results.stavesRemoved);
 }
 
-void RemoveOrphanFrameHolders(StructureCheckResults& results) {
+void RemoveOrphanFrameHolders(DataCheckCounters& results) {
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     std::vector<std::pair<int16_t, int16_t>> orphans;
     int16_t staff = 0, measure = 0;
@@ -117,30 +137,50 @@ void RemoveOrphanFrameHolders(StructureCheckResults& results) {
     }
 }
 
-void RemoveUnusedFrames(StructureCheckResults& results) {
+void RemoveUnusedFrames(DataCheckCounters& results) {
+    constexpr int16_t kTag = OtherTag::Frame;
+    std::vector<eOtherKey> keys;
+    for (eOtherKey key; NextOtherInci(key, kTag) && key.tag == kTag;)
+        keys.push_back(key);
+    const auto before = [](const eOtherKey& a, const eOtherKey& b) { return CompareRecordKeys(a, b) < 0; };
+    std::sort(keys.begin(), keys.end(), before);
+    Add(results.framesExamined, static_cast<int>(keys.size()));
+    const auto unname = [&](int16_t frame, int16_t inci) {
+        const eOtherKey named(kTag, static_cast<uint16_t>(frame), static_cast<int16_t>(GetCurrentPartId()), inci);
+        const auto at = std::lower_bound(keys.begin(), keys.end(), named, before);
+        if (at != keys.end() && CompareRecordKeys(*at, named) == 0)
+            keys.erase(at);
+    };
     std::set<int16_t> named;
     int16_t staff = 0, measure = 0;
     while (GFHOLD::FindNext(staff, measure)) {
         GFHOLD holder;
-        if (holder.Load(staff, measure))
-            for (int layer = 0; layer < kLayerCount; ++layer)
-                named.insert(holder.GetFrame(layer));
-    }
-    std::vector<int16_t> unused;
-    for (int16_t frame = 0; NextOtherCmper(OtherTag::Frame, frame);) {
-        Add(results.framesExamined, CountOtherIncis(OtherTag::Frame, static_cast<uint16_t>(frame)));
-        if (!named.count(frame))
-            unused.push_back(frame);
+        if (!holder.Load(staff, measure))
+            continue;
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            const int16_t frame = holder.GetFrame(layer);
+            FRAMEREC record;
+            if (frame == 0 || !record.Load(frame, 0))
+                continue;
+            named.insert(frame);
+            unname(frame, 0);
+            if (record.IsStart())
+                unname(frame, 1);
+        }
     }
     // Only the records go: the entries that no frame claims go with the entry checks, so that an entry a used frame
-    // reaches once its chain is repaired is kept.
-    for (int16_t frame : unused) {
-        DeleteFrameRecords(frame);
+    // reaches once its chain is repaired is kept. An incident left over of a frame a holder names stays with it.
+    std::set<int16_t> deleted;
+    for (const eOtherKey& key : keys) {
+        if (named.count(key.cmper))
+            continue;
         Add(results.framesRemoved);
+        if (deleted.insert(key.cmper).second)
+            DeleteFrameRecords(key.cmper);
     }
 }
 
-void RemoveUnreachableEntries(StructureCheckResults& results) {
+void RemoveUnreachableEntries(DataCheckCounters& results) {
     const std::vector<int32_t> entries = EntryNumbers();
     Add(results.entriesExamined, static_cast<int>(entries.size()));
     if (entries.empty())
@@ -172,7 +212,7 @@ void RemoveUnreachableEntries(StructureCheckResults& results) {
         }
 }
 
-void CheckSmartShapes(StructureCheckResults& results) {
+void CheckSmartShapes(DataCheckCounters& results) {
     std::vector<int16_t> broken;
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         Add(results.smartShapesExamined);
@@ -186,26 +226,58 @@ void CheckSmartShapes(StructureCheckResults& results) {
             Add(results.smartShapesRepaired);
 }
 
-void RunStructurePasses(StructureCheckResults& results) {
+void RunStructurePasses(DataCheckCounters& results) {
     RemoveOrphanStaves(results);
     RemoveOrphanFrameHolders(results);
     RemoveUnusedFrames(results);
     RemoveUnreachableEntries(results);
     CheckSmartShapes(results);
+    results.CountTag218Records();
 }
 
-void ShowStructureCheckReport(const StructureCheckResults& r, HWND parent) {
-    std::u16string text = Line(kStavesLine, r.stavesExamined, r.stavesRemoved) +
-                          Line(kFrameHoldersLine, r.frameHoldersExamined, r.frameHoldersRemoved) +
-                          Line(kFramesLine, r.framesExamined, r.framesRemoved) +
-                          Line(kEntriesLine, r.entriesExamined, r.entriesRemoved) +
-                          Line(kSmartShapesLine, r.smartShapesExamined, r.smartShapesRepaired) +
-                          Line(kFontsLine, r.fonts.examined, r.fonts.removed);
-    const MarkingMergeCounts& m = r.markings;
-    text += Line(kTextExpressionsLine, m.textExpressions.lastBefore, m.textExpressions.merged) +
-            Line(kShapeExpressionsLine, m.shapeExpressions.lastBefore, m.shapeExpressions.merged) +
-            Line(kArticulationsLine, m.articulations.lastBefore, m.articulations.merged);
+int DataCheckReportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    if (message == WM_INITDIALOG) {
+        const auto& c = *static_cast<const DataCheckCounters*>(data);
+        const MarkingMergeCounts& m = c.markings;
+        namespace I = ReportItem;
+        const std::pair<int, int32_t> items[] = {
+            {I::StavesExamined, c.stavesExamined},
+            {I::StavesRemoved, c.stavesRemoved},
+            {I::FrameHoldersExamined, c.frameHoldersExamined},
+            {I::FrameHoldersRemoved, c.frameHoldersRemoved},
+            {I::FramesExamined, c.framesExamined},
+            {I::FramesRemoved, c.framesRemoved},
+            {I::EntriesExamined, c.entriesExamined},
+            {I::EntriesRemoved, c.entriesRemoved},
+            {I::SmartShapesExamined, c.smartShapesExamined},
+            {I::SmartShapesRepaired, c.smartShapesRepaired},
+            {I::FontsExamined, c.fonts.examined},
+            {I::FontsRemoved, c.fonts.removed},
+            {I::TextExpressionsExamined, m.textExpressions.lastBefore},
+            {I::TextExpressionsMerged, m.textExpressions.merged},
+            {I::ShapeExpressionsExamined, m.shapeExpressions.lastBefore},
+            {I::ShapeExpressionsMerged, m.shapeExpressions.merged},
+            {I::MeasureMarksExamined, c.measureMarksExamined},
+            {I::MeasureMarksRemoved, c.measureMarksRemoved},
+            {I::ArticulationsExamined, m.articulations.lastBefore},
+            {I::ArticulationsMerged, m.articulations.merged},
+            {I::StaffZeroRemoved, c.staffZeroRemoved ? 1 : 0},
+            {I::ExpressionsPruned, c.expressionsPruned},
+        };
+        for (const auto& [item, value] : items)
+            SetDlgItemInt(dialog, item, static_cast<UINT>(value), TRUE);
+        return 1;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialogWithResult(dialog, IDOK);
+        return 1;
+    }
+    return 0;
+}
+
+void ShowStructureCheckReport(const DataCheckCounters& counters, HWND parent) {
     if (!parent && AfxGetMainWnd())
         parent = AfxGetMainWnd()->m_hWnd;
-    RunModalDialog(kStructureReportDialog, StructureReportProc, parent, &text, AfxGetResourceHandle());
+    DataCheckCounters shown = counters;
+    RunModalDialog(kStructureReportDialog, DataCheckReportDlgProc, parent, &shown, AfxGetResourceHandle());
 }

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -518,7 +519,7 @@ void ClearMeasureItems(const SCVREGION& region, const MassEditItemOptions& optio
             if (Listed(list, MeasureItem::SmartShapes))
                 DeleteRegionSmartShapes(&region, m, staff);
             if (Listed(list, MeasureItem::NumberPositions) && wholeMeasure)
-                DeleteDetailsMatching(DetailTag::MeasNumbPosition, Cmper(staff), Cmper(m));
+                DeleteMeasNumbIndivPositions(staff, m);
             if (Listed(list, MeasureItem::Graphics)) {
                 DeleteDetailsMatching(DetailTag::MeasureGraphic, Cmper(staff), Cmper(m));
                 Notify<DrawingServices>().RefreshPlacedGraphics();
@@ -536,7 +537,7 @@ void ClearStaffMeasureItems(int16_t measure, const SCVREGION& region, int16_t st
     for (const ItemDetail& item : kRangedItemDetails)
         RemoveDetailsInRange(item.tag, staff, measure, from, to);
     if (from <= GetMeasureStartPos(measure) && to == kEndOfMeasure)
-        DeleteDetailsMatching(DetailTag::MeasNumbPosition, Cmper(staff), Cmper(measure));
+        DeleteMeasNumbIndivPositions(staff, measure);
     DeleteRegionSmartShapes(&region, measure, staff);
     if (CountDetailIncis(DetailTag::MeasureGraphic, Cmper(staff), Cmper(measure)) > 0) {
         DeleteDetailsMatching(DetailTag::MeasureGraphic, Cmper(staff), Cmper(measure));

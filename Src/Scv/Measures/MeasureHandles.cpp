@@ -44,8 +44,6 @@ namespace Kind = MeasureHandleKind;
 constexpr uint32_t kWidthsHint = 4096;
 constexpr uint32_t kNumbersHint = 16;
 constexpr int32_t kKeyOffset = 0x10000;
-// The measure's flag: some staff has individual measure-number records.
-constexpr uint16_t kIndividualNumbers = 0x0400;
 
 struct HandleOptions {
     bool showExtraSpace = false;
@@ -137,32 +135,6 @@ template <class Change> bool ChangeRegionNumbers(int32_t caption, Change change)
     return any;
 }
 
-void MarkIndividualNumbers(int16_t measure, bool on) {
-    MSPEC spec;
-    if (!spec.Load(measure))
-        return;
-    const uint16_t before = spec.auxflag;
-    if (on)
-        spec.auxflag |= kIndividualNumbers;
-    else
-        spec.auxflag &= static_cast<uint16_t>(~kIndividualNumbers);
-    if (spec.auxflag != before)
-        spec.Save(measure);
-}
-
-// Whether no staff of the measure keeps a record.
-bool MeasureHasNoRecords(int16_t measure) {
-    for (int16_t slot = 1;; ++slot) {
-        const int16_t staff = SlotToInst(0, slot, -1);
-        if (staff <= 0)
-            return true;
-        if (MeasNumbIndivPos::Any(staff, measure))
-            return false;
-    }
-}
-
-// The record of a region and position kind changed by the edit; created when missing (and the measure marked),
-// deleted when it says nothing afterwards. Whether it changed.
 template <class Edit> bool EditRecord(int16_t staff, int16_t measure, int16_t regionNumber, int kind, Edit edit) {
     MeasNumbIndivPos record;
     const int16_t index = record.Find(staff, measure, regionNumber, kind);
@@ -175,20 +147,16 @@ template <class Edit> bool EditRecord(int16_t staff, int16_t measure, int16_t re
     edit(record);
     const bool plain = record.IsPlain() && (record.flags & MeasNumbIndivPos::kOwnEnclosure) == 0;
     if (index < 0) {
-        if (plain || !record.Append(staff, measure))
+        if (plain || !record.Save(staff, measure, regionNumber, kind, false, 0))
             return false;
-        MarkIndividualNumbers(measure, true);
+        MarkMeasureIndivPositions(measure, true);
         return true;
     }
-    if (plain) {
-        MeasNumbIndivPos::DeleteAt(staff, measure, index);
-        if (MeasureHasNoRecords(measure))
-            MarkIndividualNumbers(measure, false);
-        return true;
-    }
+    if (plain)
+        return DeleteMeasNumbIndivPos(staff, measure, regionNumber, kind);
     if (std::memcmp(&before, &record, sizeof record) == 0)
         return false;
-    return record.SaveAt(staff, measure, index);
+    return record.Save(staff, measure, regionNumber, kind, false, 0);
 }
 
 template <class Edit> bool EditRecordsOfMeasure(int16_t staff, int16_t measure, Edit edit) {

@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
@@ -181,10 +182,11 @@ uint16_t AddOldNote(std::vector<PercussionNoteInfo>& notes, uint8_t key, const O
 }
 
 std::vector<uint8_t> KeysOf(const OldDrumStaffRec& record) {
+    // The record is packed: its words are read by value.
+    uint16_t words[8] = {};
+    std::memcpy(words, record.keys, sizeof words);
     std::vector<uint8_t> keys;
-    for (int k = 0; k < kMidiKeyCount; ++k)
-        if (record.keys[k / 16] & (1u << (k % 16)))
-            keys.push_back(uint8_t(k));
+    ListKeysInKeySet(words, keys);
     return keys;
 }
 
@@ -221,7 +223,7 @@ bool SplitStaffPercussionLayout(int16_t owner, int16_t tag) {
     input.layout = layout;
     for (const uint8_t key : keys) {
         OldLayoutKeyRec old;
-        if (!LoadDetailInci(DetailTag::OldPercussionLayoutKeys, uint16_t(oldLayout), key, 0, &old))
+        if (!LoadLegacyPercDetail(uint16_t(oldLayout), key, &old))
             continue;
         input.items.push_back({int16_t(AddOldNote(notes, key, old)), key, {}});
     }
@@ -479,7 +481,7 @@ void UpgradeOldPercussionLayouts() {
             DeleteOtherRecords(OtherTag::DrumStaffStyle, uint16_t(id));
     }
 
-    DeleteAllDetailsOfTag(DetailTag::OldPercussionLayoutKeys);
+    DeleteAllLegacyPercDetails1038();
     for (const bool styles : {false, true}) {
         const int16_t tag = styles ? OtherTag::DrumStaffStyle : OtherTag::DrumStaff;
         SCVLIST<short> owners;
@@ -512,7 +514,7 @@ void UpgradeOldPercussionLayouts() {
         if (PercussionMapExists(id))
             DeletePercussionMap(id);
 
-    DeleteAllDetailsOfTag(DetailTag::TagDN);
+    DeleteAllLegacyPercDetails1039();
     for (int16_t id = 0; GetNextPercussionMapId(id);)
         if (!PercussionMapHasEntries(id))
             DeletePercussionMap(id);

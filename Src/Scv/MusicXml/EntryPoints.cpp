@@ -135,6 +135,14 @@ XMLBRIDGE_ENTRY void ScorvoExtensionTerminate(HWND) {
         ShowBridgeMessage(kTerminateError);
 }
 
+// The program names a MusicXML file at its start: the VM starts beside the program's own start.
+XMLBRIDGE_ENTRY void StartConverterEarly() {
+    Guarded<int>(0, [] {
+        StartJavaEarly();
+        return 1;
+    });
+}
+
 // The window arrives as the 32-bit handle the host's call passes.
 XMLBRIDGE_ENTRY uint8_t ImportXml(int32_t window, const char* path, int32_t flags) {
     KeepOwnerWindow(static_cast<HWND>(HandleRegistry<int>::AsPointer(static_cast<uint32_t>(window))));

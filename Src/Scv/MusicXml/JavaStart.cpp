@@ -9,9 +9,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <iterator>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace xmlbridge {
@@ -165,20 +168,106 @@ bool Fail(int message) {
     return false;
 }
 
-bool Start() {
-    if (javaFailed) {
-        ShowBridgeMessage(kJavaNotInitialized);
-        return false;
-    }
+// The program's folder and the converter's files under it; false when the host names no usable folder.
+bool FindConverterFiles() {
     programFolder = FindProgramFolder();
     if (programFolder.empty())
-        return Fail(kJavaInstallError);
+        return false;
     for (size_t i = 0; i < std::size(kConverterFiles); ++i) {
         const std::string path = programFolder + kConverterFiles[i];
         const size_t length = std::min(path.size(), kConverterPathBytes - 1);
         std::memcpy(converterPaths[i], path.data(), length);
         converterPaths[i][length] = 0;
     }
+    return true;
+}
+
+// Creates the VM on the calling thread, with the caches filled and the natives registered: 0, else the message that
+// says why it could not.
+int CreateVm(JNIEnv*& env) {
+    std::string classPath = "-Djava.class.path=";
+    for (size_t i = 0; i < std::size(kArchives); ++i)
+        classPath += (i ? std::string(1, kClassPathSeparator) : std::string()) + programFolder + kArchives[i];
+    // The VM leaves the process's own signals (interrupt, termination) to the program. It starts from the
+    // converter's class-data archive where the build made one for this runtime and folder (else it loads the
+    // classes itself), mapped where it was written so that its pointers need no patching (elsewhere when that
+    // address is taken), compiles with the quick compiler alone on one thread, collects on one thread, and keeps
+    // no statistics file and no attach listener: a conversion is short. Its heap starts small and grows only as
+    // little as the converter needs, so that an import's pages stay few while the program lays the score out.
+    std::string options[] = {classPath,
+                             "-Xms8m",
+                             HeapOption(kHeapsMb[0]),
+                             "-XX:MinHeapFreeRatio=5",
+                             "-XX:MaxHeapFreeRatio=20",
+                             "-Djava.awt.headless=true",
+                             "-Xrs",
+                             "-Xshare:auto",
+                             "-XX:SharedArchiveFile=" + programFolder + kClassArchive,
+                             "-XX:+UnlockDiagnosticVMOptions",
+                             "-XX:ArchiveRelocationMode=0",
+                             "-XX:TieredStopAtLevel=1",
+                             "-XX:CICompilerCount=1",
+                             "-XX:+UseSerialGC",
+                             "-XX:-UsePerfData",
+                             "-XX:+DisableAttachMechanism"};
+    constexpr int kHeapOption = 2;
+    CreateVmProc create = FindCreateVm(programFolder + kOwnRuntime);
+    if (!create)
+        return kJavaInstallError;
+    jint created = JNI_ENOMEM;
+    for (const int heap : kHeapsMb) {
+        options[kHeapOption] = HeapOption(heap);
+        JavaVMOption vmOptions[std::size(options)] = {};
+        for (size_t i = 0; i < std::size(options); ++i)
+            vmOptions[i].optionString = options[i].data();
+        JavaVMInitArgs arguments{};
+        arguments.version = JNI_VERSION_1_4;
+        arguments.nOptions = static_cast<jint>(std::size(vmOptions));
+        arguments.options = vmOptions;
+        arguments.ignoreUnrecognized = JNI_TRUE;
+        created = create(&javaVm, reinterpret_cast<void**>(&env), &arguments);
+        if (created != JNI_ENOMEM)
+            break;
+    }
+    if (created < 0) {
+        javaVm = nullptr;
+        env = nullptr;
+        return kJavaNotInitialized;
+    }
+    if (FillJavaCaches(env) && RegisterNatives(env))
+        return 0;
+    ReleaseJavaCaches(env);
+    javaVm->DestroyJavaVM();
+    javaVm = nullptr;
+    env = nullptr;
+    return kJavaNativeError;
+}
+
+// The VM started ahead of the first conversion on a thread of its own, while the program itself starts: the
+// outcome of CreateVm there, which the first conversion waits for.
+struct EarlyStart {
+    bool running = false;
+    std::shared_future<int> failure;
+};
+EarlyStart early;
+
+bool Start() {
+    if (javaFailed) {
+        ShowBridgeMessage(kJavaNotInitialized);
+        return false;
+    }
+    if (early.running) {
+        early.running = false;
+        if (const int failure = early.failure.get())
+            return Fail(failure);
+        JNIEnv* env = nullptr;
+        if (javaVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+            return Fail(kJavaNotInitialized);
+        javaEnv = env;
+        return true;
+    }
+    if (!FindConverterFiles())
+        return Fail(kJavaInstallError);
     // A process holds one VM: a running one is joined, with this module's caches and natives, so that the File
     // menu's conversions and the Plug-ins menu's share it.
     if (JavaVM* running = RunningVm()) {
@@ -194,52 +283,11 @@ bool Start() {
         javaEnv = env;
         return true;
     }
-    std::string classPath = "-Djava.class.path=";
-    for (size_t i = 0; i < std::size(kArchives); ++i)
-        classPath += (i ? std::string(1, kClassPathSeparator) : std::string()) + programFolder + kArchives[i];
-    // The VM leaves the process's own signals (interrupt, termination) to the program. It starts from the
-    // converter's class-data archive where the build made one for this runtime and folder (else it loads the
-    // classes itself), compiles with the quick compiler alone and collects on one thread: a conversion is short.
-    std::string options[] = {classPath,
-                             "-Xms32m",
-                             HeapOption(kHeapsMb[0]),
-                             "-Djava.awt.headless=true",
-                             "-Xrs",
-                             "-Xshare:auto",
-                             "-XX:SharedArchiveFile=" + programFolder + kClassArchive,
-                             "-XX:TieredStopAtLevel=1",
-                             "-XX:+UseSerialGC"};
-    constexpr int kHeapOption = 2;
-    CreateVmProc create = FindCreateVm(programFolder + kOwnRuntime);
-    if (!create)
-        return Fail(kJavaInstallError);
-    jint created = JNI_ENOMEM;
-    for (const int heap : kHeapsMb) {
-        options[kHeapOption] = HeapOption(heap);
-        JavaVMOption vmOptions[std::size(options)] = {};
-        for (size_t i = 0; i < std::size(options); ++i)
-            vmOptions[i].optionString = options[i].data();
-        JavaVMInitArgs arguments{};
-        arguments.version = JNI_VERSION_1_4;
-        arguments.nOptions = static_cast<jint>(std::size(vmOptions));
-        arguments.options = vmOptions;
-        arguments.ignoreUnrecognized = JNI_TRUE;
-        created = create(&javaVm, reinterpret_cast<void**>(&javaEnv), &arguments);
-        if (created != JNI_ENOMEM)
-            break;
-    }
-    if (created < 0) {
-        javaVm = nullptr;
-        javaEnv = nullptr;
-        return Fail(kJavaNotInitialized);
-    }
-    if (FillJavaCaches(javaEnv) && RegisterNatives(javaEnv))
-        return true;
-    ReleaseJavaCaches(javaEnv);
-    javaVm->DestroyJavaVM();
-    javaVm = nullptr;
-    javaEnv = nullptr;
-    return Fail(kJavaNativeError);
+    JNIEnv* env = nullptr;
+    if (const int failure = CreateVm(env))
+        return Fail(failure);
+    javaEnv = env;
+    return true;
 }
 
 } // namespace
@@ -252,6 +300,29 @@ bool StartJava() {
         return Start();
     } catch (const std::bad_alloc&) {
         return Fail(kJavaInstallError);
+    }
+}
+
+void StartJavaEarly() {
+    if (javaEnv || javaFailed || early.running)
+        return;
+    try {
+        // A folder the host cannot name, or a VM another module started, is left to the first conversion.
+        if (!FindConverterFiles() || RunningVm())
+            return;
+        std::packaged_task<int()> task([] {
+            JNIEnv* env = nullptr;
+            const int failure = CreateVm(env);
+            if (failure == 0)
+                javaVm->DetachCurrentThread();
+            return failure;
+        });
+        early.failure = task.get_future().share();
+        std::thread(std::move(task)).detach();
+        early.running = true;
+    } catch (const std::exception&) {
+        // No thread: the first conversion starts the VM itself.
+        early = EarlyStart{};
     }
 }
 

@@ -12,7 +12,10 @@ namespace xmlbridge {
 // True when a VM is running with this module's natives registered (started or joined now or before); false after
 // its message.
 bool StartJava();
-// The environment of the thread that started the VM, null while this bridge has started none.
+// Starts the VM on a thread of its own, so that the first conversion (whose StartJava waits for it) finds it running;
+// without a thread, or with a VM already running, the first conversion starts or joins it as before.
+void StartJavaEarly();
+// The environment of the thread that runs the conversions, null while this bridge has started none.
 JNIEnv* JavaEnvironment();
 // Set by every failed start-up.
 bool JavaFailed();

@@ -402,7 +402,7 @@ void EDIT_TEXT_BLOCK::GetSelectionStyle(TextStyle& style, TEXT_STYLE_MASK& mask)
 
 void EDIT_TEXT_BLOCK::ApplyStyle(const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode) {
     if (anchor_ == caret_) {
-        CopyMaskedStyle(insertionStyle_, style, mask, mode);
+        mask.Apply(insertionStyle_, style, mode);
         return;
     }
     RestyleRange(SelectionStart(), SelectionEnd(), style, mask, mode);
@@ -410,7 +410,7 @@ void EDIT_TEXT_BLOCK::ApplyStyle(const TextStyle& style, const TEXT_STYLE_MASK& 
 }
 
 void EDIT_TEXT_BLOCK::SetInsertionStyle(const TextStyle& style, const TEXT_STYLE_MASK& mask) {
-    CopyMaskedStyle(insertionStyle_, style, mask, 0);
+    mask.CopyMasked(insertionStyle_, style);
 }
 
 std::unique_ptr<EDUNDOINFO> EDIT_TEXT_BLOCK_SESSION::Snapshot(uint32_t step) const {

@@ -88,9 +88,9 @@ void OpenTupletDefinition(HWND dialog, TupletDialogData& data) {
     SetDlgItemInt(dialog, kCountItem, static_cast<UINT>(std::max<int16_t>(def.tupNum, 0)), FALSE);
     SetDlgItemInt(dialog, kReferenceCountItem, static_cast<UINT>(std::max<int16_t>(def.refNum, 0)), FALSE);
     data.unit.Attach(dialog, kUnitPopup, kTupletUnitList);
-    data.unit.SetSelection(TupletUnitItem(def.tupSymDur));
+    data.unit.SetSelection(TupletUnitToPopup(def.tupSymDur));
     data.referenceUnit.Attach(dialog, kReferenceUnitPopup, kTupletUnitList);
-    data.referenceUnit.SetSelection(TupletUnitItem(def.refDur));
+    data.referenceUnit.SetSelection(TupletUnitToPopup(def.refDur));
     const int shape = def.flag & kShapeBits;
     CheckDlgButton(dialog, kBracketBox, shape >= 1 && shape <= 4 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kStyleBox, (def.flag & kStyleBits) != 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -104,8 +104,8 @@ void AcceptTupletDefinition(HWND dialog, TupletDialogData& data) {
     def.tupNum = count(kCountItem);
     def.refNum = count(kReferenceCountItem);
     if (def.tupNum != 0 || def.refNum != 0) {
-        def.tupSymDur = static_cast<int16_t>(TupletUnitAt(data.unit.GetSelection()));
-        def.refDur = static_cast<int16_t>(TupletUnitAt(data.referenceUnit.GetSelection()));
+        def.tupSymDur = static_cast<int16_t>(TupletUnitFromPopup(data.unit.GetSelection()));
+        def.refDur = static_cast<int16_t>(TupletUnitFromPopup(data.referenceUnit.GetSelection()));
     }
     // Placed by rule (code 1), and the tuplet may be dragged sideways.
     def.flag = static_cast<uint16_t>((def.flag & ~kPlacementBits) | (1 << kPlacementShift) | kHorizontalDrag);
@@ -480,11 +480,12 @@ bool TupletItemMessage(int message, ToolParam param) {
 
 } // namespace
 
-int32_t TupletUnitAt(int item) {
-    return item >= 1 && item <= static_cast<int>(kTupletUnits.size()) ? kTupletUnits[item - 1] : kUnknownItemUnit;
+int32_t TupletUnitFromPopup(int item) {
+    const int number = item & 0xFFFF;
+    return number >= 1 && number <= static_cast<int>(kTupletUnits.size()) ? kTupletUnits[number - 1] : kUnknownItemUnit;
 }
 
-int TupletUnitItem(int32_t unit) {
+int TupletUnitToPopup(int32_t unit) {
     const auto* at = std::find(kTupletUnits.begin(), kTupletUnits.end(), unit);
     return at == kTupletUnits.end() ? kUnknownUnitItem : static_cast<int>(at - kTupletUnits.begin()) + 1;
 }

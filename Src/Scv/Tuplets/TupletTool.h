@@ -18,9 +18,10 @@ struct TupletEntry {
     int32_t entry = 0;
 };
 
-// The note values of the dialog's popups (1-based item, MDUR): any other value shows item 5, any other item is 512.
-int32_t TupletUnitAt(int item);
-int TupletUnitItem(int32_t unit);
+// The note values of the dialog's popups (1-based item, MDUR): any other value shows item 5, any other item (of
+// the item's low 16 bits) is 512.
+int32_t TupletUnitFromPopup(int item);
+int TupletUnitToPopup(int32_t unit);
 
 // Dialog 313 on the definition; ratioChanged tells whether a count or a value changed. On OK the document's tuplet
 // metatool takes the definition. False when cancelled.

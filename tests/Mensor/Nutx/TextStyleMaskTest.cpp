@@ -11,52 +11,112 @@ std::string Bits(const TEXT_STYLE_MASK& mask) {
     return out;
 }
 
-TEST(TextStyleMask, GroupsNameTheirBits) {
+TEXT_STYLE_MASK MaskOf(std::initializer_list<int> bits) {
+    TEXT_STYLE_MASK mask;
+    for (int bit : bits)
+        mask.SetBit(bit, false, false);
+    return mask;
+}
+
+TEST(TextStyleMask, StyleAndFontBitsNameTheirAttributes) {
     TEXT_STYLE_MASK mask;
     EXPECT_EQ(Bits(mask), "0000000000000000");
-    SetStyleGroup(mask, true);
+    mask.SetStyleBits(true);
     EXPECT_EQ(Bits(mask), "0011100100000000");
-    EXPECT_TRUE(IsStyleGroupSet(mask));
-    SetFontGroup(mask, true);
+    EXPECT_TRUE(mask.AllStyleBitsSet());
+    EXPECT_EQ(mask.GetEffects(), 0x27);
+    mask.SetFontAndStyleBits(true);
     EXPECT_EQ(Bits(mask), "1111100111000000");
-    SetStyleGroup(mask, false);
-    EXPECT_FALSE(IsStyleGroupSet(mask));
+    EXPECT_EQ(mask.GetEffects(), 0xE7);
+    mask.SetStyleBits(false);
+    EXPECT_FALSE(mask.AllStyleBitsSet());
     EXPECT_EQ(Bits(mask), "1100000011000000");
+    mask.SetFontAndStyleBits(false);
+    EXPECT_EQ(Bits(mask), "0000000000000000");
+}
+
+TEST(TextStyleMask, EffectsOfTheMaskNeverHoldTheTwoUnappliedEffects) {
+    const struct {
+        std::initializer_list<int> bits;
+        uint16_t effects;
+    } cases[] = {
+        {{5, 6}, 0},
+        {{TextStyleBit::Italic, 5}, 0x02},
+        {{TextStyleBit::Hidden, TextStyleBit::Font, TextStyleBit::Color}, 0x80},
+        {{2, 3, 4, 5, 6, 7, 8, 9}, 0xE7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskOf(c.bits).GetEffects(), c.effects) << Bits(MaskOf(c.bits));
 }
 
 TEST(TextStyleMask, MaskedCopyTakesOnlyTheNamedAttributes) {
     TextStyle target, source;
     target.font = MENSORFONT{1, 10, 0x18};
     target.encodingCache = 0;
-    source.font = MENSORFONT{4, 14, 0x3F};
+    source.font = MENSORFONT{4, 14, 0x27};
     source.tracking = 7;
     source.color = {1, 2, 3, 0};
-    TEXT_STYLE_MASK mask;
-    mask.SetBit(TextStyleBit::Font, false, false);
-    mask.SetBit(TextStyleBit::Bold, false, false);
-    mask.SetBit(5, false, false); // effect 0x08 is never applied
-    mask.SetBit(TextStyleBit::Tracking, false, false);
-    CopyMaskedStyle(target, source, mask, CopyMaskedAttributes);
+    source.urlId = 9;
+    // Effects 0x08 and 0x10 are never applied, although they are marked as differing.
+    const TEXT_STYLE_MASK mask =
+        MaskOf({TextStyleBit::Font, TextStyleBit::Bold, 5, 6, TextStyleBit::Tracking, TextStyleBit::UrlId});
+    mask.CopyMasked(target, source);
     EXPECT_EQ(int{target.font.font}, 4);
     EXPECT_EQ(int{target.encodingCache}, TextStyle::kEncodingUnknown);
     EXPECT_EQ(int{target.font.size}, 10);
     EXPECT_EQ(int{target.font.efx}, 0x19);
     EXPECT_EQ(int32_t{target.tracking}, 7);
+    EXPECT_EQ(int16_t{target.urlId}, 9);
     EXPECT_EQ(TextColor{target.color}, TextColor{});
 
-    TEXT_STYLE_MASK size;
-    size.SetBit(TextStyleBit::Size, false, false);
-    source.font.size = -30;
-    CopyMaskedStyle(target, source, size, AddRelativeSize);
+    target.encodingCache = 2;
+    mask.CopyMasked(target, source);
+    EXPECT_EQ(int{target.encodingCache}, 2) << "the same font keeps what was worked out for it";
+}
+
+TEST(TextStyleMask, RelativeApplyAddsOnlyTheSizeAndKeepsItPositive) {
+    TextStyle target, source;
+    target.font = MENSORFONT{1, 10, 0};
+    source.font = MENSORFONT{4, -30, 0x01};
+    const TEXT_STYLE_MASK mask = MaskOf({TextStyleBit::Font, TextStyleBit::Size, TextStyleBit::Bold});
+    mask.ApplyRelative(target, source);
     EXPECT_EQ(int{target.font.size}, 1);
     source.font.size = 2;
-    CopyMaskedStyle(target, source, size, AddRelativeSize);
+    mask.Apply(target, source, AddRelativeSize);
     EXPECT_EQ(int{target.font.size}, 3);
-    EXPECT_EQ(int{target.font.font}, 4);
+    EXPECT_EQ(int{target.font.font}, 1);
+    EXPECT_EQ(int{target.font.efx}, 0);
 
-    target.encodingCache = 2;
-    CopyMaskedStyle(target, source, mask, CopyMaskedAttributes);
-    EXPECT_EQ(int{target.encodingCache}, 2) << "the same font keeps what was worked out for it";
+    mask.Apply(target, source, 2);
+    EXPECT_EQ(int{target.font.size}, 3) << "an unknown mode changes nothing";
+    mask.Apply(target, source, CopyMaskedAttributes);
+    EXPECT_EQ(int{target.font.size}, 2);
+    EXPECT_EQ(int{target.font.font}, 4);
+    EXPECT_EQ(int{target.font.efx}, 0x01);
+}
+
+TEST(TextStyleMask, DifferencesAreMarkedOrClearedByTheirGroup) {
+    TextStyle a, b;
+    a.font = MENSORFONT{1, 12, 0x08};
+    b.font = MENSORFONT{1, 14, 0x10};
+    b.color = {9, 0, 0, 0};
+    b.superscript = 3;
+    b.fontCategory = FontCategoryMusic;
+    b.urlId = 2;
+
+    TEXT_STYLE_MASK marked;
+    marked.MarkDifferences(a, b, 1);
+    EXPECT_EQ(Bits(marked), "0100011000000000") << "size and effects 0x08 and 0x10";
+    marked.MarkAllDifferences(a, b, 1);
+    EXPECT_EQ(Bits(marked), "0100011000100100") << "colour and superscript; category and url not compared";
+
+    TEXT_STYLE_MASK cleared;
+    cleared.SetAll(true);
+    cleared.MarkAllDifferences(a, b, 0);
+    EXPECT_EQ(Bits(cleared), "1011100111011011");
+    cleared.SetAll(true);
+    cleared.MarkDifferences(a, a, 0);
+    EXPECT_EQ(Bits(cleared), "1111111111111111") << "equal attributes leave their bits alone";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "Mensor/Output/TrueTypeToType1.h"
-#include "Mensor/Output/Type1FontWriter.h"
+#include "Mensor/Output/Type1OutputStream.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
@@ -144,7 +144,7 @@ std::string Convert(FontTableSource& source, int32_t* error = nullptr) {
     if (!loaded)
         return {};
     std::string out;
-    Type1FontWriter writer([&out](const char* bytes, int32_t count) {
+    Type1OutputStream writer([&out](const char* bytes, int32_t count) {
         out.append(bytes, static_cast<size_t>(count));
         return true;
     });

@@ -270,3 +270,26 @@ TEST_F(PSDocumentTest, TheResourceIsWrittenWholeEvenWithAControlZInside) {
     // The prolog and the resource have LF line ends only.
     EXPECT_FALSE(Contains(BuildProlog(PrologKind::PostScript) + ReencodingResource(), "\r"));
 }
+
+TEST_F(PSDocumentTest, TheProcedureSetWorksUnderGhostscript) {
+    // The prolog and the resource, then a program that prints what the procedures leave.
+    const std::string program = BuildProlog(PrologKind::Eps) + ReencodingResource() +
+                                "ScorvoDict begin\n"
+                                "scvPSvers =\n"
+                                "/Times-Roman /Times-RomanANSI ANSIEncodedFont\n"
+                                "dup /FontName get =\n"
+                                "/Encoding get dup 16#E9 get = dup 16#A6 get = dup 16#92 get = 16#41 get =\n"
+                                "/Times-Roman /Times-RomanANSI ANSIEncodedFont /Times-RomanANSI findfont eq =\n"
+                                "count =\n"
+                                "0 0 100 50 0 1 1 10 20 epsBegin\n"
+                                "7 8 9 10 dict begin /showpage where pop pop\n"
+                                "epsEnd\n"
+                                "count =\n"
+                                "currentdict ScorvoDict eq =\n"
+                                "end\n";
+    const std::string file = folder.File("procedures.ps");
+    std::ofstream(file, std::ios::binary) << program;
+    const std::string out = RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dNODISPLAY " + file);
+    EXPECT_EQ(out, "3.8.2\nTimes-RomanANSI\neacute\nbrokenbar\nquoteright\nA\ntrue\n0\n0\ntrue\n")
+        << "the version, the re-encoded font once, and the stacks as they were around an embedded file";
+}

@@ -87,7 +87,7 @@ protected:
     }
 
     static std::string Read(const std::filesystem::path& path) {
-        std::ifstream in(path);
+        std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -107,6 +107,35 @@ TEST_F(BridgeTest, TheProbesNativeCallsAnswerAsTheTranscriptExpects) {
     ASSERT_EQ(first.GetEntryCount(), 4);
     EXPECT_EQ(first.entries[0].notes[0].tcd, 7 << 4);
     EXPECT_EQ(first.entries[1].notes[0].tcd, 1);
+}
+
+// The components folder of the probe, in the scratch folder, with a class-data archive of the given bytes beside
+// the probe's archive (the other cases have none, and the VM loads every class itself).
+void UseComponentsWithClassArchive(const std::filesystem::path& folder, const std::string& archive) {
+    const std::filesystem::path java = folder / "java";
+    std::filesystem::create_directories(java);
+    std::filesystem::copy_file(std::filesystem::path(SCV_PROBE_COMPONENTS) / "java" / "Trellum6.jar",
+                               java / "Trellum6.jar");
+    std::ofstream(java / "Trellum6.jsa", std::ios::binary) << archive;
+    ASSERT_TRUE(PathFromUtf8(folder.string().c_str(), ProgramFolders.components, MAX_PATH));
+}
+
+// The VM started early on a thread of its own, as the program starts it for a MusicXML file it is given, runs the
+// first import on the host's thread; the class-data archive beside the converter is stale (the program's own, made
+// for another converter in another folder), so the VM loads the classes itself and the natives answer as ever.
+TEST_F(BridgeTest, AnEarlyStartedVmWithAStaleClassArchiveRunsTheImport) {
+    UseComponentsWithClassArchive(folder.Path() / "components", Read(SCV_CONVERTER_ARCHIVE));
+    using StartProc = void (*)();
+    StartProc start = nullptr;
+    ASSERT_TRUE(BindEntry(module, start, "StartConverterEarly"));
+    start();
+    ExpectMatchesFile(RunScript("natives.probe"), "Scv/MusicXml/expected/natives.txt");
+}
+
+// A damaged class-data archive: the VM loads the classes itself and the import runs.
+TEST_F(BridgeTest, ADamagedClassArchiveLeavesTheImportWorking) {
+    UseComponentsWithClassArchive(folder.Path() / "components", std::string(4096, '\x5a'));
+    ExpectMatchesFile(RunScript("natives.probe"), "Scv/MusicXml/expected/natives.txt");
 }
 
 // The probe's script of the text, font, header, settings, clef, metrics and sampler natives: texts made, read in both

@@ -154,6 +154,26 @@ TEST_F(TupletToolTest, TheDialogStartsFromThreeInTwoOfTheEntrysValue) {
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled dialog leaves no step";
 }
 
+TEST_F(TupletToolTest, TheUnitPopupsShowAndSetTheTupletsValues) {
+    TupletDef def = ThreeInTwo();
+    def.tupSymDur = SIXTEENTH;
+    def.refDur = 100; // no popup value: shown as the eighth
+    LRESULT shown = -1, referenceShown = -1;
+    AnswerDialogs({IDOK}, [&](HWND dialog) {
+        shown = SendDlgItemMessageW(dialog, 6, CB_GETCURSEL, 0, 0);
+        referenceShown = SendDlgItemMessageW(dialog, 9, CB_GETCURSEL, 0, 0);
+        SendDlgItemMessageW(dialog, 6, CB_SETCURSEL, 1, 0); // item 2
+        SendDlgItemMessageW(dialog, 9, CB_SETCURSEL, 2, 0); // item 3
+    });
+    bool ratioChanged = false;
+    ASSERT_TRUE(EditTupletDefinition(nullptr, def, ratioChanged));
+    EXPECT_EQ(shown + 1, TupletUnitToPopup(SIXTEENTH));
+    EXPECT_EQ(referenceShown + 1, 5);
+    EXPECT_EQ(def.tupSymDur, DOTTED_QUARTER);
+    EXPECT_EQ(def.refDur, QUARTER);
+    EXPECT_TRUE(ratioChanged);
+}
+
 // The tool's handles come from the drawing of the tuplets of the entry under edit.
 class TupletHandlesTest : public TupletToolTest {
 protected:
@@ -458,12 +478,21 @@ TEST_F(TupletHandlesTest, AwayFromTheHandlesTheCursorAndTheMenuAreTheViews) {
 }
 
 TEST(TupletUnits, ThePopupItemsAndTheirValues) {
-    EXPECT_EQ(TupletUnitAt(1), HALF);
-    EXPECT_EQ(TupletUnitAt(5), EIGHTH);
-    EXPECT_EQ(TupletUnitAt(10), 64);
-    EXPECT_EQ(TupletUnitAt(11), EIGHTH) << "any other item reads as an eighth";
-    EXPECT_EQ(TupletUnitItem(DOTTED_QUARTER), 2);
-    EXPECT_EQ(TupletUnitItem(100), 5) << "any other value shows the eighth";
+    const int32_t units[] = {2048, 1536, 1024, 768, 512, 384, 256, 192, 128, 64};
+    for (int item = 1; item <= 10; ++item) {
+        EXPECT_EQ(TupletUnitFromPopup(item), units[item - 1]) << item;
+        EXPECT_EQ(TupletUnitToPopup(units[item - 1]), item) << units[item - 1];
+    }
+    EXPECT_EQ(TupletUnitFromPopup(1), HALF);
+    EXPECT_EQ(TupletUnitToPopup(DOTTED_QUARTER), 2);
+    const struct {
+        int item;
+        int32_t unit;
+    } others[] = {{0, EIGHTH}, {11, EIGHTH}, {-1, EIGHTH}, {0x10001, HALF}, {0x10000, EIGHTH}};
+    for (const auto& c : others)
+        EXPECT_EQ(TupletUnitFromPopup(c.item), c.unit) << "only the low 16 bits of " << c.item << " are read";
+    for (int32_t unit : {EIGHTH, 100, 0, -512, 4096})
+        EXPECT_EQ(TupletUnitToPopup(unit), 5) << unit << " shows the eighth";
 }
 
 } // namespace tuplet_tool_test

@@ -19,6 +19,8 @@ inline constexpr uint16_t PartPositioningMode = 0x0004;
 inline constexpr uint16_t CompositeDivBeat = 0x0040;
 inline constexpr uint16_t CompositeBeats = 0x0080;
 inline constexpr uint16_t Splittable = 0x0100;
+// Some staff has an individual measure-number position in the measure.
+inline constexpr uint16_t IndividualNumbers = 0x0400;
 // No barline closes the measure when its barline kind is none either.
 inline constexpr uint16_t HideBarline = 0x1000;
 // Smart shapes have marks in the measure.

@@ -34,8 +34,7 @@ bool KeyFormatsEqual(uint16_t a, uint16_t b) {
 void DeleteKeyFormatRecords(uint16_t id) {
     for (int16_t tag : kKeyFormatOtherTags)
         DeleteOtherRecords(tag, id);
+    // Every table of the format, whatever clef slot it names.
     for (int16_t tag : kKeyFormatDetailTags)
-        for (uint16_t clef = 0; clef < kKeySigClefSlots; ++clef)
-            if (const int count = CountDetailIncis(tag, id, clef); count > 0)
-                DeleteDetailIncis(tag, id, clef, 0, static_cast<int16_t>(count));
+        DeleteAllDetailsOfCmp1(tag, id);
 }

@@ -337,6 +337,10 @@ RECORDLIB MakeMeasOssiaLib() {
     return RECORDLIB(DetailTag::MeasOssiaAssign, LibPacketForm::DetailIncident, kMeasOssiaLibBytes, false);
 }
 
+RECORDLIB MakeMeasNumbIndivPosLib() {
+    return RECORDLIB(DetailTag::MeasNumbPosition, LibPacketForm::DetailIncident, kMeasNumbIndivPosLibBytes, false);
+}
+
 RECORDLIB MakeTempoDefLib() {
     return RECORDLIB(OtherTag::TempoChange, LibPacketForm::OwnLayout, kTempoChangeBytes, false);
 }
@@ -469,6 +473,8 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<RECORDLIB>(MakeTempoDefLib());
     if (tag == DetailTag::MeasOssiaAssign)
         return std::make_unique<RECORDLIB>(MakeMeasOssiaLib());
+    if (tag == DetailTag::MeasNumbPosition)
+        return std::make_unique<RECORDLIB>(MakeMeasNumbIndivPosLib());
     if (tag == OtherTag::TextRepeatAssign)
         return std::make_unique<RECORDLIB>(MakeTextRepeatAssignLib());
     if (tag == OtherTag::TextRepeatDef)

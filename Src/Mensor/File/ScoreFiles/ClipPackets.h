@@ -208,6 +208,10 @@ RECORDLIB MakeTempoDefLib();
 // header and bounds records of 12 bytes each.
 RECORDLIB MakeMeasOssiaLib();
 inline constexpr int kMeasOssiaLibBytes = kDetailInciSize + 3 * kOtherInciSize;
+// An individual measure-number position (cmper pair: staff, measure): its region, three offsets, flags and
+// enclosure, one packet a record; its reserved words do not travel.
+RECORDLIB MakeMeasNumbIndivPosLib();
+inline constexpr int kMeasNumbIndivPosLibBytes = 22;
 // The backward repeat of a measure and the ending that starts there (cmper: the measure), with the words of the
 // twelve-word record that their packets carry.
 RECORDLIB MakeRepeatBackLib();

@@ -46,6 +46,10 @@ bool DeleteEntryDetailIncis(int16_t tag, int32_t entry, int16_t inci, int16_t n)
 bool EntryDetailInciExists(int16_t tag, int32_t entry, int16_t inci);
 int CountEntryDetailIncis(int16_t tag, int32_t entry);
 int FindEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, void* out, int16_t* count = nullptr);
+// The incident whose first word is the value, under the name the notation code gives it.
+inline int FindEntryDetailInci(int16_t tag, int32_t entry, int16_t value, void* out, int16_t* count = nullptr) {
+    return FindEntryDetailByValue(tag, entry, value, out, count);
+}
 bool EntryDetailValueExists(int16_t tag, int32_t entry, int16_t value);
 int SaveEntryDetailByValue(int16_t tag, int32_t entry, int16_t value, const void* buffer);
 bool DeleteEntryDetailByValue(int16_t tag, int32_t entry, int16_t value);

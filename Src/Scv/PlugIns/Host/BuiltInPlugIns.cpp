@@ -19,6 +19,13 @@
 
 namespace {
 
+// The interchange plug-in's entry that starts its converter early.
+constexpr char kEarlyStartEntry[] = "StartConverterEarly";
+
+std::u16string BuiltInFilePath(const char* name) {
+    return JoinPath(ProgramFolders.components, PathFromUtf8(ModuleFileName(name)));
+}
+
 bool RunLoaded(ScvPlugIn& plugin, int item, MENSORFILE* file) {
     return plugin.Invoke(static_cast<int16_t>(item), file);
 }
@@ -37,8 +44,7 @@ const GlobalReset builtInsReset(ResetBuiltIns);
 } // namespace
 
 std::u16string BuiltInPlugInPath(const InternalPlugin& entry) {
-    const std::string file = ModuleFileName(entry.GetName().GetText());
-    return JoinPath(ProgramFolders.components, PathFromUtf8(file));
+    return BuiltInFilePath(entry.GetName().GetText());
 }
 
 namespace {
@@ -73,6 +79,18 @@ void LoadInternalPlugin(InternalPlugin& entry) {
         AlertBoxA(nullptr, MB_ICONERROR, static_cast<UINT>(entry.GetNotFoundID()), entry.GetName().GetText());
     // The record only: a library that was bound stays as the loader left it.
     FreeEntry(entry);
+}
+
+void StartInterchangeConverterEarly() {
+    // Never freed: the VM the library starts holds its natives for the rest of the process.
+    static HMODULE module = nullptr;
+    if (module)
+        return;
+    module = LoadLibraryW(BuiltInFilePath(kxmlbridgePlugInName).c_str());
+    using StartProc = void (*)();
+    StartProc start = nullptr;
+    if (module && BindEntry(module, start, kEarlyStartEntry))
+        start();
 }
 
 void InitializeInternalPlugins() {

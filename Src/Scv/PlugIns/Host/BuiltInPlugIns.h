@@ -15,6 +15,9 @@ void InitializeInternalPlugins();
 void LoadInternalPlugin(InternalPlugin& entry);
 // Terminates, unloads and frees every loaded built-in plug-in.
 void UnloadInternalPlugins(HWND main);
+// Loads the interchange plug-in's library ahead of the built-ins, for the process, and has it start its converter
+// on a thread of its own while the program starts (the built-ins' load later binds the same library).
+void StartInterchangeConverterEarly();
 // Item 0 of the system-divider plug-in inside its own undoable edit; what closing the edit answers.
 bool RunDividerPlugin();
 // The file a named entry is loaded from: the built-in folder and the library its name stands for.

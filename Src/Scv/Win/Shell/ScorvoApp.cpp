@@ -44,8 +44,10 @@
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlugIns/Host/BuiltInPlugIns.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
+#include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -238,6 +240,15 @@ BOOL SVScorvoApp::InitInstance() {
     SetRegistryKey(kRegistryRoot);
     m_strAppName = kProfileName;
     InitProgramFolders();
+    // A MusicXML file to open: its converter's VM starts beside the rest of the start.
+    if (!commandLine_->skipFiles)
+        for (int32_t i = 0; i < commandLine_->files.GetSize(); ++i) {
+            MENSORFILE file(commandLine_->files[i].path);
+            if (IsInterchangeScore(file)) {
+                StartInterchangeConverterEarly();
+                break;
+            }
+        }
     InitUserDataFolders();
     // Without clip files Copy and Paste stay unavailable; the program runs on.
     CreateClipFileNames();

@@ -61,6 +61,8 @@ ClipBytes FullClip(bool swapped) {
     clip.W({OtherTag::MeasureSpec, 3, 400, 2, 3, 1024, 0, 0x10, 3, 1024, 0xF0, 0, 0, 0, 0});
     clip.W({OtherTag::MeasureExpression, 3, 5, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}).L(-1);
     clip.W({DetailTag::ChordAssign, 2, 3, 0x60E0, 0, 0, 12, 144, 0, 0, 0, 0, 0}).L(256).W({100, 100, 0}).L(-1);
+    // Staff 2's position of region 1's second number in measure 3, hidden, moved, with its own enclosure.
+    clip.W({DetailTag::MeasNumbPosition, 2, 3, 1, 10, -20, 0, 0x000D, 1, 2, 3, 4, 5, 6});
     clip.W({ClipPacketType::FrameHolder, 2, 3, 0, 100, 0, 9});
     clip.Entry();
     clip.W({DetailTag::VerseLyricAssign, 0, 700, 1, 1, 0, 0, 0});
@@ -101,7 +103,7 @@ TEST_F(ClipPacketsTest, EitherByteOrderGivesTheSameClip) {
         ASSERT_EQ(clip.measures.size(), 1u);
         const ClipMeasure& measure = clip.measures.at(3);
         EXPECT_EQ(measure.duration, 4096);
-        ASSERT_EQ(measure.items.size(), 3u);
+        ASSERT_EQ(measure.items.size(), 4u);
         int16_t spec[3] = {};
         std::memcpy(spec, measure.items[0].data.data(), sizeof spec);
         EXPECT_EQ(spec[1], 2) << "the key";
@@ -111,6 +113,14 @@ TEST_F(ClipPacketsTest, EitherByteOrderGivesTheSameClip) {
         int32_t position = 0;
         std::memcpy(&position, measure.items[2].data.data() + 20, sizeof position);
         EXPECT_EQ(position, 256);
+        const RECORDLIB& number = measure.items[3];
+        EXPECT_EQ(number.Bytes(), 22) << "one packet of the whole record";
+        int16_t words[11] = {};
+        std::memcpy(words, number.data.data(), sizeof words);
+        EXPECT_EQ(words[0], 1);
+        EXPECT_EQ(words[2], -20);
+        EXPECT_EQ(words[4], 0x000D);
+        EXPECT_EQ(words[10], 6);
         ASSERT_EQ(measure.staves.size(), 1u);
         const ClipStaffMeasure& staff = measure.staves[0];
         EXPECT_EQ(staff.holder.words[GFHOLDCLIP::Frame], 9);

@@ -8,8 +8,10 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/StaffSystemLayout.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/NotePositions.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
@@ -104,6 +106,76 @@ void LoadEntryAssignments(int32_t entry, std::vector<EntryAssignment>& out) {
         for (; LoadLyricAssignment(type.assignTag, entry, item.indexInType, item.a, nullptr); ++item.indexInType)
             out.push_back(item);
     }
+}
+
+// The room lyrics keep under the music above them, and how far a plain stem that points down reaches below its
+// highest note (MVPU).
+constexpr int32_t kLyricClearance = 6;
+constexpr int32_t kDownStemReach = 80;
+
+// The lowest point (page MVPU, y up) of the staff's music in the measures of the system being drawn (without a
+// system, of the measure): its noteheads, and the stems that point down, as the layers or the notes' place on the
+// staff turn them; the bottom line when nothing reaches below it. Notes written on another staff are that staff's.
+int32_t LowestMusicInSystem(const StaffMeasureContext& ctx) {
+    const StaffSpec spec(ctx.staff);
+    const int32_t middle = ctx.staffTop - 2 * ctx.lineSpace;
+    int32_t lowest = ctx.staffTop - spec.GetLastLineIndex() * ctx.lineSpace;
+    const auto takeMeasure = [&](int16_t measure, int32_t left, int32_t width) {
+        StaffMeasureContext m = StaffMeasureContextAt(ctx.system, ctx.staff, measure, left, ctx.staffTop, width);
+        for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
+            LAYERGRAFS layers;
+            m.layer = layer;
+            if (!layers.LoadLayer(m))
+                continue;
+            const TGRAF& graph = layers.Current();
+            for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (e.IsRest() || !(e.display & AltNotationDisplay::Visible))
+                    continue;
+                int32_t top = INT32_MIN, bottom = INT32_MAX;
+                for (int n = 0; n < e.NoteCount(); ++n) {
+                    if ((e.ef & EntryFlag::CrossStaff) && (e.notes[n].flags & NoteFlag::CrossStaff))
+                        continue;
+                    int16_t step = 0;
+                    const int32_t y = NoteVerticalPosition(e, n, m, &step);
+                    top = std::max(top, y), bottom = std::min(bottom, y);
+                }
+                if (top == INT32_MIN)
+                    continue;
+                lowest = std::min(lowest, bottom - ctx.lineSpace / 2);
+                const uint32_t flags = e.layout.flags;
+                const bool down = (flags & SecondFlag::StemsDown) ||
+                                  (!(flags & SecondFlag::StemsUp) && top - middle >= middle - bottom);
+                if (down && e.dura < WHOLE && e.layout.mode != NoteheadMode::Tablature)
+                    lowest = std::min(lowest, std::min(top - kDownStemReach, middle));
+            }
+        }
+    };
+    if (!ctx.system) {
+        takeMeasure(ctx.measure, ctx.left, ctx.musicWidth);
+        return lowest;
+    }
+    const int16_t percent = ctx.system->spec.GetStaffPercent(ctx.staff);
+    const int16_t size = percent > 0 ? percent : int16_t{100};
+    for (const MeasureReport& report : ctx.system->measures) {
+        const MSPEC spec(report.measure);
+        const int32_t front = GetMeasureFrontSpace(spec);
+        takeMeasure(report.measure, MulDivRound(report.x + front, 100, size),
+                    MulDivRound(std::max(report.width - front - GetMeasureBackSpace(spec), 0), 100, size));
+    }
+    return lowest;
+}
+
+// How far the lines of the lyric type on the staff go down together so that the first, on its line of the score
+// and the staff, keeps clear of the lowest music of the system (its text as high as the ascent).
+int32_t LyricLinesDrop(int16_t assignTag, int16_t staff, int32_t staffTop, int32_t ascent, int32_t lowest) {
+    return std::max(staffTop + GetLyricBaselineOffset(assignTag, 0, staff, 1) + ascent - (lowest - kLyricClearance), 0);
+}
+
+// A line that the system's record places (its baseline dragged there) stays there.
+bool IsLyricLinePlaced(int16_t assignTag, int16_t system, int16_t staff, int16_t number) {
+    BaselineRecord record;
+    return system > 0 && FindLyricBaseline(record, assignTag, system, staff, number) >= 0;
 }
 
 // Whether the entry stands in the last measure of the system being drawn.
@@ -307,10 +379,18 @@ float LineEnd(const StaffMeasureContext& ctx) {
     return static_cast<float>(MulDivRound(ctx.system->rightX, 100, percent > 0 ? percent : 100));
 }
 
+// The lyric lines of a staff in a system, lowered together below the lowest music of the system. lowest is found
+// when the first syllable needs it (page MVPU, y up); drop is how far the last syllable's line went down.
+struct LyricLinesPlace {
+    bool known = false;
+    int32_t lowest = 0;
+    int32_t drop = 0;
+};
+
 // Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
 bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
-                  const LyricAssignment& a, float noteheadWidth, const EntryLyricAlign& align, SyllablePlace& place,
-                  Lyric_Object& report) {
+                  const LyricAssignment& a, float noteheadWidth, const EntryLyricAlign& align, LyricLinesPlace& lines,
+                  SyllablePlace& place, Lyric_Object& report) {
     const TENTRY& e = *layer.GetEntry(i);
     const int16_t number = LyricNumber(a);
     TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
@@ -319,6 +399,12 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
                                      GetLyricBaselineOffset(type.assignTag, system, ctx.staff, number), slot, place);
     if (drawn) {
         EGraphicsContext* c = CurrentContext();
+        if (!lines.known)
+            lines.lowest = LowestMusicInSystem(ctx), lines.known = true;
+        lines.drop = LyricLinesDrop(type.assignTag, ctx.staff, ctx.staffTop, c->GetFontMetrics()[FontMetric::Ascent],
+                                    lines.lowest);
+        if (!IsLyricLinePlaced(type.assignTag, system, ctx.staff, number))
+            place.baseline -= lines.drop;
         const MarkerKey marker = BeginObjectMarker(ObjectKind::Lyric, 0);
         BoundsRecorder recorder;
         recorder.Start(kLyricBounds);
@@ -403,15 +489,16 @@ public:
             numbers.push_back({&type, number, baseline});
     }
     // Every number of the type that has an assignment in the document, on its line's baseline moved by the
-    // vertical offset of its first assignment.
-    void AddAllOfType(const LyricType& type, const StaffMeasureContext& ctx) {
+    // vertical offset of its first assignment and lowered by the drop of the system's lines.
+    void AddAllOfType(const LyricType& type, const StaffMeasureContext& ctx, int32_t drop) {
         const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
         ForEachLyricAssignment(type.assignTag, [&](int32_t, int16_t, const LyricAssignment& a) {
             const int16_t number = LyricNumber(a);
             if (Take(type, number))
                 numbers.push_back({&type, number,
                                    ctx.staffTop + GetLyricBaselineOffset(type.assignTag, system, ctx.staff, number) +
-                                       a.words[kVerticalWord]});
+                                       a.words[kVerticalWord] -
+                                       (IsLyricLinePlaced(type.assignTag, system, ctx.staff, number) ? 0 : drop)});
         });
     }
     bool IsHandled(const LyricType& type) const { return (handled & Bit(type)) != 0; }
@@ -593,6 +680,7 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
         const int verseNumberMode = GetVerseNumberMode();
         std::vector<EntryAssignment> assignments;
         EntryNumbers numbers;
+        LyricLinesPlace lines;
         for (int i = 0; i < layer.GetEntryCount() && layer.GetEntry(i)->IsValid(); ++i) {
             const TENTRY& e = *layer.GetEntry(i);
             if (!(e.ef & EntryFlag::Lyrics) || !(e.display & AltNotationDisplay::Visible))
@@ -611,7 +699,7 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
                 SyllablePlace place;
                 Lyric_Object report;
                 report.indexInType = item.indexInType, report.assignIndex = assignIndex++;
-                if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, align, place, report))
+                if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, align, lines, place, report))
                     continue;
                 GetCurrentReportTable().lyrics.push_back(report);
                 leftmost = std::min(leftmost, place.x);
@@ -627,7 +715,7 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
                     if (numbers.IsHandled(type))
                         continue;
                     if (HasEarlierSyllable(type.assignTag, -1, ctx.staff, ctx.measure, ctx.layer, i))
-                        numbers.AddAllOfType(type, ctx);
+                        numbers.AddAllOfType(type, ctx, lines.drop);
                     numbers.MarkHandled(type);
                 } else if (HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)) {
                     numbers.Add(type, number, place.baseline);
@@ -692,4 +780,26 @@ bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by) {
     a.words[kHorizontalWord] =
         static_cast<int16_t>(std::clamp<int32_t>(a.words[kHorizontalWord] + by, INT16_MIN, INT16_MAX));
     return SaveLyricIncident(a.words, tag, r.entryNumber, static_cast<int16_t>(2 * k)) >= 0;
+}
+
+int32_t GetLyricLineInSystem(int16_t assignTag, const StaffSystemLayout* system, int16_t staff, int16_t number,
+                             int32_t staffTop) {
+    const int16_t systemNumber = system ? system->system : int16_t{0};
+    const int32_t line = staffTop + GetLyricBaselineOffset(assignTag, systemNumber, staff, number);
+    EGraphicsContext* c = CurrentContext();
+    const LyricType* type = FindType(assignTag);
+    if (!system || system->measures.empty() || !c || !type || IsLyricLinePlaced(assignTag, systemNumber, staff, number))
+        return line;
+    const MeasureReport& first = system->measures.front();
+    const StaffMeasureContext ctx = StaffMeasureContextAt(system, staff, first.measure, first.x, staffTop, first.width);
+    // The text's height in the font of the line's first syllable.
+    int32_t ascent = 0;
+    if (TextScratch* slot = GetLyricSyllable(type->textTag, number, 1)) {
+        const MENSORFONT saved = GetCurrentFont();
+        SetCurrentFontOrDefault(slot->style.font);
+        ascent = c->GetFontMetrics()[FontMetric::Ascent];
+        SetCurrentFontOrDefault(saved);
+        ReleaseTextScratch(slot);
+    }
+    return line - LyricLinesDrop(assignTag, staff, staffTop, ascent, LowestMusicInSystem(ctx));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TGRAF;
+class StaffSystemLayout;
 struct StaffMeasureContext;
 struct LYRICBOUNDRECT;
 
@@ -53,6 +54,11 @@ inline constexpr int32_t kLyricLineStep = -72;
 // the score's baseline record of that type and number (the default line without one), moved by the staff's and
 // the staff's in the system (0: none).
 int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff, int16_t number);
+
+// The page y of that lyric line on the staff (top line at staffTop) in the system as its syllables are drawn there:
+// the lines of a kind go down together until the first keeps clear of the lowest music of the system.
+int32_t GetLyricLineInSystem(int16_t assignTag, const StaffSystemLayout* system, int16_t staff, int16_t number,
+                             int32_t staffTop);
 
 // Whether x lies in the drawn part [start, end) of a measure split across systems: the part that starts the measure
 // also takes what lies left of it, the part that reaches its stored width what lies at or beyond it.

@@ -12,8 +12,11 @@
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Util/CommandIds.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstring>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -353,12 +356,15 @@ TEST_F(LyricDrawingTest, ASystemsBaselineRecordMovesItsLyricLine) {
     DrawAndDump(1);
     const int32_t before = FirstNoteSyllables().first->baseline64;
     const int16_t system = GetCurrentReportTable().systems.at(0).system;
-    // Verse 1 on staff 1 of this system 30 lower; verse 2 keeps its line.
+    // Verse 1 on staff 1 of this system 30 lower than the score's line: it stands there, where the record puts it,
+    // though middle C's notehead had moved the unplaced line down; verse 2 keeps its line.
     const int16_t words[5] = {-30, -1, 1, 0, 0}; // a 32-bit offset of -30
     ASSERT_TRUE(SaveDetailInci(DetailTag::SystemVerseBaseline, static_cast<uint16_t>(system), 1, 0, words));
     const int32_t verse2 = FirstNoteSyllables().second->baseline64;
     DrawAndDump(1);
-    EXPECT_EQ(FirstNoteSyllables().first->baseline64, before - 30 * 64);
+    const int32_t staffTop = GetCurrentReportTable().reports.at(0).topLine;
+    EXPECT_LT(before, (staffTop + kDefaultLyricBaseline) * 64);
+    EXPECT_EQ(FirstNoteSyllables().first->baseline64, (staffTop + kDefaultLyricBaseline - 30) * 64);
     EXPECT_EQ(FirstNoteSyllables().second->baseline64, verse2);
 }
 
@@ -392,14 +398,75 @@ TEST_F(LyricDrawingTest, TheScoresBaselineRecordIsTheLineAndTheOthersMoveIt) {
         EXPECT_EQ(GetLyricBaselineOffset(DetailTag::ChorusLyricAssign, kSystem, kStaff, 1), c.chorus1);
         EXPECT_EQ(GetLyricBaselineOffset(DetailTag::VerseLyricAssign, kSystem + 1, kStaff, 1), c.verse1OtherSystem);
     }
-    // The drawn syllable follows the score's record.
+    // The drawn syllable follows the records where its line stands clear of the music; middle C's notehead reaches
+    // into the line at -154 (-144 and the staff's -10), which goes down clear of it.
     RespaceDocument();
     BeginBitmap(72);
     DrawAndDump(1);
-    const int32_t before = FirstNoteSyllables().first->baseline64;
-    save(BaselineType::Verse, 0, 0, 1, -120);
+    const int32_t staffTop = GetCurrentReportTable().reports.at(0).topLine;
+    const int16_t system = GetCurrentReportTable().systems.at(0).system;
+    const auto placed = [&] {
+        return (staffTop + GetLyricBaselineOffset(DetailTag::VerseLyricAssign, system, 1, 1)) * 64;
+    };
+    EXPECT_LT(FirstNoteSyllables().first->baseline64, placed());
+    save(BaselineType::Verse, 0, 0, 1, -240);
     DrawAndDump(1);
-    EXPECT_EQ(FirstNoteSyllables().first->baseline64, before + 24 * 64);
+    EXPECT_EQ(FirstNoteSyllables().first->baseline64, placed());
+}
+
+// A melody that reaches below its staff in a later measure of the system: every verse keeps one baseline along the
+// system, the first below the lowest note and stem, the second a line under it; nothing of the lyrics lies over
+// the music or over each other.
+void VersesUnderALowMelody() {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    const auto quarters = [](std::initializer_list<int16_t> steps) {
+        std::vector<EntrySpec> entries;
+        for (int16_t s : steps)
+            entries.push_back(Note(QUARTER, {static_cast<int16_t>(s * 16)}, EntryFlag::Lyrics));
+        return entries;
+    };
+    // B4 with its stem down, then G4 E4 D4; A3 G3 F3 with their ledger lines, then C4.
+    b.Layer(1, 1, 0, quarters({6, 4, 2, 1}));
+    b.Layer(1, 2, 0, quarters({-2, -3, -4, 0}));
+    b.Text(TextTag::Verse, 1, "Down the hill we go to-geth-er");
+    b.Text(TextTag::Verse, 2, "Slow-ly, slow-ly, on we wan-der");
+    int16_t syllable = 1;
+    for (int16_t m = 1; m <= 2; ++m) {
+        const TGRAF frame = LoadedLayer(1, m, 0);
+        for (int i = 0; i < 4; ++i, ++syllable)
+            for (int16_t verse = 1; verse <= 2; ++verse) {
+                int16_t words[10] = {verse, syllable};
+                ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(i)->entnum, 2, words), 0);
+            }
+    }
+}
+
+TEST_F(LyricDrawingTest, VersesStandOnOneBaselineUnderTheLowestMusicOfTheSystem) {
+    VersesUnderALowMelody();
+    RespaceDocument();
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/VersesUnderALowMelody.txt");
+    GetGState().EndDrawing();
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.systems.size(), 1u);
+    std::set<int32_t> lines[3];
+    float lowestNote = FLT_MAX;
+    for (const IMTREPORT& block : table.reports)
+        for (const ENTREPORT& entry : block.entries)
+            lowestNote = std::min(lowestNote, HiResRectToFloat(entry.entryRect).bottom);
+    for (const Lyric_Object& r : table.lyrics) {
+        lines[std::clamp<int>(r.lyricNumber, 0, 2)].insert(r.baseline64);
+        EXPECT_LT(r.bounds.top, lowestNote) << r.lyricNumber;
+    }
+    ASSERT_EQ(lines[1].size(), 1u);
+    ASSERT_EQ(lines[2].size(), 1u);
+    EXPECT_EQ(*lines[1].begin() - *lines[2].begin(), -kLyricLineStep * 64);
+    // Lower than the score's line, which the low notes reach into.
+    EXPECT_LT(*lines[1].begin(), (table.reports.at(0).topLine + kDefaultLyricBaseline) * 64);
 }
 
 // Two staves with one whole note each: verse 1's only syllable under staff 1's note, verse 2's under staff 2's,

@@ -13,6 +13,7 @@
 #include "support/ExpectedDump.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <sstream>
 
@@ -331,4 +332,55 @@ TEST_F(SmartShapeDrawingTest, ASlurOfAReducedSystemRunsFromItsFirstNoteToItsLast
         EXPECT_LT(std::abs(box.left - first.left), span / 8);
         EXPECT_LT(std::abs(box.right - last.right), span / 8);
     }
+}
+
+namespace {
+
+// An automatic slur from the first to the last entry of a layer of measure 1.
+void SlurOverLayer(int16_t layer) {
+    const TGRAF frame = LoadedLayer(kStaff, 1, layer);
+    SmartShape shape;
+    shape.InitForType(SmartShapeType::SlurAuto, 0);
+    shape.flags |= SmartShapeFlag::EntryBased;
+    shape.startTerm.staff = shape.endTerm.staff = kStaff;
+    shape.startTerm.measure = shape.endTerm.measure = 1;
+    shape.startTerm.entryOrPos = frame.GetEntry(0)->entnum;
+    shape.endTerm.entryOrPos = frame.GetEntry(3)->entnum;
+    ASSERT_NE(shape.CreateNew(), 0);
+}
+
+} // namespace
+
+// Two voices in layers of one staff, each slurred: the upper voice's slur over its notes, the lower voice's under
+// them, each on its stems' side, neither through the other voice's noteheads.
+TEST_F(SmartShapeDrawingTest, EachVoiceSlursOnItsStemsSide) {
+    StartAfresh({"VoiceSlurs",
+                 [](ScoreBuilder& b) {
+                     constexpr int16_t kC5 = 7 * 16, kD5 = 8 * 16, kE5 = 9 * 16, kD4 = 1 * 16;
+                     b.Measures(1).Staff(kStaff);
+                     b.Layer(kStaff, 1, 0,
+                             {Note(QUARTER, {kC5}), Note(QUARTER, {kD5}), Note(QUARTER, {kE5}), Note(QUARTER, {kC5})});
+                     b.Layer(kStaff, 1, 1,
+                             {Note(QUARTER, {kD4}), Note(QUARTER, {kD4}), Note(QUARTER, {kD4}), Note(QUARTER, {kD4})});
+                 },
+                 [] {
+                     SlurOverLayer(0);
+                     SlurOverLayer(1);
+                 }});
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/VoiceSlurs.txt");
+    GetGState().EndDrawing();
+    // The slurs reach above the highest and below the lowest notehead.
+    float noteTop = -FLT_MAX, noteBottom = FLT_MAX, slurTop = -FLT_MAX, slurBottom = FLT_MAX;
+    for (const DrawnBox& box : DrawnBoxesOf(list)) {
+        if (box.kind == ObjectKind::Entry && box.what.find("DLDATA_DRAWCHAR") != std::string::npos)
+            noteTop = std::max(noteTop, box.top), noteBottom = std::min(noteBottom, box.bottom);
+        if (box.kind == ObjectKind::SmartShape)
+            slurTop = std::max(slurTop, box.top), slurBottom = std::min(slurBottom, box.bottom);
+    }
+    EXPECT_GT(slurTop, noteTop);
+    EXPECT_LT(slurBottom, noteBottom);
 }

@@ -15,14 +15,19 @@ struct MeasNumbIndivPos {
     MeasNumbIndivPos() = default;
     // The record of (staff, measure) for the region and position kind (0 first, 1 second), cleared when none.
     MeasNumbIndivPos(int16_t staff, int16_t measure, int16_t regionNumber, int kind) {
+        Clear();
         Find(staff, measure, regionNumber, kind);
     }
+    void Clear() { *this = MeasNumbIndivPos(); }
     // Record index of (staff, measure); true when all three incidents were read.
     bool LoadAt(int16_t staff, int16_t measure, int16_t index);
     // The index of the record for the region and kind, loaded; -1 with the record cleared when there is none.
     int16_t Find(int16_t staff, int16_t measure, int16_t regionNumber, int kind);
     // Appends the record to (staff, measure); false when it could not be written.
     bool Append(int16_t staff, int16_t measure) const;
+    // Writes the record as the one of the region and kind, created when missing. In a linked part the part's view
+    // changes and, unless keepPartMask, the offsets and the visibility bits that differ become the part's own.
+    bool Save(int16_t staff, int16_t measure, int16_t regionNumber, int kind, bool keepPartMask, int scope);
     // Writes the record over record index of (staff, measure).
     bool SaveAt(int16_t staff, int16_t measure, int16_t index) const;
     // Removes record index of (staff, measure); the records after it move down.
@@ -42,3 +47,30 @@ struct MeasNumbIndivPos {
 };
 #pragma pack(pop)
 static_assert(sizeof(MeasNumbIndivPos) == 30, "an individual measure-number position is 30 bytes");
+
+// The record of the region and kind removed; false when there is none. The measure loses its mark of individual
+// positions with its last record.
+bool DeleteMeasNumbIndivPos(int16_t staff, int16_t measure, int16_t regionNumber, int kind);
+// Every record of (staff, measure) removed.
+void DeleteMeasNumbIndivPositions(int16_t staff, int16_t measure);
+// The records of one staff-measure taken to another, added after its own or in their place.
+bool CopyMeasNumbIndivPositionsAppend(int16_t staff, int16_t measure, int16_t toStaff, int16_t toMeasure);
+bool CopyMeasNumbIndivPositionsReplace(int16_t staff, int16_t measure, int16_t toStaff, int16_t toMeasure);
+bool MoveMeasNumbIndivPositionsAppend(int16_t staff, int16_t measure, int16_t toStaff, int16_t toMeasure);
+bool MoveMeasNumbIndivPositionsReplace(int16_t staff, int16_t measure, int16_t toStaff, int16_t toMeasure);
+
+// The next record of the document in key order (staff, measure, index), from staff = measure = index = 0.
+bool NextMeasNumbIndivPos(int16_t& staff, int16_t& measure, int16_t& index, int16_t& regionNumber, int& kind);
+// The next record of one staff-measure; the index starts at -1.
+bool NextMeasNumbIndivPosInMeasure(int16_t staff, int16_t measure, int16_t& index, int16_t& regionNumber, int& kind);
+// Whether any staff has a record in the measure.
+bool MeasureHasIndivPositions(int16_t measure);
+// Sets or clears the measure's mark of individual positions.
+void MarkMeasureIndivPositions(int16_t measure, bool on);
+
+// The current part's link state of the record's offsets and visibility bits against the score (the manager's
+// states); 2 when the record does not exist.
+int GetMeasNumbIndivPosLinkState(int16_t staff, int16_t measure, int16_t regionNumber, int kind);
+// Hands the record's value and mask to the manager's part override reset, which keeps what is stored.
+void ResetMeasNumbIndivPosOverrides(int scope, int16_t staff, int16_t measure, int16_t regionNumber, int kind,
+                                    int kindScope);

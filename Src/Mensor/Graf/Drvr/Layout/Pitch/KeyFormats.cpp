@@ -20,7 +20,141 @@ bool HasClefOctaves(uint16_t formatId) {
     return false;
 }
 
+constexpr uint16_t kFirstCountFormat = kMinorKeyFormat + 1;
+constexpr uint16_t kLastCountFormat = (kKeyWordWithoutCount >> 8) - 1;
+constexpr uint16_t kLastCustomFormat = 0x7FFF;
+
+bool KeyFormatUsed(uint16_t id) {
+    return CountOtherIncis(OtherTag::KeyFormat, id) > 0;
+}
+
+// The first id from the first one that has no KeyFormat record; the last one when every id up to it is used.
+uint16_t FirstFreeKeyFormat(uint16_t first, uint16_t last) {
+    for (uint32_t id = first; id <= last; ++id)
+        if (!KeyFormatUsed(static_cast<uint16_t>(id)))
+            return static_cast<uint16_t>(id);
+    return last;
+}
+
+// Every KeySigAttrib incident of the current part (only the first of each format with firstOnly) handed to the
+// change, saved when it answers that it changed the record; whether any did.
+template <class Change> bool ChangeKeyAttributes(Change change, bool firstOnly = false) {
+    constexpr int16_t kTag = OtherTag::KeySigAttrib;
+    bool any = false;
+    eOtherKey key;
+    while (NextOtherInci(key, kTag) && key.tag == kTag) {
+        if (firstOnly && key.inci != 0)
+            continue;
+        const auto cmper = static_cast<uint16_t>(key.cmper);
+        KeySigAttrib attributes{0, 0, 0, 0, 0, 0};
+        if (!LoadOtherInci(kTag, cmper, key.inci, &attributes) || !change(attributes))
+            continue;
+        SaveOtherInci(kTag, cmper, key.inci, &attributes);
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
+
+bool RenumberKeyFontReference(int16_t from, int16_t to) {
+    return from != to && ChangeKeyAttributes([&](KeySigAttrib& a) {
+               if (a.aFontSym != from)
+                   return false;
+               a.aFontSym = to;
+               return true;
+           });
+}
+
+bool IsFontUsedByKeys(int16_t font) {
+    bool used = false;
+    ChangeKeyAttributes([&](KeySigAttrib& a) {
+        used = used || a.aFontSym == font;
+        return false;
+    });
+    return used;
+}
+
+void MarkKeyFontsUsed(BitVector& used) {
+    ChangeKeyAttributes([&](KeySigAttrib& a) {
+        if (a.aFontSym >= 0)
+            used.SetBit(a.aFontSym, true, false);
+        return false;
+    });
+}
+
+bool ShiftKeyFontReferences(int16_t first, int16_t delta) {
+    return delta != 0 && ChangeKeyAttributes([&](KeySigAttrib& a) {
+               if (a.aFontSym < first)
+                   return false;
+               a.aFontSym = static_cast<int16_t>(a.aFontSym + delta);
+               return true;
+           });
+}
+
+bool ClearKeyFontReference(int16_t font) {
+    return font != 0 && RenumberKeyFontReference(font, 0);
+}
+
+bool ReplaceKeyFontReferences(int16_t from, int16_t to, bool onlyMatching, bool enabled) {
+    return enabled && ChangeKeyAttributes(
+                          [&](KeySigAttrib& a) {
+                              if ((onlyMatching && a.aFontSym != from) || a.aFontSym == to)
+                                  return false;
+                              a.aFontSym = to;
+                              return true;
+                          },
+                          true);
+}
+
+uint16_t NewCountKeyFormatId() {
+    return FirstFreeKeyFormat(kFirstCountFormat, kLastCountFormat);
+}
+
+uint16_t NewCustomKeyFormatId() {
+    return FirstFreeKeyFormat(kKeyWordWithoutCount, kLastCustomFormat);
+}
+
+bool NextKeyFormatId(uint16_t& id) {
+    auto cmper = static_cast<int16_t>(id);
+    if (!NextOtherCmper(OtherTag::KeyFormat, cmper))
+        return false;
+    id = static_cast<uint16_t>(cmper);
+    return true;
+}
+
+bool NextCountKeyFormatId(uint16_t& id) {
+    uint16_t next = id;
+    if (!NextKeyFormatId(next) || next > kLastCountFormat)
+        return false;
+    id = next;
+    return true;
+}
+
+bool NextCustomKeyFormatId(uint16_t& id) {
+    uint16_t next = id == 0 ? static_cast<uint16_t>(kKeyWordWithoutCount - 1) : id;
+    if (!NextKeyFormatId(next) || (next & 0x8000) != 0)
+        return false;
+    id = next;
+    return true;
+}
+
+bool NextUsedKeyFormatId(uint16_t& id) {
+    for (uint16_t used : ListUsedKeyFormatIds())
+        if (used > id) {
+            id = used;
+            return true;
+        }
+    return false;
+}
+
+void DeleteKeyFormat(uint16_t keyWord) {
+    const uint16_t id = GetKeyFormatId(keyWord);
+    KeySigAttrib attributes{0, 0, 0, 0, 0, 0};
+    if (LoadOtherInci(OtherTag::KeySigAttrib, id, 0, &attributes) && attributes.aSymbolList != 0)
+        DeleteAllDetailsOfCmp1(DetailTag::KeySymbolList, static_cast<uint16_t>(attributes.aSymbolList));
+    DeleteKeyFormatRecords(id);
+}
 
 std::vector<uint16_t> ListUsedKeyFormatIds() {
     std::vector<uint16_t> ids;
@@ -39,7 +173,7 @@ std::vector<uint16_t> ListUsedKeyFormatIds() {
 }
 
 void EnsureKeyFormatRecords() {
-    for (uint16_t id : ListUsedKeyFormatIds()) {
+    for (uint16_t id = 0; NextUsedKeyFormatId(id);) {
         int16_t words[6] = {};
         LoadOtherInci(OtherTag::KeyFormat, id, 0, words);
         SaveOtherInci(OtherTag::KeyFormat, id, 0, words);

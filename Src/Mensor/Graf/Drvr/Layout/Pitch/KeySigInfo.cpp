@@ -187,7 +187,7 @@ void GetKeyFormatSizes(uint16_t formatId, int* semiTones, int* scaleTones) {
 
 bool GetKeyToneCenterTable(uint16_t formatId, int sign, int n, int16_t* tonics) {
     n = std::clamp(n, 0, static_cast<int>(kMaxChromaticDivisions));
-    const int16_t tag = sign < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp;
+    const int16_t tag = ToneCenter::Tag(sign);
     if (formatId > kMinorKeyFormat && LoadKeyRecordWords(tag, formatId, tonics, n + 1))
         return true;
     for (int k = 0; k <= n; ++k)
@@ -225,8 +225,7 @@ bool LoadAcciOrder(int sign, KeyAcciEntry* entries, uint16_t formatId, int steps
     steps = std::clamp(steps, 0, static_cast<int>(kMaxChromaticDivisions));
     std::array<int16_t, kMaxChromaticDivisions> order{};
     const bool stored =
-        formatId > kMinorKeyFormat && LoadKeyRecordWords(sign < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp,
-                                                         formatId, order.data(), steps);
+        formatId > kMinorKeyFormat && LoadKeyRecordWords(AcciOrder::Tag(sign), formatId, order.data(), steps);
     const KeyAcciEntry* defaults = sign < 0 ? KeySigFlatOrder : KeySigSharpOrder;
     for (int i = 1; i <= steps; ++i)
         entries[i].step = stored                    ? order[static_cast<size_t>(i - 1)]
@@ -239,9 +238,8 @@ bool LoadAcciAmounts(int count, uint16_t formatId, bool carriesCount, int steps,
     steps = std::clamp(steps, 1, static_cast<int>(kMaxChromaticDivisions));
     std::array<int16_t, kMaxChromaticDivisions> amounts{};
     const int sign = SignOf(count);
-    const bool stored = formatId > kMinorKeyFormat &&
-                        LoadKeyRecordWords(sign < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp, formatId,
-                                           amounts.data(), steps);
+    const bool stored =
+        formatId > kMinorKeyFormat && LoadKeyRecordWords(AcciAmount::Tag(sign), formatId, amounts.data(), steps);
     // A count spreads over the steps in order: each takes the quotient, the first ones one more.
     const int q = std::abs(count) / steps, r = std::abs(count) % steps;
     for (int i = 1; i <= steps; ++i) {
@@ -262,7 +260,7 @@ void LoadKeyClefOctaves(uint16_t formatId, int steps, int count, bool perClef, K
             std::copy(defaults[i].displacement, defaults[i].displacement + kClefTypes, entries[i].displacement);
         return;
     }
-    const int16_t tag = count < 0 ? DetailTag::KeyClefOctavesFlat : DetailTag::KeyClefOctavesSharp;
+    const int16_t tag = KeyClefOctaves::Tag(count);
     const int incis = (steps + kWordsPerDetailInci - 1) / kWordsPerDetailInci;
     std::array<int16_t, kMaxChromaticDivisions + kWordsPerDetailInci> octaves{};
     for (int clef = 0; clef < kClefTypes; ++clef) {

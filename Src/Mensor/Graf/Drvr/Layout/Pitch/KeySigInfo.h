@@ -6,6 +6,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/BuiltInTables.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -65,6 +66,30 @@ struct KeySigAttrib {
 };
 #pragma pack(pop)
 static_assert(sizeof(KeySigAttrib) == 12, "a key attribute record is one 12-byte incident");
+
+// The per-step records of a custom key format, one 12-byte Others incident (or 10-byte Details incident) after
+// another; flat keys read the flat-side tag, counts of 0 and up and keys without a count the sharp-side one.
+#pragma pack(push, 2)
+struct ToneCenter {
+    int16_t tcent[6] = {}; // the tonic step for accidental count 0, 1, 2, ...
+    static int16_t Tag(int count) { return count < 0 ? OtherTag::ToneCenterFlat : OtherTag::ToneCenterSharp; }
+};
+struct AcciAmount {
+    int16_t amount[6] = {}; // the alteration of the 1st, 2nd, ... accidental
+    static int16_t Tag(int count) { return count < 0 ? OtherTag::AcciAmountFlat : OtherTag::AcciAmountSharp; }
+};
+struct AcciOrder {
+    int16_t acci[6] = {}; // the scale step of the 1st, 2nd, ... accidental
+    static int16_t Tag(int count) { return count < 0 ? OtherTag::AcciOrderFlat : OtherTag::AcciOrderSharp; }
+};
+// Keyed (format id, clef type).
+struct KeyClefOctaves {
+    int16_t octaves[5] = {}; // the octave offset of the 1st, 2nd, ... accidental on the clef
+    static int16_t Tag(int count) { return count < 0 ? DetailTag::KeyClefOctavesFlat : DetailTag::KeyClefOctavesSharp; }
+};
+#pragma pack(pop)
+static_assert(sizeof(ToneCenter) == 12 && sizeof(AcciAmount) == 12 && sizeof(AcciOrder) == 12);
+static_assert(sizeof(KeyClefOctaves) == 10);
 
 // The key attributes of a format id; zero fields take their defaults.
 KeySigAttrib LoadKeySigAttrib(uint16_t formatId);

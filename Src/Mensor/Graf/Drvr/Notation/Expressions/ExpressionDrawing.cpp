@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/ExpressionText.h"
@@ -204,6 +205,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
                 obstacles.push_back(Unzoomed(other.bounds));
     };
     marksOf(block, clearance.expressionsBefore, clearance.chordsBefore);
+    // The syllables the staff-measure's layers drew before its marks.
+    for (const Lyric_Object& syllable : GetCurrentReportTable().lyrics)
+        if (syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
+            !IsEmptyFloatRect(syllable.bounds))
+            obstacles.push_back(Unzoomed(syllable.bounds));
     // A long mark of the measure before on the system reaches into this one.
     for (const IMTREPORT& before : GetCurrentReportTable().reports)
         if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)

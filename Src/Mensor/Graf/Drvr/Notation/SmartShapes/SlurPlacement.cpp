@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurPlacement.h"
 
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
@@ -204,6 +205,13 @@ bool SSDRAWCONTEXT_SLUR::PlaceSlur(int32_t requestedDirection, const SmartShape&
     bool startGrace = false, endGrace = false;
     if (!FindTermEntry(shape, false, startLayer, startGrace) || !FindTermEntry(shape, true, endLayer, endGrace))
         return false;
+    const IMTREPORT* layersOf = nullptr;
+    bool shared = false;
+    auto sharesStaffMeasure = [&](const IMTREPORT& frame) {
+        if (layersOf != &frame)
+            layersOf = &frame, shared = CountStaffMeasureLayers(static_cast<int16_t>(frame.staff), frame.measure) > 1;
+        return shared;
+    };
     auto visit = [&](const SlurWalkEntry& w) {
         const ENTREPORT& e = *w.report;
         bool isStart = false, isEnd = false;
@@ -237,6 +245,9 @@ bool SSDRAWCONTEXT_SLUR::PlaceSlur(int32_t requestedDirection, const SmartShape&
                 walk.downSeen = true;
             if (walk.vote == 0 && !SlurEntryGrace(e) &&
                 (e.entryFlags & (SlurEntryFlag::StemFixed | SlurEntryFlag::SecondVoice)))
+                walk.vote = SlurEntryUp(e) ? 1 : -1;
+            // Where another layer shares the staff-measure, the slur keeps to its voice's side: the stems' side.
+            if (walk.vote == 0 && !SlurEntryGrace(e) && sharesStaffMeasure(*w.frame))
                 walk.vote = SlurEntryUp(e) ? 1 : -1;
         }
         GatherSlurObstacles(*this, e, w.frame->system == walk.system && avoidCollisions, isStart, isEnd);

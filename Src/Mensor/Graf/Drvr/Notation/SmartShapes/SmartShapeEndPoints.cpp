@@ -406,8 +406,15 @@ int32_t FindLyricBaseline(const SmartShape& shape, const IMTRACKER& tracker) {
             if (FindSSFrame(tracker.system, l.staff, l.measure))
                 return SSWhole(l.baseline64);
     // No syllable of the lyric stands on this system: the lyric's line there, as the system places it.
-    return tracker.topLine + GetLyricBaselineOffset(shape.startLyricTag, tracker.system,
-                                                    static_cast<int16_t>(tracker.staff), shape.startLyricNumber);
+    const StaffSystemLayout* system = nullptr;
+    for (const StaffSystemInfo& s : table.systems)
+        if (s.system == tracker.system)
+            system = &s;
+    if (!system)
+        return tracker.topLine + GetLyricBaselineOffset(shape.startLyricTag, tracker.system,
+                                                        static_cast<int16_t>(tracker.staff), shape.startLyricNumber);
+    return GetLyricLineInSystem(shape.startLyricTag, system, static_cast<int16_t>(tracker.staff),
+                                shape.startLyricNumber, tracker.topLine);
 }
 
 bool DefaultCtlPoints(const SmartShape& shape, const SSDRAWCONTEXT& context, int32_t ctl[4]) {

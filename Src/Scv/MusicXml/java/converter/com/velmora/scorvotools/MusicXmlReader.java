@@ -55,6 +55,15 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
+    // The patterns the reader matches numbers, names and texts with, compiled once rather than at each element.
+    private static final java.util.regex.Pattern LINE_BREAKS = java.util.regex.Pattern.compile("\\s*[\\r\\n]+\\s*");
+    private static final java.util.regex.Pattern VERSE_NUMBER = java.util.regex.Pattern.compile("[0-9]{1,2}");
+    private static final java.util.regex.Pattern FONT_FAMILY = java.util.regex.Pattern.compile("[^(),^]{1,63}");
+    private static final java.util.regex.Pattern COUNT_DIGITS = java.util.regex.Pattern.compile("[0-9]{1,4}");
+    private static final java.util.regex.Pattern BEAM_NUMBER = java.util.regex.Pattern.compile("[1-8]");
+    private static final java.util.regex.Pattern PASS_SEPARATORS = java.util.regex.Pattern.compile("[,\\s]+");
+    private static final java.util.regex.Pattern PASS_RANGE =
+        java.util.regex.Pattern.compile("([0-9]{1,3})(?:-([0-9]{1,3}))?");
     // The sizes of a note's type that draw it at the cue size.
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
     private static final String MIDDLE_LINE_STEP = "B";
@@ -400,7 +409,7 @@ final class MusicXmlReader {
 
     // One line (the file's line breaks become spaces: the page texts that show these take one line), bounded.
     private static String bounded(String text) {
-        text = text.replaceAll("\\s*[\\r\\n]+\\s*", " ");
+        text = LINE_BREAKS.matcher(text).replaceAll(" ");
         return text.length() > MOST_TEXT ? text.substring(0, MOST_TEXT) : text;
     }
 
@@ -1036,7 +1045,7 @@ final class MusicXmlReader {
             number = lyric.getAttribute("name").trim();
         if (number.isEmpty())
             number = "1";
-        if (number.matches("[0-9]{1,2}") && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
+        if (VERSE_NUMBER.matcher(number).matches() && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
             state.versesUsed.add(Integer.parseInt(number));
             return Integer.parseInt(number);
         }
@@ -1409,7 +1418,7 @@ final class MusicXmlReader {
             family = family.substring(1);
         if (family.endsWith("\"") || family.endsWith("'"))
             family = family.substring(0, family.length() - 1);
-        if (!family.isEmpty() && family.matches("[^(),^]{1,63}"))
+        if (!family.isEmpty() && FONT_FAMILY.matcher(family).matches())
             commands.append("^fontTxt(").append(family).append(",0)");
         double size = size(item.getAttribute("font-size"));
         if (size >= LEAST_FONT_SIZE && size <= MOST_FONT_SIZE)
@@ -1531,7 +1540,7 @@ final class MusicXmlReader {
 
     // The first whole number of a metronome's count ("c. 120", "132-144"); 0 when it names none the program holds.
     private static int perMinute(String text) {
-        java.util.regex.Matcher digits = java.util.regex.Pattern.compile("[0-9]{1,4}").matcher(text);
+        java.util.regex.Matcher digits = COUNT_DIGITS.matcher(text);
         if (!digits.find())
             return 0;
         int value = Integer.parseInt(digits.group());
@@ -1575,16 +1584,15 @@ final class MusicXmlReader {
 
     // A beam's number 1-8; 0 for a number of no beam.
     static int beamLevel(String number) {
-        return number.matches("[1-8]") ? Integer.parseInt(number) : number.isEmpty() ? 1 : 0;
+        return BEAM_NUMBER.matcher(number).matches() ? Integer.parseInt(number) : number.isEmpty() ? 1 : 0;
     }
 
     // The passes an ending's number names ("1", "1, 2", "1 2", and ranges "1-3"), in order without repeats; names
     // of no pass the program holds are passed over.
     static List<Integer> passes(String number) {
         java.util.TreeSet<Integer> found = new java.util.TreeSet<>();
-        for (String item : number.split("[,\\s]+")) {
-            java.util.regex.Matcher range = java.util.regex.Pattern.compile("([0-9]{1,3})(?:-([0-9]{1,3}))?")
-                                                .matcher(item);
+        for (String item : PASS_SEPARATORS.split(number)) {
+            java.util.regex.Matcher range = PASS_RANGE.matcher(item);
             if (!range.matches())
                 continue;
             int first = Integer.parseInt(range.group(1));
@@ -1647,22 +1655,11 @@ final class MusicXmlReader {
     }
 
     static XmlElement child(XmlElement parent, String name) {
-        if (parent == null)
-            return null;
-        for (XmlElement element : parent.elements())
-            if (element.getTagName().equals(name))
-                return element;
-        return null;
+        return parent == null ? null : parent.element(name);
     }
 
     static List<XmlElement> children(XmlElement parent, String name) {
-        List<XmlElement> found = new ArrayList<>();
-        if (parent == null)
-            return found;
-        for (XmlElement element : parent.elements())
-            if (element.getTagName().equals(name))
-                found.add(element);
-        return found;
+        return parent == null ? new ArrayList<>() : parent.elements(name);
     }
 
     static List<XmlElement> elements(XmlElement parent) {

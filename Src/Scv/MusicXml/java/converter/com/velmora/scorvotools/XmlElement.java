@@ -8,7 +8,8 @@ import java.util.Map;
 // An element of a read MusicXML file: its name, its attributes and what it holds (elements and text, in order).
 final class XmlElement {
     private final String name;
-    private final Map<String, String> attributes = new LinkedHashMap<>();
+    // Made with the first attribute: most elements have none.
+    private Map<String, String> attributes;
     // Elements and the text between them.
     private final List<Object> content = new ArrayList<>();
 
@@ -22,15 +23,17 @@ final class XmlElement {
 
     // Empty for an attribute the element does not have.
     String getAttribute(String attribute) {
-        String value = attributes.get(attribute);
+        String value = attributes == null ? null : attributes.get(attribute);
         return value == null ? "" : value;
     }
 
     boolean hasAttribute(String attribute) {
-        return attributes.containsKey(attribute);
+        return attributes != null && attributes.containsKey(attribute);
     }
 
     void setAttribute(String attribute, String value) {
+        if (attributes == null)
+            attributes = new LinkedHashMap<>();
         attributes.put(attribute, value);
     }
 
@@ -47,8 +50,30 @@ final class XmlElement {
         return found;
     }
 
+    // The first of the element's own elements of the name; null when it has none.
+    XmlElement element(String wanted) {
+        for (Object item : content)
+            if (item instanceof XmlElement && ((XmlElement) item).name.equals(wanted))
+                return (XmlElement) item;
+        return null;
+    }
+
+    // The element's own elements of the name in order.
+    List<XmlElement> elements(String wanted) {
+        List<XmlElement> found = new ArrayList<>();
+        for (Object item : content)
+            if (item instanceof XmlElement && ((XmlElement) item).name.equals(wanted))
+                found.add((XmlElement) item);
+        return found;
+    }
+
     // All the text inside the element, its elements' included.
     String getTextContent() {
+        // The usual element holds one text or nothing: no copy to build.
+        if (content.isEmpty())
+            return "";
+        if (content.size() == 1 && content.get(0) instanceof String)
+            return (String) content.get(0);
         StringBuilder text = new StringBuilder();
         appendText(text);
         return text.toString();
@@ -75,7 +100,8 @@ final class XmlElement {
 
     XmlElement copy() {
         XmlElement copy = new XmlElement(name);
-        copy.attributes.putAll(attributes);
+        if (attributes != null)
+            copy.attributes = new LinkedHashMap<>(attributes);
         for (Object item : content)
             copy.content.add(item instanceof XmlElement ? ((XmlElement) item).copy() : item);
         return copy;

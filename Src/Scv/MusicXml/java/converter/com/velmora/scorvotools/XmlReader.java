@@ -25,8 +25,13 @@ final class XmlReader {
     // The longest reference read between its "&" and its ";".
     private static final int MOST_REFERENCE = 64;
 
+    // Names and short texts are kept once each (a file repeats the same few ones thousands of times), up to a bound.
+    private static final int MOST_SHARED_LENGTH = 16;
+    private static final int MOST_SHARED = 1 << 16;
+
     private final String text;
     private int at;
+    private final java.util.HashMap<String, String> shared = new java.util.HashMap<>();
 
     private XmlReader(String text) {
         this.text = text;
@@ -167,7 +172,14 @@ final class XmlReader {
         if (at == start || Character.isDigit(text.charAt(start)) || text.charAt(start) == '-' ||
             text.charAt(start) == '.')
             throw fault("A name is expected.");
-        return text.substring(start, at);
+        return share(text.substring(start, at));
+    }
+
+    private String share(String value) {
+        if (value.length() > MOST_SHARED_LENGTH || shared.size() >= MOST_SHARED)
+            return value;
+        String known = shared.putIfAbsent(value, value);
+        return known != null ? known : value;
     }
 
     // The root element and everything inside it, read without recursion (the depth is bounded).
@@ -175,6 +187,8 @@ final class XmlReader {
         List<XmlElement> open = new ArrayList<>();
         XmlElement root = null;
         StringBuilder pending = new StringBuilder();
+        // The next reference at or after the position (the text's length when there is none).
+        int ampersand = -1;
         do {
             if (at >= text.length())
                 throw unterminated(open.get(open.size() - 1));
@@ -184,8 +198,16 @@ final class XmlReader {
                 continue;
             }
             if (c != '<') {
-                pending.append(c);
-                ++at;
+                // The run of text up to the next markup or reference, taken whole.
+                if (ampersand < at) {
+                    ampersand = text.indexOf('&', at);
+                    if (ampersand < 0)
+                        ampersand = text.length();
+                }
+                int markup = text.indexOf('<', at);
+                int end = Math.min(markup < 0 ? text.length() : markup, ampersand);
+                pending.append(text, at, end);
+                at = end;
                 continue;
             }
             if (starts("<!--")) {
@@ -203,7 +225,7 @@ final class XmlReader {
                 continue;
             }
             if (pending.length() > 0 && !open.isEmpty())
-                open.get(open.size() - 1).add(pending.toString());
+                open.get(open.size() - 1).add(share(pending.toString()));
             pending.setLength(0);
             if (starts("</")) {
                 at += 2;
@@ -283,7 +305,7 @@ final class XmlReader {
             if (element.hasAttribute(name))
                 throw fault("Attribute \"" + name + "\" was already specified for element \"" +
                             element.getTagName() + "\".");
-            element.setAttribute(name, value.toString());
+            element.setAttribute(name, share(value.toString()));
         }
     }
 

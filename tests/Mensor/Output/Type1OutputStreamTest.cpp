@@ -1,7 +1,7 @@
 // The Type 1 font program writer: both encryptions against vectors of the format's algorithm, and the charstring
 // number encoding at the limits of its one-, two- and five-byte forms, writing every value.
 
-#include "Mensor/Output/Type1FontWriter.h"
+#include "Mensor/Output/Type1OutputStream.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 struct Collected {
     std::string bytes;
-    Type1FontWriter writer{[this](const char* data, int32_t count) {
+    Type1OutputStream writer{[this](const char* data, int32_t count) {
         bytes.append(data, static_cast<size_t>(count));
         return true;
     }};
@@ -42,20 +42,20 @@ std::vector<uint8_t> CharStringOf(Collected& out) {
     return plain;
 }
 
-TEST(Type1FontWriterTest, EexecBytesAreEncryptedAsUpperCaseHexDigits) {
+TEST(Type1OutputStreamTest, EexecBytesAreEncryptedAsUpperCaseHexDigits) {
     Collected out;
     out.writer.SetMode(Type1Mode::Eexec);
-    out.writer.WriteText("Scorvo");
+    out.writer.PutString("Scorvo");
     ASSERT_TRUE(out.writer.Flush());
     EXPECT_EQ(out.bytes, "8A41CCB44A5D");
 }
 
-TEST(Type1FontWriterTest, CharStringsStartFromTheirKeyEachTime) {
+TEST(Type1OutputStreamTest, CharStringsStartFromTheirKeyEachTime) {
     Collected out;
     for (int round = 0; round < 2; ++round) {
         out.writer.SetMode(Type1Mode::CharString);
         for (int i = 0; i < 4; ++i)
-            out.writer.WriteByte(0);
+            out.writer.PutByte(0);
         EXPECT_EQ(out.writer.CharStringLength(), 4) << "a new glyph program starts with an empty buffer";
         out.writer.WriteCharString("a");
     }
@@ -74,7 +74,7 @@ TEST(Type1FontWriterTest, CharStringsStartFromTheirKeyEachTime) {
     }
 }
 
-TEST(Type1FontWriterTest, NumbersTakeTheirFormAtTheLimitsAndEveryValueIsWritten) {
+TEST(Type1OutputStreamTest, NumbersTakeTheirFormAtTheLimitsAndEveryValueIsWritten) {
     const struct {
         int32_t value;
         std::vector<uint8_t> bytes;
@@ -94,12 +94,12 @@ TEST(Type1FontWriterTest, NumbersTakeTheirFormAtTheLimitsAndEveryValueIsWritten)
     for (const auto& c : cases) {
         Collected out;
         out.writer.SetMode(Type1Mode::CharString);
-        out.writer.WriteNumber(c.value);
+        out.writer.PutNumber(c.value);
         EXPECT_EQ(CharStringOf(out), c.bytes) << c.value;
     }
 }
 
-TEST(Type1FontWriterTest, RealsAreTruncatedTowardZeroWithoutWrapping) {
+TEST(Type1OutputStreamTest, RealsAreTruncatedTowardZeroWithoutWrapping) {
     const std::pair<double, std::vector<uint8_t>> cases[] = {
         {-1.9, {138}},
         {107.99, {246}},
@@ -109,9 +109,25 @@ TEST(Type1FontWriterTest, RealsAreTruncatedTowardZeroWithoutWrapping) {
     for (const auto& [value, bytes] : cases) {
         Collected out;
         out.writer.SetMode(Type1Mode::CharString);
-        out.writer.WriteNumberF(value);
+        out.writer.PutReal(value);
         EXPECT_EQ(CharStringOf(out), bytes) << value;
     }
+}
+
+TEST(Type1OutputStreamTest, BytesGoOutByTheModeAndNowhereInAModeTheFormatDoesNotKnow) {
+    Collected out;
+    const uint8_t bytes[] = {'S', 'c', 'o', 'r', 'v', 'o'};
+    out.writer.PutBytes(bytes, 2);
+    out.writer.SetMode(3);
+    out.writer.PutBytes(bytes, 6);
+    out.writer.PutString("abc", 2);
+    out.writer.SetMode(Type1Mode::Eexec);
+    out.writer.PutBytes(bytes, 6);
+    out.writer.SetMode(Type1Mode::Plain);
+    out.writer.PutBytes(nullptr, 4);
+    out.writer.PutBytes(bytes + 2, 0);
+    ASSERT_TRUE(out.writer.Flush());
+    EXPECT_EQ(out.bytes, "Sc8A41CCB44A5D");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Type1FontWriter.h"
+#include "Type1OutputStream.h"
 
 #include "Mensor/Util/MensorFile.h"
 
@@ -31,29 +31,29 @@ uint8_t Type1Decrypt(uint8_t cipher, uint16_t& key) {
     return plain;
 }
 
-Type1FontWriter::Type1FontWriter(Sink out) : sink(std::move(out)) {}
+Type1OutputStream::Type1OutputStream(Sink out) : sink(std::move(out)) {}
 
-Type1FontWriter::Type1FontWriter(MENSORFILE& file)
+Type1OutputStream::Type1OutputStream(MENSORFILE& file)
     : sink([&file](const char* bytes, int32_t count) { return file.Write(bytes, count) == 0; }) {}
 
-Type1FontWriter::~Type1FontWriter() {
+Type1OutputStream::~Type1OutputStream() {
     Flush();
 }
 
-bool Type1FontWriter::Flush() {
+bool Type1OutputStream::Flush() {
     if (!pending.empty() && !failed && !sink(pending.data(), static_cast<int32_t>(pending.size())))
         failed = true;
     pending.clear();
     return !failed;
 }
 
-void Type1FontWriter::Put(char byte) {
+void Type1OutputStream::Put(char byte) {
     pending.push_back(byte);
     if (pending.size() >= kPieceSize)
         Flush();
 }
 
-void Type1FontWriter::SetMode(int value) {
+void Type1OutputStream::SetMode(int value) {
     mode = value;
     if (mode == Type1Mode::CharString) {
         charStringKey = kCharStringKey;
@@ -61,7 +61,7 @@ void Type1FontWriter::SetMode(int value) {
     }
 }
 
-void Type1FontWriter::WriteByte(uint8_t byte) {
+void Type1OutputStream::PutByte(uint8_t byte) {
     switch (mode) {
     case Type1Mode::Eexec: {
         const uint8_t cipher = Type1Encrypt(byte, eexecKey);
@@ -72,52 +72,60 @@ void Type1FontWriter::WriteByte(uint8_t byte) {
     case Type1Mode::CharString:
         charString.push_back(static_cast<char>(Type1Encrypt(byte, charStringKey)));
         break;
-    default:
+    case Type1Mode::Plain:
         Put(static_cast<char>(byte));
+        break;
+    default:
+        // A mode the format does not know writes nothing.
         break;
     }
 }
 
-void Type1FontWriter::WriteNumber(int32_t v) {
+void Type1OutputStream::PutBytes(const uint8_t* data, int32_t count) {
+    for (int32_t i = 0; data && i < count; ++i)
+        PutByte(data[i]);
+}
+
+void Type1OutputStream::PutNumber(int32_t v) {
     if (v >= -107 && v <= 107) {
-        WriteByte(static_cast<uint8_t>(v + 139));
+        PutByte(static_cast<uint8_t>(v + 139));
     } else if (v >= 108 && v <= 1131) {
-        WriteByte(static_cast<uint8_t>((v - 108) / 256 + 247));
-        WriteByte(static_cast<uint8_t>((v - 108) % 256));
+        PutByte(static_cast<uint8_t>((v - 108) / 256 + 247));
+        PutByte(static_cast<uint8_t>((v - 108) % 256));
     } else if (v >= -1131 && v <= -108) {
-        WriteByte(static_cast<uint8_t>((-v - 108) / 256 + 251));
-        WriteByte(static_cast<uint8_t>((-v - 108) % 256));
+        PutByte(static_cast<uint8_t>((-v - 108) / 256 + 251));
+        PutByte(static_cast<uint8_t>((-v - 108) % 256));
     } else {
         const uint32_t word = static_cast<uint32_t>(v);
-        WriteByte(255);
+        PutByte(255);
         for (int shift = 24; shift >= 0; shift -= 8)
-            WriteByte(static_cast<uint8_t>(word >> shift));
+            PutByte(static_cast<uint8_t>(word >> shift));
     }
 }
 
-void Type1FontWriter::WriteNumberF(double value) {
+void Type1OutputStream::PutReal(double value) {
     if (std::isnan(value))
         value = 0;
-    WriteNumber(static_cast<int32_t>(std::trunc(std::clamp<double>(value, INT32_MIN, INT32_MAX))));
+    PutNumber(static_cast<int32_t>(std::trunc(std::clamp<double>(value, INT32_MIN, INT32_MAX))));
 }
 
-void Type1FontWriter::WriteText(const char* text, int32_t length) {
+void Type1OutputStream::PutString(const char* text, int32_t length) {
     if (!text)
         return;
     for (int32_t i = 0; length > 0 ? i < length : text[i] != 0; ++i)
-        WriteByte(static_cast<uint8_t>(text[i]));
+        PutByte(static_cast<uint8_t>(text[i]));
 }
 
-void Type1FontWriter::WriteCharString(const char* name) {
+void Type1OutputStream::WriteCharString(const char* name) {
     const std::string body = charString;
     SetMode(Type1Mode::Eexec);
-    WriteText("/");
-    WriteText(name);
-    WriteText(" ");
+    PutString("/");
+    PutString(name);
+    PutString(" ");
     char count[32];
     std::snprintf(count, sizeof count, " %d RD ", static_cast<int>(body.size()));
-    WriteText(count);
+    PutString(count);
     for (char byte : body)
-        WriteByte(static_cast<uint8_t>(byte));
-    WriteText(" ND\n");
+        PutByte(static_cast<uint8_t>(byte));
+    PutString(" ND\n");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The writer of a Type 1 font program: plain text, the eexec-encrypted section as hexadecimal digits, and
+// The output stream of a Type 1 font program: plain text, the eexec-encrypted section as hexadecimal digits, and
 // charstrings encrypted into a buffer of their own, each then written as one entry of the CharStrings dictionary.
 
 #include <cstdint>
@@ -18,28 +18,31 @@ inline constexpr int CharString = 2;
 inline constexpr uint16_t kEexecKey = 55665;
 inline constexpr uint16_t kCharStringKey = 4330;
 
-class Type1FontWriter {
+class Type1OutputStream {
 public:
     // The bytes go to the sink in pieces; the sink answers false when it could not take them.
     using Sink = std::function<bool(const char* bytes, int32_t count)>;
-    explicit Type1FontWriter(Sink sink);
+    explicit Type1OutputStream(Sink sink);
     // Straight to an open file.
-    explicit Type1FontWriter(MENSORFILE& file);
-    ~Type1FontWriter();
-    Type1FontWriter(const Type1FontWriter&) = delete;
-    Type1FontWriter& operator=(const Type1FontWriter&) = delete;
+    explicit Type1OutputStream(MENSORFILE& file);
+    ~Type1OutputStream();
+    Type1OutputStream(const Type1OutputStream&) = delete;
+    Type1OutputStream& operator=(const Type1OutputStream&) = delete;
 
     // Mode 2 (charstring) also starts a new charstring: its key and its buffer.
     void SetMode(int mode);
     int Mode() const { return mode; }
-    void WriteByte(uint8_t byte);
+    // By the mode: the plain byte, the eexec cipher as two hexadecimal digits, the charstring cipher into the
+    // buffer; nothing in any other mode.
+    void PutByte(uint8_t byte);
+    void PutBytes(const uint8_t* data, int32_t count);
     // The charstring number encoding: one byte for -107..107, two for -1131..1131, else 255 and the four bytes of
     // the value, most significant first (every value is written).
-    void WriteNumber(int32_t value);
+    void PutNumber(int32_t value);
     // A double truncated toward zero, limited to the range of int32 (never wrapped).
-    void WriteNumberF(double value);
-    // Every byte through WriteByte; length 0 means up to the terminating NUL.
-    void WriteText(const char* text, int32_t length = 0);
+    void PutReal(double value);
+    // Every byte through PutByte; length 0 means up to the terminating NUL.
+    void PutString(const char* text, int32_t length = 0);
     // The charstring built in mode 2 as the entry "/name  count RD bytes ND" of the eexec section.
     void WriteCharString(const char* name);
     // Hands the buffered bytes to the sink; false once any write failed.
