@@ -98,11 +98,26 @@ public final class ReaderCases {
         checkChordSuffixKinds(failures);
         checkAccidentalColumns(failures);
         checkFrozenSystems(failures);
+        checkTempoText(scores.resolve("directions.musicxml"), failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // A tempo mark's words stand in the file's font, its metronome mark beside them in plain text.
+    private static void checkTempoText(Path file, List<String> failures) throws IOException {
+        try {
+            ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
+            String text = MarkingBuilder.expressionText(score.parts.get(0).bars.get(0).directions.get(0));
+            String expected = "^size(14)^nfx(1)Andante" + MarkingBuilder.TEXT_FONT + "^nfx(0) (" +
+                              MarkingBuilder.MUSIC_FONT + "qk" + MarkingBuilder.TEXT_FONT + " = 72)";
+            if (!text.equals(expected))
+                failures.add("tempo text \"" + text + "\"");
+        } catch (ConversionException e) {
+            failures.add("directions refused: " + e.getMessage());
+        }
     }
 
     // The file's systems that keep their measures: those of more than one measure whose widths fit the page as the

@@ -1379,6 +1379,7 @@ final class MusicXmlReader {
             tempo = null;
         if (tempo != null) {
             tempo.text = said;
+            tempo.font = said.isEmpty() ? "" : wordsFont;
             found.add(0, tempo);
         } else if (!said.isEmpty()) {
             ScoreModel.Direction text = direction(ScoreModel.Direction.WORDS, staff, start);
