@@ -97,11 +97,74 @@ public final class ReaderCases {
         checkCaretTexts(failures);
         checkChordSuffixKinds(failures);
         checkAccidentalColumns(failures);
+        checkFrozenSystems(failures);
+        checkTempoText(scores.resolve("directions.musicxml"), failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    // A tempo mark's words stand in the file's font, its metronome mark beside them in plain text.
+    private static void checkTempoText(Path file, List<String> failures) throws IOException {
+        try {
+            ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
+            String text = MarkingBuilder.expressionText(score.parts.get(0).bars.get(0).directions.get(0));
+            String expected = "^size(14)^nfx(1)Andante" + MarkingBuilder.TEXT_FONT + "^nfx(0) (" +
+                              MarkingBuilder.MUSIC_FONT + "qk" + MarkingBuilder.TEXT_FONT + " = 72)";
+            if (!text.equals(expected))
+                failures.add("tempo text \"" + text + "\"");
+        } catch (ConversionException e) {
+            failures.add("directions refused: " + e.getMessage());
+        }
+    }
+
+    // The file's systems that keep their measures: those of more than one measure whose widths fit the page as the
+    // file has it, also when the file fills them to its margins (the page and staff sizes come in rounded).
+    private static void checkFrozenSystems(List<String> failures) {
+        String[][] cases = {
+            // millimetres of 40 tenths, page width, each margin, the measures' widths ('/' starts a system)
+            {"7.4 1167.03 54.0541 223.09 229.32 179.41 199.86 227.24 / 349 281.68 176.63 251.6 / 522.4", "1-5 6-9"},
+            {"7.0556 1224 60 250 250 250 250 / 250 250 250 250", "1-4 5-8"},
+            {"7.0556 1224 60 300 300 300 220 / 250 250 250 250.1 / 1104 / 552 552", "5-8 10-11"},
+        };
+        for (String[] test : cases) {
+            String[] words = test[0].split(" ");
+            StringBuilder xml = new StringBuilder(
+                "<score-partwise version=\"3.0\"><defaults><scaling><millimeters>" + words[0] +
+                "</millimeters><tenths>40</tenths></scaling><page-layout><page-height>1584</page-height><page-width>" +
+                words[1] + "</page-width><page-margins type=\"both\"><left-margin>" + words[2] +
+                "</left-margin><right-margin>" + words[2] + "</right-margin><top-margin>60</top-margin>" +
+                "<bottom-margin>60</bottom-margin></page-margins></page-layout></defaults><part-list>" +
+                "<score-part id=\"P1\"><part-name>One</part-name></score-part></part-list><part id=\"P1\">");
+            boolean newSystem = false;
+            for (int w = 3, number = 1; w < words.length; ++w) {
+                if (words[w].equals("/")) {
+                    newSystem = true;
+                    continue;
+                }
+                xml.append("<measure number=\"").append(number++).append("\" width=\"").append(words[w]).append("\">")
+                    .append(newSystem ? "<print new-system=\"yes\"/>" : "")
+                    .append(number == 2 ? "<attributes><divisions>1</divisions><time><beats>1</beats>" +
+                                              "<beat-type>4</beat-type></time></attributes>"
+                                        : "")
+                    .append("<note><rest/><duration>1</duration><type>quarter</type></note></measure>");
+                newSystem = false;
+            }
+            xml.append("</part></score-partwise>");
+            try {
+                ScoreModel score = MusicXmlReader.read(
+                    MusicXmlSource.fromBytes(xml.toString().getBytes(StandardCharsets.UTF_8)));
+                StringBuilder frozen = new StringBuilder();
+                for (int[] system : ScoreBuilder.frozenSystems(score, score.parts.get(0).bars))
+                    frozen.append(frozen.length() > 0 ? " " : "").append(system[0]).append('-').append(system[1]);
+                if (!frozen.toString().equals(test[1]))
+                    failures.add("systems kept of \"" + test[0] + "\": \"" + frozen + "\"");
+            } catch (ConversionException e) {
+                failures.add("systems of \"" + test[0] + "\" refused: " + e.getMessage());
+            }
+        }
     }
 
     // An exported file has the permissions of a new file of the user, and a file written over keeps its own; no

@@ -299,11 +299,14 @@ final class MarkingBuilder {
                          : TEXT_FONT + "^nfx(" + (ITALIC | BOLD) + ")" + direction.text;
         }
         case ScoreModel.Direction.TEMPO: {
-            StringBuilder text = new StringBuilder(direction.text);
+            // The words in the file's font; the metronome mark beside them in plain text.
+            StringBuilder text = new StringBuilder(direction.text.isEmpty() ? "" : direction.font + direction.text);
             if (direction.perMinute > 0) {
                 int plain = Integer.highestOneBit(Math.max(1, direction.beat));
                 Character note = METRONOME_NOTES.getOrDefault(plain, 'q');
-                text.append(text.length() > 0 ? " (" : "").append(MUSIC_FONT).append(note);
+                if (!direction.text.isEmpty() && !direction.font.isEmpty())
+                    text.append(TEXT_FONT).append("^nfx(0)");
+                text.append(direction.text.length() > 0 ? " (" : "").append(MUSIC_FONT).append(note);
                 for (int rest = direction.beat - plain, dot = plain >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                     text.append(METRONOME_DOT);
                 text.append(TEXT_FONT).append(" = ").append(direction.perMinute);

@@ -282,9 +282,15 @@ final class MusicXmlReader {
         for (XmlElement rights : children(identification, "rights"))
             if (score.rights.isEmpty())
                 score.rights = bounded(text(rights));
-        // The credits of the first page name what the heading lacks; the first untyped words are the title.
+        // The credits of the first page name what the heading lacks; the first untyped words are the title, and
+        // later untyped words set to the right or to the left stand where the composer or the lyricist stands.
         for (XmlElement credit : children(root, "credit")) {
             String type = text(child(credit, "credit-type"));
+            XmlElement first = child(credit, "credit-words");
+            if (type.isEmpty() && !score.title.isEmpty() && first != null)
+                type = first.getAttribute("justify").equals("right")  ? "composer"
+                       : first.getAttribute("justify").equals("left") ? "lyricist"
+                                                                       : "";
             StringBuilder said = new StringBuilder();
             for (XmlElement words : children(credit, "credit-words"))
                 if (!text(words).isEmpty())
@@ -1388,6 +1394,7 @@ final class MusicXmlReader {
             tempo = null;
         if (tempo != null) {
             tempo.text = said;
+            tempo.font = said.isEmpty() ? "" : wordsFont;
             found.add(0, tempo);
         } else if (!said.isEmpty()) {
             ScoreModel.Direction text = direction(ScoreModel.Direction.WORDS, staff, start);

@@ -661,7 +661,7 @@ final class MusicXmlWriter {
         }
         case ScoreModel.Direction.TEMPO:
             if (!direction.text.isEmpty())
-                add(type, "words", direction.text);
+                writeFont(add(type, "words", direction.text), direction.font);
             if (direction.perMinute > 0) {
                 Element metronome = add(type.getFirstChild() == null ? type : add(element, "direction-type"),
                                         "metronome");

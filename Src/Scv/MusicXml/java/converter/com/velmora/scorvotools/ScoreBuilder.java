@@ -778,27 +778,39 @@ final class ScoreBuilder {
     // width as the file has them: it is frozen into one system, which the layout fits them into, so the program's
     // own, wider spacing does not break it again.
     private void freezeSystems(List<ScoreModel.Bar> lead) {
+        for (int[] system : frozenSystems(score, lead)) {
+            FreezeMeasures frozen = new FreezeMeasures();
+            frozen.tagValue = FROZEN_MEASURES;
+            frozen.measure = (short) (system[1] + 1);
+            frozen.mode = FROZEN_SYSTEM;
+            Pdk.createOther(frozen, (short) system[0], (short) 0);
+        }
+    }
+
+    // The systems of the file (first and last measure, from 1) of more than one measure whose widths fit its page.
+    // The page and the staff height came in rounded to the program's units; a file that fills its systems to the
+    // margins (as editors justify them) still fits when it fits before the rounding.
+    static List<int[]> frozenSystems(ScoreModel score, List<ScoreModel.Bar> lead) {
+        List<int[]> systems = new ArrayList<>();
         ScoreModel.Page page = score.page;
         if (page == null)
-            return;
-        double unit = (score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT) /
-                      (double) ScoreModel.STAFF_TENTHS;
-        double room = Math.min(page.width - page.left - page.right, page.width - page.oddLeft - page.oddRight) / unit;
+            return systems;
+        double rounding = 0.5;
+        double unit = ((score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT) - rounding) /
+                      ScoreModel.STAFF_TENTHS;
+        double room = (Math.min(page.width - page.left - page.right, page.width - page.oddLeft - page.oddRight) +
+                       3 * rounding) / unit;
         for (int start = 0, m = 1; m <= lead.size(); ++m) {
             if (m < lead.size() && !lead.get(m).newSystem && !lead.get(m).newPage)
                 continue;
             double widths = 0;
             for (int i = start; i < m; ++i)
                 widths += lead.get(i).width;
-            if (m - start > 1 && widths <= room) {
-                FreezeMeasures frozen = new FreezeMeasures();
-                frozen.tagValue = FROZEN_MEASURES;
-                frozen.measure = (short) (m + 1);
-                frozen.mode = FROZEN_SYSTEM;
-                Pdk.createOther(frozen, (short) (start + 1), (short) 0);
-            }
+            if (m - start > 1 && widths <= room)
+                systems.add(new int[] {start + 1, m});
             start = m;
         }
+        return systems;
     }
 
     // A staff whose key is not the measure's (a key the file gives one staff, or a part in another key than the
