@@ -2,12 +2,12 @@
 // plug-ins read the newer pairs under the older tags, and name chords by the entry at their position.
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
-#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"

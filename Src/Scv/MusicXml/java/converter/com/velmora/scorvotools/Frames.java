@@ -113,18 +113,20 @@ final class Frames {
         return frame;
     }
 
-    // Two diagrams show the same when their first fret, cells and barres agree, in any order.
-    static boolean same(Fretboard a, Fretboard b) {
-        return a.fretNum == b.fretNum && pairs(a.cellLocation, a.cellFingItems, a.numFretCells)
-                                             .equals(pairs(b.cellLocation, b.cellFingItems, b.numFretCells)) &&
-            pairs(a.barreFret, a.barreStrings, a.numFretBarres).equals(pairs(b.barreFret, b.barreStrings, b.numFretBarres));
+    // Two diagrams show the same frame when their first fret, played strings with their frets and fingers, and
+    // barres agree in any order (the marks a frame cannot hold, such as a cross on an unplayed string, aside).
+    static boolean same(Fretboard a, Fretboard b, int strings) {
+        ScoreModel.Frame x = frame(a, strings), y = frame(b, strings);
+        return x.firstFret == y.firstFret && sorted(x.notes).equals(sorted(y.notes)) &&
+            sorted(x.barres).equals(sorted(y.barres));
     }
 
-    private static java.util.TreeSet<Integer> pairs(short[] first, short[] second, short count) {
-        java.util.TreeSet<Integer> set = new java.util.TreeSet<>();
-        for (int i = 0; i < count && i < first.length && i < second.length; ++i)
-            set.add((first[i] & 0xFFFF) << 16 | (second[i] & 0xFFFF));
-        return set;
+    private static List<String> sorted(List<int[]> values) {
+        List<String> texts = new ArrayList<>();
+        for (int[] value : values)
+            texts.add(java.util.Arrays.toString(value));
+        java.util.Collections.sort(texts);
+        return texts;
     }
 
     // The group a chord's fretboards come from.
@@ -151,8 +153,8 @@ final class Frames {
         return Tablature.openKeys(item.fretInstID).length;
     }
 
-    // The item of the chord's group that shows the frame for its root: one whose diagram for the root is the
-    // frame's, else the first of the converter's own items lacking that root, else a new item of the converter's
+    // The item of the chord's group that shows the frame for its root: one whose diagram for the root shows the
+    // frame (the document's library's own diagram where it does), else the first of the converter's own items lacking that root, else a new item of the converter's
     // own on an instrument of the frame's strings (the document's own where it has as many). -1 when the document
     // refuses the records.
     static int item(short group, int root, ScoreModel.Frame frame, short instrument) {
@@ -165,7 +167,7 @@ final class Frames {
             if (strings(item) != frame.strings)
                 continue;
             Fretboard stored = loadDiagram(group, items, root);
-            if (stored != null && same(stored, wanted))
+            if (stored != null && same(stored, wanted, frame.strings))
                 return items;
             if (stored == null && free < 0 && item.name != null && item.name.equals(IMPORTED_NAME))
                 free = items;
