@@ -586,7 +586,8 @@ public final class ReaderCases {
                             out.append(' ').append(note[0]).append('/').append(note[1])
                                 .append(note[2] != 0 ? "f" + note[2] : "");
                         for (int[] barre : chord.frame.barres)
-                            out.append(" barre ").append(barre[0]).append('-').append(barre[1]).append('/').append(barre[2]);
+                            out.append(" barre ").append(barre[0]).append('-').append(barre[1]).append('/')
+                                .append(barre[2]);
                     }
                     out.append('\n');
                 }

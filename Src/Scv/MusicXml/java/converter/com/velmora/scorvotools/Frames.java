@@ -52,7 +52,8 @@ final class Frames {
         for (int[] note : frame.notes) {
             int space = note[1] == 0 ? 0 : note[1] - frame.firstFret + 1;
             int marks = note[1] == 0 ? OPEN : DOT;
-            cells.add(new short[] {(short) (note[0] << STRING_SHIFT | space), (short) (marks | note[2] << FINGER_SHIFT)});
+            cells.add(new short[] {(short) (note[0] << STRING_SHIFT | space),
+                                   (short) (marks | note[2] << FINGER_SHIFT)});
             played[note[0]] = true;
         }
         for (int[] barre : frame.barres)
@@ -154,9 +155,9 @@ final class Frames {
     }
 
     // The item of the chord's group that shows the frame for its root: one whose diagram for the root shows the
-    // frame (the document's library's own diagram where it does), else the first of the converter's own items lacking that root, else a new item of the converter's
-    // own on an instrument of the frame's strings (the document's own where it has as many). -1 when the document
-    // refuses the records.
+    // frame (the document's library's own diagram where it does), else the first of the converter's own items
+    // lacking that root, else a new item of the converter's own on an instrument of the frame's strings (the
+    // document's own where it has as many). -1 when the document refuses the records.
     static int item(short group, int root, ScoreModel.Frame frame, short instrument) {
         Fretboard wanted = record(frame);
         int free = -1, items = 0;
@@ -198,11 +199,11 @@ final class Frames {
         made.noOfFrets = Tablature.IMPORTED_FRETS;
         made.name = IMPORTED_NAME;
         made.stringTuning = new short[Tablature.MOST_STRINGS];
+        int last = Tablature.DEFAULT_TUNING[Tablature.DEFAULT_TUNING.length - 1];
         for (int s = 0; s < strings; ++s)
             made.stringTuning[s] = (short) Math.max(0, s < Tablature.DEFAULT_TUNING.length
                                                            ? Tablature.DEFAULT_TUNING[s]
-                                                           : Tablature.DEFAULT_TUNING[Tablature.DEFAULT_TUNING.length - 1] -
-                                                                 5 * (s - Tablature.DEFAULT_TUNING.length + 1));
+                                                           : last - 5 * (s - Tablature.DEFAULT_TUNING.length + 1));
         return Pdk.createOther(made, ScoreBuilder.CHOOSE_NUMBER, (short) 0) ? made.cmper : instrument;
     }
 }

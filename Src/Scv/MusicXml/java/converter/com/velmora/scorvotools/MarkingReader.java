@@ -81,9 +81,8 @@ final class MarkingReader {
         int item = chord.fbData & Frames.ITEM_MASK;
         FretGroup stored = Frames.loadItem(group, item);
         int capo = (chord.capoData & Frames.CAPO_ON) != 0 ? chord.capoData & Frames.CAPO_FRET : 0;
-        Fretboard diagram = stored == null
-                                ? null
-                                : Frames.loadDiagram(group, item, Frames.rootIndex(harmony.rootStep, harmony.rootAlter, capo));
+        int root = Frames.rootIndex(harmony.rootStep, harmony.rootAlter, capo);
+        Fretboard diagram = stored == null ? null : Frames.loadDiagram(group, item, root);
         return diagram == null ? null : Frames.frame(diagram, Frames.strings(stored));
     }
 
