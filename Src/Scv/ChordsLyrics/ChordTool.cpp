@@ -147,27 +147,7 @@ void DeactivateChordTool(int mode) {
 } // namespace
 
 void ToggleChordFretboards() {
-    const bool on = !GetShowFretboards();
-    SetShowFretboards(on);
-    SaveDocumentOptions();
-    // Each part shown with fretboards has the default fretboards, in the document's fretboard font.
-    ForEachPart([on](uint16_t) {
-        if (on)
-            CreateDefaultFretboards();
-        BaselineRecord chord;
-        if (!LoadBaseline(chord, BaselineType::Chord, 0, 0))
-            return true;
-        if (on) {
-            BaselineRecord fretboard;
-            fretboard.offset = chord.offset + kFretboardBelowChord;
-            SaveBaseline(fretboard, BaselineType::Fretboard, 0, 0, true);
-            chord.offset += kChordAboveFretboard;
-        } else {
-            chord.offset -= kChordAboveFretboard;
-        }
-        SaveBaseline(chord, BaselineType::Chord, 0, 0, true);
-        return true;
-    });
+    ShowChordFretboards(!GetShowFretboards());
 }
 
 namespace {

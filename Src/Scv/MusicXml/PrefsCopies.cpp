@@ -1,6 +1,6 @@
-// The copy routines of the document's preferences: chord, default-font, general, layer, music-character and tuplet
-// settings, loaded and saved whole under their preference number. Each kind is a table of its record's fields by
-// layout, with the conversion each field needs between its Java type and its stored width.
+// The copy routines of the document's preferences: chord, fretboard, default-font, general, layer, music-character
+// and tuplet settings, loaded and saved whole under their preference number. Each kind is a table of its record's
+// fields by layout, with the conversion each field needs between its Java type and its stored width.
 
 #include "Scv/MusicXml/PrefsCopies.h"
 #include "Scv/MusicXml/BridgeApi.h"
@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kChordPrefsTag = 0x70666370;
 constexpr uint32_t kDefaultFontPrefsTag = 0x70666466;
+constexpr uint32_t kFretboardPrefsTag = 0x70664642;
 constexpr uint32_t kGeneralPrefsTag = 0x70666770;
 constexpr uint32_t kLayerPrefsTag = 0x70664C41;
 constexpr uint32_t kMusicCharsPrefsTag = 0x70666D63;
@@ -219,6 +220,9 @@ std::vector<PrefsKind>& PrefsKinds() {
                                       {"useSimpleChordSpelling", 1, Notation::Flag16}};
         Words(chord, 3, {"defChordAlignment", "sharpLift", "flatLift", "naturalLift"});
         k.push_back({"ChordPrefs", kChordPrefsTag, {Single(11, std::move(chord))}});
+        std::vector<PrefsField> fretboard{{"showFretboards", 0, Notation::Flag16}};
+        Words(fretboard, 2, {"defFretStyle", "defFretInst"});
+        k.push_back({"FretboardPrefs", kFretboardPrefsTag, {Single(6, std::move(fretboard))}});
         std::vector<PrefsField> font;
         Words(font, 0, {"font", "size", "efx"});
         k.push_back({"DefaultFontPrefs", kDefaultFontPrefsTag, {Single(6, std::move(font))}});

@@ -2,10 +2,13 @@
 // plug-ins read the newer pairs under the older tags, and name chords by the entry at their position.
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
@@ -207,6 +210,84 @@ TEST_F(LyricChordRecordsTest, ChordSuffixElementsInBothLayouts) {
     EXPECT_EQ(SX_NextEData(kSuffix, walk, nullptr, 0, 0x11000000), 0);
     EXPECT_EQ(SX_DeleteEData(kSuffix, walk, 0x11000000), 1);
     EXPECT_EQ(CountSuffixElements(suffix), 1);
+}
+
+// A fretboard group's items in both layouts: appended one after the other, read and written with their names, and
+// refused at any byte count but the layout's own.
+TEST_F(LyricChordRecordsTest, FretboardGroupItemsInBothLayouts) {
+    constexpr uint32_t kItem = MakeRecordCode('S', 'O', 'f', 'g');
+    constexpr int16_t kGroup = 3;
+    uint8_t newer[204] = {};
+    newer[0] = 2; // the instrument
+    const char16_t name[] = u"Barr\u00e9 \u266d";
+    std::memcpy(newer + 12, name, sizeof name);
+    int16_t key[4] = {kGroup, -1, 0, 0};
+    EXPECT_EQ(SX_CreateEData(kItem, key, newer, 60, 0x11000000), 0) << "the older size under the newer layout";
+    ASSERT_EQ(SX_CreateEData(kItem, key, newer, 204, 0x11000000), 1);
+    EXPECT_EQ(key[1], 0);
+    key[1] = -1;
+    ASSERT_EQ(SX_CreateEData(kItem, key, newer, 204, 0x11000000), 1);
+    EXPECT_EQ(key[1], 1) << "appended";
+    key[1] = 5;
+    EXPECT_EQ(SX_CreateEData(kItem, key, newer, 204, 0x11000000), 0) << "no gap between items";
+    EXPECT_EQ(CountFretGroupItems(kGroup), 2);
+    EXPECT_EQ(GetItemFretInst(kGroup, 1), 2);
+
+    FretItem item;
+    ASSERT_TRUE(item.Load(kGroup, 1, false));
+    EXPECT_EQ(std::u16string(item.record.name), std::u16string(name));
+    // An older plug-in reads the name in eight bits, the sign beyond them as '?'.
+    uint8_t older[60] = {};
+    int32_t count = 60;
+    key[1] = 1;
+    ASSERT_EQ(SX_LoadEData(kItem, key, older, &count, 0x10000000), 1);
+    EXPECT_EQ(count, 60);
+    EXPECT_EQ(older[0], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(older + 12)), "Barr\xe9 ?");
+    older[0] = 4;
+    std::memcpy(older + 12, "Open", 5);
+    ASSERT_EQ(SX_SaveEData(kItem, key, older, 60, 0x10000000), 1);
+    ASSERT_TRUE(item.Load(kGroup, 1, false));
+    EXPECT_EQ(item.record.fretInstID, 4);
+    EXPECT_EQ(std::u16string(item.record.name), u"Open");
+    count = 204;
+    EXPECT_EQ(SX_LoadEData(kItem, key, newer, &count, 0x10000000), 0) << "the newer size under the older layout";
+
+    int16_t walk[4] = {kGroup, 0, 0, 0};
+    ASSERT_EQ(SX_NextEData(kItem, walk, nullptr, 0, 0x11000000), 1);
+    EXPECT_EQ(walk[1], 1);
+    ASSERT_EQ(SX_DeleteEData(kItem, walk, 0x11000000), 1);
+    EXPECT_EQ(CountFretGroupItems(kGroup), 1);
+}
+
+// The fretboard options: a plug-in that shows the fretboards raises the chord symbols over the diagrams as the
+// chord tool's command does, and hiding them brings the symbols down again.
+TEST_F(LyricChordRecordsTest, ShowingFretboardsRaisesTheChordsOverThem) {
+    constexpr uint32_t kFretboardPrefs = MakeRecordCode('p', 'f', 'F', 'B');
+    BaselineRecord chordLine;
+    chordLine.offset = 40;
+    ASSERT_TRUE(SaveBaseline(chordLine, BaselineType::Chord, 0, 0, true));
+    int16_t prefs[3] = {};
+    int16_t key[4] = {};
+    int32_t count = 6;
+    ASSERT_EQ(SX_LoadEData(kFretboardPrefs, key, prefs, &count, 0x11000000), 1);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(prefs[0], 0);
+    EXPECT_EQ(prefs[1], GetDefaultFretStyle());
+    const struct {
+        int16_t show;
+        int32_t chordOffset;
+    } cases[] = {{1, 40 + kChordAboveFretboard}, {1, 40 + kChordAboveFretboard}, {0, 40}};
+    for (const auto& c : cases) {
+        prefs[0] = c.show;
+        ASSERT_EQ(SX_SaveEData(kFretboardPrefs, key, prefs, 6, 0x11000000), 1);
+        EXPECT_EQ(GetShowFretboards(), c.show != 0);
+        ASSERT_TRUE(LoadBaseline(chordLine, BaselineType::Chord, 0, 0));
+        EXPECT_EQ(chordLine.offset, c.chordOffset) << "show " << c.show;
+    }
+    BaselineRecord fretboardLine;
+    ASSERT_TRUE(LoadBaseline(fretboardLine, BaselineType::Fretboard, 0, 0));
+    EXPECT_EQ(fretboardLine.offset, 40 + kFretboardBelowChord);
 }
 
 } // namespace

@@ -225,7 +225,15 @@
 <!ATTLIST octave-shift type (up | down | stop) #REQUIRED number CDATA #IMPLIED size CDATA #IMPLIED
                        default-y CDATA #IMPLIED>
 <!ELEMENT offset (#PCDATA)>
-<!ELEMENT harmony (root?, kind, bass?, degree*, offset?, staff?)>
+<!ELEMENT harmony (root?, kind, bass?, degree*, frame?, offset?, staff?)>
+<!ELEMENT frame (frame-strings, frame-frets, first-fret?, frame-note+)>
+<!ELEMENT frame-strings (#PCDATA)>
+<!ELEMENT frame-frets (#PCDATA)>
+<!ELEMENT first-fret (#PCDATA)>
+<!ELEMENT frame-note (string, fret, fingering?, barre?)>
+<!ELEMENT fingering (#PCDATA)>
+<!ELEMENT barre EMPTY>
+<!ATTLIST barre type (start | stop) #REQUIRED>
 <!ELEMENT degree (degree-value, degree-alter, degree-type)>
 <!ELEMENT degree-value (#PCDATA)>
 <!ELEMENT degree-alter (#PCDATA)>

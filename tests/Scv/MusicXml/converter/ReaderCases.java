@@ -642,6 +642,16 @@ public final class ReaderCases {
                             .append(java.util.Arrays.toString(Harmonies.notes(chord)));
                     if (chord.bassStep >= 0)
                         out.append(" bass ").append("CDEFGAB".charAt(chord.bassStep)).append(chord.bassAlter);
+                    if (chord.frame != null) {
+                        out.append(" frame ").append(chord.frame.strings).append(" strings ")
+                            .append(chord.frame.frets).append(" frets from ").append(chord.frame.firstFret);
+                        for (int[] note : chord.frame.notes)
+                            out.append(' ').append(note[0]).append('/').append(note[1])
+                                .append(note[2] != 0 ? "f" + note[2] : "");
+                        for (int[] barre : chord.frame.barres)
+                            out.append(" barre ").append(barre[0]).append('-').append(barre[1]).append('/')
+                                .append(barre[2]);
+                    }
                     out.append('\n');
                 }
                 for (ScoreModel.Event event : bar.events) {

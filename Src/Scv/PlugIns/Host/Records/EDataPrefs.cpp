@@ -4,7 +4,10 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/ScrbNotation.h"
@@ -182,6 +185,27 @@ bool SaveChordPrefs(const uint8_t* r, const PrefsCall&) {
     return true;
 }
 
+// "pfFB", 6 bytes: whether chords show their fretboards (int16 flag, 0), the default fretboard style (int16, 2)
+// and the default fretboard instrument (int16, 4).
+bool LoadFretboardPrefs(uint8_t* r, const PrefsCall&) {
+    PutWord<int16_t>(r, 0, Flag(GetShowFretboards()));
+    PutWord<int16_t>(r, 2, GetDefaultFretStyle());
+    PutWord<int16_t>(r, 4, GetDefaultFretInst());
+    return true;
+}
+
+bool SaveFretboardPrefs(const uint8_t* r, const PrefsCall&) {
+    // Showing them moves the chord symbols over the diagrams, as the chord tool's command does.
+    const bool show = Word<int16_t>(r, 0) != 0;
+    if (show != GetShowFretboards())
+        ShowChordFretboards(show);
+    if (Word<int16_t>(r, 2) > 0 && Word<int16_t>(r, 2) != GetDefaultFretStyle())
+        SetDefaultFretStyle(Word<int16_t>(r, 2), false);
+    if (Word<int16_t>(r, 4) > 0 && Word<int16_t>(r, 4) != GetDefaultFretInst())
+        SetDefaultFretInst(Word<int16_t>(r, 4), false);
+    return true;
+}
+
 // "pfTP", 30 bytes: the document's tuplet options record.
 bool LoadTupletPrefs(uint8_t* r, const PrefsCall& call) {
     int16_t words[kTupletWords] = {};
@@ -260,6 +284,7 @@ constexpr PrefsKind kPrefsKinds[] = {
     {MakeRecordCode('p', 'f', 'T', 'P'), 30, LoadTupletPrefs, SaveTupletPrefs},
     {MakeRecordCode('p', 'f', 'L', 'A'), 4, LoadLayerPrefs, SaveLayerPrefs},
     {MakeRecordCode('p', 'f', 'd', 'f'), 6, LoadDefaultFontPrefs, SaveDefaultFontPrefs},
+    {MakeRecordCode('p', 'f', 'F', 'B'), 6, LoadFretboardPrefs, SaveFretboardPrefs},
 };
 
 // A record of the table: its tag is the code's last two characters.

@@ -20,7 +20,7 @@ public:
 };
 
 // The record of a preference code that the table of preference records serves ("pfgp", "pfcp", "pfTP", "pfLA",
-// "pfdf"); none for any other code.
+// "pfdf", "pfFB"); none for any other code.
 std::unique_ptr<EData> CreatePrefsData(uint32_t code, uint32_t version, const void* key);
 
 } // namespace PlugInData

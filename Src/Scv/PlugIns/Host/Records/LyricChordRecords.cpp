@@ -1,9 +1,11 @@
 // The dedicated handlers of lyric syllable assignments (older plug-ins see the first half of the newer pairs under
 // the older tags) and of chord symbols (older plug-ins name a chord by the entry at its position).
 
+#include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/PlugIns/Host/Records/EDataKinds.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
@@ -393,11 +395,122 @@ template <bool Forward> bool StepSuffix(RecordCall& call) {
 constexpr RecordHandler kSuffixHandler{LoadSuffix,   SaveSuffix,        CreateSuffix,
                                        DeleteSuffix, StepSuffix<false>, StepSuffix<true>};
 
+// ---- Fretboard group items ("SOfg": Others FretGroup, key group id and item number, seventeen incidents an item):
+// 204 bytes from layout 0x11000000 on (the name in UTF-16), 60 before it (the name in 48 bytes of 8-bit text); the
+// caller's count must be the layout's exactly.
+
+constexpr uint32_t kFretGroupLayoutVersion = 0x11000000;
+constexpr int32_t kOlderFretGroupSize = 60;
+constexpr int32_t kFretGroupNameOffset = 12;
+constexpr int32_t kOlderFretGroupNameBytes = 48;
+constexpr int16_t kNoGroup = -1;
+
+int32_t FretGroupSize(const RecordCall& call) {
+    return call.version >= kFretGroupLayoutVersion ? static_cast<int32_t>(sizeof(FretGroupItem)) : kOlderFretGroupSize;
+}
+
+bool FretGroupItemKeyed(const RecordCall& call) {
+    return call.K(1) >= 0 && call.K(1) <= 0x7FFF / kItemIncidents;
+}
+
+int16_t FretGroupFirstInci(int16_t item) {
+    return static_cast<int16_t>(item * kItemIncidents);
+}
+
+void FretGroupToCaller(const FretGroupItem& item, const RecordCall& call) {
+    std::memset(call.buffer, 0, static_cast<size_t>(FretGroupSize(call)));
+    call.SetW(0, item.fretInstID);
+    if (call.version >= kFretGroupLayoutVersion) {
+        std::memcpy(call.Bytes() + kFretGroupNameOffset, item.name, sizeof item.name);
+        return;
+    }
+    // Code units beyond eight bits become '?' in the older text.
+    for (int i = 0; i < kOlderFretGroupNameBytes - 1 && item.name[i]; ++i)
+        call.Bytes()[kFretGroupNameOffset + i] = item.name[i] < 0x100 ? static_cast<uint8_t>(item.name[i]) : '?';
+}
+
+void FretGroupFromCaller(FretGroupItem& item, const RecordCall& call) {
+    item = FretGroupItem();
+    item.fretInstID = call.W(0);
+    if (call.version >= kFretGroupLayoutVersion) {
+        std::memcpy(item.name, call.Bytes() + kFretGroupNameOffset, sizeof item.name);
+    } else {
+        for (int i = 0; i < kOlderFretGroupNameBytes && call.Bytes()[kFretGroupNameOffset + i]; ++i)
+            item.name[i] = call.Bytes()[kFretGroupNameOffset + i];
+    }
+    item.name[FretGroupItem::kNameUnits - 1] = 0;
+}
+
+bool LoadFretGroup(RecordCall& call) {
+    call.ReportSize(FretGroupSize(call));
+    if (!FretGroupItemKeyed(call) || !FretGroupItemExists(static_cast<uint16_t>(call.K(0)), call.K(1)))
+        return false;
+    if (!call.buffer)
+        return true;
+    FretGroupItem item;
+    if (call.count != FretGroupSize(call) ||
+        LoadOtherIncis(OtherTag::FretGroup, static_cast<uint16_t>(call.K(0)), FretGroupFirstInci(call.K(1)),
+                       kItemIncidents, &item) != kItemIncidents)
+        return false;
+    FretGroupToCaller(item, call);
+    return true;
+}
+
+bool SaveFretGroup(RecordCall& call) {
+    if (!call.buffer || call.count != FretGroupSize(call) || !FretGroupItemKeyed(call) ||
+        !FretGroupItemExists(static_cast<uint16_t>(call.K(0)), call.K(1)))
+        return false;
+    FretGroupItem item;
+    FretGroupFromCaller(item, call);
+    return SaveOtherIncis(OtherTag::FretGroup, static_cast<uint16_t>(call.K(0)), FretGroupFirstInci(call.K(1)),
+                          kItemIncidents, &item);
+}
+
+// A new item goes after the group's last (an item number past it is refused: items have no gaps).
+bool CreateFretGroup(RecordCall& call) {
+    if (!call.buffer || call.count != FretGroupSize(call) || call.K(0) == kNoGroup)
+        return false;
+    const auto group = static_cast<uint16_t>(call.K(0));
+    const int count = CountFretGroupItems(group);
+    if (call.K(1) != kNoGroup && call.K(1) != count)
+        return false;
+    if (count > 0x7FFF / kItemIncidents)
+        return false;
+    FretGroupItem item;
+    FretGroupFromCaller(item, call);
+    if (!SaveOtherIncis(OtherTag::FretGroup, group, FretGroupFirstInci(static_cast<int16_t>(count)), kItemIncidents,
+                        &item))
+        return false;
+    call.SetK(1, static_cast<int16_t>(count));
+    return true;
+}
+
+bool DeleteFretGroup(RecordCall& call) {
+    return FretGroupItemKeyed(call) && FretGroupItemExists(static_cast<uint16_t>(call.K(0)), call.K(1)) &&
+           DeleteOtherIncis(OtherTag::FretGroup, static_cast<uint16_t>(call.K(0)), FretGroupFirstInci(call.K(1)),
+                            kItemIncidents);
+}
+
+template <bool Forward> bool StepFretGroup(RecordCall& call) {
+    auto group = static_cast<uint16_t>(call.K(0));
+    int16_t n = call.K(1);
+    if (!(Forward ? NextFretGroupItem(group, n) : PreviousFretGroupItem(group, n)))
+        return false;
+    call.SetK(0, static_cast<int16_t>(group));
+    call.SetK(1, n);
+    return !call.buffer || LoadFretGroup(call);
+}
+
+constexpr RecordHandler kFretGroupHandler{LoadFretGroup,   SaveFretGroup,        CreateFretGroup,
+                                          DeleteFretGroup, StepFretGroup<false>, StepFretGroup<true>};
+
 } // namespace
 
 const RecordHandler* FindLyricChordHandler(uint32_t code) {
     if (code == MakeRecordCode('S', 'O', 'I', 'V'))
         return &kSuffixHandler;
+    if (code == MakeRecordCode('S', 'O', 'f', 'g'))
+        return &kFretGroupHandler;
     if (code == MakeRecordCode('S', 'D', 'C', 'h') || code == MakeCountedCode('E', 2, 'C', 'h'))
         return &kChordHandler;
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Options/DefaultFretboards.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Records/BaselineRecords.h"
@@ -13,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/BeatReports.h"
@@ -205,6 +207,28 @@ int32_t DefaultChordBaseline(int16_t type) {
     if (type == BaselineType::Fretboard)
         return kDefaultItemBaselineOffset + kFretboardBelowChord;
     return kDefaultItemBaselineOffset + (GetShowFretboards() ? kChordAboveFretboard : 0);
+}
+
+void ShowChordFretboards(bool on) {
+    SetShowFretboards(on);
+    SaveDocumentOptions();
+    ForEachPart([on](uint16_t) {
+        if (on)
+            CreateDefaultFretboards();
+        BaselineRecord chord;
+        if (!LoadBaseline(chord, BaselineType::Chord, 0, 0))
+            return true;
+        if (on) {
+            BaselineRecord fretboard;
+            fretboard.offset = chord.offset + kFretboardBelowChord;
+            SaveBaseline(fretboard, BaselineType::Fretboard, 0, 0, true);
+            chord.offset += kChordAboveFretboard;
+        } else {
+            chord.offset -= kChordAboveFretboard;
+        }
+        SaveBaseline(chord, BaselineType::Chord, 0, 0, true);
+        return true;
+    });
 }
 
 int32_t GetChordBaselineOffset(int16_t type, int16_t system, int16_t staff) {

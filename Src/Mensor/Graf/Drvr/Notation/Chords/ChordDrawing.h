@@ -60,3 +60,6 @@ inline constexpr int32_t kFretboardBelowChord = 102, kChordAboveFretboard = 144;
 // inch above the staff, raised over the diagrams while fretboards are shown; the diagrams' top as showing them
 // places it.
 int32_t DefaultChordBaseline(int16_t type);
+// Shows or hides the chords' fretboards in the document: each part shown with them gets the default fretboards, and
+// its score-wide chord baseline rises over the diagrams (the fretboard baseline set below it) or comes down again.
+void ShowChordFretboards(bool on);

@@ -205,8 +205,36 @@ final class MarkingBuilder {
             chord.lineadd = Harmonies.LINE_ABOVE;
             chord.chPercent = chord.fbPercent = Harmonies.FULL_SIZE;
             chord.horzMdur = harmony.start;
+            if (harmony.frame != null && !none)
+                showFretboard(chord, harmony);
             Pdk.createDetail(chord, staves[Math.min(harmony.staff, staves.length) - 1], measure,
                              ScoreBuilder.CHOOSE_NUMBER);
+        }
+    }
+
+    private FretboardPrefs fretLook;
+
+    // The chord shows the file's diagram in the document's default style; the document then shows fretboards.
+    private void showFretboard(Chord2010 chord, ScoreModel.Harmony harmony) {
+        if (fretLook == null) {
+            fretLook = new FretboardPrefs();
+            fretLook.tagValue = Frames.FRETBOARD_PREFS;
+            if (!Pdk.loadPrefs(fretLook, (short) 0))
+                fretLook.versionValue = 0;
+        }
+        if (fretLook.versionValue == 0)
+            return;
+        int item = Frames.item(Frames.group(chord.suffix, chord.showPlay),
+                               Frames.rootIndex(harmony.rootStep, harmony.rootAlter, 0), harmony.frame,
+                               fretLook.defFretInst);
+        if (item < 0)
+            return;
+        chord.showPlay |= Frames.SHOW_FRETBOARD;
+        chord.fbData = (short) item;
+        chord.fbStyleID = fretLook.defFretStyle;
+        if (!fretLook.showFretboards) {
+            fretLook.showFretboards = true;
+            Pdk.savePrefs(fretLook);
         }
     }
 

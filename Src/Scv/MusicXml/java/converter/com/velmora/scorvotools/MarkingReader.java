@@ -58,9 +58,32 @@ final class MarkingReader {
                     harmony.bassStep = bass[0];
                     harmony.bassAlter = bass[1];
                 }
+                harmony.frame = frameOf(chord, harmony);
             }
             bar.harmonies.add(harmony);
         }
+    }
+
+    private static Boolean showsFretboards;
+
+    // The diagram a chord shows where the document shows fretboards: its group's item's diagram for its root
+    // (below a capo, the root the capo's fret lowers it to); none for a font fretboard or one not stored.
+    private static ScoreModel.Frame frameOf(Chord2010 chord, ScoreModel.Harmony harmony) {
+        if (showsFretboards == null) {
+            FretboardPrefs look = new FretboardPrefs();
+            look.tagValue = Frames.FRETBOARD_PREFS;
+            showsFretboards = Pdk.loadPrefs(look, (short) 0) && look.showFretboards;
+        }
+        if (!showsFretboards || (chord.showPlay & Frames.SHOW_FRETBOARD) == 0 ||
+            (chord.fbData & Frames.FONT_FRETBOARD) != 0)
+            return null;
+        short group = Frames.group(chord.suffix, chord.showPlay);
+        int item = chord.fbData & Frames.ITEM_MASK;
+        FretGroup stored = Frames.loadItem(group, item);
+        int capo = (chord.capoData & Frames.CAPO_ON) != 0 ? chord.capoData & Frames.CAPO_FRET : 0;
+        int root = Frames.rootIndex(harmony.rootStep, harmony.rootAlter, capo);
+        Fretboard diagram = stored == null ? null : Frames.loadDiagram(group, item, root);
+        return diagram == null ? null : Frames.frame(diagram, Frames.strings(stored));
     }
 
     private static final Map<Short, ScoreModel.Harmony> SUFFIX_KINDS = new HashMap<>();
@@ -122,6 +145,7 @@ final class MarkingReader {
     static void forget() {
         ARTICULATION_NAMES.clear();
         SUFFIX_KINDS.clear();
+        showsFretboards = null;
     }
 
     void readDirections(int measures) {

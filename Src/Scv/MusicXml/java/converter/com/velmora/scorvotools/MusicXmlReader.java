@@ -1507,6 +1507,15 @@ final class MusicXmlReader {
                 chord.degrees.add(new int[] {(int) number(child(degree, "degree-value"), 1, 13, where),
                                              alter == null ? 0 : (int) Math.round(decimal(alter, -2, 2, where)), kind});
         }
+        XmlElement frame = child(harmony, "frame");
+        if (frame != null && !chord.kind.equals(Harmonies.NONE)) {
+            // A damaged diagram is left out; the chord symbol still comes in.
+            try {
+                chord.frame = readFrame(frame, where);
+            } catch (ConversionException e) {
+                warn("The fretboard of a chord symbol of " + where + " was left out: " + e.getMessage());
+            }
+        }
         long at = cursor;
         XmlElement offset = child(harmony, "offset");
         if (offset != null)
@@ -1517,6 +1526,46 @@ final class MusicXmlReader {
         chord.staff = staff != null ? (int) number(staff, 1, MOST_STAVES_IN_PART, where) : 1;
         if (bar.harmonies.size() < Harmonies.MOST_IN_MEASURE)
             bar.harmonies.add(chord);
+    }
+
+    // A fretboard diagram: its notes, a barre from the note that starts it to the one that stops it on the same
+    // fret; a note on a string the diagram lacks is left out.
+    private static ScoreModel.Frame readFrame(XmlElement frame, String where) throws ConversionException {
+        ScoreModel.Frame diagram = new ScoreModel.Frame();
+        String at = where + " (<frame>)";
+        diagram.strings = (int) number(child(frame, "frame-strings"), 1, Tablature.MOST_STRINGS, at);
+        diagram.frets = (int) number(child(frame, "frame-frets"), 1, Frames.MOST_FRET_SPACES, at);
+        XmlElement first = child(frame, "first-fret");
+        if (first != null)
+            diagram.firstFret = (int) number(first, 1, Tablature.MOST_FRETS, at);
+        java.util.Map<Integer, Integer> barreStarts = new java.util.HashMap<>();
+        for (XmlElement note : children(frame, "frame-note")) {
+            if (diagram.notes.size() >= Frames.MOST_CELLS)
+                break;
+            int string = (int) number(child(note, "string"), 1, Tablature.MOST_STRINGS, at);
+            int fret = (int) number(child(note, "fret"), 0, Tablature.MOST_FRETS, at);
+            if (string > diagram.strings) {
+                warn("A fretboard note of " + where + " on string " + string + " of " + diagram.strings +
+                     " was left out.");
+                continue;
+            }
+            if (fret > 0 && (fret < diagram.firstFret || fret >= diagram.firstFret + diagram.frets)) {
+                warn("A fretboard note of " + where + " on fret " + fret + ", outside the diagram's frets " +
+                     diagram.firstFret + " to " + (diagram.firstFret + diagram.frets - 1) + ", was left out.");
+                continue;
+            }
+            diagram.notes.add(new int[] {string, fret, Frames.finger(text(child(note, "fingering")))});
+            XmlElement barre = child(note, "barre");
+            String type = barre == null ? "" : barre.getAttribute("type");
+            if (type.equals("start"))
+                barreStarts.put(fret, string);
+            else if (type.equals("stop") && barreStarts.containsKey(fret) && fret > 0 &&
+                     diagram.barres.size() < Frames.MOST_CELLS) {
+                int from = barreStarts.remove(fret);
+                diagram.barres.add(new int[] {Math.min(from, string), Math.max(from, string), fret});
+            }
+        }
+        return diagram;
     }
 
     private static int[] harmonyNote(XmlElement step, XmlElement alter, String where) throws ConversionException {

@@ -832,10 +832,51 @@ final class MusicXmlWriter {
                                       : degree[2] == ScoreModel.Harmony.ALTER ? "alter"
                                                                               : "subtract");
         }
+        if (harmony.frame != null && !none)
+            writeFrame(element, harmony.frame);
         if (harmony.start != cursor.at)
             add(element, "offset", Long.toString((long) harmony.start * parts - cursor.out));
         if (staffOf(part, harmony.staff) != null)
             add(element, "staff", staffOf(part, harmony.staff));
+    }
+
+    // A fretboard diagram, its notes from the lowest string up; a barre starts on its lowest string and stops on
+    // its highest, where a note of its fret stands (made when the diagram has none there).
+    private void writeFrame(Element harmony, ScoreModel.Frame frame) {
+        java.util.TreeMap<Integer, java.util.List<int[]>> byString = new java.util.TreeMap<>(
+            java.util.Comparator.reverseOrder());
+        for (int[] note : frame.notes)
+            byString.computeIfAbsent(note[0], s -> new java.util.ArrayList<>()).add(note.clone());
+        java.util.Map<int[], String> barreOf = new java.util.IdentityHashMap<>();
+        for (int[] barre : frame.barres)
+            for (int end = 0; end < 2; ++end) {
+                int string = end == 0 ? barre[1] : barre[0];
+                java.util.List<int[]> notes = byString.computeIfAbsent(string, s -> new java.util.ArrayList<>());
+                int[] found = null;
+                for (int[] note : notes)
+                    if (note[1] == barre[2] && !barreOf.containsKey(note))
+                        found = note;
+                if (found == null)
+                    notes.add(found = new int[] {string, barre[2], 0});
+                barreOf.put(found, end == 0 ? "start" : "stop");
+            }
+        if (byString.isEmpty())
+            return;
+        Element element = add(harmony, "frame");
+        add(element, "frame-strings", Integer.toString(frame.strings));
+        add(element, "frame-frets", Integer.toString(frame.frets));
+        if (frame.firstFret > 1)
+            add(element, "first-fret", Integer.toString(frame.firstFret));
+        for (java.util.List<int[]> notes : byString.values())
+            for (int[] note : notes) {
+                Element written = add(element, "frame-note");
+                add(written, "string", Integer.toString(note[0]));
+                add(written, "fret", Integer.toString(note[1]));
+                if (note[2] != 0)
+                    add(written, "fingering", Frames.fingerText(note[2]));
+                if (barreOf.containsKey(note))
+                    add(written, "barre").setAttribute("type", barreOf.get(note));
+            }
     }
 
     // The strokes of a tremolo between two notes; whether the next such note starts one.

@@ -239,6 +239,17 @@ final class ScoreModel {
         final List<int[]> degrees = new ArrayList<>();
         // The suffix as the score shows it, for a kind MusicXML has no name for (null: the kind's own).
         String kindText;
+        // The fretboard diagram shown with the chord; null for none.
+        Frame frame;
+    }
+
+    // A chord's fretboard diagram as MusicXML's frame holds it: its strings (1 the highest) and fret spaces, the
+    // fret of its first space, and its notes {string, fret (0 open), finger (0 none, 5 thumb)}; a string without a
+    // note is not played. Barres {lower string number, higher string number, fret}.
+    static final class Frame {
+        int strings = 6, frets = 4, firstFret = 1;
+        final List<int[]> notes = new ArrayList<>();
+        final List<int[]> barres = new ArrayList<>();
     }
 
     // A marking of a staff at a place in the measure.
