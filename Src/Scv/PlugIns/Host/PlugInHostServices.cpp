@@ -27,6 +27,7 @@ public:
         if (main)
             BuildPlugInMenu(GetMenu(main));
     }
+    void StartInterchangeConverterEarly() override { ::StartInterchangeConverterEarly(); }
     void UnloadPlugIns(HWND main) override { UnloadAllPlugIns(main, true); }
     void UnloadBuiltInPlugIns() override { UnloadInternalPlugins(nullptr); }
     void CloseAllPlugInWindows() override { ::CloseAllPlugInWindows(); }

@@ -44,7 +44,6 @@
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Playback/RouteHandlers.h"
-#include "Scv/PlugIns/Host/BuiltInPlugIns.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
 #include "Scv/Printing/ScanImport.h"
@@ -245,7 +244,7 @@ BOOL SVScorvoApp::InitInstance() {
         for (int32_t i = 0; i < commandLine_->files.GetSize(); ++i) {
             MENSORFILE file(commandLine_->files[i].path);
             if (IsInterchangeScore(file)) {
-                StartInterchangeConverterEarly();
+                Notify<PlugInHostServices>().StartInterchangeConverterEarly();
                 break;
             }
         }

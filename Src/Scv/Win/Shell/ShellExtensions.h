@@ -14,6 +14,8 @@ struct PlugInHostServices {
     // Start-up: the plug-in folder scanned (unless the command line said not to), the built-in plug-ins loaded and
     // the Plug-ins menu filled.
     virtual void LoadPlugIns(HWND, bool /*scanFolder*/) {}
+    // A MusicXML file is named on the command line: the converter's VM starts beside the rest of the start.
+    virtual void StartInterchangeConverterEarly() {}
     // The main frame's close: every plug-in window closed, every plug-in terminated and unloaded.
     virtual void UnloadPlugIns(HWND) {}
     // The application's exit: the built-in plug-ins still loaded are unloaded.
