@@ -1,7 +1,7 @@
 // The driver timer's accuracy: for 60 s (SCV_TIMER_SECONDS) a packet falls due every millisecond, topped up the
 // way playback tops up the output queues; the slot notes how late each packet reaches it. The baseline in the same
 // run is a bare thread sleeping to each millisecond on the same clock, 10 s of it, in rounds between the driver's.
-// Median and 99th-percentile lateness.
+// Median and 99th-percentile lateness; the driver's median at most 0.1 ms over the bare thread's.
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -54,12 +54,20 @@ bool Ignore(const MIDIPACKET&) {
 void NoSync(int16_t) {}
 void NoDialog(HWND) {}
 
-void Summarise(const char* name, std::vector<int64_t> values) {
+// The median lateness in milliseconds.
+double Summarise(const char* name, std::vector<int64_t> values) {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     auto at = [&](double q) { return double(values[size_t(q * double(values.size() - 1))]) / 1000.0; };
     std::printf("%-10s %8zu packets  median %.3f ms  99th percentile %.3f ms  max %.3f ms\n", name, values.size(),
                 at(0.5), at(0.99), at(1.0));
+    return at(0.5);
 }
+
+// A note played a tenth of a millisecond later than a bare sleeping thread would play it is not heard; the
+// driver's own timing must cost no more.
+constexpr double kLatenessOverBareMs = 0.1;
 
 // Playback's part: the packets due before the driver time plus 10 ms join queue 1.
 void PlacePackets() {
@@ -184,7 +192,10 @@ int main() {
             BaselineRound(baselineMs, bare);
     }
     CloseMIDIDriver();
-    Summarise("driver", driver);
-    Summarise("baseline", bare);
+    const double driverMedian = Summarise("driver", driver);
+    const double bareMedian = Summarise("baseline", bare);
+    const double over = driverMedian - bareMedian;
+    std::printf("median lateness over the bare thread's (target %.1f ms at most): %.3f ms  %s\n", kLatenessOverBareMs,
+                over, over <= kLatenessOverBareMs ? "met" : "above");
     return 0;
 }

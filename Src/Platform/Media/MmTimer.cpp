@@ -165,7 +165,11 @@ UINT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UIN
     if (!callback || (flags & TIME_PERIODIC))
         return 0;
     TimerThread& timer = Timer();
-    return timer.Arm(timer.Now() + int64_t(delay) * 1000, callback, user);
+    // Due on the millisecond tick of timeGetTime, `delay` ticks on: a delay the caller counted in whole
+    // milliseconds of that time then lands on its due millisecond, not up to one later.
+    const int64_t now = timer.Now();
+    const int64_t tick = now - now % 1000;
+    return timer.Arm(tick + int64_t(delay) * 1000, callback, user);
 }
 
 MMRESULT timeKillEvent(UINT timerId) {

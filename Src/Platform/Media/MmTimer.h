@@ -41,7 +41,8 @@ MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
 // Periods outside the device's range are refused.
 MMRESULT timeBeginPeriod(UINT period);
 MMRESULT timeEndPeriod(UINT period);
-// One-shot events only: the event's id, or 0 (a periodic event or no callback).
+// One-shot events only, due when timeGetTime has moved `delay` milliseconds on: the event's id, or 0 (a periodic
+// event or no callback).
 UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);
 // TIMERR_NOCANDO when no such event is pending or running.
 MMRESULT timeKillEvent(UINT timerId);

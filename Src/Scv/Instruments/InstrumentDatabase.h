@@ -149,6 +149,17 @@ public:
     SQLiteDatabase& Connection() { return db_; }
 
 private:
+    // A catalogue instrument's names in plain lower case, as staff names are matched against them.
+    struct MatchNames {
+        SVInstrumentData* instrument;
+        ScvUString full, name;
+        // Neither the generic instrument nor that of new staves: no staff name stands for them.
+        bool named;
+    };
+    // Every catalogue instrument's names, read on the first match (the catalogue does not change while the program
+    // runs).
+    const std::vector<MatchNames>& CatalogueMatchNames();
+
     void Load();
     SQLiteStatement& Statement(int which) { return *statements_[static_cast<size_t>(which)]; }
     ScoreOrder* ReadScoreOrderRow(SQLiteStatement& statement);
@@ -176,6 +187,8 @@ private:
     SQLiteDatabase db_;
     std::array<std::unique_ptr<SQLiteStatement>, InstrumentStatement::Count> statements_;
     std::unique_ptr<SQLiteStatement> familyStatement_, childFamiliesStatement_;
+    std::vector<MatchNames> matchNames_;
+    uint8_t matchNamesRead_ = 0;
     uint8_t loaded_ = 0;
     uint8_t present_ = 0;
 };

@@ -69,6 +69,22 @@ constexpr NameAlias kNameAliases[] = {
 
 } // namespace
 
+const std::vector<InstrumentDatabase::MatchNames>& InstrumentDatabase::CatalogueMatchNames() {
+    if (matchNamesRead_)
+        return matchNames_;
+    matchNamesRead_ = 1;
+    for (const int32_t id : GetAllInstrumentIds()) {
+        SVInstrumentData* instrument = GetInstrument(id);
+        if (!instrument)
+            continue;
+        const bool named = !IsGenericInstrument(instrument->instrumentUuid) &&
+                           !UuidEquals(instrument->instrumentUuid, GetNewStaffInstrumentUuid());
+        matchNames_.push_back(
+            {instrument, PlainLower(instrument->GetFullName()), PlainLower(instrument->instrumentName), named});
+    }
+    return matchNames_;
+}
+
 SVInstrumentData* InstrumentDatabase::FindInstrumentByStaffName(const ScvUString& staffName) {
     ScvUString key = staffName;
     key.TrimLeft();
@@ -81,13 +97,12 @@ SVInstrumentData* InstrumentDatabase::FindInstrumentByStaffName(const ScvUString
         return nullptr;
     SVInstrumentData* best = nullptr;
     int bestLength = 0;
-    for (const int32_t id : GetAllInstrumentIds()) {
-        SVInstrumentData* instrument = GetInstrument(id);
-        if (!instrument || IsGenericInstrument(instrument->instrumentUuid) ||
-            UuidEquals(instrument->instrumentUuid, GetNewStaffInstrumentUuid()))
+    for (const MatchNames& names : CatalogueMatchNames()) {
+        if (!names.named)
             continue;
-        const ScvUString full = PlainLower(instrument->GetFullName());
-        const ScvUString name = PlainLower(instrument->instrumentName);
+        SVInstrumentData* instrument = names.instrument;
+        const ScvUString& full = names.full;
+        const ScvUString& name = names.name;
         if (key == full || key == name)
             return instrument;
         // "Trombone solo", "Acoustic Grand Piano": the longest catalogue name that starts or ends the staff's name
@@ -123,12 +138,12 @@ UuidBytes InstrumentDatabase::GuessInstrumentUuid(const StaffInstrumentTraits& t
     key.MakeLower();
     UuidBytes result = GetGenericInstrumentUuid();
     int bestLength = 0;
-    for (const int32_t id : GetAllInstrumentIds()) {
-        SVInstrumentData* instrument = GetInstrument(id);
-        if (!instrument || !Passes(*instrument, traits, severalClefs, staffIndex))
+    for (const MatchNames& names : CatalogueMatchNames()) {
+        SVInstrumentData* instrument = names.instrument;
+        if (!Passes(*instrument, traits, severalClefs, staffIndex))
             continue;
-        const ScvUString full = PlainLower(instrument->GetFullName());
-        const ScvUString name = PlainLower(instrument->instrumentName);
+        const ScvUString& full = names.full;
+        const ScvUString& name = names.name;
         if (full.IsEmpty() && !severalClefs)
             continue;
         if (key == full || key == name)

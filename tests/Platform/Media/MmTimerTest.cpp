@@ -69,6 +69,23 @@ TEST_F(MmTimerTest, OneShotFiresOnceAtItsDueTime) {
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO);
 }
 
+TEST_F(MmTimerTest, AnEventArmedWithinAMillisecondFallsDueOnTheTick) {
+    ManualMmClock within{5'000'600};
+    SetMmClock(&within);
+    Fired f;
+    timeSetEvent(2, 1, Record, reinterpret_cast<DWORD_PTR>(&f), TIME_ONESHOT);
+    ManualMmClock beforeTick{5'001'999};
+    SetMmClock(&beforeTick);
+    beforeTick.Advance(0);
+    EXPECT_EQ(f.count, 0);
+    ManualMmClock onTick{5'002'000};
+    SetMmClock(&onTick);
+    onTick.Advance(0);
+    EXPECT_EQ(f.count, 1);
+    EXPECT_EQ(f.at, 5002u);
+    SetMmClock(&clock);
+}
+
 TEST_F(MmTimerTest, CallbacksRearmAndCancelFromInside) {
     Fired f;
     timeSetEvent(4, 1, RearmTwice, reinterpret_cast<DWORD_PTR>(&f), TIME_ONESHOT);
