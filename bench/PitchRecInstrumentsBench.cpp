@@ -472,6 +472,7 @@ Figures Score(const std::vector<Note>& notes, const std::vector<Heard>& heard) {
         if (used[i])
             continue;
         const double t = heard[i].on - latency;
+        // SCV_BENCH_EXTRA lists every unmatched note-on and the played notes around it.
         if (std::getenv("SCV_BENCH_EXTRA"))
             for (const Note& n : notes)
                 if (t >= n.onsetMs - kOnsetWindowMs && t < n.onsetMs + n.lengthMs + 100)
@@ -609,8 +610,13 @@ int main() {
             for (size_t i = 0; i < hearings.size(); ++i) {
                 HeardNotes heard[kAnalyzers];
                 hearings[i]->Finish(heard);
-                for (int a = 0; a < kAnalyzers; ++a)
+                for (int a = 0; a < kAnalyzers; ++a) {
+                    // SCV_BENCH_EXTRA heads each hearing's list with its analyzer, melody and level.
+                    if (std::getenv("SCV_BENCH_EXTRA"))
+                        std::printf("%s, melody %zu, level %zu:\n", kAnalyzerNames[a], i % renders.size(),
+                                    i / renders.size());
                     totals[i / renders.size()][a].Add(Score(melodies[i % renders.size()], heard[a].notes));
+                }
             }
             for (int a = 0; a < kAnalyzers; ++a)
                 for (size_t l = 0; l < std::size(kLevels); ++l) {
