@@ -200,14 +200,48 @@ int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) {
     if (i < 2 || envelope[size_t(i)].time <= after)
         return otherwise;
     const float top = envelope[size_t(i)].peak;
-    // The attack began where the rise began.
+    // The attack began where the rise began: back while the level falls towards the valley before it, down to a
+    // tenth of the note's level (a slow attack rises under the level threshold for several sub-blocks).
     while (i > 2 && envelope[size_t(i - 1)].time > after && rises(i - 1))
+        --i;
+    float loudest = top;
+    for (size_t k = size_t(i); k < envelope.size(); ++k)
+        loudest = std::max(loudest, envelope[k].peak);
+    // A sub-block belongs to the ramp when it is quieter than the next and louder than the one before it.
+    auto onRamp = [&](int k) {
+        const float peak = envelope[size_t(k)].peak;
+        return k >= 1 && envelope[size_t(k)].time > after && peak < kAttackStep * envelope[size_t(k + 1)].peak &&
+               peak >= kAttackFloor * loudest &&
+               (envelope[size_t(k - 1)].peak < kAttackStep * peak ||
+                envelope[size_t(k - 1)].peak < kAttackFloor * loudest);
+    };
+    while (i > 0 && onRamp(i - 1))
         --i;
     lastAttack = envelope[size_t(i)].time;
     // A shallow swell of a note already sounding at the new pitch: the note began where its pitch began.
     if (before(i) > kReattackDip * top && lastKey != kNoNote && lastKey != current.stableNote)
         return std::min(lastAttack, SlurTime(lastAttack, lastKey, true));
     return lastAttack;
+}
+
+int32_t PitchRecWaveIn::ValleyTime(int32_t from, int32_t to, int32_t otherwise) const {
+    // The quietest sub-block in the span, where the old note's release gives way to the new note's rise.
+    int lowest = -1;
+    for (int i = 0; i < kEnvelope; ++i)
+        if (envelope[size_t(i)].time >= from && envelope[size_t(i)].time <= to &&
+            envelope[size_t(i)].time > lastNoteOn &&
+            (lowest < 0 || envelope[size_t(i)].peak < envelope[size_t(lowest)].peak))
+            lowest = i;
+    if (lowest < 1)
+        return otherwise;
+    float before = 0.0f, after = 0.0f;
+    for (int i = 0; i < kEnvelope; ++i)
+        if (envelope[size_t(i)].time > lastNoteOn)
+            (i < lowest ? before : after) = std::max(i < lowest ? before : after, envelope[size_t(i)].peak);
+    const float valley = envelope[size_t(lowest)].peak;
+    return valley <= kSlurDip * before && valley <= kSlurDip * after
+               ? std::min(otherwise, envelope[size_t(lowest)].time)
+               : otherwise;
 }
 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
@@ -388,9 +422,11 @@ void PitchRecWaveIn::PostChanges() {
     if (current.stableNote != previous.stableNote && current.stableNote != kNoNote) {
         // A note played again without a fast rise starts from the valley of its re-attack.
         const bool replayed = reattackTime > lastNoteOn && current.stableNote == lastKey;
-        lastNoteOn = AttackTime(
-            replayed ? reattackTime
-                     : SlurTime(current.stableNote == previous.rawNote ? previous.time : t, previous.stableNote));
+        const int32_t agreed = current.stableNote == previous.rawNote ? previous.time : t;
+        const int32_t blockMs = FramesToMs(blockLength, sampleRate);
+        lastNoteOn = AttackTime(replayed ? reattackTime
+                                         : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs,
+                                                      SlurTime(agreed, previous.stableNote)));
         lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }

@@ -22,6 +22,14 @@ public:
     static constexpr float kReattackDip = 0.5f;
     static constexpr float kReattackRise = 1.5f;
     static constexpr int32_t kReattackSettleBlocks = 2;
+    // An attack begins at the last sub-block before its rise that is below this share of the note's level.
+    static constexpr float kAttackFloor = 0.1f;
+    // Each sub-block of a slow attack is at least this much louder than the one before it.
+    static constexpr float kAttackStep = 0.9f;
+    // A slurred note began at the quietest sub-block of the blocks before its pitch settled, when that lies this far
+    // below the levels on both sides of it.
+    static constexpr float kSlurDip = 0.85f;
+    static constexpr int32_t kSlurReachBlocks = 3;
     // A block this self-similar at its crossings' period keeps it; else the first multiple of the period, up to
     // kMaxPartial, at which it is at least kRepeatsAtMultiple and kRepeatsBetter more self-similar is the note's.
     static constexpr float kRepeats = 0.8f;
@@ -87,6 +95,8 @@ private:
     // blocks before and this one repeat at its period about as much as at the sounding key's (`beatSounding`: by
     // kSlurMargin more); `otherwise` when none does.
     int32_t SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding = false) const;
+    // When the quietest sub-block between from and to began, if it is a dip; `otherwise` when none is.
+    int32_t ValleyTime(int32_t from, int32_t to, int32_t otherwise) const;
     int32_t LagOfKey(int32_t key) const;
     void KeepPast(int32_t firstSampleTime);
     void PeriodAnalysis(int32_t firstSampleTime);

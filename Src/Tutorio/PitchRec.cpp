@@ -15,6 +15,9 @@ constexpr int32_t kLibrarySuccess = 1;
 constexpr char16_t kLibraryFile[] = u"libsonarel.so";
 // The library's debug level that writes no log lines, failures neither.
 constexpr int32_t kQuietLibraryLog = 0;
+constexpr int kStableNotes = 0; // the channel the library reports settled notes on
+constexpr int kNoteOffStatus = 0x80;
+constexpr int kNoteOnStatus = 0x90;
 
 } // namespace
 
@@ -298,6 +301,28 @@ int PitchRecSonarel::GetMicSources(PtrList<CharString>& list) {
 
 int PitchRecSonarel::GetSystemTime() {
     return systemTime ? static_cast<int>(static_cast<uint32_t>(systemTime())) : 0;
+}
+
+void StartNoteEntry(PitchRec& recogniser, int inputSource, bool listening) {
+    PtrList<CharString> inputs;
+    recogniser.GetMicSources(inputs);
+    recogniser.SetMicSource(inputSource);
+    recogniser.Enable(listening);
+    recogniser.SetVoiceMode(false);
+    recogniser.SetPitchBend(false);
+}
+
+bool NextEntryNote(PitchRec& recogniser, int& time, uint8_t& status, uint8_t& key, uint8_t& velocity) {
+    int kind = 0, data1 = 0, data2 = 0;
+    while (recogniser.GetMessage(time, kind, data1, data2)) {
+        if ((kind & 0x0F) != kStableNotes || ((kind & 0xF0) != kNoteOffStatus && (kind & 0xF0) != kNoteOnStatus))
+            continue;
+        status = uint8_t(kind);
+        key = uint8_t(data1 & 0x7F);
+        velocity = uint8_t(data2 & 0x7F);
+        return true;
+    }
+    return false;
 }
 
 } // namespace Tutorio

@@ -147,6 +147,8 @@ class PitchRecSonarelFile : public PitchRecSonarel {
 public:
     explicit PitchRecSonarelFile(std::string audioFile) : path(std::move(audioFile)) {}
     ~PitchRecSonarelFile() override;
+    // The library's capture device once Init made it (a kvLib::SoundIn), for a listener that wants its blocks.
+    void* Device() const { return device; }
 
 protected:
     void* CreateRecognizer(int rate) override;
@@ -155,5 +157,12 @@ private:
     std::string path;
     void* device = nullptr; // the library's capture device, owned
 };
+
+// The microphone note entry's recogniser as the MIDI driver's slot starts it: the input source chosen, enabled
+// (or not) as the user asked, without voice mode or pitch bends. The instrument bench starts it the same way.
+void StartNoteEntry(PitchRec& recogniser, int inputSource, bool listening);
+
+// The next settled note (note-on or note-off) the recogniser heard; false when none waits.
+bool NextEntryNote(PitchRec& recogniser, int& time, uint8_t& status, uint8_t& key, uint8_t& velocity);
 
 } // namespace Tutorio

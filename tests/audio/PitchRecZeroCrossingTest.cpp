@@ -336,16 +336,21 @@ TEST_F(ZeroCrossingTest, VoiceModeBendsAGlideInsteadOfStartingNewNotes) {
     EXPECT_LT(highest, 230);
 }
 
+struct RecogniseOptions {
+    bool applyTypeZero = false; // as the program's recognizer enables: instrument type 0 applied
+};
+
 class ZeroCrossingMelodyTest : public CleanStateTest {
 protected:
     // Runs the rendered file through the exports; an instrument type of 0 applies none (method 1, the default).
-    std::vector<PitchRecMessage> Recognise(const std::string& path, int32_t instrumentType) {
+    std::vector<PitchRecMessage> Recognise(const std::string& path, int32_t instrumentType,
+                                           RecogniseOptions options = {}) {
         auto* device = static_cast<kvLib::SoundIn*>(SONAREL_GetSoundInInstance(path.c_str()));
         std::unique_ptr<kvLib::SoundIn> owned(device);
         SONAREL_HANDLE handle = SONAREL_InitPitchRecCustom(44100, device);
         EXPECT_NE(handle, nullptr);
         EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICSOURCE, 0), SONAREL_SUCCESS);
-        if (instrumentType) {
+        if (instrumentType || options.applyTypeZero) {
             EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_INSTRUMENTTYPE, instrumentType), SONAREL_SUCCESS);
         }
         EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_ENABLE, 1), SONAREL_SUCCESS);
@@ -395,6 +400,34 @@ TEST_F(ZeroCrossingMelodyTest, RenderedMelodiesGiveTheirNotesAtTheirOnsets) {
             }
         }
     }
+}
+
+// The microphone note entry's analyzer (the program applies instrument type 0) hears each family of instrument as
+// one note-on a played note, of its key: a blown tone detached, a tone with vibrato held legato (vibrato and the
+// change of note give no extra notes) and a struck, decaying tone; at the render's own level and at an input gain's.
+TEST_F(ZeroCrossingMelodyTest, TheNoteEntryHearsEachFamilyAsItsNotes) {
+    struct Case {
+        int patch;
+        int32_t stepMs, heldMs;
+    };
+    const std::vector<int> melody = {62, 64, 66, 67, 69, 67, 64, 71, 74, 72, 69, 65};
+    constexpr int32_t kNoInstrumentChosen = 0;
+    for (const Case& c : {Case{kFlutePatch, 400, 260}, Case{kVoicePatch, 450, 400}, Case{kPianoPatch, 380, 300}})
+        for (float peak : {0.0f, kInputPeak}) {
+            std::vector<PlayedNote> played;
+            std::vector<float> samples = RenderMelody(c.patch, melody, c.stepMs, c.heldMs, played);
+            if (peak > 0.0f)
+                ScaleToPeak(samples, peak);
+            const std::string path = scratch.File("entry" + std::to_string(c.patch) + ".wav");
+            ASSERT_TRUE(WriteMonoWave(path, samples));
+            std::vector<int> keys;
+            for (const PitchRecMessage& m : Recognise(path, kNoInstrumentChosen, {.applyTypeZero = true}))
+                keys.push_back(m.data1);
+            std::vector<int> expected;
+            for (const PlayedNote& p : played)
+                expected.push_back(p.note);
+            EXPECT_EQ(keys, expected) << "patch " << c.patch << " peak " << peak;
+        }
 }
 
 } // namespace

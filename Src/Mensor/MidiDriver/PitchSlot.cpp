@@ -19,7 +19,6 @@ namespace {
 constexpr WCHAR kPitchSection[] = u"PRECDRVR";
 constexpr int32_t kPitchSampleRate = 44100;
 constexpr int32_t kPitchLibrarySuccess = 1;
-constexpr uint8_t kPitchStableNotes = 0; // the channel the library reports settled notes on
 constexpr int16_t kPitchHighestKey = 127;
 constexpr float kPitchGainUnits = 1000.0f;
 
@@ -79,20 +78,6 @@ std::unique_ptr<Tutorio::PitchRecSonarel> MakeRecogniser() {
     return std::make_unique<Tutorio::PitchRecSonarel>();
 }
 
-// The next settled note (note-on or note-off) the recogniser heard; false when none waits.
-bool NextNoteMessage(Tutorio::PitchRec& recogniser, int& time, uint8_t& status, uint8_t& key, uint8_t& velocity) {
-    int kind = 0, data1 = 0, data2 = 0;
-    while (recogniser.GetMessage(time, kind, data1, data2)) {
-        if ((kind & 0x0F) != kPitchStableNotes || ((kind & 0xF0) != 0x80 && (kind & 0xF0) != 0x90))
-            continue;
-        status = uint8_t(kind);
-        key = uint8_t(data1 & 0x7F);
-        velocity = uint8_t(data2 & 0x7F);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool ScvGetUsePitchquill() {
@@ -123,12 +108,7 @@ bool PitchStart() {
         MessageBoxW(nullptr, u"Error initializing Pitch Recognition", u"Testing", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    Tutorio::PtrList<Tutorio::CharString> inputs;
-    made->GetMicSources(inputs);
-    made->SetMicSource(pitch.inputSource);
-    made->Enable(GetUsePitchInput());
-    made->SetVoiceMode(false);
-    made->SetPitchBend(false);
+    Tutorio::StartNoteEntry(*made, pitch.inputSource, GetUsePitchInput());
     const std::lock_guard<std::mutex> lock(pitchRecogniserLock);
     pitchRecogniser = std::move(made);
     return true;
@@ -158,7 +138,7 @@ void PitchPoll() {
         return;
     int time = 0;
     uint8_t status = 0, key = 0, velocity = 0;
-    while (NextNoteMessage(*pitchRecogniser, time, status, key, velocity)) {
+    while (Tutorio::NextEntryNote(*pitchRecogniser, time, status, key, velocity)) {
         MIDIPACKET packet{};
         packet.time = pitchRecogniser->GetSystemTime() - time;
         packet.virtChannel = pitch.channel;
