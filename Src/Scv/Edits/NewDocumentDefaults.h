@@ -18,3 +18,5 @@ void CreateDefaultMeasureNumberRegion();
 // The music spacing of a new score: measures as narrow as their music, down to five staff spaces, with a quarter of
 // a space between the entries of a dense run.
 void SetNewScoreMusicSpacing();
+// The ties of a new score: inside the staff an arc stays in the space of its ends, flatter where it must.
+void SetNewScoreTieShapes();
