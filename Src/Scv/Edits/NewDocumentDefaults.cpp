@@ -7,6 +7,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/StandardArticulations.h"
@@ -49,6 +50,10 @@ constexpr int16_t kLyricBaselineNumbers = 10;
 // quarter of a space between the drawn entries of a dense run.
 constexpr int32_t kNewScoreMinimumMeasureWidth = 120;
 constexpr int32_t kNewScoreMinimumDistance = 6;
+// A tie's ends an eighth of a space off their noteheads, its arc a quarter of a space off the staff lines.
+constexpr int16_t kNewScoreTieEndClearance = 3;
+constexpr int16_t kNewScoreTieLineClearance = 6;
+constexpr int kFirstPlacementOutsideTheHeads = 4;
 
 // The default multimeasure-rest shape: a thick bar and a thin upright stroke at each end, in shape units.
 struct RestShapeStroke {
@@ -204,6 +209,17 @@ void SetNewScoreMusicSpacing() {
     options.minimumDistance = kNewScoreMinimumDistance;
 }
 
+void SetNewScoreTieShapes() {
+    TieOptions::SetWord(TieOpt::AvoidLines, TieLineAvoidance::StayInSpace);
+    TieOptions::SetWord(TieOpt::LineClearance, kNewScoreTieLineClearance);
+    // The ends over or under a notehead (placements 4-11) just clear of it.
+    for (int placement = kFirstPlacementOutsideTheHeads; placement < kTiePlacements; ++placement) {
+        TiePlacementOffset offset = TieOptions::Placement(placement);
+        offset.y = static_cast<int16_t>(offset.y < 0 ? -kNewScoreTieEndClearance : kNewScoreTieEndClearance);
+        TieOptions::SetPlacement(placement, offset);
+    }
+}
+
 void CreateDefaultMeasureNumberRegion() {
     MeasNumbRegion region;
     region.InitDefault();
@@ -246,6 +262,7 @@ void InitNewDocumentRecords() {
 
     CreateDefaultRestShape();
     SetNewScoreMusicSpacing();
+    SetNewScoreTieShapes();
     CreateDefaultDurationAllotment();
     SaveDefaultLayerAttributes();
     SaveFirstSystemAndPage();

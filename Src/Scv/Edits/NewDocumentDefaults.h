@@ -21,3 +21,5 @@ void SetNewScoreMusicSpacing();
 // The standard articulations (staccato, accent, tenuto, marcato, fermata) in the music font with their playback,
 // each on its metatool key (S, A, T, M, F).
 void CreateDefaultArticulations();
+// The ties of a new score: inside the staff an arc stays in the space of its ends, flatter where it must.
+void SetNewScoreTieShapes();

@@ -38,6 +38,10 @@ constexpr int16_t kFormatPageFlags = PageFlag::ReducedSize;
 constexpr int32_t kRecomputeScrollBars = 2;
 // The distance between systems drops by this much until a page holds its systems.
 constexpr int16_t kResetGapStep = 10;
+// An imported score's pages that their systems fill this much are spread to the bottom margin.
+constexpr int16_t kImportSpreadFillPercent = 60;
+// A piece's last page, when no page before it was spread, only when its systems fill this much of it.
+constexpr int16_t kLastPageSpreadFillPercent = 85;
 // The last system of a spread page stops this far short of the bottom margin, so that rounding never pushes it over.
 constexpr int16_t kLastGapSlack = 2;
 
@@ -93,40 +97,64 @@ int16_t NextPageFirstSystem(int16_t page) {
     }
 }
 
-void SpreadPage(const PageSpec& page, int16_t pageNumber, int16_t percent, bool reset) {
-    const int32_t usable = page.GetLayoutSpace();
+// The room a page's systems leave below them (MVPU of its usable height, negative when they overflow it).
+struct PageRoom {
+    int32_t usable = 0, free = 0;
+    int16_t first = 0, count = 0;
+};
+
+PageRoom MeasurePage(const PageSpec& page, int16_t pageNumber) {
+    PageRoom room;
+    room.usable = room.free = page.GetLayoutSpace();
+    room.first = page.stavestr;
     const int16_t stop = NextPageFirstSystem(pageNumber);
-    int32_t free = usable;
-    int16_t count = 0;
     for (int16_t n = page.stavestr; n < stop; ++n) {
         StaffSystemSpec system;
         if (!system.Load(n))
             break;
-        free += system.GetSystemHeight(true);
-        ++count;
+        room.free += system.GetSystemHeight(true);
+        ++room.count;
     }
-    if (count == 0)
+    return room;
+}
+
+// The systems of the page gap apart, the first at the page's top (or where it stands, with keepFirst); the last
+// stops short of the bottom margin.
+void SetPageGaps(const PageRoom& room, int32_t gap, bool lastStopsShort, bool keepFirst = false) {
+    const int16_t last = static_cast<int16_t>(room.first + room.count - 1);
+    for (int16_t n = keepFirst ? static_cast<int16_t>(room.first + 1) : room.first; n <= last; ++n) {
+        StaffSystemSpec system(n);
+        system.betweenSystems = n == room.first               ? int16_t{0}
+                                : n == last && lastStopsShort ? static_cast<int16_t>(-(gap - kLastGapSlack))
+                                                              : static_cast<int16_t>(-gap);
+        system.Save(n);
+    }
+}
+
+// The gap that takes the page's last system down to its bottom margin.
+int32_t SpreadGap(const PageRoom& room) {
+    const int32_t free = room.free < 0 ? room.free - (room.count - 1) : room.free;
+    return room.count >= 2 ? free / (room.count - 1) : 0;
+}
+
+bool FilledTo(const PageRoom& room, int16_t percent) {
+    return room.free < RoundHalfAway(static_cast<double>(100 - percent) * room.usable / 100);
+}
+
+void SpreadPage(const PageSpec& page, int16_t pageNumber, int16_t percent, bool reset) {
+    const PageRoom room = MeasurePage(page, pageNumber);
+    if (room.count == 0)
         return;
-    const int32_t threshold = RoundHalfAway(static_cast<double>(100 - percent) * usable / 100);
-    const int16_t first = page.stavestr, last = static_cast<int16_t>(first + count - 1);
-    if (free < threshold) {
-        if (free < 0)
-            free -= count - 1;
-        const int32_t gap = count >= 2 ? free / (count - 1) : 0;
-        for (int16_t n = first; n <= last; ++n) {
-            StaffSystemSpec system(n);
-            system.betweenSystems =
-                n == first ? int16_t{0} : static_cast<int16_t>(n == last ? -(gap - kLastGapSlack) : -gap);
-            system.Save(n);
-        }
+    if (FilledTo(room, percent)) {
+        SetPageGaps(room, SpreadGap(room), true);
         return;
     }
     if (!reset)
         return;
     int32_t gap = -GetCurrentPageFormat().sysDistance;
-    while (gap > 0 && static_cast<int64_t>(count) * gap > free)
+    while (gap > 0 && static_cast<int64_t>(room.count) * gap > room.free)
         gap -= kResetGapStep;
-    for (int16_t n = static_cast<int16_t>(first + 1); n <= last; ++n) {
+    for (int16_t n = static_cast<int16_t>(room.first + 1); n < room.first + room.count; ++n) {
         StaffSystemSpec system(n);
         system.betweenSystems = static_cast<int16_t>(-gap);
         system.Save(n);
@@ -239,6 +267,45 @@ void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bo
     if (reset)
         UpdatePages(first, toEnd ? int16_t{0} : last);
     EndEditTransaction(false, true);
+}
+
+void SpreadFilledPages(int16_t percent) {
+    UpdatePages(1, 0);
+    const int16_t pages = static_cast<int16_t>(PageSpec::CountPages());
+    const int16_t fill = std::clamp<int16_t>(percent, 0, 100);
+    const int32_t belowLastSystem = std::max<int32_t>(0, -GetCurrentPageFormat().sysDistance);
+    int32_t widestGap = 0;
+    for (int16_t p = 1; p <= pages; ++p) {
+        PageSpec page;
+        if (!page.Load(p) || page.stavestr <= 0)
+            continue;
+        PageRoom room = MeasurePage(page, p);
+        if (room.count < 2)
+            continue;
+        // The first system keeps its distance from the top of the page, which decides the page it goes on; the last
+        // keeps the format's distance between systems above the bottom margin for the marks below its staves, clear
+        // of the texts in the margin.
+        room.free += StaffSystemSpec(room.first).betweenSystems - belowLastSystem;
+        // A page is only ever spread: its gaps never close up.
+        const int32_t standing = -StaffSystemSpec(static_cast<int16_t>(room.first + 1)).betweenSystems;
+        const int32_t gap = SpreadGap(room);
+        if (gap <= standing) {
+            widestGap = std::max(widestGap, standing);
+            continue;
+        }
+        if (p < pages) {
+            if (FilledTo(room, fill)) {
+                SetPageGaps(room, gap, true, true);
+                widestGap = std::max(widestGap, gap);
+            }
+        } else if (widestGap > 0 || FilledTo(room, kLastPageSpreadFillPercent)) {
+            // The last page takes the gaps of the pages before it, never wider: its music may end high on it. With
+            // none before it, only a page its music nearly fills is spread.
+            const bool capped = widestGap > 0 && gap > widestGap;
+            SetPageGaps(room, capped ? widestGap : gap, !capped, true);
+        }
+    }
+    UpdatePages(1, 0);
 }
 
 int16_t LastSystemBeforePageBreak(int16_t first, int16_t lastCandidate) {
@@ -449,6 +516,7 @@ namespace {
 class PartSystemSpacing : public PartPageLayoutServices {
 public:
     void SpaceSystemsEvenly() override { ::SpaceSystemsEvenly(0, 0, 0, true, false, false, false); }
+    void SpreadFilledPages() override { ::SpreadFilledPages(kImportSpreadFillPercent); }
 };
 
 const GlobalReset partSystemSpacingRegistered(

@@ -20,6 +20,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/UiService.h"
+#include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Text/TitlePageTexts.h"
 #include "Scv/Views/ScoreViews.h"
@@ -172,6 +173,8 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         // texts.
         if (!HasPageTexts())
             AddTitlePageTexts();
+        // Its pages filled as an engraver fills them, below the heading.
+        Notify<PartPageLayoutServices>().SpreadFilledPages();
     }
     // The score as the file brings it is where its undo starts, as a score opened from a file of its own: the
     // converter's writing is no step of the user's to take back.

@@ -8,6 +8,7 @@
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapePath.h"
@@ -244,6 +245,18 @@ TEST_F(NewDocumentDefaultsTest, MeasureNumbersAtEachSystemStartAndMeasuresAsWide
     }
     EXPECT_EQ(GetMusicSpacingOptions().minimumWidth, 120);
     EXPECT_EQ(GetMusicSpacingOptions().minimumDistance, 6);
+}
+
+// A new score's ties stay in the space of their ends while they can, a quarter space off its lines, their ends an
+// eighth of a space off the noteheads they arch over or under; the ends beside the noteheads keep theirs.
+TEST_F(NewDocumentDefaultsTest, TiesKeepToTheSpacesOfTheirEndsJustOffTheirNoteheads) {
+    EXPECT_EQ(TieOptions::Word(TieOpt::AvoidLines), TieLineAvoidance::StayInSpace);
+    EXPECT_EQ(TieOptions::Word(TieOpt::LineClearance), 6);
+    const int16_t expectedY[kTiePlacements] = {6, 6, -6, -6, 3, 3, -3, -3, 3, 3, -3, -3};
+    for (int placement = 0; placement < kTiePlacements; ++placement) {
+        SCOPED_TRACE(placement);
+        EXPECT_EQ(TieOptions::Placement(placement).y, expectedY[placement]);
+    }
 }
 
 } // namespace new_document_test

@@ -355,3 +355,76 @@ TEST_F(PageLayoutEditsTest, DeletedSystemsHandTheirPlaceAndStaffSizesToTheSystem
 }
 
 } // namespace page_layout_edits_test
+
+namespace page_layout_edits_test {
+
+// A page's systems and how much of its usable height they take with the gaps between them (percent).
+struct PageFill {
+    int systems = 0;
+    int percent = 0;
+    int32_t widestGap = 0;
+};
+
+PageFill FillOf(int16_t page) {
+    PageSpec spec(page);
+    PageFill fill;
+    const int16_t stop = PageSpec::Exists(static_cast<int16_t>(page + 1))
+                             ? PageSpec(static_cast<int16_t>(page + 1)).stavestr
+                             : int16_t{0x7FFF};
+    int32_t taken = 0;
+    for (int16_t n = spec.stavestr; n > 0 && n < stop && StaffSystemSpec::Exists(n); ++n, ++fill.systems) {
+        const StaffSystemSpec system(n);
+        taken -= system.GetSystemHeight(true) + system.betweenSystems;
+        if (n != spec.stavestr)
+            fill.widestGap = std::max<int32_t>(fill.widestGap, -system.betweenSystems);
+    }
+    fill.percent = static_cast<int>(taken * 100 / spec.GetLayoutSpace());
+    return fill;
+}
+
+// Two staves in systems of four measures each: nine systems make pages of three, four and two systems.
+void SystemsOfFourMeasures(int16_t systems) {
+    ScoreBuilder b;
+    b.Measures(static_cast<int16_t>(4 * systems));
+    for (int16_t staff = 1; staff <= 2; ++staff)
+        b.Staff(staff);
+    for (int16_t first = 1; first < 4 * systems; first = static_cast<int16_t>(first + 4))
+        ASSERT_TRUE(FitMeasuresIntoOneSystem(first, static_cast<int16_t>(first + 3)));
+    ASSERT_TRUE(UpdateLayout(false, 1, kToLastPage, false, true));
+}
+
+TEST_F(PageLayoutEditsTest, AnImportedScoresFullPagesReachTheirBottomMarginAndItsLastPageKeepsTheirGaps) {
+    ASSERT_TRUE(IsSubsystemRegistered<PartPageLayoutServices>());
+    SystemsOfFourMeasures(9);
+    ASSERT_EQ(PageSpec::CountPages(), 3);
+    // Before: 3 systems filling 81 %, 4 filling 94 %, 2 filling 47 %, the format's 80 between them.
+    const int before[] = {81, 94, 47};
+    for (int16_t p = 1; p <= 3; ++p)
+        ASSERT_EQ(FillOf(p).percent, before[p - 1]) << p;
+    // After: the full pages reach down to the format's distance between systems (3 %) above their bottom margin, the
+    // last page takes the widest of their gaps and keeps its systems together at its top.
+    Notify<PartPageLayoutServices>().SpreadFilledPages();
+    const struct {
+        int systems, percent;
+        int32_t widestGap;
+    } after[] = {{3, 97, 308}, {4, 97, 106}, {2, 55, 308}};
+    for (int16_t p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const PageFill fill = FillOf(p);
+        EXPECT_EQ(fill.systems, after[p - 1].systems) << "the systems stay on their pages";
+        EXPECT_EQ(fill.percent, after[p - 1].percent);
+        EXPECT_EQ(fill.widestGap, after[p - 1].widestGap);
+    }
+    EXPECT_EQ(StaffSystemSpec(4).betweenSystems, -80) << "a page's first system keeps its distance from the top";
+}
+
+TEST_F(PageLayoutEditsTest, AnImportedScoreOfOnePageItsMusicDoesNotFillKeepsItsSystemsTogether) {
+    SystemsOfFourMeasures(3);
+    ASSERT_EQ(PageSpec::CountPages(), 1);
+    ASSERT_EQ(FillOf(1).percent, 81);
+    Notify<PartPageLayoutServices>().SpreadFilledPages();
+    EXPECT_EQ(FillOf(1).percent, 81) << "a last page is spread only when its music fills 85 % of it";
+    EXPECT_EQ(FillOf(1).widestGap, 80);
+}
+
+} // namespace page_layout_edits_test

@@ -35,6 +35,16 @@ inline constexpr int AvoidInsideStaff = 23;
 inline constexpr int kWords = 24;
 } // namespace TieOpt
 
+// Ways of keeping an arc off the staff lines (the AvoidLines word).
+namespace TieLineAvoidance {
+inline constexpr int16_t Off = 0;
+inline constexpr int16_t CentreInSpace = 1;
+inline constexpr int16_t KeepClearance = 2;
+// Inside the staff the arc stays in the space of its ends, made flatter when it would reach the next line; only an
+// arc that cannot stay there that flat passes the line, clear of it.
+inline constexpr int16_t StayInSpace = 3;
+} // namespace TieLineAvoidance
+
 // A placement offset: x and y in MVPU (an int32 whose low half is x).
 struct TiePlacementOffset {
     int16_t x = 0;

@@ -12,6 +12,7 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Edits/NewDocumentDefaults.h"
+#include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/OpenSave/DefaultPaths.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
@@ -126,6 +127,9 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         const UndoRecordingScope unrecorded(kUndoRecordingPaused);
         InitMarkingCategories();
         UpdateWholeLayout(LibraryString::ChangeCaption);
+        // The pages of a performance read from a MIDI file are filled as an engraver fills them.
+        if (record.file.fileType == FileKind::MidiFile)
+            Notify<PartPageLayoutServices>().SpreadFilledPages();
     }
     // The playback model and the mixer show the staves of the score just read.
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);

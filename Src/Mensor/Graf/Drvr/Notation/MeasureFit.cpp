@@ -59,6 +59,23 @@ SystemStartWidths StaffSystemInfo::GetStartWidths(int16_t first) const {
     return w;
 }
 
+namespace {
+
+// A system of first .. end - 1 leaves the piece's last measure alone on the next system, and may give it its own
+// last measure: it holds three or more whole measures, that last one no multimeasure rest, and nothing asks for the
+// lone measure's system (a break, a new page, a frozen system).
+bool LeavesALoneLastMeasure(int16_t first, int16_t end, int16_t lastTaken, const FrozenSplit& split) {
+    constexpr int kLeastMeasuresToGiveOne = 3;
+    if (end - first < kLeastMeasuresToGiveOne || lastTaken != end - 1 || split.preSplitMeas != 0 ||
+        split.postSplitMeas != 0 || !MSPEC::MeasureExists(end) || MSPEC::MeasureExists(static_cast<int16_t>(end + 1)))
+        return false;
+    const MSPEC lone(end);
+    return !(lone.meflag & MeasureFlag::NewSystem) && !(lone.newflag & MeasureNewFlag::NewPage) &&
+           !OtherInciExists(OtherTag::FrozenMeasures, static_cast<uint16_t>(end), 0) && !MultimeasureRest::Exists(end);
+}
+
+} // namespace
+
 void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, int32_t left, int32_t right) {
     MSPEC spec0(first);
     if (spec0.number == 0)
@@ -141,6 +158,8 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
         }
     }
     int16_t l = first;
+    // Where the last measure (or multimeasure rest) the greedy fitting took starts.
+    int16_t lastTaken = first;
     if (end != 0) {
         bool restWalked = false;
         while (l < end) {
@@ -212,6 +231,7 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
             } else {
                 music += std::max<int32_t>(width, 0);
             }
+            lastTaken = l;
             addMeasureWidths(l, next, spec);
             if (!MSPEC::MeasureExists(next)) {
                 l = next;
@@ -233,6 +253,13 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
             if ((nextSpec.meflag & MeasureFlag::NewSystem) || (nextSpec.newflag & MeasureNewFlag::NewPage))
                 break;
         }
+    }
+    if (end == 0 && LeavesALoneLastMeasure(first, l, lastTaken, split)) {
+        // The system gives its last measure to the piece's last one, which would hold a lone measure. The fitting
+        // starts again from the layout's own font scaling.
+        GetGState().fixedFontScaling = further;
+        FitMeasuresIntoSystem(first, static_cast<int16_t>(l - 1), left, right);
+        return;
     }
     if (split.preSplitMeas == 0)
         split.preSplitWidth = 0;

@@ -9,6 +9,9 @@
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DisplayList.h"
 
+#include <algorithm>
+#include <limits>
+
 bool SystemGroup::InitFromSystem(const StaffSystemInfo& system, int16_t group) {
     groupNumber = group;
     if (!spec.Load(group, kScoreIUList) || !spec.CoversMeasure(system.firstMeasure))
@@ -84,6 +87,39 @@ bool SystemGroup::DrawBracketObject(const StaffSystemInfo& system, bool draw) co
     return true;
 }
 
+namespace {
+
+// A staff space between a group's name and the staff names beside it.
+constexpr int32_t kGroupNameGap = 24;
+
+bool OverlapVertically(const RECT& a, const RECT& b) {
+    return std::max(a.bottom, b.bottom) < std::min(a.top, b.top);
+}
+
+} // namespace
+
+// A name at the default position stands left of every staff name at its height, as an engraver sets a bracketed
+// group's name beside its staves' names.
+void KeepClearOfStaffNames(ALIGNED_TEXT_BLOCK& block, const StaffSystemInfo& system, bool abbreviated) {
+    const RECT own = block.GetBoundsOnPage();
+    int32_t limit = std::numeric_limits<int32_t>::max();
+    for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {
+        if (system.iuList[slot].IsSpecialStaff() || !system.IsStaffShown(slot))
+            continue;
+        ALIGNED_TEXT_BLOCK name;
+        bool hidden = false;
+        if (!system.LayOutSystemStaffName(system.iuList[slot].inst, system.leftX, system.StaffTop(slot), abbreviated,
+                                          false, name, hidden) ||
+            hidden)
+            continue;
+        const RECT other = name.GetBoundsOnPage();
+        if (other.right > other.left && OverlapVertically(own, other))
+            limit = std::min(limit, other.left);
+    }
+    if (limit != std::numeric_limits<int32_t>::max() && own.right > limit - kGroupNameGap)
+        block.MoveAnchor(POINT{block.anchorX - (own.right - (limit - kGroupNameGap)), block.anchorY});
+}
+
 bool SystemGroup::LayoutName(ALIGNED_TEXT_BLOCK& block, const StaffSystemInfo& system, bool full) const {
     const int16_t id = full ? spec.fullNameID : spec.abrvNameID;
     if (id == 0 || (spec.flag & GroupFlag::NameHidden))
@@ -110,6 +146,8 @@ bool SystemGroup::LayoutName(ALIGNED_TEXT_BLOCK& block, const StaffSystemInfo& s
     block.SetJustification(position.GetJustification());
     block.Layout();
     block.Place();
+    if (!(spec.flag & (full ? GroupFlag::FullNameOwnPosition : GroupFlag::AbbrvNameOwnPosition)))
+        KeepClearOfStaffNames(block, system, !full);
     return true;
 }
 

@@ -32,3 +32,7 @@ struct SystemGroup {
     int32_t topY = 0, x = 0;
     int32_t firstTop = 0, lastBottom = 0; // MVPU
 };
+
+// A group name placed by the document's default moved left until it stands clear of the staff names of the system
+// at its height.
+void KeepClearOfStaffNames(ALIGNED_TEXT_BLOCK& block, const StaffSystemInfo& system, bool abbreviated);

@@ -84,6 +84,27 @@ void AppendPath(ePolyCurve& curve, const TieGeometry& g, const TiePath& path) {
     curve.CurveTo(at(c2x, inward(c2y, path.secondThickness)), at(c1x, inward(c1y, path.firstThickness)), at(0, 0));
 }
 
+// The arc inside the staff stays in the space of its ends, w clear of the line that bounds it, while it still rises
+// a fifth of a space and a fortieth of its span there; a longer arc would read as a line and passes that line, w clear
+// of it. Returns the move of the control heights.
+double StayInSpaceMove(const TieGeometry& g, bool over, double r, int32_t staffReference, const StaffSpec& spec,
+                       double u, double w) {
+    constexpr double kLeastRiseInSpaces = 0.2, kLeastRiseOfSpan = 1.0 / 40;
+    const double tip = over ? std::max(g.startY, g.endY) : std::min(g.startY, g.endY);
+    const double spaces = (staffReference - tip) / u;
+    const int line = over ? static_cast<int>(std::ceil(spaces)) - 1 : static_cast<int>(std::floor(spaces)) + 1;
+    if (!StaffHasLine(spec, line))
+        return 0;
+    const double bound = staffReference - line * u;
+    const double inside = over ? bound - w : bound + w;
+    if (over ? r <= inside : r >= inside)
+        return 0;
+    const double rise = over ? inside - g.startY : g.startY - inside;
+    const double least = std::max(kLeastRiseInSpaces * u, kLeastRiseOfSpan * std::abs(g.endX - g.startX));
+    const double target = rise >= least ? inside : (over ? bound + w : bound - w);
+    return 4.0 / 3.0 * (target - r);
+}
+
 } // namespace
 
 void GetTieContourFromOptions(const TieGeometry& geometry, int32_t endX, bool over, bool isContinuation,
@@ -171,7 +192,7 @@ void BuildTieGeometry(int32_t startY, int32_t endX, TieGeometry& geometry, TieCo
 void AvoidStaffLines(TieGeometry& g, int32_t staffReference, const TieAlter* alteration, int16_t staff,
                      int16_t measure) {
     const int mode = TieOptions::Word(TieOpt::AvoidLines);
-    if (mode == 0 ||
+    if (mode == TieLineAvoidance::Off ||
         (alteration && (static_cast<uint16_t>(alteration->w[TieAlter::Flags]) & TieAlter::kNoLineAvoidance)))
         return;
     const bool over = g.startY + g.endY < g.c1y + g.c2y;
@@ -181,6 +202,12 @@ void AvoidStaffLines(TieGeometry& g, int32_t staffReference, const TieAlter* alt
     const StaffSpec spec(staff, MeasPoint{measure, 0});
     const int32_t u = NormalizedLineSpace(spec.lineSpace) / 64;
     const double a = u / 2.0;
+    if (mode == TieLineAvoidance::StayInSpace) {
+        const int32_t m = static_cast<int32_t>(std::lround(StayInSpaceMove(
+            g, over, r, staffReference, spec, u, std::max<int16_t>(0, TieOptions::Word(TieOpt::LineClearance)))));
+        g.c1y += m, g.c2y += m;
+        return;
+    }
     if (TieOptions::Flag(TieOpt::AvoidInsideStaff)) {
         int k = static_cast<int>((staffReference - r) / a);
         k += r >= staffReference ? -1 : 1;
@@ -189,7 +216,7 @@ void AvoidStaffLines(TieGeometry& g, int32_t staffReference, const TieAlter* alt
     }
     const double e = std::fmod(std::fmod(r - staffReference, u) + u, u);
     double target;
-    if (mode == 2) {
+    if (mode == TieLineAvoidance::KeepClearance) {
         const int w = TieOptions::Word(TieOpt::LineClearance);
         if (w <= 0)
             return;

@@ -11,6 +11,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/Uuid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -302,6 +303,45 @@ TEST_F(PageLayoutTest, EverySystemLeavesItsNamesRoomInsideThePage) {
         SCOPED_TRACE(testing::Message() << "group name of system " << name.system);
         expectInside(name.bounds, name.system);
     }
+}
+
+// A bracketed group's name stands left of the staff names at its height, a staff space clear of them (to the unit
+// its drawn letters may differ from their laid-out box): a group of three strings named beside its middle staff and a
+// group of one horn named beside that staff.
+TEST_F(PageLayoutTest, AGroupsNameStandsClearOfTheStaffNamesBesideIt) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1).Staff(2).Staff(3).Staff(4);
+    NameStaff(1, u"Violin I");
+    NameStaff(2, u"Violin II");
+    NameStaff(3, u"Viola");
+    NameStaff(4, u"Horn");
+    GroupSpec strings;
+    strings.startInst = 1, strings.endInst = 3;
+    strings.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+    strings.fullNameID = SaveTextBlockFor(u"Strings");
+    ASSERT_TRUE(strings.Save(1, kScoreIUList));
+    GroupSpec horns;
+    horns.startInst = horns.endInst = 4;
+    horns.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+    horns.fullNameID = SaveTextBlockFor(u"Horns in F");
+    ASSERT_TRUE(horns.Save(2, kScoreIUList));
+    RespaceDocument();
+    BeginBitmap(72, OutputType::Printer);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    ASSERT_EQ(table.groupNames.size(), 2u);
+    constexpr int32_t kStaffSpace = 24 * 64, kUnit = 64;
+    std::vector<int16_t> besideStaves;
+    for (const GroupNameReport& group : table.groupNames)
+        for (const StaffNameReport& name : table.staffNames) {
+            if (std::max(group.bounds.bottom, name.bounds.bottom) >= std::min(group.bounds.top, name.bounds.top))
+                continue;
+            SCOPED_TRACE(testing::Message() << "group " << group.group << " staff " << name.staff);
+            besideStaves.push_back(name.staff);
+            EXPECT_LE(group.bounds.right + kStaffSpace - kUnit, name.bounds.left);
+            EXPECT_GE(group.bounds.left, PageSpec(1).margLeft * 64) << "the system leaves the name its room";
+        }
+    EXPECT_EQ(besideStaves, (std::vector<int16_t>{2, 4})) << "each name beside its middle staff's name";
 }
 
 // Default names take the document's default fonts of full and abbreviated staff names; a table that start-up has

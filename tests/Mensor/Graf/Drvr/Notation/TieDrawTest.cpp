@@ -7,6 +7,7 @@
 #include "Mensor/Util/Rounding.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -210,7 +211,19 @@ TEST_F(TieDrawTest, ArcsAreKeptOffStaffLines) {
     } cases[] = {
         // With height 19 and thickness 6 the reference lies 12 above the baseline: 988 is the middle of the top
         // space, 976 the second line, 980 four above it.
-        {1, 8, 976, 19, 0}, {1, 8, 964, 19, 16}, {2, 8, 976, 19, 0}, {2, 8, 968, 19, 5}, {0, 8, 964, 19, 0},
+        {1, 8, 976, 19, 0},
+        {1, 8, 964, 19, 16},
+        {2, 8, 976, 19, 0},
+        {2, 8, 968, 19, 5},
+        {0, 8, 964, 19, 0},
+        // Staying in the space of the ends, 6 clear of its lines: an arc of 979 peaking at 985.75 stays; one of
+        // height 30 (999.25) comes down to 994; from 990 the space leaves a rise of 4, less than a fifth of a space,
+        // and the arc passes the top line to 1006; under the second line an arc of 949 keeps 934.
+        {3, 6, 979, 12, 0},
+        {3, 6, 979, 30, -7},
+        {3, 6, 990, 12, 12},
+        {3, 6, 949, -12, 0},
+        {3, 6, 949, -24, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baseline);
@@ -220,6 +233,14 @@ TEST_F(TieDrawTest, ArcsAreKeptOffStaffLines) {
         AvoidStaffLines(g, kStaffTop, nullptr, 1, 1);
         EXPECT_EQ(g.c1y - (c.baseline + c.height), c.moved);
         EXPECT_EQ(g.c1y, g.c2y);
+    }
+    // A rise the space allows for a short arc reads as a line over a long one: the long arc passes the line.
+    TieOptions::SetWord(TieOpt::AvoidLines, TieLineAvoidance::StayInSpace);
+    for (auto [span, moved] : {std::pair{200, -9}, std::pair{480, 7}}) {
+        SCOPED_TRACE(span);
+        TieGeometry g{0, 985, span / 5, 1009, span - span / 5, 1009, span, 985};
+        AvoidStaffLines(g, kStaffTop, nullptr, 1, 1);
+        EXPECT_EQ(g.c1y - 1009, moved);
     }
     // Above the staff nothing moves while avoidance keeps inside it.
     TieOptions::SetWord(TieOpt::AvoidLines, 1);

@@ -105,6 +105,24 @@ void DottedTiesScore() {
     b.Layer(1, 4, 0, {TiedIn(Note(HALF, {64})), Note(QUARTER, {48, 80})});
 }
 
+// The dotted ties and a chord's ties as new scores draw them: ends just off the noteheads, arcs kept in the space of
+// their ends while they still rise there, the longer ones over the next line.
+void TiesInTheirSpacesScore() {
+    TieOptions::SetWord(TieOpt::AvoidLines, TieLineAvoidance::StayInSpace);
+    TieOptions::SetWord(TieOpt::LineClearance, 6);
+    for (int placement = 4; placement < kTiePlacements; ++placement) {
+        TiePlacementOffset offset = TieOptions::Placement(placement);
+        offset.y = static_cast<int16_t>(offset.y < 0 ? -3 : 3);
+        TieOptions::SetPlacement(placement, offset);
+    }
+    ScoreBuilder b;
+    b.Measures(4, 3).Staff(1);
+    b.Layer(1, 1, 0, {TiedOn(Note(HALF + QUARTER, {128}))});
+    b.Layer(1, 2, 0, {TiedIn(Note(QUARTER, {128})), Note(QUARTER, {112}), TiedOn(Note(QUARTER, {96}))});
+    b.Layer(1, 3, 0, {TiedIn(Note(QUARTER, {96})), TiedOn(Note(HALF, {0, 32, 64}))});
+    b.Layer(1, 4, 0, {TiedIn(Note(HALF, {0, 32, 64})), Note(QUARTER, {48, 80})});
+}
+
 struct Score {
     const char* name;
     void (*build)();
@@ -113,7 +131,8 @@ const Score kScores[] = {{"Ties", TiesScore},
                          {"Tuplets", TupletsScore},
                          {"TiesOverSystems", TiesOverSystemsScore},
                          {"TupletsByFirstEntry", TupletsByFirstEntryScore},
-                         {"DottedTies", DottedTiesScore}};
+                         {"DottedTies", DottedTiesScore},
+                         {"TiesInTheirSpaces", TiesInTheirSpacesScore}};
 
 class TieTupletScoresTest : public PageLayoutTest {};
 

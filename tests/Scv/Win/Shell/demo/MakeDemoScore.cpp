@@ -236,6 +236,7 @@ void BuildDemonstration() {
     // Six staves close enough for two systems a page.
     SetDefaultStaffSeparation(kStaffSeparation);
     SetNewScoreMusicSpacing();
+    SetNewScoreTieShapes();
     ScoreBuilder b;
     b.Measures(kMinuetMeasures, 3, QUARTER).Measures(kChoraleMeasures, 4, QUARTER);
     for (int16_t staff = kSoprano; staff <= kLeft; ++staff)

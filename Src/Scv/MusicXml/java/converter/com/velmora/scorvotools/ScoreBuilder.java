@@ -24,13 +24,6 @@ final class ScoreBuilder {
     static final int BARLINES_THROUGH_GROUP = 0x0400, BARLINE_STYLE_MASK = 0x0C00;
     // Staff groups stand under these numbers of the score's list.
     static final int MOST_GROUP_NUMBERS = 1000;
-    // A group name's own place: the document's place of group names, a letter's width of a staff name and the gap
-    // between them (page units); its flag bits and those of its auxiliary flag.
-    static final int GROUP_NAME_X = -72, NAME_LETTER_WIDTH = 20, NAME_GAP = 24;
-    static final short FULL_NAME_OWN_PLACE = 0x2000, ABBREVIATED_NAME_OWN_PLACE = 0x4000, NAME_RIGHT_JUSTIFIED = 1;
-    static final int ABBREVIATED_JUSTIFICATION_SHIFT = 3, ABBREVIATED_ALIGNMENT_SHIFT = 2;
-    static final short FULL_NAME_RIGHT_ALIGNED = 1, FULL_NAME_EXPANDED = (short) 0x8000,
-                       ABBREVIATED_NAME_EXPANDED = 0x4000;
     static final int VERSE_TEXT = 0x74787665;
     static final int VERSE_SYLLABLE = 0x53647645;
     // A verse's baseline, its first line below the staff's top and the step to the next (page units, y up).
@@ -485,7 +478,6 @@ final class ScoreBuilder {
             GroupSpec spec = newGroup(top, bottom, group.symbol, group.barline);
             spec.fullNameID = nameBlock(group.name);
             spec.abrvNameID = nameBlock(group.abbreviation);
-            placeGroupNames(spec, partsBetween(first, last));
             ranges.add(new int[] {top, bottom});
             groups.add(spec);
         }
@@ -508,31 +500,6 @@ final class ScoreBuilder {
             GroupSpec spec = groups.get(i);
             spec.bracPos = (short) (BRACKET_POS + NESTED_BRACKET_STEP * Math.min(inside, 4));
             Pdk.createDetail(spec, (short) SCORE_LIST, ++number, (short) 0);
-        }
-    }
-
-    private List<ScoreModel.Part> partsBetween(ScoreModel.Part first, ScoreModel.Part last) {
-        int from = score.parts.indexOf(first), to = score.parts.indexOf(last);
-        return from >= 0 && to >= from ? score.parts.subList(from, to + 1) : List.of();
-    }
-
-    // A group's names stand right-aligned at the document's place of group names, moved further left past the
-    // longest name of its staves (a guess from the number of letters) so that the two do not run into each other.
-    private static void placeGroupNames(GroupSpec spec, List<ScoreModel.Part> parts) {
-        int full = 0, abbreviated = 0;
-        for (ScoreModel.Part part : parts) {
-            full = Math.max(full, part.name.length());
-            abbreviated = Math.max(abbreviated, part.abbreviation.length());
-        }
-        if (spec.fullNameID != 0 && full > 0) {
-            spec.fullNameXadj = (short) (GROUP_NAME_X - NAME_LETTER_WIDTH * full - NAME_GAP);
-            spec.flag |= FULL_NAME_OWN_PLACE | NAME_RIGHT_JUSTIFIED;
-            spec.auxFlag |= FULL_NAME_RIGHT_ALIGNED | FULL_NAME_EXPANDED;
-        }
-        if (spec.abrvNameID != 0 && abbreviated > 0) {
-            spec.abrvNameXadj = (short) (GROUP_NAME_X - NAME_LETTER_WIDTH * abbreviated - NAME_GAP);
-            spec.flag |= ABBREVIATED_NAME_OWN_PLACE | NAME_RIGHT_JUSTIFIED << ABBREVIATED_JUSTIFICATION_SHIFT;
-            spec.auxFlag |= FULL_NAME_RIGHT_ALIGNED << ABBREVIATED_ALIGNMENT_SHIFT | ABBREVIATED_NAME_EXPANDED;
         }
     }
 
