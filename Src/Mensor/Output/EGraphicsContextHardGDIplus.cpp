@@ -93,6 +93,15 @@ void PaintBox(GdiDC& dc, void (GdiDC::*shape)(double, double, double, double), c
     dc.StrokePath(p);
 }
 
+// A session's zoom on the drawing state (none: the state's own).
+void ApplyDeviceZoom(float zoom) {
+    if (std::fabs(zoom) > SmallestDeviceWidth) {
+        G().uniformZoom = zoom;
+        G().SetScale(zoom, zoom, true, true);
+        G().SetFontScale(zoom, true);
+    }
+}
+
 // Adds a device box {left, top, right, bottom} to the bounds recorders in page units.
 void ReportDeviceBox(const double box[4]) {
     GState& g = G();
@@ -184,11 +193,7 @@ bool EGraphicsContextHardGDIplus::SetupScreenDC(GdiDC* dc, std::unique_ptr<GdiDC
         return false;
     SetDeviceResolution(dc);
     ResetState();
-    if (std::fabs(zoom) > SmallestDeviceWidth) {
-        G().uniformZoom = zoom;
-        G().SetScale(zoom, zoom, true, true);
-        G().SetFontScale(zoom, true);
-    }
+    ApplyDeviceZoom(zoom);
     return true;
 }
 
@@ -198,11 +203,7 @@ bool EGraphicsContextHardGDIplus::SetupPrinterDC(GdiDC* dc, std::unique_ptr<GdiD
         return false;
     SetDeviceResolution(dc);
     ResetState();
-    if (std::fabs(zoom) > SmallestDeviceWidth) {
-        G().uniformZoom = zoom;
-        G().SetScale(zoom, zoom, true, true);
-        G().SetFontScale(zoom, true);
-    }
+    ApplyDeviceZoom(zoom);
     SetColorDisplay(colorDisplay != 0);
     return true;
 }
