@@ -57,6 +57,21 @@ private:
     PenStyle& pen;
     PenStyle saved;
 };
+
+// The display item of a text run drawn at (x, y) in the run's encoding (a UTF-16 run's is 1): its box, place,
+// spacing, angle and font; the caller adds the run's characters.
+TextPayload TextRunPayload(const BoundsRecorder& local, float x, float y, int32_t length, const Angle* angle,
+                           const TextRunArgs& run, decltype(TextPayload::font) font) {
+    TextPayload p{};
+    RecordBox(local, p.box);
+    p.x = x, p.y = y, p.length = length;
+    p.letterSpacing = run.letterSpacing, p.wordSpacing = run.wordSpacing;
+    p.rotation = angle ? angle->Raw() : 0;
+    p.font = font;
+    p.encoding = run.encoding;
+    return p;
+}
+
 } // namespace
 
 void SetCurveResolution(int16_t resolution) {
@@ -277,13 +292,7 @@ float EGraphicsContextHard::DrawText8(const unsigned char* text, int32_t length,
     BoundsRecorder local;
     float end = DeviceText8(text, length, {x, y, angle, run}, &local);
     if (run.draw && !RecordsBoundsOnly()) {
-        TextPayload p{};
-        RecordBox(local, p.box);
-        p.x = x, p.y = y, p.length = length;
-        p.letterSpacing = run.letterSpacing, p.wordSpacing = run.wordSpacing;
-        p.rotation = angle ? angle->Raw() : 0;
-        p.font = fontState.recorded;
-        p.encoding = run.encoding;
+        TextPayload p = TextRunPayload(local, x, y, length, angle, run, fontState.recorded);
         p.bytes.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max(0, length)));
         AppendDisplayItem(DLDATA_DRAWSTRING(DLType::DrawString, p), nullptr);
     }
@@ -317,13 +326,7 @@ float EGraphicsContextHard::DrawTextW(const char16_t* text, int32_t length, floa
         BoundsRecorder local;
         float end = DeviceTextW(text, length, {x, y, angle, run}, &local);
         if (run.draw && !RecordsBoundsOnly()) {
-            TextPayload p{};
-            RecordBox(local, p.box);
-            p.x = x, p.y = y, p.length = length;
-            p.letterSpacing = run.letterSpacing, p.wordSpacing = run.wordSpacing;
-            p.rotation = angle ? angle->Raw() : 0;
-            p.font = fontState.recorded;
-            p.encoding = 1;
+            TextPayload p = TextRunPayload(local, x, y, length, angle, run, fontState.recorded);
             p.units.assign(text, static_cast<size_t>(length));
             AppendDisplayItem(DLDATA_DRAWSTRING(DLType::DrawUString, p), nullptr);
         }

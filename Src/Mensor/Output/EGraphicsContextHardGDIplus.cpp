@@ -71,6 +71,37 @@ template <class Fill> void ForEachDash(const GdiPen& p, int32_t start, int32_t e
     }
 }
 
+// Fills (with a fill colour) and strokes the shape a path makes in a device box {left, top, right, bottom}, corners
+// in any order; the stroke is inset by half the pen's width so that it stays inside the box.
+void PaintBox(GdiDC& dc, void (GdiDC::*shape)(double, double, double, double), const double (&box)[4],
+              const COLORREF* fillColor, const GdiPen& p) {
+    double l = box[0], t = box[1], r = box[2], b = box[3];
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    if (fillColor) {
+        dc.NewPath();
+        (dc.*shape)(l, t, r, b);
+        dc.FillPath(*fillColor, true);
+    }
+    if (std::fabs(p.width) <= SmallestDeviceWidth)
+        return;
+    const double inset = p.width / 2;
+    dc.NewPath();
+    (dc.*shape)(l + inset, t + inset, r - inset, b - inset);
+    dc.StrokePath(p);
+}
+
+// A session's zoom on the drawing state (none: the state's own).
+void ApplyDeviceZoom(float zoom) {
+    if (std::fabs(zoom) > SmallestDeviceWidth) {
+        G().uniformZoom = zoom;
+        G().SetScale(zoom, zoom, true, true);
+        G().SetFontScale(zoom, true);
+    }
+}
+
 // Adds a device box {left, top, right, bottom} to the bounds recorders in page units.
 void ReportDeviceBox(const double box[4]) {
     GState& g = G();
@@ -162,11 +193,7 @@ bool EGraphicsContextHardGDIplus::SetupScreenDC(GdiDC* dc, std::unique_ptr<GdiDC
         return false;
     SetDeviceResolution(dc);
     ResetState();
-    if (std::fabs(zoom) > SmallestDeviceWidth) {
-        G().uniformZoom = zoom;
-        G().SetScale(zoom, zoom, true, true);
-        G().SetFontScale(zoom, true);
-    }
+    ApplyDeviceZoom(zoom);
     return true;
 }
 
@@ -176,11 +203,7 @@ bool EGraphicsContextHardGDIplus::SetupPrinterDC(GdiDC* dc, std::unique_ptr<GdiD
         return false;
     SetDeviceResolution(dc);
     ResetState();
-    if (std::fabs(zoom) > SmallestDeviceWidth) {
-        G().uniformZoom = zoom;
-        G().SetScale(zoom, zoom, true, true);
-        G().SetFontScale(zoom, true);
-    }
+    ApplyDeviceZoom(zoom);
     SetColorDisplay(colorDisplay != 0);
     return true;
 }
@@ -339,46 +362,18 @@ void EGraphicsContextHardGDIplus::DeviceEllipse(float cx, float cy, float w, flo
     GdiDC* dc = GetDC();
     if (!dc)
         return;
-    double l = DX(cx - w / 2), r = DX(cx + w / 2), t = DY(cy + h / 2), b = DY(cy - h / 2);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
-    if (fill) {
-        dc->NewPath();
-        dc->EllipsePath(l, t, r, b);
-        dc->FillPath(FadedColor(shade), true);
-    }
-    GdiPen p = DevicePen(pen, FadedColor(pen.gray));
-    if (std::fabs(p.width) <= SmallestDeviceWidth)
-        return;
-    double inset = p.width / 2;
-    dc->NewPath();
-    dc->EllipsePath(l + inset, t + inset, r - inset, b - inset);
-    dc->StrokePath(p);
+    const COLORREF fillColor = fill ? FadedColor(shade) : 0;
+    PaintBox(*dc, &GdiDC::EllipsePath, {DX(cx - w / 2), DY(cy + h / 2), DX(cx + w / 2), DY(cy - h / 2)},
+             fill ? &fillColor : nullptr, DevicePen(pen, FadedColor(pen.gray)));
 }
 
 void EGraphicsContextHardGDIplus::DeviceRectangle(const FRECT& rect, uint8_t fill, int16_t shade) {
     GdiDC* dc = GetDC();
     if (!dc)
         return;
-    double l = DX(rect.left), r = DX(rect.right), t = DY(rect.top), b = DY(rect.bottom);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
-    if (fill) {
-        dc->NewPath();
-        dc->RectanglePath(l, t, r, b);
-        dc->FillPath(FadedColor(shade), true);
-    }
-    GdiPen p = DevicePen(pen, FadedColor(pen.gray));
-    if (std::fabs(p.width) <= SmallestDeviceWidth)
-        return;
-    double inset = p.width / 2;
-    dc->NewPath();
-    dc->RectanglePath(l + inset, t + inset, r - inset, b - inset);
-    dc->StrokePath(p);
+    const COLORREF fillColor = fill ? FadedColor(shade) : 0;
+    PaintBox(*dc, &GdiDC::RectanglePath, {DX(rect.left), DY(rect.top), DX(rect.right), DY(rect.bottom)},
+             fill ? &fillColor : nullptr, DevicePen(pen, FadedColor(pen.gray)));
 }
 
 bool EGraphicsContextHardGDIplus::DevicePolygon(const DPointList& points, int32_t fill, int32_t shade, int32_t winding,

@@ -44,38 +44,7 @@ public:
     // The drawing interface.
     void OnReset() override;
     bool IsHardPenRealized(const PenStyle& pen) override;
-    bool RealizeHardPen(const PenStyle& pen) override;
-    bool SelectFont() override;
-    bool BeginOnPrinterDC(GdiDC* dc, float zoom, int32_t colorDisplay) override;
-    void EllipsePolygon(float cx, float cy, float width, float height, int32_t count, float lineWidth, int32_t fill,
-                        int32_t shade) override;
-    bool Polygon(DPointList& points, int32_t fill, int32_t shade, int32_t winding, int32_t reportBounds) override;
-    void Ellipse(float cx, float cy, float width, float height, float lineWidth, int32_t fill, int32_t shade) override;
-    void Rectangle(const FRECT& rect, float lineWidth, int32_t fill, int32_t shade) override;
-    bool PolyCurve(const ePolyCurve& curve, int32_t closed, int32_t fill, int32_t shade, DRECT* box) override;
-    void CurveTo(const FBezier& curve) override;
-    void Bezier(const FBezier& curve) override;
-    bool Polyline(DPointList& points) override;
-    void Slur(const FSlur& slur) override;
-    void Beam(float x1, float y1, float x2, float y2, float thickness, float stemWidth, int32_t leftMode,
-              int32_t rightMode) override;
-    void Line(float x1, float y1, float x2, float y2) override;
-    void VerticalLine(float x, float y1, float y2, int32_t alignment) override;
-    void VerticalLineAlt(float x, float y1, float y2, int32_t alignment) override;
-    float DrawChar(int32_t character, float x, float y, bool draw, int32_t alignment, float offset,
-                   int32_t wide) override;
-    float CharWidth(int32_t character, int32_t wide) override;
-    FPOINT DrawCharAtAngle(int32_t character, FPOINT start, const Angle* angle, bool draw, int32_t wide) override;
-    float DrawText8(const unsigned char* text, int32_t length, float x, float y, const Angle* angle,
-                    const TextRunArgs& run) override;
-    float DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,
-                    const TextRunArgs& run) override;
-    FPOINT DrawText8Advance(const unsigned char* text, int32_t length, FPOINT start, const Angle* angle,
-                            const TextRunArgs& run) override;
-    FPOINT DrawTextWAdvance(const char16_t* text, int32_t length, FPOINT start, const Angle* angle,
-                            const TextRunArgs& run) override;
-    void ClipRect(const RECT& rect) override;
-    void RestoreClip() override;
+    SCV_DOCUMENT_CONTEXT_DRAWING
     // The text operations of this context: 8-bit and UTF-16 runs in device units of the measuring context.
     virtual float DeviceText8(const unsigned char* text, int32_t length, float x, float y, const TextRunArgs& run);
     virtual float DeviceScvString(const ScvString& text, float x, float y, const TextRunArgs& run);

@@ -54,91 +54,81 @@ private:
     bool began = false;
 };
 
+// Runs a case's checks on the PostScript context writing to a scratch file; the checks are the calling case's (its
+// result and name).
+template <typename Checks> void OnPostScriptScratch(TestResult& result_, const TestString& name, Checks checks) {
+    PostScriptScratch scratch;
+    CHECK(scratch.context != nullptr);
+    if (scratch.context)
+        checks(*scratch.context);
+}
+
 } // namespace
 
 SCV_TEST(EPSPENRealized, Scorvo) {
-    PostScriptScratch scratch;
-    CHECK(scratch.context != nullptr);
-    if (!scratch.context)
-        return;
-    EGraphicsContextPostScript& c = *scratch.context;
-    const PenStyle pen = DefaultPen();
-    c.RealizeHardPen(pen);
-    CHECK(c.IsHardPenRealized(pen));
-    PenStyle other = pen;
-    other.width += 1;
-    CHECK(!c.IsHardPenRealized(other));
-    other = pen;
-    other.dash1 += 1;
-    CHECK(!c.IsHardPenRealized(other));
-    other = pen;
-    other.dash2 += 1;
-    CHECK(!c.IsHardPenRealized(other));
-    other = pen;
-    other.gray += 1;
-    CHECK(!c.IsHardPenRealized(other));
-    other = pen;
-    other.style = PenScaling::FontScaling;
-    CHECK(!c.IsHardPenRealized(other));
+    OnPostScriptScratch(result_, name, [&](EGraphicsContextPostScript& c) {
+        const PenStyle pen = DefaultPen();
+        c.RealizeHardPen(pen);
+        CHECK(c.IsHardPenRealized(pen));
+        // Each field changed alone.
+        for (void (*change)(PenStyle&) : {+[](PenStyle& p) { p.width += 1; }, +[](PenStyle& p) { p.dash1 += 1; },
+                                          +[](PenStyle& p) { p.dash2 += 1; }, +[](PenStyle& p) { p.gray += 1; },
+                                          +[](PenStyle& p) { p.style = PenScaling::FontScaling; }}) {
+            PenStyle other = pen;
+            change(other);
+            CHECK(!c.IsHardPenRealized(other));
+        }
+    });
 }
 
 // A zoom-scaled pen follows the uniform zoom, a font-scaled pen the font scaling.
 SCV_TEST(PSPenRealizationScaling, Scorvo) {
-    PostScriptScratch scratch;
-    CHECK(scratch.context != nullptr);
-    if (!scratch.context)
-        return;
-    EGraphicsContextPostScript& c = *scratch.context;
-    GState& g = GetGState();
-    PenStyle pen = DefaultPen();
-    pen.style = PenScaling::Zoom;
-    c.RealizeHardPen(pen);
-    g.uniformZoom += 1;
-    CHECK(!c.IsHardPenRealized(pen));
-    g.uniformZoom -= 1;
-    CHECK(c.IsHardPenRealized(pen));
-    pen.style = PenScaling::FontScaling;
-    c.RealizeHardPen(pen);
-    g.fontScaling += 1;
-    CHECK(!c.IsHardPenRealized(pen));
-    g.fontScaling -= 1;
-    CHECK(c.IsHardPenRealized(pen));
+    OnPostScriptScratch(result_, name, [&](EGraphicsContextPostScript& c) {
+        GState& g = GetGState();
+        PenStyle pen = DefaultPen();
+        pen.style = PenScaling::Zoom;
+        c.RealizeHardPen(pen);
+        g.uniformZoom += 1;
+        CHECK(!c.IsHardPenRealized(pen));
+        g.uniformZoom -= 1;
+        CHECK(c.IsHardPenRealized(pen));
+        pen.style = PenScaling::FontScaling;
+        c.RealizeHardPen(pen);
+        g.fontScaling += 1;
+        CHECK(!c.IsHardPenRealized(pen));
+        g.fontScaling -= 1;
+        CHECK(c.IsHardPenRealized(pen));
+    });
 }
 
 // With colours on the pen is realised in one colour; with colours off in any.
 SCV_TEST(EPSPenRealizationColor, Scorvo) {
-    PostScriptScratch scratch;
-    CHECK(scratch.context != nullptr);
-    if (!scratch.context)
-        return;
-    EGraphicsContextPostScript& c = *scratch.context;
-    const PenStyle pen = DefaultPen();
-    SetColorDisplay(true);
-    const COLORREF red = RGBColor(255, 0, 0), blue = RGBColor(0, 0, 255);
-    c.SetColor(&red);
-    c.RealizeHardPen(pen);
-    CHECK(c.IsHardPenRealized(pen));
-    c.SetColor(&red);
-    CHECK(c.IsHardPenRealized(pen));
-    c.SetColor(&blue);
-    CHECK(!c.IsHardPenRealized(pen));
-    SetColorDisplay(false);
-    CHECK(c.IsHardPenRealized(pen));
+    OnPostScriptScratch(result_, name, [&](EGraphicsContextPostScript& c) {
+        const PenStyle pen = DefaultPen();
+        SetColorDisplay(true);
+        const COLORREF red = RGBColor(255, 0, 0), blue = RGBColor(0, 0, 255);
+        c.SetColor(&red);
+        c.RealizeHardPen(pen);
+        CHECK(c.IsHardPenRealized(pen));
+        c.SetColor(&red);
+        CHECK(c.IsHardPenRealized(pen));
+        c.SetColor(&blue);
+        CHECK(!c.IsHardPenRealized(pen));
+        SetColorDisplay(false);
+        CHECK(c.IsHardPenRealized(pen));
+    });
 }
 
 // A pen stored wider without being realised is realised by the next line, stem line and vertical line; the checks
 // are the calling case's (its result and name).
 template <typename Draw> void CheckLineRealizesPen(TestResult& result_, const TestString& name, Draw draw) {
-    PostScriptScratch scratch;
-    CHECK(scratch.context != nullptr);
-    if (!scratch.context)
-        return;
-    EGraphicsContextPostScript& c = *scratch.context;
-    c.RealizeHardPen(c.pen);
-    c.pen.width += 1;
-    CHECK(!c.IsHardPenRealized(c.pen));
-    draw(c);
-    CHECK(c.IsHardPenRealized(c.pen));
+    OnPostScriptScratch(result_, name, [&](EGraphicsContextPostScript& c) {
+        c.RealizeHardPen(c.pen);
+        c.pen.width += 1;
+        CHECK(!c.IsHardPenRealized(c.pen));
+        draw(c);
+        CHECK(c.IsHardPenRealized(c.pen));
+    });
 }
 
 SCV_TEST(PSLineLinePenRealized, Scorvo) {

@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/TextWidth.h"
 #include "Platform/Win32/CharCase.h"
 #include "Tutorio/CharString.h"
 #include "Tutorio/TutorioCharString.h"
@@ -276,14 +277,7 @@ void ScvString::PadTo(int width, char fill, int pos) {
 }
 
 void ScvString::SetWidth(int width, char fill, int pos) {
-    int length = GetLength();
-    if (length < width) {
-        PadTo(width, fill, pos);
-    } else if (length > width) {
-        if (pos < 0 || pos >= width)
-            pos = width;
-        Delete(pos, length - width);
-    }
+    SetTextWidth(*this, GetLength(), width, fill, pos);
 }
 
 ScvString ScvString::Mid(int start, int count) const {

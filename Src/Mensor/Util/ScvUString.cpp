@@ -2,6 +2,7 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/TextWidth.h"
 #include "Mensor/Util/UnicodeConversions.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Utf8Utf16.h"
@@ -366,14 +367,7 @@ void ScvUString::PadTo(int width, WCHAR fill, int pos) {
 }
 
 void ScvUString::SetWidth(int width, WCHAR fill, int pos) {
-    int length = GetStrLength();
-    if (length < width) {
-        PadTo(width, fill, pos);
-    } else if (length > width) {
-        if (pos < 0 || pos >= width)
-            pos = width;
-        Delete(pos, length - width);
-    }
+    SetTextWidth(*this, GetStrLength(), width, fill, pos);
 }
 
 ScvUString ScvUString::Mid(int start, int count) const {

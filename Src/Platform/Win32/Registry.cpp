@@ -487,6 +487,22 @@ bool HasSubKeys(const Hive& hive, const std::u16string& path) {
     return next != hive.end() && next->first.compare(0, below.size(), below) == 0;
 }
 
+// One call's work on the keys of the registry file, under the lock: the path of key\subKey (without subKey, the
+// key's own), the call's own test of its arguments against that path, then the work on the keys the file holds.
+template <class Check, class Work> LONG OnKeys(HKEY key, LPCWSTR subKey, Check check, Work work) {
+    std::lock_guard<std::mutex> guard(Lock());
+    std::u16string path;
+    if (LONG error = FullPath(key, subKey, path))
+        return error;
+    if (LONG error = check(path))
+        return error;
+    Hive* loaded = nullptr;
+    if (LONG error = LoadHive(loaded))
+        return error;
+    return work(*loaded, path);
+}
+constexpr auto kNoCheck = [](const std::u16string&) -> LONG { return ERROR_SUCCESS; };
+
 void ResetRegistry() {
     std::lock_guard<std::mutex> guard(Lock());
     RegistryFile().clear();
@@ -517,45 +533,33 @@ bool ParseRegistryText(std::string_view bytes, size_t& count, std::string& rewri
 }
 
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, HKEY* result, DWORD* disposition) {
-    std::lock_guard<std::mutex> guard(Lock());
-    std::u16string path;
     if (!result)
         return ERROR_REGISTRY_BAD_PARAMETER;
-    if (LONG error = FullPath(key, subKey, path))
-        return error;
-    Hive* loaded = nullptr;
-    if (LONG error = LoadHive(loaded))
-        return error;
-    Hive& hive = *loaded;
-    const bool existed = KeyExists(hive, path);
-    if (!existed) {
-        AddKey(hive, path);
-        if (LONG error = SaveHive(hive))
-            return error;
-    }
-    *result = NewHandle(path);
-    if (!*result)
-        return ERROR_REGISTRY_NO_HANDLE;
-    if (disposition)
-        *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-    return ERROR_SUCCESS;
+    return OnKeys(key, subKey, kNoCheck, [&](Hive& hive, const std::u16string& path) -> LONG {
+        const bool existed = KeyExists(hive, path);
+        if (!existed) {
+            AddKey(hive, path);
+            if (LONG error = SaveHive(hive))
+                return error;
+        }
+        *result = NewHandle(path);
+        if (!*result)
+            return ERROR_REGISTRY_NO_HANDLE;
+        if (disposition)
+            *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {
-    std::lock_guard<std::mutex> guard(Lock());
-    std::u16string path;
     if (!result)
         return ERROR_REGISTRY_BAD_PARAMETER;
-    if (LONG error = FullPath(key, subKey, path))
-        return error;
-    Hive* loaded = nullptr;
-    if (LONG error = LoadHive(loaded))
-        return error;
-    Hive& hive = *loaded;
-    if (!KeyExists(hive, path))
-        return ERROR_REGISTRY_KEY_MISSING;
-    *result = NewHandle(path);
-    return *result ? ERROR_SUCCESS : ERROR_REGISTRY_NO_HANDLE;
+    return OnKeys(key, subKey, kNoCheck, [&](Hive& hive, const std::u16string& path) -> LONG {
+        if (!KeyExists(hive, path))
+            return ERROR_REGISTRY_KEY_MISSING;
+        *result = NewHandle(path);
+        return *result ? ERROR_SUCCESS : ERROR_REGISTRY_NO_HANDLE;
+    });
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -567,97 +571,76 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
-    std::lock_guard<std::mutex> guard(Lock());
-    std::u16string path;
-    if (!PathOfHandle(key, path))
-        return ERROR_REGISTRY_INVALID_HANDLE;
-    if (data && !size)
-        return ERROR_REGISTRY_BAD_PARAMETER;
-    Hive* loaded = nullptr;
-    if (LONG error = LoadHive(loaded))
-        return error;
-    Hive& hive = *loaded;
-    auto k = hive.find(Fold(path));
-    if (k == hive.end())
-        return ERROR_REGISTRY_KEY_MISSING;
-    auto v = k->second.values.find(Fold(name ? name : u""));
-    if (v == k->second.values.end())
-        return ERROR_REGISTRY_KEY_MISSING;
-    const std::string& bytes = v->second.data;
-    if (type)
-        *type = v->second.type;
-    if (!size)
+    const auto check = [&](const std::u16string&) -> LONG {
+        return data && !size ? ERROR_REGISTRY_BAD_PARAMETER : ERROR_SUCCESS;
+    };
+    return OnKeys(key, nullptr, check, [&](Hive& hive, const std::u16string& path) -> LONG {
+        auto k = hive.find(Fold(path));
+        if (k == hive.end())
+            return ERROR_REGISTRY_KEY_MISSING;
+        auto v = k->second.values.find(Fold(name ? name : u""));
+        if (v == k->second.values.end())
+            return ERROR_REGISTRY_KEY_MISSING;
+        const std::string& bytes = v->second.data;
+        if (type)
+            *type = v->second.type;
+        if (!size)
+            return ERROR_SUCCESS;
+        const DWORD room = *size;
+        *size = static_cast<DWORD>(bytes.size());
+        if (!data)
+            return ERROR_SUCCESS;
+        if (room < bytes.size())
+            return ERROR_MORE_DATA;
+        std::memcpy(data, bytes.data(), bytes.size());
         return ERROR_SUCCESS;
-    const DWORD room = *size;
-    *size = static_cast<DWORD>(bytes.size());
-    if (!data)
-        return ERROR_SUCCESS;
-    if (room < bytes.size())
-        return ERROR_MORE_DATA;
-    std::memcpy(data, bytes.data(), bytes.size());
-    return ERROR_SUCCESS;
+    });
 }
 
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
-    std::lock_guard<std::mutex> guard(Lock());
-    std::u16string path;
-    if (!PathOfHandle(key, path))
-        return ERROR_REGISTRY_INVALID_HANDLE;
-    if (!data && size)
-        return ERROR_REGISTRY_BAD_PARAMETER;
-    Hive* loaded = nullptr;
-    if (LONG error = LoadHive(loaded))
-        return error;
-    Hive& hive = *loaded;
-    if (IsRootPath(path))
-        return ERROR_REGISTRY_ACCESS_DENIED;
-    if (!KeyExists(hive, path))
-        return ERROR_REGISTRY_KEY_MISSING;
-    Key& k = AddKey(hive, path);
-    const std::u16string folded = Fold(name ? name : u"");
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    // The same value again leaves the file as it is: closing the program rewrites settings nobody changed.
-    if (auto same = k.values.find(folded);
-        same != k.values.end() && same->second.type == type && same->second.data == bytes)
-        return ERROR_SUCCESS;
-    Value& v = k.values[folded];
-    if (v.name.empty())
-        v.name = name ? name : u"";
-    v.type = type;
-    v.data = bytes;
-    return SaveHive(hive);
+    const auto check = [&](const std::u16string&) -> LONG {
+        return !data && size ? ERROR_REGISTRY_BAD_PARAMETER : ERROR_SUCCESS;
+    };
+    return OnKeys(key, nullptr, check, [&](Hive& hive, const std::u16string& path) -> LONG {
+        if (IsRootPath(path))
+            return ERROR_REGISTRY_ACCESS_DENIED;
+        if (!KeyExists(hive, path))
+            return ERROR_REGISTRY_KEY_MISSING;
+        Key& k = AddKey(hive, path);
+        const std::u16string folded = Fold(name ? name : u"");
+        const std::string bytes(reinterpret_cast<const char*>(data), size);
+        // The same value again leaves the file as it is: closing the program rewrites settings nobody changed.
+        if (auto same = k.values.find(folded);
+            same != k.values.end() && same->second.type == type && same->second.data == bytes)
+            return ERROR_SUCCESS;
+        Value& v = k.values[folded];
+        if (v.name.empty())
+            v.name = name ? name : u"";
+        v.type = type;
+        v.data = bytes;
+        return SaveHive(hive);
+    });
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
-    std::lock_guard<std::mutex> guard(Lock());
-    std::u16string path;
-    if (!PathOfHandle(key, path))
-        return ERROR_REGISTRY_INVALID_HANDLE;
-    Hive* loaded = nullptr;
-    if (LONG error = LoadHive(loaded))
-        return error;
-    Hive& hive = *loaded;
-    auto k = hive.find(Fold(path));
-    if (k == hive.end() || !k->second.values.erase(Fold(name ? name : u"")))
-        return ERROR_REGISTRY_KEY_MISSING;
-    return SaveHive(hive);
+    return OnKeys(key, nullptr, kNoCheck, [&](Hive& hive, const std::u16string& path) -> LONG {
+        auto k = hive.find(Fold(path));
+        if (k == hive.end() || !k->second.values.erase(Fold(name ? name : u"")))
+            return ERROR_REGISTRY_KEY_MISSING;
+        return SaveHive(hive);
+    });
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-    std::lock_guard<std::mutex> guard(Lock());
-    std::u16string path;
-    if (LONG error = FullPath(key, subKey, path))
-        return error;
-    if (!subKey || !*subKey || IsRootPath(path))
-        return ERROR_REGISTRY_ACCESS_DENIED;
-    Hive* loaded = nullptr;
-    if (LONG error = LoadHive(loaded))
-        return error;
-    Hive& hive = *loaded;
-    if (!KeyExists(hive, path))
-        return ERROR_REGISTRY_KEY_MISSING;
-    if (HasSubKeys(hive, path))
-        return ERROR_REGISTRY_ACCESS_DENIED;
-    hive.erase(Fold(path));
-    return SaveHive(hive);
+    const auto check = [&](const std::u16string& path) -> LONG {
+        return !subKey || !*subKey || IsRootPath(path) ? ERROR_REGISTRY_ACCESS_DENIED : ERROR_SUCCESS;
+    };
+    return OnKeys(key, subKey, check, [&](Hive& hive, const std::u16string& path) -> LONG {
+        if (!KeyExists(hive, path))
+            return ERROR_REGISTRY_KEY_MISSING;
+        if (HasSubKeys(hive, path))
+            return ERROR_REGISTRY_ACCESS_DENIED;
+        hive.erase(Fold(path));
+        return SaveHive(hive);
+    });
 }

@@ -251,18 +251,6 @@ private:
 
 } // namespace
 
-OptionPage MakeAccidentalsPage() {
-    return std::make_unique<SVAccidentalsPage>();
-}
-
-OptionPage MakeAltNotationPage() {
-    return std::make_unique<SVAltNotOptionsPage>();
-}
-
-OptionPage MakeAugDotPage() {
-    return std::make_unique<SVAugDotOptionsPage>();
-}
-
-OptionPage MakeBeamOptionsPage() {
-    return std::make_unique<SVBeamOptionsPage>();
+void AddAccidentalBeamPages(std::vector<OptionPage>& pages) {
+    AddOptionPages<SVAccidentalsPage, SVAltNotOptionsPage, SVAugDotOptionsPage, SVBeamOptionsPage>(pages);
 }

@@ -362,18 +362,6 @@ private:
 
 } // namespace
 
-OptionPage MakeChordOptionsPage() {
-    return std::make_unique<SVChordOptionsPage>();
-}
-
-OptionPage MakeClefOptionsPage() {
-    return std::make_unique<SVClefOptionsPage>();
-}
-
-OptionPage MakeFlagsPage() {
-    return std::make_unique<SVFlagsPage>();
-}
-
-OptionPage MakeFontOptionsPage() {
-    return std::make_unique<SVFontOptionsPage>();
+void AddChordFontPages(std::vector<OptionPage>& pages) {
+    AddOptionPages<SVChordOptionsPage, SVClefOptionsPage, SVFlagsPage, SVFontOptionsPage>(pages);
 }

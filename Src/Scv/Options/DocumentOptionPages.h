@@ -1,5 +1,5 @@
 #pragma once
-// The pages of the Document Options sheet, in the order the sheet lists them, each made by its own factory.
+// The pages of the Document Options sheet, in the order the sheet lists them; each file of pages adds its own.
 
 #include "Scv/Options/OptionPropertyPage.h"
 
@@ -8,31 +8,23 @@
 
 using OptionPage = std::unique_ptr<SVScvOptionPropertyPage>;
 
+// Adds a page of each class, in the order given.
+template <class... Pages> void AddOptionPages(std::vector<OptionPage>& pages) {
+    (pages.push_back(std::make_unique<Pages>()), ...);
+}
+
 // Accidentals, alternate notation, augmentation dots and beams.
-OptionPage MakeAccidentalsPage();
-OptionPage MakeAltNotationPage();
-OptionPage MakeAugDotPage();
-OptionPage MakeBeamOptionsPage();
+void AddAccidentalBeamPages(std::vector<OptionPage>& pages);
 // Chords, clefs, flags and fonts.
-OptionPage MakeChordOptionsPage();
-OptionPage MakeClefOptionsPage();
-OptionPage MakeFlagsPage();
-OptionPage MakeFontOptionsPage();
+void AddChordFontPages(std::vector<OptionPage>& pages);
 // Grace notes, grids and guides, key signatures.
-OptionPage MakeGraceNoteOptionsPage();
-OptionPage MakeGridsAndGuidesPage();
-OptionPage MakeKeySignatureOptionsPage();
+void AddGraceGridsKeyPages(std::vector<OptionPage>& pages);
 // Layers, lines and curves, lyrics.
-OptionPage MakeLayerOptionsPage();
-OptionPage MakeLinesAndCurvesPage();
-OptionPage MakeLyricOptionsPage();
+void AddLayerLineLyricPages(std::vector<OptionPage>& pages);
 // Staves, stems and text.
-OptionPage MakeStaffOptionsPage();
-OptionPage MakeStemOptionsPage();
-OptionPage MakeTextOptionsPage();
+void AddStaffStemTextPages(std::vector<OptionPage>& pages);
 // Time signatures and tuplets.
-OptionPage MakeTimeSignaturePage();
-OptionPage MakeTupletDefPage();
+void AddTimeTupletPages(std::vector<OptionPage>& pages);
 
 // Every page of the sheet, in its order.
 std::vector<OptionPage> MakeDocumentOptionPages();

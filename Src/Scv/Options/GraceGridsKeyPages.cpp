@@ -234,14 +234,6 @@ void SetDocumentOptionsRulersShower(void (*show)()) {
     rulersShower = show;
 }
 
-OptionPage MakeGraceNoteOptionsPage() {
-    return std::make_unique<SVGraceNoteOptionsPage>();
-}
-
-OptionPage MakeGridsAndGuidesPage() {
-    return std::make_unique<SVGridsAndGuidesPage>();
-}
-
-OptionPage MakeKeySignatureOptionsPage() {
-    return std::make_unique<SVKeySignatureOptions>();
+void AddGraceGridsKeyPages(std::vector<OptionPage>& pages) {
+    AddOptionPages<SVGraceNoteOptionsPage, SVGridsAndGuidesPage, SVKeySignatureOptions>(pages);
 }

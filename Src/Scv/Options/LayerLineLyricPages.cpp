@@ -576,14 +576,6 @@ private:
 
 } // namespace
 
-OptionPage MakeLayerOptionsPage() {
-    return std::make_unique<SVLayerOptionsPage>();
-}
-
-OptionPage MakeLinesAndCurvesPage() {
-    return std::make_unique<SVLinesAndCurves>();
-}
-
-OptionPage MakeLyricOptionsPage() {
-    return std::make_unique<SVLyricOptionsPage>();
+void AddLayerLineLyricPages(std::vector<OptionPage>& pages) {
+    AddOptionPages<SVLayerOptionsPage, SVLinesAndCurves, SVLyricOptionsPage>(pages);
 }

@@ -301,14 +301,6 @@ public:
 
 } // namespace
 
-OptionPage MakeStaffOptionsPage() {
-    return std::make_unique<SVStaffOptionsPage>();
-}
-
-OptionPage MakeStemOptionsPage() {
-    return std::make_unique<SVStemOptionsPage>();
-}
-
-OptionPage MakeTextOptionsPage() {
-    return std::make_unique<SVTextOptionsPage>();
+void AddStaffStemTextPages(std::vector<OptionPage>& pages) {
+    AddOptionPages<SVStaffOptionsPage, SVStemOptionsPage, SVTextOptionsPage>(pages);
 }

@@ -284,10 +284,6 @@ void SetZoomPreset(int n, int16_t value) {
         zoomPresets[static_cast<size_t>(n - 1)] = value;
 }
 
-OptionPage MakeTimeSignaturePage() {
-    return std::make_unique<SVTimeSignature>();
-}
-
-OptionPage MakeTupletDefPage() {
-    return std::make_unique<SVTupletDefPage>();
+void AddTimeTupletPages(std::vector<OptionPage>& pages) {
+    AddOptionPages<SVTimeSignature, SVTupletDefPage>(pages);
 }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <span>
 #include <string>
 
 namespace {
@@ -101,16 +102,57 @@ int BoxIndex(const int* boxes, int count, int id) {
     return -1;
 }
 
-void StoreSystemBoxes(HWND dialog) {
-    for (int i = 0; i < 5; ++i)
-        modeless.systemBoxes[i] = IsDlgButtonChecked(dialog, SysItem::Boxes[i]) == BST_CHECKED;
-    StoreDialogLocation(dialog, u"EditSysMargins");
+// What tells the two margins dialogs apart in the messages they answer alike: their apply boxes (kept while the
+// dialog is away), where the dialog's place is kept, and their Apply.
+struct MarginsDialog {
+    std::span<const int> boxIds;
+    bool* boxes;
+    const char16_t* placeName;
+    int applyId;
+    void (*apply)(HWND);
+};
+
+void StoreBoxes(const MarginsDialog& d, HWND dialog) {
+    for (size_t i = 0; i < d.boxIds.size(); ++i)
+        d.boxes[i] = IsDlgButtonChecked(dialog, d.boxIds[i]) == BST_CHECKED;
+    StoreDialogLocation(dialog, d.placeName);
 }
 
-void StorePageBoxes(HWND dialog) {
-    for (int i = 0; i < 4; ++i)
-        modeless.pageBoxes[i] = IsDlgButtonChecked(dialog, PageItem::Boxes[i]) == BST_CHECKED;
-    StoreDialogLocation(dialog, u"EditPageMargins");
+// A command the dialog answers itself.
+constexpr int kOwnCommand = -1;
+
+// The messages both margins dialogs answer alike: the boxes shown on opening (with what the dialog fills besides)
+// and kept on closing, OK and Apply apply, Cancel keeps the boxes and hides the dialog. kOwnCommand for any other
+// command.
+int AnswerMarginsMessage(const MarginsDialog& d, HWND dialog, UINT message, WPARAM wParam, void (*fill)(HWND)) {
+    switch (message) {
+    case WM_INITDIALOG:
+        for (size_t i = 0; i < d.boxIds.size(); ++i)
+            CheckDlgButton(dialog, d.boxIds[i], d.boxes[i] ? BST_CHECKED : BST_UNCHECKED);
+        if (fill)
+            fill(dialog);
+        RestoreDialogLocation(dialog, d.placeName);
+        return 1;
+    case WM_CLOSE:
+    case WM_DESTROY:
+        StoreBoxes(d, dialog);
+        return 0;
+    case WM_COMMAND:
+        break;
+    default:
+        return 0;
+    }
+    const int id = LOWORD(wParam);
+    if (id == IDOK || id == d.applyId) {
+        d.apply(dialog);
+        return 1;
+    }
+    if (id == IDCANCEL) {
+        StoreBoxes(d, dialog);
+        ShowWindow(dialog, SW_HIDE);
+        return 1;
+    }
+    return kOwnCommand;
 }
 
 void ShowSystemValues(HWND dialog, const StaffSystemSpec& system) {
@@ -194,31 +236,12 @@ void SystemRangeEdited(HWND dialog, int id) {
 }
 
 int SystemMarginsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
-    switch (message) {
-    case WM_INITDIALOG:
-        for (int i = 0; i < 5; ++i)
-            CheckDlgButton(dialog, SysItem::Boxes[i], modeless.systemBoxes[i] ? BST_CHECKED : BST_UNCHECKED);
-        RestoreDialogLocation(dialog, u"EditSysMargins");
-        return 1;
-    case WM_CLOSE:
-    case WM_DESTROY:
-        StoreSystemBoxes(dialog);
-        return 0;
-    case WM_COMMAND:
-        break;
-    default:
-        return 0;
-    }
+    static const MarginsDialog kDialog{SysItem::Boxes, modeless.systemBoxes, u"EditSysMargins", SysItem::Apply,
+                                       ApplySystemMargins};
+    if (const int answer = AnswerMarginsMessage(kDialog, dialog, message, wParam, nullptr); answer != kOwnCommand)
+        return answer;
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
-    case IDOK:
-    case SysItem::Apply:
-        ApplySystemMargins(dialog);
-        return 1;
-    case IDCANCEL:
-        StoreSystemBoxes(dialog);
-        ShowWindow(dialog, SW_HIDE);
-        return 1;
     case SysItem::AllSystems:
         SetSystemRange(1, kThroughLastSystem);
         SelectSystemHandlesInRange(true);
@@ -365,32 +388,13 @@ void ApplyPageMargins(HWND dialog) {
 }
 
 int PageMarginsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
-    switch (message) {
-    case WM_INITDIALOG:
-        for (int i = 0; i < 4; ++i)
-            CheckDlgButton(dialog, PageItem::Boxes[i], modeless.pageBoxes[i] ? BST_CHECKED : BST_UNCHECKED);
-        SetDlgItemShort(dialog, PageItem::CurrentPage, 1);
-        RestoreDialogLocation(dialog, u"EditPageMargins");
-        return 1;
-    case WM_CLOSE:
-    case WM_DESTROY:
-        StorePageBoxes(dialog);
-        return 0;
-    case WM_COMMAND:
-        break;
-    default:
-        return 0;
-    }
+    static const MarginsDialog kDialog{PageItem::Boxes, modeless.pageBoxes, u"EditPageMargins", PageItem::Apply,
+                                       ApplyPageMargins};
+    const auto fill = [](HWND page) { SetDlgItemShort(page, PageItem::CurrentPage, 1); };
+    if (const int answer = AnswerMarginsMessage(kDialog, dialog, message, wParam, fill); answer != kOwnCommand)
+        return answer;
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
-    case IDOK:
-    case PageItem::Apply:
-        ApplyPageMargins(dialog);
-        return 1;
-    case IDCANCEL:
-        StorePageBoxes(dialog);
-        ShowWindow(dialog, SW_HIDE);
-        return 1;
     case PageItem::ScopeCurrent:
     case PageItem::ScopeAll:
     case PageItem::ScopeLeft:

@@ -44,6 +44,24 @@ void TellAll(int slot, int controller) {
             l->OnControllerChanged(slot, -1, controller);
 }
 
+// Applies a setting to the channels a slot plays through: the channel of the route its entries share, else each
+// entry's channel (as the entries' channels list them) in one edit.
+template <class Apply>
+void ForSlotChannels(const InstrumentPlaybackModel& model, int slot,
+                     const int16_t (&entryChannels)[PlaySpecEntry::kCount], int32_t caption, Apply apply) {
+    const int16_t common = model.GetSlotRoute(slot);
+    if (common != ModelValue::kDiffering) {
+        const int16_t channel = common >= 0 ? InstrumentPlaybackModel::RouteChannel(common) : int16_t{-1};
+        if (channel >= 0)
+            apply(channel);
+        return;
+    }
+    const KeptEdit edit(caption);
+    for (int16_t channel : entryChannels)
+        if (channel >= 0)
+            apply(channel);
+}
+
 void TellMixer(void (SV_PlaySpecHandlerListener::*notice)()) {
     if (SV_PlaySpecHandlerListener* l = GetPlaybackListener(PlaybackListener::Mixer))
         (l->*notice)();
@@ -234,35 +252,15 @@ void InstrumentPlaybackModel::SetTrackValue(int slot, int controller, int16_t va
 }
 
 void InstrumentPlaybackModel::SetSlotChannelValue(int slot, int16_t value, int32_t caption, ChannelSetter set) {
-    const int16_t common = GetSlotRoute(slot);
-    if (common != ModelValue::kDiffering) {
-        const int16_t channel = common >= 0 ? RouteChannel(common) : int16_t{-1};
-        if (channel >= 0)
-            (this->*set)(channel, value);
-        return;
-    }
     int16_t channels[PlaySpecEntry::kCount];
     EntryChannels(slot, channels);
-    const KeptEdit edit(caption);
-    for (int16_t channel : channels)
-        if (channel >= 0)
-            (this->*set)(channel, value);
+    ForSlotChannels(*this, slot, channels, caption, [&](int16_t channel) { (this->*set)(channel, value); });
 }
 
 void InstrumentPlaybackModel::SetSlotChannelFlag(int slot, bool on, int32_t caption, ChannelFlagSetter set) {
-    const int16_t common = GetSlotRoute(slot);
-    if (common != ModelValue::kDiffering) {
-        const int16_t channel = common >= 0 ? RouteChannel(common) : int16_t{-1};
-        if (channel >= 0)
-            (this->*set)(channel, on);
-        return;
-    }
     int16_t channels[PlaySpecEntry::kCount];
     EntryChannels(slot, channels);
-    const KeptEdit edit(caption);
-    for (int16_t channel : channels)
-        if (channel >= 0)
-            (this->*set)(channel, on);
+    ForSlotChannels(*this, slot, channels, caption, [&](int16_t channel) { (this->*set)(channel, on); });
 }
 
 void InstrumentPlaybackModel::SetSlotVolume(int slot, int16_t value) {

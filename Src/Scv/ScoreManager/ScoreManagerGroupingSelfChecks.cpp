@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +124,19 @@ GroupSpec SavedGroup(const SVPartNodeGroup& def) {
     return group;
 }
 
+// The staff count of each part node, in order ("2 3").
+std::string NodeStaffCounts(const SVPartSpec& part) {
+    std::string counts;
+    for (int i = 0; i < part.partNodes.GetSize(); ++i)
+        counts += (i ? " " : "") + std::to_string(part.GetNode(i).staffNums.GetSize());
+    return counts;
+}
+
+// Whether a node's group def spans from the first staff to the last.
+bool SpansStaves(const SVPartNodeGroup& def, int16_t first, int16_t last) {
+    return def.group.startInst == first && def.group.endInst == last;
+}
+
 } // namespace
 
 #define CASE_STAVES(s, ...)                                                                                            \
@@ -151,9 +165,7 @@ SCV_TEST(UnrelatedInstShouldHaveOwnPartNode, Scorvo) {
     CASE_STAVES(s, U5, U1, U1, U1);
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 1);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 3);
+    CHECK(NodeStaffCounts(testPart) == "1 3");
 }
 
 SCV_TEST(InstsInSameFamilyShouldHaveOrchGroup, Scorvo) {
@@ -180,9 +192,7 @@ SCV_TEST(MatchingInstsAtBottomOfFamilyShouldHaveInstGroupInOrchGroup, Scorvo) {
     CASE_STAVES(s, U1, U2, U2);
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 3);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "2 3");
     CHECK(testPart.GetNode(0).GetStaffNum(0) == s(2));
 }
 
@@ -198,8 +208,7 @@ SCV_TEST(TwoPianoStavesShouldHavePianoGroup, Scorvo) {
     s.AddRecord({1, 2});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 1);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "2");
     const GroupSpec staffGroup = SavedGroup(testPart.GetNode(0).GetGroupDef(0));
     CHECK(staffGroup.bracket.id == PianoBracket);
     CHECK(staffGroup.fullNameID != 0);
@@ -216,15 +225,11 @@ SCV_TEST(TwoPianosWithTwoStavesEachShouldEachHavePianoGroup, Scorvo) {
     s.AddRecord({3, 4});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 2);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "2 2");
     const SVPartNodeGroup* groupDef = &testPart.GetNode(0).GetGroupDef(0);
-    CHECK(groupDef->group.startInst == s(1));
-    CHECK(groupDef->group.endInst == s(2));
+    CHECK(SpansStaves(*groupDef, s(1), s(2)));
     groupDef = &testPart.GetNode(1).GetGroupDef(0);
-    CHECK(groupDef->group.startInst == s(3));
-    CHECK(groupDef->group.endInst == s(4));
+    CHECK(SpansStaves(*groupDef, s(3), s(4)));
 }
 
 SCV_TEST(SingleStaffPlusTwoPianoStavesShouldHaveTwoNodes, Scorvo) {
@@ -232,9 +237,7 @@ SCV_TEST(SingleStaffPlusTwoPianoStavesShouldHaveTwoNodes, Scorvo) {
     s.AddRecord({2, 3});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 1);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "1 2");
 }
 
 SCV_TEST(SingleStaffPianoPlusTwoStaffPianoShouldHaveTwoNodes, Scorvo) {
@@ -243,15 +246,11 @@ SCV_TEST(SingleStaffPianoPlusTwoStaffPianoShouldHaveTwoNodes, Scorvo) {
     s.AddRecord({2, 3});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 1);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "1 2");
     s.ReplaceRecords({{1, 2}, {3}});
     SVPartSpec testPart2;
     s.BuildNodes(testPart2);
-    CHECK(testPart2.partNodes.GetSize() == 2);
-    CHECK(testPart2.GetNode(0).staffNums.GetSize() == 2);
-    CHECK(testPart2.GetNode(1).staffNums.GetSize() == 1);
+    CHECK(NodeStaffCounts(testPart2) == "2 1");
 }
 
 SCV_TEST(SinglePianoStaffShouldHaveItsOwnNode, Scorvo) {
@@ -259,8 +258,7 @@ SCV_TEST(SinglePianoStaffShouldHaveItsOwnNode, Scorvo) {
     s.AddRecord({1});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 1);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 1);
+    CHECK(NodeStaffCounts(testPart) == "1");
 }
 
 SCV_TEST(SinglePianoStaffAboveUnrelatedStaffShouldHaveItsOwnNode, Scorvo) {
@@ -277,18 +275,14 @@ SCV_TEST(OneOrganShouldHaveTwoGroups, Scorvo) {
     s.AddRecord({1, 2, 3});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "2 3");
     CHECK(testPart.GetNode(0).isSubNode == true);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 3);
     const SVPartNodeGroup* groupDef = &testPart.GetNode(0).GetGroupDef(0);
-    CHECK(groupDef->group.startInst == s(1));
-    CHECK(groupDef->group.endInst == s(2));
+    CHECK(SpansStaves(*groupDef, s(1), s(2)));
     const GroupSpec staffGroup1 = SavedGroup(*groupDef);
     CHECK(staffGroup1.bracket.id == PianoBracket);
     groupDef = &testPart.GetNode(1).GetGroupDef(0);
-    CHECK(groupDef->group.startInst == s(1));
-    CHECK(groupDef->group.endInst == s(3));
+    CHECK(SpansStaves(*groupDef, s(1), s(3)));
     const GroupSpec staffGroup2 = SavedGroup(*groupDef);
     CHECK(staffGroup2.bracket.id == NoBracket);
     CHECK(!staffGroup2.IsNameShowing());
@@ -305,8 +299,7 @@ SCV_TEST(TwoOrgansShouldEachHaveTwoGroups, Scorvo) {
     CHECK(testPart.GetNode(2).isSubNode == true);
     CHECK(testPart.GetNode(3).staffNums.GetSize() == 3);
     const SVPartNodeGroup* groupDef = &testPart.GetNode(2).GetGroupDef(0);
-    CHECK(groupDef->group.startInst == s(4));
-    CHECK(groupDef->group.endInst == s(5));
+    CHECK(SpansStaves(*groupDef, s(4), s(5)));
     const GroupSpec staffGroup1 = SavedGroup(*groupDef);
     CHECK(staffGroup1.bracket.id == PianoBracket);
     groupDef = &testPart.GetNode(3).GetGroupDef(0);
@@ -323,8 +316,7 @@ SCV_TEST(TwoOrganStavesShouldHavePianoGroup, Scorvo) {
     CHECK(partNode.staffNums.GetSize() == 2);
     CHECK(partNode.isSubNode == false);
     const SVPartNodeGroup& groupDef = partNode.GetGroupDef(0);
-    CHECK(groupDef.group.startInst == s(1));
-    CHECK(groupDef.group.endInst == s(2));
+    CHECK(SpansStaves(groupDef, s(1), s(2)));
     const GroupSpec staffGroup = SavedGroup(groupDef);
     CHECK(staffGroup.bracket.id == PianoBracket);
     CHECK(staffGroup.IsNameShowing());
@@ -335,10 +327,8 @@ SCV_TEST(TwoOrganStavesAboveAnotherStaffShouldHavePianoGroup, Scorvo) {
     s.AddRecord({1, 2});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "2 1");
     CHECK(testPart.GetNode(0).isSubNode == false);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 1);
 }
 
 SCV_TEST(TwoOrganStavesAndTwoPianoStavesShouldEachHavePianoGroup, Scorvo) {
@@ -347,10 +337,8 @@ SCV_TEST(TwoOrganStavesAndTwoPianoStavesShouldEachHavePianoGroup, Scorvo) {
     s.AddRecord({3, 4});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "2 2");
     CHECK(testPart.GetNode(0).isSubNode == false);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 2);
 }
 
 SCV_TEST(TwoPianoStavesUnderOneOrganStaffShouldHavePianoGroup, Scorvo) {
@@ -359,9 +347,7 @@ SCV_TEST(TwoPianoStavesUnderOneOrganStaffShouldHavePianoGroup, Scorvo) {
     s.AddRecord({2, 3});
     SVPartSpec testPart;
     s.BuildNodes(testPart);
-    CHECK(testPart.partNodes.GetSize() == 2);
-    CHECK(testPart.GetNode(0).staffNums.GetSize() == 1);
-    CHECK(testPart.GetNode(1).staffNums.GetSize() == 2);
+    CHECK(NodeStaffCounts(testPart) == "1 2");
 }
 
 #undef CASE_STAVES

@@ -1,7 +1,7 @@
 // The page layout tool's keys and menu: while it is the current tool, Ctrl+A and Ctrl+Return of its accelerator
 // table become the main window's Select All and page-break commands; other keys, and its keys once another tool is
 // current, are left to the window they were typed in. Its menu items take their state from the selected system and
-// the tool's options each time the menu opens.
+// the tool's options each time the menu opens; its margins dialogs keep their apply boxes.
 
 #include "Tools/ToolTestHost.h"
 
@@ -12,9 +12,12 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/PageLayout/PageLayoutDialogs.h"
 #include "Scv/PageLayout/PageLayoutState.h"
 #include "Scv/PageLayout/PageLayoutTool.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -176,6 +179,56 @@ TEST_F(PageLayoutToolMenuTest, ThePageBreakCommandPutsTheBreakBeforeTheSelectedS
     SetSystemRange(1, kThroughLastSystem);
     ASSERT_TRUE(host->manager.OnCmdMsg(kCmdPageLayoutInsertPageBreak, CN_COMMAND, nullptr));
     EXPECT_EQ(MSPEC(1).newflag & MeasureNewFlag::NewPage, 0) << "nothing goes before the score's first measure";
+}
+
+// The two margins dialogs answer their common messages alike: each opens with its apply boxes as the user left them
+// (all checked at first, the page dialog's page field at 1), Cancel hides it, and the boxes are kept when the tool
+// closes the dialog.
+TEST_F(PageLayoutToolKeysTest, TheMarginsDialogsKeepTheirBoxesAndCancelHidesThem) {
+    // The dialogs' templates come from the resource library, as the program sets at start-up.
+    const HINSTANCE savedResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    struct Case {
+        const char* name;
+        void (*show)();
+        HWND (*get)();
+        std::vector<int> boxes;
+        int pageField; // 0: none
+    };
+    const Case cases[] = {
+        {"system margins", ShowSystemMarginsDialog, GetSystemMarginsDialog, {1128, 1129, 1130, 1131, 1132}, 0},
+        {"page margins", ShowPageMarginsDialog, GetPageMarginsDialog, {1002, 1003, 1004, 1005}, 1053},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        HWND dialog = c.get();
+        if (!dialog) {
+            ADD_FAILURE() << c.name << ": no dialog";
+            continue;
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog)) << c.name;
+        for (const int box : c.boxes)
+            EXPECT_EQ(IsDlgButtonChecked(dialog, box), BST_CHECKED) << c.name << " " << box;
+        if (c.pageField) {
+            EXPECT_EQ(GetDlgItemInt(dialog, c.pageField, nullptr, TRUE), 1u) << c.name;
+        }
+        CheckDlgButton(dialog, c.boxes[1], BST_UNCHECKED);
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_FALSE(IsWindowVisible(dialog)) << c.name;
+        // The tool closes the dialog; made again, it shows the boxes as they were left.
+        ClosePageLayoutDialogs();
+        c.show();
+        dialog = c.get();
+        if (!dialog) {
+            ADD_FAILURE() << c.name << ": no dialog";
+            continue;
+        }
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            EXPECT_EQ(IsDlgButtonChecked(dialog, c.boxes[i]), i == 1 ? BST_UNCHECKED : BST_CHECKED)
+                << c.name << " " << c.boxes[i];
+    }
+    ClosePageLayoutDialogs();
+    AfxSetResourceHandle(savedResources);
 }
 
 } // namespace page_layout_tool_keys_test

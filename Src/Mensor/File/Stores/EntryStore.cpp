@@ -14,6 +14,21 @@
 #include <new>
 #include <vector>
 
+namespace {
+
+// The links, words and flags of an entry from one of its forms (the entry, its record, its file record's head) to
+// another; the notes go their own way.
+template <class To, class From> void CopyEntryHeader(To& to, const From& from) {
+    to.previous = from.previous;
+    to.next = from.next;
+    to.wordA = from.wordA;
+    to.wordB = from.wordB;
+    to.flags = from.flags;
+    to.wordC = from.wordC;
+}
+
+} // namespace
+
 // Entries.
 
 ScvEntry::ScvEntry(const ScvEntry& other)
@@ -28,12 +43,7 @@ ScvEntry& ScvEntry::operator=(const ScvEntry& other) {
         return *this;
     if (!SetNoteCount(other.count))
         return *this;
-    previous = other.previous;
-    next = other.next;
-    flags = other.flags;
-    wordB = other.wordB;
-    wordA = other.wordA;
-    wordC = other.wordC;
+    CopyEntryHeader(*this, other);
     if (count > 0)
         std::memcpy(notes.get(), other.notes.get(), static_cast<size_t>(count) * sizeof(ENTRYNOTE));
     return *this;
@@ -47,12 +57,7 @@ ScvEntry& ScvEntry::operator=(const ENTRYREC& record) {
     int n = std::clamp<int>(record.count, 0, kMaxEntryNotes);
     if (!SetNoteCount(n))
         return *this;
-    previous = record.previous;
-    next = record.next;
-    flags = record.flags;
-    wordA = record.wordA;
-    wordB = record.wordB;
-    wordC = record.wordC;
+    CopyEntryHeader(*this, record);
     if (n > 0)
         std::memcpy(notes.get(), record.notes, static_cast<size_t>(n) * sizeof(ENTRYNOTE));
     return *this;
@@ -101,12 +106,7 @@ bool ScvEntry::SetNoteCount(int n) {
 void ScvEntry::ToRecord(int32_t number, ENTRYREC& record) const {
     std::memset(&record, 0, sizeof record);
     record.number = number;
-    record.previous = previous;
-    record.next = next;
-    record.wordA = wordA;
-    record.wordB = wordB;
-    record.flags = flags;
-    record.wordC = wordC;
+    CopyEntryHeader(record, *this);
     record.count = count;
     if (count > 0)
         std::memcpy(record.notes, notes.get(), static_cast<size_t>(count) * sizeof(ENTRYNOTE));
@@ -419,12 +419,7 @@ void FillFileRecord(int32_t number, int16_t part, const ScvEntry& e, ENTRYFILERE
     r.number = number;
     r.part = part;
     if (part == 0) {
-        r.head.previous = e.previous;
-        r.head.next = e.next;
-        r.head.wordA = e.wordA;
-        r.head.wordB = e.wordB;
-        r.head.flags = e.flags;
-        r.head.wordC = e.wordC;
+        CopyEntryHeader(r.head, e);
         r.head.count = e.count;
         for (int i = 0; i < kEntryHeadNotes && i < e.count; ++i)
             r.head.notes[i] = e.notes[i];

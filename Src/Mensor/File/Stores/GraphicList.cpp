@@ -1,7 +1,12 @@
 #include "Mensor/File/Stores/GraphicList.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/CurrentDocumentFiles.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
+
+namespace {
+constexpr CurrentDocumentFiles kCurrentGraphics(&eDocRec::graphics);
+} // namespace
 
 bool GraphicList::Record(UndoTransactionList& undo, const FileUndoRecord& record) const {
     return undo.RecordGraphicChange(record);
@@ -25,23 +30,19 @@ bool eDocRec::ReplaceGraphic(uint16_t number, const MENSORFILE& file, bool withU
 }
 
 int CountGraphics() {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc ? doc->graphics.GetCount() : 0;
+    return kCurrentGraphics.Count();
 }
 
 uint16_t GetNewGraphicNumber() {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc ? doc->graphics.NextFreeNumber() : 0;
+    return kCurrentGraphics.NewNumber();
 }
 
 bool GraphicExists(uint16_t number) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc && doc->graphics.Exists(number);
+    return kCurrentGraphics.Exists(number);
 }
 
 bool LoadGraphic(uint16_t number, MENSORFILE& out) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc && doc->graphics.Get(number, out);
+    return kCurrentGraphics.Load(number, out);
 }
 
 bool LoadGraphicFile(MENSORFILE& out, uint16_t number) {
@@ -57,8 +58,7 @@ bool GraphicFileLoadable(uint16_t number) {
 }
 
 bool LoadNextGraphic(MENSORFILE& out, uint16_t& number) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc && doc->graphics.GetNext(out, number);
+    return kCurrentGraphics.LoadNext(out, number);
 }
 
 uint16_t AddGraphic(const MENSORFILE& file) {

@@ -1,6 +1,11 @@
 #include "Mensor/File/Stores/PresetList.h"
 
+#include "Mensor/File/Stores/CurrentDocumentFiles.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
+
+namespace {
+constexpr CurrentDocumentFiles kCurrentPresets(&eDocRec::presets);
+} // namespace
 
 bool PresetList::Record(UndoTransactionList& undo, const FileUndoRecord& record) const {
     return undo.RecordPresetChange(record);
@@ -31,23 +36,19 @@ bool eDocRec::ReplacePreset(uint16_t number, const MENSORFILE& file, bool withUn
 }
 
 int CountPresets() {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc ? doc->presets.GetCount() : 0;
+    return kCurrentPresets.Count();
 }
 
 uint16_t GetNewPresetNumber() {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc ? doc->presets.NextFreeNumber() : 0;
+    return kCurrentPresets.NewNumber();
 }
 
 bool PresetExists(uint16_t number) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc && doc->presets.Exists(number);
+    return kCurrentPresets.Exists(number);
 }
 
 bool LoadPreset(uint16_t number, MENSORFILE& out) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc && doc->presets.Get(number, out);
+    return kCurrentPresets.Load(number, out);
 }
 
 bool LoadPresetFile(MENSORFILE& out, uint16_t number) {
@@ -67,8 +68,7 @@ bool PresetFileLoadable(uint16_t number) {
 }
 
 bool LoadNextPreset(MENSORFILE& out, uint16_t& number) {
-    eDocRec* doc = eDocList::GetCurrentDocRec(false);
-    return doc && doc->presets.GetNext(out, number);
+    return kCurrentPresets.LoadNext(out, number);
 }
 
 void SetPreset(uint16_t number, const MENSORFILE& file) {

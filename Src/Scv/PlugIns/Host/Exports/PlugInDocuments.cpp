@@ -17,11 +17,11 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
+#include "Scv/PlugIns/Host/OpenScoreViews.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -43,20 +43,6 @@ constexpr int kPathUnits = MAX_PATH;
 bool SlotInUse(int16_t document) {
     EDOCREC record;
     return GetDocumentRecord(record, document) && record.inUse;
-}
-
-// Every score view of the open documents, first document first.
-std::vector<CScorvoView*> ScoreViews() {
-    std::vector<CScorvoView*> views;
-    SVScorvoApp* app = GetScorvoApp();
-    SVScvMultiDocTemplate* docTemplate = app ? app->GetDocTemplate() : nullptr;
-    if (!docTemplate)
-        return views;
-    for (CDocument* document : docTemplate->Documents())
-        for (CView* view : document->Views())
-            if (auto* score = dynamic_cast<CScorvoView*>(view))
-                views.push_back(score);
-    return views;
 }
 
 // The path of a kind of SX_GetScorvoPath; empty for a kind outside 1-15.
@@ -171,13 +157,13 @@ SX_EXPORT int32_t SX_GetTextEncoding(uint32_t) {
 }
 
 SX_EXPORT int16_t SX_GetWindowCount(uint32_t) {
-    return GuardExport("SX_GetWindowCount", int16_t{0}, [] { return static_cast<int16_t>(ScoreViews().size()); });
+    return GuardExport("SX_GetWindowCount", int16_t{0}, [] { return static_cast<int16_t>(OpenScoreViews().size()); });
 }
 
 SX_EXPORT int32_t SX_SetCurrentWindow(HWND window, uint32_t) {
     return GuardExport("SX_SetCurrentWindow", int32_t{0}, [&]() -> int32_t {
         CMainFrame* main = GetMainFrame();
-        for (CScorvoView* view : ScoreViews()) {
+        for (CScorvoView* view : OpenScoreViews()) {
             if (view->m_hWnd != window || !window)
                 continue;
             CFrameWnd* frame = view->GetParentFrame();

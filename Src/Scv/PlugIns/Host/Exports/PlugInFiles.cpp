@@ -15,11 +15,11 @@
 #include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/Midi/RytmexMidiFile.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
+#include "Scv/PlugIns/Host/OpenScoreViews.h"
 #include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/Host/PlugInPaths.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
@@ -34,19 +34,6 @@
 namespace {
 
 constexpr int kFilePathUnits = kPlugInPathUnits;
-
-std::vector<CScorvoView*> AllScoreViews() {
-    std::vector<CScorvoView*> views;
-    SVScorvoApp* app = GetScorvoApp();
-    SVScvMultiDocTemplate* docTemplate = app ? app->GetDocTemplate() : nullptr;
-    if (!docTemplate)
-        return views;
-    for (CDocument* document : docTemplate->Documents())
-        for (CView* view : document->Views())
-            if (auto* score = dynamic_cast<CScorvoView*>(view))
-                views.push_back(score);
-    return views;
-}
 
 // The record of one window in the host's layout.
 PlugInDocWindow WindowRecord(const CScorvoView& view) {
@@ -163,7 +150,7 @@ SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t
         if (!records)
             return 0;
         int index = 0;
-        for (CScorvoView* view : AllScoreViews()) {
+        for (CScorvoView* view : OpenScoreViews()) {
             if (index >= capacity)
                 break;
             WriteWindowRecord(records, index++, WindowRecord(*view), version);

@@ -198,6 +198,17 @@ template <class Unit> void CopyCut(const std::basic_string<Unit>& text, Unit* bu
     buffer[n] = 0;
 }
 
+// The whole text into the caller's buffer: 1; 0, with the overrun reported and the buffer untouched, when the
+// buffer is missing or too small for it and its end mark.
+template <class Unit> int16_t AnswerWhole(const std::basic_string<Unit>& text, Unit* buffer, int16_t size) {
+    if (!buffer || size <= 0 || text.size() + 1 > static_cast<size_t>(size)) {
+        ReportBufferOverrun(static_cast<intptr_t>(text.size()));
+        return 0;
+    }
+    CopyCut(text, buffer, size);
+    return 1;
+}
+
 } // namespace
 
 SX_EXPORT const char* SX_GetSyllable(const char* text, int32_t count, int32_t kind, PlugInTextState* state, uint32_t) {
@@ -294,12 +305,7 @@ SX_EXPORT int16_t SX_AutoNumberedName_UTF16(int16_t textNumber, int16_t number, 
         }
         if (!plain)
             text = PlainForm(text);
-        if (!buffer || size <= 0 || text.size() + 1 > static_cast<size_t>(size)) {
-            ReportBufferOverrun(static_cast<intptr_t>(text.size()));
-            return 0;
-        }
-        CopyCut(text, buffer, size);
-        return 1;
+        return AnswerWhole(text, buffer, size);
     });
 }
 
@@ -316,12 +322,7 @@ SX_EXPORT int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, in
         const ScvUString mark = RehearsalMarkText(style, n);
         const std::string text =
             WideToAnsi(std::u16string_view(mark.GetText(), static_cast<size_t>(mark.GetStrLength())));
-        if (!buffer || size <= 0 || text.size() + 1 > static_cast<size_t>(size)) {
-            ReportBufferOverrun(static_cast<intptr_t>(text.size()));
-            return 0;
-        }
-        CopyCut(text, buffer, size);
-        return 1;
+        return AnswerWhole(text, buffer, size);
     });
 }
 

@@ -61,15 +61,23 @@ bool LoadTextBlock(RecordCall& call) {
     return true;
 }
 
-bool SaveTextBlock(RecordCall& call) {
-    if (!call.buffer || !call.Holds(TextBlockSize(call)) || call.K(0) < 0)
-        return false;
-    TextBlockDef definition;
+// The caller's text block into the definition, its text tag read in the caller's layout; false for a tag that
+// names no text.
+bool ReadTextBlock(const RecordCall& call, TextBlockDef& definition) {
     std::memcpy(static_cast<void*>(&definition), call.buffer, 2 * kTextBlockWords);
     const int16_t tag = call.version >= kTextTagVersion ? OldTextTagToNew(call.W(12)) : kBlockTextTag;
     if (tag == kNoTag)
         return false;
     definition.SetTextTag(tag);
+    return true;
+}
+
+bool SaveTextBlock(RecordCall& call) {
+    if (!call.buffer || !call.Holds(TextBlockSize(call)) || call.K(0) < 0)
+        return false;
+    TextBlockDef definition;
+    if (!ReadTextBlock(call, definition))
+        return false;
     return definition.Save(static_cast<uint16_t>(call.K(0))) != 0;
 }
 
@@ -79,11 +87,8 @@ bool CreateTextBlock(RecordCall& call) {
     if (call.K(0) != kChooseKey)
         return SaveTextBlock(call);
     TextBlockDef definition;
-    std::memcpy(static_cast<void*>(&definition), call.buffer, 2 * kTextBlockWords);
-    const int16_t tag = call.version >= kTextTagVersion ? OldTextTagToNew(call.W(12)) : kBlockTextTag;
-    if (tag == kNoTag)
+    if (!ReadTextBlock(call, definition))
         return false;
-    definition.SetTextTag(tag);
     const uint16_t id = definition.Save(0);
     call.SetK(0, static_cast<int16_t>(id));
     return id != 0;
