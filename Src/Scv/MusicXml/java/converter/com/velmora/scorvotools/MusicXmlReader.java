@@ -962,6 +962,8 @@ final class MusicXmlReader {
                         addLine(event, mark, where);
                     else if (mark.getTagName().equals("tremolo"))
                         addTremolo(event, mark, where);
+                    else if (mark.getTagName().equals(Articulations.ACCIDENTAL_MARK))
+                        addMark(event, Articulations.ACCIDENTAL_MARK + "-" + text(mark));
                     else
                         addMark(event, mark.getTagName());
             for (XmlElement line : elements(notations))
@@ -1173,9 +1175,11 @@ final class MusicXmlReader {
             event.tremoloBetween = true;
             return;
         }
-        // The program's tremolo mark has three strokes: a tremolo of fewer is left out.
-        if (strokes >= TREMOLO_STROKES || type.equals("unmeasured"))
-            addMark(event, "tremolo");
+        // An unmeasured tremolo is drawn with the most strokes; no strokes at all is no tremolo.
+        if (type.equals("unmeasured"))
+            addMark(event, Articulations.TREMOLO);
+        else if (strokes > 0)
+            addMark(event, Articulations.tremolo(strokes));
     }
 
     // A mark the program draws, once a note; the others are passed over.

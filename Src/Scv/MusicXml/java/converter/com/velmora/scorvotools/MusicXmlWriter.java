@@ -890,11 +890,19 @@ final class MusicXmlWriter {
                     sign.setAttribute("type", "bottom");
                 break;
             }
-            case Articulations.ORNAMENTS:
+            case Articulations.ORNAMENTS: {
                 if (ornaments == null)
                     ornaments = add(notations, Articulations.ORNAMENTS);
-                add(ornaments, name);
+                int strokes = Articulations.tremoloStrokes(name);
+                String accidental = Articulations.accidentalMarkValue(name);
+                if (strokes > 0)
+                    add(ornaments, Articulations.TREMOLO, Integer.toString(strokes)).setAttribute("type", "single");
+                else if (accidental != null)
+                    add(ornaments, Articulations.ACCIDENTAL_MARK, accidental).setAttribute("placement", "above");
+                else
+                    add(ornaments, name);
                 break;
+            }
             default:
                 if (articulations == null)
                     articulations = add(notations, Articulations.ARTICULATIONS);
