@@ -163,8 +163,10 @@
 <!ELEMENT scoop EMPTY>
 <!ELEMENT fermata EMPTY>
 <!ATTLIST fermata type (upright | inverted) #IMPLIED>
-<!ELEMENT ornaments (trill-mark | mordent | turn | inverted-turn | delayed-turn | delayed-inverted-turn |
-                     inverted-mordent | shake | wavy-line | tremolo)*>
+<!ELEMENT ornaments ((trill-mark | mordent | turn | inverted-turn | delayed-turn | delayed-inverted-turn |
+                      inverted-mordent | shake | wavy-line | tremolo), accidental-mark*)*>
+<!ELEMENT accidental-mark (#PCDATA)>
+<!ATTLIST accidental-mark placement (above | below) #IMPLIED>
 <!ELEMENT inverted-turn EMPTY>
 <!ELEMENT delayed-turn EMPTY>
 <!ELEMENT delayed-inverted-turn EMPTY>

@@ -569,6 +569,9 @@ public final class ReaderCases {
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
                                                              ? "^" + clef.getValue().octaveChange : "")
                         .append(" (").append(Clefs.index(clef.getValue())).append(')');
+                if (bar.transposition != null)
+                    out.append(" written ").append(bar.transposition[0]).append(" steps ")
+                        .append(bar.transposition[1]).append(" semitones from sounding");
                 if (bar.multipleRest > 0)
                     out.append(" multiple-rest ").append(bar.multipleRest);
                 if (bar.repeatForward)

@@ -36,6 +36,10 @@ final class Articulations {
         final String name;
         final int character;
         final short flags, flags2, xOffset, yOffsetAlternate;
+        // How far the symbol is raised over its place (page units), and its size in points.
+        short raise = 0, size = SIZE;
+        // The alternate symbol's own horizontal offset (a mark on a stem down stands left of the head).
+        short xOffsetAlternate;
         // How far from the note (or the entry's edge) the mark stands.
         final short distance;
         // How the mark plays: its notes' length and key velocity in percent of the written ones.
@@ -51,6 +55,7 @@ final class Articulations {
             this.character = character;
             this.flags = (short) flags;
             this.xOffset = (short) xOffset;
+            this.xOffsetAlternate = (short) xOffset;
             this.yOffsetAlternate = (short) yOffsetAlternate;
             this.distance = (short) distance;
             this.durationPercent = (short) durationPercent;
@@ -61,6 +66,13 @@ final class Articulations {
             if (velocityPercent != WHOLE)
                 playback |= CHANGES_PLAYBACK | VELOCITY_PERCENT;
             this.flags2 = (short) (flags2 | playback);
+        }
+
+        // The same mark raised and drawn at another size.
+        Mark raisedAndSized(int raise, int size) {
+            this.raise = (short) raise;
+            this.size = (short) size;
+            return this;
         }
 
         boolean changesPlayback() {
@@ -94,9 +106,44 @@ final class Articulations {
                                             new Mark("delayed-inverted-turn", '@', ABOVE, 0, 24, 0, 16),
                                             new Mark("inverted-mordent", 'H', ABOVE, 0, -8, 0, 16),
                                             new Mark("shake", 'L', ABOVE, 0, -10, 0, 16),
-                                            new Mark("tremolo", '<', ABOVE, 0, -6, 0, 8),
+                                            tremoloMark("tremolo", '<'), tremoloMark("tremolo-2", ';'),
+                                            tremoloMark("tremolo-1", ':'),
+                                            // Small accidentals over a trill sign (or another ornament),
+                                            // which expressive playback reads as the trill's upper note.
+                                            accidentalMark("sharp", 35), accidentalMark("flat", 98),
+                                            accidentalMark("natural", 110), accidentalMark("double-sharp", 220),
+                                            accidentalMark("flat-flat", 186),
                                             new Mark("arpeggiate", 130, VERTICAL_RUN, 0, 0, 0, RUN_ABOVE),
                                             new Mark("non-arpeggiate", 131, VERTICAL_RUN, 0, 4, 0, RUN_ABOVE));
+
+    // The strokes of a tremolo stand on the stem, on the stem up right of the note head and on the stem down left of
+    // it, this far in from the stem's end.
+    static final short STEM_SIDE = 0x0009;
+    static final short TREMOLO_STEM_UP_X = 27, TREMOLO_STEM_DOWN_X = 1, TREMOLO_INTO_STEM = -42;
+
+    private static Mark tremoloMark(String name, int character) {
+        Mark mark = new Mark(name, character, STEM_SIDE | ALTERNATE_BELOW, 0, TREMOLO_STEM_UP_X, 0, TREMOLO_INTO_STEM);
+        mark.xOffsetAlternate = TREMOLO_STEM_DOWN_X;
+        return mark;
+    }
+
+    // An accidental mark's name is its MusicXML element followed by its value.
+    static final String ACCIDENTAL_MARK = "accidental-mark";
+    static final short ACCIDENTAL_MARK_SIZE = 14;
+    // Over the trill sign (a staff space and a half high) with a little room, the accidental's lower half below its
+    // baseline included; centred over the sign.
+    static final short ACCIDENTAL_MARK_RAISE = 66, ACCIDENTAL_MARK_X = 6;
+
+    private static Mark accidentalMark(String value, int character) {
+        return new Mark(ACCIDENTAL_MARK + "-" + value, character, ABOVE, 0, ACCIDENTAL_MARK_X, ACCIDENTAL_MARK_RAISE,
+                        16)
+            .raisedAndSized(ACCIDENTAL_MARK_RAISE, ACCIDENTAL_MARK_SIZE);
+    }
+
+    // The value of an accidental mark's name; null for another mark.
+    static String accidentalMarkValue(String name) {
+        return name.startsWith(ACCIDENTAL_MARK + "-") ? name.substring(ACCIDENTAL_MARK.length() + 1) : null;
+    }
 
     // Where each mark stands in MusicXML's notations (the arpeggio signs stand in the notations themselves).
     static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata",
@@ -132,11 +179,28 @@ final class Articulations {
     // The marks MusicXML counts among the ornaments.
     private static final java.util.Set<String> ORNAMENT_NAMES =
         java.util.Set.of("trill-mark", "mordent", "turn", "inverted-turn", "delayed-turn", "delayed-inverted-turn",
-                         "inverted-mordent", "shake", "tremolo");
+                         "inverted-mordent", "shake", "tremolo", "tremolo-2", "tremolo-1");
     static String group(String name) {
+        if (accidentalMarkValue(name) != null)
+            return ORNAMENTS;
         if (name.equals(ARPEGGIATE) || name.equals(NON_ARPEGGIATE))
             return NOTATIONS;
         return name.startsWith(FERMATA) ? FERMATA : ORNAMENT_NAMES.contains(name) ? ORNAMENTS : ARTICULATIONS;
+    }
+
+    // The single-note tremolos by their strokes on the stem: the font draws one, two or three.
+    static final String TREMOLO = "tremolo";
+    static final int MOST_TREMOLO_STROKES = 3;
+
+    static String tremolo(int strokes) {
+        return strokes >= MOST_TREMOLO_STROKES ? TREMOLO : TREMOLO + "-" + Math.max(1, strokes);
+    }
+
+    // The strokes of a tremolo mark's name; 0 for another mark.
+    static int tremoloStrokes(String name) {
+        if (name.equals(TREMOLO))
+            return MOST_TREMOLO_STROKES;
+        return name.startsWith(TREMOLO + "-") ? name.charAt(name.length() - 1) - '0' : 0;
     }
 
     static boolean isRun(Mark mark) {

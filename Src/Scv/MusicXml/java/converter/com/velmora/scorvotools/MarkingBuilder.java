@@ -111,10 +111,12 @@ final class MarkingBuilder {
             if (musicFont < 0)
                 musicFont = (short) Math.max(0, Pdk.fontNameToNum(Articulations.MUSIC_FONT_NAME));
             definition.fontMain = definition.fontAlt = musicFont;
-            definition.sizeMain = definition.sizeAlt = Articulations.SIZE;
+            definition.sizeMain = definition.sizeAlt = mark.size;
+            definition.yOffsetMain = mark.raise;
             definition.flag1 = mark.flags;
             definition.flag2 = mark.flags2;
-            definition.xOffsetMain = definition.xOffsetAlt = mark.xOffset;
+            definition.xOffsetMain = mark.xOffset;
+            definition.xOffsetAlt = mark.xOffsetAlternate;
             definition.yOffsetAlt = mark.yOffsetAlternate;
             // The change reaches every note of a chord alike (the top and the bottom note the same); a value that
             // is no percentage adds to the note, so an unchanged one is 0.

@@ -424,7 +424,6 @@ final class MusicXmlReader {
         int divisions = 1;
         // The sounding notes stand this far from the written ones (the file's transpose).
         int steps, semitones;
-        boolean transposed;
         // The file gives the part's beams.
         boolean beamed;
         // The secondary beam levels (bit 0 the sixteenths') of each voice's last note, and the voice of each.
@@ -665,11 +664,15 @@ final class MusicXmlReader {
         XmlElement transpose = child(attributes, "transpose");
         if (transpose != null) {
             readTranspose(transpose, state, where);
-            // The staff keeps the first transposition of its part.
-            if (!state.transposed) {
-                part.transposeSteps = -state.steps;
-                part.transposeSemitones = -state.semitones;
-                state.transposed = true;
+            // The first measure's transposition is the staff's own; one that changes later (a player taking up
+            // another instrument, a transposition that starts later) takes over from its measure.
+            int[] written = {-state.steps, -state.semitones};
+            if (part.bars.isEmpty()) {
+                part.transposeSteps = written[0];
+                part.transposeSemitones = written[1];
+            } else {
+                bar.transposition =
+                    java.util.Arrays.equals(written, part.transpositionAt(part.bars.size() - 1)) ? null : written;
             }
         }
         // A key of every staff, or of one staff by its number; the measure's is the first staff's.
@@ -962,6 +965,8 @@ final class MusicXmlReader {
                         addLine(event, mark, where);
                     else if (mark.getTagName().equals("tremolo"))
                         addTremolo(event, mark, where);
+                    else if (mark.getTagName().equals(Articulations.ACCIDENTAL_MARK))
+                        addMark(event, Articulations.ACCIDENTAL_MARK + "-" + text(mark));
                     else
                         addMark(event, mark.getTagName());
             for (XmlElement line : elements(notations))
@@ -1173,9 +1178,11 @@ final class MusicXmlReader {
             event.tremoloBetween = true;
             return;
         }
-        // The program's tremolo mark has three strokes: a tremolo of fewer is left out.
-        if (strokes >= TREMOLO_STROKES || type.equals("unmeasured"))
-            addMark(event, "tremolo");
+        // An unmeasured tremolo is drawn with the most strokes; no strokes at all is no tremolo.
+        if (type.equals("unmeasured"))
+            addMark(event, Articulations.TREMOLO);
+        else if (strokes > 0)
+            addMark(event, Articulations.tremolo(strokes));
     }
 
     // A mark the program draws, once a note; the others are passed over.

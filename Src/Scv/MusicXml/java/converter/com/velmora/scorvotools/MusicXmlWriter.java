@@ -327,8 +327,27 @@ final class MusicXmlWriter {
         return part.staves > 1 ? Integer.toString(Math.max(1, Math.min(part.staves, staff))) : null;
     }
 
+    // The written notes' distance from the sounding ones in the measure being written and in the one before it;
+    // the key in effect (sounding fifths and mode; null before the first).
+    private int[] transposing = {0, 0}, transposingBefore = {0, 0};
+    private Integer keyFifths;
+    private int keyMode;
+
+    private static int fifthsOf(int[] transposition) {
+        return 7 * transposition[1] - 12 * transposition[0];
+    }
+
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
+        transposingBefore = transposing;
+        if (before == null) {
+            transposing = new int[] {part.transposeSteps, part.transposeSemitones};
+            transposingBefore = transposing;
+            keyFifths = null;
+        } else if (bar.transposition != null) {
+            transposing = bar.transposition;
+        }
+        boolean transposes = before != null && !java.util.Arrays.equals(transposing, transposingBefore);
         if (!Double.isNaN(bar.width))
             measure.setAttribute("width", String.format(java.util.Locale.ROOT, "%.2f", bar.width));
         boolean first = before == null;
@@ -342,7 +361,15 @@ final class MusicXmlWriter {
             if (distances)
                 writeStaffLayouts(print, part.staffDistances);
         }
-        boolean key = bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode);
+        // A new transposition writes the key again in its new written form.
+        boolean key = (bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode)) ||
+                      (transposes && keyFifths != null);
+        Integer soundingFifths = bar.fifths != null ? bar.fifths : keyFifths;
+        int soundingMode = bar.fifths != null ? bar.mode : keyMode;
+        if (bar.fifths != null) {
+            keyFifths = bar.fifths;
+            keyMode = bar.mode;
+        }
         boolean time = bar.beats != null &&
                        (first || bar.senzaMisura != before.senzaMisura ||
                         (!bar.senzaMisura && (!bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType) ||
@@ -354,25 +381,25 @@ final class MusicXmlWriter {
             if (first || !each.getValue().equals(before.clefs.get(each.getKey())))
                 clefStaves.add(each.getKey());
         boolean clefChange = !clefStaves.isEmpty();
-        if (first || key || time || clefChange || bar.multipleRest > 1 || !bar.staffKeys.isEmpty()) {
+        if (first || key || time || clefChange || transposes || bar.multipleRest > 1 || !bar.staffKeys.isEmpty()) {
             Element attributes = add(measure, "attributes");
             if (first)
                 add(attributes, "divisions", Integer.toString(ScoreModel.QUARTER * parts));
             if (key && (bar.keyOfAll || bar.staffKeys.isEmpty())) {
                 Element keyElement = add(attributes, "key");
                 // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
-                int fifths = ScoreModel.movedKey(bar.fifths, part.transposeFifths());
-                if (!first && before.fifths != null && !Keys.isOwn(bar.mode)) {
-                    int old = ScoreModel.movedKey(before.fifths, part.transposeFifths());
+                int fifths = ScoreModel.movedKey(soundingFifths, fifthsOf(transposing));
+                if (!first && before.fifths != null && !Keys.isOwn(soundingMode)) {
+                    int old = ScoreModel.movedKey(before.fifths, fifthsOf(transposingBefore));
                     if (old != 0 && (fifths == 0 || Integer.signum(old) != Integer.signum(fifths) ||
                                      Math.abs(fifths) < Math.abs(old)))
                         add(keyElement, "cancel", Integer.toString(old));
                 }
-                if (Keys.isOwn(bar.mode)) {
-                    writeOwnKey(keyElement, bar.mode);
+                if (Keys.isOwn(soundingMode)) {
+                    writeOwnKey(keyElement, soundingMode);
                 } else {
                     add(keyElement, "fifths", Integer.toString(fifths));
-                    add(keyElement, "mode", bar.mode == 1 ? "minor" : "major");
+                    add(keyElement, "mode", soundingMode == 1 ? "minor" : "major");
                 }
             }
             // The keys of single staves (the first one's the measure's too).
@@ -384,7 +411,7 @@ final class MusicXmlWriter {
                     continue;
                 }
                 add(keyElement, "fifths",
-                    Integer.toString(ScoreModel.movedKey(staffKey.getValue()[0], part.transposeFifths())));
+                    Integer.toString(ScoreModel.movedKey(staffKey.getValue()[0], fifthsOf(transposing))));
                 add(keyElement, "mode", staffKey.getValue()[1] == 1 ? "minor" : "major");
             }
             if (time) {
@@ -399,11 +426,11 @@ final class MusicXmlWriter {
             if (first && part.tuning != null)
                 writeTuning(attributes, part.tuning);
             // The written notes of a transposing instrument, and how they sound.
-            if (first && (part.transposeSteps != 0 || part.transposeSemitones != 0)) {
+            if ((first && (transposing[0] != 0 || transposing[1] != 0)) || transposes) {
                 Element transpose = add(attributes, "transpose");
-                int octaves = -part.transposeSteps / 7;
-                add(transpose, "diatonic", Integer.toString(-part.transposeSteps - 7 * octaves));
-                add(transpose, "chromatic", Integer.toString(-part.transposeSemitones - 12 * octaves));
+                int octaves = -transposing[0] / 7;
+                add(transpose, "diatonic", Integer.toString(-transposing[0] - 7 * octaves));
+                add(transpose, "chromatic", Integer.toString(-transposing[1] - 12 * octaves));
                 if (octaves != 0)
                     add(transpose, "octave-change", Integer.toString(octaves));
             }
@@ -931,11 +958,19 @@ final class MusicXmlWriter {
                     sign.setAttribute("type", "bottom");
                 break;
             }
-            case Articulations.ORNAMENTS:
+            case Articulations.ORNAMENTS: {
                 if (ornaments == null)
                     ornaments = add(notations, Articulations.ORNAMENTS);
-                add(ornaments, name);
+                int strokes = Articulations.tremoloStrokes(name);
+                String accidental = Articulations.accidentalMarkValue(name);
+                if (strokes > 0)
+                    add(ornaments, Articulations.TREMOLO, Integer.toString(strokes)).setAttribute("type", "single");
+                else if (accidental != null)
+                    add(ornaments, Articulations.ACCIDENTAL_MARK, accidental).setAttribute("placement", "above");
+                else
+                    add(ornaments, name);
                 break;
+            }
             default:
                 if (articulations == null)
                     articulations = add(notations, Articulations.ARTICULATIONS);
@@ -1012,8 +1047,8 @@ final class MusicXmlWriter {
     }
 
     // A sounding pitch as the part's instrument reads it.
-    private static ScoreModel.Pitch written(ScoreModel.Pitch sounding, ScoreModel.Part part) {
-        if (part.transposeSteps == 0 && part.transposeSemitones == 0)
+    private ScoreModel.Pitch written(ScoreModel.Pitch sounding) {
+        if (transposing[0] == 0 && transposing[1] == 0)
             return sounding;
         ScoreModel.Pitch pitch = new ScoreModel.Pitch();
         pitch.step = sounding.step;
@@ -1021,7 +1056,7 @@ final class MusicXmlWriter {
         pitch.alter = sounding.alter;
         pitch.tieStart = sounding.tieStart;
         pitch.tieStop = sounding.tieStop;
-        ScoreModel.movePitch(pitch, part.transposeSteps, part.transposeSemitones);
+        ScoreModel.movePitch(pitch, transposing[0], transposing[1]);
         return pitch;
     }
 
@@ -1118,7 +1153,7 @@ final class MusicXmlWriter {
                 add(note, "cue");
             if (n > 0)
                 add(note, "chord");
-            ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n), part);
+            ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n));
             if (pitch == null) {
                 Element rest = add(note, "rest");
                 if (event.measureRest)

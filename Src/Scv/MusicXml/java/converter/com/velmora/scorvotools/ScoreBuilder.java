@@ -174,6 +174,7 @@ final class ScoreBuilder {
             nameStaves();
             writeGroups();
             makeMeasures();
+            writeTranspositionChanges();
             writeStaffKeys();
             assignLayers();
             makeVerses();
@@ -370,6 +371,69 @@ final class ScoreBuilder {
                     Pdk.saveOther(spec);
                 }
             }
+    }
+
+    static final int STAFF_STYLE = 0x4F0B5359, STAFF_STYLE_ASSIGN = 0x4F025379;
+    static final short HAS_STAFF_STYLES = 0x1000, STYLE_TRANSPOSITION = 0x0100, STYLE_INITIALISED = 0x0001;
+    static final int END_OF_MEASURE = 0x7FFFFFFF;
+    // The staff styles made so far, by transposition word and the staff's clefs.
+    private final Map<String, Short> transpositionStyles = new HashMap<>();
+
+    // The staff styles of the transpositions that change inside parts, once the measures they cover are made.
+    private void writeTranspositionChanges() {
+        for (ScoreModel.Part part : score.parts)
+            for (int staff = 1; staff <= part.staves; ++staff) {
+                StaffSpec spec = new StaffSpec();
+                spec.tagValue = STAFF_SPEC;
+                short number = slotStaff(firstSlot.get(part) + staff - 1);
+                if (Pdk.loadOther(spec, number, (short) 0, 0) && transpositionChanges(part, number, spec)) {
+                    spec.flag |= HAS_STAFF_STYLES;
+                    Pdk.saveOther(spec);
+                }
+            }
+    }
+
+    // A transposition that changes inside the part: a staff style of the new transposition, as a user's change of a
+    // staff's transposition in the middle of a score, from the measure of the change to the one before the next
+    // (or the last); the part's own transposition again needs none. True when the staff got one.
+    private boolean transpositionChanges(ScoreModel.Part part, short staff, StaffSpec spec) {
+        short index = 0;
+        for (int m = 1; m < part.bars.size(); ++m) {
+            int[] transposition = part.bars.get(m).transposition;
+            if (transposition == null || (transposition[0] == part.transposeSteps &&
+                                          transposition[1] == part.transposeSemitones))
+                continue;
+            int end = m + 1;
+            while (end < part.bars.size() && part.bars.get(end).transposition == null)
+                ++end;
+            short word =
+                Transpositions.word(transposition[0], 7 * transposition[1] - 12 * transposition[0]);
+            String key = word + "/" + spec.clefs;
+            Short style = transpositionStyles.get(key);
+            if (style == null) {
+                StaffStyle made = new StaffStyle();
+                made.tagValue = STAFF_STYLE;
+                made.mask1 = STYLE_TRANSPOSITION;
+                made.sfflag = STYLE_INITIALISED;
+                made.transposition = word;
+                made.clefs = spec.clefs;
+                made.styleName = "Transposition " + (transpositionStyles.size() + 1);
+                style = Pdk.createOther(made, CHOOSE_NUMBER, (short) 0) ? made.cmper : 0;
+                transpositionStyles.put(key, style);
+            }
+            if (style == 0)
+                continue;
+            StaffStyleAssign assign = new StaffStyleAssign();
+            assign.tagValue = STAFF_STYLE_ASSIGN;
+            assign.style = style;
+            assign.startMeas = (short) (m + 1);
+            assign.startMdur = 0;
+            assign.endMeas = (short) end;
+            assign.endMdur = END_OF_MEASURE;
+            if (Pdk.createOther(assign, staff, index))
+                ++index;
+        }
+        return index > 0;
     }
 
     // The file's distances between staves place them in the score's list and in the list of every staff system the

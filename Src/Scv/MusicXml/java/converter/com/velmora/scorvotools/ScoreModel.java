@@ -121,6 +121,15 @@ final class ScoreModel {
         int transposeFifths() {
             return 7 * transposeSemitones - 12 * transposeSteps;
         }
+
+        // The written notes' distance from the sounding ones in measure m (0 up), {steps, semitones}: the last
+        // change at or before it, else the part's own.
+        int[] transpositionAt(int m) {
+            for (int i = Math.min(m, bars.size() - 1); i >= 1; --i)
+                if (bars.get(i).transposition != null)
+                    return bars.get(i).transposition;
+            return new int[] {transposeSteps, transposeSemitones};
+        }
     }
 
     // How a part plays: its MIDI channel (1-16), program (1-128) and bank (1 up), each 0 when not given; its volume
@@ -179,6 +188,9 @@ final class ScoreModel {
         // The clefs that start the bar, by staff of the part (1 up), and those that change inside it in time order.
         final TreeMap<Integer, Clef> clefs = new TreeMap<>();
         final List<ClefChange> clefChanges = new ArrayList<>();
+        // The part's written notes stand this far from the sounding ones from here on, {steps, semitones}; null
+        // where the bar goes on with the transposition before it.
+        int[] transposition;
         final List<Event> events = new ArrayList<>();
         boolean repeatForward, repeatBackward;
         // The measures from here that one multimeasure rest stands for (0: none starts here).

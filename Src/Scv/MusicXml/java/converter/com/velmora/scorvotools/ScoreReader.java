@@ -158,9 +158,20 @@ final class ScoreReader {
                 hyphenated.add(new TreeMap<>());
             // The staff's verse texts, numbered as its verses in the order they first appear.
             TreeMap<Integer, Integer> verses = new TreeMap<>();
+            boolean styled = (staffFlag(staff) & ScoreBuilder.HAS_STAFF_STYLES) != 0;
             for (int m = 1; m <= measures; ++m) {
                 ScoreModel.Bar bar = new ScoreModel.Bar();
                 bar.number = Integer.toString(m);
+                // A staff style that changes the staff's transposition changes the part's from its measure.
+                if (styled) {
+                    int[] here = Transpositions.interval(transpositionAt(staff, m));
+                    if (m == 1) {
+                        part.transposeSteps = here[0];
+                        part.transposeSemitones = here[1];
+                    } else if (!java.util.Arrays.equals(here, part.transpositionAt(m - 2))) {
+                        bar.transposition = here;
+                    }
+                }
                 bar.fifths = Keys.fifthsOf(keys[m]);
                 bar.mode = Keys.modeOf(keys[m]) == ScoreBuilder.MINOR ? 1 : 0;
                 int[][] own = OwnKeys.read(keys[m]);
@@ -265,6 +276,13 @@ final class ScoreReader {
         StaffSpec spec = new StaffSpec();
         spec.tagValue = ScoreBuilder.STAFF_SPEC;
         return Pdk.loadOther(spec, staff, (short) 0, 0) ? spec.transposition & 0xFFFF : 0;
+    }
+
+    // The transposition in effect at the start of a measure, the staff's styles applied.
+    private static int transpositionAt(short staff, int measure) {
+        StaffSpec spec = new StaffSpec();
+        spec.tagValue = ScoreBuilder.STAFF_SPEC;
+        return Pdk.loadCurrentStaffSpec(spec, staff, (short) measure, 0) ? spec.transposition & 0xFFFF : 0;
     }
 
     private static int staffFlag(short staff) {
