@@ -677,7 +677,9 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
         if (angle == 0)
             DrawUnderlineAt(startX, startX + static_cast<double>(total) * s / e, startY);
     }
-    if ((drawing || run.collectBounds) && recorder && IsRecordingBounds()) {
+    // Measuring without drawing records the characters' boxes as drawing would, as a single character does.
+    const bool measuring = run.draw && g.boundsOnly && !run.fit;
+    if ((drawing || measuring || run.collectBounds) && recorder && IsRecordingBounds()) {
         recorder->Start(BoundsKind::Character);
         const int16_t* metrics = GetFontMetrics();
         float penX = r.x;

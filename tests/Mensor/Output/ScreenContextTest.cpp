@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 class ScreenContextTest : public DrawingTest {};
@@ -457,4 +458,50 @@ TEST_F(ScreenContextTest, EightBitRunsOfTheSymbolFontMeasureAsTheirCharacters) {
     fit.fitX = 5;
     DrawCharacters(*context, notes, 3, 10, 0, nullptr, fit);
     EXPECT_EQ(index, -1);
+}
+
+TEST_F(ScreenContextTest, MeasuringARunWithoutDrawingGivesTheBoxesItsDrawingRecords) {
+    Begin(400, 200);
+    const unsigned char dynamic[] = {'m', 'f'};
+    struct Case {
+        MENSORFONT font;
+        bool wide;
+    };
+    for (const Case& run : {Case{{0, 24, 0}, false}, Case{{1, 12, 0}, true}}) {
+        SCOPED_TRACE(run.font.font);
+        SetCurrentFont(run.font);
+        auto boxOf = [&](bool boundsOnly) {
+            GState& g = GetGState();
+            const bool saved = std::exchange(g.boundsOnly, boundsOnly);
+            BoundsRecorder recorder;
+            recorder.Start(BoundsKind::Character);
+            TextRunArgs args;
+            if (run.wide) {
+                args.encoding = 1;
+                DrawCharactersW(*context, u"mf", 2, 20, 100, nullptr, args);
+            } else {
+                DrawCharacters(*context, dynamic, 2, 20, 100, nullptr, args);
+            }
+            recorder.Stop(false);
+            g.boundsOnly = saved;
+            return recorder.GetBoundsF();
+        };
+        const FRECT drawn = boxOf(false), measured = boxOf(true);
+        ASSERT_FALSE(IsEmptyFloatRect(measured));
+        EXPECT_FLOAT_EQ(measured.left, drawn.left);
+        EXPECT_FLOAT_EQ(measured.top, drawn.top);
+        EXPECT_FLOAT_EQ(measured.right, drawn.right);
+        EXPECT_FLOAT_EQ(measured.bottom, drawn.bottom);
+    }
+    // The music font's dynamic is measured by its letters, far lower than the font's line.
+    SetCurrentFont({0, 24, 0});
+    const int16_t* metrics = context->GetFontMetrics();
+    BoundsRecorder recorder;
+    recorder.Start(BoundsKind::Character);
+    GetGState().boundsOnly = true;
+    DrawCharacters(*context, dynamic, 2, 20, 100, nullptr, TextRunArgs{});
+    GetGState().boundsOnly = false;
+    recorder.Stop(false);
+    const FRECT box = recorder.GetBoundsF();
+    EXPECT_LT(box.top - box.bottom, (metrics[FontMetric::Ascent] + metrics[FontMetric::Descent]) / 2);
 }

@@ -413,9 +413,10 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                                        nullptr);
                 }
             };
-            // Where the mark stands before it is moved clear: a text's box as its enclosure takes it, a shape measured.
+            // Where the mark stands before it is moved clear: an enclosed text's box as its enclosure takes it; a
+            // shape and a bare text measured by what they draw (a dynamic's glyphs, not its font's line height).
             auto markBox = [&] {
-                if (!textLoaded)
+                if (!enclosed)
                     return MeasureUndrawn([&] { drawMark(0); });
                 const RECT box = ExpressionTextBox(source, x + offset, y + record.vertOff, positioning.justification);
                 return FRECT{static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
