@@ -2,11 +2,13 @@
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontNames.h"
+#include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Output/WinFontList.h"
 
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -473,6 +475,9 @@ TEST_F(ScreenContextTest, MeasuringARunWithoutDrawingGivesTheBoxesItsDrawingReco
         auto boxOf = [&](bool boundsOnly) {
             GState& g = GetGState();
             const bool saved = std::exchange(g.boundsOnly, boundsOnly);
+            std::optional<TextMeasuring> texts;
+            if (boundsOnly)
+                texts.emplace();
             BoundsRecorder recorder;
             recorder.Start(BoundsKind::Character);
             TextRunArgs args;
@@ -498,9 +503,12 @@ TEST_F(ScreenContextTest, MeasuringARunWithoutDrawingGivesTheBoxesItsDrawingReco
     const int16_t* metrics = context->GetFontMetrics();
     BoundsRecorder recorder;
     recorder.Start(BoundsKind::Character);
-    GetGState().boundsOnly = true;
-    DrawCharacters(*context, dynamic, 2, 20, 100, nullptr, TextRunArgs{});
-    GetGState().boundsOnly = false;
+    {
+        const TextMeasuring texts;
+        GetGState().boundsOnly = true;
+        DrawCharacters(*context, dynamic, 2, 20, 100, nullptr, TextRunArgs{});
+        GetGState().boundsOnly = false;
+    }
     recorder.Stop(false);
     const FRECT box = recorder.GetBoundsF();
     EXPECT_LT(box.top - box.bottom, (metrics[FontMetric::Ascent] + metrics[FontMetric::Descent]) / 2);

@@ -27,6 +27,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -171,6 +172,7 @@ int32_t TimeSignatureX(const ExpressionStaffPlace& place) {
 FRECT MeasureUndrawn(const std::function<void()>& draw) {
     GState& g = GetGState();
     const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
+    const TextMeasuring texts;
     const bool savedSuppressed = IsRecordingSuppressed();
     SetRecordingSuppressed(true);
     BoundsRecorder recorder;
