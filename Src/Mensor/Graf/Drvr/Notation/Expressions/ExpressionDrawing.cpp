@@ -20,6 +20,7 @@
 #include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/ExpressionText.h"
 #include "Mensor/Output/BoundsRecorder.h"
@@ -212,6 +213,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         if (syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
             !IsEmptyFloatRect(syllable.bounds))
             obstacles.push_back(Unzoomed(syllable.bounds));
+    // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end).
+    for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
+        if (repeat.kind == RepeatReportKind::TextRepeat && repeat.staff == clearance.staff &&
+            repeat.measure == clearance.measure && !IsEmptyFloatRect(repeat.bounds))
+            obstacles.push_back(Unzoomed(repeat.bounds));
     // A long mark of the measure before on the system reaches into this one.
     for (const IMTREPORT& before : GetCurrentReportTable().reports)
         if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
