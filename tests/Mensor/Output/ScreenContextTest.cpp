@@ -1,6 +1,7 @@
 #include "DrawingFixture.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Output/FontNames.h"
 #include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Output/WinFontList.h"
@@ -512,4 +513,30 @@ TEST_F(ScreenContextTest, MeasuringARunWithoutDrawingGivesTheBoxesItsDrawingReco
     recorder.Stop(false);
     const FRECT box = recorder.GetBoundsF();
     EXPECT_LT(box.top - box.bottom, (metrics[FontMetric::Ascent] + metrics[FontMetric::Descent]) / 2);
+}
+
+TEST_F(ScreenContextTest, APolygonEnclosureHoldsTheWholeTextBox) {
+    Begin(400, 400);
+    // A rehearsal letter's box, wider than tall; each polygon drawn around it, from the triangle to the octagon.
+    const RECT text{100, 260, 160, 200};
+    for (int corners = 3; corners <= EnclosureSpec::kMostCorners; ++corners) {
+        SCOPED_TRACE(corners);
+        EnclosureSpec enclosure;
+        enclosure.SetDefaults();
+        enclosure.flag = static_cast<uint16_t>((enclosure.flag & ~EnclosureSpec::kShapeMask) | corners);
+        DISPLIST list;
+        list.BeginRecording(100);
+        ASSERT_TRUE(enclosure.Draw(text.left, text.top, text.right, text.bottom, true, nullptr));
+        list.EndRecording();
+        ASSERT_EQ(list.ItemCount(), 1);
+        const DPointList& p = static_cast<const DLDATA_POLYGON*>(list.Item(0))->data.points;
+        ASSERT_EQ(p.GetSize(), corners);
+        // Every corner of the box lies inside every side (the points run counter-clockwise).
+        for (const DPOINT corner : {DPOINT{100, 260}, DPOINT{160, 260}, DPOINT{160, 200}, DPOINT{100, 200}})
+            for (int i = 0; i < corners; ++i) {
+                const DPOINT a = p[i], b = p[(i + 1) % corners];
+                EXPECT_GE((b.x - a.x) * (corner.y - a.y) - (b.y - a.y) * (corner.x - a.x), 0)
+                    << "corner " << corner.x << "," << corner.y << " outside side " << i;
+            }
+    }
 }
