@@ -7,6 +7,7 @@
 #include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Output/WinFontList.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Gdi/GdiDevice.h"
@@ -672,7 +673,9 @@ float EGraphicsContextHardGDIplus::RunText(const uint32_t* codes, const int32_t*
         if (angle == 0)
             DrawUnderlineAt(startX, startX + static_cast<double>(total) * s / e, startY);
     }
-    if ((drawing || run.collectBounds) && recorder && IsRecordingBounds()) {
+    // A text measured without drawing records the characters' boxes as drawing would.
+    const bool measuring = run.draw && g.boundsOnly && IsMeasuringText() && !run.fit;
+    if ((drawing || measuring || run.collectBounds) && recorder && IsRecordingBounds()) {
         recorder->Start(BoundsKind::Character);
         const int16_t* metrics = GetFontMetrics();
         float penX = r.x;

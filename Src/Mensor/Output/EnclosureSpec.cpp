@@ -8,8 +8,44 @@
 #include "Mensor/Output/GState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The least ellipse of a regular polygon of that many corners (the first at the top) that holds a box: its size as a
+// multiple of the box's, and its centre above the box's in half heights of the box. Each side lies at cos(pi/n) of
+// the radius along its normal; the centre moves up or down to where the polygon is widest.
+struct PolygonFit {
+    double scale = 1, rise = 0;
+};
+
+PolygonFit FitPolygonAroundBox(int corners) {
+    const double pi = std::acos(-1.0), inner = std::cos(pi / corners);
+    auto scaleAt = [&](double rise) {
+        double scale = 1;
+        for (int side = 0; side < corners; ++side) {
+            const double normal = (2 * side + 1) * pi / corners;
+            const double nx = std::fabs(std::sin(normal)), ny = std::cos(normal);
+            // The box's corner farthest along the normal, seen from the polygon's centre.
+            scale = std::max(scale, (nx + std::fabs(ny) - ny * rise) / inner);
+        }
+        return scale;
+    };
+    double low = -1, high = 1;
+    for (int step = 0; step < 60; ++step) {
+        const double a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (scaleAt(a) <= scaleAt(b))
+            high = b;
+        else
+            low = a;
+    }
+    const double rise = (low + high) / 2;
+    return {scaleAt(rise), rise};
+}
+
+} // namespace
 
 void EnclosureSpec::SetDefaults() {
     xAdd = yAdd = 0;
@@ -31,7 +67,16 @@ bool EnclosureSpec::Draw(int32_t left, int32_t top, int32_t right, int32_t botto
         width = height;
     if (flag & kEqualSides)
         width = height = std::max(width, height);
-    const int32_t cx = xAdd + (left + right) / 2, cy = yAdd + (top + bottom) / 2;
+    // A polygon inscribed in an ellipse of the text's size would cut its corners: the ellipse grows until every
+    // side of the polygon passes outside the text's box.
+    int32_t rise = 0;
+    if (shape > kEllipse && shape <= kMostCorners && !(flag & kFixedSize)) {
+        const PolygonFit fit = FitPolygonAroundBox(shape);
+        rise = static_cast<int32_t>(std::lround(fit.rise * height / 2));
+        width = static_cast<int32_t>(std::lround(width * fit.scale));
+        height = static_cast<int32_t>(std::lround(height * fit.scale));
+    }
+    const int32_t cx = xAdd + (left + right) / 2, cy = yAdd + (top + bottom) / 2 + rise;
     EGraphicsContext* c = CurrentContext();
     if (draw && c) {
         const float line = static_cast<float>(lineWidth) / 64.0f;

@@ -1,12 +1,16 @@
 #include "DrawingFixture.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Output/FontNames.h"
+#include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Output/WinFontList.h"
 
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class ScreenContextTest : public DrawingTest {};
@@ -457,4 +461,82 @@ TEST_F(ScreenContextTest, EightBitRunsOfTheSymbolFontMeasureAsTheirCharacters) {
     fit.fitX = 5;
     DrawCharacters(*context, notes, 3, 10, 0, nullptr, fit);
     EXPECT_EQ(index, -1);
+}
+
+TEST_F(ScreenContextTest, MeasuringARunWithoutDrawingGivesTheBoxesItsDrawingRecords) {
+    Begin(400, 200);
+    const unsigned char dynamic[] = {'m', 'f'};
+    struct Case {
+        MENSORFONT font;
+        bool wide;
+    };
+    for (const Case& run : {Case{{0, 24, 0}, false}, Case{{1, 12, 0}, true}}) {
+        SCOPED_TRACE(run.font.font);
+        SetCurrentFont(run.font);
+        auto boxOf = [&](bool boundsOnly) {
+            GState& g = GetGState();
+            const bool saved = std::exchange(g.boundsOnly, boundsOnly);
+            std::optional<TextMeasuring> texts;
+            if (boundsOnly)
+                texts.emplace();
+            BoundsRecorder recorder;
+            recorder.Start(BoundsKind::Character);
+            TextRunArgs args;
+            if (run.wide) {
+                args.encoding = 1;
+                DrawCharactersW(*context, u"mf", 2, 20, 100, nullptr, args);
+            } else {
+                DrawCharacters(*context, dynamic, 2, 20, 100, nullptr, args);
+            }
+            recorder.Stop(false);
+            g.boundsOnly = saved;
+            return recorder.GetBoundsF();
+        };
+        const FRECT drawn = boxOf(false), measured = boxOf(true);
+        ASSERT_FALSE(IsEmptyFloatRect(measured));
+        EXPECT_FLOAT_EQ(measured.left, drawn.left);
+        EXPECT_FLOAT_EQ(measured.top, drawn.top);
+        EXPECT_FLOAT_EQ(measured.right, drawn.right);
+        EXPECT_FLOAT_EQ(measured.bottom, drawn.bottom);
+    }
+    // The music font's dynamic is measured by its letters, far lower than the font's line.
+    SetCurrentFont({0, 24, 0});
+    const int16_t* metrics = context->GetFontMetrics();
+    BoundsRecorder recorder;
+    recorder.Start(BoundsKind::Character);
+    {
+        const TextMeasuring texts;
+        GetGState().boundsOnly = true;
+        DrawCharacters(*context, dynamic, 2, 20, 100, nullptr, TextRunArgs{});
+        GetGState().boundsOnly = false;
+    }
+    recorder.Stop(false);
+    const FRECT box = recorder.GetBoundsF();
+    EXPECT_LT(box.top - box.bottom, (metrics[FontMetric::Ascent] + metrics[FontMetric::Descent]) / 2);
+}
+
+TEST_F(ScreenContextTest, APolygonEnclosureHoldsTheWholeTextBox) {
+    Begin(400, 400);
+    // A rehearsal letter's box, wider than tall; each polygon drawn around it, from the triangle to the octagon.
+    const RECT text{100, 260, 160, 200};
+    for (int corners = 3; corners <= EnclosureSpec::kMostCorners; ++corners) {
+        SCOPED_TRACE(corners);
+        EnclosureSpec enclosure;
+        enclosure.SetDefaults();
+        enclosure.flag = static_cast<uint16_t>((enclosure.flag & ~EnclosureSpec::kShapeMask) | corners);
+        DISPLIST list;
+        list.BeginRecording(100);
+        ASSERT_TRUE(enclosure.Draw(text.left, text.top, text.right, text.bottom, true, nullptr));
+        list.EndRecording();
+        ASSERT_EQ(list.ItemCount(), 1);
+        const DPointList& p = static_cast<const DLDATA_POLYGON*>(list.Item(0))->data.points;
+        ASSERT_EQ(p.GetSize(), corners);
+        // Every corner of the box lies inside every side (the points run counter-clockwise).
+        for (const DPOINT corner : {DPOINT{100, 260}, DPOINT{160, 260}, DPOINT{160, 200}, DPOINT{100, 200}})
+            for (int i = 0; i < corners; ++i) {
+                const DPOINT a = p[i], b = p[(i + 1) % corners];
+                EXPECT_GE((b.x - a.x) * (corner.y - a.y) - (b.y - a.y) * (corner.x - a.x), 0)
+                    << "corner " << corner.x << "," << corner.y << " outside side " << i;
+            }
+    }
 }

@@ -13,6 +13,8 @@
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -405,7 +407,7 @@ TEST_F(ExpressionDrawingTest, MarkingsShowOnScreenAndInThePdf) {
 // high ones, a hairpin from one dynamic to the next, a tempo mark aligned on the time signature: each score's page
 // shows no mark over another drawn item, and its drawing is kept as an expected dump. A mark placed by hand keeps
 // its offset, over the notes if the hand put it there.
-enum ClearId : int16_t { kClearPiano = 11, kClearForte, kClearTempo, kClearHeading };
+enum ClearId : int16_t { kClearPiano = 11, kClearForte, kClearTempo, kClearHeading, kClearNumber };
 constexpr int16_t kA3 = -2 * 16, kC4 = 0, kC5 = 7 * 16, kA5 = 12 * 16, kC6 = 14 * 16;
 
 void ClearMarkDefinitions() {
@@ -415,6 +417,7 @@ void ClearMarkDefinitions() {
                ExprPositioning::kBelowStaff, -60);
     DefineText(kClearTempo, u"Allegro", ExprPositioning::kStartOfMusic, 0, ExprPositioning::kAboveStaff, 30);
     DefineText(kClearHeading, u"Andante", ExprPositioning::kTimeSignature, 0, ExprPositioning::kAboveStaff, 60);
+    DefineText(kClearNumber, u"12", ExprPositioning::kEntryAnchor, 0, ExprPositioning::kAboveStaff, 40);
 }
 
 void NotesOf(ScoreBuilder& b, int16_t measures, std::initializer_list<int16_t> pitches) {
@@ -464,6 +467,27 @@ const NamedScore kHeadingOverTheTimeSignature{"HeadingOverTheTimeSignature", [](
                                                   Assign(1, kClearHeading, 1);
                                               }};
 
+// A rehearsal number at the last beat under a long "D.S. al Coda" set right at the measure's end, as a file places
+// them.
+const NamedScore kMarkUnderATextRepeat{"MarkUnderATextRepeat", [](ScoreBuilder& b) {
+                                           NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+                                           ClearMarkDefinitions();
+                                           Assign(1, kClearNumber, 1, 3 * QUARTER);
+                                           TextRepeatDef definition;
+                                           definition.font = 1, definition.size = 12;
+                                           definition.flag = 1; // right-justified
+                                           ASSERT_TRUE(definition.Save(1));
+                                           ASSERT_TRUE(
+                                               TextRepeatDef::SaveText(1, ScvUString(u"D.S. al Coda e poi la Coda")));
+                                           TextRepeatAssign repeat;
+                                           repeat.repnum() = 1;
+                                           repeat.vertPos() = 40;
+                                           ASSERT_GE(repeat.Append(1), 0);
+                                           MSPEC spec(1);
+                                           spec.meflag |= MeasureRepeatFlag::TextRepeats;
+                                           ASSERT_TRUE(spec.Save());
+                                       }};
+
 // A chord symbol on its baseline at the beat of a tempo mark of the same height.
 const NamedScore kChordUnderATempoMark{
     "ChordUnderATempoMark", [](ScoreBuilder& b) {
@@ -486,7 +510,7 @@ const NamedScore kChordUnderATempoMark{
 
 TEST_F(ExpressionDrawingTest, MarksStandClearOfTheMusicAndOfEachOther) {
     for (const NamedScore* score : {&kDynamicsUnderLowNotes, &kTempoOverHighNotes, &kHairpinBetweenDynamics,
-                                    &kHeadingOverTheTimeSignature, &kChordUnderATempoMark}) {
+                                    &kHeadingOverTheTimeSignature, &kChordUnderATempoMark, &kMarkUnderATextRepeat}) {
         SCOPED_TRACE(score->name);
         StartAfresh(*score);
         BeginBitmap(96);

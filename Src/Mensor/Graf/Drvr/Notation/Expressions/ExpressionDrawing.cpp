@@ -20,6 +20,7 @@
 #include "Mensor/Graf/Drvr/Notation/Expressions/ShapeExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/ExpressionText.h"
 #include "Mensor/Output/BoundsRecorder.h"
@@ -27,6 +28,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -171,6 +173,7 @@ int32_t TimeSignatureX(const ExpressionStaffPlace& place) {
 FRECT MeasureUndrawn(const std::function<void()>& draw) {
     GState& g = GetGState();
     const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
+    const TextMeasuring texts;
     const bool savedSuppressed = IsRecordingSuppressed();
     SetRecordingSuppressed(true);
     BoundsRecorder recorder;
@@ -210,6 +213,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         if (syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
             !IsEmptyFloatRect(syllable.bounds))
             obstacles.push_back(Unzoomed(syllable.bounds));
+    // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end).
+    for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
+        if (repeat.kind == RepeatReportKind::TextRepeat && repeat.staff == clearance.staff &&
+            repeat.measure == clearance.measure && !IsEmptyFloatRect(repeat.bounds))
+            obstacles.push_back(Unzoomed(repeat.bounds));
     // A long mark of the measure before on the system reaches into this one.
     for (const IMTREPORT& before : GetCurrentReportTable().reports)
         if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
@@ -413,9 +421,10 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                                        nullptr);
                 }
             };
-            // Where the mark stands before it is moved clear: a text's box as its enclosure takes it, a shape measured.
+            // Where the mark stands before it is moved clear: an enclosed text's box as its enclosure takes it; a
+            // shape and a bare text measured by what they draw (a dynamic's glyphs, not its font's line height).
             auto markBox = [&] {
-                if (!textLoaded)
+                if (!enclosed)
                     return MeasureUndrawn([&] { drawMark(0); });
                 const RECT box = ExpressionTextBox(source, x + offset, y + record.vertOff, positioning.justification);
                 return FRECT{static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
