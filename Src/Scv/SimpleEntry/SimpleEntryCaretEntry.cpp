@@ -715,8 +715,7 @@ bool EnterAtCaret(bool fromMidi, bool forceRest, bool bringIntoView, bool tuplet
     }
     const int16_t pendingMeasure = GetPendingSimpleEntry().measure;
     const int16_t firstRedrawn = pendingMeasure > 0 ? std::min(pendingMeasure, state.caretMeasure) : state.caretMeasure;
-    if (!CaretMeasureShown(state.caretStaff, state.caretMeasure))
-        BringCaretIntoView();
+    // A caret the screen does not show enters nothing: the view is not moved to it.
     if (!CaretMeasureShown(state.caretStaff, state.caretMeasure)) {
         EndEditTransaction(false, true);
         return false;

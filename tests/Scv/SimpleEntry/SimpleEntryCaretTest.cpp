@@ -12,16 +12,19 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryContext.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryNoteFinders.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/SimpleEntry/SimpleEntryCaretEntry.h"
 #include "Scv/SimpleEntry/SimpleEntryCommands.h"
 #include "Scv/SimpleEntry/SimpleEntryTool.h"
+#include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -228,6 +231,39 @@ TEST_F(SimpleEntryCaretTest, EachEntryIsOneUndoStepThatUndoTakesBack) {
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     UndoStep();
     EXPECT_EQ(Summary(1), before);
+}
+
+// A caret whose measure the screen does not show enters nothing: the view is not moved to it.
+TEST_F(SimpleEntryCaretTest, ACaretOffTheScreenEntersNothing) {
+    const std::vector<EntrySpec> quarters(4, Note(QUARTER, {Tone(4)}));
+    ScoreBuilder b;
+    b.Measures(3).Staff(1).Layer(1, 1, 0, quarters).Layer(1, 2, 0, quarters);
+    MSPEC third(3);
+    third.newflag |= MeasureNewFlag::NewPage;
+    ASSERT_TRUE(third.Save());
+    RespaceDocument();
+    // Laying the pages out once gives them their records; then page 1 alone is on the screen.
+    {
+        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(600, 400);
+        ASSERT_TRUE(GetGState().BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0));
+        for (int16_t page = 1; page <= 2; ++page)
+            GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
+        GetGState().EndDrawing();
+    }
+    DrawPageOneIntoReports(100);
+    ASSERT_EQ(PageSpec::FindPageOfMeasure(3), 2);
+    ASSERT_LT(FindIMTReport(1, 3, nullptr), 0) << "page 2 is not on the screen";
+    ScoreView view;
+    view.viewMode = ViewMode::Page;
+    view.currentPage = 1;
+    SetCurrentViewState(&view);
+    Caret(3, 0, 0, kCmdSimpleQuarterNoteTool);
+    const uint32_t steps = GetLastUndoStepNumber();
+    EXPECT_FALSE(EnterAtCaret(false, false, false, false));
+    SetCurrentViewState(nullptr);
+    EXPECT_EQ(Summary(3), "");
+    EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    EXPECT_EQ(view.currentPage, 1) << "the view stays on its page";
 }
 
 TEST_F(SimpleEntryCaretTest, ACaretBeyondTheMusicEntersAfterItOrAfterAGapRest) {

@@ -202,6 +202,8 @@ bool ReadNotes(PerformanceScore& score) {
         if (!StepProgress(share))
             return false;
         const int16_t staff = score.SlotStaff(slot);
+        // A staff none of whose layers sounds is not read: every layer stands as a placeholder.
+        const bool skipFrames = (score.SlotInstrument(slot).staffFlags & StaffRole::kPlaysNoLayer) != 0;
         scratch.slot = cell.slot = slot;
         for (int layer = 0; layer < kLayers; ++layer) {
             scratch.layer = static_cast<int16_t>(layer);
@@ -225,7 +227,8 @@ bool ReadNotes(PerformanceScore& score) {
                 // No real entries: a placeholder, or a frame without entries.
                 bool noEntries = false;
                 EXTGF2005a* frame =
-                    pdk::SX_LoadTGF(region.list, slot, measure, static_cast<int16_t>(layer), 0, kVersion);
+                    skipFrames ? nullptr
+                               : pdk::SX_LoadTGF(region.list, slot, measure, static_cast<int16_t>(layer), 0, kVersion);
                 if (!frame) {
                     AppendPlaceholder(score, scratch, range);
                     noEntries = true;
@@ -267,13 +270,13 @@ bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
 }
 
 // False when the user stopped the run during the hairpins.
-bool DynamicsPass(PerformanceScore& score) {
+bool DynamicsPass(PerformanceScore& score, const ProgressStep step) {
     PlayAccents(score);
     ShowPassText(kHairpinsText);
     constexpr float kHairpinsShare = 70;
     const float weight = kHairpinsShare / static_cast<float>(score.region.endSlot - score.region.startSlot + 1);
     for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
-        if (!StepProgress(weight))
+        if (!step(weight))
             return false;
         ApplyStaffDynamics(score, slot);
     }
@@ -299,6 +302,85 @@ void DeriveRunConstants() {
     }
     if (score.settings.swing == -1)
         score.settings.swing = DocumentSwing();
+}
+
+bool RunPasses(PerformanceScore& score, HWND owner, const ProgressStep step) {
+    const PreferenceBlock& prefs = score.prefSet.block;
+    const VzpSettings& settings = score.settings;
+    const bool tempo = prefs.tempoMode != DataMode::kNoEffect;
+    if (prefs.tempoMode == DataMode::kIncorporate)
+        ReadHostTempo(score);
+    if (prefs.continuousDataMode != DataMode::kNoEffect)
+        ReadHostMidiData(score);
+    CleanCurrentMidiData();
+    BuildStaffSections(score);
+    SetSectionFlagsAndStartVolumes(score);
+    bool goOn = RetrieveScoreItems(score);
+    if (goOn) {
+        SendPitchBendRange(score);
+        if ((settings.optionFlags & Option::kAutomaticExpression) && score.temporaryAdjustments)
+            AlignSoloDynamics(score);
+        ResetHiddenLayerMarks(score);
+        RepeatStartTempoPass(score);
+        ShowPassText(kInterpretingText);
+        if (tempo && (settings.interpretFlags & Interpret::kFermatas)) {
+            ApplyFermatas(score);
+            goOn = step(5);
+        }
+        if (goOn && tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
+            ApplyTempoWords(score);
+            goOn = step(5);
+        }
+        if (goOn && tempo && (settings.interpretFlags & Interpret::kFinalBars)) {
+            ApplyFinalBars(score);
+            goOn = step(5);
+        }
+        if (goOn && tempo && (settings.optionFlags & Option::kHarmonicCadences)) {
+            CadencePass(score);
+            goOn = step(5);
+        }
+        if (!tempo)
+            goOn = step(20);
+    }
+    if (goOn) {
+        BuildTempoIndex(score);
+        step(15);
+        if ((settings.optionFlags & Option::kSoftenAccompaniments) && score.region.endSlot > score.region.startSlot) {
+            AccompanimentFigurePass(score);
+            goOn = step(25);
+        }
+    }
+    if (goOn) {
+        PedalMarkingsPass(score);
+        if (settings.optionFlags & Option::kAutoPianoPedaling)
+            AutoPedalPass(score);
+        OrnamentsPass(score);
+        if (settings.interpretFlags & Interpret::kGlissandi) {
+            GlissandoPass(score);
+            goOn = step(20);
+        }
+    }
+    if (goOn) {
+        ApplyHarmonics(score);
+        TechniqueSequencePass(score);
+        goOn = step(50);
+    }
+    if (goOn) {
+        step(30);
+        if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
+            goOn = DynamicsPass(score, step);
+    }
+    if (goOn) {
+        ResendControllersAtTechniques(score);
+        if (settings.optionFlags & Option::kTripletAlignment)
+            TripletAlignmentPass(score);
+        ShapeChords(score);
+        MuteUnisonDuplicates(score);
+        ShapeNotes(score);
+        ShowPassText(kInterpretingText);
+        goOn = step(30);
+    }
+    return goOn && SavePerformance(score, owner);
 }
 
 bool RunApply(HWND owner) {
@@ -332,77 +414,8 @@ bool RunApply(HWND owner) {
         score.temporaryAdjustments = (list.listFlags & kListAllowsAdjustments) != 0;
     }
     bool goOn = ReadNotes(score);
-    if (goOn) {
-        const PreferenceBlock& prefs = score.prefSet.block;
-        const VzpSettings& settings = score.settings;
-        const bool tempo = prefs.tempoMode != DataMode::kNoEffect;
-        if (prefs.tempoMode == DataMode::kIncorporate)
-            ReadHostTempo(score);
-        if (prefs.continuousDataMode != DataMode::kNoEffect)
-            ReadHostMidiData(score);
-        CleanCurrentMidiData();
-        BuildStaffSections(score);
-        SetSectionFlagsAndStartVolumes(score);
-        goOn = RetrieveScoreItems(score);
-        if (goOn) {
-            SendPitchBendRange(score);
-            if ((settings.optionFlags & Option::kAutomaticExpression) && score.temporaryAdjustments)
-                AlignSoloDynamics(score);
-            ResetHiddenLayerMarks(score);
-            RepeatStartTempoPass(score);
-            ShowPassText(kInterpretingText);
-            if (tempo && (settings.interpretFlags & Interpret::kFermatas)) {
-                ApplyFermatas(score);
-                goOn = StepProgress(5);
-            }
-            if (goOn && tempo && (settings.interpretFlags & Interpret::kTempoChanges)) {
-                ApplyTempoWords(score);
-                goOn = StepProgress(5);
-            }
-            if (goOn && tempo && (settings.interpretFlags & Interpret::kFinalBars)) {
-                ApplyFinalBars(score);
-                goOn = StepProgress(5);
-            }
-            if (goOn && tempo && (settings.optionFlags & Option::kHarmonicCadences)) {
-                CadencePass(score);
-                goOn = StepProgress(5);
-            }
-            if (!tempo)
-                goOn = StepProgress(20);
-        }
-        if (goOn) {
-            BuildTempoIndex(score);
-            StepProgress(15);
-            if ((settings.optionFlags & Option::kSoftenAccompaniments) &&
-                score.region.endSlot > score.region.startSlot) {
-                AccompanimentFigurePass(score);
-                goOn = StepProgress(25);
-            }
-        }
-        if (goOn) {
-            PedalMarkingsPass(score);
-            if (settings.optionFlags & Option::kAutoPianoPedaling)
-                AutoPedalPass(score);
-            OrnamentsPass(score);
-            GlissandoPass(score);
-            ApplyHarmonics(score);
-            TechniqueSequencePass(score);
-            if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
-                goOn = DynamicsPass(score);
-        }
-        if (goOn) {
-            ResendControllersAtTechniques(score);
-            if (settings.optionFlags & Option::kTripletAlignment)
-                TripletAlignmentPass(score);
-            ShapeChords(score);
-            MuteUnisonDuplicates(score);
-            ShapeNotes(score);
-            ShowPassText(kInterpretingText);
-            goOn = StepProgress(30);
-        }
-        if (goOn)
-            goOn = SavePerformance(score, owner);
-    }
+    if (goOn)
+        goOn = RunPasses(score, owner);
     score.ResetScore(1);
     return goOn;
 }

@@ -189,6 +189,8 @@ inline constexpr uint32_t kGroupMember = 0x20;
 inline constexpr uint32_t kKeyboardMember = 0x40;
 inline constexpr uint32_t kKeyboardFirst = 0x80;
 inline constexpr uint32_t kKeyboardLast = 0x100;
+// No layer of the staff sounds: a run reads none of its frames.
+inline constexpr uint32_t kPlaysNoLayer = 0x1000;
 } // namespace StaffRole
 
 // A marking: a dynamic mark, a span (hairpin) with its levels, or a phrase of the phrase driver.

@@ -27,7 +27,8 @@ constexpr int32_t kDeviceBytes = 276, kDeviceNameAt = 20;
 constexpr int32_t kRecordWords = 6;
 constexpr size_t kFirstRouteAt = 16, kRouteBytes = 8;
 constexpr int kRoutedLayers = 4;
-constexpr uint16_t kRouteFlags = 0x3;
+constexpr uint16_t kMutedLayer = 0x1, kSoloLayer = 0x2;
+constexpr int16_t kNoLayerRoute = -1;
 constexpr int kPorts = 8;
 constexpr int kPathUnits = 1024;
 constexpr char16_t kSettingsFile[] = u"SCVMIDI.INI";
@@ -75,8 +76,10 @@ bool VirtualInstrumentsPresent() {
 bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]) {
     for (int layer = 0; layer < kRoutedLayers; ++layer) {
         const size_t at = kFirstRouteAt + static_cast<size_t>(layer) * kRouteBytes;
+        // The play record's flags are mute (bit 0) and solo (bit 1): a soloed layer sounds though muted.
         const auto flags = static_cast<uint16_t>(WordAt(spec, at + 6));
-        if ((flags & kRouteFlags) != 0 && WordAt(spec, at) != -1)
+        const bool sounds = !(flags & kMutedLayer) || (flags & kSoloLayer);
+        if (sounds && WordAt(spec, at) != kNoLayerRoute)
             return false;
     }
     return true;
@@ -183,7 +186,10 @@ bool ChannelHasDevice(int16_t channel) {
 }
 
 void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument) {
-    const int16_t channel = SlotChannel(slot);
+    bool silent = false;
+    const int16_t channel = SlotChannel(slot, nullptr, nullptr, &silent);
+    if (silent)
+        instrument.staffFlags |= StaffRole::kPlaysNoLayer;
     instrument.channel = channel < 0 ? int16_t{0} : static_cast<int16_t>(channel % kChannelsPerDevice);
     ChannelDeviceName(channel, instrument.deviceName);
     VirtualInstrumentLibrary(channel, instrument.libraryName, instrument.patchName);

@@ -17,7 +17,7 @@ inline constexpr int32_t kPlaySpecBytes = 48;
 int HostKind(const std::string& programFileName);
 int HostKind();
 bool VirtualInstrumentsPresent();
-// True when no layer of the staff's play spec is routed for playback.
+// True when no layer of the staff's play spec sounds: each has no route or is muted and not soloed.
 bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]);
 // The slot's playback channel (0-based across devices), -1 when unknown; its patch values.
 int16_t SlotChannel(int16_t slot, int16_t* patch1 = nullptr, int16_t* patch2 = nullptr, bool* routesNoLayer = nullptr);
@@ -35,7 +35,7 @@ std::string CanonicalDeviceName(std::string name);
 // The sample library and patch of the channel's player slot; false when the host has no virtual instruments.
 bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch);
 bool ChannelHasDevice(int16_t channel);
-// The slot's channel, device, library and patch into its instrument.
+// The slot's channel, device, library and patch into its instrument, and whether any of its layers sounds.
 void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument);
 
 bool IsSoftSynth(const UniversalInstrumentProperty& instrument);

@@ -283,6 +283,24 @@ int32_t JumpToLyricEndEntry(LyricPosition& position, int step, int32_t from) {
 
 } // namespace
 
+bool NextLyricEntry(LyricEntryIterator& iterator, int16_t tag) {
+    for (int32_t entry = iterator.entry; entry != 0;) {
+        ENTRYREC record;
+        if (!LoadEntry(entry, record))
+            break;
+        if (record.flags & EntryFlag::Lyrics) {
+            const int16_t k = entry == iterator.entry ? static_cast<int16_t>(iterator.assignment + 1) : int16_t{0};
+            if (LoadLyricAssignment(tag, entry, k, iterator.record, nullptr)) {
+                iterator.entry = entry;
+                iterator.assignment = k;
+                return true;
+            }
+        }
+        entry = iterator.backwards ? record.previous : record.next;
+    }
+    return false;
+}
+
 int32_t StepLyricEntry(LyricPosition& position, int step, int32_t entry) {
     if (step == 2 || step == -2)
         return JumpToLyricEndEntry(position, step, entry);

@@ -64,6 +64,18 @@ inline constexpr int kWordExtensionWord = 4, kAutoHorzOffsetWord = 5;
 // The word extension's value when the extension's end was not moved.
 inline constexpr int16_t kWordExtensionWithoutAdjustment = 1;
 
+// A walk over the assignments of one tag along the entry chain: from the start entry (its own assignments first),
+// entry by entry by the next links or, backwards, the previous links, and within an entry assignment by assignment;
+// entries without the lyric flag are passed by. After a step `entry`, `assignment` and `record` name the assignment.
+struct LyricEntryIterator {
+    int32_t entry = 0;
+    bool backwards = false;
+    int16_t assignment = -1;
+    LyricAssignment record;
+};
+// The iterator's next assignment of the tag; false when the chain has no more.
+bool NextLyricEntry(LyricEntryIterator& iterator, int16_t tag);
+
 // A place in the score: the staff, the measure and the layer (0-3).
 struct LyricPosition {
     int16_t staff = 0;

@@ -78,6 +78,30 @@ TEST_F(LyricsModelTest, TheCurrentLyricKeepsItsKind) {
     EXPECT_EQ(LyricTextTagOf(DetailTag::ChorusLyricAssign), TextTag::Chorus);
 }
 
+// The walk over one tag's assignments: forwards from an entry, its own assignments first, entries without the lyric
+// flag passed by; backwards by the previous links; another tag's assignments not met.
+TEST_F(LyricsModelTest, TheAssignmentsOfATagAlongTheChain) {
+    ASSERT_TRUE(AddLyricAssignment(kVerse, entries[0], Syllable(1, 1)));
+    ASSERT_TRUE(AddLyricAssignment(kVerse, entries[0], Syllable(2, 1)));
+    ASSERT_TRUE(AddLyricAssignment(DetailTag::ChorusLyricAssign, entries[1], Syllable(1, 1)));
+    ASSERT_TRUE(AddLyricAssignment(kVerse, entries[3], Syllable(1, 2)));
+    ASSERT_TRUE(AddLyricAssignment(kVerse, entries[5], Syllable(1, 3)));
+    const auto walk = [](int32_t from, bool backwards) {
+        std::vector<std::pair<int32_t, int16_t>> out;
+        LyricEntryIterator it;
+        it.entry = from;
+        it.backwards = backwards;
+        while (NextLyricEntry(it, kVerse))
+            out.emplace_back(it.entry, AssignmentLyricNumber(it.record) * 10 + AssignmentSyllable(it.record));
+        return out;
+    };
+    using Found = std::vector<std::pair<int32_t, int16_t>>;
+    EXPECT_EQ(walk(entries[0], false), (Found{{entries[0], 11}, {entries[0], 21}, {entries[3], 12}, {entries[5], 13}}));
+    EXPECT_EQ(walk(entries[1], false), (Found{{entries[3], 12}, {entries[5], 13}})) << "into the next measure";
+    EXPECT_EQ(walk(entries[4], true), (Found{{entries[3], 12}, {entries[0], 11}, {entries[0], 21}}));
+    EXPECT_EQ(walk(0, false), Found{});
+}
+
 TEST_F(LyricsModelTest, TheLyricFlagFollowsTheAssignmentsOfEveryKind) {
     const int32_t e = entries[0];
     EXPECT_FALSE(HasAnyLyricAssignment(kVerse));
