@@ -282,6 +282,8 @@ struct TENTRYLAYOUT {
     int32_t topLine64 = 0;
     int32_t bottomLine64 = 0;
     uint32_t flags = kDefaultFlags;
+    // A floating rest among several layers: its layer's rest offset (steps), added to the staff's rest position.
+    int16_t layerRestSteps = 0;
 };
 
 class TENTRY {

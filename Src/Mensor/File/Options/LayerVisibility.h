@@ -11,8 +11,25 @@ struct LayerAttributes {
     uint8_t visibility; // byte 10
     uint8_t byte11;
     bool HidesLayer() const;
+    // The flag word (bytes 10-11, LayerFlag) and the rest offset of floating rests (the first int32, in steps).
+    uint16_t Flags() const { return static_cast<uint16_t>(visibility | (byte11 << 8)); }
+    int32_t RestOffset() const {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(words[0])) |
+                                    (static_cast<uint32_t>(static_cast<uint16_t>(words[1])) << 16));
+    }
 };
 static_assert(sizeof(LayerAttributes) == 12, "a layer-attribute record is one incident");
+// The flag word of a layer-attribute record and its bits.
+namespace LayerFlag {
+inline constexpr uint16_t AlsoLayerStem = 0x0080;
+inline constexpr uint16_t OnlyWithSeveralLayers = 0x0100;
+inline constexpr uint16_t PlaceFloatingRests = 0x0200;
+inline constexpr uint16_t StemUp = 0x0400;
+inline constexpr uint16_t FixStems = 0x0800;
+inline constexpr uint16_t CallerDecides = 0x4000;
+inline constexpr uint16_t Settings = FixStems | PlaceFloatingRests;
+inline constexpr uint16_t AllSettings = Settings | StemUp;
+} // namespace LayerFlag
 // Bit of byte 10 that hides the layer.
 inline constexpr uint8_t kLayerHiddenBit = 0x02;
 

@@ -1,4 +1,5 @@
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 
@@ -273,13 +274,21 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     if (!LoadDrawnFrame(graph, ctx, layerIndex))
         return false;
     originX = ctx.left;
-    // With several layers in the staff-measure the first and third point their stems up, the others down.
-    if (CountStaffMeasureLayers(staff, measure) > 1)
+    // With several layers in the staff-measure the first and third point their stems up, the others down, and a
+    // floating rest moves by its layer's rest offset, off the other layers' notes.
+    if (CountStaffMeasureLayers(staff, measure) > 1) {
+        LayerAttributes attributes{};
+        const bool placesRests =
+            LoadLayerAttributes(attributes, layerIndex) && (attributes.Flags() & LayerFlag::PlaceFloatingRests) != 0;
+        const auto restSteps = static_cast<int16_t>(placesRests ? attributes.RestOffset() : 0);
         for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
             TENTRY& e = *graph.GetEntry(i);
             e.layout.flags &= ~(SecondFlag::StemsUp | SecondFlag::StemsDown);
             e.layout.flags |= layerIndex % 2 == 0 ? SecondFlag::StemsUp : SecondFlag::StemsDown;
+            if (e.IsRest() && ((e.ef & EntryFlag::FloatingRest) || e.NoteCount() == 0))
+                e.layout.layerRestSteps = restSteps;
         }
+    }
     graphics.assign(static_cast<size_t>(std::max<int>(graph.GetEntryCount(), 0)), EntryGraphics());
     return true;
 }

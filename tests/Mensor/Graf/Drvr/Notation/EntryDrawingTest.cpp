@@ -3,6 +3,7 @@
 // size as notation-NAME-top.png) and through the PDF kit.
 #include "PageLayoutFixture.h"
 
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
@@ -262,4 +263,43 @@ TEST_F(EntryDrawingTest, SmallScoresDrawTheirNotesAsExpected) {
         GetGState().EndDrawing();
         ExpectPdfMatchesScreen(std::string("notation-") + score.name);
     }
+}
+
+// A floating rest of a layer among several moves by its layer's rest offset, off the other layer's notes; alone in
+// its staff-measure it stands at the staff's rest position.
+TEST_F(EntryDrawingTest, AFloatingRestAmongSeveralLayersMovesByItsLayersRestOffset) {
+    constexpr int16_t kStaffOne = 1, kMiddleLine = 6 * 16;
+    constexpr int32_t kRestOffsetSteps = 6;
+    const auto restHeight = [this](bool secondLayer) {
+        StartAfresh({"LayerRests",
+                     [secondLayer](ScoreBuilder& b) {
+                         b.Measures(1).Staff(kStaffOne);
+                         b.Layer(kStaffOne, 1, 0,
+                                 {Rest(QUARTER), Note(QUARTER, {kMiddleLine}), Note(QUARTER, {kMiddleLine}),
+                                  Note(QUARTER, {kMiddleLine})});
+                         if (secondLayer)
+                             b.Layer(kStaffOne, 1, 1,
+                                     {Note(QUARTER, {kMiddleLine}), Note(QUARTER, {kMiddleLine}),
+                                      Note(QUARTER, {kMiddleLine}), Note(QUARTER, {kMiddleLine})});
+                     },
+                     [] {
+                         LayerAttributes first{};
+                         first.words[0] = kRestOffsetSteps;
+                         const uint16_t flags = LayerFlag::PlaceFloatingRests | LayerFlag::OnlyWithSeveralLayers;
+                         first.visibility = static_cast<uint8_t>(flags & 0xFF);
+                         first.byte11 = static_cast<uint8_t>(flags >> 8);
+                         ASSERT_TRUE(SaveLayerAttributes(first, 0));
+                     }});
+        BeginBitmap(96);
+        const std::string dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+        // The quarter rest's character and the height it stands at.
+        const size_t rest = dump.find("#206 ");
+        const size_t at = rest == std::string::npos ? rest : dump.find(", ", dump.find(" at ", rest));
+        return at == std::string::npos ? 0.0 : std::stod(dump.substr(at + 2));
+    };
+    const double alone = restHeight(false), amongTwo = restHeight(true);
+    ASSERT_NE(alone, 0.0);
+    const StaffSpec spec(kStaffOne);
+    EXPECT_DOUBLE_EQ(amongTwo - alone, kRestOffsetSteps * spec.GetEvenLineSpace() / 2.0);
 }

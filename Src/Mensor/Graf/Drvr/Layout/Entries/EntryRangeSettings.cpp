@@ -6,26 +6,6 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
-namespace {
-
-// The flag word of a layer-attribute record (bytes 10-11) and its bits.
-namespace LayerFlag {
-constexpr uint16_t AlsoLayerStem = 0x0080;
-constexpr uint16_t OnlyWithSeveralLayers = 0x0100;
-constexpr uint16_t PlaceFloatingRests = 0x0200;
-constexpr uint16_t StemUp = 0x0400;
-constexpr uint16_t FixStems = 0x0800;
-constexpr uint16_t CallerDecides = 0x4000;
-constexpr uint16_t Settings = FixStems | PlaceFloatingRests;
-constexpr uint16_t AllSettings = Settings | StemUp;
-} // namespace LayerFlag
-
-uint16_t FlagsOf(const LayerAttributes& record) {
-    return static_cast<uint16_t>(record.visibility | (record.byte11 << 8));
-}
-
-} // namespace
-
 void EntryLayout::ApplyHiddenDisplay(TENTRY& entry) {
     constexpr uint16_t kDrawnBits = 0x0019;
     entry.display &= static_cast<uint16_t>(~kDrawnBits);
@@ -48,7 +28,7 @@ void GrafLayout::ApplyLayerAttributes(TGRAF& graph, int layer, int32_t from, int
                                       const LayerAttributes* attributes, bool callerFlag) {
     if (!attributes || layer < 0 || layer >= kLayerCount)
         return;
-    uint16_t flags = FlagsOf(attributes[layer]);
+    uint16_t flags = attributes[layer].Flags();
     if ((flags & LayerFlag::Settings) && (flags & LayerFlag::OnlyWithSeveralLayers) &&
         (((flags & LayerFlag::CallerDecides) && !callerFlag) || CountLayersWithFrames(layer, holder, attributes) <= 1))
         flags &= static_cast<uint16_t>(~LayerFlag::AllSettings);

@@ -101,7 +101,7 @@ int32_t NoteVerticalPosition(const TENTRY& entry, int i, const StaffMeasureConte
     if (entry.IsRest() && ((entry.ef & EntryFlag::FloatingRest) || entry.NoteCount() == 0)) {
         // A rest stands at its staff's rest position for its value.
         const int cls = entry.dura >= DWHOLE ? 0 : entry.dura >= WHOLE ? 1 : entry.dura >= HALF ? 2 : 3;
-        step = ctx.restSteps[cls];
+        step = static_cast<int16_t>(ctx.restSteps[cls] + entry.layout.layerRestSteps);
     } else if (entry.IsRest()) {
         // A rest placed by its note (a second voice's, clear of the first) stands where that note would.
         step = static_cast<int16_t>(GetToneCodeStep(entry.notes[0]) + ctx.keySteps + MiddleCStep(entry.layout.clef));
