@@ -1,6 +1,4 @@
-#include "Platform/Mfc/MovieGraph.h"
-
-#include "Platform/Mfc/WindowInternals.h"
+#include "Platform/Mfc/MovieEngine.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -41,9 +39,8 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
-
-struct MovieGraph::Impl {
+struct Impl {
+    using State = MovieEngine::State;
     std::unique_ptr<QMediaPlayer> player;
     std::unique_ptr<QVideoSink> sink;
     std::unique_ptr<QAudioOutput> audio;
@@ -64,15 +61,35 @@ struct MovieGraph::Impl {
     }
 };
 
-MovieGraph::MovieGraph() : impl_(std::make_unique<Impl>()) {}
+} // namespace
 
-MovieGraph::~MovieGraph() {
-    Close();
-}
+class QtMovieEngine final : public MovieEngine {
+public:
+    QtMovieEngine() : impl_(std::make_unique<Impl>()) {}
+    ~QtMovieEngine() override { Close(); }
+    bool Open(const std::string& path) override;
+    void Close() override;
+    bool IsOpen() const override;
+    void Run() override;
+    void Pause() override;
+    void Stop() override;
+    void RunFromAnyThread() override;
+    State GetState() const override;
+    int64_t DurationMs() const override;
+    int64_t PositionMs() const override;
+    void SeekMs(int64_t ms) override;
+    int VideoWidth() const override;
+    int VideoHeight() const override;
+    void SetVolume(int32_t centibels) override;
+    bool LatestFrame(std::vector<uint32_t>& pixels, int& width, int& height) const override;
+    void SetFrameListener(std::function<void()> listener) override;
 
-bool MovieGraph::Open(const std::string& path) {
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+bool QtMovieEngine::Open(const std::string& path) {
     Close();
-    EnsureApplication();
     ChooseDecoder();
     Impl& m = *impl_;
     {
@@ -132,7 +149,7 @@ bool MovieGraph::Open(const std::string& path) {
     return true;
 }
 
-void MovieGraph::Close() {
+void QtMovieEngine::Close() {
     Impl& m = *impl_;
     if (m.player) {
         m.player->stop();
@@ -154,11 +171,11 @@ void MovieGraph::Close() {
     m.frame = QImage();
 }
 
-bool MovieGraph::IsOpen() const {
+bool QtMovieEngine::IsOpen() const {
     return impl_->open;
 }
 
-void MovieGraph::Run() {
+void QtMovieEngine::Run() {
     Impl& m = *impl_;
     if (!m.player)
         return;
@@ -167,7 +184,7 @@ void MovieGraph::Run() {
     m.player->play();
 }
 
-void MovieGraph::Pause() {
+void QtMovieEngine::Pause() {
     Impl& m = *impl_;
     if (!m.player)
         return;
@@ -176,7 +193,7 @@ void MovieGraph::Pause() {
     m.player->pause();
 }
 
-void MovieGraph::Stop() {
+void QtMovieEngine::Stop() {
     Impl& m = *impl_;
     if (!m.player)
         return;
@@ -185,7 +202,7 @@ void MovieGraph::Stop() {
     m.Report(0);
 }
 
-void MovieGraph::RunFromAnyThread() {
+void QtMovieEngine::RunFromAnyThread() {
     Impl& m = *impl_;
     std::lock_guard lock(m.playerLock);
     if (!m.player)
@@ -195,15 +212,15 @@ void MovieGraph::RunFromAnyThread() {
     QMetaObject::invokeMethod(m.player.get(), "play", Qt::QueuedConnection);
 }
 
-MovieGraph::State MovieGraph::GetState() const {
+MovieEngine::State QtMovieEngine::GetState() const {
     return impl_->state;
 }
 
-int64_t MovieGraph::DurationMs() const {
+int64_t QtMovieEngine::DurationMs() const {
     return impl_->duration;
 }
 
-int64_t MovieGraph::PositionMs() const {
+int64_t QtMovieEngine::PositionMs() const {
     const Impl& m = *impl_;
     int64_t ms = m.position;
     if (m.state == State::Running)
@@ -211,7 +228,7 @@ int64_t MovieGraph::PositionMs() const {
     return std::clamp<int64_t>(ms, 0, std::max<int64_t>(0, m.duration));
 }
 
-void MovieGraph::SeekMs(int64_t ms) {
+void QtMovieEngine::SeekMs(int64_t ms) {
     Impl& m = *impl_;
     if (!m.player)
         return;
@@ -220,20 +237,20 @@ void MovieGraph::SeekMs(int64_t ms) {
     m.Report(ms);
 }
 
-int MovieGraph::VideoWidth() const {
+int QtMovieEngine::VideoWidth() const {
     return impl_->width;
 }
 
-int MovieGraph::VideoHeight() const {
+int QtMovieEngine::VideoHeight() const {
     return impl_->height;
 }
 
-void MovieGraph::SetVolume(int32_t centibels) {
+void QtMovieEngine::SetVolume(int32_t centibels) {
     if (impl_->audio)
         impl_->audio->setVolume(centibels <= -10000 ? 0.0f : static_cast<float>(std::pow(10.0, centibels / 2000.0)));
 }
 
-bool MovieGraph::LatestFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
+bool QtMovieEngine::LatestFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
     std::lock_guard lock(impl_->frameLock);
     const QImage& f = impl_->frame;
     if (f.isNull())
@@ -248,6 +265,14 @@ bool MovieGraph::LatestFrame(std::vector<uint32_t>& pixels, int& width, int& hei
     return true;
 }
 
-void MovieGraph::SetFrameListener(std::function<void()> listener) {
+void QtMovieEngine::SetFrameListener(std::function<void()> listener) {
     impl_->listener = std::move(listener);
+}
+
+extern "C" __attribute__((visibility("default"))) MovieEngine* ScvMakeMovieEngine() {
+    try {
+        return new QtMovieEngine();
+    } catch (...) {
+        return nullptr;
+    }
 }
