@@ -7,12 +7,14 @@
 #include "Platform/Win32/PathHelper.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,6 +72,31 @@ std::shared_ptr<Module> Lookup(HMODULE handle) {
 ModuleRegistry::Handle HandleOfLibrary(void* library) {
     return Modules().FindHandle(
         [library](const std::shared_ptr<Module>& module) { return module->library == library; });
+}
+
+// Whether a loaded library answers to a file name without a folder: its file's own name or its recorded name.
+bool LibraryGoesBy(void* library, std::string_view file) {
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return false;
+    const std::string_view path = map->l_name;
+    const size_t slash = path.rfind('/');
+    if ((slash == std::string_view::npos ? path : path.substr(slash + 1)) == file)
+        return true;
+    const char* strings = nullptr;
+    ElfW(Xword) soname = 0;
+    bool hasSoname = false;
+    for (const ElfW(Dyn)* entry = map->l_ld; entry && entry->d_tag != DT_NULL; ++entry) {
+        if (entry->d_tag == DT_STRTAB) {
+            // Some systems leave the dynamic section unrelocated.
+            const ElfW(Addr) address = entry->d_un.d_ptr;
+            strings = reinterpret_cast<const char*>(address < map->l_addr ? address + map->l_addr : address);
+        } else if (entry->d_tag == DT_SONAME) {
+            soname = entry->d_un.d_val;
+            hasSoname = true;
+        }
+    }
+    return hasSoname && strings && std::string_view(strings + soname) == file;
 }
 
 // A library file without a folder is looked for beside the running program first, then along the normal search.
@@ -171,7 +198,14 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     std::string utf8;
     if (!PathToUtf8(name, utf8))
         return nullptr;
-    void* library = OpenLibrary(ModuleFileName(utf8), RTLD_NOW | RTLD_NOLOAD);
+    const std::string file = ModuleFileName(utf8);
+    // Only libraries loaded through LoadLibrary have handles; when none of them goes by a bare name, the answer is
+    // known without searching the library path for a file that is not loaded.
+    if (file.find('/') == std::string::npos && !Modules().FindHandle([&file](const std::shared_ptr<Module>& module) {
+            return module->library && LibraryGoesBy(module->library, file);
+        }))
+        return nullptr;
+    void* library = OpenLibrary(file, RTLD_NOW | RTLD_NOLOAD);
     if (!library)
         return nullptr;
     dlclose(library);

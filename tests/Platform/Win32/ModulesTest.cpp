@@ -46,6 +46,27 @@ TEST_F(ModulesTest, TheResourceLibraryIsFoundBesideTheProgramAndCounted) {
     EXPECT_TRUE(FreeLibrary(first));
 }
 
+TEST_F(ModulesTest, AModuleIsFoundByNameOnlyWhileLoadedThroughLoadLibrary) {
+    HMODULE library = LoadLibraryW(u"LYRETTERES");
+    ASSERT_NE(library, nullptr);
+    const struct {
+        const char16_t* name;
+        bool found;
+    } cases[] = {
+        {u"LYRETTERES", true},
+        {u"LYRETTERES.dll", true},
+        {u"libLYRETTERES.so", true},
+        {u"lyretteres", false},
+        {u"NoSuchLibraryAnywhere", false},
+        // Loaded by the dynamic loader, not through LoadLibrary: no handle.
+        {u"libc.so.6", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetModuleHandleW(c.name), c.found ? library : nullptr) << static_cast<int>(c.name[0]);
+    EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(GetModuleHandleW(u"LYRETTERES"), nullptr);
+}
+
 TEST_F(ModulesTest, MissingLibrariesAndUnknownHandlesAreRefused) {
     EXPECT_EQ(LoadLibraryW(u"NoSuchLibraryAnywhere"), nullptr);
     EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
