@@ -4,6 +4,7 @@
 #include "Mensor/Nutx/TextStreams.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -90,6 +91,20 @@ SVInstrumentData* InstrumentDatabase::FindInstrumentByStaffName(const ScvUString
     key.TrimLeft();
     key.TrimRightChars(u"1234567890IVX .");
     key.MakeLower();
+    // "B♭ Trumpet", "F Horn": a key before the instrument is the one the catalogue names after it ("trumpet in
+    // b-flat"); failing that, the instrument without its key.
+    const std::u16string_view text(key.GetText(), static_cast<size_t>(key.GetStrLength()));
+    if (text.size() > 4 && text[0] >= u'a' && text[0] <= u'g') {
+        const bool flat = text[1] == u'♭' || text[1] == u'b', sharp = text[1] == u'♯' || text[1] == u'#';
+        const size_t blank = flat || sharp ? 2 : 1;
+        if (text[blank] == u' ') {
+            const std::u16string rest(text.substr(blank + 1));
+            const std::u16string written = rest + u" in " + text[0] + (flat ? u"-flat" : sharp ? u"-sharp" : u"");
+            if (SVInstrumentData* found = FindInstrumentByStaffName(ScvUString(written.c_str())))
+                return found;
+            return FindInstrumentByStaffName(ScvUString(rest.c_str()));
+        }
+    }
     for (const NameAlias& alias : kNameAliases)
         if (key == ScvUString(alias.name))
             key = ScvUString(alias.catalogue);

@@ -8,6 +8,8 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -173,6 +175,9 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         // texts.
         if (!HasPageTexts())
             AddTitlePageTexts();
+        // A file that groups none of its staves: its ensembles under brackets, its keyboards under braces.
+        if (GroupStavesByCatalogue() > 0)
+            UpdateLayout(false, 1, kToLastPage, false, true);
         // Its pages filled as an engraver fills them, below the heading.
         Notify<PartPageLayoutServices>().SpreadFilledPages();
     }

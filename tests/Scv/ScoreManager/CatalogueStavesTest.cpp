@@ -54,11 +54,20 @@ TEST_F(CatalogueStavesTest, TheCatalogueFindsTheInstrumentAStaffNameNames) {
         const char16_t* name;
         const char* expected; // null: none
     } cases[] = {
-        {u"Violin II", "Violin"},       {u"Cello", "Violoncello"},
-        {u"Horn 3", "Horn in F"},       {u"Acoustic Grand Piano", "Piano"},
-        {u"Trombone solo", "Trombone"}, {u"tenor", "Tenor"},
-        {u"Contrabass", "Contrabass"},  {u"V", nullptr},
-        {u"Generic", nullptr},          {u"Synth Lead", nullptr},
+        {u"Violin II", "Violin"},
+        {u"Cello", "Violoncello"},
+        {u"Horn 3", "Horn in F"},
+        {u"Acoustic Grand Piano", "Piano"},
+        {u"Trombone solo", "Trombone"},
+        {u"tenor", "Tenor"},
+        {u"Contrabass", "Contrabass"},
+        {u"B\u266d Trumpet", "Trumpet in B-flat"},
+        {u"Bb Clarinet 2", "Clarinet in B-flat"},
+        {u"F Horn", "Horn in F"},
+        {u"E Piano", "Piano"},
+        {u"V", nullptr},
+        {u"Generic", nullptr},
+        {u"Synth Lead", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
@@ -130,4 +139,32 @@ TEST_F(CatalogueStavesTest, ImportedStavesTakeClefsTranspositionsNamesAndGroups)
     EXPECT_EQ(FitStavesToCatalogueInstruments(), 0);
     EXPECT_EQ(Groups(),
               "6-7 bracket 3 through named; 1-2 bracket 2 through; 3-4 bracket 2 through; 8-11 bracket 2 through; ");
+}
+
+TEST_F(CatalogueStavesTest, AFileThatGroupsNoStavesTakesTheCatalogueGroupsAndKeepsItsClefs) {
+    // As a MusicXML file of a quartet, a brass set and a piano brings them: the file's clefs, no groups.
+    const std::vector<std::pair<const char16_t*, int16_t>> staves = {
+        {u"Violin", kTreble},          {u"Violin", kTreble},   {u"Viola", kAlto},
+        {u"Violoncello", kBass},       {u"Piano", kTreble},    {nullptr, kBass},
+        {u"B\u266d Trumpet", kTreble}, {u"Trombone", kTreble}, {u"Tuba", kBass},
+        {u"Synth Lead", kTreble},
+    };
+    ScoreBuilder b;
+    b.Measures(1);
+    for (size_t i = 0; i < staves.size(); ++i)
+        b.Staff(static_cast<int16_t>(i + 1));
+    for (size_t i = 0; i < staves.size(); ++i) {
+        const int16_t staff = static_cast<int16_t>(i + 1);
+        if (staves[i].first)
+            Name(staff, staves[i].first);
+        StaffSpec spec(staff);
+        spec.clefs[0] = static_cast<uint8_t>(staves[i].second);
+        ASSERT_TRUE(spec.Save(staff));
+    }
+    EXPECT_EQ(GroupStavesByCatalogue(), 3);
+    EXPECT_EQ(Groups(), "5-6 bracket 3 through named; 1-4 bracket 2 through; 7-9 bracket 2 through; ");
+    for (size_t i = 0; i < staves.size(); ++i)
+        EXPECT_EQ(StaffSpec(static_cast<int16_t>(i + 1)).clefs[0], staves[i].second) << "the file's clef stays";
+    EXPECT_EQ(GroupStavesByCatalogue(), 0) << "a score with groups keeps them as they are";
+    EXPECT_EQ(Groups(), "5-6 bracket 3 through named; 1-4 bracket 2 through; 7-9 bracket 2 through; ");
 }

@@ -86,9 +86,11 @@ void AppendPath(ePolyCurve& curve, const TieGeometry& g, const TiePath& path) {
 
 // The arc inside the staff stays in the space of its ends, w clear of the line that bounds it, while it still rises
 // a fifth of a space and a fortieth of its span there; a longer arc would read as a line and passes that line, w clear
-// of it. Returns the move of the control heights.
+// of it, its inner edge (t, the arc's thickness, from its outer one) w clear. Returns the move of the control heights.
 double StayInSpaceMove(const TieGeometry& g, bool over, double r, int32_t staffReference, const StaffSpec& spec,
-                       double u, double w) {
+                       double u, double w, double t) {
+    // The inner edge at the apex lies this much of the thickness nearer the chord than the height r measured.
+    constexpr double kInnerEdgeOfThickness = 0.625;
     constexpr double kLeastRiseInSpaces = 0.2, kLeastRiseOfSpan = 1.0 / 40;
     const double tip = over ? std::max(g.startY, g.endY) : std::min(g.startY, g.endY);
     const double spaces = (staffReference - tip) / u;
@@ -101,7 +103,8 @@ double StayInSpaceMove(const TieGeometry& g, bool over, double r, int32_t staffR
         return 0;
     const double rise = over ? inside - g.startY : g.startY - inside;
     const double least = std::max(kLeastRiseInSpaces * u, kLeastRiseOfSpan * std::abs(g.endX - g.startX));
-    const double target = rise >= least ? inside : (over ? bound + w : bound - w);
+    const double outside = over ? bound + w + kInnerEdgeOfThickness * t : bound - w - kInnerEdgeOfThickness * t;
+    const double target = rise >= least ? inside : outside;
     return 4.0 / 3.0 * (target - r);
 }
 
@@ -204,7 +207,7 @@ void AvoidStaffLines(TieGeometry& g, int32_t staffReference, const TieAlter* alt
     const double a = u / 2.0;
     if (mode == TieLineAvoidance::StayInSpace) {
         const int32_t m = static_cast<int32_t>(std::lround(StayInSpaceMove(
-            g, over, r, staffReference, spec, u, std::max<int16_t>(0, TieOptions::Word(TieOpt::LineClearance)))));
+            g, over, r, staffReference, spec, u, std::max<int16_t>(0, TieOptions::Word(TieOpt::LineClearance)), t)));
         g.c1y += m, g.c2y += m;
         return;
     }

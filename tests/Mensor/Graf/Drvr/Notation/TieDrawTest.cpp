@@ -218,10 +218,11 @@ TEST_F(TieDrawTest, ArcsAreKeptOffStaffLines) {
         {0, 8, 964, 19, 0},
         // Staying in the space of the ends, 6 clear of its lines: an arc of 979 peaking at 985.75 stays; one of
         // height 30 (999.25) comes down to 994; from 990 the space leaves a rise of 4, less than a fifth of a space,
-        // and the arc passes the top line to 1006; under the second line an arc of 949 keeps 934.
+        // and the arc passes the top line with its inner edge 6 clear of it (the reference at 1009.75, 5/8 of the
+        // thickness above the edge); under the second line an arc of 949 keeps 934.
         {3, 6, 979, 12, 0},
         {3, 6, 979, 30, -7},
-        {3, 6, 990, 12, 12},
+        {3, 6, 990, 12, 17},
         {3, 6, 949, -12, 0},
         {3, 6, 949, -24, 1},
     };
@@ -236,7 +237,7 @@ TEST_F(TieDrawTest, ArcsAreKeptOffStaffLines) {
     }
     // A rise the space allows for a short arc reads as a line over a long one: the long arc passes the line.
     TieOptions::SetWord(TieOpt::AvoidLines, TieLineAvoidance::StayInSpace);
-    for (auto [span, moved] : {std::pair{200, -9}, std::pair{480, 7}}) {
+    for (auto [span, moved] : {std::pair{200, -9}, std::pair{480, 12}}) {
         SCOPED_TRACE(span);
         TieGeometry g{0, 985, span / 5, 1009, span - span / 5, 1009, span, 985};
         AvoidStaffLines(g, kStaffTop, nullptr, 1, 1);

@@ -274,15 +274,51 @@ void TakeInstrumentStaff(int16_t staff, const InstrumentRecord& instrument, int 
         FollowStartingClefChange(staff, oldClef, spec.clefs[0]);
 }
 
-} // namespace
+// Runs of two or more staves of one family (strings, brass, woodwinds, voices) under a bracket, with barlines
+// through it where the family asks for them. The number of brackets made.
+int BracketFamilyRuns(const std::vector<int16_t>& staves, const std::vector<int32_t>& family,
+                      const std::vector<bool>& groupBarlines) {
+    int made = 0;
+    for (size_t i = 0; i < staves.size();) {
+        size_t end = i + 1;
+        while (end < staves.size() && family[i] != 0 && family[end] == family[i])
+            ++end;
+        bool free = true;
+        for (size_t k = i; k < end; ++k)
+            free = free && !InSomeGroup(staves[k]);
+        if (family[i] != 0 && end - i >= 2 && free) {
+            GroupSpec bracket;
+            bracket.startInst = staves[i], bracket.endInst = staves[end - 1];
+            bracket.bracket = {BracketKind::Beaked, kDefaultBracketPos};
+            bracket.SetBarlineStyle(groupBarlines[i] ? GroupBarlineStyle::ThroughGroup : GroupBarlineStyle::PerStaff);
+            SaveNewGroup(bracket);
+            ++made;
+        }
+        i = end;
+    }
+    return made;
+}
 
-int FitStavesToCatalogueInstruments() {
-    InstrumentServices& services = Subsystem<InstrumentServices>();
+// The staves of the score but the special ones, top to bottom.
+std::vector<int16_t> ScoreStaves() {
     const IULIST list(kScoreIUList);
     std::vector<int16_t> staves;
     for (int slot = 0; slot < list.GetSize(); ++slot)
         if (!list[slot].IsSpecialStaff())
             staves.push_back(list[slot].inst);
+    return staves;
+}
+
+bool ScoreHasGroups() {
+    int16_t group = 0;
+    return GetNextGroupId(group, kScoreIUList);
+}
+
+} // namespace
+
+int FitStavesToCatalogueInstruments() {
+    InstrumentServices& services = Subsystem<InstrumentServices>();
+    const std::vector<int16_t> staves = ScoreStaves();
     // The family of each staff's instrument after fitting (0: none), for the family groups.
     std::vector<int32_t> family(staves.size(), 0);
     std::vector<bool> groupBarlines(staves.size(), false);
@@ -330,23 +366,48 @@ int FitStavesToCatalogueInstruments() {
         upper.Save(staff);
         SaveNewGroup(brace);
     }
-    // Runs of two or more staves of one family (strings, brass, woodwinds, voices) under a bracket, with barlines
-    // through it where the family asks for them.
-    for (size_t i = 0; i < staves.size();) {
-        size_t end = i + 1;
-        while (end < staves.size() && family[i] != 0 && family[end] == family[i])
-            ++end;
-        bool free = true;
-        for (size_t k = i; k < end; ++k)
-            free = free && !InSomeGroup(staves[k]);
-        if (family[i] != 0 && end - i >= 2 && free) {
-            GroupSpec bracket;
-            bracket.startInst = staves[i], bracket.endInst = staves[end - 1];
-            bracket.bracket = {BracketKind::Beaked, kDefaultBracketPos};
-            bracket.SetBarlineStyle(groupBarlines[i] ? GroupBarlineStyle::ThroughGroup : GroupBarlineStyle::PerStaff);
-            SaveNewGroup(bracket);
-        }
-        i = end;
-    }
+    BracketFamilyRuns(staves, family, groupBarlines);
     return fitted;
+}
+
+int GroupStavesByCatalogue() {
+    if (ScoreHasGroups())
+        return 0;
+    InstrumentServices& services = Subsystem<InstrumentServices>();
+    const std::vector<int16_t> staves = ScoreStaves();
+    std::vector<int32_t> family(staves.size(), 0);
+    std::vector<bool> groupBarlines(staves.size(), false);
+    int made = 0;
+    for (size_t i = 0; i < staves.size(); ++i) {
+        const StaffSpec spec(staves[i]);
+        int32_t id = LacksCatalogueInstrument(spec) ? -1 : services.FindInstrumentId(spec.instUuid);
+        const std::u16string name = GetStaffNameText(staves[i], false);
+        if (id < 0 && !name.empty())
+            id = services.FindInstrumentIdByName(ScvUString(name.c_str()));
+        InstrumentRecord instrument;
+        if (id < 0 || !services.GetInstrumentById(id, instrument))
+            continue;
+        if (!instrument.HasSecondClef()) {
+            family[i] = instrument.familyId;
+            groupBarlines[i] = instrument.familyGroupBarlines;
+            continue;
+        }
+        // A keyboard or a harp over the next staff, which has no name of its own: a brace with the instrument's
+        // names.
+        if (i + 1 >= staves.size() || !GetStaffNameText(staves[i + 1], false).empty())
+            continue;
+        StaffSpec upper(staves[i]);
+        GroupSpec brace;
+        brace.startInst = staves[i], brace.endInst = staves[i + 1];
+        brace.SetPianoDefaults();
+        brace.SetBarlineStyle(GroupBarlineStyle::ThroughGroup);
+        brace.fullNameID = upper.fullName;
+        brace.abrvNameID = upper.abbrvName != 0 ? upper.abbrvName : CreateStaffNameBlock(instrument.abbrvName, true);
+        upper.fullName = upper.abbrvName = 0;
+        upper.Save(staves[i]);
+        SaveNewGroup(brace);
+        ++made;
+        ++i;
+    }
+    return made + BracketFamilyRuns(staves, family, groupBarlines);
 }

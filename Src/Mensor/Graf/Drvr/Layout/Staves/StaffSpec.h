@@ -372,6 +372,10 @@ MeasPointRange GetLineRunExtent(int16_t staff, const MeasPoint& from, const Meas
 // names), and runs of two or more staves of one family a bracket, with barlines through it where the family asks;
 // staves already grouped keep their groups. The number of staves fitted.
 int FitStavesToCatalogueInstruments();
+// A score from a file that groups none of its staves: the groups of its catalogue instruments (found by the staff's
+// instrument, else by its name), as above, its staves unchanged otherwise. The number of groups made; none when the
+// score has groups of its own.
+int GroupStavesByCatalogue();
 
 // The text block of a staff name: deleted when the id is not 0.
 bool DeleteStaffNameBlock(int16_t block);
