@@ -28,7 +28,7 @@ struct DataCheckCounters {
     MarkingMergeCounts markings;
     int16_t measureMarksExamined = 0;
     int16_t measureMarksRemoved = 0;
-    // A staff specification of staff 0, which no staff can use, was found and removed.
+    // A staff record of staff 0, which no staff can use, was found and removed.
     bool staffZeroRemoved = false;
     // Miscellaneous expressions hidden in the score and shown only in parts, removed when there are no parts.
     int16_t expressionsPruned = 0;
