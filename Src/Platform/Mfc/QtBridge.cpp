@@ -665,8 +665,11 @@ void SyncVisible(Window& w) {
     if (w.widget->isWindow())
         w.widget->setAttribute(Qt::WA_ShowWithoutActivating, w.showInactive);
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
-    // A platform that activates every window it shows gives the keyboard back to the window that had it.
-    if (active && active != w.widget->windowHandle() && active->isVisible())
+    // The offscreen platform activates every window it shows: the keyboard goes back to the window that had it. A
+    // desktop's window manager honours the attribute itself, and activating the owner there would raise it over
+    // the window just shown.
+    if (active && active != w.widget->windowHandle() && active->isVisible() &&
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
         active->requestActivate();
     w.syncing = false;
 }
