@@ -80,6 +80,8 @@ public:
     int32_t topLine = 0;
     EHRECT frameRect = kEmptyHiResRect;
     int32_t left = 0;
+    // The barline before the signatures drawn at the frame's start; left (or 0) when none stand there.
+    int32_t barline = 0;
     int16_t layoutAux1 = 0, layoutAux2 = 0, layoutAux3 = 0;
     int16_t sectionStart = 0;
     int16_t sectionEnd = 0;

@@ -126,6 +126,9 @@ public:
     // multimeasure rest when skipped. True when the engine edited the frame.
     bool EditStaffMeasure(int16_t staff, int16_t measure, int32_t x, int32_t y, const MSPEC& mspec,
                           const MeasureReport& report, bool skipMultimeasureRests, const MeasureDrawOptions& options);
+    // The barline before a measure drawn from x: the signatures at its start stand between them, the end of the
+    // measure before it in the system or the staff's start; x when nothing stands between.
+    int32_t BarlineBefore(int16_t measure, int32_t x) const;
     // The place of the expressions of the staff in the slot, for the measure from x over width with the staff's
     // top line at staffTop (the drawn part of a split measure when given).
     ExpressionStaffPlace ExpressionPlaceOf(int slot, int16_t measure, int32_t x, int32_t width, int32_t staffTop,

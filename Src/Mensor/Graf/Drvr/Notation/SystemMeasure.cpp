@@ -32,7 +32,7 @@ StaffSizeScope::StaffSizeScope(int32_t percent) : percent(percent > 0 ? percent 
 
 StaffMeasurePlaces StaffSizeScope::PlaceMeasure(int32_t x, int32_t width, int32_t staffY, const MSPEC& spec) const {
     StaffMeasurePlaces p;
-    p.left = Place(x);
+    p.left = p.barline = Place(x);
     p.right = Place(x + width);
     p.top = Place(staffY);
     p.front = Place(GetMeasureFrontSpace(spec));
@@ -91,6 +91,7 @@ void StaffSystemInfo::RecordStaffMeasureReport(int slot, int16_t staff, int16_t 
     frame.measure = measure;
     frame.drawZoom = frame.hScale = frame.vScale = zoom;
     frame.left = at.left;
+    frame.barline = at.barline;
     frame.width = static_cast<int16_t>(at.right - at.left);
     frame.systemTop = topY;
     frame.staffTop = frame.topLine = at.top;
@@ -113,6 +114,11 @@ static ShownEntryRange ShownRangeOfPart(const MeasurePart& part, int32_t storedW
     return shown;
 }
 
+int32_t StaffSystemInfo::BarlineBefore(int16_t measure, int32_t x) const {
+    const MeasureReport* previous = FindMeasureReport(static_cast<int16_t>(measure - 1));
+    return std::min(previous ? previous->x + previous->width : leftX, x);
+}
+
 ExpressionStaffPlace StaffSystemInfo::ExpressionPlaceOf(int slot, int16_t measure, int32_t x, int32_t width,
                                                         int32_t staffTop, const ShownEntryRange* shown) const {
     ExpressionStaffPlace place;
@@ -124,6 +130,7 @@ ExpressionStaffPlace StaffSystemInfo::ExpressionPlaceOf(int slot, int16_t measur
     place.staffTop = staffTop;
     place.percent = spec.GetStaffPercent(place.staff);
     place.shown = shown;
+    place.barline = BarlineBefore(measure, x);
     return place;
 }
 
@@ -171,7 +178,8 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
         if (!drawStaff)
             continue;
         const StaffSizeScope size(spec.GetStaffPercent(staff));
-        const StaffMeasurePlaces at = size.PlaceMeasure(x, report.width, staffY, mspec);
+        StaffMeasurePlaces at = size.PlaceMeasure(x, report.width, staffY, mspec);
+        at.barline = size.Place(BarlineBefore(measure, x));
         const int32_t width = at.right - at.left, music = at.left + at.front;
         const ShownEntryRange shown =
             part.partial ? ShownRangeOfPart(part, storedWidth, at.musicWidth) : ShownEntryRange();

@@ -10,9 +10,9 @@
 inline constexpr int32_t kFullStaffPercent = 100;
 
 // Where a staff measure lies at the staff's size: left edge, right end, top line, the room before and after the
-// music, and the music's width.
+// music, and the music's width; the barline before the signatures drawn at its start (the left edge when none).
 struct StaffMeasurePlaces {
-    int32_t left = 0, right = 0, top = 0, front = 0, back = 0, musicWidth = 0;
+    int32_t left = 0, right = 0, top = 0, front = 0, back = 0, musicWidth = 0, barline = 0;
 };
 
 // A staff drawn at a percentage of its size: while the scope lives the zoom is multiplied by the percentage and the

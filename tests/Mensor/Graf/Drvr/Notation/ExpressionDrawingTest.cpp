@@ -228,8 +228,9 @@ TEST_F(ExpressionDrawingTest, ADrawnMeasureShowsItsMarkingsAndReportsThem) {
     const Expression_Object* a = FindDrawn(2, kRehearsalA);
     ASSERT_TRUE(allegro && piano && mf && a);
     const float zoom = measure1->drawZoom / 100;
-    const float left = static_cast<float>(measure1->left) * zoom, top = static_cast<float>(measure1->topLine) * zoom;
-    // The tempo mark starts at the measure's left edge above the staff; p lies below the staff, mf above it.
+    const float left = static_cast<float>(measure1->barline) * zoom, top = static_cast<float>(measure1->topLine) * zoom;
+    // The tempo mark starts at the measure's left edge, at the system's start the staff's, above the staff; p lies
+    // below the staff, mf above it.
     EXPECT_NEAR(allegro->bounds.left, left, 3 * zoom);
     // The tools place by the staff-measure's report as the drawing placed it.
     ExprPositioning allegroPlace;
@@ -407,7 +408,15 @@ TEST_F(ExpressionDrawingTest, MarkingsShowOnScreenAndInThePdf) {
 // high ones, a hairpin from one dynamic to the next, a tempo mark aligned on the time signature: each score's page
 // shows no mark over another drawn item, and its drawing is kept as an expected dump. A mark placed by hand keeps
 // its offset, over the notes if the hand put it there.
-enum ClearId : int16_t { kClearPiano = 11, kClearForte, kClearTempo, kClearHeading, kClearNumber };
+enum ClearId : int16_t {
+    kClearPiano = 11,
+    kClearForte,
+    kClearTempo,
+    kClearHeading,
+    kClearNumber,
+    kClearAfter,
+    kClearEdge
+};
 constexpr int16_t kA3 = -2 * 16, kC4 = 0, kC5 = 7 * 16, kA5 = 12 * 16, kC6 = 14 * 16;
 
 void ClearMarkDefinitions() {
@@ -418,6 +427,8 @@ void ClearMarkDefinitions() {
     DefineText(kClearTempo, u"Allegro", ExprPositioning::kStartOfMusic, 0, ExprPositioning::kAboveStaff, 30);
     DefineText(kClearHeading, u"Andante", ExprPositioning::kTimeSignature, 0, ExprPositioning::kAboveStaff, 60);
     DefineText(kClearNumber, u"12", ExprPositioning::kEntryAnchor, 0, ExprPositioning::kAboveStaff, 40);
+    DefineText(kClearAfter, u"dolce", ExprPositioning::kAfterSignatures, 0, ExprPositioning::kAboveStaff, 60);
+    DefineText(kClearEdge, u"tutti", ExprPositioning::kLeftEdge, 0, ExprPositioning::kAboveStaff, 120);
 }
 
 void NotesOf(ScoreBuilder& b, int16_t measures, std::initializer_list<int16_t> pitches) {
@@ -551,6 +562,54 @@ TEST_F(ExpressionDrawingTest, AHeadingAlignedOnTheTimeSignatureStandsOverIt) {
     ASSERT_EQ(block.attached.timeSigs.size(), 1u);
     EXPECT_NEAR(heading->bounds.left, block.attached.timeSigs[0].bounds.left, 3);
     EXPECT_GT(heading->bounds.bottom, block.attached.timeSigs[0].bounds.top);
+}
+
+// The signatures at a measure's start stand in the room before its music (at a system's start, after the staff's
+// start): a mark set at the left edge stands at the barline before them, one set after them past the time signature.
+TEST_F(ExpressionDrawingTest, TheLeftEdgeIsTheBarlineBeforeTheSignaturesAndTheirEndIsPastThem) {
+    StartAfresh(NamedScore{"MarksAtTheSignatures", [](ScoreBuilder& b) {
+                               NotesOf(b, 2, {kC5, kC5, kC5});
+                               MSPEC spec(2);
+                               TimeSig threeFour;
+                               threeFour.beats = 3;
+                               threeFour.beatDuration = QUARTER;
+                               spec.SetTimeSig(threeFour);
+                               ASSERT_TRUE(spec.Save());
+                               ClearMarkDefinitions();
+                               for (int16_t measure : {1, 2}) {
+                                   Assign(measure, kClearAfter, 1);
+                                   Assign(measure, kClearEdge, 1);
+                               }
+                           }});
+    BeginBitmap(96);
+    DrawAndDump(1);
+    IMTReportTable& table = GetCurrentReportTable();
+    for (int16_t measure : {1, 2}) {
+        SCOPED_TRACE(measure);
+        const Expression_Object* after = FindDrawn(measure, kClearAfter);
+        const Expression_Object* edge = FindDrawn(measure, kClearEdge);
+        ASSERT_TRUE(after && edge);
+        const IMTREPORT& block = table.StaffMeasureBlock(1, measure);
+        ASSERT_EQ(block.attached.timeSigs.size(), 1u);
+        const EFRECT& time = block.attached.timeSigs[0].bounds;
+        float firstNote = FLT_MAX;
+        for (const ENTREPORT& entry : block.entries)
+            firstNote = std::min(firstNote, HiResRectToFloat(entry.entryRect).left);
+        EXPECT_GE(after->bounds.left, time.right - 1);
+        EXPECT_LT(after->bounds.left, firstNote);
+        EXPECT_LT(edge->bounds.left, time.left - 20);
+        // The tools find the mark where it is drawn.
+        ExprPositioning edgePlace;
+        ASSERT_TRUE(edgePlace.LoadForDefinition(false, kClearEdge));
+        EXPECT_NEAR(edge->bounds.left, static_cast<float>(CalcXPosForReport(edgePlace, block, {})), 2);
+    }
+    // The first measure's edge is the staff's start, before its clef; the second's the barline after the first.
+    float firstMeasureEnd = 0;
+    for (const ENTREPORT& entry : table.StaffMeasureBlock(1, 1).entries)
+        firstMeasureEnd = std::max(firstMeasureEnd, HiResRectToFloat(entry.entryRect).right);
+    EXPECT_GT(FindDrawn(2, kClearEdge)->bounds.left, firstMeasureEnd);
+    EXPECT_LT(FindDrawn(1, kClearEdge)->bounds.left,
+              table.StaffMeasureBlock(1, 1).attached.clefs.at(0).bounds.left + 1);
 }
 
 TEST_F(ExpressionDrawingTest, AMarkPlacedByHandKeepsItsOffset) {

@@ -119,8 +119,11 @@ int32_t CalcXPosForReport(const ExprPositioning& positioning, const IMTRACKER& s
     if (percent <= 0)
         percent = kFullSize;
     const int32_t left = ScaleByPercent(staffMeasure.left, percent);
+    const int32_t barline = staffMeasure.barline > 0 && staffMeasure.barline < staffMeasure.left
+                                ? ScaleByPercent(staffMeasure.barline, percent)
+                                : left;
     const int32_t width = ScaleByPercent(staffMeasure.width, percent);
-    return CalcXPos(positioning, left, left, static_cast<float>(percent), 0, staffMeasure.measure, width, entries);
+    return CalcXPos(positioning, left, barline, static_cast<float>(percent), 0, staffMeasure.measure, width, entries);
 }
 
 int32_t GetExpressionBaseline(int16_t kind, int16_t system, int16_t staff) {

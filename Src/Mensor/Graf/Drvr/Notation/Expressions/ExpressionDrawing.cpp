@@ -357,8 +357,9 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 !ossia && (positioning.IsNoteAligned() || positioning.verticalMode >= ExprPositioning::kLastNotes)
                     ? FindExpressionEntries(place.staff, measure, position, layer, record.graceNoteIndex, musicStart)
                     : std::vector<ExprEntryPlace>();
-            const int32_t x = CalcXPos(positioning, place.left, place.left, percent, TimeSignatureX(place), measure,
-                                       place.width, entries);
+            // The music's room starts after the signatures at the measure's start; its left edge is the barline.
+            const int32_t x = CalcXPos(positioning, place.left, place.barline.value_or(place.left), percent,
+                                       TimeSignatureX(place), measure, place.width, entries);
             const int32_t top = staffSpec.GetTopLineY(place.staffTop);
             const int32_t reference = ExpressionReferenceLineY(place.staff, measure, position, place.staffTop);
             const int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct FRECT;
@@ -39,6 +40,8 @@ struct ExpressionStaffPlace {
     int32_t width = 0;
     int32_t staffTop = 0;
     int32_t percent = 100;
+    // The measure's barline, before the signatures drawn at its start; none: the left edge.
+    std::optional<int32_t> barline;
     // The drawn part of a split measure (music offsets at the staff's size); null for a whole measure.
     const ShownEntryRange* shown = nullptr;
 };
