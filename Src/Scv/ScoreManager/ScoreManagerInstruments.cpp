@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -150,6 +151,48 @@ bool HasInstrumentStyles(int16_t staff) {
     return false;
 }
 
+// The measures where the staff's instrument changes, after measure 1.
+std::vector<int16_t> InstrumentChangeMeasures(int16_t staff) {
+    std::vector<int16_t> measures;
+    StaffStyleAssignList list;
+    list.Load(staff);
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i].range.start.meas > 1 && StaffStyle(list[i].style).DefinesInstrument())
+            measures.push_back(list[i].range.start.meas);
+    return measures;
+}
+
+// The style's settings become the staff record's own: names the style brings are the staff's own copies (its
+// former ones deleted), its assignments on the staff go (from measure 1 only when asked), and the style goes once
+// nothing uses it.
+void FoldStyleIntoStaff(int16_t staff, int16_t style, StaffSpec& spec, bool fromMeasureOne) {
+    const StaffStyle definition(style);
+    const int16_t fullName = spec.fullName, abbreviatedName = spec.abbrvName;
+    definition.ApplyTo(style, spec, StaffStyle::GetStoreVersion());
+    for (auto [before, name] : {std::pair{fullName, &spec.fullName}, std::pair{abbreviatedName, &spec.abbrvName}}) {
+        if (*name == before)
+            continue;
+        DeleteStaffNameBlock(before);
+        if (*name != 0)
+            *name = static_cast<int16_t>(TextBlockDef::Duplicate(static_cast<uint16_t>(*name)));
+    }
+    ReplaceStaffStyleInAssignments(style, 0, staff, fromMeasureOne ? 1 : -1);
+    if (!IsStaffStyleUsed(style, 0, 0))
+        StaffStyle::Delete(style);
+}
+
+// The playback routes of the instrument styles the staff changes to at the measures.
+void RouteInstrumentChanges(int16_t staff, const std::vector<int16_t>& measures) {
+    InstrumentDatabase& database = *GetInstrumentDatabase();
+    for (const int16_t measure : measures) {
+        const int16_t style = GetInstrumentStyleAt(staff, measure);
+        if (style == 0)
+            continue;
+        if (const SVInstrumentData* instrument = database.FindInstrumentByUuid(StaffStyle(style).spec.instUuid))
+            BindStaffToInstrumentSound(style, true, instrument->instrumentId, false);
+    }
+}
+
 } // namespace
 
 int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrumentId, bool newRoute) {
@@ -275,14 +318,28 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
             CancelEditTransaction();
             return false;
         }
+        // The instrument changes were made for the old number of staves.
+        for (const int16_t staff : staves)
+            RemoveInstrumentAssignments(staff, false);
+        const std::vector<int16_t> given(staves.begin(), staves.end());
+        ClearStaffStylesFlagForStaves(given.data(), static_cast<int>(given.size()));
         mustRebuild = true;
     }
     const uint16_t oldRecord = FindMultiStaffInstGroupOfStaff(run.front());
     MultiStaffInstGroup record;
+    std::vector<std::vector<int16_t>> changes(run.size());
     for (size_t i = 0; i < run.size(); ++i) {
         const int16_t staff = run[i];
+        changes[i] = InstrumentChangeMeasures(staff);
         StaffSpec spec(staff);
-        if (static_cast<int>(i) >= n) {
+        // An instrument style from measure 1 on is the staff's instrument: the new one replaces it.
+        if (const int16_t opening = GetInstrumentStyleAt(staff, 1); opening != 0)
+            FoldStyleIntoStaff(staff, opening, spec, true);
+        const int16_t toNew = static_cast<int>(i) < n ? FindInstrumentStyleForInstrument(staff, instrumentId) : 0;
+        if (toNew != 0) {
+            // The staff already changes to the new instrument somewhere: that change's settings are its own now.
+            FoldStyleIntoStaff(staff, toNew, spec, false);
+        } else if (static_cast<int>(i) >= n) {
             // A staff the instrument has no place for becomes a plain new staff without a sound of its own.
             DeleteStaffNameBlock(spec.fullName);
             DeleteStaffNameBlock(spec.abbrvName);
@@ -324,6 +381,8 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
                 route = BindStaffToInstrumentSound(run[static_cast<size_t>(i)], false, instrumentId, false);
             else
                 CreatePlaySpecWithRoute(static_cast<uint16_t>(run[static_cast<size_t>(i)]), false, route);
+            if (static_cast<size_t>(i) < changes.size())
+                RouteInstrumentChanges(run[static_cast<size_t>(i)], changes[static_cast<size_t>(i)]);
         }
         RestoreGroupsForParts(captured, run.front(), run.back());
     } else {

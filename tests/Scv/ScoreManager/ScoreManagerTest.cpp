@@ -426,6 +426,29 @@ TEST_F(ScoreManagerTest, DeletingAnInstrumentChangeRowLetsTheInstrumentBeforeItG
     EXPECT_EQ(Segments(flute), start);
 }
 
+// A new instrument of the same number of staves: an instrument style from measure 1 on is folded into the staff
+// (the new instrument replaces it), a change the staff already makes to the new instrument is the staff's own now,
+// and the changes that stay play through routes of their own.
+TEST_F(ScoreManagerTest, ANewInstrumentTakesOverTheStavesChangesToItAndFromMeasureOne) {
+    using Pairs = std::vector<std::pair<int, int>>;
+    const int16_t flute = Add("Flute");
+    const int16_t alto = StaffStyle::CreateFromInstrument(InstrumentId("Alto Flute"), 0);
+    const int16_t piccolo = StaffStyle::CreateFromInstrument(InstrumentId("Piccolo"), 0);
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_TRUE(alto != 0 && piccolo != 0 && oboe != 0);
+    ScoreBuilder().StyleOver(flute, alto, 1, 3).StyleOver(flute, piccolo, 5, 8).StyleOver(flute, oboe, 20, 24);
+    ASSERT_EQ(Segments(flute), (Pairs{{1, alto}, {4, 0}, {5, piccolo}, {9, 0}, {20, oboe}, {25, 0}}));
+
+    ASSERT_TRUE(controller.ChangeInstrument(InstrumentId("Oboe"), {flute}));
+    EXPECT_EQ(StaffSpec(flute).instUuid, GetInstrumentDatabase()->FindInstrumentByName("Oboe")->instrumentUuid);
+    EXPECT_EQ(Segments(flute), (Pairs{{1, 0}, {5, piccolo}, {9, 0}}));
+    EXPECT_FALSE(StaffStyle(alto).DefinesInstrument()) << "the style of measure 1 is deleted with its last use";
+    EXPECT_FALSE(StaffStyle(oboe).DefinesInstrument()) << "so is the change to the oboe";
+    EXPECT_GE(GetPlaySpecRoute(static_cast<uint16_t>(piccolo), true, 0), 0) << "the piccolo plays through a route";
+    UndoStep();
+    EXPECT_EQ(Segments(flute), (Pairs{{1, alto}, {4, 0}, {5, piccolo}, {9, 0}, {20, oboe}, {25, 0}}));
+}
+
 // The staves of the score in the order of the rows, as the page has them, grouped into part nodes: the kinds of
 // instrument of each staff (same letter, same instrument), and the multi-staff records over them.
 struct GroupingCase {
