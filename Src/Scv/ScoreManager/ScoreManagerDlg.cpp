@@ -14,6 +14,7 @@
 #include "Scv/Instruments/InstrumentPopup.h"
 #include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/ScoreDialogs/DocumentContentCount.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -736,6 +737,7 @@ ON_CONTROL(EN_KILLFOCUS, 50166, &SVScoreFileInfoPage::OnFieldDone)
 ON_CONTROL(EN_KILLFOCUS, 50171, &SVScoreFileInfoPage::OnFieldDone)
 ON_CONTROL(EN_KILLFOCUS, 50165, &SVScoreFileInfoPage::OnFieldDone)
 ON_CONTROL(EN_KILLFOCUS, 50169, &SVScoreFileInfoPage::OnFieldDone)
+ON_BN_CLICKED(ScoreManagerIds::kCountContents, &SVScoreFileInfoPage::OnCountContents)
 END_MESSAGE_MAP()
 
 SVScoreFileInfoPage::SVScoreFileInfoPage()
@@ -783,13 +785,18 @@ void SVScoreFileInfoPage::UpdateEnabling() {
     const bool playing = GetScoreManagerController()->IsPlaybackActive();
     for (const int id : ScoreManagerIds::kFileInfoFields)
         EnableItem(id, !playing);
-    for (const int id : {ScoreManagerIds::kScoreName, ScoreManagerIds::kCreatedCode, ScoreManagerIds::kSavedCode})
+    for (const int id : {ScoreManagerIds::kScoreName, ScoreManagerIds::kCreatedCode, ScoreManagerIds::kSavedCode,
+                         ScoreManagerIds::kCountContents})
         EnableItem(id, !playing);
 }
 
 void SVScoreFileInfoPage::OnFieldDone() {
     if (controller && initialised_ && !displaying_)
         controller->Apply();
+}
+
+void SVScoreFileInfoPage::OnCountContents() {
+    CountDocumentContents(m_hWnd);
 }
 
 BEGIN_MESSAGE_MAP(SVScoreManagerDlg, SVScvPropertySheet)

@@ -24,7 +24,7 @@ inline constexpr int kTable = 1686, kAddInstrument = 1671, kColumnMenu = 1672, k
                      kNotationKind = 50526, kOwnStaffStyles = 50529;
 inline constexpr int kFileInfoFields[ScoreFileInfo::kTexts] = {9, 27, 10, 29, 31, 11, 50166};
 inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50164, kCreatedWith = 50163,
-                     kSavedCode = 50169, kSavedDate = 50170, kSavedWith = 50168;
+                     kSavedCode = 50169, kSavedDate = 50170, kSavedWith = 50168, kCountContents = 50167;
 // The string lists of the transposition, numbering and notation choices.
 inline constexpr UINT kTranspositionList = 1089, kNumberingList = 53008, kNotationKindList = 1065;
 // The context menu of the column choices (sub-menu 83 of the context menus) and its items.
@@ -125,6 +125,8 @@ public:
     void ReadInto(ScoreFileInfo& info) override;
     void UpdateEnabling() override;
     void OnFieldDone();
+    // Counts what the document holds, in its progress dialog over the page.
+    void OnCountContents();
 
     DECLARE_MESSAGE_MAP()
 
