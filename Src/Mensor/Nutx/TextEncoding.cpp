@@ -13,6 +13,7 @@
 #include "Mensor/Util/ScvStringUTF8.h"
 #include "Mensor/Util/StringResources.h"
 #include "Mensor/Util/UnicodeConversions.h"
+#include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Files.h"
@@ -373,11 +374,15 @@ uint32_t FontCharToUnicode(uint8_t character, int16_t font) {
 }
 
 uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font) {
-    constexpr uint32_t kByteLimit = 256;
+    constexpr uint32_t kByteLimit = 256, kFirstSymbolChar = 32;
     if (codePoint == 0)
         return 0;
     if (IsSymbolFont(font) && codePoint < kByteLimit)
         return static_cast<uint8_t>(codePoint);
+    // The symbol page of the private use area holds an 8-bit symbol font's characters by their bytes (no code page
+    // maps it), also where the symbol-font list does not name the font.
+    if (codePoint >= SymbolFontBase + kFirstSymbolChar && codePoint < SymbolFontBase + kByteLimit)
+        return static_cast<uint8_t>(codePoint - SymbolFontBase);
     ScvUString wide;
     wide.AppendCodePoint(codePoint);
     ScvString bytes;

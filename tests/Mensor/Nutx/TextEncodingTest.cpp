@@ -127,6 +127,12 @@ TEST_F(TextEncodingTest, SingleCharactersToAndFromUnicode) {
     EXPECT_EQ(UnicodeToFontChar(0x20AC, ansi), 0x80);
     EXPECT_EQ(UnicodeToFontChar(0x4E00, ansi), '?');
     EXPECT_EQ(UnicodeToFontChar(0, ansi), 0);
+    // A character of the symbol page is its byte, whether or not the symbol-font list names the font.
+    const int16_t unlisted = Font(4, 0x2002, "Cadenzo");
+    EXPECT_EQ(UnicodeToFontChar(0xF03A, symbol), 0x3A);
+    EXPECT_EQ(UnicodeToFontChar(0xF03A, unlisted), 0x3A);
+    EXPECT_EQ(UnicodeToFontChar(0xF0FF, unlisted), 0xFF);
+    EXPECT_EQ(UnicodeToFontChar(0xF100, unlisted), '?');
 }
 
 TEST_F(TextEncodingTest, CaretCommandsPassUnconverted) {

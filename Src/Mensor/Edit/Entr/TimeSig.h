@@ -13,6 +13,8 @@ struct TimeSig {
     static constexpr uint16_t kAbbreviated = 0x02;
     static constexpr uint16_t kStyleMask = 0x0300;
     static constexpr int kStyleShift = 8;
+    // The display styles: the numerator alone, or the numerator over a note of the beat.
+    static constexpr int kStyleSingleNumber = 1, kStyleNoteBeat = 2;
     static constexpr int16_t kPlainBeats = 4;
     static constexpr int16_t kPlainBeat = QUARTER;
 

@@ -45,13 +45,24 @@ TEST(Articulations, CodesAndFlagsOfTheCharacters) {
         int16_t code;
         uint32_t noteFlags, passFlags;
     } cases[] = {
-        {FontKind::kGeneric, 85, 17, 0, 85, 0, 0},              // a small fermata: no flag
-        {FontKind::kGeneric, 85, 18, 0, 85, 0x800, 0},          // a fermata
-        {FontKind::kGeneric, 217, 24, 0, 217, 0, 0},            // a trill keeps its character
-        {FontKind::kGeneric, 43, 24, 0, 43, 0x4000, 0},         // '+' without baroque ornaments
-        {FontKind::kGeneric, 83, 24, 0, 83, 0x100000, 0},       // a strong accent
-        {FontKind::kCadenzo, 102, 24, 0, 102, 0, 0},            // the font's 'f' stays as it is
-        {FontKind::kCadenzo, 85, 24, 0, 85, 0x800, 0},          // its other characters as any font's
+        {FontKind::kGeneric, 85, 17, 0, 85, 0, 0},        // a small fermata: no flag
+        {FontKind::kGeneric, 85, 18, 0, 85, 0x800, 0},    // a fermata
+        {FontKind::kGeneric, 217, 24, 0, 217, 0, 0},      // a trill keeps its character
+        {FontKind::kGeneric, 43, 24, 0, 43, 0x4000, 0},   // '+' without baroque ornaments
+        {FontKind::kGeneric, 83, 24, 0, 83, 0x100000, 0}, // a strong accent
+        {FontKind::kCadenzo, 102, 24, 0, 102, 0, 0},      // the font's 'f' stays as it is
+        {FontKind::kCadenzo, 85, 24, 0, 85, 0x800, 0},    // its fermata as any font's
+        // The default music font read by its own table: its tremolo strokes, inverted mordent and second "pp"
+        // stand elsewhere than in the other fonts; its inverted turn, "m" and down-bow are none of those fonts'.
+        {FontKind::kCadenzo, 58, 24, 0, 33, 0, 0},              // one tremolo stroke
+        {FontKind::kCadenzo, 59, 24, 0, 64, 0, 0},              // two strokes
+        {FontKind::kCadenzo, 60, 24, 0, 190, 0, 0},             // three strokes
+        {FontKind::kCadenzo, 64, 24, 0, 0xC00 | 64, 0, 0},      // an inverted turn is no tremolo
+        {FontKind::kCadenzo, 72, 24, 0, 109, 0, 0},             // the inverted mordent
+        {FontKind::kCadenzo, 109, 24, 0, 0xC00 | 109, 0, 0},    // "m" is no mordent
+        {FontKind::kCadenzo, 80, 24, 0, 185, 0, 0},             // "pp"
+        {FontKind::kCadenzo, 179, 24, 0, 0xC00 | 179, 0, 0},    // a down-bow rolls nothing
+        {FontKind::kCadenzo, 220, 24, 0, 220, 0x4000, 0},       // a double sharp over a note
         {FontKind::kNimbrelExtra, 133, 24, 0, 110, 0, 0},       // mapped to the common code
         {FontKind::kNimbrelExtra, 50, 24, 0, 0x100 | 50, 0, 0}, // an unmapped character keeps its family
         {FontKind::kNimbrel, 68, 24, 0, 217, 0, 0},             // the family's trill

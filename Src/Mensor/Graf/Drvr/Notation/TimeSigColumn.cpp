@@ -33,7 +33,9 @@ int32_t StaffSystemInfo::DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x
         StaffTimeSig previous = current;
         if (measure > 1)
             previous.SetDisplayForStaffMeasureSpec(staff, static_cast<int16_t>(measure - 1), previousSpec);
-        if (!(showAtMeasure1 && measure == 1) && !current.Differs(previous))
+        // A meter shown in another style is a new sign, though it counts the same.
+        const bool restyled = (current.flags & TimeSig::kStyleMask) != (previous.flags & TimeSig::kStyleMask);
+        if (!(showAtMeasure1 && measure == 1) && !current.Differs(previous) && !restyled)
             continue;
         int32_t staffY = y + iuList[slot].separ;
         int32_t spacing = EvenLineSpacing(&spec) / 64;

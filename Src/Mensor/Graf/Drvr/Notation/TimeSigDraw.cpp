@@ -27,6 +27,11 @@ constexpr int32_t kDecimalPoint = 46;
 constexpr int32_t kPlusSign = 0x2B;
 constexpr int32_t kTimeSigHiRes = 64;
 constexpr int32_t kTimeSigBoundsKind = 29;
+// The music font's notes of metronome marks (stem up) and their dot, which a beat shown as a note draws at this
+// share of the numerals' size, so that it fits under the numerator.
+constexpr int32_t kMetronomeHalf = 'h', kMetronomeQuarter = 'q', kMetronomeEighth = 'e', kMetronomeSixteenth = 'x',
+                  kMetronomeDot = 'k';
+constexpr float kBeatNoteScale = 0.6f;
 
 bool InParts() {
     return GetCurrentPartId() != 0;
@@ -83,6 +88,34 @@ TimeSigLook CurrentLook() {
                 o.signature[8],          m[symTimeSigAbrvCommonParts], m[symTimeSigAbrvCutParts]};
     return {o.timeSigTopOffset, o.timeSigBottomOffset,   o.timeSigAbbreviationOffset, o.signature[5],
             o.signature[6],     m[symTimeSigAbrvCommon], m[symTimeSigAbrvCut]};
+}
+
+// The note of a beat (dotted once at most), drawn with its left edge at x on the baseline y; its width.
+float DrawBeatNote(int32_t beatDuration, float x, float y, bool draw) {
+    // A dotted beat counts in thirds of it: a dotted quarter gives eighths and a factor of three.
+    constexpr int32_t kOneDot = 3;
+    int32_t dotFactor = 1;
+    int32_t value = TimeSig::DurationToNoteValue(beatDuration, dotFactor);
+    if (dotFactor > kOneDot)
+        return 0;
+    if (dotFactor == kOneDot)
+        value /= 2;
+    const int32_t note = value == 2    ? kMetronomeHalf
+                         : value == 4  ? kMetronomeQuarter
+                         : value == 8  ? kMetronomeEighth
+                         : value == 16 ? kMetronomeSixteenth
+                                       : 0;
+    if (note == 0)
+        return 0;
+    const auto size = static_cast<int16_t>(std::lround(TimeSigPointSize() * kBeatNoteScale));
+    GState& g = GetGState();
+    const float savedScale = g.fontScaling;
+    g.SetFontScale(savedScale * kBeatNoteScale, false);
+    float w = DrawMusicChar(note, x, y, draw, size);
+    if (dotFactor > 1)
+        w += DrawMusicChar(kMetronomeDot, x + w, y, draw, size);
+    g.SetFontScale(savedScale, false);
+    return w;
 }
 
 } // namespace
@@ -181,6 +214,29 @@ int32_t DrawTimeSignature(const TimeSig& ts, int16_t staff, int16_t measure, boo
             at += w;
         }
         done = true;
+    }
+    const int style = (ts.flags & TimeSig::kStyleMask) >> TimeSig::kStyleShift;
+    if (!done && style == TimeSig::kStyleSingleNumber) {
+        // The numerator alone, on the middle line.
+        int multiplier = 1;
+        GetTimeSigDenominator(ts.beatDuration, &multiplier);
+        at = DrawTimeSigNumber(ts.beats * multiplier, at, top + (look.upperOffset + look.lowerOffset) / 2 - 2 * space,
+                               draw);
+        boxTop = top - space;
+        boxBottom = top - 3 * space;
+        done = true;
+    }
+    if (!done && style == TimeSig::kStyleNoteBeat) {
+        // The beats over the note of the beat, its head in the bottom space.
+        const float upperWidth = DrawTimeSigNumber(ts.beats, 0, 0, false);
+        const float noteWidth = DrawBeatNote(ts.beatDuration, 0, 0, false);
+        if (noteWidth > 0) {
+            const float w = std::max(upperWidth, noteWidth);
+            DrawBeatNote(ts.beatDuration, at + (w - noteWidth) / 2, top + look.lowerOffset - 3.5f * space, draw);
+            DrawTimeSigNumber(ts.beats, at + (w - upperWidth) / 2, top + look.upperOffset - space, draw);
+            at += w;
+            done = true;
+        }
     }
     if (!done) {
         int multiplier = 1;

@@ -4,8 +4,10 @@
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace vzp {
 namespace {
@@ -38,7 +40,7 @@ constexpr uint32_t kFermata = 0x800, kOrnament = 0x4000, kStrongAccent = 0x10000
 
 struct FamilyMark {
     static constexpr int16_t kNimbrelExtra = 0x100, kBurinetText = 0x900, kBurinetFontExtra = 0xA00,
-                             kArticulations = 0xB00;
+                             kArticulations = 0xB00, kCadenzo = 0xC00;
 };
 
 struct CharMap {
@@ -81,6 +83,57 @@ constexpr int16_t kFarOffset = 30;
 constexpr CharMap kCadenzoDynamics[] = {{236, 114}, {196, 101}, {102, 88}, {70, 75},
                                         {80, 62},   {112, 49},  {185, 36}, {184, 23}};
 
+// The default music font's characters and their symbols, from the font's own table.
+struct NamedChar {
+    int code;
+    std::string_view name;
+};
+constexpr NamedChar kCadenzoChars[] = {
+#include "CadenzoNames.inc"
+};
+
+// The symbols the passes read, by name, with the code the other fonts give them.
+struct SymbolCode {
+    std::string_view name;
+    int16_t code;
+};
+constexpr SymbolCode kSymbolCodes[] = {
+    {"tremolo1", MarkCode::kTremolo1},
+    {"tremolo2", MarkCode::kTremolo2},
+    {"tremolo3", MarkCode::kTremolo3},
+    {"ornamentTrill", MarkCode::kTrill},
+    {"ornamentMordent", MarkCode::kLowerMordent},
+    {"ornamentShortTrill", MarkCode::kUpperMordent},
+    {"ornamentTurn", MarkCode::kTurn},
+    {"fermataAbove", 85},
+    {"fermataBelow", 117},
+    {"caesura", 34},
+    {"breathMarkComma", 44},
+    {"stringsHarmonic", 111},
+    {"arpeggiato", 'g'},
+    {"accidentalSharp", 35},
+    {"accidentalFlat", 98},
+    {"accidentalNatural", 110},
+    {"accidentalDoubleSharp", 220},
+    {"accidentalDoubleFlat", 186},
+    {"dynamicFF", 196},
+    {"dynamicForte", 102},
+    {"dynamicPiano", 112},
+    {"dynamicPP", 185},
+};
+
+// Each character of the default music font as the code of its symbol; -1 for a symbol the passes do not read.
+constexpr std::array<int16_t, 256> CadenzoCodes() {
+    std::array<int16_t, 256> codes{};
+    codes.fill(-1);
+    for (const NamedChar& c : kCadenzoChars)
+        for (const SymbolCode& s : kSymbolCodes)
+            if (c.name == s.name && c.code >= 0 && c.code < 256)
+                codes[static_cast<size_t>(c.code)] = s.code;
+    return codes;
+}
+constexpr std::array<int16_t, 256> kCadenzoCodes = CadenzoCodes();
+
 template <size_t N> int16_t Mapped(const CharMap (&map)[N], uint8_t ch) {
     for (const CharMap& m : map)
         if (m.from == ch)
@@ -104,9 +157,18 @@ bool In(int value, std::initializer_list<int> set) {
 bool KindRule(const ArticulationFacts& f, int16_t offset, PerfNote& note, int16_t& code) {
     const uint8_t ch = f.character;
     switch (f.kind) {
-    case FontKind::kCadenzo:
-        // The dynamics drawn as articulations keep their character; their velocity is the dynamics pass's.
-        return Mapped(kCadenzoDynamics, ch) >= 0;
+    case FontKind::kCadenzo: {
+        // The font's symbols stand where its own table puts them: each is read as the code of its symbol. A symbol
+        // no pass reads keeps its character under the family mark, so that it is never taken for another font's.
+        const int16_t common = kCadenzoCodes[ch];
+        if (common < 0) {
+            code = static_cast<int16_t>(FamilyMark::kCadenzo | ch);
+            return true;
+        }
+        code = common;
+        // The dynamics drawn as articulations keep their code; their velocity is the dynamics pass's.
+        return Mapped(kCadenzoDynamics, static_cast<uint8_t>(common)) >= 0;
+    }
     case FontKind::kBopface: {
         int16_t jazz = BopfaceCode(ch);
         if (jazz == 0)
@@ -209,11 +271,12 @@ int FontKindOf(const std::string& name) {
 
 int16_t RecognizeArticulation(const ArticulationFacts& f, int16_t offset, PerfNote& note, bool baroque,
                               int16_t previousChordKey, bool rollsAllowed) {
-    const uint8_t ch = f.character;
+    uint8_t ch = f.character;
     // The definition's own playback effect.
     if (!(f.flags & kChangesPlayback) ||
         (f.durationPercent >= 70 && f.durationPercent <= 100 && f.velocityPercent <= 100)) {
-        if ((f.topValue != f.bottomValue || ch == 'g') && rollsAllowed) {
+        const bool rollSign = (f.kind == FontKind::kCadenzo ? kCadenzoCodes[ch] : ch) == 'g';
+        if ((f.topValue != f.bottomValue || rollSign) && rollsAllowed) {
             note.passFlags |= f.topValue < f.bottomValue ? Pass::kRollUp : Pass::kRollDown;
             if (!(f.runFlags & kRunFlagNoRollSpread))
                 note.passFlags |= Pass::kRollNotSpread;
@@ -233,7 +296,9 @@ int16_t RecognizeArticulation(const ArticulationFacts& f, int16_t offset, PerfNo
     int16_t code = ch;
     if (KindRule(f, offset, note, code))
         return code;
-    // The characters every other font shares.
+    // The characters every other font shares; the default music font's by the codes of their symbols.
+    if (f.kind == FontKind::kCadenzo)
+        ch = static_cast<uint8_t>(code);
     const bool large = f.pointSize >= kLargeSymbol;
     if ((ch == 85 || ch == 117) && large)
         note.noteFlags |= Note::kFermata;
@@ -309,6 +374,7 @@ void RecognizeArticulations(PerformanceScore& score, PerfNote& note) {
             cached = score.articulations.end() - 1;
         }
         note.markCodes[slot] = RecognizeArticulation(*cached, assignment[1], note, baroque, previousChordKey, rolls);
+        fprintf(stderr, "DBG kind %d ch %d code %d\n", cached->kind, cached->character, note.markCodes[slot]);
     }
 }
 

@@ -119,6 +119,20 @@ void TimeSignatures(ScoreBuilder& b) {
     SetDisplayedTime(8, 5, QUARTER, 0);
 }
 
+// Meters in their display styles: 3/4 as its numerator alone, 3/4 over a quarter note, two dotted quarters (6/8 shown
+// as 2 over a dotted quarter), then a plain 2/4.
+void TimeSignatureStyles(ScoreBuilder& b) {
+    b.Measures(4).Staff(1);
+    for (int16_t m = 1; m <= 4; ++m)
+        b.Layer(1, m, 0, {Note(HALF, {SignStep(4)})});
+    constexpr uint16_t kSingle = TimeSig::kStyleSingleNumber << TimeSig::kStyleShift;
+    constexpr uint16_t kNote = TimeSig::kStyleNoteBeat << TimeSig::kStyleShift;
+    SetDisplayedTime(1, 3, QUARTER, kSingle);
+    SetDisplayedTime(2, 3, QUARTER, kNote);
+    SetDisplayedTime(3, 2, QUARTER + EIGHTH, kNote);
+    SetDisplayedTime(4, 2, QUARTER, 0);
+}
+
 // Chords whose accidentals need columns, and accidentals carried through a measure and cancelled by the next.
 void ChordAccidentals(ScoreBuilder& b) {
     b.Measures(2).Staff(1);
@@ -177,9 +191,13 @@ int PdfInk(const std::string& pdf, const std::string& rendered) {
 
 TEST_F(PageLayoutTest, StaffSignsDrawAsExpectedOnTheScreenAndInAPdf) {
     const NamedScore scores[] = {
-        {"KeySignatures", KeySignatures, [] {}}, {"Clefs", Clefs, ClefsFinish},
-        {"Barlines", Barlines, [] {}},           {"TimeSignatures", TimeSignatures, [] {}},
-        {"Chords", ChordAccidentals, [] {}},     {"DocumentClefs", DocumentClefs, [] {}},
+        {"KeySignatures", KeySignatures, [] {}},
+        {"Clefs", Clefs, ClefsFinish},
+        {"Barlines", Barlines, [] {}},
+        {"TimeSignatures", TimeSignatures, [] {}},
+        {"Chords", ChordAccidentals, [] {}},
+        {"DocumentClefs", DocumentClefs, [] {}},
+        {"TimeSignatureStyles", TimeSignatureStyles, [] {}},
     };
     for (const NamedScore& score : scores) {
         SCOPED_TRACE(score.name);

@@ -114,7 +114,8 @@ final class Articulations {
                                             accidentalMark("natural", 110), accidentalMark("double-sharp", 220),
                                             accidentalMark("flat-flat", 186),
                                             new Mark("arpeggiate", 130, VERTICAL_RUN, 0, 0, 0, RUN_ABOVE),
-                                            new Mark("non-arpeggiate", 131, VERTICAL_RUN, 0, 4, 0, RUN_ABOVE));
+                                            new Mark("non-arpeggiate", 131, VERTICAL_RUN, 0, 4, 0, RUN_ABOVE),
+                                            new Mark(Articulations.ARPEGGIATE_JOINED, ' ', 0, 0, 0, 0, 0));
 
     // The strokes of a tremolo stand on the stem, on the stem up right of the note head and on the stem down left of
     // it, this far in from the stem's end.
@@ -149,6 +150,11 @@ final class Articulations {
     static final String ARTICULATIONS = "articulations", ORNAMENTS = "ornaments", FERMATA = "fermata",
                         NOTATIONS = "notations";
     static final String ARPEGGIATE = "arpeggiate", NON_ARPEGGIATE = "non-arpeggiate";
+    // A chord that the arpeggio of a staff above runs through: it rolls with that arpeggio and draws nothing of its
+    // own (a blank of the music font).
+    static final String ARPEGGIATE_JOINED = "arpeggiate-joined";
+    // An arpeggio that runs further below its chord than a staff's height reaches the staff below.
+    static final int REACH_OF_STAFF_BELOW = ScoreModel.DEFAULT_STAFF_HEIGHT;
 
     private Articulations() {
     }
@@ -183,7 +189,7 @@ final class Articulations {
     static String group(String name) {
         if (accidentalMarkValue(name) != null)
             return ORNAMENTS;
-        if (name.equals(ARPEGGIATE) || name.equals(NON_ARPEGGIATE))
+        if (name.equals(ARPEGGIATE) || name.equals(NON_ARPEGGIATE) || name.equals(ARPEGGIATE_JOINED))
             return NOTATIONS;
         return name.startsWith(FERMATA) ? FERMATA : ORNAMENT_NAMES.contains(name) ? ORNAMENTS : ARTICULATIONS;
     }

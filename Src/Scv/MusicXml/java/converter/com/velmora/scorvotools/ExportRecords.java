@@ -74,8 +74,24 @@ final class ExportRecords {
                     bar.timeSymbol = bar.beats == 4 && bar.beatType == 4   ? "common"
                                      : bar.beats == 2 && bar.beatType == 2 ? "cut"
                                                                            : "";
+                else if (bar.beats != null && bar.timeGroups.isEmpty())
+                    bar.timeSymbol = styleSymbol(spec);
             }
         }
+    }
+
+    // The symbol of a shown meter's style: its numerator alone, or a note (dotted for a dotted beat) under it.
+    private static String styleSymbol(MeasureSpec spec) {
+        if ((spec.newflag & ScoreBuilder.SHOWS_DISPLAY_TIME) == 0 ||
+            (spec.newflag & (ScoreBuilder.COMPOSITE_SHOWN_BEATS | ScoreBuilder.COMPOSITE_SHOWN_BEAT)) != 0)
+            return "";
+        int style = spec.newflag & ScoreBuilder.TIME_STYLE;
+        if (style == ScoreBuilder.SINGLE_NUMBER_TIME)
+            return "single-number";
+        if (style != ScoreBuilder.NOTE_BEAT_TIME)
+            return "";
+        int beat = spec.dispDivBeat;
+        return beat > 0 && beat % 3 == 0 && Integer.bitCount(beat / 3) == 1 ? "dotted-note" : "note";
     }
 
     // The groups of a meter's composite records: the beats' terms, each group starting at a chain start (the beats

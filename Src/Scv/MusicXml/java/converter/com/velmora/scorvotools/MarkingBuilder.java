@@ -91,7 +91,7 @@ final class MarkingBuilder {
             mark.noteadd = known.distance;
             if (Articulations.isRun(known)) {
                 mark.posadd = (short) (Articulations.RUN_LEFT - event.accidentalColumns * Articulations.ACCIDENTAL_COLUMN);
-                mark.lonoadd = Articulations.RUN_BELOW;
+                mark.lonoadd = (short) (Articulations.RUN_BELOW - event.arpeggioReach);
             }
             if (Pdk.createEntryDetail(mark, entryNumber, inci))
                 ++inci;
@@ -124,7 +124,7 @@ final class MarkingBuilder {
             short velocity = (mark.flags2 & Articulations.VELOCITY_PERCENT) != 0 ? mark.velocityPercent : 0;
             definition.durTopNote = definition.durBotNote = duration;
             definition.ampTopNote = definition.ampBotNote = velocity;
-            if (name.equals(Articulations.ARPEGGIATE)) {
+            if (name.equals(Articulations.ARPEGGIATE) || name.equals(Articulations.ARPEGGIATE_JOINED)) {
                 definition.startTopNote = Articulations.ROLL_TICKS;
                 definition.flag2 |= Articulations.CHANGES_PLAYBACK;
             }

@@ -31,6 +31,11 @@ final class MarkingReader {
             });
             if (!name.isEmpty() && !event.articulations.contains(name))
                 event.articulations.add(name);
+            // An arpeggio through the staves below, and a chord below that rolls with it, are one arpeggio.
+            if (name.equals(Articulations.ARPEGGIATE_JOINED) ||
+                (name.equals(Articulations.ARPEGGIATE) &&
+                 mark.lonoadd < Articulations.RUN_BELOW - Articulations.REACH_OF_STAFF_BELOW))
+                event.arpeggioNumber = 1;
         }
     }
 

@@ -11,6 +11,8 @@ final class MusicXmlReader {
     static final int MOST_PARTS = 64;
     static final int MOST_GROUPS = 64;
     static final int TREMOLO_STROKES = 3;
+    // The numbers that tell the arpeggios of one moment apart.
+    static final int MOST_ARPEGGIOS = 16;
     static final int MOST_STAVES_IN_PART = 4;
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
@@ -848,7 +850,7 @@ final class MusicXmlReader {
         if (bar.timeGroups.size() == 1 && bar.timeGroups.get(0).length == 2)
             bar.timeGroups.clear();
         String symbol = time.getAttribute("symbol");
-        bar.timeSymbol = symbol.equals("common") || symbol.equals("cut") ? symbol : "";
+        bar.timeSymbol = ScoreBuilder.TIME_SYMBOLS.contains(symbol) ? symbol : "";
     }
 
     private static boolean firstClefIs(ScoreModel.Part part, String sign) {
@@ -973,8 +975,11 @@ final class MusicXmlReader {
                 if (line.getTagName().equals("glissando") || line.getTagName().equals("slide"))
                     addLine(event, line, where);
                 else if (line.getTagName().equals(Articulations.ARPEGGIATE) ||
-                         line.getTagName().equals(Articulations.NON_ARPEGGIATE))
+                         line.getTagName().equals(Articulations.NON_ARPEGGIATE)) {
                     addMark(event, line.getTagName());
+                    if (line.getTagName().equals(Articulations.ARPEGGIATE) && line.hasAttribute("number"))
+                        event.arpeggioNumber = (int) number(line.getAttribute("number"), 1, MOST_ARPEGGIOS, where);
+                }
 
             for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");

@@ -942,7 +942,7 @@ final class MusicXmlWriter {
     private static final java.util.Set<String> LINE_KINDS = java.util.Set.of("glissando", "slide", "wavy-line");
 
     // The marks of a note, each in its group of the notations.
-    private void writeMarks(Element notations, List<String> marks) {
+    private void writeMarks(Element notations, List<String> marks, int arpeggioNumber) {
         Element articulations = null, ornaments = null;
         for (String name : marks) {
             switch (Articulations.group(name)) {
@@ -952,10 +952,14 @@ final class MusicXmlWriter {
                 break;
             }
             case Articulations.NOTATIONS: {
-                // A non-arpeggio's bracket runs from the chord's bottom note (here) to its top note.
-                Element sign = add(notations, name);
+                // A non-arpeggio's bracket runs from the chord's bottom note (here) to its top note; the chords of
+                // an arpeggio through several staves share its number.
+                boolean joined = name.equals(Articulations.ARPEGGIATE_JOINED);
+                Element sign = add(notations, joined ? Articulations.ARPEGGIATE : name);
                 if (name.equals(Articulations.NON_ARPEGGIATE))
                     sign.setAttribute("type", "bottom");
+                else if (arpeggioNumber > 0)
+                    sign.setAttribute("number", Integer.toString(arpeggioNumber));
                 break;
             }
             case Articulations.ORNAMENTS: {
@@ -1251,7 +1255,7 @@ final class MusicXmlWriter {
                 if (lines)
                     writeLines(notations, event);
                 if (marks)
-                    writeMarks(notations, event.articulations);
+                    writeMarks(notations, event.articulations, event.arpeggioNumber);
                 if (bracketTop)
                     add(notations, Articulations.NON_ARPEGGIATE).setAttribute("type", "top");
                 if (tremolo) {

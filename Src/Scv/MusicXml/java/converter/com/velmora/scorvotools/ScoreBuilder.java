@@ -101,7 +101,13 @@ final class ScoreBuilder {
     static final short COMPOSITE_BEATS = 0x0080, COMPOSITE_BEAT = 0x0040;
     static final short ABBREVIATED_TIME = 0x0002, SHOWS_DISPLAY_TIME = 0x0004, COMPOSITE_SHOWN_BEATS = 0x0100,
                        COMPOSITE_SHOWN_BEAT = 0x0200;
-    static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT;
+    // The shown meter's style: its numerator alone, or its numerator over a note of its beat.
+    static final short TIME_STYLE = 0x3000, SINGLE_NUMBER_TIME = 0x1000, NOTE_BEAT_TIME = 0x2000;
+    static final short SHOWN_TIME_BITS = ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT | TIME_STYLE;
+    // The meter symbols the program shows: common and cut time, the numerator alone, a note for the beat type and a
+    // dotted note for three of them.
+    static final java.util.Set<String> TIME_SYMBOLS = java.util.Set.of("common", "cut", "single-number", "note",
+                                                                        "dotted-note");
     static final int COMPOSITE_UPPER = 0x6F745455, COMPOSITE_LOWER = 0x6F74544C;
     private final Map<String, short[]> composites = new HashMap<>();
     // The key formats made for the keys of their own steps, by their modes.
@@ -187,6 +193,7 @@ final class ScoreBuilder {
                 // The program holds the notes under an octave line where the line shows them.
                 List<OctaveLines.Span> octaveLines = OctaveLines.spans(part);
                 OctaveLines.move(part, octaveLines, -1);
+                joinArpeggios(part, staves);
                 for (int m = 0; m < part.bars.size(); ++m) {
                     writeBar(part, m);
                     markings.writeDirections(part, m, staves);
@@ -481,6 +488,63 @@ final class ScoreBuilder {
         }
     }
 
+    // An arpeggio the file draws through the chords of several staves of a part (one number at one moment) is one
+    // column: the top chord's arpeggio runs down to the bottom note of the lowest chord, and the chords below roll
+    // with it, drawing nothing of their own.
+    private void joinArpeggios(ScoreModel.Part part, short[] staves) {
+        for (int m = 0; m < part.bars.size(); ++m) {
+            Map<String, List<ScoreModel.Event>> moments = new LinkedHashMap<>();
+            for (ScoreModel.Event event : part.bars.get(m).events)
+                if (event.arpeggioNumber > 0 && !event.rest && !event.grace && !event.pitches.isEmpty() &&
+                    event.articulations.contains(Articulations.ARPEGGIATE))
+                    moments.computeIfAbsent(event.start + "/" + event.arpeggioNumber, k -> new ArrayList<>())
+                        .add(event);
+            for (List<ScoreModel.Event> chords : moments.values()) {
+                chords.sort((a, b) -> Integer.compare(a.staff, b.staff));
+                ScoreModel.Event top = chords.get(0), bottom = chords.get(chords.size() - 1);
+                if (top.staff == bottom.staff || bottom.staff > staves.length)
+                    continue;
+                int below = staffTop(staves[top.staff - 1]) - staffTop(staves[bottom.staff - 1]);
+                top.arpeggioReach = Math.max(0, lowestNoteY(top, clefAt(part, top.staff, m)) + below -
+                                                    lowestNoteY(bottom, clefAt(part, bottom.staff, m)));
+                for (ScoreModel.Event chord : chords)
+                    if (chord != top && chord.staff != top.staff)
+                        chord.articulations.replaceAll(
+                            name -> name.equals(Articulations.ARPEGGIATE) ? Articulations.ARPEGGIATE_JOINED : name);
+            }
+        }
+    }
+
+    // The height of a chord's bottom note over its staff's top line, in page units (below it: negative).
+    private static int lowestNoteY(ScoreModel.Event event, ScoreModel.Clef clef) {
+        int lowest = Integer.MAX_VALUE;
+        for (ScoreModel.Pitch pitch : event.pitches)
+            lowest = Math.min(lowest, pitch.fromMiddleC());
+        // The steps from middle C of the clef's own line (G4, F3, C4), then up to the top line.
+        int sign = clef.sign.equals("F") ? -4 : clef.sign.equals("C") ? 0 : 4;
+        int topLine = sign + (5 - clef.line) * 2 + 7 * clef.octaveChange;
+        return (lowest - topLine) * LINE_SPACE / 2;
+    }
+
+    private static ScoreModel.Clef clefAt(ScoreModel.Part part, int staff, int m) {
+        for (int b = m; b >= 0; --b) {
+            ScoreModel.Clef clef = part.bars.get(b).clefs.get(staff);
+            if (clef != null)
+                return clef;
+        }
+        return new ScoreModel.Clef();
+    }
+
+    // A staff's top line in the score's list of staves (page units, down from the first staff's).
+    private static int staffTop(short staff) {
+        InstrumentUsed use = new InstrumentUsed();
+        use.tagValue = INSTRUMENT_USED;
+        for (short inci = 0; inci >= 0 && Pdk.loadOther(use, (short) SCORE_LIST, inci, 0); ++inci)
+            if (use.inst == staff)
+                return use.separ;
+        return 0;
+    }
+
     // A staff's height at the program's own staff size: a tablature staff has a line a string.
     static int staffHeight(ScoreModel.Part part) {
         int lines = part.tuning != null ? part.tuning.length : 5;
@@ -684,7 +748,7 @@ final class ScoreBuilder {
             spec.beats = (short) beats;
             spec.divBeat = (short) (4 * ScoreModel.QUARTER / beatType);
             spec.auxflag &= ~(COMPOSITE_BEATS | COMPOSITE_BEAT);
-            spec.newflag &= ~(ABBREVIATED_TIME | COMPOSITE_SHOWN_BEATS | COMPOSITE_SHOWN_BEAT | SHOWS_DISPLAY_TIME);
+            spec.newflag &= ~(SHOWN_TIME_BITS | SHOWS_DISPLAY_TIME);
             if (!timeGroups.isEmpty()) {
                 // A composite meter: its beats and beat durations are records of their own, which the measure
                 // names.
@@ -701,6 +765,8 @@ final class ScoreBuilder {
             if (timeSymbol.equals("common") && beats == 4 && beatType == 4 ||
                 timeSymbol.equals("cut") && beats == 2 && beatType == 2)
                 spec.newflag |= ABBREVIATED_TIME | SHOWS_DISPLAY_TIME;
+            else if (timeGroups.isEmpty())
+                showTimeStyle(spec, timeSymbol, beats, beatType);
             // A measure of no meter shows the meter before it, which draws no new one.
             if (bar.senzaMisura && shown != null) {
                 spec.dispBeats = shown[0];
@@ -720,6 +786,20 @@ final class ScoreBuilder {
         RepeatBuilder.write(lead);
         TextJumps.write(lead);
         freezeSystems(lead);
+    }
+
+    // A plain meter shown by its numerator alone or over a note of its beat: a dotted note stands for three beats
+    // (6/8 shows two dotted quarters), when the beats make whole dotted notes.
+    private static void showTimeStyle(MeasureSpec spec, String symbol, int beats, int beatType) {
+        if (symbol.equals("single-number")) {
+            spec.newflag |= SINGLE_NUMBER_TIME | SHOWS_DISPLAY_TIME;
+        } else if (symbol.equals("note") || symbol.equals("dotted-note")) {
+            spec.newflag |= NOTE_BEAT_TIME | SHOWS_DISPLAY_TIME;
+            if (symbol.equals("dotted-note") && beats % 3 == 0 && beatType >= 2) {
+                spec.dispBeats = (short) (beats / 3);
+                spec.dispDivBeat = (short) (3 * 4 * ScoreModel.QUARTER / beatType);
+            }
+        }
     }
 
     // The file's multiple rests: one rest of the program for the measures each stands for (at least two), with the

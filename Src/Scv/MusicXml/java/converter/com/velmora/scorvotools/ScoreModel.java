@@ -347,6 +347,10 @@ final class ScoreModel {
         // The columns of accidentals left of the entry's note heads, as the converter reckons them (where an arpeggio
         // stands).
         int accidentalColumns;
+        // The number of the arpeggio the file draws through this chord (0: none given), and how far below its own
+        // bottom note the chord's arpeggio runs (page units) to reach the chords of the staves below it.
+        int arpeggioNumber;
+        int arpeggioReach;
         int staff = 1;
         String voice = "1";
         int start;
