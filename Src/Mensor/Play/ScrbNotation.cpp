@@ -60,6 +60,13 @@ bool IsCompound(const TimeSig& ts) {
     return std::popcount(static_cast<uint32_t>(ts.beatDuration)) > 1;
 }
 
+// The velocity a note needs no performance data for: the document's base key velocity, which playback adds the
+// offsets to, or the notation option when the document gives none.
+int DefaultKeyVelocity() {
+    const int base = GetBaseKeyVelocity();
+    return base > 0 ? base : GetNotationOptions().defaultKeyVelocity;
+}
+
 } // namespace
 
 NotationOptions& GetNotationOptions() {
@@ -357,7 +364,7 @@ private:
             r.performedRelease != kNoTime && r.performedAttack != kNoTime)
             kept.stopOffset = offset(int64_t(r.performedRelease) - end);
         if (options.captureVelocity && r.velocity > 0)
-            kept.velocityOffset = offset(int(r.velocity) - GetBaseKeyVelocity());
+            kept.velocityOffset = offset(int(r.velocity) - DefaultKeyVelocity());
         if (kept.startOffset != 0 || kept.stopOffset != 0 || kept.velocityOffset != 0)
             performances->push_back(kept);
     }
@@ -524,14 +531,9 @@ void PlaceSecondVoiceRests(TGRAF& graph) {
 
 } // namespace
 
-bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
-                    const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
-    graph.SetEntryCount(0);
-    if (attached)
-        attached->clear();
-    if (performances)
-        performances->clear();
-    list.SortByTime(0);
+bool ScrbList::BuildEntries(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
+                            ScrbEntryDetails* attached, ScrbNotePerformances* performances, bool& tupletPieces) {
+    ScrbList& list = *this;
     const int end = list.EndIndex();
     const TupletBeats tuplets;
     EntryWriter writer(graph, clef, measureEnd, ts, tuplets, attached, performances);
@@ -597,13 +599,32 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
             silence = release;
         i = g.end;
     }
+    tupletPieces = writer.anyTupletPiece;
+    return ok;
+}
+
+void SpellNotes(TGRAF& graph, const KeySigInfo& key) {
+    SpellTranscribedNotes(graph, key);
+    GrafLayout::SpellChromaticNotes(graph, key);
+}
+
+bool ScrbList::Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
+                      const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
+    graph.SetEntryCount(0);
+    if (attached)
+        attached->clear();
+    if (performances)
+        performances->clear();
+    SortByTime(0);
+    bool tupletPieces = false;
+    const bool ok = BuildEntries(graph, clef, measureEnd, ts, attached, performances, tupletPieces);
     MarkUpperVoices(graph, clef);
     PlaceSecondVoiceRests(graph);
     // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
-    if (!writer.anyTupletPiece)
+    if (!tupletPieces)
         graph.CalcElapsedDurations(0);
-    SpellTranscribedNotes(graph, key);
-    GrafLayout::SpellChromaticNotes(graph, key);
+    if (spell)
+        SpellNotes(graph, key);
     return ok;
 }
 
@@ -802,8 +823,8 @@ bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
 
 } // namespace
 
-bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                    const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) {
+bool ScrbList::WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                          const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) const {
     bool anyNote = false;
     for (int i = 0; i < graph.GetEntryCount(); ++i)
         anyNote = anyNote || (graph.GetEntry(i)->IsValid() && graph.GetEntry(i)->IsNote());

@@ -185,11 +185,11 @@ bool SortInputMap(std::vector<INPUTMAP_INFO>& map) {
 }
 
 int GetKeyflowBeatSource(const KeyflowOptions& options) {
-    if (!options.beatFromClick)
+    if (!options.BeatFromClick)
         return BeatSourceKind::kTap;
-    if (options.beatSyncMode == 1)
+    if (options.BeatSyncMode == 1)
         return BeatSourceKind::kExternalSync;
-    if (options.beatSyncMode == 2)
+    if (options.BeatSyncMode == 2)
         return BeatSourceKind::kTempoRecording;
     return BeatSourceKind::kClick;
 }
@@ -197,24 +197,24 @@ int GetKeyflowBeatSource(const KeyflowOptions& options) {
 void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play) {
     switch (kind) {
     case BeatSourceKind::kTap:
-        options.beatFromClick = false;
-        options.playWhileRecording = false;
-        options.beatSyncMode = 0;
+        options.BeatFromClick = false;
+        options.PlayWhileRecording = false;
+        options.BeatSyncMode = 0;
         break;
     case BeatSourceKind::kExternalSync:
-        options.beatFromClick = true;
-        options.playWhileRecording = false;
-        options.beatSyncMode = 1;
+        options.BeatFromClick = true;
+        options.PlayWhileRecording = false;
+        options.BeatSyncMode = 1;
         break;
     case BeatSourceKind::kTempoRecording:
-        options.beatFromClick = true;
-        options.playWhileRecording = true;
-        options.beatSyncMode = 2;
+        options.BeatFromClick = true;
+        options.PlayWhileRecording = true;
+        options.BeatSyncMode = 2;
         break;
     default:
-        options.beatFromClick = true;
-        options.playWhileRecording = play;
-        options.beatSyncMode = 0;
+        options.BeatFromClick = true;
+        options.PlayWhileRecording = play;
+        options.BeatSyncMode = 0;
         break;
     }
 }
@@ -252,6 +252,48 @@ bool IsNoteOffEvent(const MIDIPACKET& event) {
     return kind == DriverStatus::kNoteOff || (kind == DriverStatus::kNoteOn && event.data[1] == 0);
 }
 
+bool KeyflowTake::AllocTakeBuffers() {
+    FreeTakeBuffers();
+    // The beat map and grid are the take's until it ends.
+    if (GetQuantiseOptions().fqMode != 0)
+        InitQuantiseMaps();
+    ClearNoteList(notes_);
+    ClearNoteList(split_);
+    beats_.fill(BeatRecord{0, 0, 0});
+    beats_[0] = BeatRecord{kNoTime, kNoTime, 0};
+    beatWrite_ = beatRead_ = 0;
+    SoundingNoteTable.fill(-1);
+    SoundingCount.fill(0);
+    ChannelFilter.fill(0);
+    events_.fill(MIDIPACKET{});
+    eventWrite_ = eventRead_ = 0;
+    events_[0].time = kNoTime;
+    return true;
+}
+
+void KeyflowTake::FreeTakeBuffers() {
+    ResetQuantiseMaps();
+    notes_.SetSize(0);
+    split_.SetSize(0);
+}
+
+void KeyflowTake::BuildChannelFilter() {
+    // Channel n of the setting is virtual channel n - 1; 0 takes every channel. With one staff per input channel,
+    // the channels of the input map.
+    ChannelFilter.fill(0);
+    if (options_.staffMode == KeyflowStaffMode::kPerChannel) {
+        for (const INPUTMAP_INFO& entry : inputMap_)
+            ChannelFilter[entry.channel >= 0 && entry.channel < kTakeChannels ? entry.channel : 0] = 1;
+        return;
+    }
+    if (options_.inputChannel == 0) {
+        ChannelFilter.fill(1);
+        return;
+    }
+    const int n = options_.inputChannel - 1;
+    ChannelFilter[n >= 0 && n < kTakeChannels ? n : 0] = 1;
+}
+
 void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
                         Score score, int16_t countInMeasures, std::vector<INPUTMAP_INFO> inputMap) {
     options_ = options;
@@ -262,7 +304,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     }
     score_ = std::move(score);
     source_ = source;
-    playAlong_ = source == BeatSourceKind::kClick && options.playWhileRecording;
+    playAlong_ = source == BeatSourceKind::kClick && options.PlayWhileRecording;
     recordsTempo_ = source == BeatSourceKind::kTempoRecording;
     lastBeatLength_ = 0;
     passes_.clear();
@@ -279,26 +321,8 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
         ClearHands();
     }
     firstMeasure_ = currentMeasure_ = measure;
-
-    beats_.fill(BeatRecord{kNoTime, kNoTime, 0});
-    beatWrite_ = beatRead_ = 0;
-    events_.fill(MIDIPACKET{});
-    eventWrite_ = eventRead_ = 0;
-    events_[0].time = kNoTime;
-    sounding_.fill(-1);
-    soundingCount_.fill(0);
-    // Channel n of the setting is virtual channel n - 1; 0 takes every channel. With one staff per input channel,
-    // the channels of the input map.
-    const bool perChannel = options.staffMode == KeyflowStaffMode::kPerChannel;
-    channelFilter_.fill(options.inputChannel == 0 && !perChannel ? 1 : 0);
-    for (const INPUTMAP_INFO& entry : inputMap_)
-        channelFilter_[entry.channel >= 0 && entry.channel < kTakeChannels ? entry.channel : 0] = 1;
-    if (options.inputChannel != 0 && !perChannel) {
-        const int n = options.inputChannel - 1;
-        channelFilter_[n >= 0 && n < kTakeChannels ? n : 0] = 1;
-    }
-    ClearNoteList(notes_);
-    ClearNoteList(split_);
+    AllocTakeBuffers();
+    BuildChannelFilter();
     continuousData_.clear();
     tempos_.clear();
     noteCount_ = 0;
@@ -310,26 +334,26 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     nextBeatTime_ = nextClickTime_ = 0;
     lastTapTime_ = lastTapPosition_ = 0;
     slopeTicks_ = slopeMdur_ = 0;
-    if (options_.tapBeatDuration < 1)
-        options_.tapBeatDuration = QUARTER;
-    if (options_.tapSubdivision < 1)
-        options_.tapSubdivision = options_.tapBeatDuration;
-    if (!options_.triggerSet)
-        options_.workingSubdivision = static_cast<int16_t>(options_.tapSubdivision);
+    if (options_.TapBeatDuration < 1)
+        options_.TapBeatDuration = QUARTER;
+    if (options_.TapSubdivision < 1)
+        options_.TapSubdivision = options_.TapBeatDuration;
+    if (!options_.TriggerSet)
+        options_.workingSubdivision = static_cast<int16_t>(options_.TapSubdivision);
     const int32_t tempo = std::max<int32_t>(1, options_.tempo);
     // On another device's MIDI clock and on the tap clock the driver counts in EDU: a beat is its duration.
     beatInterval_ = source == BeatSourceKind::kExternalSync || recordsTempo_
-                        ? int32_t{options_.tapBeatDuration}
+                        ? int32_t{options_.TapBeatDuration}
                         : kDriverClockResolution * kTicksPerMinute / tempo;
-    halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
+    halfSubdivisionTicks_ = beatInterval_ * options_.TapSubdivision / options_.TapBeatDuration / 2;
 
-    measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
+    MeasureDuration = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
     // A count-off of the click source: the first recorded measure starts after it on the beat grid, and what is
     // played during it is dropped but for the last half subdivision.
     const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
-    measureStart_ = countIn * measureDuration_;
-    measureEnd_ = measureStart_ + measureDuration_;
-    countOffTicks_ = measureDuration_ / std::max<int32_t>(1, options_.tapBeatDuration) * countIn * beatInterval_;
+    MeasureStart = countIn * MeasureDuration;
+    MeasureEnd = MeasureStart + MeasureDuration;
+    countOffTicks_ = MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn * beatInterval_;
     // Played along, the count-off is measured on the playback's beats (ProcessNextEvent).
     if (playAlong_)
         countOffTicks_ = 0;
@@ -343,7 +367,7 @@ void KeyflowTake::OnPlaybackBeat(int32_t time, int32_t length) {
         StartBeat(time);
     // Each playback beat has the length of its time signature's beat.
     AddTapBeats(time - takeOrigin_, first, lastBeatLength_);
-    lastBeatLength_ = length > 0 ? length : options_.tapBeatDuration;
+    lastBeatLength_ = length > 0 ? length : options_.TapBeatDuration;
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
@@ -375,9 +399,9 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         if (packet.status == DriverStatus::kMeta && packet.data[0] == DriverStatus::kMetaMovie)
             return false;
     }
-    const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
+    const bool clockSource = options_.BeatFromClick || options_.PlayWhileRecording;
     if (clockSource && !beatStarted_) {
-        const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
+        const bool any = options_.StartEventKind == 2 || options_.StartEventKind == 3;
         if (any || MatchEventPattern(options_.startPattern, packet, true)) {
             StartBeat(t);
             ScheduleBeats(t);
@@ -391,7 +415,7 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
             pending_ = options_.triggers[static_cast<size_t>(trigger)];
             pendingTrigger_ = pending_.beatDuration > 0 && pending_.subdivision > 0;
             if (pendingTrigger_)
-                options_.tapSubdivision = pending_.subdivision;
+                options_.TapSubdivision = pending_.subdivision;
             return true;
         }
     }
@@ -401,8 +425,8 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         AddTapBeats(t - takeOrigin_, t == takeOrigin_);
         if (pendingTrigger_) {
             options_.workingSubdivision = pending_.subdivision;
-            options_.tapBeatDuration = pending_.beatDuration;
-            options_.triggerSet = 1;
+            options_.TapBeatDuration = pending_.beatDuration;
+            options_.TriggerSet = 1;
             pendingTrigger_ = false;
         }
         return true;
@@ -416,7 +440,7 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
             return false;
         if (!noteEvent && !AcceptsContinuousData(packet))
             return false;
-        if (!beatStarted_ || !channelFilter_[ChannelOf(packet)])
+        if (!beatStarted_ || !ChannelFilter[ChannelOf(packet)])
             return false;
         // Notes before the first recorded beat count only within half a subdivision of it.
         if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
@@ -470,7 +494,7 @@ void KeyflowTake::ScheduleBeats(int32_t now) {
 
 bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
     if (d <= 0)
-        d = options_.tapBeatDuration;
+        d = options_.TapBeatDuration;
     const int32_t e = std::max<int32_t>(1, d / std::max<int32_t>(1, options_.workingSubdivision));
     const int start = beatWrite_;
     if (first) {
@@ -490,11 +514,11 @@ bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
                 beats_[start] = {kNoTime, kNoTime, 0};
                 return false;
             }
-            beats_[at] = {beats_[previous].time + f, beats_[previous].position + d / e,
+            beats_[at] = {beats_[previous].Time + f, beats_[previous].Position + d / e,
                           static_cast<uint8_t>(k == e - 1 ? 1 : 0)};
         }
         if (e == 1)
-            beats_[at].tapFlag = 1;
+            beats_[at].TapFlag = 1;
         beatWrite_ = Next(at);
         if (beatWrite_ == beatRead_) {
             beats_[start] = {kNoTime, kNoTime, 0};
@@ -523,15 +547,15 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
         return false;
     const MIDIPACKET& event = events_[eventRead_];
     int q = beatRead_;
-    while (beats_[q].time <= event.time) {
+    while (beats_[q].Time <= event.time) {
         if (q != beatRead_)
             beatRead_ = q;
         q = Next(q);
         if (!IsTerminator(q)) {
-            slopeTicks_ = beats_[q].time - beats_[beatRead_].time;
-            slopeMdur_ = beats_[q].position - beats_[beatRead_].position;
+            slopeTicks_ = beats_[q].Time - beats_[beatRead_].Time;
+            slopeMdur_ = beats_[q].Position - beats_[beatRead_].Position;
         } else if (extrapolate && Next(q) != beatRead_) {
-            beats_[q] = {beats_[beatRead_].time + slopeTicks_, beats_[beatRead_].position + slopeMdur_, 1};
+            beats_[q] = {beats_[beatRead_].Time + slopeTicks_, beats_[beatRead_].Position + slopeMdur_, 1};
             beatWrite_ = Next(q);
             beats_[beatWrite_] = {kNoTime, kNoTime, 0};
         } else {
@@ -543,12 +567,12 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     const BeatRecord s = beats_[beatRead_];
     const bool noteOff = IsNoteOffEvent(event);
     if (!noteOff)
-        while (s.position >= measureEnd_)
+        while (s.Position >= MeasureEnd)
             Commit(false);
 
-    const int32_t dT = beats_[q].time - s.time, dP = beats_[q].position - s.position;
-    const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.time) / dT) - dP / 2;
-    const int32_t position = s.position - measureStart_ + g;
+    const int32_t dT = beats_[q].Time - s.Time, dP = beats_[q].Position - s.Position;
+    const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.Time) / dT) - dP / 2;
+    const int32_t position = s.Position - MeasureStart + g;
     // Played along, what comes during the count-off is dropped but for the last half subdivision before the first
     // recorded beat.
     if (playAlong_ && currentMeasure_ == firstMeasure_ && position < -(options_.workingSubdivision / 2)) {
@@ -557,11 +581,11 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     }
     const int channel = ChannelOf(event);
     const int key = event.data[0] & 0x7F;
-    int16_t& entry = sounding_[channel * kTakeKeys + key];
+    int16_t& entry = SoundingNoteTable[channel * kTakeKeys + key];
     if (recordsTempo_ && IsTapTempo(event)) {
         // The tempo of the beat that began at the tap before, where that beat lies.
         MIDIPACKET datum = event;
-        datum.time = std::max(event.time - measureStart_, 0);
+        datum.time = std::max(event.time - MeasureStart, 0);
         tempos_.push_back(datum);
     } else if (!noteOff && !IsNoteOnEvent(event)) {
         MIDIPACKET datum = event;
@@ -570,7 +594,7 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     } else if (!noteOff) {
         if (noteCount_ < kTakeNoteSlots - 1) {
             entry = static_cast<int16_t>(noteCount_);
-            ++soundingCount_[channel];
+            ++SoundingCount[channel];
             SCRBRECORD& r = notes_[noteCount_];
             r.Clear();
             r.attack = std::max(position, 0);
@@ -584,17 +608,17 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
             SetEndMarker();
         }
     } else if (noteOff && entry >= 0) {
-        int32_t b = s.position - measureStart_;
-        if (b > measureDuration_) {
-            CarryNoteOver(b, entry, measureDuration_);
-            b = measureDuration_;
+        int32_t b = s.Position - MeasureStart;
+        if (b > MeasureDuration) {
+            CarryNoteOver(b, entry, MeasureDuration);
+            b = MeasureDuration;
         }
         const int32_t r = b + g;
         SCRBRECORD& note = notes_[entry];
-        note.release = std::max(r > measureDuration_ ? b : r, 0);
+        note.release = std::max(r > MeasureDuration ? b : r, 0);
         note.performedRelease = r;
         entry = -1;
-        --soundingCount_[channel];
+        --SoundingCount[channel];
     }
     eventRead_ = Next(eventRead_);
     return true;
@@ -607,7 +631,7 @@ void KeyflowTake::SetEndMarker() {
 }
 
 void KeyflowTake::CarryNoteOver(int32_t position, int note, int32_t duration) {
-    if (!options_.tieOverBarlines || carriedCount_ >= kTakeCarryLimit)
+    if (!options_.TieOverBarlines || carriedCount_ >= kTakeCarryLimit)
         return;
     SCRBRECORD& carried = carried_[carriedCount_++];
     carried = notes_[note];
@@ -620,7 +644,7 @@ void KeyflowTake::FillBeatList(int32_t duration) const {
     if (GetQuantiseOptions().fqMode == 0)
         return;
     FQ_BEATS* map = BeatMap();
-    const int32_t d = options_.tapBeatDuration;
+    const int32_t d = options_.TapBeatDuration;
     int n = 0;
     map[n++] = {0, d, 0, 0, 0};
     while (map[n - 1].start < duration && n < kMostTakeBeats) {
@@ -648,8 +672,8 @@ void KeyflowTake::WriteInputMapMeasures() {
         SplitScrbList(SplitMethod::kByChannel, entry.channel, mine, split_, 0, false);
         if (mine.EndIndex() == 0)
             continue;
-        FillBeatList(measureDuration_);
-        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, measureDuration_);
+        FillBeatList(MeasureDuration);
+        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, MeasureDuration);
     }
 }
 
@@ -692,15 +716,15 @@ void KeyflowTake::Commit(bool partial) {
     if (noteCount_ > 0) {
         // Notes still sounding end at the bar line, and go on tied in the next measure when asked.
         for (int c = 0; c < kTakeChannels; ++c) {
-            for (int k = 0; soundingCount_[c] > 0 && k < kTakeKeys; ++k) {
-                int16_t& entry = sounding_[c * kTakeKeys + k];
+            for (int k = 0; SoundingCount[c] > 0 && k < kTakeKeys; ++k) {
+                int16_t& entry = SoundingNoteTable[c * kTakeKeys + k];
                 if (entry < 0)
                     continue;
                 SCRBRECORD& note = notes_[entry];
-                note.release = note.performedRelease = measureDuration_;
+                note.release = note.performedRelease = MeasureDuration;
                 entry = -1;
-                --soundingCount_[c];
-                if (options_.tieOverBarlines && heldCount_ < kTakeCarryLimit) {
+                --SoundingCount[c];
+                if (options_.TieOverBarlines && heldCount_ < kTakeCarryLimit) {
                     held_[heldCount_++] = {static_cast<uint8_t>(k), static_cast<uint8_t>(c)};
                     note.flags |= ScrbFlag::kTiedToNext;
                 }
@@ -712,15 +736,15 @@ void KeyflowTake::Commit(bool partial) {
         } else {
             // The hand model keeps its hands' notes by time on the take's grid, measure after measure.
             if (secondStaff_ > 0 && options_.staffMode == KeyflowStaffMode::kSplitByHands)
-                SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, measureStart_, false);
+                SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, MeasureStart, false);
             else if (secondStaff_ > 0)
-                SplitScrbList(SplitMethod::kAtKey, options_.splitPoint, notes_, split_, 0, false);
-            FillBeatList(measureDuration_);
+                SplitScrbList(SplitMethod::kAtKey, options_.SplitPoint, notes_, split_, 0, false);
+            FillBeatList(MeasureDuration);
             if (score_.writeMeasure && notes_.EndIndex() > 0)
-                score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, measureDuration_);
+                score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, MeasureDuration);
             if (secondStaff_ > 0 && split_.EndIndex() > 0 && score_.writeMeasure) {
-                FillBeatList(measureDuration_);
-                score_.writeMeasure(secondStaff_, kTakeLayer, currentMeasure_, split_, measureDuration_);
+                FillBeatList(MeasureDuration);
+                score_.writeMeasure(secondStaff_, kTakeLayer, currentMeasure_, split_, MeasureDuration);
             }
         }
     }
@@ -738,11 +762,11 @@ void KeyflowTake::Commit(bool partial) {
     } else {
         ++currentMeasure_;
     }
-    measureDuration_ = score_.measureDuration ? score_.measureDuration(currentMeasure_) : measureDuration_;
-    if (measureDuration_ < 1)
-        measureDuration_ = WHOLE;
-    measureStart_ = measureEnd_;
-    measureEnd_ += measureDuration_;
+    MeasureDuration = score_.measureDuration ? score_.measureDuration(currentMeasure_) : MeasureDuration;
+    if (MeasureDuration < 1)
+        MeasureDuration = WHOLE;
+    MeasureStart = MeasureEnd;
+    MeasureEnd += MeasureDuration;
     if (score_.measureStarted)
         score_.measureStarted(currentMeasure_);
 
@@ -755,8 +779,8 @@ void KeyflowTake::Commit(bool partial) {
         r.notationKey = pair.key;
         r.channel = pair.channel;
         r.flags = ScrbFlag::kInUse | ScrbFlag::kTiedFromPrevious;
-        sounding_[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(noteCount_);
-        ++soundingCount_[pair.channel];
+        SoundingNoteTable[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(noteCount_);
+        ++SoundingCount[pair.channel];
         ++noteCount_;
     }
     heldCount_ = 0;
@@ -766,9 +790,9 @@ void KeyflowTake::Commit(bool partial) {
         SCRBRECORD& r = notes_[noteCount_];
         r = carried;
         r.attack = r.performedAttack = 0;
-        if (carried.release > measureDuration_) {
-            CarryNoteOver(carried.release, noteCount_, measureDuration_);
-            r.release = measureDuration_;
+        if (carried.release > MeasureDuration) {
+            CarryNoteOver(carried.release, noteCount_, MeasureDuration);
+            r.release = MeasureDuration;
         } else {
             r.release = carried.release;
         }
@@ -790,7 +814,7 @@ void KeyflowTake::Process(bool final) {
     }
     if (!final)
         return;
-    while (!IsTerminator(beatRead_) && beats_[beatRead_].position >= measureEnd_)
+    while (!IsTerminator(beatRead_) && beats_[beatRead_].Position >= MeasureEnd)
         Commit(false);
     if (!IsTerminator(beatRead_))
         Commit(true);
@@ -822,7 +846,7 @@ void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes
     key.LoadForMeasure(staff, measure);
     const int16_t clef = GetClefAtPoint(staff, measure);
     TGRAF frame;
-    NotateScrbList(notes, frame, clef, duration, ts, key);
+    notes.Notate(clef, frame, true, duration, ts, key);
     DeleteLayerFrame(staff, measure, layer);
-    WriteScrbFrame(frame, staff, measure, layer, clef);
+    notes.WriteFrame(frame, staff, measure, layer, clef);
 }

@@ -56,27 +56,17 @@ constexpr uint8_t kKeyMajor = 0, kKeyMinor = 1;
 constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
+constexpr uint8_t kSysExStatus = 0xF0;
 
-struct Marker {
-    int16_t measure;
-    std::string name;
-};
-
-// The named bookmarks of measures, in bookmark order.
-std::vector<Marker> CollectBookmarkMarkers() {
-    std::vector<Marker> markers;
-    SCVLIST<short> numbers;
-    if (!ListOtherCmpers(OtherTag::Bookmark, 1, 0xFFFF, numbers))
-        return markers;
-    for (int i = 0; i < numbers.GetSize(); ++i) {
-        BookmarkRecord record;
-        ScvString name;
-        if (!LoadBookmark(static_cast<uint16_t>(numbers[i]), record) || record.kind != BookmarkKind::kMeasure ||
-            record.nameText == 0 || !LoadText(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
-            continue;
-        markers.push_back({record.position, std::string(name.GetText(), name.GetLength())});
-    }
-    return markers;
+// The name of a bookmark that marks a measure; false for one without a name.
+bool LoadMarkerName(int16_t bookmark, std::string& text) {
+    BookmarkRecord record;
+    ScvString name;
+    if (!LoadBookmark(static_cast<uint16_t>(bookmark), record) || record.nameText == 0 ||
+        !LoadText(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
+        return false;
+    text.assign(name.GetText(), name.GetLength());
+    return true;
 }
 
 // The name of a route's track: the name of the first staff that plays on it (none for an unnamed staff).
@@ -202,7 +192,7 @@ struct RouteState {
 // asked, and those of the routes it holds.
 class EventWriter {
 public:
-    EventWriter(bool conductor, const MidiExportOptions& options, const std::vector<Marker>& markers)
+    EventWriter(bool conductor, const MidiExportOptions& options, const SCVLIST<MarkerInfo>& markers)
         : conductor_(conductor), options_(options), markers_(markers) {
         TempoFromBeatsPerMinute(GetDocOptions().playbackT53W3, GetDocOptions().playbackT27W1, &tempo_);
         lastTime_.beats = 0;
@@ -264,10 +254,8 @@ private:
         if (p.value1 < 1 || p.value1 > MSPEC::CountMeasures())
             return true;
         // A measure's markers where it starts, each time it plays.
-        if (p.Long16() == 0)
-            for (const Marker& marker : markers_)
-                if (marker.measure == p.value1 && !track_.Meta(p.time, kMetaMarker, TextBytes(marker.name)))
-                    return false;
+        if (p.Long16() == 0 && !WriteBookmarkMarkers(p.value1, p.time))
+            return false;
         const MSPEC spec(p.value1);
         const TimeSig ts = spec.GetTimeSig();
         std::vector<uint8_t> bytes;
@@ -373,6 +361,8 @@ private:
             state.wheel = ClampPitchWheel(absolute ? p.value1 : state.wheel + p.value1);
             return Channel(state, p.time, 0xE0,
                            {static_cast<uint8_t>(state.wheel & 0x7F), static_cast<uint8_t>(state.wheel >> 7)});
+        case PP_SYSEX:
+            return SysEx(p);
         default:
             return true;
         }
@@ -380,81 +370,201 @@ private:
 
     TrackWriter track_;
     bool conductor_;
+    // A measure's markers, in list order, at the time given.
+    bool WriteBookmarkMarkers(int16_t measure, int32_t time) {
+        for (int i = 0; i < markers_.GetSize(); ++i) {
+            std::string name;
+            if (markers_[i].measure == measure && LoadMarkerName(markers_[i].bookmark, name) &&
+                !track_.Meta(time, kMetaMarker, TextBytes(name)))
+                return false;
+        }
+        return true;
+    }
+
+    // A system-exclusive message in slices: the first (or only) slice starts the bytes and their time, the last (or
+    // only) one writes the message.
+    bool SysEx(const PLAYPACKET& p) {
+        const uint16_t slice = p.flags & PlayPacketFlag::kSlicePositionMask;
+        if (slice == PlayPacketFlag::kSliceSingle || slice == PlayPacketFlag::kSliceFirst) {
+            sysex_.SetSize(0);
+            sysexTime_ = p.time;
+        }
+        if (sysexTime_ < 0)
+            return true;
+        const int16_t words[kPlayPacketMaxCount] = {p.value1, p.value2, p.value3, p.value4};
+        const int count = std::clamp<int>(p.count, 1, kPlayPacketMaxCount);
+        for (int i = 0; i < count; ++i)
+            sysex_.Append(static_cast<uint8_t>(words[i] & 0xFF));
+        if (slice != PlayPacketFlag::kSliceSingle && slice != PlayPacketFlag::kSliceLast)
+            return true;
+        // The message's length counts the bytes after its status byte.
+        const int first = sysex_.GetSize() > 0 && sysex_[0] == kSysExStatus ? 1 : 0;
+        const auto length = static_cast<uint32_t>(sysex_.GetSize() - first);
+        std::vector<uint8_t> bytes{kSysExStatus};
+        uint8_t varLen[kMidiVarLenMaxBytes];
+        bytes.insert(bytes.end(), varLen, varLen + WriteMidiVarLen(length, varLen));
+        for (int i = first; i < sysex_.GetSize(); ++i)
+            bytes.push_back(sysex_[i]);
+        const int32_t time = sysexTime_;
+        sysex_.SetSize(0);
+        sysexTime_ = -1;
+        return length > kMidiVarLenMaxValue || track_.Event(time, bytes);
+    }
+
     const MidiExportOptions& options_;
-    const std::vector<Marker>& markers_;
+    const SCVLIST<MarkerInfo>& markers_;
+    MIDIBYTE_LIST sysex_;
+    int32_t sysexTime_ = -1;
     double tempo_ = 0;
     TimeSig lastTime_;
     uint16_t lastKey_ = kNoKeyWritten;
     std::map<int16_t, RouteState> states_;
 };
 
-// The track of a route names it in a file of several tracks.
-struct TrackSpec {
-    bool conductor;
-    std::vector<int16_t> routes;
-    std::string name;
-};
+} // namespace
 
-bool WriteTrack(const TrackSpec& spec, const std::vector<PLAYPACKET>& packets, const MidiExportOptions& options,
-                const std::vector<Marker>& markers, std::vector<uint8_t>& out, int32_t end) {
-    EventWriter writer(spec.conductor, options, markers);
-    if (!writer.Start(spec.routes, spec.name))
-        return false;
-    for (const PLAYPACKET& p : packets)
-        if (!writer.Add(p))
-            return false;
-    return writer.AppendTo(out, end);
+int CompareMidiTracks(const TrackListElement& a, const TrackListElement& b) {
+    // A match track comes first; the others by play channel.
+    if (a.kind == MidiTrackKind::kMatch || b.kind == MidiTrackKind::kMatch)
+        return (b.kind == MidiTrackKind::kMatch) - (a.kind == MidiTrackKind::kMatch);
+    return (a.id > b.id) - (a.id < b.id);
 }
 
-} // namespace
+int BuildMidiTrackList(SCVLIST<TrackListElement>& list, const std::vector<PLAYPACKET>& spool) {
+    list.SetSize(0);
+    std::vector<TrackListElement> found;
+    for (const PLAYPACKET& p : spool) {
+        // Each route that plays notes or channel data, and that reaches a channel, has a track.
+        if (p.kind < PlayPacketKind::PP_NOTEOFF || LoadRoute(p.route).channel < 0)
+            continue;
+        const TrackListElement element{p.route, MidiTrackKind::kPlain};
+        if (std::find(found.begin(), found.end(), element) == found.end())
+            found.push_back(element);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TrackListElement& a, const TrackListElement& b) { return CompareMidiTracks(a, b) < 0; });
+    for (const TrackListElement& element : found)
+        if (list.Append(element) < 0)
+            return MensorError::OutOfGlobalMemory;
+    return 0;
+}
+
+void CollectBookmarkMarkers(SCVLIST<MarkerInfo>& markers) {
+    FreeBookmarkMarkers(markers);
+    SCVLIST<short> numbers;
+    if (!ListOtherCmpers(OtherTag::Bookmark, 1, 0xFFFF, numbers))
+        return;
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        BookmarkRecord record;
+        if (LoadBookmark(static_cast<uint16_t>(numbers[i]), record) && record.kind == BookmarkKind::kMeasure)
+            markers.Append(MarkerInfo{record.position, numbers[i]});
+    }
+}
+
+void FreeBookmarkMarkers(SCVLIST<MarkerInfo>& markers) {
+    markers.SetSize(0);
+}
+
+int WriteMidiHeader(MidiWriteJob& job) {
+    const bool single = job.format == 0;
+    if (!single) {
+        if (const int status = BuildMidiTrackList(job.tracks, job.spool); status != 0)
+            return status;
+        if (job.tracks.GetSize() + 1 > kMaxMidiFileTracks)
+            return MensorError::OutputNotWritten;
+    }
+    const auto tracks = static_cast<uint16_t>(single ? 1 : job.tracks.GetSize() + 1);
+    const uint8_t header[] = {'M',
+                              'T',
+                              'h',
+                              'd',
+                              0,
+                              0,
+                              0,
+                              6,
+                              0,
+                              static_cast<uint8_t>(single ? 0 : 1),
+                              static_cast<uint8_t>(tracks >> 8),
+                              static_cast<uint8_t>(tracks),
+                              static_cast<uint8_t>(kDivision >> 8),
+                              static_cast<uint8_t>(kDivision)};
+    job.bytes.assign(std::begin(header), std::end(header));
+    return 0;
+}
+
+int WriteMidiTrackFromSpool(int track, MidiWriteJob& job) {
+    MidiExportOptions options;
+    options.format = job.format;
+    options.markers = job.markers;
+    options.sendSetup = job.sendSetup;
+    options.hostSlots = job.hostSlots;
+    // Track 0 is the conductor: in a file of one track it holds every route as well.
+    const bool conductor = track == 0;
+    std::vector<int16_t> routes;
+    if (conductor && job.format == 0) {
+        SCVLIST<TrackListElement> all;
+        if (const int status = BuildMidiTrackList(all, job.spool); status != 0)
+            return status;
+        for (int i = 0; i < all.GetSize(); ++i)
+            routes.push_back(all[i].id);
+    } else if (!conductor) {
+        if (track > job.tracks.GetSize())
+            return MensorError::OutputNotWritten;
+        routes.push_back(job.tracks[track - 1].id);
+    }
+    // A route's track is named after the first staff whose notes it plays.
+    std::string name;
+    if (!conductor) {
+        const auto first = std::find_if(job.spool.begin(), job.spool.end(), [&](const PLAYPACKET& p) {
+            return p.kind == PlayPacketKind::PP_NOTEON && p.route == routes.front();
+        });
+        name = TrackName(first != job.spool.end() ? first->sourceKey : int16_t{0});
+    }
+    static const SCVLIST<MarkerInfo> noMarkers;
+    EventWriter writer(conductor, options, conductor ? job.markerList : noMarkers);
+    if (!writer.Start(routes, name))
+        return MensorError::OutputNotWritten;
+    for (const PLAYPACKET& p : job.spool)
+        if (!writer.Add(p))
+            return MensorError::OutputNotWritten;
+    std::vector<uint8_t> bytes;
+    if (!writer.AppendTo(bytes, job.end))
+        return MensorError::OutputNotWritten;
+    job.bytes.insert(job.bytes.end(), bytes.begin(), bytes.end());
+    return 0;
+}
+
+int WriteMidiFileFromSpool(MidiWriteJob& job) {
+    std::stable_sort(job.spool.begin(), job.spool.end(),
+                     [](const PLAYPACKET& a, const PLAYPACKET& b) { return a.time < b.time; });
+    job.end = 0;
+    for (const PLAYPACKET& p : job.spool)
+        job.end = std::max(job.end, p.time);
+    if (job.markers)
+        CollectBookmarkMarkers(job.markerList);
+    int status = WriteMidiHeader(job);
+    // One track after the other: the conductor, then the list's.
+    const int tracks = job.format == 0 ? 1 : job.tracks.GetSize() + 1;
+    for (job.track = 0; status == 0 && job.track < tracks; ++job.track)
+        status = WriteMidiTrackFromSpool(job.track, job);
+    if (status == 0 && job.output)
+        status = job.output->Write(job.bytes.data(), static_cast<int32_t>(job.bytes.size()));
+    FreeBookmarkMarkers(job.markerList);
+    job.tracks.SetSize(0);
+    return status;
+}
 
 bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOptions& options,
                            std::vector<uint8_t>& bytes) {
-    std::vector<PLAYPACKET> packets(captured.GetPointer(0), captured.GetPointer(0) + captured.GetSize());
-    std::stable_sort(packets.begin(), packets.end(),
-                     [](const PLAYPACKET& a, const PLAYPACKET& b) { return a.time < b.time; });
-    std::vector<int16_t> routes;
-    std::map<int16_t, int16_t> firstStaff;
-    int32_t end = 0;
-    for (const PLAYPACKET& p : packets) {
-        end = std::max(end, p.time);
-        if (p.kind >= PlayPacketKind::PP_NOTEOFF && std::find(routes.begin(), routes.end(), p.route) == routes.end() &&
-            LoadRoute(p.route).channel >= 0)
-            routes.push_back(p.route);
-        if (p.kind == PlayPacketKind::PP_NOTEON)
-            firstStaff.emplace(p.route, p.sourceKey);
-    }
-    std::sort(routes.begin(), routes.end());
-    const bool single = options.format == 0;
-    if (routes.size() + 1 > kMaxMidiFileTracks)
-        return false;
-    const auto tracks = static_cast<uint16_t>(single ? 1 : routes.size() + 1);
-    bytes = {'M',
-             'T',
-             'h',
-             'd',
-             0,
-             0,
-             0,
-             6,
-             0,
-             static_cast<uint8_t>(single ? 0 : 1),
-             static_cast<uint8_t>(tracks >> 8),
-             static_cast<uint8_t>(tracks),
-             static_cast<uint8_t>(kDivision >> 8),
-             static_cast<uint8_t>(kDivision)};
-    const std::vector<Marker> markers = options.markers ? CollectBookmarkMarkers() : std::vector<Marker>();
-    if (single)
-        return WriteTrack({true, routes, {}}, packets, options, markers, bytes, end);
-    if (!WriteTrack({true, {}, {}}, packets, options, markers, bytes, end))
-        return false;
-    for (int16_t route : routes) {
-        const auto staff = firstStaff.find(route);
-        if (!WriteTrack({false, {route}, TrackName(staff != firstStaff.end() ? staff->second : int16_t{0})}, packets,
-                        options, {}, bytes, end))
-            return false;
-    }
-    return true;
+    MidiWriteJob job;
+    job.spool.assign(captured.GetPointer(0), captured.GetPointer(0) + captured.GetSize());
+    job.format = options.format;
+    job.markers = options.markers;
+    job.sendSetup = options.sendSetup;
+    job.hostSlots = options.hostSlots;
+    const int status = WriteMidiFileFromSpool(job);
+    bytes = std::move(job.bytes);
+    return status == 0;
 }
 
 bool GetMidiFileRangeFlag() {
@@ -471,42 +581,10 @@ MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     return options;
 }
 
-int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
-    MidiExportOptions options = MidiExportOptionsFor(mode);
-    options.hostSlots = hostSlots;
-    PLAYPACKET_LIST packets;
-    // What the capture needs of the document (routes for staves that have none) is taken back afterwards.
-    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
-    AssignDefaultRoutes(kFirstSpecialIUList);
-    RunRequest request;
-    ApplyPlaybackSettings(request);
-    request.runType = RunType::kCaptureLast;
-    request.capture = &packets;
-    request.list = kFirstSpecialIUList;
-    MusicPoint start{1, 0};
-    if (rangeOnly && mode == MidiExportMode::kSave) {
-        const PlaybackRange& range = GetDocOptions().playbackRange;
-        start = MusicPoint{std::max<int16_t>(range.start.measure, 1), std::max(range.start.position, 0)};
-        if (!range.toEnd)
-            request.end = MusicPoint{range.end.measure, range.end.position};
-    }
-    std::vector<uint8_t> bytes;
-    const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
-    const bool built = rendered == OfflineRender::kDone && BuildStandardMidiFile(packets, options, bytes);
-    CancelEditTransaction();
-    if (rendered == OfflineRender::kCancelled)
-        return MensorError::Cancelled;
-    if (!built)
-        return MensorError::OutputNotWritten;
-    return file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
+namespace {
 
-int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    if (region.IsEmpty() || region.start.meas <= 0)
-        return MensorError::OutputNotWritten;
-    // The region's staves in a list of their own, for the capture only: the edit step is taken back after it.
-    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
+// The region's staves in a list of their own, for the capture only (the edit step is taken back after it).
+void BuildRegionStaffList(const SCVREGION& region) {
     const auto list = static_cast<uint16_t>(region.start.iuList);
     DeleteIUList(kScratchIUList);
     for (int slot = std::min(region.start.iuSlot, region.end.iuSlot);
@@ -515,25 +593,82 @@ int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
         if (SlotToInst(list, static_cast<int16_t>(slot), -1, &entry) > 0 && !entry.IsSpecialStaff())
             IULIST(kScratchIUList).AppendStaff(entry);
     }
-    AssignDefaultRoutes(kScratchIUList);
+}
+
+// The range of the export, the document's play packets captured into the job's spool as playback generates them,
+// and the file written from the spool. What the capture needs of the document (routes for staves that have none, the
+// region's staff list) is taken back afterwards.
+int RunMidiExport(MidiWriteJob& job, const SCVREGION* region) {
+    const MidiExportOptions options = MidiExportOptionsFor(job.mode);
+    job.format = options.format;
+    job.markers = options.markers;
+    job.sendSetup = options.sendSetup;
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
+    const uint16_t list = region ? kScratchIUList : kFirstSpecialIUList;
+    if (region)
+        BuildRegionStaffList(*region);
+    AssignDefaultRoutes(list);
     PLAYPACKET_LIST packets;
     RunRequest request;
     ApplyPlaybackSettings(request);
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
-    request.list = kScratchIUList;
-    request.repeats = false;
-    request.end = region.end.duraPos == kEndOfMeasure ? MusicPoint{static_cast<int16_t>(region.end.meas + 1), 0}
-                                                      : MusicPoint{region.end.meas, region.end.duraPos};
-    const MusicPoint start{region.start.meas, region.start.duraPos == kEndOfMeasure ? 0 : region.start.duraPos};
+    request.list = list;
+    MusicPoint start{1, 0};
+    if (region) {
+        request.repeats = false;
+        start = MusicPoint{region->start.meas, region->start.duraPos == kEndOfMeasure ? 0 : region->start.duraPos};
+        request.end = region->end.duraPos == kEndOfMeasure ? MusicPoint{static_cast<int16_t>(region->end.meas + 1), 0}
+                                                           : MusicPoint{region->end.meas, region->end.duraPos};
+    } else if (rangeOnly && job.mode == MidiExportMode::kSave) {
+        const PlaybackRange& range = GetDocOptions().playbackRange;
+        start = MusicPoint{std::max<int16_t>(range.start.measure, 1), std::max(range.start.position, 0)};
+        if (!range.toEnd)
+            request.end = MusicPoint{range.end.measure, range.end.position};
+    }
+    job.startMeasure = start.measure;
+    job.endMeasure = request.end.measure;
     const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
-    const bool built = rendered == OfflineRender::kDone &&
-                       BuildStandardMidiFile(packets, MidiExportOptionsFor(MidiExportMode::kClipboard), bytes);
-    DeleteIUList(kScratchIUList);
+    int status = MensorError::Cancelled;
+    if (rendered == OfflineRender::kDone) {
+        job.spool.assign(packets.GetPointer(0), packets.GetPointer(0) + packets.GetSize());
+        status = WriteMidiFileFromSpool(job);
+    } else if (rendered != OfflineRender::kCancelled) {
+        status = MensorError::OutputNotWritten;
+    }
+    if (region)
+        DeleteIUList(kScratchIUList);
     CancelEditTransaction();
-    if (rendered == OfflineRender::kCancelled)
-        return MensorError::Cancelled;
-    return built ? 0 : MensorError::OutputNotWritten;
+    return status;
+}
+
+} // namespace
+
+int ExportMidiFile(MENSORFILE& file, int16_t mode, const SCVREGION* region, int32_t match, uint8_t hostSlots) {
+    if (region && (region->IsEmpty() || region->start.meas <= 0))
+        return MensorError::OutputNotWritten;
+    MidiWriteJob job;
+    job.output = &file;
+    job.mode = mode;
+    job.match = match;
+    job.hostSlots = hostSlots;
+    return RunMidiExport(job, region);
+}
+
+int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
+    return ExportMidiFile(file, mode, nullptr, 0, hostSlots);
+}
+
+int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return MensorError::OutputNotWritten;
+    MidiWriteJob job;
+    job.mode = MidiExportMode::kClipboard;
+    const int status = RunMidiExport(job, &region);
+    if (status == 0)
+        bytes = std::move(job.bytes);
+    return status;
 }
 
 int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {

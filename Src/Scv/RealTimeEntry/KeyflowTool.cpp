@@ -47,6 +47,7 @@
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -121,22 +122,22 @@ TakeState state;
 // The settings last from run to run with the program's options.
 void BindKeyflowOptions() {
     KeyflowOptions& o = GetKeyflowOptions();
-    BindProgramOption(OptionSlot::KeyflowBeatFromClick, OptionEncoding::Flag, &o.beatFromClick);
-    BindProgramOption(OptionSlot::KeyflowPlayWhileRecording, OptionEncoding::Flag, &o.playWhileRecording);
-    BindProgramOption(OptionSlot::KeyflowBeatSyncMode, OptionEncoding::Int32, &o.beatSyncMode);
+    BindProgramOption(OptionSlot::KeyflowBeatFromClick, OptionEncoding::Flag, &o.BeatFromClick);
+    BindProgramOption(OptionSlot::KeyflowPlayWhileRecording, OptionEncoding::Flag, &o.PlayWhileRecording);
+    BindProgramOption(OptionSlot::KeyflowBeatSyncMode, OptionEncoding::Int32, &o.BeatSyncMode);
     BindProgramOption(OptionSlot::KeyflowStaffMode, OptionEncoding::Int32, &o.staffMode);
-    BindProgramOption(OptionSlot::KeyflowSplitPoint, OptionEncoding::Int16, &o.splitPoint);
+    BindProgramOption(OptionSlot::KeyflowSplitPoint, OptionEncoding::Int16, &o.SplitPoint);
     BindProgramOption(OptionSlot::KeyflowTempo, OptionEncoding::Int16, &o.tempo);
     BindProgramOption(OptionSlot::KeyflowUseTempo, OptionEncoding::Int16, &o.useTempo);
-    BindProgramOption(OptionSlot::KeyflowTapBeatDuration, OptionEncoding::Int16, &o.tapBeatDuration);
-    BindProgramOption(OptionSlot::KeyflowTapSubdivision, OptionEncoding::Int32, &o.tapSubdivision);
+    BindProgramOption(OptionSlot::KeyflowTapBeatDuration, OptionEncoding::Int16, &o.TapBeatDuration);
+    BindProgramOption(OptionSlot::KeyflowTapSubdivision, OptionEncoding::Int32, &o.TapSubdivision);
     BindProgramOption(OptionSlot::KeyflowWorkingSubdivision, OptionEncoding::Int16, &o.workingSubdivision);
-    BindProgramOption(OptionSlot::KeyflowTriggerSet, OptionEncoding::Int16, &o.triggerSet);
-    BindProgramOption(OptionSlot::KeyflowStartEventKind, OptionEncoding::Int32, &o.startEventKind);
+    BindProgramOption(OptionSlot::KeyflowTriggerSet, OptionEncoding::Int16, &o.TriggerSet);
+    BindProgramOption(OptionSlot::KeyflowStartEventKind, OptionEncoding::Int32, &o.StartEventKind);
     BindProgramOption(OptionSlot::KeyflowInputChannel, OptionEncoding::Int16, &o.inputChannel);
-    BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
-    BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
-    BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.FollowTake);
+    BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.TieOverBarlines);
+    BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.ShowRecordingWindow);
     BindProgramOption(OptionSlot::KeyflowStartEvent, OptionEncoding::UInt8, &o.startPattern.status);
     BindProgramOption(OptionSlot::KeyflowStartEvent + 1, OptionEncoding::UInt8, &o.startPattern.data1);
     BindProgramOption(OptionSlot::KeyflowStartEvent + 2, OptionEncoding::UInt8, &o.startPattern.onFlag);
@@ -273,9 +274,9 @@ void StopTake() {
     // The beat a tempo-change trigger gave stays for the takes after this one.
     if (state.take.TriggerApplied()) {
         KeyflowOptions& options = GetKeyflowOptions();
-        options.tapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
+        options.TapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
         options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
-        options.triggerSet = 1;
+        options.TriggerSet = 1;
     }
     const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
     EndTakePlayback();
@@ -285,7 +286,7 @@ void StopTake() {
     // Back from another device's clock or the tap clock to the driver's own.
     ScvSyncMIDI(SyncMode::kInternalAlt);
     ScvFreeMIDI(PlayerQueue::kClicks);
-    ResetQuantiseMaps();
+    state.take.FreeTakeBuffers();
     if (state.editOpen) {
         RemoveUnusedAppendedMeasures();
         // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
@@ -369,11 +370,11 @@ KeyflowTake::Score TakeScore() {
         NoteWritten(measure);
     };
     // Following the take, the view keeps the measure being recorded in sight.
-    if (GetKeyflowOptions().followTake)
+    if (GetKeyflowOptions().FollowTake)
         score.measureStarted = [](int16_t measure) { LocateMeasureReport(state.staff, measure, LocateMode::Measure); };
     // The click source is heard: each beat's click goes to the driver's click queue (played along, the playback
     // clicks as the recording's click settings ask).
-    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().playWhileRecording)
+    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().PlayWhileRecording)
         score.sendClick = [](int32_t time, int32_t nextTime) { return SendClick(time, nextTime, 0); };
     return score;
 }
@@ -390,7 +391,7 @@ bool BeginTake(HWND window) {
     KeyflowOptions options = GetKeyflowOptions();
     // Without a tempo of its own the click keeps the playback's.
     if (!options.useTempo)
-        options.tempo = PlaybackTempoInBeats(options.tapBeatDuration);
+        options.tempo = PlaybackTempoInBeats(options.TapBeatDuration);
     // The click, the music and another device's clock run on the driver's clock: the tool starts the driver as
     // playback does.
     const int source = GetKeyflowBeatSource(options);
@@ -403,7 +404,7 @@ bool BeginTake(HWND window) {
     int32_t tapRate = 0, tempo = 0;
     if (source == BeatSourceKind::kTempoRecording &&
         (!TempoAtPoint(MusicPoint{state.measure, 0}, 1, &tapRate, &tempo) || tapRate <= 0))
-        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.tempo, options.tapBeatDuration, nullptr));
+        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.tempo, options.TapBeatDuration, nullptr));
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
     if (source == BeatSourceKind::kExternalSync || source == BeatSourceKind::kTempoRecording) {
@@ -432,9 +433,6 @@ bool BeginTake(HWND window) {
     state.wroteMeasure = false;
     state.firstWritten = state.lastWritten = 0;
     state.measuresBefore = static_cast<int16_t>(MSPEC::CountMeasures());
-    // The take's beat map and grid, in use until it ends.
-    if (GetQuantiseOptions().fqMode != 0)
-        InitQuantiseMaps();
     // What is played is heard through the recorded staff's layer (every input port follows it); with one staff per
     // input channel each channel through its own staff.
     constexpr int kEveryEchoInput = -1;
@@ -455,14 +453,14 @@ bool BeginTake(HWND window) {
         if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
         SetMIDISyncMode(state.savedSyncMode);
-        ResetQuantiseMaps();
+        state.take.FreeTakeBuffers();
         CancelEditTransaction();
         state.editOpen = false;
         StopMidiListening(false);
         return false;
     }
     // A take that starts at once is started by an empty event of its own.
-    if (options.startEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+    if (options.StartEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
         MIDIPACKET empty{};
         empty.time = ScvTimeMIDI(false);
         ScvXmit(kInputQueue, &empty);
@@ -556,7 +554,7 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
     if (main)
         EnableWindow(main, FALSE);
     // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
-    if (!options.showRecordingWindow)
+    if (!options.ShowRecordingWindow)
         SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
@@ -572,14 +570,14 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
         FillComboFromResource(dialog, kBeatSourceItem, kBeatSourceList);
         // Another beat source chosen before plays along when it becomes the click.
         SetDlgComboSelection(dialog, kBeatSourceItem,
-                             GetKeyflowBeatSource(options) != BeatSourceKind::kClick || options.playWhileRecording
+                             GetKeyflowBeatSource(options) != BeatSourceKind::kClick || options.PlayWhileRecording
                                  ? kPlayAlongEntry
                                  : kClickOnlyEntry);
         CheckDlgButton(dialog, options.useTempo ? kOwnTempoItem : kPlaybackTempoItem, BST_CHECKED);
         for (int i = 0; i < 5; ++i) {
-            if (options.tapBeatDuration == kBeatValues[i])
+            if (options.TapBeatDuration == kBeatValues[i])
                 CheckDlgButton(dialog, kPlainBeatButton + i, BST_CHECKED);
-            if (options.tapBeatDuration == kBeatValues[i] + kBeatValues[i] / 2)
+            if (options.TapBeatDuration == kBeatValues[i] + kBeatValues[i] / 2)
                 CheckDlgButton(dialog, kDottedBeatButton + i, BST_CHECKED);
         }
         return 1;
@@ -607,14 +605,14 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
             }
             for (int i = 0; i < 5; ++i) {
                 if (IsDlgButtonChecked(dialog, kPlainBeatButton + i) == BST_CHECKED)
-                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i]);
+                    options.TapBeatDuration = static_cast<int16_t>(kBeatValues[i]);
                 if (IsDlgButtonChecked(dialog, kDottedBeatButton + i) == BST_CHECKED && i > 0)
-                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
+                    options.TapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
             }
             options.tempo = static_cast<int16_t>(tempo);
             options.startPattern = events.startPattern;
             options.tapPattern = events.tapPattern;
-            options.startEventKind = events.startEventKind;
+            options.StartEventKind = events.StartEventKind;
             options.triggersOn = events.triggersOn;
             options.triggers = events.triggers;
             // The radio pair chooses between the playback's tempo and the one typed.
@@ -705,7 +703,9 @@ bool RunKeyflowOptionsDialog(HWND parent) {
 
 } // namespace
 
-bool KeyflowTool::Activate(int mode) {
+namespace {
+
+bool ActivateKeyflow(int mode) {
     if (mode != ToolMode::Temporary) {
         // A keyboard plugged in since the driver started is found.
         if (ToolHost* host = GetToolHost())
@@ -716,14 +716,8 @@ bool KeyflowTool::Activate(int mode) {
     return true;
 }
 
-bool KeyflowTool::Deactivate(int mode) {
-    if (mode != ToolMode::Temporary)
-        EndTake(false);
-    return true;
-}
-
-bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
-    if (!record || GetKeyflowOptions().standby || state.busy)
+bool StartTakeAtClick(const TM_MOUSECLICK_DATA* record) {
+    if (!record || KeyflowTool::KeyflowStandby || state.busy)
         return true;
     IMTRACKER frame;
     const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0);
@@ -738,14 +732,14 @@ bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     return true;
 }
 
-bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
+bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
     if (!record)
         return false;
     KeyflowOptions& options = GetKeyflowOptions();
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
     case kCmdRealTimeStandby:
-        options.standby = !options.standby;
+        KeyflowTool::KeyflowStandby = !KeyflowTool::KeyflowStandby;
         return true;
     case kCmdRealTimeTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
@@ -773,7 +767,7 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
         RunSplitPointDialog(main);
         return true;
     case kCmdRealTimeTieNotesOverBarlines:
-        options.tieOverBarlines = !options.tieOverBarlines;
+        options.TieOverBarlines = !options.TieOverBarlines;
         return true;
     case kCmdRealTimeContinuousData:
         RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
@@ -783,8 +777,49 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     }
 }
 
+} // namespace
+
+bool KeyflowTool::KeyflowStandby = false;
+
+namespace {
+const GlobalReset standbyReset([] { KeyflowTool::KeyflowStandby = false; });
+} // namespace
+
+bool KeyflowToolProc(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::OnAppActivate:
+    case ToolMessage::OnAppDeactivate:
+        // Another application taking the keyboard ends the take without its unfinished measure.
+        EndTake(false);
+        return true;
+    case ToolMessage::UpdateMenus:
+        return true;
+    case ToolMessage::Deactivate:
+        if (static_cast<int>(param) != ToolMode::Temporary)
+            EndTake(false);
+        return true;
+    case ToolMessage::Activate:
+        return ActivateKeyflow(static_cast<int>(param));
+    case ToolMessage::OnMenuCommand:
+        return HandleKeyflowCommand(reinterpret_cast<const TM_MENU_DATA*>(param));
+    case ToolMessage::OnMouseDown:
+        return StartTakeAtClick(reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
+    case ToolMessage::PreTranslateMessage: {
+        // Esc reaches the recording window, which may lie out of sight.
+        auto* msg = reinterpret_cast<MSG*>(param);
+        return state.window && msg && IsDialogMessageW(state.window, msg);
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+const ToolProcedureRegistration keyflowToolProc(kCmdKeyflowTool, kCmdKeyflowTool, &KeyflowToolProc);
+} // namespace
+
 bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
-    if (state.busy || GetKeyflowOptions().standby)
+    if (state.busy || KeyflowStandby)
         return false;
     const auto list = static_cast<uint16_t>(region.start.iuList);
     int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
@@ -804,22 +839,17 @@ bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
     return state.busy;
 }
 
-bool KeyflowTool::PreTranslateMessage(MSG* message) {
-    return state.window && message && IsDialogMessageW(state.window, message);
-}
-
 bool KeyflowTool::IsToolCommandEnabled(int commandId) {
-    return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines ||
-           !GetKeyflowOptions().standby;
+    return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines || !KeyflowStandby;
 }
 
 int KeyflowTool::MenuCheck(int commandId) const {
     const KeyflowOptions& options = GetKeyflowOptions();
     switch (commandId) {
     case kCmdRealTimeStandby:
-        return options.standby ? 1 : 0;
+        return KeyflowStandby ? 1 : 0;
     case kCmdRealTimeTieNotesOverBarlines:
-        return options.tieOverBarlines ? 1 : 0;
+        return options.TieOverBarlines ? 1 : 0;
     case kCmdRealTimeContinuousData:
         return GetTapContDataFilter().IsEnabled() ? 1 : 0;
     case kCmdRealTimeTapBeats:

@@ -185,7 +185,7 @@ TEST_F(KeyflowTakeTest, NotesHeldOverABarLine) {
         SCOPED_TRACE(c.what);
         written.clear();
         KeyflowOptions options = TapOptions();
-        options.tieOverBarlines = c.tie;
+        options.TieOverBarlines = c.tie;
         Begin(options, BeatSourceKind::kTap);
         Play(Merge(Taps(10), c.notes));
         ASSERT_EQ(At(1, 1).size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(KeyflowTakeTest, NotesHeldOverABarLine) {
 TEST_F(KeyflowTakeTest, SplitTakeSendsLowKeysToTheSecondStaff) {
     KeyflowOptions options = TapOptions();
     options.staffMode = KeyflowStaffMode::kSplit;
-    options.splitPoint = 60;
+    options.SplitPoint = 60;
     Begin(options, BeatSourceKind::kTap, 2);
     Play(Merge(Taps(6), {{0, kNoteOn, 48, 90},
                          {0, kNoteOn, 60, 90},
@@ -815,3 +815,26 @@ TEST_F(KeyflowWriteTest, MeasureIsQuantisedAndReplacesTheLayer) {
 }
 
 } // namespace
+
+// A take holds the beat map and grid of the quantisation from its start to its end (when the quantisation places
+// notes on beats), and its buffers start empty: no note sounds, nothing waits.
+TEST_F(KeyflowTakeTest, TheBuffersOfATakeAreTakenAtItsStartAndFreedAtItsEnd) {
+    for (int16_t mode : {int16_t{0}, int16_t{2}}) {
+        SCOPED_TRACE(mode);
+        GetQuantiseOptions().fqMode = mode;
+        ResetQuantiseMaps();
+        Begin(TapOptions(), BeatSourceKind::kTap);
+        EXPECT_EQ(BeatMapInUse(), mode != 0);
+        EXPECT_EQ(take.WaitingEvents(), 0);
+        EXPECT_EQ(take.WaitingBeats(), 0);
+        Play(Taps(2), false);
+        EXPECT_GT(take.WaitingBeats(), 0);
+        take.FreeTakeBuffers();
+        EXPECT_FALSE(BeatMapInUse());
+        // A new start empties what the last take left.
+        ASSERT_TRUE(take.AllocTakeBuffers());
+        EXPECT_EQ(take.WaitingBeats(), 0);
+        take.FreeTakeBuffers();
+    }
+    GetQuantiseOptions() = QuantiseOptions{};
+}

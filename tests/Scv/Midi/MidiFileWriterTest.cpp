@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -337,4 +338,80 @@ TEST_F(MidiFileWriterTest, ARegionGivesItsStavesFromItsStartToItsEnd) {
     EXPECT_EQ(Hex(bytes).substr(0, 41), "4D 54 68 64 00 00 00 06 00 01 00 03 04 00");
     EXPECT_NE(BuildRegionMidiFile(SCVREGION{}, bytes), 0) << "an empty region gives no file";
     EXPECT_TRUE(bytes.empty());
+}
+
+// A system-exclusive message reaches the route's track whole, at the time of its first slice, whether it came in one
+// packet or in slices of four bytes: 0xF0, the length of what follows it, then those bytes.
+TEST_F(MidiFileWriterTest, SystemExclusiveMessagesAreWrittenFromTheirSlices) {
+    PlaybackRoute record;
+    record.channel = 0;
+    ASSERT_TRUE(SaveRoute(0, record));
+    const uint8_t message[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    struct Case {
+        const char* what;
+        int slices;
+    };
+    for (const Case& c : {Case{"one packet of four bytes, then the rest", 2}, Case{"a whole short message", 1}}) {
+        SCOPED_TRACE(c.what);
+        PLAYPACKET_LIST packets;
+        PLAYPACKET note;
+        note.kind = PlayPacketKind::PP_NOTEON;
+        note.value1 = 60;
+        packets.Append(note);
+        PLAYPACKET sysex;
+        sysex.kind = PlayPacketKind::PP_SYSEX;
+        sysex.time = 512;
+        const int length = c.slices == 1 ? 4 : static_cast<int>(sizeof message);
+        for (int at = 0, slice = 0; at < length; at += kSysexSliceBytes, ++slice) {
+            const int count = std::min(kSysexSliceBytes, length - at);
+            int16_t* words[] = {&sysex.value1, &sysex.value2, &sysex.value3, &sysex.value4};
+            for (int k = 0; k < kSysexSliceBytes; ++k)
+                *words[k] = k < count ? message[at + k] : 0;
+            sysex.count = static_cast<uint8_t>(count);
+            sysex.flags = c.slices == 1 ? PlayPacketFlag::kSliceSingle
+                          : slice == 0  ? PlayPacketFlag::kSliceFirst
+                                        : PlayPacketFlag::kSliceLast;
+            // The later slice comes later: the message still starts where its first slice did.
+            sysex.time = 512 + slice * 10;
+            packets.Append(sysex);
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes));
+        const std::string hex = Hex(bytes);
+        // Delta 512 after the note-on (two bytes, 84 00), then the message.
+        const char* expected = c.slices == 1 ? "84 00 F0 03 7E 7F 09" : "84 00 F0 05 7E 7F 09 01 F7";
+        EXPECT_NE(hex.find(expected), std::string::npos) << hex;
+    }
+}
+
+// The tracks of a file of several tracks: a match track before the others, the others by route; a new element of
+// the list is the conductor's.
+TEST_F(MidiFileWriterTest, TrackListIsOrderedMatchTrackFirstThenByRoute) {
+    SCVLIST<TrackListElement> list;
+    ASSERT_TRUE(list.SetSize(1));
+    EXPECT_EQ(list[0], (TrackListElement{-1, MidiTrackKind::kConductor}));
+    const TrackListElement match{7, MidiTrackKind::kMatch}, low{2, MidiTrackKind::kPlain},
+        high{5, MidiTrackKind::kPlain};
+    EXPECT_LT(CompareMidiTracks(match, low), 0);
+    EXPECT_GT(CompareMidiTracks(high, match), 0);
+    EXPECT_LT(CompareMidiTracks(low, high), 0);
+    EXPECT_EQ(CompareMidiTracks(low, low), 0);
+
+    // From a spool: the routes that reach a channel, each once, in route order.
+    for (int16_t route : {1, 3, 4}) {
+        PlaybackRoute record;
+        record.channel = route == 4 ? int16_t{-1} : route;
+        ASSERT_TRUE(SaveRoute(route, record));
+    }
+    std::vector<PLAYPACKET> spool;
+    for (int16_t route : {3, 1, 3, 4}) {
+        PLAYPACKET p;
+        p.kind = PlayPacketKind::PP_NOTEON;
+        p.route = route;
+        spool.push_back(p);
+    }
+    ASSERT_EQ(BuildMidiTrackList(list, spool), 0);
+    ASSERT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(list[0].id, 1);
+    EXPECT_EQ(list[1].id, 3);
 }
