@@ -57,6 +57,10 @@ constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
 constexpr uint8_t kSysExStatus = 0xF0;
+constexpr uint8_t kNoRawStatus = 0xFF;
+constexpr uint8_t kFirstStatus = 0x80;
+constexpr uint8_t kChannelKindMask = 0xF0;
+constexpr int kMostRawBytes = 3;
 
 // The name of a bookmark that marks a measure; false for one without a name.
 bool LoadMarkerName(int16_t bookmark, std::string& text) {
@@ -87,18 +91,18 @@ public:
         events_.insert(events_.end(), bytes.begin(), bytes.end());
         return true;
     }
-    bool Meta(int32_t time, uint8_t type, const std::vector<uint8_t>& data) {
+    bool WriteMetaText(int32_t time, uint8_t type, const std::vector<uint8_t>& data) {
         if (data.size() > kMidiVarLenMaxValue || !Delta(time))
             return false;
         events_.push_back(kMeta);
         events_.push_back(type);
-        VarLen(static_cast<uint32_t>(data.size()));
+        WriteVarLen(static_cast<uint32_t>(data.size()));
         events_.insert(events_.end(), data.begin(), data.end());
         return true;
     }
     // "MTrk", the length and the events, with the end of the track.
-    bool AppendTo(std::vector<uint8_t>& out, int32_t end) {
-        if (!Meta(std::max(end, last_), kMetaEndOfTrack, {}))
+    bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) {
+        if (!WriteMetaText(std::max(end, last_), kMetaEndOfTrack, {}))
             return false;
         const auto length = static_cast<uint32_t>(events_.size());
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
@@ -113,11 +117,11 @@ private:
         const int64_t delta = std::max<int64_t>(0, static_cast<int64_t>(time) - last_);
         if (delta > kMidiVarLenMaxValue)
             return false;
-        VarLen(static_cast<uint32_t>(delta));
+        WriteVarLen(static_cast<uint32_t>(delta));
         last_ = std::max(last_, time);
         return true;
     }
-    void VarLen(uint32_t value) {
+    void WriteVarLen(uint32_t value) {
         uint8_t bytes[kMidiVarLenMaxBytes];
         events_.insert(events_.end(), bytes, bytes + WriteMidiVarLen(value, bytes));
     }
@@ -205,22 +209,22 @@ public:
             const int16_t channel = LoadRoute(routes.front()).channel;
             const int slot = channel / kMidiPortChannels;
             if (channel >= 0 && (options_.hostSlots >> slot & 1) != 0) {
-                if (!track_.Meta(0, kMetaDeviceName, TextBytes(VirtualInstrumentDeviceName(slot))))
+                if (!track_.WriteMetaText(0, kMetaDeviceName, TextBytes(VirtualInstrumentDeviceName(slot))))
                     return false;
             } else if (channel >= 0 && DescribeChannelDevices(channel, devices, false, false) &&
-                       !track_.Meta(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
+                       !track_.WriteMetaText(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
                 return false;
         }
-        if (!name.empty() && !track_.Meta(0, kMetaTrackName, TextBytes(name)))
+        if (!name.empty() && !WriteTrackNameMeta(name))
             return false;
-        if (conductor_ && !track_.Meta(0, kMetaTempo, TempoBytes(tempo_)))
+        if (conductor_ && !WriteTempoMeta(0))
             return false;
         for (int16_t route : routes) {
             const PlaybackRoute record = LoadRoute(route);
             RouteState& state = states_[route];
             state.channel = static_cast<uint8_t>(std::max<int16_t>(record.channel, 0) & 0x0F);
             state.level = ClampMidiDataByte(GetDocOptions().playbackT50W5);
-            if (options_.sendSetup && !Patch(state, 0, record.patch))
+            if (options_.sendSetup && !WritePatchChange(state, 0, record.patch))
                 return false;
             if (!ChannelSettings(state, record.channel))
                 return false;
@@ -233,24 +237,31 @@ public:
         if (p.kind == PP_MEASURE || p.kind == PP_TEMPO || p.kind == PP_TEMPOCHANGE)
             return !conductor_ || Conduct(p);
         const auto it = states_.find(p.route);
-        return it == states_.end() || Play(it->second, p);
+        return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
 
-    bool AppendTo(std::vector<uint8_t>& out, int32_t end) { return track_.AppendTo(out, end); }
+    bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) { return track_.WriteEndOfTrack(out, end); }
 
 private:
     bool Conduct(const PLAYPACKET& p) {
-        if (p.kind != PlayPacketKind::PP_MEASURE) {
-            double next = p.Long14();
-            if (p.kind == PlayPacketKind::PP_TEMPOCHANGE && p.ValueMode() == PlayPacketFlag::kPerMille)
-                next = std::trunc(next * tempo_ / 1000);
-            else if (p.ValueMode() != PlayPacketFlag::kAbsolute)
-                next += std::round(tempo_);
-            if (next < 1)
-                return true;
-            tempo_ = next;
-            return track_.Meta(p.time, kMetaTempo, TempoBytes(tempo_));
-        }
+        return p.kind == PlayPacketKind::PP_MEASURE ? WriteMeasureSignatures(p) : WriteTempoChange(p);
+    }
+
+    // A tempo packet: the new rate, absolute, added or per mille of the rate in effect; below 1 it is not taken.
+    bool WriteTempoChange(const PLAYPACKET& p) {
+        double next = p.Long14();
+        if (p.kind == PlayPacketKind::PP_TEMPOCHANGE && p.ValueMode() == PlayPacketFlag::kPerMille)
+            next = std::trunc(next * tempo_ / 1000);
+        else if (p.ValueMode() != PlayPacketFlag::kAbsolute)
+            next += std::round(tempo_);
+        if (next < 1)
+            return true;
+        tempo_ = next;
+        return WriteTempoMeta(p.time);
+    }
+
+    // Where a measure starts as it plays: its markers, and its time and key signatures where they change.
+    bool WriteMeasureSignatures(const PLAYPACKET& p) {
         if (p.value1 < 1 || p.value1 > MSPEC::CountMeasures())
             return true;
         // A measure's markers where it starts, each time it plays.
@@ -261,7 +272,7 @@ private:
         std::vector<uint8_t> bytes;
         if ((ts.beats != lastTime_.beats || ts.beatDuration != lastTime_.beatDuration || ts.flags != lastTime_.flags) &&
             TimeSigBytes(ts, bytes)) {
-            if (!track_.Meta(p.time, kMetaTimeSig, bytes))
+            if (!WriteTimeSigMeta(p.time, bytes))
                 return false;
             lastTime_ = ts;
         }
@@ -274,10 +285,26 @@ private:
         const auto count = static_cast<int8_t>(key & 0xFF);
         if (key >= kNoKeyWritten || (!minor && (key >> 8) != kKeyMajor) || std::abs(count) > kMostAccidentals)
             return true;
-        return track_.Meta(p.time, kMetaKeySig, {static_cast<uint8_t>(count), uint8_t{minor ? kKeyMinor : kKeyMajor}});
+        return WriteKeySigMeta(p.time, count, minor);
     }
 
-    bool Channel(const RouteState& state, int32_t time, uint8_t status, std::initializer_list<uint8_t> data) {
+    bool WriteTempoMeta(int32_t time) { return track_.WriteMetaText(time, kMetaTempo, TempoBytes(tempo_)); }
+    bool WriteTimeSigMeta(int32_t time, const std::vector<uint8_t>& bytes) {
+        return track_.WriteMetaText(time, kMetaTimeSig, bytes);
+    }
+    bool WriteKeySigMeta(int32_t time, int8_t sharps, bool minor) {
+        return track_.WriteMetaText(time, kMetaKeySig,
+                                    {static_cast<uint8_t>(sharps), uint8_t{minor ? kKeyMinor : kKeyMajor}});
+    }
+    bool WriteTrackNameMeta(const std::string& name) {
+        return track_.WriteMetaText(0, kMetaTrackName, TextBytes(name));
+    }
+    bool WriteMarkerMeta(int32_t time, const std::string& name) {
+        return track_.WriteMetaText(time, kMetaMarker, TextBytes(name));
+    }
+
+    bool WriteChannelMessage(const RouteState& state, int32_t time, uint8_t status,
+                             std::initializer_list<uint8_t> data) {
         std::vector<uint8_t> bytes{static_cast<uint8_t>(status | state.channel)};
         bytes.insert(bytes.end(), data);
         return track_.Event(time, bytes);
@@ -290,27 +317,27 @@ private:
         ChannelSetupControllers c;
         if (!GetChannelSetupControllers(channel, c))
             return true;
-        return (!c.volumeOn || Channel(state, 0, 0xB0, {kVolume, c.volume})) &&
-               (!c.panOn || Channel(state, 0, 0xB0, {kPan, c.pan})) &&
-               (!c.reverbOn || (Channel(state, 0, 0xB0, {kEffectType, kReverbEffect}) &&
-                                Channel(state, 0, 0xB0, {kReverb, c.reverb})));
+        return (!c.volumeOn || WriteChannelMessage(state, 0, 0xB0, {kVolume, c.volume})) &&
+               (!c.panOn || WriteChannelMessage(state, 0, 0xB0, {kPan, c.pan})) &&
+               (!c.reverbOn || (WriteChannelMessage(state, 0, 0xB0, {kEffectType, kReverbEffect}) &&
+                                WriteChannelMessage(state, 0, 0xB0, {kReverb, c.reverb})));
     }
 
-    bool Patch(const RouteState& state, int32_t time, const ScvPatch& p) {
+    bool WritePatchChange(const RouteState& state, int32_t time, const ScvPatch& p) {
         const uint8_t type = p.GetType();
         if ((type == PatchType::kBankMsbLsb || type == PatchType::kBankMsb) &&
-            !Channel(state, time, 0xB0, {kControllerBankMsb, p.GetBankMSB()}))
+            !WriteChannelMessage(state, time, 0xB0, {kControllerBankMsb, p.GetBankMSB()}))
             return false;
         if ((type == PatchType::kBankMsbLsb || type == PatchType::kBankLsb) &&
-            !Channel(state, time, 0xB0, {kControllerBankLsb, p.GetBankLSB()}))
+            !WriteChannelMessage(state, time, 0xB0, {kControllerBankLsb, p.GetBankLSB()}))
             return false;
         if (type == PatchType::kExtraProgram &&
-            !Channel(state, time, 0xC0, {static_cast<uint8_t>(p.GetBankLSB() & 0x7F)}))
+            !WriteChannelMessage(state, time, 0xC0, {static_cast<uint8_t>(p.GetBankLSB() & 0x7F)}))
             return false;
-        return Channel(state, time, 0xC0, {static_cast<uint8_t>(p.GetProgram() & 0x7F)});
+        return WriteChannelMessage(state, time, 0xC0, {static_cast<uint8_t>(p.GetProgram() & 0x7F)});
     }
 
-    bool Play(RouteState& state, const PLAYPACKET& p) {
+    bool WritePlayPacketEvent(RouteState& state, const PLAYPACKET& p) {
         using namespace PlayPacketKind;
         const bool absolute = p.ValueMode() == PlayPacketFlag::kAbsolute;
         switch (p.kind) {
@@ -330,7 +357,8 @@ private:
                                p.value2,
                            1, 127);
             state.held.push_back({static_cast<uint8_t>(p.value1), static_cast<uint8_t>(key)});
-            return Channel(state, p.time, 0x90, {static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
+            return WriteChannelMessage(state, p.time, 0x90,
+                                       {static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
         }
         case PP_NOTEOFF: {
             const auto it = std::find_if(state.held.begin(), state.held.end(), [&](const HeldNote& n) {
@@ -340,29 +368,32 @@ private:
                 return true;
             const uint8_t key = it->soundingKey;
             state.held.erase(it);
-            return Channel(state, p.time, 0x80, {key, 0});
+            return WriteChannelMessage(state, p.time, 0x80, {key, 0});
         }
         case PP_CONTROLLER: {
             if (p.value1 < 0 || p.value1 > 127)
                 return true;
             const uint8_t value = ClampMidiDataByte(absolute ? p.value2 : state.controllers[p.value1] + p.value2);
             state.controllers[p.value1] = value;
-            return Channel(state, p.time, 0xB0, {static_cast<uint8_t>(p.value1), value});
+            return WriteChannelMessage(state, p.time, 0xB0, {static_cast<uint8_t>(p.value1), value});
         }
         case PP_PATCH: {
             ScvPatch next;
             next.SetWords(p.value1, p.value2);
-            return Patch(state, p.time, next);
+            return WritePatchChange(state, p.time, next);
         }
         case PP_PRESSURE:
             state.pressure = ClampMidiDataByte(absolute ? p.value1 : state.pressure + p.value1);
-            return Channel(state, p.time, 0xD0, {static_cast<uint8_t>(state.pressure)});
+            return WriteChannelMessage(state, p.time, 0xD0, {static_cast<uint8_t>(state.pressure)});
         case PP_PITCHWHEEL:
             state.wheel = ClampPitchWheel(absolute ? p.value1 : state.wheel + p.value1);
-            return Channel(state, p.time, 0xE0,
-                           {static_cast<uint8_t>(state.wheel & 0x7F), static_cast<uint8_t>(state.wheel >> 7)});
+            return WriteChannelMessage(
+                state, p.time, 0xE0,
+                {static_cast<uint8_t>(state.wheel & 0x7F), static_cast<uint8_t>(state.wheel >> 7)});
+        case PP_RAWMIDI:
+            return WriteRawEvent(state, p);
         case PP_SYSEX:
-            return SysEx(p);
+            return WriteSysExEvent(p);
         default:
             return true;
         }
@@ -375,15 +406,28 @@ private:
         for (int i = 0; i < markers_.GetSize(); ++i) {
             std::string name;
             if (markers_[i].measure == measure && LoadMarkerName(markers_[i].bookmark, name) &&
-                !track_.Meta(time, kMetaMarker, TextBytes(name)))
+                !WriteMarkerMeta(time, name))
                 return false;
         }
         return true;
     }
 
+    // A raw message of up to three bytes (its count holds the status byte): a channel message goes out on the route's
+    // channel, as playback sends it. Status 255 only changes the route's further channels and writes nothing.
+    bool WriteRawEvent(const RouteState& state, const PLAYPACKET& p) {
+        const auto status = static_cast<uint8_t>(p.value1 & 0xFF);
+        if (status == kNoRawStatus || status < kFirstStatus)
+            return true;
+        const int length = std::clamp<int>(p.count, 1, kMostRawBytes);
+        const uint8_t all[kMostRawBytes] = {
+            status < kSysExStatus ? static_cast<uint8_t>((status & kChannelKindMask) | state.channel) : status,
+            static_cast<uint8_t>(p.value2 & 0x7F), static_cast<uint8_t>(p.value3 & 0x7F)};
+        return track_.Event(p.time, std::vector<uint8_t>(all, all + length));
+    }
+
     // A system-exclusive message in slices: the first (or only) slice starts the bytes and their time, the last (or
     // only) one writes the message.
-    bool SysEx(const PLAYPACKET& p) {
+    bool WriteSysExEvent(const PLAYPACKET& p) {
         const uint16_t slice = p.flags & PlayPacketFlag::kSlicePositionMask;
         if (slice == PlayPacketFlag::kSliceSingle || slice == PlayPacketFlag::kSliceFirst) {
             sysex_.SetSize(0);
@@ -434,8 +478,9 @@ int BuildMidiTrackList(SCVLIST<TrackListElement>& list, const std::vector<PLAYPA
     list.SetSize(0);
     std::vector<TrackListElement> found;
     for (const PLAYPACKET& p : spool) {
-        // Each route that plays notes or channel data, and that reaches a channel, has a track.
-        if (p.kind < PlayPacketKind::PP_NOTEOFF || LoadRoute(p.route).channel < 0)
+        // Each route that plays notes, channel data or raw messages, and that reaches a channel, has a track.
+        const bool plays = p.kind >= PlayPacketKind::PP_NOTEOFF || p.kind == PlayPacketKind::PP_RAWMIDI;
+        if (!plays || LoadRoute(p.route).channel < 0)
             continue;
         const TrackListElement element{p.route, MidiTrackKind::kPlain};
         if (std::find(found.begin(), found.end(), element) == found.end())
@@ -528,7 +573,7 @@ int WriteMidiTrackFromSpool(int track, MidiWriteJob& job) {
         if (!writer.Add(p))
             return MensorError::OutputNotWritten;
     std::vector<uint8_t> bytes;
-    if (!writer.AppendTo(bytes, job.end))
+    if (!writer.WriteEndOfTrack(bytes, job.end))
         return MensorError::OutputNotWritten;
     job.bytes.insert(job.bytes.end(), bytes.begin(), bytes.end());
     return 0;

@@ -415,3 +415,44 @@ TEST_F(MidiFileWriterTest, TrackListIsOrderedMatchTrackFirstThenByRoute) {
     EXPECT_EQ(list[0].id, 1);
     EXPECT_EQ(list[1].id, 3);
 }
+
+// A raw MIDI message of an expression goes out on its route's channel with as many bytes as it counts; the raw
+// message that only sets a route's further channels writes nothing.
+TEST_F(MidiFileWriterTest, RawMessagesAreWrittenOnTheRoutesChannel) {
+    PlaybackRoute record;
+    record.channel = 2;
+    ASSERT_TRUE(SaveRoute(0, record));
+    struct Case {
+        const char* what;
+        int16_t status, data1, data2;
+        uint8_t count;
+        const char* expected;
+    };
+    const Case cases[] = {{"a controller of another channel", 0xB5, 7, 100, 3, "00 B2 07 64"},
+                          {"a program change of two bytes", 0xC0, 5, 0, 2, "00 C2 05 "},
+                          {"the route's further channels", 0xFF, 3, 254, 3, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLAYPACKET_LIST packets;
+        PLAYPACKET raw;
+        raw.kind = PlayPacketKind::PP_RAWMIDI;
+        raw.value1 = c.status;
+        raw.value2 = c.data1;
+        raw.value3 = c.data2;
+        raw.count = c.count;
+        packets.Append(raw);
+        MidiExportOptions options;
+        options.sendSetup = false;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildStandardMidiFile(packets, options, bytes));
+        const std::string hex = Hex(bytes);
+        // The route's track: "MTrk", its length, then the message and the end of the track.
+        const size_t track = hex.rfind("4D 54 72 6B");
+        ASSERT_NE(track, std::string::npos);
+        const std::string events = hex.substr(track + std::string("4D 54 72 6B 00 00 00 00 ").size());
+        if (c.expected)
+            EXPECT_EQ(events.rfind(c.expected, 0), 0u) << events;
+        else
+            EXPECT_EQ(events, "00 FF 2F 00");
+    }
+}
