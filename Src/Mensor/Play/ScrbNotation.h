@@ -36,6 +36,8 @@ NotationOptions& GetNotationOptions();
 int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeSig& timeSig, bool dotsAllowed,
                           bool restMode);
 
+// True when no valid entry of the graph is a note.
+bool AllEntriesAreRests(const TGRAF& graph);
 // The notes of a notated graph spelled in the key: each MIDI key takes the spelling its chromatic step has in the key,
 // then the chromatic spelling tables decide between the neighbours.
 void SpellNotes(TGRAF& graph, const KeySigInfo& key);

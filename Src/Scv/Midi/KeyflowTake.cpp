@@ -286,11 +286,11 @@ void KeyflowTake::BuildChannelFilter() {
             ChannelFilter[entry.channel >= 0 && entry.channel < kTakeChannels ? entry.channel : 0] = 1;
         return;
     }
-    if (options_.inputChannel == 0) {
+    if (options_.KeyflowInputChannel == 0) {
         ChannelFilter.fill(1);
         return;
     }
-    const int n = options_.inputChannel - 1;
+    const int n = options_.KeyflowInputChannel - 1;
     ChannelFilter[n >= 0 && n < kTakeChannels ? n : 0] = 1;
 }
 
@@ -325,27 +325,27 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     BuildChannelFilter();
     continuousData_.clear();
     tempos_.clear();
-    noteCount_ = 0;
+    NoteCount = 0;
     heldCount_ = carriedCount_ = toInsertCount_ = 0;
-    pendingTrigger_ = false;
+    PendingTrigger = false;
 
     beatStarted_ = false;
-    takeOrigin_ = 0;
-    nextBeatTime_ = nextClickTime_ = 0;
-    lastTapTime_ = lastTapPosition_ = 0;
-    slopeTicks_ = slopeMdur_ = 0;
+    TakeOrigin = 0;
+    NextBeatTime = nextClickTime_ = 0;
+    LastTapTime = LastTapPosition = 0;
+    SlopeTicks = SlopeMDUR = 0;
     if (options_.TapBeatDuration < 1)
         options_.TapBeatDuration = QUARTER;
     if (options_.TapSubdivision < 1)
         options_.TapSubdivision = options_.TapBeatDuration;
     if (!options_.TriggerSet)
         options_.workingSubdivision = static_cast<int16_t>(options_.TapSubdivision);
-    const int32_t tempo = std::max<int32_t>(1, options_.tempo);
+    const int32_t tempo = std::max<int32_t>(1, options_.KeyflowTempo);
     // On another device's MIDI clock and on the tap clock the driver counts in EDU: a beat is its duration.
-    beatInterval_ = source == BeatSourceKind::kExternalSync || recordsTempo_
-                        ? int32_t{options_.TapBeatDuration}
-                        : kDriverClockResolution * kTicksPerMinute / tempo;
-    halfSubdivisionTicks_ = beatInterval_ * options_.TapSubdivision / options_.TapBeatDuration / 2;
+    BeatInterval = source == BeatSourceKind::kExternalSync || recordsTempo_
+                       ? int32_t{options_.TapBeatDuration}
+                       : kDriverClockResolution * kTicksPerMinute / tempo;
+    HalfSubdivisionTicks = BeatInterval * options_.TapSubdivision / options_.TapBeatDuration / 2;
 
     MeasureDuration = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
     // A count-off of the click source: the first recorded measure starts after it on the beat grid, and what is
@@ -353,8 +353,8 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
     MeasureStart = countIn * MeasureDuration;
     MeasureEnd = MeasureStart + MeasureDuration;
-    countOffTicks_ = MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn * beatInterval_;
-    // Played along, the count-off is measured on the playback's beats (ProcessNextEvent).
+    countOffTicks_ = MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn * BeatInterval;
+    // Played along, the count-off is measured on the playback's beats (ProcessNextTakeEvent).
     if (playAlong_)
         countOffTicks_ = 0;
 }
@@ -366,13 +366,13 @@ void KeyflowTake::OnPlaybackBeat(int32_t time, int32_t length) {
     if (first)
         StartBeat(time);
     // Each playback beat has the length of its time signature's beat.
-    AddTapBeats(time - takeOrigin_, first, lastBeatLength_);
+    AddTapBeats(time - TakeOrigin, first, lastBeatLength_);
     lastBeatLength_ = length > 0 ? length : options_.TapBeatDuration;
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
     beatStarted_ = true;
-    takeOrigin_ = time;
+    TakeOrigin = time;
 }
 
 bool KeyflowTake::Receive(const MIDIPACKET& packet) {
@@ -413,8 +413,8 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         const int trigger = FindTempoTrigger(options_, packet, true);
         if (trigger >= 0) {
             pending_ = options_.triggers[static_cast<size_t>(trigger)];
-            pendingTrigger_ = pending_.beatDuration > 0 && pending_.subdivision > 0;
-            if (pendingTrigger_)
+            PendingTrigger = pending_.beatDuration > 0 && pending_.subdivision > 0;
+            if (PendingTrigger)
                 options_.TapSubdivision = pending_.subdivision;
             return true;
         }
@@ -422,12 +422,12 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
     if (source_ == BeatSourceKind::kTap && MatchEventPattern(options_.tapPattern, packet, true)) {
         if (!beatStarted_)
             StartBeat(t);
-        AddTapBeats(t - takeOrigin_, t == takeOrigin_);
-        if (pendingTrigger_) {
+        AddTapBeats(t - TakeOrigin, t == TakeOrigin);
+        if (PendingTrigger) {
             options_.workingSubdivision = pending_.subdivision;
             options_.TapBeatDuration = pending_.beatDuration;
             options_.TriggerSet = 1;
-            pendingTrigger_ = false;
+            PendingTrigger = false;
         }
         return true;
     }
@@ -443,12 +443,12 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         if (!beatStarted_ || !ChannelFilter[ChannelOf(packet)])
             return false;
         // Notes before the first recorded beat count only within half a subdivision of it.
-        if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
+        if (t - TakeOrigin < countOffTicks_ - HalfSubdivisionTicks)
             return false;
     }
     MIDIPACKET& slot = events_[eventWrite_];
     slot = packet;
-    slot.time = t - takeOrigin_;
+    slot.time = t - TakeOrigin;
     eventWrite_ = Next(eventWrite_);
     events_[eventWrite_].time = kNoTime;
     // A full ring loses its oldest waiting event.
@@ -479,16 +479,16 @@ void KeyflowTake::ScheduleBeats(int32_t now) {
     // Beats a second ahead of the clock: an event waits only for the beat after it. Another device's clock cannot
     // be foreseen: its beats come as it reaches them.
     const int32_t ahead = source_ == BeatSourceKind::kExternalSync || recordsTempo_ ? 0 : kDriverClockResolution;
-    while (nextBeatTime_ <= now - takeOrigin_ + ahead) {
-        if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
+    while (NextBeatTime <= now - TakeOrigin + ahead) {
+        if (!AddTapBeats(NextBeatTime, NextBeatTime == 0))
             break;
-        nextBeatTime_ += beatInterval_;
+        NextBeatTime += BeatInterval;
     }
     // A click that found the queue full goes out on a later pass.
-    while (score_.sendClick && nextClickTime_ < nextBeatTime_) {
-        if (!score_.sendClick(nextClickTime_ + takeOrigin_, nextClickTime_ + beatInterval_ + takeOrigin_))
+    while (score_.sendClick && nextClickTime_ < NextBeatTime) {
+        if (!score_.sendClick(nextClickTime_ + TakeOrigin, nextClickTime_ + BeatInterval + TakeOrigin))
             break;
-        nextClickTime_ += beatInterval_;
+        nextClickTime_ += BeatInterval;
     }
 }
 
@@ -501,12 +501,12 @@ bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
         if (Next(start) == beatRead_)
             return false;
         beats_[start] = {time, 0, 1};
-        lastTapPosition_ = 0;
+        LastTapPosition = 0;
         beatWrite_ = Next(start);
     } else {
-        const int32_t f = (time - lastTapTime_) / e;
+        const int32_t f = (time - LastTapTime) / e;
         int at = start;
-        beats_[at] = {time - f * (e - 1) - f / 2, lastTapPosition_ + d - (d / e) * (e - 1), 0};
+        beats_[at] = {time - f * (e - 1) - f / 2, LastTapPosition + d - (d / e) * (e - 1), 0};
         for (int32_t k = 1; k < e; ++k) {
             const int previous = at;
             at = Next(at);
@@ -525,10 +525,10 @@ bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
             beatWrite_ = start;
             return false;
         }
-        lastTapPosition_ += d;
+        LastTapPosition += d;
     }
     beats_[beatWrite_] = {kNoTime, kNoTime, 0};
-    lastTapTime_ = time;
+    LastTapTime = time;
     return true;
 }
 
@@ -540,8 +540,8 @@ int KeyflowTake::WaitingBeats() const {
     return (beatWrite_ - beatRead_ + kTakeRingSize) % kTakeRingSize;
 }
 
-bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
-    if (slopeTicks_ == 0 || slopeMdur_ == 0)
+bool KeyflowTake::ProcessNextTakeEvent(bool extrapolate) {
+    if (SlopeTicks == 0 || SlopeMDUR == 0)
         extrapolate = false;
     if (IsTerminator(beatRead_))
         return false;
@@ -552,10 +552,10 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
             beatRead_ = q;
         q = Next(q);
         if (!IsTerminator(q)) {
-            slopeTicks_ = beats_[q].Time - beats_[beatRead_].Time;
-            slopeMdur_ = beats_[q].Position - beats_[beatRead_].Position;
+            SlopeTicks = beats_[q].Time - beats_[beatRead_].Time;
+            SlopeMDUR = beats_[q].Position - beats_[beatRead_].Position;
         } else if (extrapolate && Next(q) != beatRead_) {
-            beats_[q] = {beats_[beatRead_].Time + slopeTicks_, beats_[beatRead_].Position + slopeMdur_, 1};
+            beats_[q] = {beats_[beatRead_].Time + SlopeTicks, beats_[beatRead_].Position + SlopeMDUR, 1};
             beatWrite_ = Next(q);
             beats_[beatWrite_] = {kNoTime, kNoTime, 0};
         } else {
@@ -568,7 +568,7 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     const bool noteOff = IsNoteOffEvent(event);
     if (!noteOff)
         while (s.Position >= MeasureEnd)
-            Commit(false);
+            CommitTakeMeasure(false);
 
     const int32_t dT = beats_[q].Time - s.Time, dP = beats_[q].Position - s.Position;
     const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.Time) / dT) - dP / 2;
@@ -592,10 +592,10 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
         datum.time = std::max(position, 0);
         continuousData_.push_back(datum);
     } else if (!noteOff) {
-        if (noteCount_ < kTakeNoteSlots - 1) {
-            entry = static_cast<int16_t>(noteCount_);
+        if (NoteCount < kTakeNoteSlots - 1) {
+            entry = static_cast<int16_t>(NoteCount);
             ++SoundingCount[channel];
-            SCRBRECORD& r = notes_[noteCount_];
+            SCRBRECORD& r = notes_[NoteCount];
             r.Clear();
             r.attack = std::max(position, 0);
             r.performedAttack = position;
@@ -604,7 +604,7 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
             r.flags = ScrbFlag::kInUse;
             r.channel = static_cast<uint8_t>(channel);
             r.velocity = event.data[1];
-            ++noteCount_;
+            ++NoteCount;
             SetEndMarker();
         }
     } else if (noteOff && entry >= 0) {
@@ -625,7 +625,7 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
 }
 
 void KeyflowTake::SetEndMarker() {
-    SCRBRECORD& end = notes_[noteCount_];
+    SCRBRECORD& end = notes_[NoteCount];
     end.Clear();
     end.attack = end.release = kNoTime;
 }
@@ -703,7 +703,7 @@ void KeyflowTake::WriteContinuousData() {
     continuousData_.clear();
 }
 
-void KeyflowTake::Commit(bool partial) {
+void KeyflowTake::CommitTakeMeasure(bool partial) {
     std::copy_n(carried_.begin(), carriedCount_, toInsert_.begin());
     toInsertCount_ = carriedCount_;
     carriedCount_ = 0;
@@ -713,7 +713,7 @@ void KeyflowTake::Commit(bool partial) {
         score_.writeTempos(currentMeasure_, tempos_);
     tempos_.clear();
 
-    if (noteCount_ > 0) {
+    if (NoteCount > 0) {
         // Notes still sounding end at the bar line, and go on tied in the next measure when asked.
         for (int c = 0; c < kTakeChannels; ++c) {
             for (int k = 0; SoundingCount[c] > 0 && k < kTakeKeys; ++k) {
@@ -750,7 +750,7 @@ void KeyflowTake::Commit(bool partial) {
     }
     ClearNoteList(notes_);
     ClearNoteList(split_);
-    noteCount_ = 0;
+    NoteCount = 0;
     if (partial)
         return;
 
@@ -771,33 +771,33 @@ void KeyflowTake::Commit(bool partial) {
         score_.measureStarted(currentMeasure_);
 
     // Held notes go on from the bar line, the last stored first.
-    while (heldCount_ > 0 && noteCount_ < kTakeNoteSlots - 1) {
+    while (heldCount_ > 0 && NoteCount < kTakeNoteSlots - 1) {
         const HeldPair pair = held_[--heldCount_];
-        SCRBRECORD& r = notes_[noteCount_];
+        SCRBRECORD& r = notes_[NoteCount];
         r.Clear();
         r.key = pair.key;
         r.notationKey = pair.key;
         r.channel = pair.channel;
         r.flags = ScrbFlag::kInUse | ScrbFlag::kTiedFromPrevious;
-        SoundingNoteTable[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(noteCount_);
+        SoundingNoteTable[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(NoteCount);
         ++SoundingCount[pair.channel];
-        ++noteCount_;
+        ++NoteCount;
     }
     heldCount_ = 0;
     // Notes released after the bar line are carried on by what is left of them.
-    while (toInsertCount_ > 0 && noteCount_ < kTakeNoteSlots - 1) {
+    while (toInsertCount_ > 0 && NoteCount < kTakeNoteSlots - 1) {
         const SCRBRECORD carried = toInsert_[--toInsertCount_];
-        SCRBRECORD& r = notes_[noteCount_];
+        SCRBRECORD& r = notes_[NoteCount];
         r = carried;
         r.attack = r.performedAttack = 0;
         if (carried.release > MeasureDuration) {
-            CarryNoteOver(carried.release, noteCount_, MeasureDuration);
+            CarryNoteOver(carried.release, NoteCount, MeasureDuration);
             r.release = MeasureDuration;
         } else {
             r.release = carried.release;
         }
         r.performedRelease = r.release;
-        ++noteCount_;
+        ++NoteCount;
     }
     toInsertCount_ = 0;
     SetEndMarker();
@@ -806,7 +806,7 @@ void KeyflowTake::Commit(bool partial) {
 void KeyflowTake::Process(bool final) {
     bool extrapolate = final;
     while (eventRead_ != eventWrite_) {
-        if (ProcessNextEvent(extrapolate))
+        if (ProcessNextTakeEvent(extrapolate))
             continue;
         if (!extrapolate)
             break;
@@ -815,9 +815,9 @@ void KeyflowTake::Process(bool final) {
     if (!final)
         return;
     while (!IsTerminator(beatRead_) && beats_[beatRead_].Position >= MeasureEnd)
-        Commit(false);
+        CommitTakeMeasure(false);
     if (!IsTerminator(beatRead_))
-        Commit(true);
+        CommitTakeMeasure(true);
 }
 
 void QuantiseTakeMeasure(ScrbList& notes, int16_t measure, int32_t duration, const TimeSig& ts) {

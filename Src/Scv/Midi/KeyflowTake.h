@@ -59,14 +59,14 @@ struct KeyflowOptions {
     int16_t SplitPoint = 60;
     // Where the hand model of a take split by hands starts, and the widest span of one hand.
     SplitOptions hands;
-    int16_t tempo = 96;
-    int16_t useTempo = 0;
+    int16_t KeyflowTempo = 96;
+    int16_t UseKeyflowTempo = 0;
     int16_t TapBeatDuration = QUARTER;
     int32_t TapSubdivision = SIXTEENTH;
     int16_t workingSubdivision = 2;
     int16_t TriggerSet = 0;
     int32_t StartEventKind = 3;
-    int16_t inputChannel = 0;
+    int16_t KeyflowInputChannel = 0;
     bool FollowTake = true;
     bool TieOverBarlines = false;
     bool ShowRecordingWindow = false;
@@ -227,8 +227,8 @@ private:
     bool AddTapBeats(int32_t time, bool first, int32_t d = 0);
     bool AcceptsContinuousData(const MIDIPACKET& packet) const;
     void BuildChannelFilter();
-    bool ProcessNextEvent(bool extrapolate);
-    void Commit(bool partial);
+    bool ProcessNextTakeEvent(bool extrapolate);
+    void CommitTakeMeasure(bool partial);
     void CarryNoteOver(int32_t position, int note, int32_t duration);
     void FillBeatList(int32_t duration) const;
     void WriteInputMapMeasures();
@@ -260,7 +260,7 @@ private:
     std::vector<MIDIPACKET> continuousData_;
     std::vector<MIDIPACKET> tempos_;
     std::vector<INPUTMAP_INFO> inputMap_;
-    int noteCount_ = 0;
+    int NoteCount = 0;
 
     struct HeldPair {
         uint8_t key, channel;
@@ -270,15 +270,15 @@ private:
     std::array<SCRBRECORD, kTakeCarryLimit> carried_{}, toInsert_{};
     int carriedCount_ = 0, toInsertCount_ = 0;
 
-    bool pendingTrigger_ = false;
+    bool PendingTrigger = false;
     TempoTrigger pending_{};
     bool beatStarted_ = false;
-    int32_t takeOrigin_ = 0;
-    int32_t nextBeatTime_ = 0, beatInterval_ = 0, nextClickTime_ = 0;
-    int32_t lastTapTime_ = 0, lastTapPosition_ = 0;
-    int32_t slopeTicks_ = 0, slopeMdur_ = 0;
+    int32_t TakeOrigin = 0;
+    int32_t NextBeatTime = 0, BeatInterval = 0, nextClickTime_ = 0;
+    int32_t LastTapTime = 0, LastTapPosition = 0;
+    int32_t SlopeTicks = 0, SlopeMDUR = 0;
     int32_t MeasureStart = 0, MeasureEnd = 0, MeasureDuration = 0;
-    int32_t halfSubdivisionTicks_ = 0, countOffTicks_ = 0;
+    int32_t HalfSubdivisionTicks = 0, countOffTicks_ = 0;
 };
 
 struct TimeSig;

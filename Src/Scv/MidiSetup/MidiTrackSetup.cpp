@@ -721,8 +721,9 @@ bool RunMidiImportChecksDialog(HWND parent) {
 
 namespace {
 
-// The import shows the dialog over the main window when the set-up mode asks for it.
-bool RunTrackSetupForImport(MidiFile& file, int trackCount) {
+// The import shows the track set-up dialog over the main window when the set-up mode asks for it (its track count
+// shown in item 4); true on OK.
+bool RunMidiTrackDialog(MidiFile& file, int trackCount) {
     return TrackSetupDialog(file, trackCount).Run(GetUiService().MainWindow());
 }
 
@@ -736,7 +737,7 @@ bool AskKeyForImport(uint16_t& keyWord, int measure, bool firstMeasure) {
 
 const GlobalReset trackSetupRegistered(
     [] {
-        SetTrackSetupDialogRunner(RunTrackSetupForImport);
+        SetTrackSetupDialogRunner(RunMidiTrackDialog);
         SetKeyQuestionRunner(AskKeyForImport);
         SetPasteOptionsRunner(AskPasteOptions);
     },

@@ -81,8 +81,8 @@ bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t
     countOff.always = true;
     request.countOff = take.RecordsTempo() ? CountOffRecord{} : countOff;
     // The take's own tempo holds for the whole take.
-    if (options.useTempo && !take.RecordsTempo()) {
-        request.fixedTempo = TempoFromBeatsPerMinute(std::max<int16_t>(options.tempo, 1),
+    if (options.UseKeyflowTempo && !take.RecordsTempo()) {
+        request.fixedTempo = TempoFromBeatsPerMinute(std::max<int16_t>(options.KeyflowTempo, 1),
                                                      std::max<int16_t>(options.TapBeatDuration, 1), nullptr);
         request.tempoChanges = false;
     }

@@ -297,7 +297,7 @@ TEST_F(KeyflowTakeTest, TheInputFilterLeavesItsKindsOut) {
 
 TEST_F(KeyflowTakeTest, OnlyTheChosenInputChannelIsRecorded) {
     KeyflowOptions options = TapOptions();
-    options.inputChannel = 3;
+    options.KeyflowInputChannel = 3;
     Begin(options, BeatSourceKind::kTap);
     Play(Merge(
         Taps(6),
@@ -455,7 +455,7 @@ TEST_F(KeyflowTakeTest, NothingBeforeTheFirstTap) {
 TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
     KeyflowOptions options;
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
-    options.tempo = 120;
+    options.KeyflowTempo = 120;
     Begin(options, BeatSourceKind::kClick);
     // The take's own empty event (at driver time 7000) starts the beat; the clock then runs past the notes.
     clickRoom = 2;
@@ -486,7 +486,7 @@ TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
 TEST_F(KeyflowTakeTest, ClickSourceCountsOffFirst) {
     KeyflowOptions options;
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
-    options.tempo = 120;
+    options.KeyflowTempo = 120;
     Begin(options, BeatSourceKind::kClick, 0, 1);
     Play({{0, 0, 0, 0}}, false);
     take.ScheduleBeats(5000);
@@ -599,7 +599,7 @@ TEST_F(KeyflowTakeTest, TempoRecordingTurnsTheTapsIntoTempoChanges) {
     KeyflowOptions options;
     SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
     // The notes are recorded from the first input channel only.
-    options.inputChannel = 1;
+    options.KeyflowInputChannel = 1;
     Begin(options, BeatSourceKind::kTempoRecording);
     ASSERT_TRUE(take.RecordsTempo());
     EXPECT_FALSE(take.PlaysAlong());
