@@ -21,8 +21,10 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
@@ -579,6 +581,30 @@ int WriteMidiTrackFromSpool(int track, MidiWriteJob& job) {
     return 0;
 }
 
+int MidiWriteProgressProc(MidiWriteJob& job) {
+    // One track after the other: the conductor, then the list's.
+    const int tracks = job.format == 0 ? 1 : job.tracks.GetSize() + 1;
+    UiService& ui = GetUiService();
+    // The output of a save is a temporary file beside the one it replaces: the window names the kind of file only.
+    const HWND progress = job.showProgress
+                              ? ui.OpenProgressWindow(nullptr, CachedStringResource(LibraryString::FilterMidiFiles),
+                                                      CachedStringResource(LibraryString::MidiExportProgress))
+                              : nullptr;
+    int status = 0;
+    for (job.track = 0; status == 0 && job.track < tracks; ++job.track) {
+        // Cancel is honoured between tracks.
+        if (job.showProgress && !ui.SetProgress(progress, job.track * 100 / tracks))
+            status = MensorError::Cancelled;
+        else
+            status = WriteMidiTrackFromSpool(job.track, job);
+    }
+    if (status == 0 && job.showProgress)
+        ui.SetProgress(progress, 100);
+    if (job.showProgress)
+        ui.CloseProgressWindow(progress);
+    return status;
+}
+
 int WriteMidiFileFromSpool(MidiWriteJob& job) {
     std::stable_sort(job.spool.begin(), job.spool.end(),
                      [](const PLAYPACKET& a, const PLAYPACKET& b) { return a.time < b.time; });
@@ -588,10 +614,8 @@ int WriteMidiFileFromSpool(MidiWriteJob& job) {
     if (job.markers)
         CollectBookmarkMarkers(job.markerList);
     int status = WriteMidiHeader(job);
-    // One track after the other: the conductor, then the list's.
-    const int tracks = job.format == 0 ? 1 : job.tracks.GetSize() + 1;
-    for (job.track = 0; status == 0 && job.track < tracks; ++job.track)
-        status = WriteMidiTrackFromSpool(job.track, job);
+    if (status == 0)
+        status = MidiWriteProgressProc(job);
     if (status == 0 && job.output)
         status = job.output->Write(job.bytes.data(), static_cast<int32_t>(job.bytes.size()));
     FreeBookmarkMarkers(job.markerList);
@@ -645,6 +669,7 @@ void BuildRegionStaffList(const SCVREGION& region) {
 // region's staff list) is taken back afterwards.
 int RunMidiExport(MidiWriteJob& job, const SCVREGION* region) {
     const MidiExportOptions options = MidiExportOptionsFor(job.mode);
+    job.showProgress = true;
     job.format = options.format;
     job.markers = options.markers;
     job.sendSetup = options.sendSetup;

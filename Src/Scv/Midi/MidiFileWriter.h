@@ -83,6 +83,8 @@ struct MidiWriteJob {
     uint8_t hostSlots = 0;
     SCVLIST<MarkerInfo> markerList;
     int32_t end = 0;
+    // The tracks are written under a progress window, whose Cancel ends the export between two tracks.
+    bool showProgress = false;
     std::vector<uint8_t> bytes;
 };
 
@@ -96,6 +98,9 @@ void FreeBookmarkMarkers(SCVLIST<MarkerInfo>& markers);
 // "MThd", its length, the format, the number of tracks (the track list is built for format 1) and the division;
 // OutputNotWritten when the file would need more tracks than it holds.
 int WriteMidiHeader(MidiWriteJob& job);
+// Every track of the job, one after the other, under the progress window when the job shows one (the bar moves
+// with each track); MensorError::Cancelled when its Cancel was pressed.
+int MidiWriteProgressProc(MidiWriteJob& job);
 // Track 0 (the conductor) or the track list's entry track - 1, appended to the job's bytes.
 int WriteMidiTrackFromSpool(int track, MidiWriteJob& job);
 // The header and every track from the job's spool, then the bytes into the output when the job has one; 0 or a

@@ -456,3 +456,28 @@ TEST_F(MidiFileWriterTest, RawMessagesAreWrittenOnTheRoutesChannel) {
             EXPECT_EQ(events, "00 FF 2F 00");
     }
 }
+
+// The tracks are written under a progress window that moves with each track; its Cancel ends the export between
+// two tracks, and the file the save was to replace stays as it was, with no error shown.
+TEST_F(MidiFileWriterTest, TheProgressWindowMovesTrackByTrackAndItsCancelKeepsThePreviousFile) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    for (int16_t staff = 1; staff <= 2; ++staff)
+        builder.Layer(staff, 1, 0, {Note(WHOLE, {kC4})});
+    RecordingUiService& ui = ResetRecordingUiService();
+    Saved();
+    EXPECT_EQ(ui.progressWindowsOpen, 0);
+    ASSERT_GE(ui.progressValues.size(), 2u);
+    EXPECT_EQ(ui.progressValues.back(), 100);
+
+    // Cancel before the last of the three tracks (the conductor and one a staff) is written.
+    ui.Clear();
+    ui.cancelProgressAt = 34;
+    folder.Write("kept.mid", "previous");
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("kept.mid").c_str()));
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kSave), MensorError::Cancelled);
+    const std::vector<uint8_t> kept = ReadAll(folder.File("kept.mid"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.progressWindowsOpen, 0);
+}
