@@ -17,6 +17,8 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Play/TimeCode.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -49,6 +51,12 @@ constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint8_t kMetaDeviceName = 0x09;
 constexpr uint8_t kMetaMarker = 0x06;
+constexpr uint8_t kMetaSmpteOffset = 0x54;
+// The frame-rate codes of a time-code offset, from the rate types of the playback settings: 24, 25, 29.97 drop-frame
+// and 30 keep their numbers, 29.94003 (type 5) is written as 29.97 drop-frame and every other rate as 30.
+constexpr int32_t kSmpteRate24 = 0, kSmpteRate2997Drop = 2, kSmpteRate30 = 3, kRate2994 = 5;
+constexpr int kSmpteRateShift = 5;
+constexpr uint8_t kSmpteHoursMask = 0x1F;
 constexpr uint8_t kControllerBankMsb = 0;
 constexpr uint8_t kControllerBankLsb = 32;
 constexpr int32_t kWholeNote = 4096;
@@ -219,6 +227,8 @@ public:
         }
         if (!name.empty() && !WriteTrackNameMeta(name))
             return false;
+        if (conductor_ && options_.timeCodeOffset && !WriteSmpteOffsetMeta())
+            return false;
         if (conductor_ && !WriteTempoMeta(0))
             return false;
         for (int16_t route : routes) {
@@ -290,6 +300,20 @@ private:
         return WriteKeySigMeta(p.time, count, minor);
     }
 
+    // The document's time-code start at time 0: the frame-rate code (24, 25, 29.97 drop-frame or 30 frames a second)
+    // in the top bits of the hours, then minutes, seconds, frames and no sub-frames.
+    bool WriteSmpteOffsetMeta() {
+        PlaybackSettings settings;
+        LoadPlaybackSettings(settings);
+        const int32_t rate = settings.RateType();
+        const TimeCode time = TimeCode::FromMilliseconds(std::max(settings.timeCodeStart, 0), rate);
+        const int32_t code = rate >= kSmpteRate24 && rate <= kSmpteRate30 ? rate
+                             : rate == kRate2994                          ? kSmpteRate2997Drop
+                                                                          : kSmpteRate30;
+        return track_.WriteMetaText(0, kMetaSmpteOffset,
+                                    {static_cast<uint8_t>(code << kSmpteRateShift | (time.hours & kSmpteHoursMask)),
+                                     time.minutes, time.seconds, time.frames, 0});
+    }
     bool WriteTempoMeta(int32_t time) { return track_.WriteMetaText(time, kMetaTempo, TempoBytes(tempo_)); }
     bool WriteTimeSigMeta(int32_t time, const std::vector<uint8_t>& bytes) {
         return track_.WriteMetaText(time, kMetaTimeSig, bytes);
@@ -545,6 +569,7 @@ int WriteMidiTrackFromSpool(int track, MidiWriteJob& job) {
     options.markers = job.markers;
     options.sendSetup = job.sendSetup;
     options.hostSlots = job.hostSlots;
+    options.timeCodeOffset = job.timeCodeOffset;
     // Track 0 is the conductor: in a file of one track it holds every route as well.
     const bool conductor = track == 0;
     std::vector<int16_t> routes;
@@ -697,6 +722,8 @@ int RunMidiExport(MidiWriteJob& job, const SCVREGION* region) {
             request.end = MusicPoint{range.end.measure, range.end.position};
     }
     job.startMeasure = start.measure;
+    // A save of the whole piece (or of a range from its very start) carries the document's time-code start.
+    job.timeCodeOffset = job.mode == MidiExportMode::kSave && start.measure == 1 && start.position == 0;
     job.endMeasure = request.end.measure;
     const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
     int status = MensorError::Cancelled;

@@ -27,6 +27,8 @@ struct MidiExportOptions {
     // Channel slots (bit n: channels n × 16 to n × 16 + 15) that the virtual-instrument host plays: their routes'
     // tracks name the host's slot as their device.
     uint8_t hostSlots = 0;
+    // The conductor starts with the time-code offset of the document's playback settings (a save of the whole piece).
+    bool timeCodeOffset = false;
 };
 // The options of a caller: a save writes markers, the other callers do not.
 MidiExportOptions MidiExportOptionsFor(int16_t mode);
@@ -85,6 +87,7 @@ struct MidiWriteJob {
     int32_t end = 0;
     // The tracks are written under a progress window, whose Cancel ends the export between two tracks.
     bool showProgress = false;
+    bool timeCodeOffset = false;
     std::vector<uint8_t> bytes;
 };
 

@@ -72,9 +72,11 @@ TEST_F(MidiFileWriterTest, ATinyScoreInSixEight) {
     builder.Measures(1, 2, DOTTED_QUARTER).Staff(1);
     builder.Layer(1, 1, 0, {Note(DOTTED_QUARTER, {kC4}), Note(DOTTED_QUARTER, {kE4})});
     EXPECT_EQ(Hex(Saved()), "4D 54 68 64 00 00 00 06 00 01 00 02 04 00 "
-                            // The conductor: 625,000 microseconds a quarter (96 a minute), 6/8 with 36 clocks a
-                            // click, C major, the end at the measure's end (3072 ticks).
-                            "4D 54 72 6B 00 00 00 1A 00 FF 51 03 09 89 68 00 FF 58 04 06 03 24 08 00 FF 59 02 00 00 "
+                            // The conductor: the time-code offset of the document (0 at 24 frames a second), 625,000
+                            // microseconds a quarter (96 a minute), 6/8 with 36 clocks a click, C major, the end at
+                            // the measure's end (3072 ticks).
+                            "4D 54 72 6B 00 00 00 23 00 FF 54 05 00 00 00 00 00 00 FF 51 03 09 89 68 00 FF 58 04 06 "
+                            "03 24 08 00 FF 59 02 00 00 "
                             "98 00 FF 2F 00 "
                             // The staff's route on channel 1: its patch, then the notes, each ending where the next
                             // begins.
@@ -480,4 +482,39 @@ TEST_F(MidiFileWriterTest, TheProgressWindowMovesTrackByTrackAndItsCancelKeepsTh
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.progressWindowsOpen, 0);
+}
+
+// A save of the whole piece starts its conductor with the document's time-code start: the frame-rate code in the top
+// bits of the hours byte. Other exports and a save from a later start point carry none.
+TEST_F(MidiFileWriterTest, ASaveCarriesTheTimeCodeStartOfThePlaybackSettings) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    struct Case {
+        const char* what;
+        int16_t rate;
+        int32_t start;
+        const char* expected;
+    };
+    const Case cases[] = {{"25 frames a second, 1:02:03 and 10 frames", 1, 3723400, "00 FF 54 05 21 02 03 0A 00"},
+                          {"29.97 drop-frame, 10 minutes", 2, 600000, "00 FF 54 05 40 0A 00 00 00"},
+                          {"29.94003 is written as 29.97 drop-frame", 5, 0, "00 FF 54 05 40 00 00 00 00"},
+                          {"29.97 without drop is written as 30", 4, 0, "00 FF 54 05 60 00 00 00 00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaybackSettings settings;
+        LoadPlaybackSettings(settings);
+        settings.frameRate = c.rate;
+        settings.timeCodeStart = c.start;
+        ASSERT_TRUE(SavePlaybackSettings(settings));
+        const std::string hex = Hex(Saved());
+        EXPECT_NE(hex.find(c.expected), std::string::npos) << hex;
+    }
+    SetMidiFileRangeFlag(true);
+    GetDocOptions().playbackRange.start = {2, 0};
+    EXPECT_EQ(Hex(Saved("range.mid")).find("FF 54"), std::string::npos) << "a save from measure 2";
+    SetMidiFileRangeFlag(false);
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("audio.mid").c_str()));
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kAudioExport), 0);
+    EXPECT_EQ(Hex(ReadAll(folder.File("audio.mid"))).find("FF 54"), std::string::npos) << "an audio export";
 }
