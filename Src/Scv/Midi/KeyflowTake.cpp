@@ -703,6 +703,53 @@ void KeyflowTake::WriteContinuousData() {
     continuousData_.clear();
 }
 
+int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
+    for (int i = 0; i < heldCount_; ++i) {
+        if (held_[i].key != key || held_[i].channel != channel)
+            continue;
+        std::copy(held_.begin() + i + 1, held_.begin() + heldCount_, held_.begin() + i);
+        --heldCount_;
+        return i;
+    }
+    return heldCount_;
+}
+
+void KeyflowTake::DropCutHeldNotes() {
+    // A note held or let go after the bar line whose notation was cut before it (one voice: the next chord ends it)
+    // no longer goes on into the next measure.
+    const auto same = [](uint8_t key, uint8_t channel) {
+        return [=](const auto& note) { return note.key == key && note.channel == channel; };
+    };
+    const auto tied = [&](const ScrbList& list, uint8_t key, uint8_t channel) {
+        int count = 0;
+        for (int i = 0; i < list.EndIndex(); ++i)
+            count += same(key, channel)(list[i]) && (list[i].flags & ScrbFlag::kTiedToNext) != 0;
+        return count;
+    };
+    const auto goOn = [&](uint8_t key, uint8_t channel) {
+        return std::count_if(held_.begin(), held_.begin() + heldCount_, same(key, channel)) +
+               std::count_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
+    };
+    const auto drop = [&](uint8_t key, uint8_t channel) {
+        while (goOn(key, channel) > tied(notes_, key, channel) + tied(split_, key, channel)) {
+            const auto carried =
+                std::find_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
+            if (carried != toInsert_.begin() + toInsertCount_) {
+                std::copy(carried + 1, toInsert_.begin() + toInsertCount_, carried);
+                --toInsertCount_;
+            } else {
+                ReleaseHeldNote(key, channel);
+            }
+        }
+    };
+    for (int i = heldCount_ - 1; i >= 0; --i)
+        if (i < heldCount_)
+            drop(held_[i].key, held_[i].channel);
+    for (int i = toInsertCount_ - 1; i >= 0; --i)
+        if (i < toInsertCount_)
+            drop(toInsert_[i].key, toInsert_[i].channel);
+}
+
 void KeyflowTake::CommitTakeMeasure(bool partial) {
     std::copy_n(carried_.begin(), carriedCount_, toInsert_.begin());
     toInsertCount_ = carriedCount_;
@@ -746,6 +793,7 @@ void KeyflowTake::CommitTakeMeasure(bool partial) {
                 FillBeatList(MeasureDuration);
                 score_.writeMeasure(secondStaff_, kTakeLayer, currentMeasure_, split_, MeasureDuration);
             }
+            DropCutHeldNotes();
         }
     }
     ClearNoteList(notes_);

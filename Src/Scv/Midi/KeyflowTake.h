@@ -194,6 +194,9 @@ public:
     bool AllocTakeBuffers();
     // The end of a take: the beat map and grid are free again and the note lists empty.
     void FreeTakeBuffers();
+    // The note of the key and channel (virtual channel) no longer goes on into the next measure: the index of the held
+    // note given up, or the count of held notes when none has them.
+    int ReleaseHeldNote(uint8_t key, uint8_t channel);
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
     // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
@@ -229,6 +232,7 @@ private:
     void BuildChannelFilter();
     bool ProcessNextTakeEvent(bool extrapolate);
     void CommitTakeMeasure(bool partial);
+    void DropCutHeldNotes();
     void CarryNoteOver(int32_t position, int note, int32_t duration);
     void FillBeatList(int32_t duration) const;
     void WriteInputMapMeasures();

@@ -66,6 +66,10 @@ protected:
             std::vector<Written>& out = written[{staff, measure}];
             for (int i = 0; i < notes.EndIndex(); ++i)
                 out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags, layer});
+            // As the notation of one voice does to a held note that the next chord cuts before the bar line.
+            for (int i = 0; cutTiesOfKey != 0 && i < notes.EndIndex(); ++i)
+                if (notes[i].key == cutTiesOfKey)
+                    notes[i].flags &= ~ScrbFlag::kTiedToNext;
         };
         take.Begin(options, source, 1, secondStaff, 1, score, countIn, std::move(inputMap));
     }
@@ -110,6 +114,7 @@ protected:
     int32_t measureLength = WHOLE;
     std::vector<std::pair<int32_t, int32_t>> clicks;
     int clickRoom = 1000;
+    uint8_t cutTiesOfKey = 0;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
     std::map<std::pair<int16_t, int16_t>, std::vector<Played>> continuous;
     std::map<int16_t, std::vector<std::pair<int32_t, int32_t>>> tempos;
@@ -837,4 +842,19 @@ TEST_F(KeyflowTakeTest, TheBuffersOfATakeAreTakenAtItsStartAndFreedAtItsEnd) {
         take.FreeTakeBuffers();
     }
     GetQuantiseOptions() = QuantiseOptions{};
+}
+
+// A held note whose notation the measure's writer cut before the bar line does not go on into the next measure; the
+// other held notes do.
+TEST_F(KeyflowTakeTest, AHeldNoteCutBeforeTheBarLineDoesNotGoOn) {
+    KeyflowOptions options = TapOptions();
+    options.TieOverBarlines = true;
+    cutTiesOfKey = 77;
+    Begin(options, BeatSourceKind::kTap);
+    Play(Merge(Taps(10),
+               {{1500, kNoteOn, 77, 90}, {1500, kNoteOn, 60, 90}, {2400, kNoteOff, 77, 0}, {2400, kNoteOff, 60, 0}}));
+    const std::vector<Written>& m2 = At(1, 2);
+    EXPECT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 77; }), 0);
+    ASSERT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 60; }), 1);
+    EXPECT_EQ(take.ReleaseHeldNote(60, 0), 0) << "nothing is held once the take moved on";
 }
