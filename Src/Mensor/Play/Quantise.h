@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 inline constexpr int32_t kNoTime = INT_MAX;
 
@@ -82,6 +83,26 @@ inline constexpr int kChopSize = 256;
 inline constexpr uint8_t kFreeBeat = 255;
 inline constexpr int kLargestSubdivision = 32;
 
+class TGRAF;
+class KeySigInfo;
+struct TimeSig;
+
+// The attached-detail blocks (lyric syllables) of the notated entries, in the order of the entries flagged with
+// lyrics.
+using ScrbEntryDetails = std::vector<ScrbAttachedDetail>;
+
+// How a written note was played: its entry by position and voice, the note by its id, and the offsets of its
+// performance from the notation (MDUR) and from the velocity that needs no performance data.
+struct ScrbNotePerformance {
+    int32_t position = 0;
+    bool second = false;
+    int16_t noteId = 0;
+    int16_t startOffset = 0;
+    int16_t stopOffset = 0;
+    int16_t velocityOffset = 0;
+};
+using ScrbNotePerformances = std::vector<ScrbNotePerformance>;
+
 // The list of one staff and measure: sorted by attack, then longest first, then key; ended by a record whose
 // attack is kNoTime; slots after it are spare zeroed records. Removing keeps the slot count.
 class ScrbList : public SCVLIST<SCRBRECORD> {
@@ -97,6 +118,25 @@ public:
         RemoveRecord(index);
         return end < GetSize() ? end - 1 : end;
     }
+
+    // Notation (ScrbNotation.cpp). Empties the graph and fills it from the list (sorted by time first): rests, chords
+    // and second voices (BuildEntries), the upper of two voices marked, second-voice rests placed, and with spell the
+    // notes spelled in the key (SpellNotes). With attached, an entry whose first piece holds a record's syllable is
+    // flagged with lyrics and the syllable collected; with performances, the performance of every note whose first
+    // piece was written, as the notation options keep it. False when the graph cannot grow.
+    bool Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& timeSig,
+                const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
+                ScrbNotePerformances* performances = nullptr);
+    // The entries of the sorted list, notes keeping their MIDI keys; tupletPieces tells whether a piece lies under a
+    // tuplet beat (its position then stays as written until the tuplet is attached).
+    bool BuildEntries(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
+                      ScrbEntryDetails* attached, ScrbNotePerformances* performances, bool& tupletPieces);
+    // Saves the graph that Notate filled as the layer of the staff and measure, the holder taking the clef; nothing is
+    // written for a graph without notes. With attached and performances (as Notate collected them) the entries get
+    // their syllables and the notes their performance data. True when a frame was written.
+    bool WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                    const ScrbEntryDetails* attached = nullptr,
+                    const ScrbNotePerformances* performances = nullptr) const;
 };
 
 struct QuantiseTimeSig {

@@ -60,6 +60,13 @@ bool IsCompound(const TimeSig& ts) {
     return std::popcount(static_cast<uint32_t>(ts.beatDuration)) > 1;
 }
 
+// The velocity a note needs no performance data for: the document's base key velocity, which playback adds the
+// offsets to, or the notation option when the document gives none.
+int DefaultKeyVelocity() {
+    const int base = GetBaseKeyVelocity();
+    return base > 0 ? base : GetNotationOptions().defaultKeyVelocity;
+}
+
 } // namespace
 
 NotationOptions& GetNotationOptions() {
@@ -264,7 +271,7 @@ public:
 
     // Rests from start up to target (second-voice rests with voice2); false when no piece can be found or the graph
     // cannot grow.
-    bool Rests(int32_t start, int32_t target, bool voice2 = false) {
+    bool WriteRestsBefore(int32_t start, int32_t target, bool voice2 = false) {
         const NotationOptions& options = GetNotationOptions();
         const bool dots = IsCompound(ts) ? options.dottedRestsInCompound : options.dottedRestsAreLegal;
         target = std::min(target, measureEnd);
@@ -277,7 +284,7 @@ public:
             piece.actual = std::min(piece.actual, target - start);
             TENTRY rest;
             rest.ef = EntryFlag::Valid | (voice2 ? EntryFlag::Voice2 : EntryFlag::FloatingRest);
-            if (!Add(rest, start, piece))
+            if (!AddTranscribedEntry(rest, start, piece))
                 return false;
             start += piece.actual;
         }
@@ -286,7 +293,8 @@ public:
 
     // The records [first, last) as pieces from attack to release, tied; the first piece tied from the previous
     // measure and the last into the next one as the records say.
-    bool Chord(const ScrbList& list, int first, int last, int32_t attack, int32_t release, uint32_t voiceFlag = 0) {
+    bool WriteChord(const ScrbList& list, int first, int last, int32_t attack, int32_t release,
+                    uint32_t voiceFlag = 0) {
         for (int32_t t = attack; t < release;) {
             Piece piece = NextPiece(tuplets, t, release, measureEnd, ts, true, false);
             if (piece.actual <= 0)
@@ -315,7 +323,7 @@ public:
             }
             if (firstPiece)
                 TakeAttachedDetail(list, first, last, entry);
-            if (!Add(entry, t, piece))
+            if (!AddTranscribedEntry(entry, t, piece))
                 return false;
             t += length;
         }
@@ -332,7 +340,7 @@ public:
             note.SetNoteID(entry.numNotes + 1);
             ++entry.numNotes;
         }
-        return Add(entry, attack, Piece{});
+        return AddTranscribedEntry(entry, attack, Piece{});
     }
 
     // A piece written shorter or longer than it sounds lies under a tuplet.
@@ -357,7 +365,7 @@ private:
             r.performedRelease != kNoTime && r.performedAttack != kNoTime)
             kept.stopOffset = offset(int64_t(r.performedRelease) - end);
         if (options.captureVelocity && r.velocity > 0)
-            kept.velocityOffset = offset(int(r.velocity) - GetBaseKeyVelocity());
+            kept.velocityOffset = offset(int(r.velocity) - DefaultKeyVelocity());
         if (kept.startOffset != 0 || kept.stopOffset != 0 || kept.velocityOffset != 0)
             performances->push_back(kept);
     }
@@ -374,7 +382,7 @@ private:
             }
     }
 
-    bool Add(TENTRY& entry, int32_t at, const Piece& piece) {
+    bool AddTranscribedEntry(TENTRY& entry, int32_t at, const Piece& piece) {
         entry.elldur = at;
         entry.actdur = piece.actual;
         entry.dura = static_cast<int16_t>(piece.notated > 0 ? piece.notated : EIGHTH);
@@ -428,7 +436,7 @@ bool WriteGroup(EntryWriter& writer, ScrbList& list, int i, const AttackGroup& g
         if (release < g.release)
             for (int k = i; k < g.sounding; ++k)
                 list[k].flags &= ~ScrbFlag::kTiedToNext;
-        ok = ok && writer.Chord(list, i, g.sounding, attack, release, voice);
+        ok = ok && writer.WriteChord(list, i, g.sounding, attack, release, voice);
     }
     return ok;
 }
@@ -441,7 +449,7 @@ int MiddleLineKey(int16_t clef) {
 }
 
 // The highest and lowest keys of the note entries from first to last, summed from the middle line (0 for none).
-int VoiceExtent(const TGRAF& graph, int first, int last, int middle) {
+int GetVoiceExtent(const TGRAF& graph, int first, int last, int middle) {
     int extent = 0;
     for (int i = first; i < last; ++i) {
         const TENTRY& e = *graph.GetEntry(i);
@@ -459,7 +467,7 @@ int VoiceExtent(const TGRAF& graph, int first, int last, int middle) {
 
 // Of a voice opened by an entry and the second voice it holds, the higher one is the upper voice (stems up); while
 // the notes still carry their MIDI keys.
-void MarkUpperVoices(TGRAF& graph, int16_t clef) {
+void MarkUpperVoice(TGRAF& graph, int16_t clef) {
     const int middle = MiddleLineKey(clef);
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
         TENTRY& opening = *graph.GetEntry(i);
@@ -468,7 +476,7 @@ void MarkUpperVoices(TGRAF& graph, int16_t clef) {
         int last = i + 1;
         while (last < graph.GetEntryCount() && graph.GetEntry(last)->IsVoice2())
             ++last;
-        const int own = VoiceExtent(graph, i, i + 1, middle), second = VoiceExtent(graph, i + 1, last, middle);
+        const int own = GetVoiceExtent(graph, i, i + 1, middle), second = GetVoiceExtent(graph, i + 1, last, middle);
         bool openingUp = own >= second;
         if (own < 0 && second >= 0)
             openingUp = false;
@@ -524,14 +532,9 @@ void PlaceSecondVoiceRests(TGRAF& graph) {
 
 } // namespace
 
-bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
-                    const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
-    graph.SetEntryCount(0);
-    if (attached)
-        attached->clear();
-    if (performances)
-        performances->clear();
-    list.SortByTime(0);
+bool ScrbList::BuildEntries(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& ts,
+                            ScrbEntryDetails* attached, ScrbNotePerformances* performances, bool& tupletPieces) {
+    ScrbList& list = *this;
     const int end = list.EndIndex();
     const TupletBeats tuplets;
     EntryWriter writer(graph, clef, measureEnd, ts, tuplets, attached, performances);
@@ -540,7 +543,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
     bool ok = true;
     for (int i = 0; ok;) {
         const int32_t attack = i < end ? std::min(int32_t(list[i].attack), measureEnd) : measureEnd;
-        if (!writer.Rests(silence, attack))
+        if (!writer.WriteRestsBefore(silence, attack))
             break;
         silence = std::max(silence, attack);
         if (i >= end || attack >= measureEnd)
@@ -565,7 +568,7 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
             tuplets.NextStartAfter(attack) >= longest) {
             const Piece piece = NextPiece(tuplets, attack, longest, measureEnd, ts, true, false);
             if (piece.actual == longest - attack && piece.notated == piece.actual) {
-                ok = writer.Chord(list, i, held, attack, longest, EntryFlag::Voice2Launch);
+                ok = writer.WriteChord(list, i, held, attack, longest, EntryFlag::Voice2Launch);
                 int32_t voiceSilence = attack;
                 // The shorter notes and grace notes of the group, then every group that starts before the long
                 // note ends.
@@ -579,12 +582,12 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
                         v = GroupAt(list, k, end);
                     const int32_t a = list[k].attack;
                     const int32_t after = v.end < end ? std::min(int32_t(list[v.end].attack), longest) : longest;
-                    ok = writer.Rests(voiceSilence, a, true) &&
+                    ok = writer.WriteRestsBefore(voiceSilence, a, true) &&
                          WriteGroup(writer, list, k, v, std::min(v.release, after), EntryFlag::Voice2);
                     voiceSilence = std::max(voiceSilence, std::min(v.release, after));
                     k = v.end;
                 }
-                ok = ok && writer.Rests(voiceSilence, longest, true);
+                ok = ok && writer.WriteRestsBefore(voiceSilence, longest, true);
                 silence = longest;
                 i = k;
                 continue;
@@ -597,13 +600,39 @@ bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureE
             silence = release;
         i = g.end;
     }
-    MarkUpperVoices(graph, clef);
-    PlaceSecondVoiceRests(graph);
-    // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
-    if (!writer.anyTupletPiece)
-        graph.CalcElapsedDurations(0);
+    tupletPieces = writer.anyTupletPiece;
+    return ok;
+}
+
+bool AllEntriesAreRests(const TGRAF& graph) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i)
+        if (graph.GetEntry(i)->IsValid() && graph.GetEntry(i)->IsNote())
+            return false;
+    return true;
+}
+
+void SpellNotes(TGRAF& graph, const KeySigInfo& key) {
     SpellTranscribedNotes(graph, key);
     GrafLayout::SpellChromaticNotes(graph, key);
+}
+
+bool ScrbList::Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
+                      const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
+    graph.SetEntryCount(0);
+    if (attached)
+        attached->clear();
+    if (performances)
+        performances->clear();
+    SortByTime(0);
+    bool tupletPieces = false;
+    const bool ok = BuildEntries(graph, clef, measureEnd, ts, attached, performances, tupletPieces);
+    MarkUpperVoice(graph, clef);
+    PlaceSecondVoiceRests(graph);
+    // Pieces under tuplets keep the positions they were written at until their tuplets are attached.
+    if (!tupletPieces)
+        graph.CalcElapsedDurations(0);
+    if (spell)
+        SpellNotes(graph, key);
     return ok;
 }
 
@@ -802,12 +831,9 @@ bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
 
 } // namespace
 
-bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                    const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) {
-    bool anyNote = false;
-    for (int i = 0; i < graph.GetEntryCount(); ++i)
-        anyNote = anyNote || (graph.GetEntry(i)->IsValid() && graph.GetEntry(i)->IsNote());
-    if (!anyNote)
+bool ScrbList::WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                          const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) const {
+    if (AllEntriesAreRests(graph))
         return false;
     GFHOLD holder;
     if (holder.Load(staff, measure)) {

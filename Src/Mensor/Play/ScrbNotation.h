@@ -26,6 +26,9 @@ struct NotationOptions {
     // The performance of each note (key velocity; start and stop times) is kept beside the notation.
     bool captureVelocity = true;
     bool captureDurations = true;
+    // The velocity that needs no performance data when the document gives no base key velocity (0); otherwise the
+    // document's, to which playback adds the offsets.
+    int16_t defaultKeyVelocity = 64;
 };
 NotationOptions& GetNotationOptions();
 
@@ -33,40 +36,16 @@ NotationOptions& GetNotationOptions();
 int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeSig& timeSig, bool dotsAllowed,
                           bool restMode);
 
-// The attached-detail blocks (lyric syllables) of the notated entries, in the order of the entries flagged with
-// lyrics.
-using ScrbEntryDetails = std::vector<ScrbAttachedDetail>;
-
-// How a written note was played: its entry by position and voice, the note by its id, and the offsets of its
-// performance from the notation (MDUR) and from the document's base key velocity.
-struct ScrbNotePerformance {
-    int32_t position = 0;
-    bool second = false;
-    int16_t noteId = 0;
-    int16_t startOffset = 0;
-    int16_t stopOffset = 0;
-    int16_t velocityOffset = 0;
-};
-using ScrbNotePerformances = std::vector<ScrbNotePerformance>;
-
-// Empties the graph and fills it from the list (sorted by time); notes keep their MIDI keys until they are spelled
-// in the key. With attached, an entry whose first piece holds a record's syllable is flagged with lyrics and the
-// syllable collected. False when the graph cannot grow.
-// With performances, the performance of every note whose first piece was written, as the notation options keep it.
-bool NotateScrbList(ScrbList& list, TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
-                    const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
-                    ScrbNotePerformances* performances = nullptr);
+// True when no valid entry of the graph is a note.
+bool AllEntriesAreRests(const TGRAF& graph);
+// The notes of a notated graph spelled in the key: each MIDI key takes the spelling its chromatic step has in the key,
+// then the chromatic spelling tables decide between the neighbours.
+void SpellNotes(TGRAF& graph, const KeySigInfo& key);
 // The re-notation pass over a notated frame: a note or rest entry (not a grace note, not in a tuplet) that the rules
-// of NotateScrbList would not write as one piece from where it starts is split into such pieces, notes tied. True
+// of ScrbList::Notate would not write as one piece from where it starts is split into such pieces, notes tied. True
 // when an entry was split.
 bool RenotationPass(TGRAF& graph, const TimeSig& timeSig);
 // Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
 // time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
 // number for that. True when any tuplet was attached.
 bool AttachBeatTuplets(TGRAF& graph);
-// Saves the graph as the layer of the staff and measure, the holder taking the clef; nothing is written for a graph
-// without notes. With attached (as NotateScrbList collected it), the entries flagged with lyrics get their syllables
-// as lyric assignments; with performances (as NotateScrbList collected them), the notes get their performance data.
-// True when a frame was written.
-bool WriteScrbFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                    const ScrbEntryDetails* attached = nullptr, const ScrbNotePerformances* performances = nullptr);

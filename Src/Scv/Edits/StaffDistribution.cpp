@@ -225,7 +225,7 @@ void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int1
             SetDistributionClef(holder, k);
         TGRAF graph;
         ScrbList kept = notes;
-        NotateScrbList(kept, graph, holder.data.clef, timeSig.GetDuration(), timeSig, key);
+        kept.Notate(holder.data.clef, graph, true, timeSig.GetDuration(), timeSig, key);
         RecordNoteOrigins(graph, notes, key);
         if (tuplets && AttachBeatTuplets(graph))
             graph.CalcElapsedDurations(0);

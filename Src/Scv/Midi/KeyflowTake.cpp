@@ -185,11 +185,11 @@ bool SortInputMap(std::vector<INPUTMAP_INFO>& map) {
 }
 
 int GetKeyflowBeatSource(const KeyflowOptions& options) {
-    if (!options.beatFromClick)
+    if (!options.BeatFromClick)
         return BeatSourceKind::kTap;
-    if (options.beatSyncMode == 1)
+    if (options.BeatSyncMode == 1)
         return BeatSourceKind::kExternalSync;
-    if (options.beatSyncMode == 2)
+    if (options.BeatSyncMode == 2)
         return BeatSourceKind::kTempoRecording;
     return BeatSourceKind::kClick;
 }
@@ -197,24 +197,24 @@ int GetKeyflowBeatSource(const KeyflowOptions& options) {
 void SetKeyflowBeatSource(KeyflowOptions& options, int kind, bool play) {
     switch (kind) {
     case BeatSourceKind::kTap:
-        options.beatFromClick = false;
-        options.playWhileRecording = false;
-        options.beatSyncMode = 0;
+        options.BeatFromClick = false;
+        options.PlayWhileRecording = false;
+        options.BeatSyncMode = 0;
         break;
     case BeatSourceKind::kExternalSync:
-        options.beatFromClick = true;
-        options.playWhileRecording = false;
-        options.beatSyncMode = 1;
+        options.BeatFromClick = true;
+        options.PlayWhileRecording = false;
+        options.BeatSyncMode = 1;
         break;
     case BeatSourceKind::kTempoRecording:
-        options.beatFromClick = true;
-        options.playWhileRecording = true;
-        options.beatSyncMode = 2;
+        options.BeatFromClick = true;
+        options.PlayWhileRecording = true;
+        options.BeatSyncMode = 2;
         break;
     default:
-        options.beatFromClick = true;
-        options.playWhileRecording = play;
-        options.beatSyncMode = 0;
+        options.BeatFromClick = true;
+        options.PlayWhileRecording = play;
+        options.BeatSyncMode = 0;
         break;
     }
 }
@@ -252,6 +252,48 @@ bool IsNoteOffEvent(const MIDIPACKET& event) {
     return kind == DriverStatus::kNoteOff || (kind == DriverStatus::kNoteOn && event.data[1] == 0);
 }
 
+bool KeyflowTake::AllocTakeBuffers() {
+    FreeTakeBuffers();
+    // The beat map and grid are the take's until it ends.
+    if (GetQuantiseOptions().fqMode != 0)
+        InitQuantiseMaps();
+    ClearNoteList(notes_);
+    ClearNoteList(split_);
+    beats_.fill(BeatRecord{0, 0, 0});
+    beats_[0] = BeatRecord{kNoTime, kNoTime, 0};
+    beatWrite_ = beatRead_ = 0;
+    SoundingNoteTable.fill(-1);
+    SoundingCount.fill(0);
+    ChannelFilter.fill(0);
+    events_.fill(MIDIPACKET{});
+    eventWrite_ = eventRead_ = 0;
+    events_[0].time = kNoTime;
+    return true;
+}
+
+void KeyflowTake::FreeTakeBuffers() {
+    ResetQuantiseMaps();
+    notes_.SetSize(0);
+    split_.SetSize(0);
+}
+
+void KeyflowTake::BuildChannelFilter() {
+    // Channel n of the setting is virtual channel n - 1; 0 takes every channel. With one staff per input channel,
+    // the channels of the input map.
+    ChannelFilter.fill(0);
+    if (options_.staffMode == KeyflowStaffMode::kPerChannel) {
+        for (const INPUTMAP_INFO& entry : inputMap_)
+            ChannelFilter[entry.channel >= 0 && entry.channel < kTakeChannels ? entry.channel : 0] = 1;
+        return;
+    }
+    if (options_.KeyflowInputChannel == 0) {
+        ChannelFilter.fill(1);
+        return;
+    }
+    const int n = options_.KeyflowInputChannel - 1;
+    ChannelFilter[n >= 0 && n < kTakeChannels ? n : 0] = 1;
+}
+
 void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
                         Score score, int16_t countInMeasures, std::vector<INPUTMAP_INFO> inputMap) {
     options_ = options;
@@ -262,7 +304,7 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     }
     score_ = std::move(score);
     source_ = source;
-    playAlong_ = source == BeatSourceKind::kClick && options.playWhileRecording;
+    playAlong_ = source == BeatSourceKind::kClick && options.PlayWhileRecording;
     recordsTempo_ = source == BeatSourceKind::kTempoRecording;
     lastBeatLength_ = 0;
     passes_.clear();
@@ -279,58 +321,40 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
         ClearHands();
     }
     firstMeasure_ = currentMeasure_ = measure;
-
-    beats_.fill(BeatRecord{kNoTime, kNoTime, 0});
-    beatWrite_ = beatRead_ = 0;
-    events_.fill(MIDIPACKET{});
-    eventWrite_ = eventRead_ = 0;
-    events_[0].time = kNoTime;
-    sounding_.fill(-1);
-    soundingCount_.fill(0);
-    // Channel n of the setting is virtual channel n - 1; 0 takes every channel. With one staff per input channel,
-    // the channels of the input map.
-    const bool perChannel = options.staffMode == KeyflowStaffMode::kPerChannel;
-    channelFilter_.fill(options.inputChannel == 0 && !perChannel ? 1 : 0);
-    for (const INPUTMAP_INFO& entry : inputMap_)
-        channelFilter_[entry.channel >= 0 && entry.channel < kTakeChannels ? entry.channel : 0] = 1;
-    if (options.inputChannel != 0 && !perChannel) {
-        const int n = options.inputChannel - 1;
-        channelFilter_[n >= 0 && n < kTakeChannels ? n : 0] = 1;
-    }
-    ClearNoteList(notes_);
-    ClearNoteList(split_);
+    AllocTakeBuffers();
+    BuildChannelFilter();
     continuousData_.clear();
     tempos_.clear();
-    noteCount_ = 0;
+    NoteCount = 0;
     heldCount_ = carriedCount_ = toInsertCount_ = 0;
-    pendingTrigger_ = false;
+    PendingTrigger = false;
 
     beatStarted_ = false;
-    takeOrigin_ = 0;
-    nextBeatTime_ = nextClickTime_ = 0;
-    lastTapTime_ = lastTapPosition_ = 0;
-    slopeTicks_ = slopeMdur_ = 0;
-    if (options_.tapBeatDuration < 1)
-        options_.tapBeatDuration = QUARTER;
-    if (options_.tapSubdivision < 1)
-        options_.tapSubdivision = options_.tapBeatDuration;
-    if (!options_.triggerSet)
-        options_.workingSubdivision = static_cast<int16_t>(options_.tapSubdivision);
-    const int32_t tempo = std::max<int32_t>(1, options_.tempo);
+    TakeOrigin = 0;
+    NextBeatTime = nextClickTime_ = 0;
+    LastTapTime = LastTapPosition = 0;
+    SlopeTicks = SlopeMDUR = 0;
+    if (options_.TapBeatDuration < 1)
+        options_.TapBeatDuration = QUARTER;
+    if (options_.TapSubdivision < 1)
+        options_.TapSubdivision = options_.TapBeatDuration;
+    if (!options_.TriggerSet)
+        options_.workingSubdivision = static_cast<int16_t>(options_.TapSubdivision);
+    const int32_t tempo = std::max<int32_t>(1, options_.KeyflowTempo);
     // On another device's MIDI clock and on the tap clock the driver counts in EDU: a beat is its duration.
-    beatInterval_ = source == BeatSourceKind::kExternalSync || recordsTempo_
-                        ? int32_t{options_.tapBeatDuration}
-                        : kDriverClockResolution * kTicksPerMinute / tempo;
-    halfSubdivisionTicks_ = beatInterval_ * options_.tapSubdivision / options_.tapBeatDuration / 2;
+    BeatInterval = source == BeatSourceKind::kExternalSync || recordsTempo_
+                       ? int32_t{options_.TapBeatDuration}
+                       : kDriverClockResolution * kTicksPerMinute / tempo;
+    HalfSubdivisionTicks = BeatInterval * options_.TapSubdivision / options_.TapBeatDuration / 2;
 
-    measureDuration_ = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
+    MeasureDuration = score_.measureDuration ? score_.measureDuration(measure) : WHOLE;
     // A count-off of the click source: the first recorded measure starts after it on the beat grid, and what is
     // played during it is dropped but for the last half subdivision.
     const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
-    measureStart_ = countIn * measureDuration_;
-    measureEnd_ = measureStart_ + measureDuration_;
-    countOffTicks_ = measureDuration_ / std::max<int32_t>(1, options_.tapBeatDuration) * countIn * beatInterval_;
-    // Played along, the count-off is measured on the playback's beats (ProcessNextEvent).
+    MeasureStart = countIn * MeasureDuration;
+    MeasureEnd = MeasureStart + MeasureDuration;
+    countOffTicks_ = MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn * BeatInterval;
+    // Played along, the count-off is measured on the playback's beats (ProcessNextTakeEvent).
     if (playAlong_)
         countOffTicks_ = 0;
 }
@@ -342,13 +366,13 @@ void KeyflowTake::OnPlaybackBeat(int32_t time, int32_t length) {
     if (first)
         StartBeat(time);
     // Each playback beat has the length of its time signature's beat.
-    AddTapBeats(time - takeOrigin_, first, lastBeatLength_);
-    lastBeatLength_ = length > 0 ? length : options_.tapBeatDuration;
+    AddTapBeats(time - TakeOrigin, first, lastBeatLength_);
+    lastBeatLength_ = length > 0 ? length : options_.TapBeatDuration;
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
     beatStarted_ = true;
-    takeOrigin_ = time;
+    TakeOrigin = time;
 }
 
 bool KeyflowTake::Receive(const MIDIPACKET& packet) {
@@ -375,9 +399,9 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         if (packet.status == DriverStatus::kMeta && packet.data[0] == DriverStatus::kMetaMovie)
             return false;
     }
-    const bool clockSource = options_.beatFromClick || options_.playWhileRecording;
+    const bool clockSource = options_.BeatFromClick || options_.PlayWhileRecording;
     if (clockSource && !beatStarted_) {
-        const bool any = options_.startEventKind == 2 || options_.startEventKind == 3;
+        const bool any = options_.StartEventKind == 2 || options_.StartEventKind == 3;
         if (any || MatchEventPattern(options_.startPattern, packet, true)) {
             StartBeat(t);
             ScheduleBeats(t);
@@ -389,21 +413,21 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
         const int trigger = FindTempoTrigger(options_, packet, true);
         if (trigger >= 0) {
             pending_ = options_.triggers[static_cast<size_t>(trigger)];
-            pendingTrigger_ = pending_.beatDuration > 0 && pending_.subdivision > 0;
-            if (pendingTrigger_)
-                options_.tapSubdivision = pending_.subdivision;
+            PendingTrigger = pending_.beatDuration > 0 && pending_.subdivision > 0;
+            if (PendingTrigger)
+                options_.TapSubdivision = pending_.subdivision;
             return true;
         }
     }
     if (source_ == BeatSourceKind::kTap && MatchEventPattern(options_.tapPattern, packet, true)) {
         if (!beatStarted_)
             StartBeat(t);
-        AddTapBeats(t - takeOrigin_, t == takeOrigin_);
-        if (pendingTrigger_) {
+        AddTapBeats(t - TakeOrigin, t == TakeOrigin);
+        if (PendingTrigger) {
             options_.workingSubdivision = pending_.subdivision;
-            options_.tapBeatDuration = pending_.beatDuration;
-            options_.triggerSet = 1;
-            pendingTrigger_ = false;
+            options_.TapBeatDuration = pending_.beatDuration;
+            options_.TriggerSet = 1;
+            PendingTrigger = false;
         }
         return true;
     }
@@ -416,15 +440,15 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
             return false;
         if (!noteEvent && !AcceptsContinuousData(packet))
             return false;
-        if (!beatStarted_ || !channelFilter_[ChannelOf(packet)])
+        if (!beatStarted_ || !ChannelFilter[ChannelOf(packet)])
             return false;
         // Notes before the first recorded beat count only within half a subdivision of it.
-        if (t - takeOrigin_ < countOffTicks_ - halfSubdivisionTicks_)
+        if (t - TakeOrigin < countOffTicks_ - HalfSubdivisionTicks)
             return false;
     }
     MIDIPACKET& slot = events_[eventWrite_];
     slot = packet;
-    slot.time = t - takeOrigin_;
+    slot.time = t - TakeOrigin;
     eventWrite_ = Next(eventWrite_);
     events_[eventWrite_].time = kNoTime;
     // A full ring loses its oldest waiting event.
@@ -455,34 +479,34 @@ void KeyflowTake::ScheduleBeats(int32_t now) {
     // Beats a second ahead of the clock: an event waits only for the beat after it. Another device's clock cannot
     // be foreseen: its beats come as it reaches them.
     const int32_t ahead = source_ == BeatSourceKind::kExternalSync || recordsTempo_ ? 0 : kDriverClockResolution;
-    while (nextBeatTime_ <= now - takeOrigin_ + ahead) {
-        if (!AddTapBeats(nextBeatTime_, nextBeatTime_ == 0))
+    while (NextBeatTime <= now - TakeOrigin + ahead) {
+        if (!AddTapBeats(NextBeatTime, NextBeatTime == 0))
             break;
-        nextBeatTime_ += beatInterval_;
+        NextBeatTime += BeatInterval;
     }
     // A click that found the queue full goes out on a later pass.
-    while (score_.sendClick && nextClickTime_ < nextBeatTime_) {
-        if (!score_.sendClick(nextClickTime_ + takeOrigin_, nextClickTime_ + beatInterval_ + takeOrigin_))
+    while (score_.sendClick && nextClickTime_ < NextBeatTime) {
+        if (!score_.sendClick(nextClickTime_ + TakeOrigin, nextClickTime_ + BeatInterval + TakeOrigin))
             break;
-        nextClickTime_ += beatInterval_;
+        nextClickTime_ += BeatInterval;
     }
 }
 
 bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
     if (d <= 0)
-        d = options_.tapBeatDuration;
+        d = options_.TapBeatDuration;
     const int32_t e = std::max<int32_t>(1, d / std::max<int32_t>(1, options_.workingSubdivision));
     const int start = beatWrite_;
     if (first) {
         if (Next(start) == beatRead_)
             return false;
         beats_[start] = {time, 0, 1};
-        lastTapPosition_ = 0;
+        LastTapPosition = 0;
         beatWrite_ = Next(start);
     } else {
-        const int32_t f = (time - lastTapTime_) / e;
+        const int32_t f = (time - LastTapTime) / e;
         int at = start;
-        beats_[at] = {time - f * (e - 1) - f / 2, lastTapPosition_ + d - (d / e) * (e - 1), 0};
+        beats_[at] = {time - f * (e - 1) - f / 2, LastTapPosition + d - (d / e) * (e - 1), 0};
         for (int32_t k = 1; k < e; ++k) {
             const int previous = at;
             at = Next(at);
@@ -490,21 +514,21 @@ bool KeyflowTake::AddTapBeats(int32_t time, bool first, int32_t d) {
                 beats_[start] = {kNoTime, kNoTime, 0};
                 return false;
             }
-            beats_[at] = {beats_[previous].time + f, beats_[previous].position + d / e,
+            beats_[at] = {beats_[previous].Time + f, beats_[previous].Position + d / e,
                           static_cast<uint8_t>(k == e - 1 ? 1 : 0)};
         }
         if (e == 1)
-            beats_[at].tapFlag = 1;
+            beats_[at].TapFlag = 1;
         beatWrite_ = Next(at);
         if (beatWrite_ == beatRead_) {
             beats_[start] = {kNoTime, kNoTime, 0};
             beatWrite_ = start;
             return false;
         }
-        lastTapPosition_ += d;
+        LastTapPosition += d;
     }
     beats_[beatWrite_] = {kNoTime, kNoTime, 0};
-    lastTapTime_ = time;
+    LastTapTime = time;
     return true;
 }
 
@@ -516,22 +540,22 @@ int KeyflowTake::WaitingBeats() const {
     return (beatWrite_ - beatRead_ + kTakeRingSize) % kTakeRingSize;
 }
 
-bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
-    if (slopeTicks_ == 0 || slopeMdur_ == 0)
+bool KeyflowTake::ProcessNextTakeEvent(bool extrapolate) {
+    if (SlopeTicks == 0 || SlopeMDUR == 0)
         extrapolate = false;
     if (IsTerminator(beatRead_))
         return false;
     const MIDIPACKET& event = events_[eventRead_];
     int q = beatRead_;
-    while (beats_[q].time <= event.time) {
+    while (beats_[q].Time <= event.time) {
         if (q != beatRead_)
             beatRead_ = q;
         q = Next(q);
         if (!IsTerminator(q)) {
-            slopeTicks_ = beats_[q].time - beats_[beatRead_].time;
-            slopeMdur_ = beats_[q].position - beats_[beatRead_].position;
+            SlopeTicks = beats_[q].Time - beats_[beatRead_].Time;
+            SlopeMDUR = beats_[q].Position - beats_[beatRead_].Position;
         } else if (extrapolate && Next(q) != beatRead_) {
-            beats_[q] = {beats_[beatRead_].time + slopeTicks_, beats_[beatRead_].position + slopeMdur_, 1};
+            beats_[q] = {beats_[beatRead_].Time + SlopeTicks, beats_[beatRead_].Position + SlopeMDUR, 1};
             beatWrite_ = Next(q);
             beats_[beatWrite_] = {kNoTime, kNoTime, 0};
         } else {
@@ -543,12 +567,12 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     const BeatRecord s = beats_[beatRead_];
     const bool noteOff = IsNoteOffEvent(event);
     if (!noteOff)
-        while (s.position >= measureEnd_)
-            Commit(false);
+        while (s.Position >= MeasureEnd)
+            CommitTakeMeasure(false);
 
-    const int32_t dT = beats_[q].time - s.time, dP = beats_[q].position - s.position;
-    const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.time) / dT) - dP / 2;
-    const int32_t position = s.position - measureStart_ + g;
+    const int32_t dT = beats_[q].Time - s.Time, dP = beats_[q].Position - s.Position;
+    const int32_t g = dT == 0 ? 0 : static_cast<int32_t>(int64_t(dP) * (event.time - s.Time) / dT) - dP / 2;
+    const int32_t position = s.Position - MeasureStart + g;
     // Played along, what comes during the count-off is dropped but for the last half subdivision before the first
     // recorded beat.
     if (playAlong_ && currentMeasure_ == firstMeasure_ && position < -(options_.workingSubdivision / 2)) {
@@ -557,21 +581,21 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
     }
     const int channel = ChannelOf(event);
     const int key = event.data[0] & 0x7F;
-    int16_t& entry = sounding_[channel * kTakeKeys + key];
+    int16_t& entry = SoundingNoteTable[channel * kTakeKeys + key];
     if (recordsTempo_ && IsTapTempo(event)) {
         // The tempo of the beat that began at the tap before, where that beat lies.
         MIDIPACKET datum = event;
-        datum.time = std::max(event.time - measureStart_, 0);
+        datum.time = std::max(event.time - MeasureStart, 0);
         tempos_.push_back(datum);
     } else if (!noteOff && !IsNoteOnEvent(event)) {
         MIDIPACKET datum = event;
         datum.time = std::max(position, 0);
         continuousData_.push_back(datum);
     } else if (!noteOff) {
-        if (noteCount_ < kTakeNoteSlots - 1) {
-            entry = static_cast<int16_t>(noteCount_);
-            ++soundingCount_[channel];
-            SCRBRECORD& r = notes_[noteCount_];
+        if (NoteCount < kTakeNoteSlots - 1) {
+            entry = static_cast<int16_t>(NoteCount);
+            ++SoundingCount[channel];
+            SCRBRECORD& r = notes_[NoteCount];
             r.Clear();
             r.attack = std::max(position, 0);
             r.performedAttack = position;
@@ -580,34 +604,34 @@ bool KeyflowTake::ProcessNextEvent(bool extrapolate) {
             r.flags = ScrbFlag::kInUse;
             r.channel = static_cast<uint8_t>(channel);
             r.velocity = event.data[1];
-            ++noteCount_;
+            ++NoteCount;
             SetEndMarker();
         }
     } else if (noteOff && entry >= 0) {
-        int32_t b = s.position - measureStart_;
-        if (b > measureDuration_) {
-            CarryNoteOver(b, entry, measureDuration_);
-            b = measureDuration_;
+        int32_t b = s.Position - MeasureStart;
+        if (b > MeasureDuration) {
+            CarryNoteOver(b, entry, MeasureDuration);
+            b = MeasureDuration;
         }
         const int32_t r = b + g;
         SCRBRECORD& note = notes_[entry];
-        note.release = std::max(r > measureDuration_ ? b : r, 0);
+        note.release = std::max(r > MeasureDuration ? b : r, 0);
         note.performedRelease = r;
         entry = -1;
-        --soundingCount_[channel];
+        --SoundingCount[channel];
     }
     eventRead_ = Next(eventRead_);
     return true;
 }
 
 void KeyflowTake::SetEndMarker() {
-    SCRBRECORD& end = notes_[noteCount_];
+    SCRBRECORD& end = notes_[NoteCount];
     end.Clear();
     end.attack = end.release = kNoTime;
 }
 
 void KeyflowTake::CarryNoteOver(int32_t position, int note, int32_t duration) {
-    if (!options_.tieOverBarlines || carriedCount_ >= kTakeCarryLimit)
+    if (!options_.TieOverBarlines || carriedCount_ >= kTakeCarryLimit)
         return;
     SCRBRECORD& carried = carried_[carriedCount_++];
     carried = notes_[note];
@@ -620,7 +644,7 @@ void KeyflowTake::FillBeatList(int32_t duration) const {
     if (GetQuantiseOptions().fqMode == 0)
         return;
     FQ_BEATS* map = BeatMap();
-    const int32_t d = options_.tapBeatDuration;
+    const int32_t d = options_.TapBeatDuration;
     int n = 0;
     map[n++] = {0, d, 0, 0, 0};
     while (map[n - 1].start < duration && n < kMostTakeBeats) {
@@ -648,8 +672,8 @@ void KeyflowTake::WriteInputMapMeasures() {
         SplitScrbList(SplitMethod::kByChannel, entry.channel, mine, split_, 0, false);
         if (mine.EndIndex() == 0)
             continue;
-        FillBeatList(measureDuration_);
-        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, measureDuration_);
+        FillBeatList(MeasureDuration);
+        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, MeasureDuration);
     }
 }
 
@@ -679,7 +703,54 @@ void KeyflowTake::WriteContinuousData() {
     continuousData_.clear();
 }
 
-void KeyflowTake::Commit(bool partial) {
+int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
+    for (int i = 0; i < heldCount_; ++i) {
+        if (held_[i].key != key || held_[i].channel != channel)
+            continue;
+        std::copy(held_.begin() + i + 1, held_.begin() + heldCount_, held_.begin() + i);
+        --heldCount_;
+        return i;
+    }
+    return heldCount_;
+}
+
+void KeyflowTake::DropCutHeldNotes() {
+    // A note held or let go after the bar line whose notation was cut before it (one voice: the next chord ends it)
+    // no longer goes on into the next measure.
+    const auto same = [](uint8_t key, uint8_t channel) {
+        return [=](const auto& note) { return note.key == key && note.channel == channel; };
+    };
+    const auto tied = [&](const ScrbList& list, uint8_t key, uint8_t channel) {
+        int count = 0;
+        for (int i = 0; i < list.EndIndex(); ++i)
+            count += same(key, channel)(list[i]) && (list[i].flags & ScrbFlag::kTiedToNext) != 0;
+        return count;
+    };
+    const auto goOn = [&](uint8_t key, uint8_t channel) {
+        return std::count_if(held_.begin(), held_.begin() + heldCount_, same(key, channel)) +
+               std::count_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
+    };
+    const auto drop = [&](uint8_t key, uint8_t channel) {
+        while (goOn(key, channel) > tied(notes_, key, channel) + tied(split_, key, channel)) {
+            const auto carried =
+                std::find_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
+            if (carried != toInsert_.begin() + toInsertCount_) {
+                std::copy(carried + 1, toInsert_.begin() + toInsertCount_, carried);
+                --toInsertCount_;
+            } else {
+                ReleaseHeldNote(key, channel);
+            }
+        }
+    };
+    for (int i = heldCount_ - 1; i >= 0; --i)
+        if (i < heldCount_)
+            drop(held_[i].key, held_[i].channel);
+    for (int i = toInsertCount_ - 1; i >= 0; --i)
+        if (i < toInsertCount_)
+            drop(toInsert_[i].key, toInsert_[i].channel);
+}
+
+void KeyflowTake::CommitTakeMeasure(bool partial) {
     std::copy_n(carried_.begin(), carriedCount_, toInsert_.begin());
     toInsertCount_ = carriedCount_;
     carriedCount_ = 0;
@@ -689,18 +760,18 @@ void KeyflowTake::Commit(bool partial) {
         score_.writeTempos(currentMeasure_, tempos_);
     tempos_.clear();
 
-    if (noteCount_ > 0) {
+    if (NoteCount > 0) {
         // Notes still sounding end at the bar line, and go on tied in the next measure when asked.
         for (int c = 0; c < kTakeChannels; ++c) {
-            for (int k = 0; soundingCount_[c] > 0 && k < kTakeKeys; ++k) {
-                int16_t& entry = sounding_[c * kTakeKeys + k];
+            for (int k = 0; SoundingCount[c] > 0 && k < kTakeKeys; ++k) {
+                int16_t& entry = SoundingNoteTable[c * kTakeKeys + k];
                 if (entry < 0)
                     continue;
                 SCRBRECORD& note = notes_[entry];
-                note.release = note.performedRelease = measureDuration_;
+                note.release = note.performedRelease = MeasureDuration;
                 entry = -1;
-                --soundingCount_[c];
-                if (options_.tieOverBarlines && heldCount_ < kTakeCarryLimit) {
+                --SoundingCount[c];
+                if (options_.TieOverBarlines && heldCount_ < kTakeCarryLimit) {
                     held_[heldCount_++] = {static_cast<uint8_t>(k), static_cast<uint8_t>(c)};
                     note.flags |= ScrbFlag::kTiedToNext;
                 }
@@ -712,21 +783,22 @@ void KeyflowTake::Commit(bool partial) {
         } else {
             // The hand model keeps its hands' notes by time on the take's grid, measure after measure.
             if (secondStaff_ > 0 && options_.staffMode == KeyflowStaffMode::kSplitByHands)
-                SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, measureStart_, false);
+                SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, MeasureStart, false);
             else if (secondStaff_ > 0)
-                SplitScrbList(SplitMethod::kAtKey, options_.splitPoint, notes_, split_, 0, false);
-            FillBeatList(measureDuration_);
+                SplitScrbList(SplitMethod::kAtKey, options_.SplitPoint, notes_, split_, 0, false);
+            FillBeatList(MeasureDuration);
             if (score_.writeMeasure && notes_.EndIndex() > 0)
-                score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, measureDuration_);
+                score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, MeasureDuration);
             if (secondStaff_ > 0 && split_.EndIndex() > 0 && score_.writeMeasure) {
-                FillBeatList(measureDuration_);
-                score_.writeMeasure(secondStaff_, kTakeLayer, currentMeasure_, split_, measureDuration_);
+                FillBeatList(MeasureDuration);
+                score_.writeMeasure(secondStaff_, kTakeLayer, currentMeasure_, split_, MeasureDuration);
             }
+            DropCutHeldNotes();
         }
     }
     ClearNoteList(notes_);
     ClearNoteList(split_);
-    noteCount_ = 0;
+    NoteCount = 0;
     if (partial)
         return;
 
@@ -738,42 +810,42 @@ void KeyflowTake::Commit(bool partial) {
     } else {
         ++currentMeasure_;
     }
-    measureDuration_ = score_.measureDuration ? score_.measureDuration(currentMeasure_) : measureDuration_;
-    if (measureDuration_ < 1)
-        measureDuration_ = WHOLE;
-    measureStart_ = measureEnd_;
-    measureEnd_ += measureDuration_;
+    MeasureDuration = score_.measureDuration ? score_.measureDuration(currentMeasure_) : MeasureDuration;
+    if (MeasureDuration < 1)
+        MeasureDuration = WHOLE;
+    MeasureStart = MeasureEnd;
+    MeasureEnd += MeasureDuration;
     if (score_.measureStarted)
         score_.measureStarted(currentMeasure_);
 
     // Held notes go on from the bar line, the last stored first.
-    while (heldCount_ > 0 && noteCount_ < kTakeNoteSlots - 1) {
+    while (heldCount_ > 0 && NoteCount < kTakeNoteSlots - 1) {
         const HeldPair pair = held_[--heldCount_];
-        SCRBRECORD& r = notes_[noteCount_];
+        SCRBRECORD& r = notes_[NoteCount];
         r.Clear();
         r.key = pair.key;
         r.notationKey = pair.key;
         r.channel = pair.channel;
         r.flags = ScrbFlag::kInUse | ScrbFlag::kTiedFromPrevious;
-        sounding_[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(noteCount_);
-        ++soundingCount_[pair.channel];
-        ++noteCount_;
+        SoundingNoteTable[pair.channel * kTakeKeys + pair.key] = static_cast<int16_t>(NoteCount);
+        ++SoundingCount[pair.channel];
+        ++NoteCount;
     }
     heldCount_ = 0;
     // Notes released after the bar line are carried on by what is left of them.
-    while (toInsertCount_ > 0 && noteCount_ < kTakeNoteSlots - 1) {
+    while (toInsertCount_ > 0 && NoteCount < kTakeNoteSlots - 1) {
         const SCRBRECORD carried = toInsert_[--toInsertCount_];
-        SCRBRECORD& r = notes_[noteCount_];
+        SCRBRECORD& r = notes_[NoteCount];
         r = carried;
         r.attack = r.performedAttack = 0;
-        if (carried.release > measureDuration_) {
-            CarryNoteOver(carried.release, noteCount_, measureDuration_);
-            r.release = measureDuration_;
+        if (carried.release > MeasureDuration) {
+            CarryNoteOver(carried.release, NoteCount, MeasureDuration);
+            r.release = MeasureDuration;
         } else {
             r.release = carried.release;
         }
         r.performedRelease = r.release;
-        ++noteCount_;
+        ++NoteCount;
     }
     toInsertCount_ = 0;
     SetEndMarker();
@@ -782,7 +854,7 @@ void KeyflowTake::Commit(bool partial) {
 void KeyflowTake::Process(bool final) {
     bool extrapolate = final;
     while (eventRead_ != eventWrite_) {
-        if (ProcessNextEvent(extrapolate))
+        if (ProcessNextTakeEvent(extrapolate))
             continue;
         if (!extrapolate)
             break;
@@ -790,10 +862,10 @@ void KeyflowTake::Process(bool final) {
     }
     if (!final)
         return;
-    while (!IsTerminator(beatRead_) && beats_[beatRead_].position >= measureEnd_)
-        Commit(false);
+    while (!IsTerminator(beatRead_) && beats_[beatRead_].Position >= MeasureEnd)
+        CommitTakeMeasure(false);
     if (!IsTerminator(beatRead_))
-        Commit(true);
+        CommitTakeMeasure(true);
 }
 
 void QuantiseTakeMeasure(ScrbList& notes, int16_t measure, int32_t duration, const TimeSig& ts) {
@@ -822,7 +894,7 @@ void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes
     key.LoadForMeasure(staff, measure);
     const int16_t clef = GetClefAtPoint(staff, measure);
     TGRAF frame;
-    NotateScrbList(notes, frame, clef, duration, ts, key);
+    notes.Notate(clef, frame, true, duration, ts, key);
     DeleteLayerFrame(staff, measure, layer);
-    WriteScrbFrame(frame, staff, measure, layer, clef);
+    notes.WriteFrame(frame, staff, measure, layer, clef);
 }

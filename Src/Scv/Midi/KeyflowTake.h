@@ -52,24 +52,24 @@ inline constexpr int kTempoTriggers = 3;
 
 // The transcription settings (the program options keep them from run to run).
 struct KeyflowOptions {
-    bool beatFromClick = true;
-    bool playWhileRecording = true;
-    int32_t beatSyncMode = 0;
+    bool BeatFromClick = true;
+    bool PlayWhileRecording = true;
+    int32_t BeatSyncMode = 0;
     int32_t staffMode = KeyflowStaffMode::kOneStaff;
-    int16_t splitPoint = 60;
+    int16_t SplitPoint = 60;
     // Where the hand model of a take split by hands starts, and the widest span of one hand.
     SplitOptions hands;
-    int16_t tempo = 96;
-    int16_t useTempo = 0;
-    int16_t tapBeatDuration = QUARTER;
-    int32_t tapSubdivision = SIXTEENTH;
+    int16_t KeyflowTempo = 96;
+    int16_t UseKeyflowTempo = 0;
+    int16_t TapBeatDuration = QUARTER;
+    int32_t TapSubdivision = SIXTEENTH;
     int16_t workingSubdivision = 2;
-    int16_t triggerSet = 0;
-    int32_t startEventKind = 3;
-    int16_t inputChannel = 0;
-    bool followTake = true;
-    bool tieOverBarlines = false;
-    bool showRecordingWindow = false;
+    int16_t TriggerSet = 0;
+    int32_t StartEventKind = 3;
+    int16_t KeyflowInputChannel = 0;
+    bool FollowTake = true;
+    bool TieOverBarlines = false;
+    bool ShowRecordingWindow = false;
     bool standby = false;
     TapEventPattern startPattern{DriverStatus::kController, 64, 127};
     TapEventPattern tapPattern{DriverStatus::kController, 64, 127};
@@ -149,11 +149,12 @@ bool IsNoteOffEvent(const MIDIPACKET& event);
 
 #pragma pack(push, 1)
 struct BeatRecord {
-    int32_t time;     // the start of the beat's capture window (half a subdivision early)
-    int32_t position; // MDUR on the take's beat grid
-    uint8_t tapFlag;
+    int32_t Time;     // the start of the beat's capture window (half a subdivision early)
+    int32_t Position; // MDUR on the take's beat grid
+    uint8_t TapFlag;
 };
 #pragma pack(pop)
+static_assert(sizeof(BeatRecord) == 9, "a beat record is 9 bytes");
 
 inline constexpr int kTakeRingSize = 512;
 inline constexpr int kTakeNoteSlots = 128;
@@ -188,6 +189,14 @@ public:
     // channel the input map (sorted by channel) says which staves and layers record which channel.
     void Begin(const KeyflowOptions& options, int source, int16_t staff, int16_t secondStaff, int16_t measure,
                Score score, int16_t countInMeasures = 0, std::vector<INPUTMAP_INFO> inputMap = {});
+    // The rings, the note table and the note lists emptied for a new take, and the beat map and grid taken into use
+    // when the quantisation places notes on beats; Begin calls it.
+    bool AllocTakeBuffers();
+    // The end of a take: the beat map and grid are free again and the note lists empty.
+    void FreeTakeBuffers();
+    // The note of the key and channel (virtual channel) no longer goes on into the next measure: the index of the held
+    // note given up, or the count of held notes when none has them.
+    int ReleaseHeldNote(uint8_t key, uint8_t channel);
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
     // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
@@ -208,10 +217,10 @@ public:
     bool BeatStarted() const { return beatStarted_; }
     int16_t CurrentMeasure() const { return currentMeasure_; }
     int16_t FirstMeasure() const { return firstMeasure_; }
-    int32_t BeatDuration() const { return options_.tapBeatDuration; }
+    int32_t BeatDuration() const { return options_.TapBeatDuration; }
     int32_t Subdivision() const { return options_.workingSubdivision; }
     // Whether a tempo-change trigger was applied: the beat and the working subdivision then stay as it left them.
-    bool TriggerApplied() const { return options_.triggerSet != 0; }
+    bool TriggerApplied() const { return options_.TriggerSet != 0; }
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;
@@ -220,15 +229,17 @@ private:
     // A beat of duration d (MDUR) since the one before; 0 the tap beat.
     bool AddTapBeats(int32_t time, bool first, int32_t d = 0);
     bool AcceptsContinuousData(const MIDIPACKET& packet) const;
-    bool ProcessNextEvent(bool extrapolate);
-    void Commit(bool partial);
+    void BuildChannelFilter();
+    bool ProcessNextTakeEvent(bool extrapolate);
+    void CommitTakeMeasure(bool partial);
+    void DropCutHeldNotes();
     void CarryNoteOver(int32_t position, int note, int32_t duration);
     void FillBeatList(int32_t duration) const;
     void WriteInputMapMeasures();
     void WriteContinuousData();
     void SetEndMarker();
     void StartBeat(int32_t time);
-    bool IsTerminator(int i) const { return beats_[i].time == kNoTime; }
+    bool IsTerminator(int i) const { return beats_[i].Time == kNoTime; }
     static int Next(int i) { return (i + 1) % kTakeRingSize; }
 
     KeyflowOptions options_;
@@ -246,14 +257,14 @@ private:
     std::array<MIDIPACKET, kTakeRingSize> events_{};
     int eventWrite_ = 0, eventRead_ = 0;
 
-    std::array<int16_t, kTakeChannels * kTakeKeys> sounding_{};
-    std::array<int16_t, kTakeChannels> soundingCount_{};
-    std::array<uint8_t, kTakeChannels> channelFilter_{};
+    std::array<int16_t, kTakeChannels * kTakeKeys> SoundingNoteTable{};
+    std::array<int16_t, kTakeChannels> SoundingCount{};
+    std::array<uint8_t, kTakeChannels> ChannelFilter{};
     ScrbList notes_, split_;
     std::vector<MIDIPACKET> continuousData_;
     std::vector<MIDIPACKET> tempos_;
     std::vector<INPUTMAP_INFO> inputMap_;
-    int noteCount_ = 0;
+    int NoteCount = 0;
 
     struct HeldPair {
         uint8_t key, channel;
@@ -263,15 +274,15 @@ private:
     std::array<SCRBRECORD, kTakeCarryLimit> carried_{}, toInsert_{};
     int carriedCount_ = 0, toInsertCount_ = 0;
 
-    bool pendingTrigger_ = false;
+    bool PendingTrigger = false;
     TempoTrigger pending_{};
     bool beatStarted_ = false;
-    int32_t takeOrigin_ = 0;
-    int32_t nextBeatTime_ = 0, beatInterval_ = 0, nextClickTime_ = 0;
-    int32_t lastTapTime_ = 0, lastTapPosition_ = 0;
-    int32_t slopeTicks_ = 0, slopeMdur_ = 0;
-    int32_t measureStart_ = 0, measureEnd_ = 0, measureDuration_ = 0;
-    int32_t halfSubdivisionTicks_ = 0, countOffTicks_ = 0;
+    int32_t TakeOrigin = 0;
+    int32_t NextBeatTime = 0, BeatInterval = 0, nextClickTime_ = 0;
+    int32_t LastTapTime = 0, LastTapPosition = 0;
+    int32_t SlopeTicks = 0, SlopeMDUR = 0;
+    int32_t MeasureStart = 0, MeasureEnd = 0, MeasureDuration = 0;
+    int32_t HalfSubdivisionTicks = 0, countOffTicks_ = 0;
 };
 
 struct TimeSig;

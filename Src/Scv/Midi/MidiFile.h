@@ -119,6 +119,9 @@ public:
     void ResetStaffSetups();
     // Fills the staff set-up records from the tracks: a record per track (or per used channel of each track).
     bool AutoSetup(int trackCount, bool byChannel, bool allowTwoStaffSplit);
+    // The records of the track set-up file that the import options chose (track set-up mode 2); false, after the
+    // error's alert for a file that cannot be read, when it gave no record with a track.
+    bool ReadImportSetupFile();
     // The measure loop: time and key signatures, tempo changes and the notes of every record, measure by measure.
     bool ImportMeasures(uint16_t keyWord, const TimeSig& timeSig);
     void RespellAtBarlines(int16_t first, int16_t last);

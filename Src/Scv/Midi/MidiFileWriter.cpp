@@ -17,12 +17,16 @@
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/PlaybackSettings.h"
+#include "Mensor/Play/TimeCode.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
@@ -47,6 +51,12 @@ constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint8_t kMetaDeviceName = 0x09;
 constexpr uint8_t kMetaMarker = 0x06;
+constexpr uint8_t kMetaSmpteOffset = 0x54;
+// The frame-rate codes of a time-code offset, from the rate types of the playback settings: 24, 25, 29.97 drop-frame
+// and 30 keep their numbers, 29.94003 (type 5) is written as 29.97 drop-frame and every other rate as 30.
+constexpr int32_t kSmpteRate24 = 0, kSmpteRate2997Drop = 2, kSmpteRate30 = 3, kRate2994 = 5;
+constexpr int kSmpteRateShift = 5;
+constexpr uint8_t kSmpteHoursMask = 0x1F;
 constexpr uint8_t kControllerBankMsb = 0;
 constexpr uint8_t kControllerBankLsb = 32;
 constexpr int32_t kWholeNote = 4096;
@@ -56,27 +66,21 @@ constexpr uint8_t kKeyMajor = 0, kKeyMinor = 1;
 constexpr int kMostAccidentals = 7;
 constexpr double kMicrosecondsPerQuarterFactor = 1024.0 * 65536.0 * 1000.0;
 constexpr int16_t kFullPercent = 100;
+constexpr uint8_t kSysExStatus = 0xF0;
+constexpr uint8_t kNoRawStatus = 0xFF;
+constexpr uint8_t kFirstStatus = 0x80;
+constexpr uint8_t kChannelKindMask = 0xF0;
+constexpr int kMostRawBytes = 3;
 
-struct Marker {
-    int16_t measure;
-    std::string name;
-};
-
-// The named bookmarks of measures, in bookmark order.
-std::vector<Marker> CollectBookmarkMarkers() {
-    std::vector<Marker> markers;
-    SCVLIST<short> numbers;
-    if (!ListOtherCmpers(OtherTag::Bookmark, 1, 0xFFFF, numbers))
-        return markers;
-    for (int i = 0; i < numbers.GetSize(); ++i) {
-        BookmarkRecord record;
-        ScvString name;
-        if (!LoadBookmark(static_cast<uint16_t>(numbers[i]), record) || record.kind != BookmarkKind::kMeasure ||
-            record.nameText == 0 || !LoadText(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
-            continue;
-        markers.push_back({record.position, std::string(name.GetText(), name.GetLength())});
-    }
-    return markers;
+// The name of a bookmark that marks a measure; false for one without a name.
+bool LoadMarkerName(int16_t bookmark, std::string& text) {
+    BookmarkRecord record;
+    ScvString name;
+    if (!LoadBookmark(static_cast<uint16_t>(bookmark), record) || record.nameText == 0 ||
+        !LoadText(TextTag::Bookmark, static_cast<uint16_t>(record.nameText), name))
+        return false;
+    text.assign(name.GetText(), name.GetLength());
+    return true;
 }
 
 // The name of a route's track: the name of the first staff that plays on it (none for an unnamed staff).
@@ -97,18 +101,18 @@ public:
         events_.insert(events_.end(), bytes.begin(), bytes.end());
         return true;
     }
-    bool Meta(int32_t time, uint8_t type, const std::vector<uint8_t>& data) {
+    bool WriteMetaText(int32_t time, uint8_t type, const std::vector<uint8_t>& data) {
         if (data.size() > kMidiVarLenMaxValue || !Delta(time))
             return false;
         events_.push_back(kMeta);
         events_.push_back(type);
-        VarLen(static_cast<uint32_t>(data.size()));
+        WriteVarLen(static_cast<uint32_t>(data.size()));
         events_.insert(events_.end(), data.begin(), data.end());
         return true;
     }
     // "MTrk", the length and the events, with the end of the track.
-    bool AppendTo(std::vector<uint8_t>& out, int32_t end) {
-        if (!Meta(std::max(end, last_), kMetaEndOfTrack, {}))
+    bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) {
+        if (!WriteMetaText(std::max(end, last_), kMetaEndOfTrack, {}))
             return false;
         const auto length = static_cast<uint32_t>(events_.size());
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
@@ -123,11 +127,11 @@ private:
         const int64_t delta = std::max<int64_t>(0, static_cast<int64_t>(time) - last_);
         if (delta > kMidiVarLenMaxValue)
             return false;
-        VarLen(static_cast<uint32_t>(delta));
+        WriteVarLen(static_cast<uint32_t>(delta));
         last_ = std::max(last_, time);
         return true;
     }
-    void VarLen(uint32_t value) {
+    void WriteVarLen(uint32_t value) {
         uint8_t bytes[kMidiVarLenMaxBytes];
         events_.insert(events_.end(), bytes, bytes + WriteMidiVarLen(value, bytes));
     }
@@ -202,7 +206,7 @@ struct RouteState {
 // asked, and those of the routes it holds.
 class EventWriter {
 public:
-    EventWriter(bool conductor, const MidiExportOptions& options, const std::vector<Marker>& markers)
+    EventWriter(bool conductor, const MidiExportOptions& options, const SCVLIST<MarkerInfo>& markers)
         : conductor_(conductor), options_(options), markers_(markers) {
         TempoFromBeatsPerMinute(GetDocOptions().playbackT53W3, GetDocOptions().playbackT27W1, &tempo_);
         lastTime_.beats = 0;
@@ -215,22 +219,24 @@ public:
             const int16_t channel = LoadRoute(routes.front()).channel;
             const int slot = channel / kMidiPortChannels;
             if (channel >= 0 && (options_.hostSlots >> slot & 1) != 0) {
-                if (!track_.Meta(0, kMetaDeviceName, TextBytes(VirtualInstrumentDeviceName(slot))))
+                if (!track_.WriteMetaText(0, kMetaDeviceName, TextBytes(VirtualInstrumentDeviceName(slot))))
                     return false;
             } else if (channel >= 0 && DescribeChannelDevices(channel, devices, false, false) &&
-                       !track_.Meta(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
+                       !track_.WriteMetaText(0, kMetaDeviceName, TextBytes(Utf16ToUtf8(devices))))
                 return false;
         }
-        if (!name.empty() && !track_.Meta(0, kMetaTrackName, TextBytes(name)))
+        if (!name.empty() && !WriteTrackNameMeta(name))
             return false;
-        if (conductor_ && !track_.Meta(0, kMetaTempo, TempoBytes(tempo_)))
+        if (conductor_ && options_.timeCodeOffset && !WriteSmpteOffsetMeta())
+            return false;
+        if (conductor_ && !WriteTempoMeta(0))
             return false;
         for (int16_t route : routes) {
             const PlaybackRoute record = LoadRoute(route);
             RouteState& state = states_[route];
             state.channel = static_cast<uint8_t>(std::max<int16_t>(record.channel, 0) & 0x0F);
             state.level = ClampMidiDataByte(GetDocOptions().playbackT50W5);
-            if (options_.sendSetup && !Patch(state, 0, record.patch))
+            if (options_.sendSetup && !WritePatchChange(state, 0, record.patch))
                 return false;
             if (!ChannelSettings(state, record.channel))
                 return false;
@@ -243,37 +249,42 @@ public:
         if (p.kind == PP_MEASURE || p.kind == PP_TEMPO || p.kind == PP_TEMPOCHANGE)
             return !conductor_ || Conduct(p);
         const auto it = states_.find(p.route);
-        return it == states_.end() || Play(it->second, p);
+        return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
 
-    bool AppendTo(std::vector<uint8_t>& out, int32_t end) { return track_.AppendTo(out, end); }
+    bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) { return track_.WriteEndOfTrack(out, end); }
 
 private:
     bool Conduct(const PLAYPACKET& p) {
-        if (p.kind != PlayPacketKind::PP_MEASURE) {
-            double next = p.Long14();
-            if (p.kind == PlayPacketKind::PP_TEMPOCHANGE && p.ValueMode() == PlayPacketFlag::kPerMille)
-                next = std::trunc(next * tempo_ / 1000);
-            else if (p.ValueMode() != PlayPacketFlag::kAbsolute)
-                next += std::round(tempo_);
-            if (next < 1)
-                return true;
-            tempo_ = next;
-            return track_.Meta(p.time, kMetaTempo, TempoBytes(tempo_));
-        }
+        return p.kind == PlayPacketKind::PP_MEASURE ? WriteMeasureSignatures(p) : WriteTempoChange(p);
+    }
+
+    // A tempo packet: the new rate, absolute, added or per mille of the rate in effect; below 1 it is not taken.
+    bool WriteTempoChange(const PLAYPACKET& p) {
+        double next = p.Long14();
+        if (p.kind == PlayPacketKind::PP_TEMPOCHANGE && p.ValueMode() == PlayPacketFlag::kPerMille)
+            next = std::trunc(next * tempo_ / 1000);
+        else if (p.ValueMode() != PlayPacketFlag::kAbsolute)
+            next += std::round(tempo_);
+        if (next < 1)
+            return true;
+        tempo_ = next;
+        return WriteTempoMeta(p.time);
+    }
+
+    // Where a measure starts as it plays: its markers, and its time and key signatures where they change.
+    bool WriteMeasureSignatures(const PLAYPACKET& p) {
         if (p.value1 < 1 || p.value1 > MSPEC::CountMeasures())
             return true;
         // A measure's markers where it starts, each time it plays.
-        if (p.Long16() == 0)
-            for (const Marker& marker : markers_)
-                if (marker.measure == p.value1 && !track_.Meta(p.time, kMetaMarker, TextBytes(marker.name)))
-                    return false;
+        if (p.Long16() == 0 && !WriteBookmarkMarkers(p.value1, p.time))
+            return false;
         const MSPEC spec(p.value1);
         const TimeSig ts = spec.GetTimeSig();
         std::vector<uint8_t> bytes;
         if ((ts.beats != lastTime_.beats || ts.beatDuration != lastTime_.beatDuration || ts.flags != lastTime_.flags) &&
             TimeSigBytes(ts, bytes)) {
-            if (!track_.Meta(p.time, kMetaTimeSig, bytes))
+            if (!WriteTimeSigMeta(p.time, bytes))
                 return false;
             lastTime_ = ts;
         }
@@ -286,10 +297,40 @@ private:
         const auto count = static_cast<int8_t>(key & 0xFF);
         if (key >= kNoKeyWritten || (!minor && (key >> 8) != kKeyMajor) || std::abs(count) > kMostAccidentals)
             return true;
-        return track_.Meta(p.time, kMetaKeySig, {static_cast<uint8_t>(count), uint8_t{minor ? kKeyMinor : kKeyMajor}});
+        return WriteKeySigMeta(p.time, count, minor);
     }
 
-    bool Channel(const RouteState& state, int32_t time, uint8_t status, std::initializer_list<uint8_t> data) {
+    // The document's time-code start at time 0: the frame-rate code (24, 25, 29.97 drop-frame or 30 frames a second)
+    // in the top bits of the hours, then minutes, seconds, frames and no sub-frames.
+    bool WriteSmpteOffsetMeta() {
+        PlaybackSettings settings;
+        LoadPlaybackSettings(settings);
+        const int32_t rate = settings.RateType();
+        const TimeCode time = TimeCode::FromMilliseconds(std::max(settings.timeCodeStart, 0), rate);
+        const int32_t code = rate >= kSmpteRate24 && rate <= kSmpteRate30 ? rate
+                             : rate == kRate2994                          ? kSmpteRate2997Drop
+                                                                          : kSmpteRate30;
+        return track_.WriteMetaText(0, kMetaSmpteOffset,
+                                    {static_cast<uint8_t>(code << kSmpteRateShift | (time.hours & kSmpteHoursMask)),
+                                     time.minutes, time.seconds, time.frames, 0});
+    }
+    bool WriteTempoMeta(int32_t time) { return track_.WriteMetaText(time, kMetaTempo, TempoBytes(tempo_)); }
+    bool WriteTimeSigMeta(int32_t time, const std::vector<uint8_t>& bytes) {
+        return track_.WriteMetaText(time, kMetaTimeSig, bytes);
+    }
+    bool WriteKeySigMeta(int32_t time, int8_t sharps, bool minor) {
+        return track_.WriteMetaText(time, kMetaKeySig,
+                                    {static_cast<uint8_t>(sharps), uint8_t{minor ? kKeyMinor : kKeyMajor}});
+    }
+    bool WriteTrackNameMeta(const std::string& name) {
+        return track_.WriteMetaText(0, kMetaTrackName, TextBytes(name));
+    }
+    bool WriteMarkerMeta(int32_t time, const std::string& name) {
+        return track_.WriteMetaText(time, kMetaMarker, TextBytes(name));
+    }
+
+    bool WriteChannelMessage(const RouteState& state, int32_t time, uint8_t status,
+                             std::initializer_list<uint8_t> data) {
         std::vector<uint8_t> bytes{static_cast<uint8_t>(status | state.channel)};
         bytes.insert(bytes.end(), data);
         return track_.Event(time, bytes);
@@ -302,27 +343,27 @@ private:
         ChannelSetupControllers c;
         if (!GetChannelSetupControllers(channel, c))
             return true;
-        return (!c.volumeOn || Channel(state, 0, 0xB0, {kVolume, c.volume})) &&
-               (!c.panOn || Channel(state, 0, 0xB0, {kPan, c.pan})) &&
-               (!c.reverbOn || (Channel(state, 0, 0xB0, {kEffectType, kReverbEffect}) &&
-                                Channel(state, 0, 0xB0, {kReverb, c.reverb})));
+        return (!c.volumeOn || WriteChannelMessage(state, 0, 0xB0, {kVolume, c.volume})) &&
+               (!c.panOn || WriteChannelMessage(state, 0, 0xB0, {kPan, c.pan})) &&
+               (!c.reverbOn || (WriteChannelMessage(state, 0, 0xB0, {kEffectType, kReverbEffect}) &&
+                                WriteChannelMessage(state, 0, 0xB0, {kReverb, c.reverb})));
     }
 
-    bool Patch(const RouteState& state, int32_t time, const ScvPatch& p) {
+    bool WritePatchChange(const RouteState& state, int32_t time, const ScvPatch& p) {
         const uint8_t type = p.GetType();
         if ((type == PatchType::kBankMsbLsb || type == PatchType::kBankMsb) &&
-            !Channel(state, time, 0xB0, {kControllerBankMsb, p.GetBankMSB()}))
+            !WriteChannelMessage(state, time, 0xB0, {kControllerBankMsb, p.GetBankMSB()}))
             return false;
         if ((type == PatchType::kBankMsbLsb || type == PatchType::kBankLsb) &&
-            !Channel(state, time, 0xB0, {kControllerBankLsb, p.GetBankLSB()}))
+            !WriteChannelMessage(state, time, 0xB0, {kControllerBankLsb, p.GetBankLSB()}))
             return false;
         if (type == PatchType::kExtraProgram &&
-            !Channel(state, time, 0xC0, {static_cast<uint8_t>(p.GetBankLSB() & 0x7F)}))
+            !WriteChannelMessage(state, time, 0xC0, {static_cast<uint8_t>(p.GetBankLSB() & 0x7F)}))
             return false;
-        return Channel(state, time, 0xC0, {static_cast<uint8_t>(p.GetProgram() & 0x7F)});
+        return WriteChannelMessage(state, time, 0xC0, {static_cast<uint8_t>(p.GetProgram() & 0x7F)});
     }
 
-    bool Play(RouteState& state, const PLAYPACKET& p) {
+    bool WritePlayPacketEvent(RouteState& state, const PLAYPACKET& p) {
         using namespace PlayPacketKind;
         const bool absolute = p.ValueMode() == PlayPacketFlag::kAbsolute;
         switch (p.kind) {
@@ -342,7 +383,8 @@ private:
                                p.value2,
                            1, 127);
             state.held.push_back({static_cast<uint8_t>(p.value1), static_cast<uint8_t>(key)});
-            return Channel(state, p.time, 0x90, {static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
+            return WriteChannelMessage(state, p.time, 0x90,
+                                       {static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
         }
         case PP_NOTEOFF: {
             const auto it = std::find_if(state.held.begin(), state.held.end(), [&](const HeldNote& n) {
@@ -352,27 +394,32 @@ private:
                 return true;
             const uint8_t key = it->soundingKey;
             state.held.erase(it);
-            return Channel(state, p.time, 0x80, {key, 0});
+            return WriteChannelMessage(state, p.time, 0x80, {key, 0});
         }
         case PP_CONTROLLER: {
             if (p.value1 < 0 || p.value1 > 127)
                 return true;
             const uint8_t value = ClampMidiDataByte(absolute ? p.value2 : state.controllers[p.value1] + p.value2);
             state.controllers[p.value1] = value;
-            return Channel(state, p.time, 0xB0, {static_cast<uint8_t>(p.value1), value});
+            return WriteChannelMessage(state, p.time, 0xB0, {static_cast<uint8_t>(p.value1), value});
         }
         case PP_PATCH: {
             ScvPatch next;
             next.SetWords(p.value1, p.value2);
-            return Patch(state, p.time, next);
+            return WritePatchChange(state, p.time, next);
         }
         case PP_PRESSURE:
             state.pressure = ClampMidiDataByte(absolute ? p.value1 : state.pressure + p.value1);
-            return Channel(state, p.time, 0xD0, {static_cast<uint8_t>(state.pressure)});
+            return WriteChannelMessage(state, p.time, 0xD0, {static_cast<uint8_t>(state.pressure)});
         case PP_PITCHWHEEL:
             state.wheel = ClampPitchWheel(absolute ? p.value1 : state.wheel + p.value1);
-            return Channel(state, p.time, 0xE0,
-                           {static_cast<uint8_t>(state.wheel & 0x7F), static_cast<uint8_t>(state.wheel >> 7)});
+            return WriteChannelMessage(
+                state, p.time, 0xE0,
+                {static_cast<uint8_t>(state.wheel & 0x7F), static_cast<uint8_t>(state.wheel >> 7)});
+        case PP_RAWMIDI:
+            return WriteRawEvent(state, p);
+        case PP_SYSEX:
+            return WriteSysExEvent(p);
         default:
             return true;
         }
@@ -380,81 +427,238 @@ private:
 
     TrackWriter track_;
     bool conductor_;
+    // A measure's markers, in list order, at the time given.
+    bool WriteBookmarkMarkers(int16_t measure, int32_t time) {
+        for (int i = 0; i < markers_.GetSize(); ++i) {
+            std::string name;
+            if (markers_[i].measure == measure && LoadMarkerName(markers_[i].bookmark, name) &&
+                !WriteMarkerMeta(time, name))
+                return false;
+        }
+        return true;
+    }
+
+    // A raw message of up to three bytes (its count holds the status byte): a channel message goes out on the route's
+    // channel, as playback sends it. Status 255 only changes the route's further channels and writes nothing.
+    bool WriteRawEvent(const RouteState& state, const PLAYPACKET& p) {
+        const auto status = static_cast<uint8_t>(p.value1 & 0xFF);
+        if (status == kNoRawStatus || status < kFirstStatus)
+            return true;
+        const int length = std::clamp<int>(p.count, 1, kMostRawBytes);
+        const uint8_t all[kMostRawBytes] = {
+            status < kSysExStatus ? static_cast<uint8_t>((status & kChannelKindMask) | state.channel) : status,
+            static_cast<uint8_t>(p.value2 & 0x7F), static_cast<uint8_t>(p.value3 & 0x7F)};
+        return track_.Event(p.time, std::vector<uint8_t>(all, all + length));
+    }
+
+    // A system-exclusive message in slices: the first (or only) slice starts the bytes and their time, the last (or
+    // only) one writes the message.
+    bool WriteSysExEvent(const PLAYPACKET& p) {
+        const uint16_t slice = p.flags & PlayPacketFlag::kSlicePositionMask;
+        if (slice == PlayPacketFlag::kSliceSingle || slice == PlayPacketFlag::kSliceFirst) {
+            sysex_.SetSize(0);
+            sysexTime_ = p.time;
+        }
+        if (sysexTime_ < 0)
+            return true;
+        const int16_t words[kPlayPacketMaxCount] = {p.value1, p.value2, p.value3, p.value4};
+        const int count = std::clamp<int>(p.count, 1, kPlayPacketMaxCount);
+        for (int i = 0; i < count; ++i)
+            sysex_.Append(static_cast<uint8_t>(words[i] & 0xFF));
+        if (slice != PlayPacketFlag::kSliceSingle && slice != PlayPacketFlag::kSliceLast)
+            return true;
+        // The message's length counts the bytes after its status byte.
+        const int first = sysex_.GetSize() > 0 && sysex_[0] == kSysExStatus ? 1 : 0;
+        const auto length = static_cast<uint32_t>(sysex_.GetSize() - first);
+        std::vector<uint8_t> bytes{kSysExStatus};
+        uint8_t varLen[kMidiVarLenMaxBytes];
+        bytes.insert(bytes.end(), varLen, varLen + WriteMidiVarLen(length, varLen));
+        for (int i = first; i < sysex_.GetSize(); ++i)
+            bytes.push_back(sysex_[i]);
+        const int32_t time = sysexTime_;
+        sysex_.SetSize(0);
+        sysexTime_ = -1;
+        return length > kMidiVarLenMaxValue || track_.Event(time, bytes);
+    }
+
     const MidiExportOptions& options_;
-    const std::vector<Marker>& markers_;
+    const SCVLIST<MarkerInfo>& markers_;
+    MIDIBYTE_LIST sysex_;
+    int32_t sysexTime_ = -1;
     double tempo_ = 0;
     TimeSig lastTime_;
     uint16_t lastKey_ = kNoKeyWritten;
     std::map<int16_t, RouteState> states_;
 };
 
-// The track of a route names it in a file of several tracks.
-struct TrackSpec {
-    bool conductor;
-    std::vector<int16_t> routes;
-    std::string name;
-};
+} // namespace
 
-bool WriteTrack(const TrackSpec& spec, const std::vector<PLAYPACKET>& packets, const MidiExportOptions& options,
-                const std::vector<Marker>& markers, std::vector<uint8_t>& out, int32_t end) {
-    EventWriter writer(spec.conductor, options, markers);
-    if (!writer.Start(spec.routes, spec.name))
-        return false;
-    for (const PLAYPACKET& p : packets)
-        if (!writer.Add(p))
-            return false;
-    return writer.AppendTo(out, end);
+int CompareMidiTracks(const TrackListElement& a, const TrackListElement& b) {
+    // A match track comes first; the others by play channel.
+    if (a.kind == MidiTrackKind::kMatch || b.kind == MidiTrackKind::kMatch)
+        return (b.kind == MidiTrackKind::kMatch) - (a.kind == MidiTrackKind::kMatch);
+    return (a.id > b.id) - (a.id < b.id);
 }
 
-} // namespace
+int BuildMidiTrackList(SCVLIST<TrackListElement>& list, const std::vector<PLAYPACKET>& spool) {
+    list.SetSize(0);
+    std::vector<TrackListElement> found;
+    for (const PLAYPACKET& p : spool) {
+        // Each route that plays notes, channel data or raw messages, and that reaches a channel, has a track.
+        const bool plays = p.kind >= PlayPacketKind::PP_NOTEOFF || p.kind == PlayPacketKind::PP_RAWMIDI;
+        if (!plays || LoadRoute(p.route).channel < 0)
+            continue;
+        const TrackListElement element{p.route, MidiTrackKind::kPlain};
+        if (std::find(found.begin(), found.end(), element) == found.end())
+            found.push_back(element);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TrackListElement& a, const TrackListElement& b) { return CompareMidiTracks(a, b) < 0; });
+    for (const TrackListElement& element : found)
+        if (list.Append(element) < 0)
+            return MensorError::OutOfGlobalMemory;
+    return 0;
+}
+
+void CollectBookmarkMarkers(SCVLIST<MarkerInfo>& markers) {
+    FreeBookmarkMarkers(markers);
+    SCVLIST<short> numbers;
+    if (!ListOtherCmpers(OtherTag::Bookmark, 1, 0xFFFF, numbers))
+        return;
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        BookmarkRecord record;
+        if (LoadBookmark(static_cast<uint16_t>(numbers[i]), record) && record.kind == BookmarkKind::kMeasure)
+            markers.Append(MarkerInfo{record.position, numbers[i]});
+    }
+}
+
+void FreeBookmarkMarkers(SCVLIST<MarkerInfo>& markers) {
+    markers.SetSize(0);
+}
+
+int WriteMidiHeader(MidiWriteJob& job) {
+    const bool single = job.format == 0;
+    if (!single) {
+        if (const int status = BuildMidiTrackList(job.tracks, job.spool); status != 0)
+            return status;
+        if (job.tracks.GetSize() + 1 > kMaxMidiFileTracks)
+            return MensorError::OutputNotWritten;
+    }
+    const auto tracks = static_cast<uint16_t>(single ? 1 : job.tracks.GetSize() + 1);
+    const uint8_t header[] = {'M',
+                              'T',
+                              'h',
+                              'd',
+                              0,
+                              0,
+                              0,
+                              6,
+                              0,
+                              static_cast<uint8_t>(single ? 0 : 1),
+                              static_cast<uint8_t>(tracks >> 8),
+                              static_cast<uint8_t>(tracks),
+                              static_cast<uint8_t>(kDivision >> 8),
+                              static_cast<uint8_t>(kDivision)};
+    job.bytes.assign(std::begin(header), std::end(header));
+    return 0;
+}
+
+int WriteMidiTrackFromSpool(int track, MidiWriteJob& job) {
+    MidiExportOptions options;
+    options.format = job.format;
+    options.markers = job.markers;
+    options.sendSetup = job.sendSetup;
+    options.hostSlots = job.hostSlots;
+    options.timeCodeOffset = job.timeCodeOffset;
+    // Track 0 is the conductor: in a file of one track it holds every route as well.
+    const bool conductor = track == 0;
+    std::vector<int16_t> routes;
+    if (conductor && job.format == 0) {
+        SCVLIST<TrackListElement> all;
+        if (const int status = BuildMidiTrackList(all, job.spool); status != 0)
+            return status;
+        for (int i = 0; i < all.GetSize(); ++i)
+            routes.push_back(all[i].id);
+    } else if (!conductor) {
+        if (track > job.tracks.GetSize())
+            return MensorError::OutputNotWritten;
+        routes.push_back(job.tracks[track - 1].id);
+    }
+    // A route's track is named after the first staff whose notes it plays.
+    std::string name;
+    if (!conductor) {
+        const auto first = std::find_if(job.spool.begin(), job.spool.end(), [&](const PLAYPACKET& p) {
+            return p.kind == PlayPacketKind::PP_NOTEON && p.route == routes.front();
+        });
+        name = TrackName(first != job.spool.end() ? first->sourceKey : int16_t{0});
+    }
+    static const SCVLIST<MarkerInfo> noMarkers;
+    EventWriter writer(conductor, options, conductor ? job.markerList : noMarkers);
+    if (!writer.Start(routes, name))
+        return MensorError::OutputNotWritten;
+    for (const PLAYPACKET& p : job.spool)
+        if (!writer.Add(p))
+            return MensorError::OutputNotWritten;
+    std::vector<uint8_t> bytes;
+    if (!writer.WriteEndOfTrack(bytes, job.end))
+        return MensorError::OutputNotWritten;
+    job.bytes.insert(job.bytes.end(), bytes.begin(), bytes.end());
+    return 0;
+}
+
+int MidiWriteProgressProc(MidiWriteJob& job) {
+    // One track after the other: the conductor, then the list's.
+    const int tracks = job.format == 0 ? 1 : job.tracks.GetSize() + 1;
+    UiService& ui = GetUiService();
+    // The output of a save is a temporary file beside the one it replaces: the window names the kind of file only.
+    const HWND progress = job.showProgress
+                              ? ui.OpenProgressWindow(nullptr, CachedStringResource(LibraryString::FilterMidiFiles),
+                                                      CachedStringResource(LibraryString::MidiExportProgress))
+                              : nullptr;
+    int status = 0;
+    for (job.track = 0; status == 0 && job.track < tracks; ++job.track) {
+        // Cancel is honoured between tracks.
+        if (job.showProgress && !ui.SetProgress(progress, job.track * 100 / tracks))
+            status = MensorError::Cancelled;
+        else
+            status = WriteMidiTrackFromSpool(job.track, job);
+    }
+    if (status == 0 && job.showProgress)
+        ui.SetProgress(progress, 100);
+    if (job.showProgress)
+        ui.CloseProgressWindow(progress);
+    return status;
+}
+
+int WriteMidiFileFromSpool(MidiWriteJob& job) {
+    std::stable_sort(job.spool.begin(), job.spool.end(),
+                     [](const PLAYPACKET& a, const PLAYPACKET& b) { return a.time < b.time; });
+    job.end = 0;
+    for (const PLAYPACKET& p : job.spool)
+        job.end = std::max(job.end, p.time);
+    if (job.markers)
+        CollectBookmarkMarkers(job.markerList);
+    int status = WriteMidiHeader(job);
+    if (status == 0)
+        status = MidiWriteProgressProc(job);
+    if (status == 0 && job.output)
+        status = job.output->Write(job.bytes.data(), static_cast<int32_t>(job.bytes.size()));
+    FreeBookmarkMarkers(job.markerList);
+    job.tracks.SetSize(0);
+    return status;
+}
 
 bool BuildStandardMidiFile(const PLAYPACKET_LIST& captured, const MidiExportOptions& options,
                            std::vector<uint8_t>& bytes) {
-    std::vector<PLAYPACKET> packets(captured.GetPointer(0), captured.GetPointer(0) + captured.GetSize());
-    std::stable_sort(packets.begin(), packets.end(),
-                     [](const PLAYPACKET& a, const PLAYPACKET& b) { return a.time < b.time; });
-    std::vector<int16_t> routes;
-    std::map<int16_t, int16_t> firstStaff;
-    int32_t end = 0;
-    for (const PLAYPACKET& p : packets) {
-        end = std::max(end, p.time);
-        if (p.kind >= PlayPacketKind::PP_NOTEOFF && std::find(routes.begin(), routes.end(), p.route) == routes.end() &&
-            LoadRoute(p.route).channel >= 0)
-            routes.push_back(p.route);
-        if (p.kind == PlayPacketKind::PP_NOTEON)
-            firstStaff.emplace(p.route, p.sourceKey);
-    }
-    std::sort(routes.begin(), routes.end());
-    const bool single = options.format == 0;
-    if (routes.size() + 1 > kMaxMidiFileTracks)
-        return false;
-    const auto tracks = static_cast<uint16_t>(single ? 1 : routes.size() + 1);
-    bytes = {'M',
-             'T',
-             'h',
-             'd',
-             0,
-             0,
-             0,
-             6,
-             0,
-             static_cast<uint8_t>(single ? 0 : 1),
-             static_cast<uint8_t>(tracks >> 8),
-             static_cast<uint8_t>(tracks),
-             static_cast<uint8_t>(kDivision >> 8),
-             static_cast<uint8_t>(kDivision)};
-    const std::vector<Marker> markers = options.markers ? CollectBookmarkMarkers() : std::vector<Marker>();
-    if (single)
-        return WriteTrack({true, routes, {}}, packets, options, markers, bytes, end);
-    if (!WriteTrack({true, {}, {}}, packets, options, markers, bytes, end))
-        return false;
-    for (int16_t route : routes) {
-        const auto staff = firstStaff.find(route);
-        if (!WriteTrack({false, {route}, TrackName(staff != firstStaff.end() ? staff->second : int16_t{0})}, packets,
-                        options, {}, bytes, end))
-            return false;
-    }
-    return true;
+    MidiWriteJob job;
+    job.spool.assign(captured.GetPointer(0), captured.GetPointer(0) + captured.GetSize());
+    job.format = options.format;
+    job.markers = options.markers;
+    job.sendSetup = options.sendSetup;
+    job.hostSlots = options.hostSlots;
+    const int status = WriteMidiFileFromSpool(job);
+    bytes = std::move(job.bytes);
+    return status == 0;
 }
 
 bool GetMidiFileRangeFlag() {
@@ -471,42 +675,10 @@ MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     return options;
 }
 
-int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
-    MidiExportOptions options = MidiExportOptionsFor(mode);
-    options.hostSlots = hostSlots;
-    PLAYPACKET_LIST packets;
-    // What the capture needs of the document (routes for staves that have none) is taken back afterwards.
-    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
-    AssignDefaultRoutes(kFirstSpecialIUList);
-    RunRequest request;
-    ApplyPlaybackSettings(request);
-    request.runType = RunType::kCaptureLast;
-    request.capture = &packets;
-    request.list = kFirstSpecialIUList;
-    MusicPoint start{1, 0};
-    if (rangeOnly && mode == MidiExportMode::kSave) {
-        const PlaybackRange& range = GetDocOptions().playbackRange;
-        start = MusicPoint{std::max<int16_t>(range.start.measure, 1), std::max(range.start.position, 0)};
-        if (!range.toEnd)
-            request.end = MusicPoint{range.end.measure, range.end.position};
-    }
-    std::vector<uint8_t> bytes;
-    const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
-    const bool built = rendered == OfflineRender::kDone && BuildStandardMidiFile(packets, options, bytes);
-    CancelEditTransaction();
-    if (rendered == OfflineRender::kCancelled)
-        return MensorError::Cancelled;
-    if (!built)
-        return MensorError::OutputNotWritten;
-    return file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
+namespace {
 
-int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    if (region.IsEmpty() || region.start.meas <= 0)
-        return MensorError::OutputNotWritten;
-    // The region's staves in a list of their own, for the capture only: the edit step is taken back after it.
-    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
+// The region's staves in a list of their own, for the capture only (the edit step is taken back after it).
+void BuildRegionStaffList(const SCVREGION& region) {
     const auto list = static_cast<uint16_t>(region.start.iuList);
     DeleteIUList(kScratchIUList);
     for (int slot = std::min(region.start.iuSlot, region.end.iuSlot);
@@ -515,25 +687,85 @@ int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
         if (SlotToInst(list, static_cast<int16_t>(slot), -1, &entry) > 0 && !entry.IsSpecialStaff())
             IULIST(kScratchIUList).AppendStaff(entry);
     }
-    AssignDefaultRoutes(kScratchIUList);
+}
+
+// The range of the export, the document's play packets captured into the job's spool as playback generates them,
+// and the file written from the spool. What the capture needs of the document (routes for staves that have none, the
+// region's staff list) is taken back afterwards.
+int RunMidiExport(MidiWriteJob& job, const SCVREGION* region) {
+    const MidiExportOptions options = MidiExportOptionsFor(job.mode);
+    job.showProgress = true;
+    job.format = options.format;
+    job.markers = options.markers;
+    job.sendSetup = options.sendSetup;
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
+    const uint16_t list = region ? kScratchIUList : kFirstSpecialIUList;
+    if (region)
+        BuildRegionStaffList(*region);
+    AssignDefaultRoutes(list);
     PLAYPACKET_LIST packets;
     RunRequest request;
     ApplyPlaybackSettings(request);
     request.runType = RunType::kCaptureLast;
     request.capture = &packets;
-    request.list = kScratchIUList;
-    request.repeats = false;
-    request.end = region.end.duraPos == kEndOfMeasure ? MusicPoint{static_cast<int16_t>(region.end.meas + 1), 0}
-                                                      : MusicPoint{region.end.meas, region.end.duraPos};
-    const MusicPoint start{region.start.meas, region.start.duraPos == kEndOfMeasure ? 0 : region.start.duraPos};
+    request.list = list;
+    MusicPoint start{1, 0};
+    if (region) {
+        request.repeats = false;
+        start = MusicPoint{region->start.meas, region->start.duraPos == kEndOfMeasure ? 0 : region->start.duraPos};
+        request.end = region->end.duraPos == kEndOfMeasure ? MusicPoint{static_cast<int16_t>(region->end.meas + 1), 0}
+                                                           : MusicPoint{region->end.meas, region->end.duraPos};
+    } else if (rangeOnly && job.mode == MidiExportMode::kSave) {
+        const PlaybackRange& range = GetDocOptions().playbackRange;
+        start = MusicPoint{std::max<int16_t>(range.start.measure, 1), std::max(range.start.position, 0)};
+        if (!range.toEnd)
+            request.end = MusicPoint{range.end.measure, range.end.position};
+    }
+    job.startMeasure = start.measure;
+    // A save of the whole piece (or of a range from its very start) carries the document's time-code start.
+    job.timeCodeOffset = job.mode == MidiExportMode::kSave && start.measure == 1 && start.position == 0;
+    job.endMeasure = request.end.measure;
     const OfflineRender rendered = RenderPlaybackOffline(start, 1, request);
-    const bool built = rendered == OfflineRender::kDone &&
-                       BuildStandardMidiFile(packets, MidiExportOptionsFor(MidiExportMode::kClipboard), bytes);
-    DeleteIUList(kScratchIUList);
+    int status = MensorError::Cancelled;
+    if (rendered == OfflineRender::kDone) {
+        job.spool.assign(packets.GetPointer(0), packets.GetPointer(0) + packets.GetSize());
+        status = WriteMidiFileFromSpool(job);
+    } else if (rendered != OfflineRender::kCancelled) {
+        status = MensorError::OutputNotWritten;
+    }
+    if (region)
+        DeleteIUList(kScratchIUList);
     CancelEditTransaction();
-    if (rendered == OfflineRender::kCancelled)
-        return MensorError::Cancelled;
-    return built ? 0 : MensorError::OutputNotWritten;
+    return status;
+}
+
+} // namespace
+
+int ExportMidiFile(MENSORFILE& file, int16_t mode, const SCVREGION* region, int32_t match, uint8_t hostSlots) {
+    if (region && (region->IsEmpty() || region->start.meas <= 0))
+        return MensorError::OutputNotWritten;
+    MidiWriteJob job;
+    job.output = &file;
+    job.mode = mode;
+    job.match = match;
+    job.hostSlots = hostSlots;
+    return RunMidiExport(job, region);
+}
+
+int WriteStandardMidiFileTo(MENSORFILE& file, int16_t mode, uint8_t hostSlots) {
+    return ExportMidiFile(file, mode, nullptr, 0, hostSlots);
+}
+
+int BuildRegionMidiFile(const SCVREGION& region, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return MensorError::OutputNotWritten;
+    MidiWriteJob job;
+    job.mode = MidiExportMode::kClipboard;
+    const int status = RunMidiExport(job, &region);
+    if (status == 0)
+        bytes = std::move(job.bytes);
+    return status;
 }
 
 int WriteStandardMidiFile(const MENSORFILE& target, int16_t mode) {

@@ -27,6 +27,8 @@ struct MidiExportOptions {
     // Channel slots (bit n: channels n × 16 to n × 16 + 15) that the virtual-instrument host plays: their routes'
     // tracks name the host's slot as their device.
     uint8_t hostSlots = 0;
+    // The conductor starts with the time-code offset of the document's playback settings (a save of the whole piece).
+    bool timeCodeOffset = false;
 };
 // The options of a caller: a save writes markers, the other callers do not.
 MidiExportOptions MidiExportOptionsFor(int16_t mode);
@@ -38,10 +40,83 @@ void SetMidiFileRangeFlag(bool on);
 // A file holds at most this many tracks: the track count's high byte stays 0.
 inline constexpr int kMaxMidiFileTracks = 255;
 
-// The file's bytes for captured packets (time order is restored here); false when the packets need more tracks
-// than a file holds or a time or text does not fit its field.
+// The bytes of a system-exclusive message as its slices arrive.
+using MIDIBYTE_LIST = SCVLIST<uint8_t>;
+
+// The kinds of a track: the conductor (tempo, signatures, markers), a route's, and the match track.
+namespace MidiTrackKind {
+inline constexpr int32_t kConductor = 0;
+inline constexpr int32_t kPlain = 1;
+inline constexpr int32_t kMatch = 2;
+} // namespace MidiTrackKind
+
+// One output track of a file of several tracks: the route (play channel) whose packets it holds. The conductor is
+// {-1, kConductor}, which is also what a new element of a list holds.
+struct TrackListElement {
+    int16_t id = -1;
+    int32_t kind = MidiTrackKind::kConductor;
+    bool operator==(const TrackListElement&) const = default;
+};
+
+// A bookmark of a measure that becomes a marker of the conductor.
+struct MarkerInfo {
+    int16_t measure;
+    int16_t bookmark;
+};
+static_assert(sizeof(MarkerInfo) == 4, "a marker is 4 bytes");
+
+// One export: the spool of captured packets (time order is restored when the file is written), what the file holds
+// and the bytes written so far; the output, when there is one, receives them once every track is complete.
+struct MidiWriteJob {
+    MENSORFILE* output = nullptr;
+    std::vector<PLAYPACKET> spool;
+    int32_t format = 1;
+    int16_t track = 0;
+    SCVLIST<TrackListElement> tracks;
+    int16_t startMeasure = 1;
+    int16_t startPass = 1;
+    // Exclusive; 0 runs to the end.
+    int16_t endMeasure = 0;
+    int16_t endPass = 0;
+    int16_t mode = MidiExportMode::kSave;
+    bool markers = false;
+    bool sendSetup = true;
+    int32_t match = 0;
+    uint8_t hostSlots = 0;
+    SCVLIST<MarkerInfo> markerList;
+    int32_t end = 0;
+    // The tracks are written under a progress window, whose Cancel ends the export between two tracks.
+    bool showProgress = false;
+    bool timeCodeOffset = false;
+    std::vector<uint8_t> bytes;
+};
+
+// The order of the track list: a match track first, then by route.
+int CompareMidiTracks(const TrackListElement& a, const TrackListElement& b);
+// The routes of the spool that play notes or channel data on a channel, in track order; 0 or a negative engine error.
+int BuildMidiTrackList(SCVLIST<TrackListElement>& list, const std::vector<PLAYPACKET>& spool);
+// The document's bookmarks of measures, in bookmark order.
+void CollectBookmarkMarkers(SCVLIST<MarkerInfo>& markers);
+void FreeBookmarkMarkers(SCVLIST<MarkerInfo>& markers);
+// "MThd", its length, the format, the number of tracks (the track list is built for format 1) and the division;
+// OutputNotWritten when the file would need more tracks than it holds.
+int WriteMidiHeader(MidiWriteJob& job);
+// Every track of the job, one after the other, under the progress window when the job shows one (the bar moves
+// with each track); MensorError::Cancelled when its Cancel was pressed.
+int MidiWriteProgressProc(MidiWriteJob& job);
+// Track 0 (the conductor) or the track list's entry track - 1, appended to the job's bytes.
+int WriteMidiTrackFromSpool(int track, MidiWriteJob& job);
+// The header and every track from the job's spool, then the bytes into the output when the job has one; 0 or a
+// negative engine error (OutputNotWritten when a time or text does not fit its field).
+int WriteMidiFileFromSpool(MidiWriteJob& job);
+// The file's bytes for captured packets; false when the packets need more tracks than a file holds or a time or text
+// does not fit its field.
 bool BuildStandardMidiFile(const PLAYPACKET_LIST& packets, const MidiExportOptions& options,
                            std::vector<uint8_t>& bytes);
+// Writes the current document (or the staves of the region's slots from its start to its end) as a Standard MIDI
+// File into the file opened for writing, with the options of the caller's mode; 0, MensorError::Cancelled when the
+// capture was cancelled, or a negative engine error.
+int ExportMidiFile(MENSORFILE& file, int16_t mode, const SCVREGION* region, int32_t match, uint8_t hostSlots = 0);
 // Hands the writer to the database's services (done at start-up wherever the writer is linked).
 void RegisterMidiFileWriter();
 // Writes the whole current document into the file opened for writing; 0 or a negative engine error.

@@ -2,6 +2,8 @@
 #include "MidiFile.h"
 #include "MidiStaffSetup.h"
 #include "Scv/Midi/ChannelRoutes.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
+#include "Scv/Midi/TrackSetupFile.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/MusicSpacing.h"
@@ -17,6 +19,7 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/Quantise.h"
+#include "Mensor/Util/Alerts.h"
 #include "MidiNoteNames.h"
 #include "Platform/Win32/CodePages.h"
 
@@ -114,7 +117,7 @@ void MidiFile::StartFromDefaultDocument() {
         // A blank score spaces its music by the room each duration gets, as a new document does.
         CreateDefaultDurationAllotment();
     // The file's programs make the instruments.
-    if (GetMidiImportOptions().setInstruments)
+    if (GetMidiImportFlag1())
         for (int route = 0; route < kRouteCount; ++route)
             if (RouteExists(route))
                 DeleteRoute(route);
@@ -139,7 +142,7 @@ int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
     InitialPatchSweeper initial(setup.channels[0]);
     if (initial.Sweep(*this, setup.tracks[0]) && initial.found)
         patch = initial.patch;
-    return RouteForChannel(channel, patch, GetMidiImportOptions().namesFromInstruments);
+    return RouteForChannel(channel, patch, GetMidiImportFlag2());
 }
 
 int16_t MidiFile::CreateImportedStaff(MidiStaffSetup& setup, int s, int16_t route) {
@@ -203,7 +206,7 @@ void MidiFile::CreateStaves() {
         if (!setup || setup->tracks[0] == kMidiNoTrack)
             break;
         int16_t first = 0, last = 0;
-        const int16_t route = GetMidiImportOptions().setInstruments ? InstrumentRoute(*setup) : kNoRoute;
+        const int16_t route = GetMidiImportFlag1() ? InstrumentRoute(*setup) : kNoRoute;
         for (int s = 0; s < setup->staffCount && s < kMidiSetupStaves && made < kMostImportedStaves; ++s) {
             const int16_t staff = CreateImportedStaff(*setup, s, route);
             if (staff == 0)
@@ -214,6 +217,24 @@ void MidiFile::CreateStaves() {
         }
         GroupImportedStaves(*setup, first, last);
     }
+}
+
+bool MidiFile::ReadImportSetupFile() {
+    MENSORFILE file = GetMidiImportSetupFile();
+    if (file.path[0] == 0)
+        return false;
+    int status = file.Open(0);
+    if (status == 0) {
+        status = ReadTrackSetupFile(*this, file);
+        file.Close();
+    }
+    // Records a damaged file left are kept only when it was read to its end.
+    if (status != 0) {
+        ReportMensorError(status, &file);
+        return false;
+    }
+    const MidiStaffSetup* first = GetStaffSetup(0);
+    return first && first->tracks[0] != kMidiNoTrack;
 }
 
 bool MidiFile::Import() {
@@ -230,18 +251,23 @@ bool MidiFile::Import() {
         return false;
     if (IsNewDocument())
         StartFromDefaultDocument();
-    const MidiImportOptions& options = GetMidiImportOptions();
-    // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
-    const bool asked = options.trackSetupMode >= kMidiDialogSetupMode && trackSetupDialog;
-    AutoSetup(trackCount, options.trackSetupMode == 1, true);
-    if (asked && !trackSetupDialog(*this, trackCount))
-        AutoSetup(trackCount, false, true);
-    if (options.timeMode == MidiTimeMode::kFixed && options.fixedBeats > 0 && options.fixedBeatDuration > 0) {
-        timeSig.beats = options.fixedBeats;
-        timeSig.beatDuration = options.fixedBeatDuration;
+    const int32_t mode = GetMidiImportTrackMode(0);
+    if (mode == kMidiSetupFileMode) {
+        // The records come from the track set-up file; the next import shows them in the track set-up dialog.
+        SetMidiImportTrackMode(kMidiDialogSetupMode);
+        if (!ReadImportSetupFile())
+            AutoSetup(trackCount, false, true);
+    } else {
+        // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
+        const bool asked = mode != 0 && mode != 1 && trackSetupDialog;
+        AutoSetup(trackCount, mode == 1, true);
+        if (asked && !trackSetupDialog(*this, trackCount))
+            AutoSetup(trackCount, false, true);
     }
-    if (options.keyMode == MidiKeyMode::kFixed)
-        keyWord = options.fixedKey;
+    if (GetMidiImportTimeSigChoice() == MidiTimeMode::kFixed)
+        LoadMidiImportTimeSig(timeSig);
+    if (GetMidiImportKeyChoice() == MidiKeyMode::kFixed)
+        keyWord = static_cast<uint16_t>(GetMidiImportKey());
     const MidiStaffSetup* first = GetStaffSetup(0);
     if (!first || first->tracks[0] == kMidiNoTrack)
         return true;

@@ -35,6 +35,7 @@
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -691,7 +692,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
     TGRAF graph;
     ScrbEntryDetails syllables;
     ScrbNotePerformances performances;
-    NotateScrbList(list, graph, staff.clef, measureLength, ts, key, &syllables, &performances);
+    list.Notate(staff.clef, graph, true, measureLength, ts, key, &syllables, &performances);
     // A drum layer's rests stand clear of the other layer: the hands' above, the feet's below.
     const int16_t restPosition = stems == Stems::kUp ? kDrumHandsRestPosition : kDrumFeetRestPosition;
     for (int i = 0; stems != Stems::kFree && i < graph.GetEntryCount(); ++i) {
@@ -707,7 +708,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
         entry.notes[0].SetNoteID(1);
         entry.notes[0].SetToneCode(restPosition, 0);
     }
-    WriteScrbFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
+    list.WriteFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
 }
 
 void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,
@@ -850,8 +851,9 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     int measure = GetFirstMeasure();
     measureStart = 0;
     SetScale(kMidiDefaultScale);
-    const QuantiseOptions& quantise = GetQuantiseOptions();
-    const int32_t unit = quantise.fqMode != 0 ? quantise.fqTemper : quantise.resolution;
+    int16_t smallest = 0;
+    const uint8_t gridMode = GetMidiImportQuant(smallest);
+    const int32_t unit = gridMode != 0 ? GetMidiImportQuantB() : smallest;
     const int32_t overlap = division * (unit / 32) / 64;
     if (options.importTempoChanges) {
         SaveTempoChange(measure, 0, TempoChangeFromMicroseconds(kMidiDefaultTempo));

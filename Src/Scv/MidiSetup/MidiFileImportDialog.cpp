@@ -3,10 +3,12 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/QuantizeOptions.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -40,7 +42,7 @@ struct RadioGroup {
 };
 constexpr RadioGroup kRadioGroups[] = {{MidiImportDialogIds::kFirstKeyMode, MidiImportDialogIds::kFixedKeyMode},
                                        {MidiImportDialogIds::kTimeFromFile, MidiImportDialogIds::kFixedTime},
-                                       {MidiImportDialogIds::kByTrack, MidiImportDialogIds::kAskSetup}};
+                                       {MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile}};
 
 int BeatUnitPosition(int16_t duration) {
     const auto* found = std::find(std::begin(kMidiFixedBeatUnits), std::end(kMidiFixedBeatUnits), duration);
@@ -48,9 +50,53 @@ int BeatUnitPosition(int16_t duration) {
                                                   : static_cast<int>(found - std::begin(kMidiFixedBeatUnits)) + 1;
 }
 
+// The track set-up mode of the chosen staves button.
+int16_t SetupModeOfItem(int item) {
+    switch (item) {
+    case MidiImportDialogIds::kByChannel:
+        return 1;
+    case MidiImportDialogIds::kAskSetup:
+        return kMidiDialogSetupMode;
+    case MidiImportDialogIds::kFromSetupFile:
+        return kMidiSetupFileMode;
+    default:
+        return 0;
+    }
+}
+
+int SetupItemOfMode(int32_t mode) {
+    switch (mode) {
+    case 0:
+        return MidiImportDialogIds::kByTrack;
+    case 1:
+        return MidiImportDialogIds::kByChannel;
+    case kMidiSetupFileMode:
+        return MidiImportDialogIds::kFromSetupFile;
+    default:
+        return MidiImportDialogIds::kAskSetup;
+    }
+}
+
 struct MidiFileImportEdit {
     MidiImportOptions options = GetMidiImportOptions();
     QuantizeOptions quantize;
+    MENSORFILE setupFile = GetMidiImportSetupFile();
+
+    void ShowSetupFile(HWND dialog) const {
+        SetDlgItemTextW(dialog, MidiImportDialogIds::kSetupFileName, FindFileName(setupFile.path));
+    }
+
+    // The track set-up file the staves come from; false when the user chose none.
+    bool ChooseSetupFile(HWND dialog) {
+        MENSORFILE chosen;
+        if (!ChooseFileToOpen(dialog, chosen, DialogKind::OpenTrackSetup, 0))
+            return false;
+        setupFile = chosen;
+        ShowSetupFile(dialog);
+        CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile,
+                         MidiImportDialogIds::kFromSetupFile);
+        return true;
+    }
 
     void Init(HWND dialog) {
         LoadQuantizeOptions(quantize);
@@ -71,10 +117,9 @@ struct MidiFileImportEdit {
         FillComboFromResource(dialog, MidiImportDialogIds::kFixedBeatUnit, MidiImportDialogIds::kBeatUnitList);
         SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit, BeatUnitPosition(options.fixedBeatDuration));
 
-        const int setupItem = options.trackSetupMode >= kMidiDialogSetupMode ? MidiImportDialogIds::kAskSetup
-                              : options.trackSetupMode == 1                  ? MidiImportDialogIds::kByChannel
-                                                                             : MidiImportDialogIds::kByTrack;
-        CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kAskSetup, setupItem);
+        CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile,
+                         SetupItemOfMode(GetMidiImportTrackMode(0)));
+        ShowSetupFile(dialog);
         for (const CheckedOption& check : kChecks)
             CheckDlgButton(dialog, check.item, options.*check.option ? BST_CHECKED : BST_UNCHECKED);
 
@@ -113,20 +158,26 @@ struct MidiFileImportEdit {
                                     int(std::size(kMidiFixedBeatUnits)));
         options.fixedBeatDuration = kMidiFixedBeatUnits[unit - 1];
 
-        options.trackSetupMode =
-            IsDlgButtonChecked(dialog, MidiImportDialogIds::kAskSetup) == BST_CHECKED    ? kMidiDialogSetupMode
-            : IsDlgButtonChecked(dialog, MidiImportDialogIds::kByChannel) == BST_CHECKED ? int16_t{1}
-                                                                                         : int16_t{0};
+        const int16_t setupMode = SetupModeOfItem(
+            GetCheckedRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile));
+        if (setupMode == kMidiSetupFileMode && setupFile.path[0] == 0 && !ChooseSetupFile(dialog))
+            return false;
+        options.trackSetupMode = setupMode;
         for (const CheckedOption& check : kChecks)
             options.*check.option = IsDlgButtonChecked(dialog, check.item) == BST_CHECKED;
 
         GetMidiImportOptions() = options;
+        SetMidiImportSetupFile(setupFile);
         quantize.quantum = quantum;
         StoreQuantizeSettings(quantize);
         return true;
     }
 
     int Command(HWND dialog, int id, int code) {
+        if (id == MidiImportDialogIds::kChooseSetupFile && code == BN_CLICKED) {
+            ChooseSetupFile(dialog);
+            return 1;
+        }
         if (id == MidiImportDialogIds::kQuantization) {
             // The settings dialog stores what it confirms: the popup shows its value.
             if (ShowQuantizationSettings(dialog)) {

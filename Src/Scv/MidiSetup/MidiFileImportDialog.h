@@ -16,10 +16,14 @@ inline constexpr int kTimeFromFile = 30;
 inline constexpr int kFixedTime = 31;
 inline constexpr int kFixedBeats = 32;
 inline constexpr int kFixedBeatUnit = 33;
-// Staves: one set-up per track, one per channel of each track, the track set-up dialog.
+// Staves: one set-up per track, one per channel of each track, the track set-up dialog, or the records of a track
+// set-up file (chosen with the button, its name shown beside it).
 inline constexpr int kByTrack = 40;
 inline constexpr int kByChannel = 41;
 inline constexpr int kAskSetup = 42;
+inline constexpr int kFromSetupFile = 43;
+inline constexpr int kChooseSetupFile = 44;
+inline constexpr int kSetupFileName = 45;
 inline constexpr int kTempoChanges = 50;
 inline constexpr int kContinuousData = 51;
 inline constexpr int kMarkers = 52;
@@ -33,5 +37,6 @@ inline constexpr unsigned kBeatUnitList = 17604;
 inline constexpr unsigned kSmallestNoteList = 17605;
 } // namespace MidiImportDialogIds
 
-// True on OK, which stores every choice into the program's import and quantisation options.
+// True on OK, which stores every choice into the program's import and quantisation options. OK with the staves from
+// a track set-up file but none chosen asks for the file first (and stays open when that is cancelled).
 bool RunMidiFileImportDialog(HWND parent);

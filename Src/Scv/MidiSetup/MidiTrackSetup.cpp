@@ -22,6 +22,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/Midi/TrackSetupFile.h"
@@ -380,16 +381,12 @@ struct ChannelsView {
 
 struct PasteOptionsEdit {
     void Init(HWND dialog) {
-        const MidiImportOptions& options = GetMidiImportOptions();
-        CheckDlgButton(dialog, TrackSetupIds::kPasteTempoChanges,
-                       options.importTempoChanges ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, TrackSetupIds::kPasteContinuousData,
-                       options.importContinuousData ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, TrackSetupIds::kPasteTempoChanges, static_cast<UINT>(GetMidiImportCheck11()));
+        CheckDlgButton(dialog, TrackSetupIds::kPasteContinuousData, static_cast<UINT>(GetMidiImportCheck10()));
     }
     bool Read(HWND dialog) {
-        MidiImportOptions& options = GetMidiImportOptions();
-        options.importTempoChanges = IsDlgButtonChecked(dialog, TrackSetupIds::kPasteTempoChanges) == BST_CHECKED;
-        options.importContinuousData = IsDlgButtonChecked(dialog, TrackSetupIds::kPasteContinuousData) == BST_CHECKED;
+        SetMidiImportCheck11(static_cast<int32_t>(IsDlgButtonChecked(dialog, TrackSetupIds::kPasteTempoChanges)));
+        SetMidiImportCheck10(static_cast<int32_t>(IsDlgButtonChecked(dialog, TrackSetupIds::kPasteContinuousData)));
         return true;
     }
     int Command(HWND dialog, int id, int code) {
@@ -724,8 +721,9 @@ bool RunMidiImportChecksDialog(HWND parent) {
 
 namespace {
 
-// The import shows the dialog over the main window when the set-up mode asks for it.
-bool RunTrackSetupForImport(MidiFile& file, int trackCount) {
+// The import shows the track set-up dialog over the main window when the set-up mode asks for it (its track count
+// shown in item 4); true on OK.
+bool RunMidiTrackDialog(MidiFile& file, int trackCount) {
     return TrackSetupDialog(file, trackCount).Run(GetUiService().MainWindow());
 }
 
@@ -739,7 +737,7 @@ bool AskKeyForImport(uint16_t& keyWord, int measure, bool firstMeasure) {
 
 const GlobalReset trackSetupRegistered(
     [] {
-        SetTrackSetupDialogRunner(RunTrackSetupForImport);
+        SetTrackSetupDialogRunner(RunMidiTrackDialog);
         SetKeyQuestionRunner(AskKeyForImport);
         SetPasteOptionsRunner(AskPasteOptions);
     },

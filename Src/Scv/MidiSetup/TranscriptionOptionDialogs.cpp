@@ -59,13 +59,13 @@ int SplitPointProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     KeyflowOptions& options = GetKeyflowOptions();
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemMidiNote(dialog, SplitPointDialog::kName, options.splitPoint);
+        SetDlgItemMidiNote(dialog, SplitPointDialog::kName, options.SplitPoint);
         return 1;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
             // An unreadable name or a key outside the keyboard splits at middle C.
-            options.splitPoint = GetDlgItemMidiNote(dialog, SplitPointDialog::kName, kMiddleC);
+            options.SplitPoint = GetDlgItemMidiNote(dialog, SplitPointDialog::kName, kMiddleC);
             SetKeyflowStaffMode(KeyflowStaffMode::kSplit);
             EndDialog(dialog, IDOK);
             return 1;

@@ -141,8 +141,8 @@ int EventDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
             ShowNoteValue(dialog, row.beat, trigger.beatDuration, kQuarterEntry);
             ShowNoteValue(dialog, row.subdivision, trigger.subdivision, kSixteenthEntry);
         }
-        const int starts = options.startEventKind == kStartsAtOnce         ? kAtOnceItem
-                           : options.startEventKind == kStartsWithAnyEvent ? kAnyEventItem
+        const int starts = options.StartEventKind == kStartsAtOnce         ? kAtOnceItem
+                           : options.StartEventKind == kStartsWithAnyEvent ? kAnyEventItem
                                                                            : kStartEventItem;
         CheckRadioButton(dialog, kAtOnceItem, kStartEventItem, starts);
         return 1;
@@ -186,7 +186,7 @@ int EventDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
             options.triggersOn = IsDlgButtonChecked(dialog, kTriggersOnItem) == BST_CHECKED;
             options.startPattern = start;
             options.tapPattern = tap;
-            options.startEventKind = IsDlgButtonChecked(dialog, kAtOnceItem) == BST_CHECKED     ? kStartsAtOnce
+            options.StartEventKind = IsDlgButtonChecked(dialog, kAtOnceItem) == BST_CHECKED     ? kStartsAtOnce
                                      : IsDlgButtonChecked(dialog, kAnyEventItem) == BST_CHECKED ? kStartsWithAnyEvent
                                                                                                 : kStartsWithPattern;
             EndDialog(dialog, IDOK);

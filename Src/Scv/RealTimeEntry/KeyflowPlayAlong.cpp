@@ -81,9 +81,9 @@ bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t
     countOff.always = true;
     request.countOff = take.RecordsTempo() ? CountOffRecord{} : countOff;
     // The take's own tempo holds for the whole take.
-    if (options.useTempo && !take.RecordsTempo()) {
-        request.fixedTempo = TempoFromBeatsPerMinute(std::max<int16_t>(options.tempo, 1),
-                                                     std::max<int16_t>(options.tapBeatDuration, 1), nullptr);
+    if (options.UseKeyflowTempo && !take.RecordsTempo()) {
+        request.fixedTempo = TempoFromBeatsPerMinute(std::max<int16_t>(options.KeyflowTempo, 1),
+                                                     std::max<int16_t>(options.TapBeatDuration, 1), nullptr);
         request.tempoChanges = false;
     }
     if (!BeginSteppedPlayback(MusicPoint{measure, 0}, 1, request, AppendMeasureForTake)) {

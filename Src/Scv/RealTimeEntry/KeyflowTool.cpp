@@ -47,6 +47,7 @@
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -100,9 +101,9 @@ constexpr int kPlainBeatButton = 31, kDottedBeatButton = 39;
 constexpr int32_t kBeatValues[] = {WHOLE, HALF, QUARTER, EIGHTH, SIXTEENTH};
 
 struct TakeState {
-    bool busy = false;
-    HWND window = nullptr;
-    int16_t staff = 0, secondStaff = 0, layer = 0, measure = 0;
+    bool Busy = false;
+    HWND RecordingWindow = nullptr;
+    int16_t Staff = 0, SecondStaff = 0, Layer = 0, measure = 0;
     bool editOpen = false;
     bool wroteMeasure = false;
     // The measures the take wrote (a take played along may come back to earlier ones).
@@ -110,33 +111,33 @@ struct TakeState {
     // The score's measures before the take: those it appended and left empty go again at its end.
     int16_t measuresBefore = 0;
     // With one staff per input channel: the staves and layers recorded and their channels.
-    std::vector<INPUTMAP_INFO> inputMap;
+    std::vector<INPUTMAP_INFO> InputMap;
     // The player's sync mode before a take that plays the score, and the last tempo change tempo recording wrote.
-    int16_t savedSyncMode = 0;
-    int16_t lastTempoMeasure = 0;
-    uint16_t lastTempoIndex = kNoTempoIndex;
+    int16_t SavedState = 0;
+    int16_t LastTempoMeasure = 0;
+    uint16_t LastTempoIndex = kNoTempoIndex;
     KeyflowTake take;
 };
 TakeState state;
 // The settings last from run to run with the program's options.
 void BindKeyflowOptions() {
     KeyflowOptions& o = GetKeyflowOptions();
-    BindProgramOption(OptionSlot::KeyflowBeatFromClick, OptionEncoding::Flag, &o.beatFromClick);
-    BindProgramOption(OptionSlot::KeyflowPlayWhileRecording, OptionEncoding::Flag, &o.playWhileRecording);
-    BindProgramOption(OptionSlot::KeyflowBeatSyncMode, OptionEncoding::Int32, &o.beatSyncMode);
+    BindProgramOption(OptionSlot::KeyflowBeatFromClick, OptionEncoding::Flag, &o.BeatFromClick);
+    BindProgramOption(OptionSlot::KeyflowPlayWhileRecording, OptionEncoding::Flag, &o.PlayWhileRecording);
+    BindProgramOption(OptionSlot::KeyflowBeatSyncMode, OptionEncoding::Int32, &o.BeatSyncMode);
     BindProgramOption(OptionSlot::KeyflowStaffMode, OptionEncoding::Int32, &o.staffMode);
-    BindProgramOption(OptionSlot::KeyflowSplitPoint, OptionEncoding::Int16, &o.splitPoint);
-    BindProgramOption(OptionSlot::KeyflowTempo, OptionEncoding::Int16, &o.tempo);
-    BindProgramOption(OptionSlot::KeyflowUseTempo, OptionEncoding::Int16, &o.useTempo);
-    BindProgramOption(OptionSlot::KeyflowTapBeatDuration, OptionEncoding::Int16, &o.tapBeatDuration);
-    BindProgramOption(OptionSlot::KeyflowTapSubdivision, OptionEncoding::Int32, &o.tapSubdivision);
+    BindProgramOption(OptionSlot::KeyflowSplitPoint, OptionEncoding::Int16, &o.SplitPoint);
+    BindProgramOption(OptionSlot::KeyflowTempo, OptionEncoding::Int16, &o.KeyflowTempo);
+    BindProgramOption(OptionSlot::KeyflowUseTempo, OptionEncoding::Int16, &o.UseKeyflowTempo);
+    BindProgramOption(OptionSlot::KeyflowTapBeatDuration, OptionEncoding::Int16, &o.TapBeatDuration);
+    BindProgramOption(OptionSlot::KeyflowTapSubdivision, OptionEncoding::Int32, &o.TapSubdivision);
     BindProgramOption(OptionSlot::KeyflowWorkingSubdivision, OptionEncoding::Int16, &o.workingSubdivision);
-    BindProgramOption(OptionSlot::KeyflowTriggerSet, OptionEncoding::Int16, &o.triggerSet);
-    BindProgramOption(OptionSlot::KeyflowStartEventKind, OptionEncoding::Int32, &o.startEventKind);
-    BindProgramOption(OptionSlot::KeyflowInputChannel, OptionEncoding::Int16, &o.inputChannel);
-    BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.followTake);
-    BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.tieOverBarlines);
-    BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.showRecordingWindow);
+    BindProgramOption(OptionSlot::KeyflowTriggerSet, OptionEncoding::Int16, &o.TriggerSet);
+    BindProgramOption(OptionSlot::KeyflowStartEventKind, OptionEncoding::Int32, &o.StartEventKind);
+    BindProgramOption(OptionSlot::KeyflowInputChannel, OptionEncoding::Int16, &o.KeyflowInputChannel);
+    BindProgramOption(OptionSlot::KeyflowFollowTake, OptionEncoding::Flag, &o.FollowTake);
+    BindProgramOption(OptionSlot::KeyflowTieOverBarlines, OptionEncoding::Flag, &o.TieOverBarlines);
+    BindProgramOption(OptionSlot::KeyflowShowRecordingWindow, OptionEncoding::Flag, &o.ShowRecordingWindow);
     BindProgramOption(OptionSlot::KeyflowStartEvent, OptionEncoding::UInt8, &o.startPattern.status);
     BindProgramOption(OptionSlot::KeyflowStartEvent + 1, OptionEncoding::UInt8, &o.startPattern.data1);
     BindProgramOption(OptionSlot::KeyflowStartEvent + 2, OptionEncoding::UInt8, &o.startPattern.onFlag);
@@ -172,10 +173,10 @@ void BindKeyflowOptions() {
 const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
 
 const GlobalReset takeReset([] {
-    state.busy = false;
-    state.window = nullptr;
+    state.Busy = false;
+    state.RecordingWindow = nullptr;
     state.editOpen = false;
-    state.inputMap.clear();
+    state.InputMap.clear();
     GetKeyflowOptions() = KeyflowOptions{};
     GetTapContDataFilter() = TapContDataFilter{};
 });
@@ -194,13 +195,13 @@ void SetItemNumber(HWND dialog, int item, int32_t value) {
 }
 
 void ShowTakeState() {
-    if (!state.window)
+    if (!state.RecordingWindow)
         return;
-    SetItemNumber(state.window, kEventsItem, state.take.WaitingEvents());
-    SetItemNumber(state.window, kBeatsItem, state.take.WaitingBeats());
+    SetItemNumber(state.RecordingWindow, kEventsItem, state.take.WaitingEvents());
+    SetItemNumber(state.RecordingWindow, kBeatsItem, state.take.WaitingBeats());
     // A tempo-change trigger changes them during the take.
-    SetItemNumber(state.window, kBeatItem, state.take.BeatDuration());
-    SetItemNumber(state.window, kSubdivisionItem, state.take.Subdivision());
+    SetItemNumber(state.RecordingWindow, kBeatItem, state.take.BeatDuration());
+    SetItemNumber(state.RecordingWindow, kSubdivisionItem, state.take.Subdivision());
 }
 
 void ReadTakeInput() {
@@ -233,11 +234,11 @@ void RemoveUnusedAppendedMeasures() {
 
 // The staves and layers the take writes into, each staff's layers together.
 std::vector<INPUTMAP_INFO> RecordedLayers() {
-    if (!state.inputMap.empty())
-        return state.inputMap;
-    std::vector<INPUTMAP_INFO> layers{{state.staff, 0, state.layer, 0}};
-    if (state.secondStaff > 0)
-        layers.push_back({state.secondStaff, 0, state.layer, 0});
+    if (!state.InputMap.empty())
+        return state.InputMap;
+    std::vector<INPUTMAP_INFO> layers{{state.Staff, 0, state.Layer, 0}};
+    if (state.SecondStaff > 0)
+        layers.push_back({state.SecondStaff, 0, state.Layer, 0});
     return layers;
 }
 
@@ -252,12 +253,12 @@ std::vector<int16_t> RecordedStaves() {
 // The last tap's tempo was timed against the take's end: the user keeps it or corrects it. A tempo of 0 (what the
 // field holds is no number) leaves the change as recorded.
 void AskLastTempo() {
-    if (state.lastTempoMeasure <= 0 || state.lastTempoIndex == kNoTempoIndex)
+    if (state.LastTempoMeasure <= 0 || state.LastTempoIndex == kNoTempoIndex)
         return;
     TempoChangeRecord change;
-    if (!LoadTempoChange(change, state.lastTempoMeasure, state.lastTempoIndex))
+    if (!LoadTempoChange(change, state.LastTempoMeasure, state.LastTempoIndex))
         return;
-    const TimeSig sig = MSPEC(state.lastTempoMeasure).GetTimeSig();
+    const TimeSig sig = MSPEC(state.LastTempoMeasure).GetTimeSig();
     const int32_t recorded = TempoChangeHundredths(change, sig);
     SVTapLastTempoDlg dialog;
     dialog.SetValue(recorded);
@@ -266,26 +267,26 @@ void AskLastTempo() {
     change.tempo = sig.TempoToRate(dialog.GetValue());
     change.resolution = static_cast<int16_t>(ScvResoMIDI());
     change.flags = static_cast<uint8_t>(change.flags & ~TempoChangeRecord::kRelative);
-    InsertTempoDef(change, state.lastTempoMeasure);
+    InsertTempoDef(change, state.LastTempoMeasure);
 }
 
 void StopTake() {
     // The beat a tempo-change trigger gave stays for the takes after this one.
     if (state.take.TriggerApplied()) {
         KeyflowOptions& options = GetKeyflowOptions();
-        options.tapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
+        options.TapBeatDuration = static_cast<int16_t>(state.take.BeatDuration());
         options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
-        options.triggerSet = 1;
+        options.TriggerSet = 1;
     }
     const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
     EndTakePlayback();
     if (played)
-        SetMIDISyncMode(state.savedSyncMode);
+        SetMIDISyncMode(state.SavedState);
     StopMidiListening(false);
     // Back from another device's clock or the tap clock to the driver's own.
     ScvSyncMIDI(SyncMode::kInternalAlt);
     ScvFreeMIDI(PlayerQueue::kClicks);
-    ResetQuantiseMaps();
+    state.take.FreeTakeBuffers();
     if (state.editOpen) {
         RemoveUnusedAppendedMeasures();
         // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
@@ -300,15 +301,15 @@ void StopTake() {
             CancelEditTransaction();
     }
     state.editOpen = false;
-    state.busy = false;
+    state.Busy = false;
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
 void CloseRecordingWindow() {
-    if (!state.window)
+    if (!state.RecordingWindow)
         return;
-    HWND window = state.window;
-    state.window = nullptr;
+    HWND window = state.RecordingWindow;
+    state.RecordingWindow = nullptr;
     KillTimer(window, kTakeTimer);
     if (HWND main = GetUiService().MainWindow())
         EnableWindow(main, TRUE);
@@ -317,7 +318,7 @@ void CloseRecordingWindow() {
 }
 
 void EndTake(bool finalPass) {
-    if (!state.busy)
+    if (!state.Busy)
         return;
     if (finalPass) {
         FollowTakePlayback(state.take);
@@ -331,9 +332,9 @@ void EndTake(bool finalPass) {
 // The take's measures: appended when missing, quantised and written into the staff's layer.
 KeyflowTake::Score TakeScore() {
     KeyflowTake::Score score;
-    score.measureDuration = [](int16_t measure) { return TakeMeasureDuration(state.staff, measure); };
+    score.measureDuration = [](int16_t measure) { return TakeMeasureDuration(state.Staff, measure); };
     score.writeMeasure = [](int16_t staff, int layer, int16_t measure, ScrbList& notes, int32_t duration) {
-        WriteTakeMeasure(staff, measure, layer == kTakeLayer ? state.layer : layer, notes, duration);
+        WriteTakeMeasure(staff, measure, layer == kTakeLayer ? state.Layer : layer, notes, duration);
         NoteWritten(measure);
         UpdateScoreViews(ViewUpdateHint::Full);
     };
@@ -362,18 +363,18 @@ KeyflowTake::Score TakeScore() {
             change.resolution = static_cast<int16_t>(ScvResoMIDI());
             const int index = InsertTempoDef(change, measure);
             if (index >= 0) {
-                state.lastTempoMeasure = measure;
-                state.lastTempoIndex = static_cast<uint16_t>(index);
+                state.LastTempoMeasure = measure;
+                state.LastTempoIndex = static_cast<uint16_t>(index);
             }
         }
         NoteWritten(measure);
     };
     // Following the take, the view keeps the measure being recorded in sight.
-    if (GetKeyflowOptions().followTake)
-        score.measureStarted = [](int16_t measure) { LocateMeasureReport(state.staff, measure, LocateMode::Measure); };
+    if (GetKeyflowOptions().FollowTake)
+        score.measureStarted = [](int16_t measure) { LocateMeasureReport(state.Staff, measure, LocateMode::Measure); };
     // The click source is heard: each beat's click goes to the driver's click queue (played along, the playback
     // clicks as the recording's click settings ask).
-    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().playWhileRecording)
+    if (GetKeyflowBeatSource(GetKeyflowOptions()) == BeatSourceKind::kClick && !GetKeyflowOptions().PlayWhileRecording)
         score.sendClick = [](int32_t time, int32_t nextTime) { return SendClick(time, nextTime, 0); };
     return score;
 }
@@ -389,8 +390,8 @@ int16_t PlaybackTempoInBeats(int32_t beatDuration) {
 bool BeginTake(HWND window) {
     KeyflowOptions options = GetKeyflowOptions();
     // Without a tempo of its own the click keeps the playback's.
-    if (!options.useTempo)
-        options.tempo = PlaybackTempoInBeats(options.tapBeatDuration);
+    if (!options.UseKeyflowTempo)
+        options.KeyflowTempo = PlaybackTempoInBeats(options.TapBeatDuration);
     // The click, the music and another device's clock run on the driver's clock: the tool starts the driver as
     // playback does.
     const int source = GetKeyflowBeatSource(options);
@@ -403,7 +404,7 @@ bool BeginTake(HWND window) {
     int32_t tapRate = 0, tempo = 0;
     if (source == BeatSourceKind::kTempoRecording &&
         (!TempoAtPoint(MusicPoint{state.measure, 0}, 1, &tapRate, &tempo) || tapRate <= 0))
-        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.tempo, options.tapBeatDuration, nullptr));
+        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.KeyflowTempo, options.TapBeatDuration, nullptr));
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
     if (source == BeatSourceKind::kExternalSync || source == BeatSourceKind::kTempoRecording) {
@@ -411,8 +412,8 @@ bool BeginTake(HWND window) {
         ScvTimeMIDI(true);
         ScvFilterMIDI(kSyncStatusFilter, kSyncSystemFilter);
     }
-    state.lastTempoMeasure = 0;
-    state.lastTempoIndex = kNoTempoIndex;
+    state.LastTempoMeasure = 0;
+    state.LastTempoIndex = kNoTempoIndex;
     if (source == BeatSourceKind::kTempoRecording) {
         SYNCOPTIONS sync{};
         sync.hasOffline = 1;
@@ -432,37 +433,34 @@ bool BeginTake(HWND window) {
     state.wroteMeasure = false;
     state.firstWritten = state.lastWritten = 0;
     state.measuresBefore = static_cast<int16_t>(MSPEC::CountMeasures());
-    // The take's beat map and grid, in use until it ends.
-    if (GetQuantiseOptions().fqMode != 0)
-        InitQuantiseMaps();
     // What is played is heard through the recorded staff's layer (every input port follows it); with one staff per
     // input channel each channel through its own staff.
     constexpr int kEveryEchoInput = -1;
-    if (state.inputMap.empty())
-        FollowStaffForEcho(state.staff, state.measure, state.layer, kEveryEchoInput);
-    for (const INPUTMAP_INFO& entry : state.inputMap)
+    if (state.InputMap.empty())
+        FollowStaffForEcho(state.Staff, state.measure, state.Layer, kEveryEchoInput);
+    for (const INPUTMAP_INFO& entry : state.InputMap)
         FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
     // The count-off of recording (MIDI > Count Off and the click settings' measures).
-    state.take.Begin(options, GetKeyflowBeatSource(options), state.staff, state.secondStaff, state.measure, TakeScore(),
-                     GetCountOff(false), state.inputMap);
+    state.take.Begin(options, GetKeyflowBeatSource(options), state.Staff, state.SecondStaff, state.measure, TakeScore(),
+                     GetCountOff(false), state.InputMap);
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     if (state.take.PlaysAlong() || state.take.RecordsTempo()) {
         // In tempo recording the music played along is timed on the tap clock too.
-        state.savedSyncMode = GetMIDISyncMode();
+        state.SavedState = GetMIDISyncMode();
         if (state.take.RecordsTempo())
             SetMIDISyncMode(MidiSync::kTap);
         if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
-        SetMIDISyncMode(state.savedSyncMode);
-        ResetQuantiseMaps();
+        SetMIDISyncMode(state.SavedState);
+        state.take.FreeTakeBuffers();
         CancelEditTransaction();
         state.editOpen = false;
         StopMidiListening(false);
         return false;
     }
     // A take that starts at once is started by an empty event of its own.
-    if (options.startEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
+    if (options.StartEventKind == 3 && GetKeyflowBeatSource(options) == BeatSourceKind::kClick) {
         MIDIPACKET empty{};
         empty.time = ScvTimeMIDI(false);
         ScvXmit(kInputQueue, &empty);
@@ -473,15 +471,15 @@ bool BeginTake(HWND window) {
 int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*) {
     switch (message) {
     case WM_INITDIALOG:
-        state.window = window;
+        state.RecordingWindow = window;
         if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr) || !BeginTake(window)) {
-            state.busy = false;
+            state.Busy = false;
             return 1;
         }
         SetCapture(window);
         return 1;
     case WM_TIMER:
-        if (wParam == kTakeTimer && state.busy) {
+        if (wParam == kTakeTimer && state.Busy) {
             FollowTakePlayback(state.take);
             ReadTakeInput();
             state.take.Process(false);
@@ -506,57 +504,57 @@ int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*)
 }
 
 void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
-    if (state.busy)
+    if (state.Busy)
         return;
-    state.busy = true;
+    state.Busy = true;
     KeyflowOptions& options = GetKeyflowOptions();
-    state.staff = staff;
+    state.Staff = staff;
     state.measure = measure;
-    state.layer = GetCurrentLayer();
-    state.secondStaff = 0;
-    state.inputMap.clear();
+    state.Layer = GetCurrentLayer();
+    state.SecondStaff = 0;
+    state.InputMap.clear();
     HWND main = GetUiService().MainWindow();
     if (options.staffMode == KeyflowStaffMode::kPerChannel) {
-        state.inputMap = BuildInputMap();
-        if (state.inputMap.empty()) {
+        state.InputMap = BuildInputMap();
+        if (state.InputMap.empty()) {
             AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowNoStaffSelected);
-            state.busy = false;
+            state.Busy = false;
             return;
         }
         const int32_t duration = TakeMeasureDuration(staff, measure);
-        for (const INPUTMAP_INFO& entry : state.inputMap)
+        for (const INPUTMAP_INFO& entry : state.InputMap)
             if (TakeMeasureDuration(entry.staff, measure) != duration) {
                 AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
-                state.inputMap.clear();
-                state.busy = false;
+                state.InputMap.clear();
+                state.Busy = false;
                 return;
             }
     }
     if (IsTwoStaffMode(options.staffMode) && nextStaff > 0) {
         if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
             AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
-            state.busy = false;
+            state.Busy = false;
             return;
         }
-        state.secondStaff = nextStaff;
+        state.SecondStaff = nextStaff;
     }
     HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
-    if (!window || !state.busy) {
+    if (!window || !state.Busy) {
         if (window)
             CloseModelessWindow(window);
-        state.window = nullptr;
+        state.RecordingWindow = nullptr;
         StopMidiListening(false);
         if (state.editOpen)
             CancelEditTransaction();
         state.editOpen = false;
-        state.busy = false;
+        state.Busy = false;
         return;
     }
     // The score takes no other input while the take runs.
     if (main)
         EnableWindow(main, FALSE);
     // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
-    if (!options.showRecordingWindow)
+    if (!options.ShowRecordingWindow)
         SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
@@ -568,18 +566,18 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     KeyflowOptions& events = *static_cast<KeyflowOptions*>(data);
     switch (message) {
     case WM_INITDIALOG: {
-        SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.tempo), FALSE);
+        SetDlgItemInt(dialog, kTempoItem, static_cast<UINT>(options.KeyflowTempo), FALSE);
         FillComboFromResource(dialog, kBeatSourceItem, kBeatSourceList);
         // Another beat source chosen before plays along when it becomes the click.
         SetDlgComboSelection(dialog, kBeatSourceItem,
-                             GetKeyflowBeatSource(options) != BeatSourceKind::kClick || options.playWhileRecording
+                             GetKeyflowBeatSource(options) != BeatSourceKind::kClick || options.PlayWhileRecording
                                  ? kPlayAlongEntry
                                  : kClickOnlyEntry);
-        CheckDlgButton(dialog, options.useTempo ? kOwnTempoItem : kPlaybackTempoItem, BST_CHECKED);
+        CheckDlgButton(dialog, options.UseKeyflowTempo ? kOwnTempoItem : kPlaybackTempoItem, BST_CHECKED);
         for (int i = 0; i < 5; ++i) {
-            if (options.tapBeatDuration == kBeatValues[i])
+            if (options.TapBeatDuration == kBeatValues[i])
                 CheckDlgButton(dialog, kPlainBeatButton + i, BST_CHECKED);
-            if (options.tapBeatDuration == kBeatValues[i] + kBeatValues[i] / 2)
+            if (options.TapBeatDuration == kBeatValues[i] + kBeatValues[i] / 2)
                 CheckDlgButton(dialog, kDottedBeatButton + i, BST_CHECKED);
         }
         return 1;
@@ -607,18 +605,18 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
             }
             for (int i = 0; i < 5; ++i) {
                 if (IsDlgButtonChecked(dialog, kPlainBeatButton + i) == BST_CHECKED)
-                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i]);
+                    options.TapBeatDuration = static_cast<int16_t>(kBeatValues[i]);
                 if (IsDlgButtonChecked(dialog, kDottedBeatButton + i) == BST_CHECKED && i > 0)
-                    options.tapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
+                    options.TapBeatDuration = static_cast<int16_t>(kBeatValues[i] + kBeatValues[i] / 2);
             }
-            options.tempo = static_cast<int16_t>(tempo);
+            options.KeyflowTempo = static_cast<int16_t>(tempo);
             options.startPattern = events.startPattern;
             options.tapPattern = events.tapPattern;
-            options.startEventKind = events.startEventKind;
+            options.StartEventKind = events.StartEventKind;
             options.triggersOn = events.triggersOn;
             options.triggers = events.triggers;
             // The radio pair chooses between the playback's tempo and the one typed.
-            options.useTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
+            options.UseKeyflowTempo = IsDlgButtonChecked(dialog, kOwnTempoItem) == BST_CHECKED ? 1 : 0;
             SetKeyflowBeatSource(options, BeatSourceKind::kClick,
                                  GetDlgComboSelection(dialog, kBeatSourceItem) != kClickOnlyEntry);
             EndDialog(dialog, IDOK);
@@ -705,25 +703,21 @@ bool RunKeyflowOptionsDialog(HWND parent) {
 
 } // namespace
 
-bool KeyflowTool::Activate(int mode) {
+namespace {
+
+bool ActivateKeyflow(int mode) {
     if (mode != ToolMode::Temporary) {
         // A keyboard plugged in since the driver started is found.
         if (ToolHost* host = GetToolHost())
             host->RefreshMidiInputDevices();
         WarnOfExpressivePlayback(ExpressiveWarningTool::kTranscription);
-        state.busy = state.busy && state.window != nullptr;
+        state.Busy = state.Busy && state.RecordingWindow != nullptr;
     }
     return true;
 }
 
-bool KeyflowTool::Deactivate(int mode) {
-    if (mode != ToolMode::Temporary)
-        EndTake(false);
-    return true;
-}
-
-bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
-    if (!record || GetKeyflowOptions().standby || state.busy)
+bool StartTakeAtClick(const TM_MOUSECLICK_DATA* record) {
+    if (!record || KeyflowTool::KeyflowStandby || state.Busy)
         return true;
     IMTRACKER frame;
     const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0);
@@ -738,14 +732,14 @@ bool KeyflowTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
     return true;
 }
 
-bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
+bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
     if (!record)
         return false;
     KeyflowOptions& options = GetKeyflowOptions();
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
     case kCmdRealTimeStandby:
-        options.standby = !options.standby;
+        KeyflowTool::KeyflowStandby = !KeyflowTool::KeyflowStandby;
         return true;
     case kCmdRealTimeTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
@@ -773,7 +767,7 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
         RunSplitPointDialog(main);
         return true;
     case kCmdRealTimeTieNotesOverBarlines:
-        options.tieOverBarlines = !options.tieOverBarlines;
+        options.TieOverBarlines = !options.TieOverBarlines;
         return true;
     case kCmdRealTimeContinuousData:
         RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
@@ -783,8 +777,49 @@ bool KeyflowTool::OnMenuCommand(TM_MENU_DATA* record) {
     }
 }
 
+} // namespace
+
+bool KeyflowTool::KeyflowStandby = false;
+
+namespace {
+const GlobalReset standbyReset([] { KeyflowTool::KeyflowStandby = false; });
+} // namespace
+
+bool KeyflowToolProc(int message, ToolParam param) {
+    switch (message) {
+    case ToolMessage::OnAppActivate:
+    case ToolMessage::OnAppDeactivate:
+        // Another application taking the keyboard ends the take without its unfinished measure.
+        EndTake(false);
+        return true;
+    case ToolMessage::UpdateMenus:
+        return true;
+    case ToolMessage::Deactivate:
+        if (static_cast<int>(param) != ToolMode::Temporary)
+            EndTake(false);
+        return true;
+    case ToolMessage::Activate:
+        return ActivateKeyflow(static_cast<int>(param));
+    case ToolMessage::OnMenuCommand:
+        return HandleKeyflowCommand(reinterpret_cast<const TM_MENU_DATA*>(param));
+    case ToolMessage::OnMouseDown:
+        return StartTakeAtClick(reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
+    case ToolMessage::PreTranslateMessage: {
+        // Esc reaches the recording window, which may lie out of sight.
+        auto* msg = reinterpret_cast<MSG*>(param);
+        return state.RecordingWindow && msg && IsDialogMessageW(state.RecordingWindow, msg);
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+const ToolProcedureRegistration keyflowToolProc(kCmdKeyflowTool, kCmdKeyflowTool, &KeyflowToolProc);
+} // namespace
+
 bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
-    if (state.busy || GetKeyflowOptions().standby)
+    if (state.Busy || KeyflowStandby)
         return false;
     const auto list = static_cast<uint16_t>(region.start.iuList);
     int16_t staff = region.IsEmpty() ? 0 : SlotToInst(list, region.start.iuSlot, kIUPlainStaff);
@@ -801,25 +836,20 @@ bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
     // The lower staff of a split take is the next staff of the score.
     const int16_t next = SlotToInst(list, region.start.iuSlot + 1, kIUPlainStaff);
     StartTake(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0);
-    return state.busy;
-}
-
-bool KeyflowTool::PreTranslateMessage(MSG* message) {
-    return state.window && message && IsDialogMessageW(state.window, message);
+    return state.Busy;
 }
 
 bool KeyflowTool::IsToolCommandEnabled(int commandId) {
-    return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines ||
-           !GetKeyflowOptions().standby;
+    return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines || !KeyflowStandby;
 }
 
 int KeyflowTool::MenuCheck(int commandId) const {
     const KeyflowOptions& options = GetKeyflowOptions();
     switch (commandId) {
     case kCmdRealTimeStandby:
-        return options.standby ? 1 : 0;
+        return KeyflowStandby ? 1 : 0;
     case kCmdRealTimeTieNotesOverBarlines:
-        return options.tieOverBarlines ? 1 : 0;
+        return options.TieOverBarlines ? 1 : 0;
     case kCmdRealTimeContinuousData:
         return GetTapContDataFilter().IsEnabled() ? 1 : 0;
     case kCmdRealTimeTapBeats:

@@ -228,7 +228,6 @@ bool HasToolButtonColor(int toolId) {
 
 SVScvToolManager::SVScvToolManager() {
     // The framework's own procedures; the subsystems register theirs (RegisterToolProcedure).
-    toolProcs_[static_cast<size_t>(GetToolIndex(kCmdKeyflowTool))] = TapscribeToolProc;
     toolProcs_[static_cast<size_t>(GetToolIndex(kCmdLyricTool))] = LyricToolProc;
     currentToolId_ = ReadProfileTool(kCurrentToolKey, currentToolId_);
     currentSmartShapeToolId_ = ReadProfileTool(kCurrentSmartShapeToolKey, currentSmartShapeToolId_);

@@ -9,13 +9,6 @@
 
 #include <map>
 
-#define SCV_UNBUILT_TOOL_PROC(name)                                                                                    \
-    bool name(int, ToolParam) {                                                                                        \
-        return false;                                                                                                  \
-    }
-SCV_UNBUILT_TOOL_PROC(TapscribeToolProc)
-#undef SCV_UNBUILT_TOOL_PROC
-
 namespace {
 ToolEditCommandProc chordEditCommands = nullptr;
 ToolEditCommandProc lyricEditCommands = nullptr;

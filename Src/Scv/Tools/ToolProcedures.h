@@ -19,8 +19,8 @@ struct ToolProcedureRegistration {
         RegisterToolProcedure(firstTool, lastTool, proc);
     }
 };
-// Real-time transcription's tool, not built yet: it handles nothing.
-bool TapscribeToolProc(int message, ToolParam param);
+// Real-time transcription's tool (Scv/RealTimeEntry registers it).
+bool KeyflowToolProc(int message, ToolParam param);
 // The state of a command of a tool's menu (enabled, and 1 or 0 checked, -1 without a check mark), answered by what the
 // tool's subsystem registers at start-up for the tool (its palette button's id); false for another command or while
 // the subsystem registered none. Registering answers the state before.

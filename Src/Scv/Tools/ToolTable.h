@@ -189,14 +189,11 @@ private:
 };
 // Real-time transcription (KeyflowTool.cpp): a click on a staff-measure starts a take there, which the recording
 // window runs until Esc or a click; the menu sets the beat source, the staves recorded and the ties over bar lines.
+// Its messages go to its procedure, KeyflowToolProc.
 class KeyflowTool : public ScorvoTool {
 public:
-    bool Activate(int mode) override;
-    bool Deactivate(int mode) override;
-    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
-    bool OnMenuCommand(TM_MENU_DATA* record) override;
-    // Esc reaches the recording window, which may lie out of sight.
-    bool PreTranslateMessage(MSG* message) override;
+    // Standby: no take starts, clicks do nothing and the menu's items but standby and the ties are greyed.
+    static bool KeyflowStandby;
     bool IsToolCommandEnabled(int commandId) override;
     int MenuCheck(int commandId) const;
     // MIDI > Record: a take on the first staff of the selection (as it stood before the tool became current) from

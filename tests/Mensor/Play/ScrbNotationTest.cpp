@@ -3,6 +3,7 @@
 #include "Mensor/Play/ScrbNotation.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 
 #include "support/Mensor/ScoreBuilder.h"
@@ -77,7 +78,7 @@ protected:
     }
     static std::string Notate(ScrbList list) {
         TGRAF graph;
-        NotateScrbList(list, graph, 0, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+        list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
         return DumpFrame(graph);
     }
 };
@@ -158,7 +159,7 @@ TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
         SCOPED_TRACE(c.name);
         ScrbList list = Make({{0, WHOLE, c.key}});
         TGRAF graph;
-        NotateScrbList(list, graph, 0, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
+        list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
         ASSERT_GE(graph.GetEntryCount(), 1);
         EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, c.toneCode);
     }
@@ -168,17 +169,56 @@ TEST_F(ScrbNotationListTest, OnlyFramesWithNotesAreWritten) {
     ScoreBuilder().Measures(1).Staff(1);
     TGRAF rests;
     ScrbList empty = Make({});
-    NotateScrbList(empty, rests, 0, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    empty.Notate(0, rests, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
     EXPECT_EQ(rests.GetEntryCount(), 1);
-    EXPECT_FALSE(WriteScrbFrame(rests, 1, 1, 0, 3));
+    EXPECT_FALSE(empty.WriteFrame(rests, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
 
     TGRAF notes;
     ScrbList one = Make({{0, WHOLE, 48}});
-    NotateScrbList(one, notes, 3, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
-    EXPECT_TRUE(WriteScrbFrame(notes, 1, 1, 0, 3));
+    one.Notate(3, notes, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    EXPECT_TRUE(one.WriteFrame(notes, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 1);
     EXPECT_EQ(GFHOLD(1, 1).data.clef, 3);
+}
+
+// Without spelling the notes of the notated graph keep their MIDI keys; with it they take the key's tone codes.
+TEST_F(ScrbNotationListTest, NotesAreSpelledOnlyWhenAsked) {
+    for (bool spell : {false, true}) {
+        SCOPED_TRACE(spell);
+        ScrbList list = Make({{0, WHOLE, 66}});
+        TGRAF graph;
+        ASSERT_TRUE(list.Notate(0, graph, spell, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
+        ASSERT_GE(graph.GetEntryCount(), 1);
+        EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, spell ? 0x31 : 66);
+    }
+}
+
+// A note played at the velocity that needs no performance data keeps none: the document's base key velocity, or the
+// notation option's when the document gives none.
+TEST_F(ScrbNotationListTest, TheVelocityThatNeedsNoPerformanceDataIsTheDocumentsOrTheOptions) {
+    struct Case {
+        const char* name;
+        int16_t documentVelocity;
+        uint8_t played;
+        int16_t offset;
+    };
+    const Case cases[] = {{"the document's base velocity", 80, 80, 0},
+                          {"above the document's", 80, 90, 10},
+                          {"the option's when the document has none", 0, 64, 0},
+                          {"below the option's", 0, 60, -4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetDocOptions().playbackT50W5 = c.documentVelocity;
+        ScrbList list = Make({{0, WHOLE, 60}});
+        list[0].velocity = c.played;
+        TGRAF graph;
+        ScrbNotePerformances performances;
+        ASSERT_TRUE(
+            list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo(), nullptr, &performances));
+        const int16_t offset = performances.empty() ? int16_t{0} : performances[0].velocityOffset;
+        EXPECT_EQ(offset, c.offset);
+    }
 }
 
 } // namespace

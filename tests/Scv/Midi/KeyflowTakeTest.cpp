@@ -66,6 +66,10 @@ protected:
             std::vector<Written>& out = written[{staff, measure}];
             for (int i = 0; i < notes.EndIndex(); ++i)
                 out.push_back({notes[i].attack, notes[i].release, notes[i].notationKey, notes[i].flags, layer});
+            // As the notation of one voice does to a held note that the next chord cuts before the bar line.
+            for (int i = 0; cutTiesOfKey != 0 && i < notes.EndIndex(); ++i)
+                if (notes[i].key == cutTiesOfKey)
+                    notes[i].flags &= ~ScrbFlag::kTiedToNext;
         };
         take.Begin(options, source, 1, secondStaff, 1, score, countIn, std::move(inputMap));
     }
@@ -110,6 +114,7 @@ protected:
     int32_t measureLength = WHOLE;
     std::vector<std::pair<int32_t, int32_t>> clicks;
     int clickRoom = 1000;
+    uint8_t cutTiesOfKey = 0;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
     std::map<std::pair<int16_t, int16_t>, std::vector<Played>> continuous;
     std::map<int16_t, std::vector<std::pair<int32_t, int32_t>>> tempos;
@@ -185,7 +190,7 @@ TEST_F(KeyflowTakeTest, NotesHeldOverABarLine) {
         SCOPED_TRACE(c.what);
         written.clear();
         KeyflowOptions options = TapOptions();
-        options.tieOverBarlines = c.tie;
+        options.TieOverBarlines = c.tie;
         Begin(options, BeatSourceKind::kTap);
         Play(Merge(Taps(10), c.notes));
         ASSERT_EQ(At(1, 1).size(), 1u);
@@ -210,7 +215,7 @@ TEST_F(KeyflowTakeTest, NotesHeldOverABarLine) {
 TEST_F(KeyflowTakeTest, SplitTakeSendsLowKeysToTheSecondStaff) {
     KeyflowOptions options = TapOptions();
     options.staffMode = KeyflowStaffMode::kSplit;
-    options.splitPoint = 60;
+    options.SplitPoint = 60;
     Begin(options, BeatSourceKind::kTap, 2);
     Play(Merge(Taps(6), {{0, kNoteOn, 48, 90},
                          {0, kNoteOn, 60, 90},
@@ -297,7 +302,7 @@ TEST_F(KeyflowTakeTest, TheInputFilterLeavesItsKindsOut) {
 
 TEST_F(KeyflowTakeTest, OnlyTheChosenInputChannelIsRecorded) {
     KeyflowOptions options = TapOptions();
-    options.inputChannel = 3;
+    options.KeyflowInputChannel = 3;
     Begin(options, BeatSourceKind::kTap);
     Play(Merge(
         Taps(6),
@@ -455,7 +460,7 @@ TEST_F(KeyflowTakeTest, NothingBeforeTheFirstTap) {
 TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
     KeyflowOptions options;
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
-    options.tempo = 120;
+    options.KeyflowTempo = 120;
     Begin(options, BeatSourceKind::kClick);
     // The take's own empty event (at driver time 7000) starts the beat; the clock then runs past the notes.
     clickRoom = 2;
@@ -486,7 +491,7 @@ TEST_F(KeyflowTakeTest, ClickSourceStartsAtOnceAndKeepsItsTempo) {
 TEST_F(KeyflowTakeTest, ClickSourceCountsOffFirst) {
     KeyflowOptions options;
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, false);
-    options.tempo = 120;
+    options.KeyflowTempo = 120;
     Begin(options, BeatSourceKind::kClick, 0, 1);
     Play({{0, 0, 0, 0}}, false);
     take.ScheduleBeats(5000);
@@ -599,7 +604,7 @@ TEST_F(KeyflowTakeTest, TempoRecordingTurnsTheTapsIntoTempoChanges) {
     KeyflowOptions options;
     SetKeyflowBeatSource(options, BeatSourceKind::kTempoRecording, true);
     // The notes are recorded from the first input channel only.
-    options.inputChannel = 1;
+    options.KeyflowInputChannel = 1;
     Begin(options, BeatSourceKind::kTempoRecording);
     ASSERT_TRUE(take.RecordsTempo());
     EXPECT_FALSE(take.PlaysAlong());
@@ -815,3 +820,41 @@ TEST_F(KeyflowWriteTest, MeasureIsQuantisedAndReplacesTheLayer) {
 }
 
 } // namespace
+
+// A take holds the beat map and grid of the quantisation from its start to its end (when the quantisation places
+// notes on beats), and its buffers start empty: no note sounds, nothing waits.
+TEST_F(KeyflowTakeTest, TheBuffersOfATakeAreTakenAtItsStartAndFreedAtItsEnd) {
+    for (int16_t mode : {int16_t{0}, int16_t{2}}) {
+        SCOPED_TRACE(mode);
+        GetQuantiseOptions().fqMode = mode;
+        ResetQuantiseMaps();
+        Begin(TapOptions(), BeatSourceKind::kTap);
+        EXPECT_EQ(BeatMapInUse(), mode != 0);
+        EXPECT_EQ(take.WaitingEvents(), 0);
+        EXPECT_EQ(take.WaitingBeats(), 0);
+        Play(Taps(2), false);
+        EXPECT_GT(take.WaitingBeats(), 0);
+        take.FreeTakeBuffers();
+        EXPECT_FALSE(BeatMapInUse());
+        // A new start empties what the last take left.
+        ASSERT_TRUE(take.AllocTakeBuffers());
+        EXPECT_EQ(take.WaitingBeats(), 0);
+        take.FreeTakeBuffers();
+    }
+    GetQuantiseOptions() = QuantiseOptions{};
+}
+
+// A held note whose notation the measure's writer cut before the bar line does not go on into the next measure; the
+// other held notes do.
+TEST_F(KeyflowTakeTest, AHeldNoteCutBeforeTheBarLineDoesNotGoOn) {
+    KeyflowOptions options = TapOptions();
+    options.TieOverBarlines = true;
+    cutTiesOfKey = 77;
+    Begin(options, BeatSourceKind::kTap);
+    Play(Merge(Taps(10),
+               {{1500, kNoteOn, 77, 90}, {1500, kNoteOn, 60, 90}, {2400, kNoteOff, 77, 0}, {2400, kNoteOff, 60, 0}}));
+    const std::vector<Written>& m2 = At(1, 2);
+    EXPECT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 77; }), 0);
+    ASSERT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 60; }), 1);
+    EXPECT_EQ(take.ReleaseHeldNote(60, 0), 0) << "nothing is held once the take moved on";
+}

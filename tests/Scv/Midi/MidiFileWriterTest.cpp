@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,9 +72,11 @@ TEST_F(MidiFileWriterTest, ATinyScoreInSixEight) {
     builder.Measures(1, 2, DOTTED_QUARTER).Staff(1);
     builder.Layer(1, 1, 0, {Note(DOTTED_QUARTER, {kC4}), Note(DOTTED_QUARTER, {kE4})});
     EXPECT_EQ(Hex(Saved()), "4D 54 68 64 00 00 00 06 00 01 00 02 04 00 "
-                            // The conductor: 625,000 microseconds a quarter (96 a minute), 6/8 with 36 clocks a
-                            // click, C major, the end at the measure's end (3072 ticks).
-                            "4D 54 72 6B 00 00 00 1A 00 FF 51 03 09 89 68 00 FF 58 04 06 03 24 08 00 FF 59 02 00 00 "
+                            // The conductor: the time-code offset of the document (0 at 24 frames a second), 625,000
+                            // microseconds a quarter (96 a minute), 6/8 with 36 clocks a click, C major, the end at
+                            // the measure's end (3072 ticks).
+                            "4D 54 72 6B 00 00 00 23 00 FF 54 05 00 00 00 00 00 00 FF 51 03 09 89 68 00 FF 58 04 06 "
+                            "03 24 08 00 FF 59 02 00 00 "
                             "98 00 FF 2F 00 "
                             // The staff's route on channel 1: its patch, then the notes, each ending where the next
                             // begins.
@@ -337,4 +340,181 @@ TEST_F(MidiFileWriterTest, ARegionGivesItsStavesFromItsStartToItsEnd) {
     EXPECT_EQ(Hex(bytes).substr(0, 41), "4D 54 68 64 00 00 00 06 00 01 00 03 04 00");
     EXPECT_NE(BuildRegionMidiFile(SCVREGION{}, bytes), 0) << "an empty region gives no file";
     EXPECT_TRUE(bytes.empty());
+}
+
+// A system-exclusive message reaches the route's track whole, at the time of its first slice, whether it came in one
+// packet or in slices of four bytes: 0xF0, the length of what follows it, then those bytes.
+TEST_F(MidiFileWriterTest, SystemExclusiveMessagesAreWrittenFromTheirSlices) {
+    PlaybackRoute record;
+    record.channel = 0;
+    ASSERT_TRUE(SaveRoute(0, record));
+    const uint8_t message[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    struct Case {
+        const char* what;
+        int slices;
+    };
+    for (const Case& c : {Case{"one packet of four bytes, then the rest", 2}, Case{"a whole short message", 1}}) {
+        SCOPED_TRACE(c.what);
+        PLAYPACKET_LIST packets;
+        PLAYPACKET note;
+        note.kind = PlayPacketKind::PP_NOTEON;
+        note.value1 = 60;
+        packets.Append(note);
+        PLAYPACKET sysex;
+        sysex.kind = PlayPacketKind::PP_SYSEX;
+        sysex.time = 512;
+        const int length = c.slices == 1 ? 4 : static_cast<int>(sizeof message);
+        for (int at = 0, slice = 0; at < length; at += kSysexSliceBytes, ++slice) {
+            const int count = std::min(kSysexSliceBytes, length - at);
+            int16_t* words[] = {&sysex.value1, &sysex.value2, &sysex.value3, &sysex.value4};
+            for (int k = 0; k < kSysexSliceBytes; ++k)
+                *words[k] = k < count ? message[at + k] : 0;
+            sysex.count = static_cast<uint8_t>(count);
+            sysex.flags = c.slices == 1 ? PlayPacketFlag::kSliceSingle
+                          : slice == 0  ? PlayPacketFlag::kSliceFirst
+                                        : PlayPacketFlag::kSliceLast;
+            // The later slice comes later: the message still starts where its first slice did.
+            sysex.time = 512 + slice * 10;
+            packets.Append(sysex);
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes));
+        const std::string hex = Hex(bytes);
+        // Delta 512 after the note-on (two bytes, 84 00), then the message.
+        const char* expected = c.slices == 1 ? "84 00 F0 03 7E 7F 09" : "84 00 F0 05 7E 7F 09 01 F7";
+        EXPECT_NE(hex.find(expected), std::string::npos) << hex;
+    }
+}
+
+// The tracks of a file of several tracks: a match track before the others, the others by route; a new element of
+// the list is the conductor's.
+TEST_F(MidiFileWriterTest, TrackListIsOrderedMatchTrackFirstThenByRoute) {
+    SCVLIST<TrackListElement> list;
+    ASSERT_TRUE(list.SetSize(1));
+    EXPECT_EQ(list[0], (TrackListElement{-1, MidiTrackKind::kConductor}));
+    const TrackListElement match{7, MidiTrackKind::kMatch}, low{2, MidiTrackKind::kPlain},
+        high{5, MidiTrackKind::kPlain};
+    EXPECT_LT(CompareMidiTracks(match, low), 0);
+    EXPECT_GT(CompareMidiTracks(high, match), 0);
+    EXPECT_LT(CompareMidiTracks(low, high), 0);
+    EXPECT_EQ(CompareMidiTracks(low, low), 0);
+
+    // From a spool: the routes that reach a channel, each once, in route order.
+    for (int16_t route : {1, 3, 4}) {
+        PlaybackRoute record;
+        record.channel = route == 4 ? int16_t{-1} : route;
+        ASSERT_TRUE(SaveRoute(route, record));
+    }
+    std::vector<PLAYPACKET> spool;
+    for (int16_t route : {3, 1, 3, 4}) {
+        PLAYPACKET p;
+        p.kind = PlayPacketKind::PP_NOTEON;
+        p.route = route;
+        spool.push_back(p);
+    }
+    ASSERT_EQ(BuildMidiTrackList(list, spool), 0);
+    ASSERT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(list[0].id, 1);
+    EXPECT_EQ(list[1].id, 3);
+}
+
+// A raw MIDI message of an expression goes out on its route's channel with as many bytes as it counts; the raw
+// message that only sets a route's further channels writes nothing.
+TEST_F(MidiFileWriterTest, RawMessagesAreWrittenOnTheRoutesChannel) {
+    PlaybackRoute record;
+    record.channel = 2;
+    ASSERT_TRUE(SaveRoute(0, record));
+    struct Case {
+        const char* what;
+        int16_t status, data1, data2;
+        uint8_t count;
+        const char* expected;
+    };
+    const Case cases[] = {{"a controller of another channel", 0xB5, 7, 100, 3, "00 B2 07 64"},
+                          {"a program change of two bytes", 0xC0, 5, 0, 2, "00 C2 05 "},
+                          {"the route's further channels", 0xFF, 3, 254, 3, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLAYPACKET_LIST packets;
+        PLAYPACKET raw;
+        raw.kind = PlayPacketKind::PP_RAWMIDI;
+        raw.value1 = c.status;
+        raw.value2 = c.data1;
+        raw.value3 = c.data2;
+        raw.count = c.count;
+        packets.Append(raw);
+        MidiExportOptions options;
+        options.sendSetup = false;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildStandardMidiFile(packets, options, bytes));
+        const std::string hex = Hex(bytes);
+        // The route's track: "MTrk", its length, then the message and the end of the track.
+        const size_t track = hex.rfind("4D 54 72 6B");
+        ASSERT_NE(track, std::string::npos);
+        const std::string events = hex.substr(track + std::string("4D 54 72 6B 00 00 00 00 ").size());
+        if (c.expected)
+            EXPECT_EQ(events.rfind(c.expected, 0), 0u) << events;
+        else
+            EXPECT_EQ(events, "00 FF 2F 00");
+    }
+}
+
+// The tracks are written under a progress window that moves with each track; its Cancel ends the export between
+// two tracks, and the file the save was to replace stays as it was, with no error shown.
+TEST_F(MidiFileWriterTest, TheProgressWindowMovesTrackByTrackAndItsCancelKeepsThePreviousFile) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    for (int16_t staff = 1; staff <= 2; ++staff)
+        builder.Layer(staff, 1, 0, {Note(WHOLE, {kC4})});
+    RecordingUiService& ui = ResetRecordingUiService();
+    Saved();
+    EXPECT_EQ(ui.progressWindowsOpen, 0);
+    ASSERT_GE(ui.progressValues.size(), 2u);
+    EXPECT_EQ(ui.progressValues.back(), 100);
+
+    // Cancel before the last of the three tracks (the conductor and one a staff) is written.
+    ui.Clear();
+    ui.cancelProgressAt = 34;
+    folder.Write("kept.mid", "previous");
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("kept.mid").c_str()));
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kSave), MensorError::Cancelled);
+    const std::vector<uint8_t> kept = ReadAll(folder.File("kept.mid"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.progressWindowsOpen, 0);
+}
+
+// A save of the whole piece starts its conductor with the document's time-code start: the frame-rate code in the top
+// bits of the hours byte. Other exports and a save from a later start point carry none.
+TEST_F(MidiFileWriterTest, ASaveCarriesTheTimeCodeStartOfThePlaybackSettings) {
+    ScoreBuilder builder;
+    builder.Measures(2).Staff(1);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    struct Case {
+        const char* what;
+        int16_t rate;
+        int32_t start;
+        const char* expected;
+    };
+    const Case cases[] = {{"25 frames a second, 1:02:03 and 10 frames", 1, 3723400, "00 FF 54 05 21 02 03 0A 00"},
+                          {"29.97 drop-frame, 10 minutes", 2, 600000, "00 FF 54 05 40 0A 00 00 00"},
+                          {"29.94003 is written as 29.97 drop-frame", 5, 0, "00 FF 54 05 40 00 00 00 00"},
+                          {"29.97 without drop is written as 30", 4, 0, "00 FF 54 05 60 00 00 00 00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaybackSettings settings;
+        LoadPlaybackSettings(settings);
+        settings.frameRate = c.rate;
+        settings.timeCodeStart = c.start;
+        ASSERT_TRUE(SavePlaybackSettings(settings));
+        const std::string hex = Hex(Saved());
+        EXPECT_NE(hex.find(c.expected), std::string::npos) << hex;
+    }
+    SetMidiFileRangeFlag(true);
+    GetDocOptions().playbackRange.start = {2, 0};
+    EXPECT_EQ(Hex(Saved("range.mid")).find("FF 54"), std::string::npos) << "a save from measure 2";
+    SetMidiFileRangeFlag(false);
+    MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("audio.mid").c_str()));
+    EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kAudioExport), 0);
+    EXPECT_EQ(Hex(ReadAll(folder.File("audio.mid"))).find("FF 54"), std::string::npos) << "an audio export";
 }

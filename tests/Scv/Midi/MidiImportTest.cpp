@@ -3,7 +3,9 @@
 // an expected file beside the test. Damaged files end the import without a hang.
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/MidiFileRegistration.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
 #include "Scv/Midi/MidiStaffSetup.h"
+#include "Scv/Midi/TrackSetupFile.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -29,9 +31,11 @@
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/Quantise.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/WinMessages.h"
 
 #include "MidiImportFixture.h"
 #include "SmfBuilder.h"
@@ -41,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -733,3 +738,85 @@ TEST_F(MidiImportTest, ImportOptionsNoDialogCanGiveTakeTheirBuiltInValues) {
 }
 
 } // namespace
+
+// Track set-up mode 2 takes the staff set-up records from the track set-up file the import options chose, and the
+// next import shows them in the track set-up dialog; a file that cannot be read is reported and the tracks are set up
+// one staff each.
+TEST_F(MidiImportTest, TrackSetupMode2TakesTheRecordsOfTheChosenTrackSetupFile) {
+    {
+        MidiFile setup;
+        MidiStaffSetup& record = *setup.GetOrCreateStaffSetup(0);
+        record.tracks[0] = 2;
+        std::strcpy(record.staves[0].name, "Basso");
+        record.staves[0].clef = kMidiBassClef;
+        ASSERT_EQ(WriteThroughTemporary(MENSORFILE(reinterpret_cast<const WCHAR*>(folder.WideFile("bass.trs").c_str())),
+                                        [&](MENSORFILE& out) { return WriteTrackSetupFile(setup, out); }),
+                  0);
+    }
+    struct Case {
+        const char* file;
+        std::vector<std::string> names;
+        size_t alerts;
+    };
+    for (const Case& c : {Case{"bass.trs", {"Basso"}, 0}, Case{"missing.trs", {"Violin", "Cello"}, 1}}) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        SetMidiImportTrackMode(kMidiSetupFileMode);
+        SetMidiImportSetupFile(MENSORFILE(reinterpret_cast<const WCHAR*>(folder.WideFile(c.file).c_str())));
+        ui->messages.clear();
+        ASSERT_TRUE(Import(TwoTracks()));
+        std::vector<std::string> names;
+        for (int16_t staff : ScoreStaves())
+            names.push_back(Narrow(GetStaffNameText(staff, false)));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ui->messages.size(), c.alerts);
+        EXPECT_EQ(GetMidiImportTrackMode(0), kMidiDialogSetupMode);
+    }
+}
+
+// The import choices one value each: what the readers ask for is what the import options hold, and back.
+TEST_F(MidiImportTest, ImportOptionValuesReadAndWriteTheImportOptions) {
+    MidiImportOptions& options = GetMidiImportOptions();
+    SetMidiImportFlag0(false);
+    SetMidiImportFlag1(false);
+    SetMidiImportFlag2(true);
+    EXPECT_FALSE(options.showSetup);
+    EXPECT_FALSE(options.setInstruments);
+    EXPECT_TRUE(GetMidiImportFlag2());
+    SetMidiImportKeyChoice(MidiKeyMode::kFixed);
+    SetMidiImportKey(-3);
+    EXPECT_EQ(options.keyMode, MidiKeyMode::kFixed);
+    EXPECT_EQ(static_cast<int8_t>(options.fixedKey & 0xFF), -3);
+    TimeSig fixed;
+    fixed.beats = 2;
+    fixed.beatDuration = DOTTED_QUARTER;
+    SetMidiImportTimeSig(fixed);
+    SetMidiImportTimeSigChoice(MidiTimeMode::kFixed);
+    TimeSig loaded;
+    LoadMidiImportTimeSig(loaded);
+    EXPECT_EQ(loaded.beats, 2);
+    EXPECT_EQ(loaded.beatDuration, DOTTED_QUARTER);
+    EXPECT_EQ(GetMidiImportTimeSigChoice(), MidiTimeMode::kFixed);
+    SetMidiImportTrackMode(1);
+    EXPECT_EQ(GetMidiImportTrackMode(0), 1);
+    EXPECT_EQ(GetMidiImportTrackMode(0x101), 0) << "a reader that asks with a low byte set sets up by track";
+    SetMidiImportCheck10(BST_UNCHECKED);
+    SetMidiImportCheck11On();
+    EXPECT_FALSE(options.importContinuousData);
+    EXPECT_TRUE(options.importTempoChanges);
+    EXPECT_EQ(GetMidiImportCheck11(), static_cast<int32_t>(BST_CHECKED));
+    GetQuantiseOptions().fqMode = 1;
+    GetQuantiseOptions().resolution = EIGHTH;
+    GetQuantiseOptions().fqTemper = 100;
+    int16_t smallest = 0;
+    EXPECT_EQ(GetMidiImportQuant(smallest), 1);
+    EXPECT_EQ(smallest, EIGHTH);
+    EXPECT_EQ(GetMidiImportQuantB(), 100);
+    EXPECT_EQ(GetMidiImportQuantC(), GetQuantiseOptions().xpandMins);
+
+    // A fixed key and meter reach the imported score.
+    ASSERT_TRUE(Import(Scale()));
+    EXPECT_EQ(MSPEC(1).GetTimeSig().beatDuration, DOTTED_QUARTER);
+    EXPECT_EQ(static_cast<int8_t>(MSPEC(1).key & 0xFF), -3);
+}

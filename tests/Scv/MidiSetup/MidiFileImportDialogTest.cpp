@@ -8,6 +8,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiFile.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/QuantizeOptions.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -132,6 +133,25 @@ TEST_F(MidiFileImportDialogTest, TheQuantizeValueTakesItsPopupPositionAndNoValue
     }));
     EXPECT_EQ(alertsAtFirstOk, 1u);
     EXPECT_EQ(GetQuantiseOptions().resolution, 384);
+}
+
+// The staves from a track set-up file: OK with none chosen asks for the file, then stores the mode and the file; the
+// dialog shows both when it comes back.
+TEST_F(MidiFileImportDialogTest, StavesFromATrackSetupFileAskForTheFileOnce) {
+    folder.Write("piano.trs", "");
+    const std::u16string path = folder.WideFile("piano.trs");
+    ui->AnswerFile(path);
+    ASSERT_TRUE(Run([](HWND dialog) {
+        CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile,
+                         MidiImportDialogIds::kFromSetupFile);
+    }));
+    EXPECT_TRUE(ui->fileAnswers.empty());
+    EXPECT_EQ(GetMidiImportTrackMode(0), kMidiSetupFileMode);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(GetMidiImportSetupFile().path)), path);
+    ASSERT_TRUE(Run([](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, MidiImportDialogIds::kFromSetupFile), BST_CHECKED);
+        EXPECT_EQ(Text(dialog, MidiImportDialogIds::kSetupFileName), u"piano.trs");
+    }));
 }
 
 TEST_F(MidiFileImportDialogTest, TheChosenKeyAndMeterGoIntoTheImportedScore) {

@@ -15,6 +15,7 @@
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Midi/MidiImportOptionValues.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/MidiFileImportDialog.h"
@@ -209,8 +210,7 @@ void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
 
 // The choices last until the program ends: none is kept with the preferences.
 void CMainFrame::OnTrackSetupMode() {
-    int16_t& mode = GetMidiImportOptions().trackSetupMode;
-    mode = mode >= kMidiDialogSetupMode ? 0 : kMidiDialogSetupMode;
+    SetMidiImportTrackMode(GetMidiImportTrackMode(0) >= kMidiDialogSetupMode ? 0 : kMidiDialogSetupMode);
 }
 
 void CMainFrame::OnImportMidiFile() {
@@ -220,7 +220,7 @@ void CMainFrame::OnImportMidiFile() {
 }
 
 void CMainFrame::OnUpdateTrackSetupMode(CCmdUI* ui) {
-    ui->SetCheck(GetMidiImportOptions().trackSetupMode >= kMidiDialogSetupMode);
+    ui->SetCheck(GetMidiImportTrackMode(0) >= kMidiDialogSetupMode);
 }
 
 void CMainFrame::OnLyricImport() {
