@@ -84,12 +84,12 @@ bool kvStreamFile::Start(kvFile* f, int32_t size, bool forReading) {
     const std::u16string path = PathFromUtf8(HostPathFromAnsi(f->GetPath().GetText()).native());
     // Bytes the file object still held that do not reach the disk fail the stream's close.
     const bool handedOver = f->Close();
-    // Writing appends, each block on the disk once the worker has written it; reading goes on where the file stood.
+    // Writing appends; reading goes on where the file stood.
     handle = path.empty() ? INVALID_HANDLE_VALUE
                           : CreateFileW(path.c_str(), forReading ? GENERIC_READ : GENERIC_WRITE,
                                         forReading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
                                         forReading ? OPEN_EXISTING : OPEN_ALWAYS,
-                                        forReading ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_WRITE_THROUGH, nullptr);
+                                        forReading ? FILE_FLAG_SEQUENTIAL_SCAN : 0, nullptr);
     bool ok = handle != INVALID_HANDLE_VALUE &&
               SetFilePointer(handle, forReading ? position : 0, nullptr, forReading ? FILE_BEGIN : FILE_END) !=
                   INVALID_SET_FILE_POINTER;

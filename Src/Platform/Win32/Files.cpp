@@ -322,8 +322,6 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
         Fail(EINVAL);
         return INVALID_HANDLE_VALUE;
     }
-    if (flags & FILE_FLAG_WRITE_THROUGH)
-        openFlags |= O_DSYNC;
     if (openFlags & (O_CREAT | O_TRUNC))
         if (int injected = InjectedFault(FileOperation::Create)) {
             Fail(injected);

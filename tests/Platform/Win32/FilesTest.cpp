@@ -1,10 +1,8 @@
 #include "Platform/Win32/Files.h"
-#include "Platform/Win32/FileDescriptors.h"
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -49,23 +47,6 @@ TEST_F(FilesTest, WritingBackStartsForAnOpenFileAndIsRefusedForAClosedOne) {
     EXPECT_EQ(temp.Read("w"), "abc");
     EXPECT_FALSE(StartWritingBack(file));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-}
-
-TEST_F(FilesTest, WriteThroughWritesReachTheDiskBeforeTheyReturn) {
-    struct Case {
-        DWORD flags;
-        bool synchronous;
-    } cases[] = {{FILE_FLAG_WRITE_THROUGH, true}, {0, false}, {FILE_FLAG_SEQUENTIAL_SCAN, false}};
-    for (const Case& c : cases) {
-        HANDLE file = CreateFileW(Path("t").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, c.flags, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        const int status = fcntl(DescriptorOfHandle(file), F_GETFL);
-        EXPECT_EQ((status & O_DSYNC) == O_DSYNC, c.synchronous) << std::hex << c.flags;
-        DWORD written = 0;
-        EXPECT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
-        ASSERT_TRUE(CloseHandle(file));
-        EXPECT_EQ(temp.Read("t"), "abc");
-    }
 }
 
 TEST_F(FilesTest, DispositionsAndFolders) {
