@@ -18,7 +18,7 @@ void DeviceListWatch::Stop() {
     if (listening)
         RemoveDeviceListener(&OnDeviceChange, this);
     listening = false;
-    worker.Stop();
+    worker.StopAndWait();
 }
 
 std::vector<std::string> DeviceListWatch::Devices() const {

@@ -4,7 +4,7 @@
 // names gone) goes to the owner on the watch's own thread.
 
 #include "Tutorio/DeviceNotifier.h"
-#include "Tutorio/kvWorkerThread.h"
+#include "Tutorio/kvThread.h"
 
 #include <cstdint>
 #include <mutex>
@@ -41,7 +41,7 @@ private:
     mutable std::mutex lock;
     std::vector<std::string> devices;
     bool listening = false;
-    kvWorkerThread worker;
+    kvThread worker;
 };
 
 } // namespace kvLib

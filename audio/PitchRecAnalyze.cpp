@@ -55,14 +55,14 @@ void PitchRecAnalyze::AddSamples(const kvAudioBuffer& block) {
     }
     const float* samples = block.Channel(0);
     // The capture thread never waits for the analysis: while it holds the queue, the block is kept aside.
-    if (!sampleLock.TryEnter()) {
+    if (!sampleLock.TryLock()) {
         std::lock_guard<kvMutex> aside(overflowLock);
         overflowQueue.insert(overflowQueue.end(), samples, samples + block.frameCount);
         return;
     }
     TakeOverflow();
     inputQueue.insert(inputQueue.end(), samples, samples + block.frameCount);
-    sampleLock.Leave();
+    sampleLock.Unlock();
 }
 
 void PitchRecAnalyze::TakeOverflow() {

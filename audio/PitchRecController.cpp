@@ -305,7 +305,7 @@ bool PitchRecController::SetPitchBendRange(int32_t range) {
 }
 
 bool PitchRecController::PushMessage(int32_t time, uint8_t channel, uint8_t status, uint8_t data1, uint8_t data2) {
-    if (midiRecordLock.TryEnter()) {
+    if (midiRecordLock.TryLock()) {
         if (midiRecording && chunkWriter) {
             if (lastMidiRecordTime == 0)
                 lastMidiRecordTime = time;
@@ -324,7 +324,7 @@ bool PitchRecController::PushMessage(int32_t time, uint8_t channel, uint8_t stat
             chunkWriter->WriteBytes(bytes, 3);
             lastMidiRecordTime = time;
         }
-        midiRecordLock.Leave();
+        midiRecordLock.Unlock();
     }
     kvLib::kvExclusiveHold hold(queueLock);
     messages.push_back(time);
@@ -349,10 +349,10 @@ bool PitchRecController::PopMessage(PitchRecMessage& out) {
 }
 
 void PitchRecController::OnCaptureBlock(kvLib::kvAudioBuffer& block) {
-    if (audioRecordLock.TryEnter()) {
+    if (audioRecordLock.TryLock()) {
         if (audioRecordFileSet && audioRecording)
             audioRecordFile.WriteFrames(block, block.frameCount);
-        audioRecordLock.Leave();
+        audioRecordLock.Unlock();
     }
     kvLib::kvSharedHold hold(analyzerLock);
     if (!analyzer)

@@ -51,7 +51,7 @@ bool PitchRecWorkerAnalyze::StartWorker() {
     // The running flag goes up before the worker starts, so that no block between the two is dropped.
     PitchRecAnalyze::Start();
     keepRunning = true;
-    if (!worker.Start(&PitchRecWorkerAnalyze::WorkerBody, this, 0)) {
+    if (!worker.Start(&PitchRecWorkerAnalyze::WorkerBody, this)) {
         keepRunning = false;
         PitchRecAnalyze::Stop();
     }
@@ -68,7 +68,7 @@ bool PitchRecWorkerAnalyze::StopWorker() {
 void PitchRecWorkerAnalyze::HaltWorker() {
     keepRunning = false;
     worker.Signal(kWakeSignal);
-    worker.Stop();
+    worker.StopAndWait();
 }
 
 bool PitchRecWorkerAnalyze::NextPass() {

@@ -3,7 +3,7 @@
 // binding, the worker and its loop flag, the wake-up on every queued block, and the monotonic note stream
 // (a note chosen at its onset, later pitch changes sent as pitch bend).
 
-#include "Tutorio/kvWorkerThread.h"
+#include "Tutorio/kvThread.h"
 #include "audio/PitchRecAnalyze.h"
 #include "audio/SvpLibrary.h"
 
@@ -47,7 +47,7 @@ protected:
     void EndNote(int32_t time);
 
     SvpLibrary library;
-    kvWorkerThread worker;
+    kvThread worker;
     std::atomic<bool> keepRunning{false};
 
 private:

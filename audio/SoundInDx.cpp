@@ -95,6 +95,7 @@ bool SoundInDx::StartCapture() {
         return false;
     block.Resize(input.PeriodFrames(), channels, rate);
     OpenMixer(AlsaName());
+    ApplyPlayThrough();
     startMs = GetMilliseconds();
     return input.Start(
         [this](const float* const* ch, int count, int frames, int64_t start) { Deliver(ch, count, frames, start); });
@@ -119,6 +120,7 @@ bool SoundInDx::Stop() {
     started = false;
     SoundIn::Stop();
     input.Stop();
+    monitor.Stop();
     return !IsRunning();
 }
 
@@ -252,15 +254,37 @@ float SoundInDx::GetLevel() const {
 }
 
 bool SoundInDx::SetPlayThrough(bool on) {
-    return mixer && hasMute && SetControlValue(mixer, lineChannels, muteControl, on ? 0 : 1);
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    playThroughWanted = on;
+    if (mixer && hasMute)
+        return SetControlValue(mixer, lineChannels, muteControl, on ? 0 : 1);
+    if (!IsRunning())
+        return true; // taken up by the next start
+    ApplyPlayThrough();
+    return monitor.IsOn() == on;
+}
+
+void SoundInDx::ApplyPlayThrough() {
+    if (mixer && hasMute) {
+        monitor.Stop();
+        SetControlValue(mixer, lineChannels, muteControl, playThroughWanted ? 0 : 1);
+        return;
+    }
+    if (!playThroughWanted)
+        monitor.Stop();
+    else if (!monitor.IsOn())
+        monitor.Start(input.SampleRate(), input.Channels());
 }
 
 int SoundInDx::GetPlayThrough() const {
-    return mixer && hasMute && GetControlValue(mixer, lineChannels, muteControl) == 0 ? kPlayThroughOn : 0;
+    if (mixer && hasMute)
+        return GetControlValue(mixer, lineChannels, muteControl) == 0 ? kPlayThroughOn : 0;
+    return playThroughWanted ? kPlayThroughOn : 0;
 }
 
 bool SoundInDx::HasPlayThrough() const {
-    return hasMute;
+    // The mixer's switch, or the device's own playing through.
+    return true;
 }
 
 bool SoundInDx::SetSource(const std::string& name) {
@@ -292,6 +316,7 @@ void SoundInDx::Deliver(const float* const* captured, int channelCount, int fram
     block.timeStamp = static_cast<int32_t>(startMs + startFrame * 1000 / input.SampleRate());
     for (int c = 0; c < channelCount; ++c)
         std::copy_n(captured[c], frames, block.Channel(c));
+    monitor.Feed(captured, channelCount, frames);
     ConditionBlock(block);
     NotifyListeners(block);
 }

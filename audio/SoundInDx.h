@@ -3,12 +3,14 @@
 // which hands every captured block to the device's listeners. "Default Microphone" is ALSA's default device;
 // the rate is the one set before Start (44100 when none was). A started device opens the mixer of its card: the
 // microphone's recording level, monitoring (a mute control of the microphone on the speakers) and the recording
-// source, set to the microphone. When the device list changes, a microphone of the practice product that arrives is
+// source, set to the microphone; where the mixer has no monitoring switch the device plays the input through
+// itself. When the device list changes, a microphone of the practice product that arrives is
 // taken, and a started device restarts when the one it captures from went or came back.
 
 #include "Platform/Media/AlsaPcmInput.h"
 #include "Platform/Media/Mixer.h"
 #include "Tutorio/SoundIn.h"
+#include "Tutorio/kvInputMonitor.h"
 #include "Tutorio/kvLibrary.h"
 #include "audio/DeviceListWatch.h"
 
@@ -74,6 +76,10 @@ private:
     bool hasVolume = false;
     bool hasMute = false;
     int32_t lineChannels = 1;
+    // Without a monitoring switch on the mixer the input is played through by the device itself.
+    kvInputMonitor monitor;
+    bool playThroughWanted = false;
+    void ApplyPlayThrough();
     // Last: it reads the list as the device is made.
     DeviceListWatch watch{&ListDevices, &DevicesChanged, this};
 };

@@ -29,7 +29,7 @@ bool SoundInFile::Start() {
     // Started is what this answers: a short file may be read to its end before the answer is given.
     if (!IsRunning()) {
         // The worker of a file that ended on its own may still be finishing.
-        worker.Stop();
+        worker.StopAndWait();
         realTime = name != kNonRealTime;
         framesPerBlock = realTime ? kRealTimeFrames : kNonRealTimeFrames;
         float rate = sampleRate > 0.0f ? sampleRate.load() : 44100.0f;
@@ -37,7 +37,7 @@ bool SoundInFile::Start() {
         // The running flag goes up before the worker starts: a file that fails at once clears it from the
         // worker, and nothing may set it again after that.
         SoundIn::Start();
-        if (!worker.Start(&SoundInFile::WorkerBody, this, 0)) {
+        if (!worker.Start(&SoundInFile::WorkerBody, this)) {
             SetRunning(false);
             return false;
         }
@@ -47,7 +47,7 @@ bool SoundInFile::Start() {
 
 bool SoundInFile::Stop() {
     SoundIn::Stop();
-    worker.Stop();
+    worker.StopAndWait();
     return !IsRunning();
 }
 

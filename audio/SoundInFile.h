@@ -3,7 +3,7 @@
 // and hands each block to the listeners, as fast as they take them or paced by the clock.
 
 #include "Tutorio/SoundIn.h"
-#include "Tutorio/kvWorkerThread.h"
+#include "Tutorio/kvThread.h"
 #include "audio/kvAudioFile.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ private:
     static int32_t WorkerBody(void* self);
     void Run();
 
-    kvWorkerThread worker;
+    kvThread worker;
     kvAudioFile file;
     kvAudioBuffer block;
     int32_t framesPerBlock = kNonRealTimeFrames;

@@ -104,8 +104,8 @@ SynthEngine::SynthEngine(float rate)
         bus->assign(size_t(busCapacity), 0.0f);
     scratch.assign(size_t(busCapacity) * kFilterLanes, 0.0f);
     renderOrder.reserve(size_t(kNoteSlots) * kVoicesPerNote);
-    reverb.level = 0.05f;
-    reverb.Reset();
+    reverb.mix = 0.05f;
+    reverb.Clear();
 }
 
 SynthEngine::~SynthEngine() {
@@ -438,9 +438,9 @@ void SynthEngine::SetAllTuning(int cents) {
 
 void SynthEngine::ReverbSetting(int which, int value) {
     if (which == 0)
-        reverb.level = float(value) * 0.02f;
+        reverb.mix = float(value) * 0.02f;
     else if (which == 1)
-        reverb.SetType(value, sampleRate);
+        reverb.Configure(value, sampleRate);
 }
 
 void SynthEngine::ChorusSetting(int which, float value) {
@@ -571,7 +571,7 @@ void SynthEngine::RenderPiece(kvLib::kvAudioBuffer& block, int offset, int count
         if (pastAttack)
             s.releasable = true;
     }
-    reverb.Process(left.data(), right.data(), reverbBus.data(), count);
+    reverb.ProcessMonoBlock({count, left.data(), right.data(), reverbBus.data()});
     const float gain = VoiceAmp::GainOf(kOutputAttenuation);
     std::transform(left.begin(), left.begin() + count, block.Channel(0) + offset, [gain](float v) { return v * gain; });
     if (block.ChannelCount() > 1)

@@ -128,10 +128,10 @@ void SF_VolEnvelope::Setup(int32_t delay, int32_t attack, int32_t hold, int32_t 
     SF_Envelope::Setup(delay, attack, hold, decay, sustain, release);
 }
 
-void LowPassResonantFilter::Set(float cutoffHz, float res) {
+void LowPassResonantFilter::SetParams(float cutoffHz, float res) {
     if (cutoffHz == cutoff && res == resonance)
         return;
-    SF_Filter::Set(cutoffHz, res);
+    SF_Filter::SetParams(cutoffHz, res);
     if (!active)
         return;
     // Kept between 1 Hz and just below half the rate: beyond either bound the coefficients stop
@@ -458,7 +458,7 @@ void SynthVoice::Start(const VoiceParams& p, const SynthControllers& c, float ou
         initialCutoff += int32_t(-2400.0 * t);
     }
     filter.Init(outputRate);
-    filter.SetFromCents(initialCutoff, g[SFG_InitialFilterQ] - 30);
+    filter.SetFromSoundFont(initialCutoff, g[SFG_InitialFilterQ] - 30);
     filterCents = initialCutoff;
 
     modEnv.Setup(g[SFG_DelayModEnv], g[SFG_AttackModEnv], g[SFG_HoldModEnv] + rel * g[SFG_KeynumToModEnvHold],
@@ -535,7 +535,7 @@ void SynthVoice::Render(float* scratch, int32_t count, float* left, float* right
     if (!active)
         return;
     RenderSamples(scratch, count);
-    filter.ProcessBuffer(scratch, count);
+    filter.ProcessBlock(scratch, count);
     MixFiltered(scratch, count, left, right, reverb);
 }
 

@@ -63,7 +63,7 @@ public:
 
 class LowPassResonantFilter : public ButterworthFilter {
 public:
-    void Set(float cutoffHz, float res) override;
+    void SetParams(float cutoffHz, float res) override;
 };
 
 } // namespace kvLib

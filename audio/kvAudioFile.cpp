@@ -1,5 +1,7 @@
 #include "audio/kvAudioFile.h"
 
+#include <cmath>
+
 namespace {
 
 uint32_t ChunkCodeOf(int32_t kind) {
@@ -85,4 +87,51 @@ bool kvAudioFile::CloseAndDelete() {
 void kvAudioFile::SetPath(const char* path) {
     Close();
     file = kvLib::kvFile(path);
+}
+
+namespace {
+
+int32_t FramesOfMs(float rate, int32_t ms) {
+    return int32_t(std::lround(double(rate) * double(ms) / 1000.0));
+}
+
+} // namespace
+
+bool kvAudioFile::OpenRawAudio(int32_t channels, float sampleRate, int32_t sampleFormat) {
+    Close();
+    if (!file.Exists() || !file.OpenRead() || !file.SeekAbsolute(0))
+        return false;
+    format.reset(kvLib::kvAudioFileFormat::CreateFormat(kvLib::kvAudioKindRaw));
+    if (format && format->OpenRaw(file, channels, sampleRate, sampleFormat))
+        return true;
+    format.reset();
+    file.Close();
+    return false;
+}
+
+int32_t kvAudioFile::FrameCount(float rate) const {
+    if (!format)
+        return 0;
+    const int32_t frames = format->GetFrameCount();
+    if (!(rate > 0.0f) || !(format->GetSampleRate() > 0.0f))
+        return frames;
+    return int32_t(double(frames) * (double(rate) / double(format->GetSampleRate())));
+}
+
+int32_t kvAudioFile::DurationMs() const {
+    if (!format || !(format->GetSampleRate() > 0.0f))
+        return 0;
+    return int32_t(std::lround(double(format->GetFrameCount()) * 1000.0 / double(format->GetSampleRate())));
+}
+
+bool kvAudioFile::SeekMs(int32_t ms) {
+    return format && format->SeekFrames(FramesOfMs(format->GetSampleRate(), ms));
+}
+
+bool kvAudioFile::SeekToMs(int32_t ms) {
+    return format && format->SeekToFrame(FramesOfMs(format->GetSampleRate(), ms));
+}
+
+bool kvAudioFile::CopyFileFrom(kvLib::kvFile& source, kvLib::kvCopyProgress progress, void* user) {
+    return source.Exists() && file.CopyFrom(source, progress, user);
 }

@@ -44,6 +44,30 @@ public:
     bool CloseAndDelete();
     void SetPath(const char* path);
 
+    // The class library's names of the same operations.
+    bool CreateAudio(int32_t kind, int32_t channels, float sampleRate, int32_t sampleFormat) {
+        return Create(kind, channels, sampleRate, sampleFormat);
+    }
+    bool OpenAudio() { return OpenRead(); }
+    bool CloseAudio() { return Close(); }
+    // The result of deleting the file.
+    bool DeleteAudio() {
+        Close();
+        return file.Delete();
+    }
+    // Opens the existing file as headerless samples of the layout.
+    bool OpenRawAudio(int32_t channels, float sampleRate, int32_t sampleFormat);
+    // The frame count at another rate (rate 0 or less: the file's own), truncated.
+    int32_t FrameCount(float rate) const;
+    int32_t FramesAtRateOf(const kvLib::kvAudioBuffer& block) const { return FrameCount(block.sampleRate); }
+    // The length in milliseconds, to the nearest (halves away from zero).
+    int32_t DurationMs() const;
+    // By milliseconds: relative, or from the first frame.
+    bool SeekMs(int32_t ms);
+    bool SeekToMs(int32_t ms);
+    // The file copied byte for byte from another, when that one exists.
+    bool CopyFileFrom(kvLib::kvFile& source, kvLib::kvCopyProgress progress = nullptr, void* user = nullptr);
+
     kvLib::kvFile& File() { return file; }
     kvLib::kvAudioFileFormat* Format() { return format.get(); }
     // Of the open file; 0 without a format object.

@@ -54,6 +54,32 @@ public:
     void TrimRight();
     void Trim();
 
+    // Clock times "hh:mm:ss" (hours unbounded) and dates "mm/dd/yyyy"; a field missing from the text reads as 0.
+    // Seconds of 60 or more carry into the minutes, minutes into the hours.
+    void SetTime(int32_t hours, int32_t minutes, int32_t seconds);
+    static CharString FromTime(int32_t hours, int32_t minutes, int32_t seconds);
+    void SetTimeFromSeconds(int32_t totalSeconds);
+    int32_t TotalSeconds() const;
+    int32_t Hours() const;
+    int32_t Minutes() const;
+    int32_t Seconds() const;
+    int32_t Month() const;
+    int32_t Day() const;
+    int32_t Year() const;
+    void AddTime(const CharString& other);
+    void SubtractTime(const CharString& other);
+    static CharString TimeSum(const CharString& a, const CharString& b);
+    static CharString TimeDifference(const CharString& a, const CharString& b);
+    // "hh:mm:ss am" / "pm": midnight stays 00, noon stays 12.
+    CharString Time12() const;
+    // "hh:mm", the minutes rounded by the seconds.
+    CharString TimeHM() const;
+    // A year below 100 is 19yy, one from 100 to 999 is invalid; an invalid date gives "00/00/0000" and false.
+    bool SetDate(int32_t month, int32_t day, int32_t year);
+    static CharString FromDate(int32_t month, int32_t day, int32_t year);
+    // Today in local time, "Sat, Dec 12, 2026".
+    void SetToday();
+
 private:
     LengthPrefixedBuffer<char> storage;
 };

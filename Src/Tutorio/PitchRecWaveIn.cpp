@@ -1,5 +1,7 @@
 #include "Tutorio/PitchRecWaveIn.h"
 
+#include "Tutorio/kvClock.h"
+
 #include "Platform/Win32/GlobalMemory.h"
 
 #include <algorithm>
@@ -438,6 +440,10 @@ int32_t PitchRecWaveIn::Velocity() const {
 void PitchRecWaveIn::ClearHistories() {
     std::fill(std::begin(frequencyHistory), std::end(frequencyHistory), 0.0);
     std::fill(std::begin(changeHistory), std::end(changeHistory), 0.0);
+}
+
+int PitchRecWaveIn::GetSystemTime() {
+    return int(uint32_t(uint64_t(kvLib::GetMilliseconds())));
 }
 
 } // namespace Tutorio

@@ -98,6 +98,8 @@ public:
     int GetMicSource() override;
     bool SetMicSource(int index) override;
     int GetMicSources(PtrList<CharString>& list) override;
+    // The capture clock the block times are stamped with, so that a caller learns each message's age.
+    int GetSystemTime() override;
 
     // The device's callback: one captured block of raw PCM (8-bit unsigned or 16-bit signed frames).
     static void CaptureBlock(int32_t time, const uint8_t* data, int32_t length, void* context);

@@ -1,5 +1,6 @@
 #include "Tutorio/SF_Filter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,7 +13,7 @@ void SF_Filter::Init(float rate) {
     resonance = 0.0f;
 }
 
-void SF_Filter::Set(float cutoffHz, float res) {
+void SF_Filter::SetParams(float cutoffHz, float res) {
     cutoff = cutoffHz;
     resonance = res < 0.0f ? 0.0f : res;
     active = cutoff < 19000.0f ? 1 : 0;
@@ -22,19 +23,19 @@ double SF_Filter::CentsToHz(int32_t cents) {
     return 440.0 * std::pow(1.0005778, double(cents) - 6900.0);
 }
 
-void SF_Filter::SetFromCents(int32_t cutoffCents, int32_t qCentibels) {
+void SF_Filter::SetFromSoundFont(int32_t cutoffCents, int32_t qCentibels) {
     if (qCentibels < 1)
         qCentibels = 0;
     else if (qCentibels >= 960)
         qCentibels = 960;
-    Set(float(CentsToHz(cutoffCents)), float(std::pow(1.0115795, double(qCentibels))));
+    SetParams(float(CentsToHz(cutoffCents)), float(std::pow(1.0115795, double(qCentibels))));
 }
 
 void SF_Filter::SetCutoffCents(int32_t cutoffCents) {
-    Set(float(CentsToHz(cutoffCents)), resonance);
+    SetParams(float(CentsToHz(cutoffCents)), resonance);
 }
 
-void SF_Filter::ProcessBuffer(float*, int32_t) {}
+void SF_Filter::ProcessBlock(float*, int32_t) {}
 
 void ButterworthFilter::Reset() {
     x1 = x2 = y1 = y2 = 0.0f;
@@ -51,7 +52,7 @@ float ButterworthFilter::Process(float x) {
     return y;
 }
 
-void ButterworthFilter::ProcessBuffer(float* samples, int32_t count) {
+void ButterworthFilter::ProcessBlock(float* samples, int32_t count) {
     if (!active)
         return;
     // The history lives in locals: stores through samples could otherwise alias the members and force
@@ -173,7 +174,7 @@ void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float*
     }
     switch (m) {
     case 1:
-        f[0]->ButterworthFilter::ProcessBuffer(b[0], count);
+        f[0]->ButterworthFilter::ProcessBlock(b[0], count);
         break;
     case 2:
         RunLanes<2>(f, b, count);
@@ -201,10 +202,10 @@ void ButterworthFilter::ProcessBuffers(ButterworthFilter* const* filters, float*
     }
 }
 
-void HighPassFilter::Set(float cutoffHz, float res) {
+void HighPassFilter::SetParams(float cutoffHz, float res) {
     if (cutoffHz == cutoff && res == resonance)
         return;
-    SF_Filter::Set(cutoffHz, res);
+    SF_Filter::SetParams(cutoffHz, res);
     constexpr float kPi = 3.1415927f;
     constexpr float kSqrt2 = 1.4142135f;
     const float k = 1.0f / std::tan(kPi * cutoff / sampleRate);
@@ -215,6 +216,57 @@ void HighPassFilter::Set(float cutoffHz, float res) {
     a2 = kk * g;
     b1 = g * (2.0f - 2.0f * kk);
     b2 = g * (kk + 1.0f - kSqrt2 * k);
+}
+
+void CheapLowPassFilter::SetParams(float cutoffHz, float res) {
+    if (cutoffHz == cutoff && res == resonance)
+        return;
+    SF_Filter::SetParams(cutoffHz, res);
+    constexpr float kTwoRootTwoPi = 8.885766f;
+    const float r = std::exp(-kTwoRootTwoPi * cutoff / sampleRate);
+    b2 = r;
+    b1 = -4.0f * r / (1.0f + r);
+    a0 = std::sqrt(1.0f - b1 * b1 / (4.0f * r)) * (1.0f - r);
+    a1 = a2 = 0.0f;
+}
+
+float CheapLowPassFilter::Process(float x) {
+    const float y = a0 * x - b1 * y1 - b2 * y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+void CheapLowPassFilter::ProcessBlock(float* samples, int32_t count) {
+    const float c0 = a0, d1 = b1, d2 = b2;
+    float py1 = y1, py2 = y2;
+    for (int32_t i = 0; i < count; ++i) {
+        const float y = c0 * samples[i] - d1 * py1 - d2 * py2;
+        py2 = py1;
+        py1 = y;
+        samples[i] = y;
+    }
+    y1 = py1;
+    y2 = py2;
+}
+
+void PeakRange(const float* samples, int32_t offset, int32_t count, float& largest, float& smallest) {
+    largest = smallest = 0.0f;
+    for (int32_t i = 0; samples && i < count; ++i) {
+        largest = std::max(largest, samples[offset + i]);
+        smallest = std::min(smallest, samples[offset + i]);
+    }
+}
+
+void ScaleSamples(float* samples, int32_t offset, int32_t count, float divisor) {
+    for (int32_t i = 0; samples && i < count; ++i)
+        samples[offset + i] /= divisor;
+}
+
+void MapToUnitRange(float* samples, int32_t offset, int32_t count, float lo, float hi) {
+    const float half = (hi - lo) / 2.0f;
+    for (int32_t i = 0; samples && i < count; ++i)
+        samples[offset + i] = (samples[offset + i] - lo) / half - 1.0f;
 }
 
 } // namespace kvLib

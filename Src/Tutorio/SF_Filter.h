@@ -12,18 +12,18 @@ public:
     SF_Filter() = default;
     virtual ~SF_Filter() = default;
 
-    virtual float Cutoff() const { return cutoff; }
-    virtual float Resonance() const { return resonance; }
+    virtual float GetCutoff() const { return cutoff; }
+    virtual float GetResonance() const { return resonance; }
     // Inactive, cutoff and resonance 0.
     virtual void Init(float rate);
     virtual void Reset() {}
     // Stores both (a negative resonance becomes 0); active exactly when the cutoff is below 19000 Hz.
-    virtual void Set(float cutoffHz, float res);
+    virtual void SetParams(float cutoffHz, float res);
     // Cutoff in absolute cents (440 Hz = 6900), Q in centibels clamped to 0..960.
-    virtual void SetFromCents(int32_t cutoffCents, int32_t qCentibels);
+    virtual void SetFromSoundFont(int32_t cutoffCents, int32_t qCentibels);
     virtual void SetCutoffCents(int32_t cutoffCents);
     virtual float Process(float x) { return x; }
-    virtual void ProcessBuffer(float* samples, int32_t count);
+    virtual void ProcessBlock(float* samples, int32_t count);
 
     bool IsActive() const { return active != 0; }
     float SampleRate() const { return sampleRate; }
@@ -44,9 +44,9 @@ class ButterworthFilter : public SF_Filter {
 public:
     void Reset() override;
     float Process(float x) override;
-    void ProcessBuffer(float* samples, int32_t count) override;
+    void ProcessBlock(float* samples, int32_t count) override;
     // Up to kMaxLanes filters over their own buffers of count samples, side by side: for each the result of
-    // its ProcessBuffer (inactive filters leave their buffers alone), with independent recurrences
+    // its ProcessBlock (inactive filters leave their buffers alone), with independent recurrences
     // advancing together.
     static constexpr int kMaxLanes = 8;
     static void ProcessBuffers(ButterworthFilter* const* filters, float* const* buffers, int n, int32_t count);
@@ -63,7 +63,24 @@ private:
 // must stay below half the sample rate. Setting the values it has already keeps its history and coefficients.
 class HighPassFilter : public ButterworthFilter {
 public:
-    void Set(float cutoffHz, float res) override;
+    void SetParams(float cutoffHz, float res) override;
 };
+
+// A one-pole-pair low-pass without zeros: always runs, also above 19000 Hz, and its reset keeps no input history.
+class CheapLowPassFilter : public ButterworthFilter {
+public:
+    void Reset() override { y1 = y2 = 0.0f; }
+    void SetParams(float cutoffHz, float res) override;
+    float Process(float x) override;
+    void ProcessBlock(float* samples, int32_t count) override;
+};
+
+// Sample-buffer helpers over count floats from offset on.
+// The largest and the smallest value, each starting from 0.
+void PeakRange(const float* samples, int32_t offset, int32_t count, float& largest, float& smallest);
+// Divides every sample by divisor.
+void ScaleSamples(float* samples, int32_t offset, int32_t count, float divisor);
+// lo becomes -1 and hi +1.
+void MapToUnitRange(float* samples, int32_t offset, int32_t count, float lo, float hi);
 
 } // namespace kvLib

@@ -152,13 +152,13 @@ void SoundIn::ConditionBlock(kvAudioBuffer& block) {
             filterRate = block.sampleRate;
             for (HighPassFilter& filter : highPass) {
                 filter.Init(filterRate);
-                filter.Set(std::min(dcOffsetCutoff, filterRate / 4.0f), kDCFilterQ);
+                filter.SetParams(std::min(dcOffsetCutoff, filterRate / 4.0f), kDCFilterQ);
                 filter.Reset();
             }
             filtersReady = true;
         }
         for (int32_t c = 0; c < count; ++c)
-            highPass[c].ProcessBuffer(block.Channel(c), frames);
+            highPass[c].ProcessBlock(block.Channel(c), frames);
     }
     float level = 0.0f;
     if (block.ChannelCount() > 0 && frames > 0) {

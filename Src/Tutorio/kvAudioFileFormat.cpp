@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -142,6 +144,8 @@ bool kvAudioFileFormat::Bind(kvFile& f, int32_t channelCount, float rate, int32_
     converter = std::make_unique<kvSampleConverter>(formatWord, channelCount, rate, kLibraryRate);
     streamFrame = 0;
     framesWritten = 0;
+    writePlace = 0.0;
+    writeLast.clear();
     return true;
 }
 
@@ -229,11 +233,46 @@ bool kvAudioFileFormat::StopBuffering() {
     return ok;
 }
 
+int32_t kvAudioFileFormat::WriteResampled(const kvAudioBuffer& block, int32_t count) {
+    const int32_t c = block.ChannelCount();
+    if (int32_t(writeLast.size()) != c)
+        writeLast.assign(size_t(c), 0.0f);
+    const double step = double(block.sampleRate) / double(sampleRate);
+    const auto most = int32_t(double(count) / step) + 2;
+    kvAudioBuffer out(most, c, sampleRate);
+    int32_t made = 0;
+    double place = writePlace;
+    while (made < most) {
+        const auto i0 = int32_t(std::floor(place));
+        const double frac = place - double(i0);
+        if (i0 >= count || (frac > 0.0 && i0 + 1 >= count))
+            break;
+        for (int32_t ch = 0; ch < c; ++ch) {
+            const float* in = block.Channel(ch);
+            const float x0 = i0 < 0 ? writeLast[size_t(ch)] : in[i0];
+            const float x1 = frac > 0.0 ? in[i0 + 1] : x0;
+            out.Channel(ch)[made] = float(x0 + (x1 - x0) * frac);
+        }
+        ++made;
+        place += step;
+    }
+    writePlace = place - double(count);
+    for (int32_t ch = 0; ch < c; ++ch)
+        writeLast[size_t(ch)] = block.Channel(ch)[count - 1];
+    out.frameCount = made;
+    const int32_t written = made > 0 ? WriteFrames(out, made) : 0;
+    return written == made ? count : int32_t(int64_t(written) * count / std::max(made, 1));
+}
+
 int32_t kvAudioFileFormat::WriteFrames(const kvAudioBuffer& buffer, int32_t count) {
     if (!IsOpen() || !converter || buffer.ChannelCount() < 1)
         return 0;
     if (count < 0 || count > buffer.frameCount)
         count = buffer.frameCount;
+    if (count < 1)
+        return 0;
+    if (buffer.sampleRate > 0.0f && buffer.sampleRate != sampleRate)
+        return WriteResampled(buffer, count);
     const int32_t perPass = int32_t(chunk.size()) / frameSize;
     int32_t taken = 0;
     while (taken < count) {
@@ -534,6 +573,66 @@ bool kvAudioFileFormat_AIFF::Close() {
         chunks.reset();
     }
     return kvAudioFileFormat::Close() && ok;
+}
+
+bool kvAudioFileFormat::SeekFrames(int32_t frames) {
+    if (!IsOpen() || !converter || !StopBuffering())
+        return false;
+    const int64_t target = int64_t(file->Tell()) + int64_t(frames) * frameSize;
+    if (target < 0 || target > INT32_MAX || !file->SeekAbsolute(int32_t(target)))
+        return false;
+    streamFrame = frameSize > 0 ? std::max<int64_t>(0, (target - dataOffset) / frameSize) : 0;
+    // What the reading converter still held belongs to the old place.
+    converter = std::make_unique<kvSampleConverter>(format, channels, sampleRate, converter->TargetRate());
+    return true;
+}
+
+bool kvAudioFileFormat::SeekToFrame(int32_t frame) {
+    if (!IsOpen() || !converter || !StopBuffering())
+        return false;
+    const int64_t target = int64_t(dataOffset) + int64_t(frame) * frameSize;
+    if (frame < 0 || target > INT32_MAX || !file->SeekAbsolute(int32_t(target)))
+        return false;
+    streamFrame = frame;
+    converter = std::make_unique<kvSampleConverter>(format, channels, sampleRate, converter->TargetRate());
+    return true;
+}
+
+bool kvAudioFileFormat::TruncateFrames(int32_t frames) {
+    if (!IsOpen() || !StopBuffering())
+        return false;
+    const int64_t size = int64_t(frames) * frameSize;
+    return frames >= 0 && size <= INT32_MAX && file->Truncate(int32_t(size));
+}
+
+int32_t kvAudioFileFormat::DetectAudioKind(kvFile& f) {
+    const bool wasOpen = f.IsOpen();
+    if (!wasOpen && !f.OpenRead())
+        return kUnknownAudioKind;
+    const int32_t position = f.Tell();
+    int32_t kind = kUnknownAudioKind;
+    uint8_t head[12] = {};
+    if (f.GetSize() >= 8 && f.SeekAbsolute(0) && f.Read(head, 12) >= 8) {
+        if (std::memcmp(head, "FORM", 4) == 0)
+            kind = std::memcmp(head + 8, "AIFF", 4) == 0 ? kvAudioKindAiff : kUnknownAudioKind;
+        else if (std::memcmp(head, "RIFF", 4) == 0)
+            kind = std::memcmp(head + 8, "WAVE", 4) == 0 ? kvAudioKindWave : kUnknownAudioKind;
+        else {
+            std::string ext = ExtensionPart(f.GetPath().GetText()).GetText();
+            for (char& ch : ext)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            kind = ext == ".WAV"                     ? kvAudioKindWave
+                   : ext == ".AIF" || ext == ".AIFF" ? kvAudioKindAiff
+                   : ext == ".MP3"                   ? kvAudioKindMpeg
+                   : ext == ".RAW"                   ? kvAudioKindRaw
+                                                     : kUnknownAudioKind;
+        }
+    }
+    if (wasOpen)
+        f.SeekAbsolute(position);
+    else
+        f.Close();
+    return kind;
 }
 
 } // namespace kvLib

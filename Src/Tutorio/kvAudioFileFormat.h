@@ -66,9 +66,19 @@ public:
     // rate by linear interpolation when the file's rate differs; the block's frame count becomes the frames read.
     // Block channels beyond the file's get channel 0.
     virtual int32_t ReadFrames(kvAudioBuffer& block, int32_t count = -1);
-    // Frames of the block written (count -1, or more than the block's frame count: that count), taken to be at the
-    // file's rate; file channels beyond the block's get the block's channel 0.
+    // Frames of the block written (count -1, or more than the block's frame count: that count); a block at another
+    // rate than the file's is converted to the file's by linear interpolation, carrying its place from one call to
+    // the next (the frames taken are the block's). File channels beyond the block's get the block's channel 0.
     virtual int32_t WriteFrames(const kvAudioBuffer& block, int32_t count = -1);
+    // The file moves by frames (relative) or to a frame of the sample data; false unless open. Both bufferings stop.
+    bool SeekFrames(int32_t frames);
+    bool SeekToFrame(int32_t frame);
+    // Cuts the file to frames x frame size bytes counted from the file's start (the header is not added).
+    bool TruncateFrames(int32_t frames);
+    // 0 raw, 1 WAVE, 2 AIFF, 3 MP3 by the first chunk's form (RIFF WAVE, FORM AIFF) or else the name's extension;
+    // 255 when neither tells (an empty file always). An open file keeps its position; a closed one is closed again.
+    static int32_t DetectAudioKind(kvFile& f);
+    static constexpr int32_t kUnknownAudioKind = 255;
     // Hands the file to a stream (kvStreamFile) that a worker thread writes in blocks of blockSize bytes, or
     // reads ahead from the first frame not yet read; off hands it back. True only when on was asked and buffering
     // is on. A disk file only; reading from a frame boundary of the sample data.
@@ -109,6 +119,11 @@ private:
     std::unique_ptr<kvSampleConverter> converter;
     int64_t streamFrame = 0; // the next frame to read from the file
     int32_t framesWritten = 0;
+    // Writing at another rate: the next output frame's place in the coming block's frames (-1 is the previous
+    // block's last frame, kept per channel).
+    double writePlace = 0.0;
+    std::vector<float> writeLast;
+    int32_t WriteResampled(const kvAudioBuffer& block, int32_t count);
     kvStreamFile stream;
     bool writeBuffering = false;
     bool readBuffering = false;

@@ -16,6 +16,8 @@ namespace kvLib {
 
 class kvFile {
 public:
+    // The system's temporary folder (TempFolder).
+    kvFile();
     // kind -1 detects the kind from the path's scheme; 1 makes a memory file; any other a disk file.
     explicit kvFile(const char* path, int32_t kind = -1);
     explicit kvFile(const CharString& path, int32_t kind = -1);

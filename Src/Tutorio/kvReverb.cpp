@@ -6,7 +6,7 @@
 
 namespace kvLib {
 
-void kvReverb::DelayLine::Init(int32_t d) {
+void kvReverb::DelayLine::SetDelay(int32_t d) {
     delay = std::max(d, 0);
     buf.assign(size_t(delay) + 2, 0.0f);
     write = delay;
@@ -20,10 +20,10 @@ void kvReverb::DelayLine::Clear() {
 }
 
 kvReverb::kvReverb(int32_t t, float sampleRate) {
-    SetType(t, sampleRate);
+    Configure(t, sampleRate);
 }
 
-void kvReverb::SetType(int32_t t, float sampleRate) {
+void kvReverb::Configure(int32_t t, float sampleRate) {
     type = t;
     float f;
     switch (t) {
@@ -51,12 +51,12 @@ void kvReverb::SetType(int32_t t, float sampleRate) {
             d = 0.0f;
         else if (d > 1.0e6f)
             d = 1.0e6f;
-        lines[i].Init(int32_t(std::lround(d)));
+        lines[i].SetDelay(int32_t(std::lround(d)));
     }
-    Reset();
+    Clear();
 }
 
-void kvReverb::Reset() {
+void kvReverb::Clear() {
     for (auto& l : lines)
         l.Clear();
     y1 = y2 = y3 = y4 = 0.0f;
@@ -105,14 +105,14 @@ void PutRing(float* ring, int32_t size, int32_t from, const float* in, int32_t n
 // value the lines give is already in them, so the stretch is computed sample by sample side by side, from the
 // values taken out first, and what it puts in goes into the lines after it.
 void kvReverb::Process(float* left, float* right, const float* send, int32_t count) {
-    if (!enabled || !(level > 0.0f))
+    if (!enabled || !(mix > 0.0f))
         return;
     constexpr int32_t kStretch = 256;
     int32_t shortest = kStretch;
     for (const DelayLine& line : lines)
         shortest = std::min(shortest, line.delay);
     const int32_t stretch = std::max(shortest, int32_t(1));
-    const float gain = level, g1 = g, f2 = g2, f3 = g3;
+    const float gain = mix, g1 = g, f2 = g2, f3 = g3;
     float taken[4][kStretch], put[4][kStretch];
     for (int32_t done = 0; done < count;) {
         const int32_t n = std::min(stretch, count - done);
@@ -154,6 +154,41 @@ void kvReverb::Process(float* left, float* right, const float* send, int32_t cou
         y3 = given[2];
         y4 = given[3];
         done += n;
+    }
+}
+
+// The block form's recurrence for one sample, with the same roundings and the same settling of a tail.
+void kvReverb::Step(float x, float& comb3, float& comb4) {
+    comb3 = y3;
+    comb4 = y4;
+    const float h = Settled(x + g * y1);
+    const float u = Settled(g * y2 + y1 - g * h);
+    const float v = y2 - g * u;
+    y1 = lines[0].Tick(h);
+    y2 = lines[1].Tick(u);
+    y3 = lines[2].Tick(Settled(v + g2 * comb3));
+    y4 = lines[3].Tick(Settled(v + g3 * comb4));
+}
+
+void kvReverb::ProcessSample(float x, float& left, float& right) {
+    if (!enabled || !(mix > 0.0f))
+        return;
+    float s3 = 0.0f, s4 = 0.0f;
+    Step(x, s3, s4);
+    left += (s3 - x) * mix;
+    right += (s4 - x) * mix;
+}
+
+void kvReverb::ProcessStereoBlock(const kvReverbStereoBlock& block) {
+    if (!enabled || !(mix > 0.0f) || !block.left || !block.right)
+        return;
+    for (int32_t i = 0; i < block.count; ++i) {
+        float& l = block.left[i];
+        float& r = block.right[i];
+        float s3 = 0.0f, s4 = 0.0f;
+        Step((l + r) / 2.0f, s3, s4);
+        l += (s3 - l) * mix;
+        r += (s4 - r) * mix;
     }
 }
 

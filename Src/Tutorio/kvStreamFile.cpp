@@ -108,7 +108,7 @@ bool kvStreamFile::Start(kvFile* f, int32_t size, bool forReading) {
         current = freeRing.Pop();
     if (ok && reading)
         ReadAhead();
-    ok = ok && worker.Start(&kvStreamFile::WorkerBody, this, kWorkerPriority);
+    ok = ok && worker.StartWithPriority(&kvStreamFile::WorkerBody, kWorkerPriority, this);
     if (ok)
         return true;
     if (handle != INVALID_HANDLE_VALUE)
@@ -280,7 +280,7 @@ bool kvStreamFile::Close() {
         return true;
     stopping.store(true);
     worker.Signal(kWorkSignal);
-    worker.Stop();
+    worker.StopAndWait();
     std::lock_guard<kvMutex> hold(guard);
     bool ok = true;
     if (reading) {

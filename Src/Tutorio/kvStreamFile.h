@@ -7,7 +7,7 @@
 #include "Platform/Win32/WinTypes.h"
 #include "Tutorio/kvFile.h"
 #include "Tutorio/kvMutex.h"
-#include "Tutorio/kvWorkerThread.h"
+#include "Tutorio/kvThread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -83,7 +83,7 @@ private:
     void FreeBlocks();
 
     kvMutex guard;
-    kvWorkerThread worker;
+    kvThread worker;
     kvFile* file = nullptr;
     bool reading = false;
     int32_t blockSize = 0;

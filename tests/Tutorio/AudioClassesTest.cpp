@@ -37,27 +37,27 @@ TEST_F(AudioClassesTest, FilterBaseStoresItsSettings) {
     SF_Filter f;
     f.Init(48000);
     EXPECT_FALSE(f.IsActive());
-    EXPECT_EQ(f.Cutoff(), 0.0f);
-    f.Set(1000, -3);
+    EXPECT_EQ(f.GetCutoff(), 0.0f);
+    f.SetParams(1000, -3);
     EXPECT_TRUE(f.IsActive());
-    EXPECT_EQ(f.Resonance(), 0.0f) << "a negative resonance becomes 0";
-    f.Set(19000, 1);
+    EXPECT_EQ(f.GetResonance(), 0.0f) << "a negative resonance becomes 0";
+    f.SetParams(19000, 1);
     EXPECT_FALSE(f.IsActive()) << "active only below 19000 Hz";
-    f.SetFromCents(6900, 2000);
-    EXPECT_NEAR(f.Cutoff(), 440.0f, 0.01f);
-    EXPECT_NEAR(f.Resonance(), std::pow(1.0115795, 960.0), 1e-3) << "Q at most 960 cB";
-    f.SetFromCents(8100, -5);
-    EXPECT_NEAR(f.Cutoff(), 880.0f, 0.05f);
-    EXPECT_EQ(f.Resonance(), 1.0f) << "Q below 1 becomes 0";
+    f.SetFromSoundFont(6900, 2000);
+    EXPECT_NEAR(f.GetCutoff(), 440.0f, 0.01f);
+    EXPECT_NEAR(f.GetResonance(), std::pow(1.0115795, 960.0), 1e-3) << "Q at most 960 cB";
+    f.SetFromSoundFont(8100, -5);
+    EXPECT_NEAR(f.GetCutoff(), 880.0f, 0.05f);
+    EXPECT_EQ(f.GetResonance(), 1.0f) << "Q below 1 becomes 0";
     f.SetCutoffCents(5700);
-    EXPECT_NEAR(f.Cutoff(), 220.0f, 0.01f);
+    EXPECT_NEAR(f.GetCutoff(), 220.0f, 0.01f);
     EXPECT_EQ(f.Process(0.3f), 0.3f);
 }
 
 TEST_F(AudioClassesTest, ButterworthProcessesWithItsHistoryOnlyWhenActive) {
     FixedBiquad f;
     EXPECT_EQ(f.Process(1.0f), 1.0f) << "inactive: passes through";
-    f.Set(1000, 0);
+    f.SetParams(1000, 0);
     ASSERT_TRUE(f.IsActive());
     float y0 = f.Process(1.0f); // 0.5
     float y1 = f.Process(0.0f); // 0.25 - 0.5 * 0.5
@@ -67,7 +67,7 @@ TEST_F(AudioClassesTest, ButterworthProcessesWithItsHistoryOnlyWhenActive) {
     EXPECT_FLOAT_EQ(y2, 0.25f);
     f.Reset();
     std::vector<float> buf = {1.0f, 0.0f, 0.0f};
-    f.ProcessBuffer(buf.data(), 3);
+    f.ProcessBlock(buf.data(), 3);
     EXPECT_EQ(buf, (std::vector<float>{0.5f, 0.0f, 0.25f})) << "the buffer form gives the same samples";
 }
 
@@ -106,7 +106,7 @@ TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
         std::vector<float> a[kMost], b[kMost];
         for (int k = 0; k < n; ++k) {
             for (SetBiquad* f : {&together[k], &alone[k]}) {
-                f->Set(active[size_t(k)] ? 1000.0f : 20000.0f, 0);
+                f->SetParams(active[size_t(k)] ? 1000.0f : 20000.0f, 0);
                 f->Coefficients(coefficients[k][0], coefficients[k][1], coefficients[k][2], coefficients[k][3],
                                 coefficients[k][4]);
             }
@@ -122,7 +122,7 @@ TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
                 b[k] = a[k];
                 filters[k] = &together[k];
                 buffers[k] = a[k].data();
-                alone[k].ProcessBuffer(b[k].data(), 37);
+                alone[k].ProcessBlock(b[k].data(), 37);
             }
             ButterworthFilter::ProcessBuffers(filters, buffers, n, 37);
             for (int k = 0; k < n; ++k)
@@ -134,7 +134,7 @@ TEST_F(AudioClassesTest, FiltersSideBySideGiveWhatEachGivesAlone) {
 TEST_F(AudioClassesTest, HighPassRemovesAConstantAndPassesATone) {
     HighPassFilter filter;
     filter.Init(44100.0f);
-    filter.Set(20.0f, 1.0f);
+    filter.SetParams(20.0f, 1.0f);
     filter.Reset();
     float y = 0.0f;
     for (int i = 0; i < 44100; ++i)
@@ -142,7 +142,7 @@ TEST_F(AudioClassesTest, HighPassRemovesAConstantAndPassesATone) {
     EXPECT_NEAR(y, 0.0f, 1e-4f);
     // Setting the values it has keeps the history: the run goes on as if nothing was set.
     HighPassFilter twin = filter;
-    filter.Set(20.0f, 1.0f);
+    filter.SetParams(20.0f, 1.0f);
     float peak = 0.0f;
     for (int i = 0; i < 4410; ++i) {
         // The tone rides on the constant, which stays removed.
@@ -154,9 +154,123 @@ TEST_F(AudioClassesTest, HighPassRemovesAConstantAndPassesATone) {
     }
     EXPECT_NEAR(peak, 1.0f, 0.01f);
     // At 19000 Hz or more it is off and passes what it is given.
-    filter.Set(19000.0f, 1.0f);
+    filter.SetParams(19000.0f, 1.0f);
     EXPECT_FALSE(filter.IsActive());
     EXPECT_EQ(filter.Process(0.3f), 0.3f);
+}
+
+TEST_F(AudioClassesTest, SoundFontUnitsSetCutoffAndResonance) {
+    struct Case {
+        int32_t cents, centibels;
+        float cutoff, q;
+        bool active;
+    } cases[] = {
+        {6900, 0, 440.0f, 1.0f, true},
+        {13500, 960, 19912.1f, float(std::pow(1.0115795, 960.0)), false}, // 440 x 2^5.5: above 19000 Hz, off
+        {5700, 200, 220.0f, 10.0f, true},
+    };
+    for (const Case& c : cases) {
+        HighPassFilter f;
+        f.Init(44100.0f);
+        f.SetFromSoundFont(c.cents, c.centibels);
+        EXPECT_NEAR(f.GetCutoff(), c.cutoff, c.cutoff * 1e-4f) << c.cents;
+        EXPECT_NEAR(f.GetResonance(), c.q, c.q * 1e-4f) << c.cents;
+        EXPECT_EQ(f.IsActive(), c.active) << c.cents;
+    }
+}
+
+TEST_F(AudioClassesTest, CheapLowPassPassesAConstantAndAlwaysRuns) {
+    for (float cutoff : {200.0f, 2000.0f, 19500.0f}) {
+        CheapLowPassFilter f;
+        f.Init(44100.0f);
+        f.SetParams(cutoff, 1.0f);
+        EXPECT_EQ(f.IsActive(), cutoff < 19000.0f) << cutoff;
+        const float first = f.Process(1.0f);
+        EXPECT_LT(first, 1.0f) << "runs also when off: " << cutoff;
+        float y = first;
+        for (int i = 0; i < 44100; ++i)
+            y = f.Process(1.0f);
+        EXPECT_NEAR(y, 1.0f, 1e-3f) << "unity gain for a constant: " << cutoff;
+        // The block form is the same recurrence; Reset clears the output history only.
+        CheapLowPassFilter twin = f;
+        std::vector<float> block(100, 0.25f);
+        twin.ProcessBlock(block.data(), 100);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(block[size_t(i)], f.Process(0.25f)) << i;
+        f.Reset();
+        EXPECT_EQ(f.Process(1.0f), first) << cutoff;
+        // The same values again keep the state.
+        twin = f;
+        f.SetParams(cutoff, 1.0f);
+        EXPECT_EQ(f.Process(0.5f), twin.Process(0.5f));
+    }
+}
+
+TEST_F(AudioClassesTest, SampleBufferHelpers) {
+    const std::vector<float> samples = {9.0f, 0.2f, -0.6f, 0.4f, 9.0f};
+    struct Case {
+        std::vector<float> in;
+        float largest, smallest;
+    } ranges[] = {{{0.2f, -0.6f, 0.4f}, 0.4f, -0.6f}, {{0.5f, 0.25f}, 0.5f, 0.0f}, {{-0.5f, -0.25f}, 0.0f, -0.5f}};
+    for (const Case& c : ranges) {
+        float hi = 1, lo = 1;
+        PeakRange(c.in.data(), 0, int32_t(c.in.size()), hi, lo);
+        EXPECT_EQ(hi, c.largest);
+        EXPECT_EQ(lo, c.smallest);
+    }
+    std::vector<float> v = samples;
+    ScaleSamples(v.data(), 1, 3, 2.0f);
+    EXPECT_EQ(v, (std::vector<float>{9.0f, 0.1f, -0.3f, 0.2f, 9.0f})) << "only count samples from the offset";
+    v = {2.0f, 4.0f, 6.0f};
+    MapToUnitRange(v.data(), 0, 3, 2.0f, 6.0f);
+    EXPECT_EQ(v, (std::vector<float>{-1.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(AudioClassesTest, ReverbSampleFormIsTheBlockForm) {
+    for (int32_t type : {1, 3, 5}) {
+        kvReverb bySample(type, 44100.0f), byBlock(type, 44100.0f);
+        bySample.mix = byBlock.mix = 0.3f;
+        constexpr int32_t n = 6000;
+        std::vector<float> send(n), left(n, 0.0f), right(n, 0.0f);
+        for (int32_t i = 0; i < n; ++i)
+            send[size_t(i)] = std::sin(float(i) * 0.05f) * (i < 500 ? 1.0f : 0.0f);
+        byBlock.ProcessMonoBlock({n, left.data(), right.data(), send.data()});
+        for (int32_t i = 0; i < n; ++i) {
+            float l = 0.0f, r = 0.0f;
+            bySample.ProcessSample(send[size_t(i)], l, r);
+            ASSERT_EQ(l, left[size_t(i)]) << type << " sample " << i;
+            ASSERT_EQ(r, right[size_t(i)]) << type << " sample " << i;
+        }
+    }
+}
+
+TEST_F(AudioClassesTest, ReverbStereoBlockCrossfadesTowardTheReverbOfTheMiddle) {
+    struct Case {
+        float mix;
+    } cases[] = {{1.0f}, {0.25f}, {0.0f}};
+    for (const Case& c : cases) {
+        kvReverb stereo(1, 44100.0f), mono(1, 44100.0f);
+        stereo.mix = c.mix;
+        mono.mix = 1.0f;
+        constexpr int32_t n = 2000;
+        std::vector<float> left(n, 0.0f), right(n, 0.0f);
+        left[0] = 1.0f;
+        right[0] = 0.5f;
+        const std::vector<float> dryLeft = left, dryRight = right;
+        stereo.ProcessStereoBlock({n, left.data(), right.data()});
+        for (int32_t i = 0; i < n; ++i) {
+            // The mono form at mix 1 from the middle gives the comb outputs themselves.
+            const float middle = (dryLeft[size_t(i)] + dryRight[size_t(i)]) / 2.0f;
+            float s3 = middle, s4 = middle;
+            mono.ProcessSample(middle, s3, s4);
+            if (c.mix == 0.0f) {
+                ASSERT_EQ(left[size_t(i)], dryLeft[size_t(i)]) << "mix 0 leaves the signal alone";
+                continue;
+            }
+            ASSERT_NEAR(left[size_t(i)], dryLeft[size_t(i)] + (s3 - dryLeft[size_t(i)]) * c.mix, 1e-6f) << i;
+            ASSERT_NEAR(right[size_t(i)], dryRight[size_t(i)] + (s4 - dryRight[size_t(i)]) * c.mix, 1e-6f) << i;
+        }
+    }
 }
 
 TEST_F(AudioClassesTest, ReverbLinesFollowTypeAndRate) {
@@ -175,10 +289,10 @@ TEST_F(AudioClassesTest, ReverbLinesFollowTypeAndRate) {
 
 TEST_F(AudioClassesTest, ReverbAddsItsEchoesToBothSides) {
     kvReverb r(1, 44100);
-    r.level = 0.5f;
+    r.mix = 0.5f;
     std::vector<float> send(2000, 0.0f), left(2000, 0.0f), right(2000, 0.0f);
     send[0] = 1.0f;
-    r.Process(left.data(), right.data(), send.data(), 2000);
+    r.ProcessMonoBlock({2000, left.data(), right.data(), send.data()});
     EXPECT_FLOAT_EQ(left[0], -0.5f) << "(y3 - x) x level with nothing in the lines yet";
     EXPECT_FLOAT_EQ(right[0], -0.5f);
     int echoes = 0;
@@ -188,8 +302,8 @@ TEST_F(AudioClassesTest, ReverbAddsItsEchoesToBothSides) {
     EXPECT_EQ(left[1], 0.0f) << "nothing before the shortest line's delay";
     // Level 0 or type 0: untouched.
     std::fill(left.begin(), left.end(), 0.0f);
-    r.level = 0.0f;
-    r.Process(left.data(), right.data(), send.data(), 2000);
+    r.mix = 0.0f;
+    r.ProcessMonoBlock({2000, left.data(), right.data(), send.data()});
     EXPECT_EQ(left[0], 0.0f);
 }
 
@@ -306,7 +420,7 @@ TEST_F(AudioClassesTest, ClockRunsForwardAndTheProcessorHasAClock) {
 TEST(kvReverbTailTest, ImpulseDecaysToExactZeroWithoutSubnormals) {
     for (int32_t type : {1, 2, 3, 4, 5}) {
         kvLib::kvReverb reverb(type, 44100.0f);
-        reverb.level = 0.5f;
+        reverb.mix = 0.5f;
         constexpr int32_t kBlock = 441;
         std::vector<float> left(kBlock), right(kBlock), send(kBlock, 0.0f);
         send[0] = 1.0f;
@@ -315,7 +429,7 @@ TEST(kvReverbTailTest, ImpulseDecaysToExactZeroWithoutSubnormals) {
         for (int block = 0; block < 100 * 30; ++block) { // 30 s
             std::fill(left.begin(), left.end(), 0.0f);
             std::fill(right.begin(), right.end(), 0.0f);
-            reverb.Process(left.data(), right.data(), send.data(), kBlock);
+            reverb.ProcessMonoBlock({kBlock, left.data(), right.data(), send.data()});
             send[0] = 0.0f;
             subnormalSeen = subnormalSeen || reverb.HasSubnormalState();
             lastBlockPeak = 0.0f;

@@ -395,3 +395,91 @@ TEST_F(kvAudioFileFormatTest, WritesStopShortOfTheThirtyTwoBitLimit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(kvAudioFileFormatTest, AudioKindsByFormOrByName) {
+    const std::vector<uint8_t> riffWave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const std::vector<uint8_t> riffOther = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
+    const std::vector<uint8_t> formAiff = {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'};
+    const std::vector<uint8_t> noise(64, 0x11);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t kind;
+    } cases[] = {
+        {"mem://song.raw", riffWave, kvAudioKindWave},
+        {"mem://take.wav", noise, kvAudioKindWave},
+        {"mem://take.wav", {}, kvAudioFileFormat::kUnknownAudioKind},
+        {"mem://x.aif", formAiff, kvAudioKindAiff},
+        {"mem://x.wav", riffOther, kvAudioFileFormat::kUnknownAudioKind},
+        {"mem://x.AIFF", noise, kvAudioKindAiff},
+        {"mem://x.mp3", noise, kvAudioKindMpeg},
+        {"mem://x.raw", noise, kvAudioKindRaw},
+        {"mem://x.txt", noise, kvAudioFileFormat::kUnknownAudioKind},
+    };
+    for (const Case& c : cases) {
+        kvFile f(c.name);
+        Fill(f, c.bytes);
+        f.SeekAbsolute(3);
+        EXPECT_EQ(kvAudioFileFormat::DetectAudioKind(f), c.kind) << c.name << " " << c.bytes.size();
+        EXPECT_TRUE(f.IsOpen());
+        EXPECT_EQ(f.Tell(), c.bytes.empty() ? 0 : 3) << "an open file keeps its place";
+        f.Close();
+        EXPECT_EQ(kvAudioFileFormat::DetectAudioKind(f), c.kind) << c.name;
+        EXPECT_FALSE(f.IsOpen()) << "a closed file is closed again";
+    }
+}
+
+TEST_F(kvAudioFileFormatTest, SeeksAndTruncationGoByFrames) {
+    kvFile f("mem://r.raw");
+    Fill(f, std::vector<uint8_t>(1000, 0));
+    kvAudioFileFormat raw;
+    EXPECT_FALSE(raw.SeekToFrame(1)) << "not open";
+    ASSERT_TRUE(raw.Open(f));
+    ASSERT_TRUE(raw.SeekToFrame(10));
+    EXPECT_EQ(f.Tell(), 40);
+    ASSERT_TRUE(raw.SeekFrames(-5));
+    EXPECT_EQ(f.Tell(), 20);
+    EXPECT_FALSE(raw.SeekFrames(-6)) << "before the start";
+    ASSERT_TRUE(raw.TruncateFrames(10));
+    EXPECT_EQ(f.GetSize(), 40) << "16-bit stereo, counted from the file's start";
+}
+
+TEST_F(kvAudioFileFormatTest, WritingAtAnotherRateConvertsToTheFilesRate) {
+    struct Case {
+        float fileRate;
+        int32_t blocks, blockFrames;
+    } cases[] = {{22050, 4, 1000}, {48000, 3, 1001}, {44100, 2, 500}};
+    for (const Case& c : cases) {
+        kvFile f("mem://rate.wav");
+        ASSERT_TRUE(f.Create());
+        kvAudioFileFormat_WAVE w;
+        ASSERT_TRUE(w.Create(f, 1, c.fileRate, 0x1002));
+        // A 441 Hz tone at 44100 Hz, written block by block.
+        int64_t frame = 0;
+        for (int32_t b = 0; b < c.blocks; ++b) {
+            kvAudioBuffer block(c.blockFrames, 1, 44100);
+            for (int32_t i = 0; i < c.blockFrames; ++i, ++frame)
+                block.Channel(0)[i] = 0.5f * std::sin(float(2.0 * M_PI * 441.0 * double(frame) / 44100.0));
+            EXPECT_EQ(w.WriteFrames(block), c.blockFrames) << "the block's frames are all taken";
+        }
+        const double expected = double(c.blocks * c.blockFrames) * c.fileRate / 44100.0;
+        EXPECT_NEAR(w.GetFrameCount(), expected, 1.0) << c.fileRate;
+        ASSERT_TRUE(w.Close());
+        // Read back at the file's rate: the tone keeps its pitch (a cycle every fileRate / 441 frames).
+        f.SeekAbsolute(0);
+        kvAudioFileFormat_WAVE r;
+        ASSERT_TRUE(r.Open(f));
+        kvAudioBuffer back(r.GetFrameCount(), 1, c.fileRate);
+        const int32_t n = r.ReadFrames(back);
+        ASSERT_GT(n, 100);
+        const double period = c.fileRate / 441.0;
+        for (int32_t i = 0; i < n; i += 37) {
+            const double want = 0.5 * std::sin(2.0 * M_PI * double(i) / period);
+            ASSERT_NEAR(back.Channel(0)[i], want, 0.01) << c.fileRate << " frame " << i;
+        }
+    }
+}
+
+} // namespace

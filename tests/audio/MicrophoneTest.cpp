@@ -172,9 +172,14 @@ TEST_F(MicrophoneTest, TheVolumeSetForTheMicrophoneIsItsRecordingLevelOnTheCard)
     EXPECT_EQ(card.model.sources[1].controls[0].values, (std::vector<DWORD>{32768}));
     EXPECT_EQ(card.model.sources[0].controls[0].values, (std::vector<DWORD>{100, 100}));
     EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICVOLUME), 128);
-    // The card has no monitoring of the microphone.
-    EXPECT_EQ(Parameter(handle, SONAREL_PREC_HASMICPLAYTHRU), 0);
-    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICPLAYTHRU, 1), SONAREL_CANCEL);
+    // The card has no monitoring of the microphone: the device plays the input through itself (to the default
+    // playback device, here the null device).
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_HASMICPLAYTHRU), 1);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICPLAYTHRU), 0);
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICPLAYTHRU, 1), SONAREL_SUCCESS);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICPLAYTHRU), kvLib::SoundInDx::kPlayThroughOn);
+    EXPECT_EQ(SONAREL_SetPRecParameter(handle, SONAREL_PREC_MICPLAYTHRU, 0), SONAREL_SUCCESS);
+    EXPECT_EQ(Parameter(handle, SONAREL_PREC_MICPLAYTHRU), 0);
     EXPECT_EQ(SONAREL_FreePitchRec(handle), SONAREL_SUCCESS);
     SetMixerDevices(nullptr);
 }

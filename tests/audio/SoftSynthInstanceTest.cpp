@@ -175,7 +175,7 @@ TEST_F(SoftSynthInstanceTest, RegisteredAndNonRegisteredParameters) {
     synth->ApplyNRPN(3, 4, 0);
     EXPECT_FALSE(e.Reverb().IsEnabled());
     synth->ApplyNRPN(3, 6, 10);
-    EXPECT_FLOAT_EQ(e.Reverb().level, 0.2f);
+    EXPECT_FLOAT_EQ(e.Reverb().mix, 0.2f);
     synth->ApplyNRPN(3, 9, 15);
     EXPECT_FLOAT_EQ(e.ChorusValue(2), 5.0f);
     // Reset controllers forgets both numbers.
@@ -199,7 +199,7 @@ TEST_F(SoftSynthInstanceTest, ControllersPitchBendAndPressureReachTheEngine) {
     EXPECT_EQ(e.Channel(5).ctl.volume, 30);
     EXPECT_EQ(e.Channel(5).ctl.expression, 40);
     EXPECT_EQ(e.Channel(5).ctl.reverbSend, 1000);
-    EXPECT_FLOAT_EQ(e.Reverb().level, 0.5f);
+    EXPECT_FLOAT_EQ(e.Reverb().mix, 0.5f);
     Send(0x90, 5, 60, 100);
     Send(0xB0, 5, 123, 0);
     EXPECT_TRUE(FindOn(5, 60)->released);

@@ -77,14 +77,14 @@ TEST_F(SynthVoiceTest, LfoIsATriangleStartingAtZeroAfterItsDelay) {
 TEST_F(SynthVoiceTest, FilterAtDefaultCutoffIsInactiveAndLowCutoffDampsHighTones) {
     kvLib::LowPassResonantFilter f;
     f.Init(44100);
-    f.SetFromCents(13500, -30);
+    f.SetFromSoundFont(13500, -30);
     EXPECT_FALSE(f.IsActive()) << "13500 cents is about 19.9 kHz";
     EXPECT_EQ(f.Process(0.25f), 0.25f);
 
     auto gainAt = [](double hz) {
         kvLib::LowPassResonantFilter lp;
         lp.Init(44100);
-        lp.SetFromCents(6900, 0); // 440 Hz
+        lp.SetFromSoundFont(6900, 0); // 440 Hz
         double peak = 0;
         for (int i = 0; i < 44100; ++i) {
             double y = lp.Process(float(std::sin(2 * 3.141592653589793 * hz * i / 44100)));
@@ -100,7 +100,7 @@ TEST_F(SynthVoiceTest, FilterAtDefaultCutoffIsInactiveAndLowCutoffDampsHighTones
 TEST_F(SynthVoiceTest, FilterCutoffAboveHalfTheRateStaysStable) {
     kvLib::LowPassResonantFilter f;
     f.Init(22050);
-    f.SetFromCents(13000, 0); // about 15.7 kHz, above 11025 Hz
+    f.SetFromSoundFont(13000, 0); // about 15.7 kHz, above 11025 Hz
     ASSERT_TRUE(f.IsActive());
     float y = 0;
     for (int i = 0; i < 10000; ++i)

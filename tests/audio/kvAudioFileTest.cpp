@@ -287,3 +287,44 @@ TEST_F(kvAudioFileTest, Mp3ScanSkipsATagAndRefusesStreamsWithoutLayerThreeFrames
         EXPECT_EQ(refused.Format(), nullptr) << name;
     }
 }
+
+TEST_F(kvAudioFileTest, LengthsAndPlacesInMillisecondsAndRawSamples) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("half.wav");
+    {
+        kvAudioFile out(path.c_str());
+        ASSERT_TRUE(out.CreateAudio(kvLib::kvAudioKindWave, 2, 44100, 0x1002));
+        kvLib::kvAudioBuffer block(22050, 2, 44100);
+        ASSERT_EQ(out.WriteFrames(block), 22050);
+        ASSERT_TRUE(out.CloseAudio());
+    }
+    kvAudioFile in(path.c_str());
+    ASSERT_TRUE(in.OpenAudio());
+    EXPECT_EQ(in.DurationMs(), 500);
+    struct Case {
+        float rate;
+        int32_t frames;
+    } cases[] = {{0, 22050}, {22050, 11025}, {48000, 24000}, {8000, 4000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(in.FrameCount(c.rate), c.frames) << c.rate;
+    EXPECT_EQ(in.FramesAtRateOf(kvLib::kvAudioBuffer(1, 1, 11025)), 5512);
+    // 46 header bytes, then 4 bytes a frame.
+    ASSERT_TRUE(in.SeekToMs(100));
+    EXPECT_EQ(in.File().Tell(), 46 + 4410 * 4);
+    ASSERT_TRUE(in.SeekMs(-50));
+    EXPECT_EQ(in.File().Tell(), 46 + 2205 * 4);
+    in.CloseAudio();
+    // The same bytes read as raw mono 8-bit samples at 8000 Hz.
+    ASSERT_TRUE(in.OpenRawAudio(1, 8000, 0x1101));
+    EXPECT_EQ(in.Kind(), kvLib::kvAudioKindRaw);
+    EXPECT_EQ(in.FrameCount(0), 46 + 22050 * 4);
+    in.CloseAudio();
+    kvAudioFile copy(scratch.File("copy.wav").c_str());
+    kvLib::kvFile source(path.c_str());
+    EXPECT_TRUE(copy.CopyFileFrom(source));
+    EXPECT_EQ(std::filesystem::file_size(scratch.File("copy.wav")), 46u + 22050u * 4u);
+    kvLib::kvFile missing(scratch.File("missing.wav").c_str());
+    EXPECT_FALSE(copy.CopyFileFrom(missing));
+    EXPECT_TRUE(copy.DeleteAudio());
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("copy.wav")));
+}

@@ -7,6 +7,8 @@
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Tutorio/PitchRecWaveIn.h"
+#include "Tutorio/TutorioSoundInDx.h"
 
 #include <atomic>
 #include <cstring>
@@ -21,6 +23,9 @@ constexpr int32_t kPitchSampleRate = 44100;
 constexpr int32_t kPitchLibrarySuccess = 1;
 constexpr int16_t kPitchHighestKey = 127;
 constexpr float kPitchGainUnits = 1000.0f;
+// The "Detector" setting: the audio library's recognizer, or the program's own wave-in detector.
+constexpr int kLibraryDetector = 0;
+constexpr int kBuiltInDetector = 1;
 
 struct PitchSlotState {
     int16_t channel = 0;
@@ -32,6 +37,8 @@ struct PitchSlotState {
     std::atomic<int32_t> level{0};
     bool settingsRead = false;
     bool dialogMode = false;
+    // The program's own detector hears the capture device in place of the audio library's recognizer.
+    bool builtInDetector = false;
     std::string waveFile;
 };
 
@@ -41,7 +48,7 @@ using PitchDialogRunner = void (*)(HWND);
 constinit PitchDialogRunner pitchDialog = nullptr;
 // The timer thread polls the recogniser that the user-interface thread starts and stops.
 std::mutex pitchRecogniserLock;
-std::unique_ptr<Tutorio::PitchRecSonarel> pitchRecogniser;
+std::unique_ptr<Tutorio::PitchRec> pitchRecogniser;
 
 int ReadPitchInt(const WCHAR* key, int fallback) {
     return static_cast<int>(GetPrivateProfileIntW(kPitchSection, key, fallback, MidiSettingsPath()));
@@ -61,6 +68,7 @@ void ReadPitchSettings() {
     pitch.noteRangeMax = static_cast<int16_t>(ReadPitchInt(u"NoteRangeMax", kPitchHighestKey));
     pitch.gain = static_cast<float>(ReadPitchInt(u"InputGain", 0)) / kPitchGainUnits;
     pitch.inputSource = 1;
+    pitch.builtInDetector = ReadPitchInt(u"Detector", kLibraryDetector) == kBuiltInDetector;
     pitch.pitchLatency = -ReadPitchInt(u"InputLatencey", -pitch.pitchLatency);
     SetPitchLatency(pitch.pitchLatency);
 }
@@ -69,8 +77,19 @@ void ReadPitchSettings() {
 
 namespace {
 
-// The recogniser the slot starts: the library's, hearing the microphone or, with a wave file set, that file.
-std::unique_ptr<Tutorio::PitchRecSonarel> MakeRecogniser() {
+// The recogniser the slot starts: the library's or the program's own detector, hearing the microphone or, with a
+// wave file set, that file.
+std::unique_ptr<Tutorio::PitchRec> MakeRecogniser() {
+    if (pitch.builtInDetector) {
+        Tutorio::SoundIn* device = nullptr;
+#ifndef SCV_MIDI_MODULE
+        if (!pitch.waveFile.empty())
+            device = new Tutorio::SoundInFile(pitch.waveFile);
+#endif
+        if (!device)
+            device = new Tutorio::SoundInDx();
+        return std::make_unique<Tutorio::PitchRecWaveIn>(device);
+    }
 #ifndef SCV_MIDI_MODULE
     if (!pitch.waveFile.empty())
         return std::make_unique<Tutorio::PitchRecSonarelFile>(pitch.waveFile);
@@ -103,7 +122,7 @@ bool PitchTerm() {
 }
 
 bool PitchStart() {
-    std::unique_ptr<Tutorio::PitchRecSonarel> made = MakeRecogniser();
+    std::unique_ptr<Tutorio::PitchRec> made = MakeRecogniser();
     if (!made->Init(kPitchSampleRate)) {
         MessageBoxW(nullptr, u"Error initializing Pitch Recognition", u"Testing", MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -115,7 +134,7 @@ bool PitchStart() {
 }
 
 bool PitchStop() {
-    std::unique_ptr<Tutorio::PitchRecSonarel> gone;
+    std::unique_ptr<Tutorio::PitchRec> gone;
     {
         const std::lock_guard<std::mutex> lock(pitchRecogniserLock);
         gone = std::move(pitchRecogniser);
@@ -239,6 +258,23 @@ void WritePitchInputSettings() {
     WritePitchInt(u"InputGain", static_cast<long>(pitch.gain * kPitchGainUnits));
     WritePitchInt(u"InputSource", 1);
     WritePitchInt(u"InputLatencey", -pitch.pitchLatency);
+    WritePitchInt(u"Detector", pitch.builtInDetector ? kBuiltInDetector : kLibraryDetector);
+}
+
+bool GetPitchBuiltInDetector() {
+    return pitch.builtInDetector;
+}
+
+void SetPitchBuiltInDetector(bool on) {
+    if (on == pitch.builtInDetector)
+        return;
+    pitch.builtInDetector = on;
+    // A running slot moves to the chosen detector at once.
+    DriverSlot& slot = GetDriverSlot(kPitchSlot);
+    if (slot.running) {
+        PitchStop();
+        slot.running = PitchStart();
+    }
 }
 
 void SetPitchInputWaveFile(const std::string& path) {
@@ -256,5 +292,6 @@ void ResetPitchSlot() {
     pitch.level = 0;
     pitch.settingsRead = false;
     pitch.dialogMode = false;
+    pitch.builtInDetector = false;
     pitch.waveFile.clear();
 }

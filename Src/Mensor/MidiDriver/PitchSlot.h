@@ -40,6 +40,10 @@ int32_t GetPitchInputSource();
 void SetPitchInputSource(int32_t source);
 int32_t GetPitchInputLevel();
 void WritePitchInputSettings();
+// Whether the slot hears the capture device with the program's own wave-in detector instead of the audio library's
+// recognizer (the "Detector" setting, 1).
+bool GetPitchBuiltInDetector();
+void SetPitchBuiltInDetector(bool on);
 // The recogniser hears this wave file instead of the microphone (an empty path: the microphone again).
 void SetPitchInputWaveFile(const std::string& path);
 void ResetPitchSlot();

@@ -53,6 +53,7 @@ struct Transfer {
     void* context;
     size_t limit;
     CURL* handle;
+    UrlDownloadSizedSink sizedSink = nullptr;
     size_t received = 0;
     bool refused = false;
     bool statusChecked = false;
@@ -77,7 +78,11 @@ size_t Receive(char* bytes, size_t size, size_t count, void* user) {
         return 0;
     }
     transfer->received += n;
-    if (!transfer->sink(bytes, n, transfer->context)) {
+    curl_off_t total = -1;
+    if (transfer->sizedSink)
+        Curl()->getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    if (transfer->sizedSink ? !transfer->sizedSink(bytes, n, static_cast<long long>(total), transfer->context)
+                            : !transfer->sink(bytes, n, transfer->context)) {
         transfer->refused = true;
         return 0;
     }
@@ -90,11 +95,13 @@ struct CurlDeleter {
 
 } // namespace
 
-bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status, size_t limit,
-                 bool secureOnly) {
+namespace {
+
+bool Fetch(const char* url, const char* agent, UrlDownloadSink sink, UrlDownloadSizedSink sizedSink, void* context,
+           long* status, size_t limit, bool secureOnly) {
     if (status)
         *status = 0;
-    const CurlCalls* curl = url && *url && sink ? Curl() : nullptr;
+    const CurlCalls* curl = url && *url && (sink || sizedSink) ? Curl() : nullptr;
     if (!curl)
         return false;
     std::unique_ptr<CURL, CurlDeleter> handle(curl->init());
@@ -102,6 +109,7 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
         return false;
     limit = std::min(limit, kUrlDownloadLimit);
     Transfer transfer{sink, context, limit, handle.get()};
+    transfer.sizedSink = sizedSink;
     CURL* h = handle.get();
     // Each bound is set or nothing is fetched: an option refused by this libcurl must not lift it.
     const char* schemes = secureOnly ? kSecureSchemes : kNetworkSchemes;
@@ -137,4 +145,73 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
     curl_off_t length = -1;
     curl->getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return code == kHttpOk && length >= 0 && static_cast<size_t>(length) <= limit;
+}
+
+struct Upload {
+    const char* bytes;
+    size_t left;
+};
+
+size_t Send(char* buffer, size_t size, size_t count, void* user) {
+    auto* upload = static_cast<Upload*>(user);
+    const size_t n = std::min(size * count, upload->left);
+    std::copy_n(upload->bytes, n, buffer);
+    upload->bytes += n;
+    upload->left -= n;
+    return n;
+}
+
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+} // namespace
+
+bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status, size_t limit,
+                 bool secureOnly) {
+    return Fetch(url, agent, sink, nullptr, context, status, limit, secureOnly);
+}
+
+bool DownloadUrlSized(const char* url, const char* agent, UrlDownloadSizedSink sink, void* context, long* status,
+                      size_t limit, bool secureOnly) {
+    return Fetch(url, agent, nullptr, sink, context, status, limit, secureOnly);
+}
+
+bool UploadUrl(const char* url, const char* agent, const void* bytes, size_t count, long* status, bool secureOnly) {
+    if (status)
+        *status = 0;
+    const CurlCalls* curl = url && *url && (bytes || count == 0) ? Curl() : nullptr;
+    if (!curl)
+        return false;
+    std::unique_ptr<CURL, CurlDeleter> handle(curl->init());
+    if (!handle)
+        return false;
+    CURL* h = handle.get();
+    const char* schemes = secureOnly ? kSecureSchemes : kNetworkSchemes;
+    const bool bounded = curl->setopt(h, CURLOPT_PROTOCOLS_STR, schemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, schemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
+    if (!bounded)
+        return false;
+    Upload upload{static_cast<const char*>(bytes), count};
+    curl->setopt(h, CURLOPT_URL, url);
+    curl->setopt(h, CURLOPT_UPLOAD, 1L);
+    curl->setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(count));
+    curl->setopt(h, CURLOPT_READFUNCTION, Send);
+    curl->setopt(h, CURLOPT_READDATA, &upload);
+    curl->setopt(h, CURLOPT_WRITEFUNCTION, Discard);
+    curl->setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl->setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl->setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl->setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    if (agent)
+        curl->setopt(h, CURLOPT_USERAGENT, agent);
+    const CURLcode result = curl->perform(h);
+    long code = 0;
+    curl->getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    if (status)
+        *status = code;
+    return result == CURLE_OK && code != 0;
 }

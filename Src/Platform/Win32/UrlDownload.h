@@ -16,3 +16,13 @@ using UrlDownloadSink = bool (*)(const void* bytes, size_t count, void* context)
 // when status is not null (0 when none came). With secureOnly only https is fetched, also through a redirect.
 bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void* context, long* status,
                  size_t limit = kUrlDownloadLimit, bool secureOnly = false);
+
+// The same with the body's announced length (-1 when the server names none) handed to the sink with each piece.
+using UrlDownloadSizedSink = bool (*)(const void* bytes, size_t count, long long total, void* context);
+bool DownloadUrlSized(const char* url, const char* agent, UrlDownloadSizedSink sink, void* context, long* status,
+                      size_t limit = kUrlDownloadLimit, bool secureOnly = false);
+
+// Sends the bytes as the body of a PUT to the address (http and https only; with secureOnly only https); true when
+// a status came back, stored in status when it is not null.
+bool UploadUrl(const char* url, const char* agent, const void* bytes, size_t count, long* status,
+               bool secureOnly = false);

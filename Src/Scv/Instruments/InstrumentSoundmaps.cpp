@@ -3,6 +3,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Tutorio/kvFile.h"
+#include "Tutorio/kvFileUtils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,13 +40,12 @@ bool HostListsPlugin(int32_t) {
 
 bool InstrumentDatabase::LoadSoundmaps(const std::string& soundmapFolder) {
     const std::string folder = soundmapFolder.empty() ? Utf8Folder(GetProgramFolderPath(kFolderData)) : soundmapFolder;
-    std::vector<kvLib::kvFile> files;
-    if (!folder.empty()) {
-        kvLib::kvFile pattern((folder + "/" + kSoundmapPattern).c_str());
-        pattern.Find(files);
-    }
+    kvLib::kvFileList files;
+    if (!folder.empty())
+        kvLib::List(kvLib::kvFile((folder + "/" + kSoundmapPattern).c_str()), files, false);
     SVSoundmap* softSynth = nullptr;
-    for (kvLib::kvFile& file : files) {
+    for (int32_t i = 0; i < files.GetCount(); ++i) {
+        kvLib::kvFile& file = *files[i];
         auto soundmap = std::make_unique<SVSoundmap>();
         if (!soundmap->ReadFile(file, this))
             continue;

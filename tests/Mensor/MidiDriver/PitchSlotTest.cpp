@@ -4,6 +4,7 @@
 
 #include "Mensor/MidiDriver/PitchSlot.h"
 #include "Platform/Win32/IniProfile.h"
+#include "Tutorio/PitchRecWaveIn.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <fstream>
 #include <numbers>
+#include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -129,6 +132,50 @@ TEST_F(PitchSlotTest, TheSwitchDecidesWhetherTheSlotRunsAndHeardNotesEnterTheInp
     WriteSettings("[PRECDRVR]\nEnablePitchRec=0\n");
     ScvConfigMIDIDriverSilent(0, kPitchSlot);
     EXPECT_FALSE(GetDriverSlot(kPitchSlot).running);
+    ScvStopMIDI();
+}
+
+// The program's own detector in place of the library's recognizer: the capture device's blocks go through the
+// wave-in detector into MIDI input on the slot's channel, and the choice is kept in the settings.
+TEST_F(PitchSlotTest, TheBuiltInDetectorHearsTheDeviceIntoTheInput) {
+    WriteTones(folder.File("tones.wav"), {64, 69, 72});
+    SetPitchInputWaveFile(folder.File("tones.wav"));
+    WriteSettings("[PRECDRVR]\nEnablePitchRec=1\nChannel=3\nDetector=1\n");
+    ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+    ASSERT_TRUE(ScvAllocMIDI(kInputQueue, 64));
+    ASSERT_TRUE(ScvStartMIDI(true));
+    ASSERT_TRUE(GetDriverSlot(kPitchSlot).running);
+    EXPECT_TRUE(GetPitchBuiltInDetector());
+    bool builtIn = false;
+    std::string kind;
+    // By name: the test program and the driver's library each carry the type's information.
+    WithPitchRecogniser([&](Tutorio::PitchRec& r) {
+        kind = typeid(r).name();
+        builtIn = kind == typeid(Tutorio::PitchRecWaveIn).name();
+    });
+    EXPECT_TRUE(builtIn) << kind;
+
+    std::vector<int> keys, offs;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && offs.size() < 3) {
+        PitchPoll();
+        MIDIPACKET p{};
+        while (ScvRcv(&p, false)) {
+            const int channel = p.virtChannel;
+            EXPECT_EQ(channel, 3);
+            if (p.status == 0x90 && p.data[1] > 0)
+                keys.push_back(p.data[0]);
+            else if (p.status == 0x80 || p.status == 0x90)
+                offs.push_back(p.data[0]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(keys, (std::vector<int>{64, 69, 72}));
+    EXPECT_EQ(offs, (std::vector<int>{64, 69, 72})) << "each note ends in the rest after it";
+
+    SetPitchBuiltInDetector(false);
+    WritePitchInputSettings();
+    EXPECT_EQ(Setting(u"Detector"), u"0");
     ScvStopMIDI();
 }
 

@@ -12,7 +12,8 @@
 #include <thread>
 
 // A server on 127.0.0.1 that answers each request by its path: the whole body, a body cut short, a 404, a
-// connection dropped before any answer, a body without a length, or a redirect to a file.
+// connection dropped before any answer, a body without a length, a redirect to a file, or (for an upload) 201, 500
+// or 401.
 class LocalHttpServer {
 public:
     LocalHttpServer() {
@@ -74,6 +75,12 @@ private:
             Send(client, "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n" + served.substr(0, 500));
         else if (path == "/nolength")
             Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + served);
+        else if (path == "/created")
+            Send(client, "HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        else if (path == "/broken")
+            Send(client, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        else if (path == "/locked")
+            Send(client, "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         else if (path == "/drop")
             return;
         else if (path == "/tofile")

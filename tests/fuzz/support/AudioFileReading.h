@@ -12,6 +12,13 @@ inline void ReadAudioFile(const uint8_t* data, size_t size, const char* name) {
     constexpr int32_t kFrames = 512;
     constexpr int kResampledBlocks = 16; // a tiny file rate makes many frames at another rate
     kvAudioFile audio(MemoryFileOf(data, size, name));
+    {
+        // The kind told by the first chunk's form or the name, whatever the bytes.
+        kvLib::kvFile probe(audio.File());
+        const int32_t kind = kvLib::kvAudioFileFormat::DetectAudioKind(probe);
+        FUZZ_CHECK(kind == kvLib::kvAudioFileFormat::kUnknownAudioKind || (kind >= 0 && kind <= 3));
+        FUZZ_CHECK(!probe.IsOpen());
+    }
     if (!audio.OpenRead()) {
         FUZZ_CHECK(audio.Format() == nullptr);
         return;

@@ -23,6 +23,7 @@ constexpr int kInputs = 11;
 constexpr int kUsePitchInput = 12;
 constexpr int kModeOff = 13;
 constexpr int kModeOn = 14;
+constexpr int kBuiltInDetector = 15;
 constexpr int kLowestKey = 27;
 constexpr int kHighestKey = 28;
 constexpr int kUnused = 103;
@@ -92,6 +93,7 @@ void InitPitchDialog(HWND dialog) {
     ShowPitchKey(dialog, PitchItem::kLowestKey, GetPitchNoteRangeMin());
     ShowPitchKey(dialog, PitchItem::kHighestKey, GetPitchNoteRangeMax());
     SetDlgItemInt(dialog, PitchItem::kLatency, UINT(GetPitchInputLatency()), TRUE);
+    CheckDlgButton(dialog, PitchItem::kBuiltInDetector, GetPitchBuiltInDetector() ? BST_CHECKED : BST_UNCHECKED);
     SetTimer(dialog, kPitchMeterTimer, kPitchMeterPeriod, nullptr);
 }
 
@@ -193,6 +195,7 @@ int PitchDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
         for (int field : {PitchItem::kChannel, PitchItem::kLowestKey, PitchItem::kLatency})
             TakePitchField(dialog, field);
         WithPitchRecogniser([](Tutorio::PitchRec& recogniser) { SetPitchInputSource(recogniser.GetMicSource()); });
+        SetPitchBuiltInDetector(IsDlgButtonChecked(dialog, PitchItem::kBuiltInDetector) == BST_CHECKED);
         WritePitchInputSettings();
         KillTimer(dialog, kPitchMeterTimer);
         EndDialog(dialog, IDOK);
