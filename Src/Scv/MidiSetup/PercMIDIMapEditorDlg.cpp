@@ -177,6 +177,11 @@ void SVPercMIDIMapEditorDlg::OnDestroyMessage(WPARAM, LPARAM) {
     listening_ = false;
 }
 
+// At once, not when the queue comes to it: a later edit of a key cell keeps the keyboard.
+void SVPercMIDIMapEditorDlg::FocusNow(int id) {
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetItem(id)), TRUE);
+}
+
 // The table keeps one row selected.
 void SVPercMIDIMapEditorDlg::SelectOnly(int row) {
     table_.SetItemState(-1, 0, LVIS_SELECTED);
@@ -285,10 +290,10 @@ void SVPercMIDIMapEditorDlg::Refresh() {
         return;
     if (open && currentMap_ == 0) {
         SetItemTextW(pme::kMapName, u"");
-        FocusItem(pme::kMapName);
+        FocusNow(pme::kMapName);
     } else {
         SetItemTextW(pme::kMapName, CurrentMap().displayName.c_str());
-        FocusItem(IDOK);
+        FocusNow(IDOK);
     }
     table_.CommitActiveEdit();
     table_.DeleteAllRows();

@@ -101,6 +101,7 @@ private:
     void StartListening();
     int SelectedRow() const;
     void SelectOnly(int row);
+    void FocusNow(int id);
 
     void OnTimerMessage(WPARAM id, LPARAM);
     void OnDestroyMessage(WPARAM, LPARAM);
