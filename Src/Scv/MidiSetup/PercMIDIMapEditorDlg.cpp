@@ -1,5 +1,6 @@
 #include "Scv/MidiSetup/PercMIDIMapEditorDlg.h"
 
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMapRefs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -104,14 +105,21 @@ bool SavePercMIDIMapEdits(const ScvString& path, const std::vector<PercMidiMap>&
 void ReloadPercMIDIMaps() {
     InitPercMidiMaps();
     RebuildPercMIDIMapMenus();
-    RebuildPercMapRefTable();
+    RebuildPercMidiMapIndex();
     RebuildEchoPercussionMaps();
 }
 
 bool SVNoteTypeTable::SetupColumns() {
     SetFullRowSelect();
-    for (int16_t column = 0; column < pme::kColumnCount; ++column)
-        SetColumn(column, " ", 0, pme::kColumnWidths[column]);
+    // The hidden columns keep the row's own name and its key's name.
+    const UINT titles[pme::kColumnCount] = {LibraryString::PercMidiMapNoteTypeColumn,
+                                            LibraryString::PercMidiMapKeyColumn, 0, 0};
+    for (int16_t column = 0; column < pme::kColumnCount; ++column) {
+        if (titles[column] != 0)
+            SetColumn(column, titles[column], 0, pme::kColumnWidths[column]);
+        else
+            SetColumn(column, " ", 0, pme::kColumnWidths[column]);
+    }
     SetEditableColumn(pme::kColumnKey);
     return true;
 }
