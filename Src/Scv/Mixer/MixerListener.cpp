@@ -126,6 +126,15 @@ Mixer::Mixer() {
     SetPlaybackListener(PlaybackListener::Mixer, this);
 }
 
+void Mixer::CloseWindow() {
+    if (!window_)
+        return;
+    SetMixerScrollHook(nullptr);
+    if (window_->m_hWnd)
+        window_->DestroyWindow();
+    window_.reset();
+}
+
 Mixer::~Mixer() {
     if (GetPlaybackListener(PlaybackListener::Mixer) == this)
         SetPlaybackListener(PlaybackListener::Mixer, nullptr);
@@ -369,9 +378,37 @@ bool IsMixerShown() {
     return mixerShown && theMixer && theMixer->Window() && ::IsWindowVisible(theMixer->GetWindowHandle());
 }
 
-void DestroyMixer() {
+bool IsMixerWindowShown() {
+    return mixerShown;
+}
+
+bool DestroyMixer() {
+    if (theMixer)
+        theMixer->CloseWindow();
     theMixer.reset();
     mixerShown = false;
+    return true;
+}
+
+uint16_t GetMixerStaffCount() {
+    if (GetCurrentDocumentNumber() <= 0)
+        return 0;
+    constexpr int kAnyKind = -1;
+    return uint16_t(std::max(CountInstruments(kFirstSpecialIUList, kAnyKind) - 1, 0));
+}
+
+void FitMixerToScore() {
+    if (!theMixer || !theMixer->Window() || !theMixer->Window()->m_hWnd)
+        return;
+    constexpr int kMostStrips = 16;
+    theMixer->Window()->ResizeToStrips(std::min<int>(GetMixerStaffCount(), kMostStrips));
+    ::InvalidateRect(theMixer->GetWindowHandle(), nullptr, TRUE);
+}
+
+void RefreshMixerLevelMeters() {
+    constexpr int kEveryStrip = -1;
+    if (theMixer && theMixer->Window())
+        theMixer->Window()->RefreshMeters(kEveryStrip);
 }
 
 void ReleaseMixerCapture(bool flag) {

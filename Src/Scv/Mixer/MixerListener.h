@@ -16,6 +16,8 @@ public:
     ~Mixer() override;
 
     bool CreateWindow();
+    // The window destroyed and deleted, the strips' scroll hook with it; nothing without a window.
+    void CloseWindow();
     MixerDlg* Window() const { return window_.get(); }
     // Lays the window out for the document window (shown again when it was shown); 0.
     int ReattachToFrame(HWND frame, int arg);
@@ -28,6 +30,8 @@ public:
     // A change of the model: 1 the whole window again, 2 a slot, 3 its sound, 4 its volume, 6 its pan, 12 its
     // plays, 14 its solo, 16-19 its arm state, 21 the master volume, 22 the master reverb.
     void OnModelChange(int change, int slot, int entry);
+    // The playback model's rebuild: the window follows the model's own notices, so nothing is done here.
+    void OnPlaybackModelRebuilt(int) {}
 
     void OnRouteAssigned(int slot, int entry) override;
     void OnPatchChanged(int slot, int entry) override;
@@ -57,7 +61,17 @@ bool CreateMixer();
 // Shows or hides the mixer window (the mixer toggle command); false when it cannot be made.
 bool ShowMixer(bool show);
 bool IsMixerShown();
-void DestroyMixer();
+// The shown state the mixer command remembers (set when the window is shown, cleared when it is hidden).
+bool IsMixerWindowShown();
+// The Mixer and its window gone (the window closed first); always true.
+bool DestroyMixer();
+// The staves of the current document the mixer has strips for: the slots of its special list but its placeholder;
+// 0 without a document.
+uint16_t GetMixerStaffCount();
+// The window sized for the score's staves (at most its strips beside the master strip).
+void FitMixerToScore();
+// The strips' level meters set from the playback levels of their staves, when the window exists.
+void RefreshMixerLevelMeters();
 // Gives the focus to the main window; with flag the master volume is read again, else the mixer window hears a
 // button-up at the pointer (a drag ends).
 void ReleaseMixerCapture(bool flag);

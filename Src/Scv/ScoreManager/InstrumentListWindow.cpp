@@ -57,10 +57,29 @@ void DestroyInstrumentListWindow() {
     theInstrumentListWindow = nullptr;
 }
 
-void ToggleInstrumentListWindow() {
+bool ToggleInstrumentListWindow() {
     if (!CreateInstrumentListWindow())
-        return;
+        return false;
     theInstrumentListWindow->Show(!theInstrumentListWindow->IsVisible());
+    return theInstrumentListWindow->IsVisible();
+}
+
+void RefreshInstrumentListItems() {
+    if (theInstrumentListWindow && theInstrumentListWindow->IsVisible())
+        theInstrumentListWindow->InvalidateList();
+}
+
+void RebuildInstrumentList() {
+    if (theInstrumentListWindow)
+        theInstrumentListWindow->Rebuild();
+}
+
+int FindInstrumentRow(int16_t instrument) {
+    constexpr int kNoRow = -2;
+    if (!theInstrumentListWindow)
+        return kNoRow;
+    const int position = theInstrumentListWindow->ListPositionOf(instrument);
+    return position < 0 ? kNoRow : position;
 }
 
 bool IsInstrumentListShown() {
@@ -147,6 +166,48 @@ void UInstrumentListWindow::Show(bool show) {
 
 bool UInstrumentListWindow::IsVisible() const {
     return m_hWnd && ::IsWindowVisible(m_hWnd);
+}
+
+void UInstrumentListWindow::ShowAndUpdate(int command) {
+    if (!m_hWnd)
+        return;
+    ::ShowWindow(m_hWnd, command);
+    ::UpdateWindow(m_hWnd);
+}
+
+void UInstrumentListWindow::InvalidateList() {
+    InvalidateRows();
+    if (rows_.m_hWnd)
+        ::UpdateWindow(rows_.m_hWnd);
+}
+
+bool UInstrumentListWindow::ColumnBounds(int column, int32_t& bounds) const {
+    if (column < 0 || column >= kColumns)
+        return false;
+    const auto [left, right] = columns_[size_t(column)];
+    bounds = int32_t(uint32_t(uint16_t(left)) | (uint32_t(uint16_t(right)) << 16));
+    return true;
+}
+
+bool UInstrumentListWindow::ColumnBoundsValid(int column, int32_t& bounds) const {
+    return ColumnBounds(column, bounds) && columns_[size_t(column)].first < columns_[size_t(column)].second;
+}
+
+bool UInstrumentListWindow::ColumnRect(RECT& out, const RECT& rowRect, int column) const {
+    if (column < 0 || column >= kColumns)
+        return false;
+    const auto [left, right] = columns_[size_t(column)];
+    out = RECT{left, rowRect.top, right, rowRect.bottom};
+    return left < right;
+}
+
+int UInstrumentListWindow::ListPositionOf(int16_t instrument) const {
+    if (!list_)
+        return -1;
+    for (int position = 0; position < list_->GetCount(); ++position)
+        if (list_->GetInstrumentNumber(position) == instrument)
+            return position;
+    return -1;
 }
 
 void UInstrumentListWindow::SetPlaybackLock(bool locked) {

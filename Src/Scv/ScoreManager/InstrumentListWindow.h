@@ -104,6 +104,24 @@ public:
 
     void Show(bool show);
     bool IsVisible() const;
+    HWND GetListWindowHandle() const { return m_hWnd; }
+    // The window exists and is visible.
+    bool IsShown() const { return IsVisible(); }
+    void ShowAndUpdate(int command);
+    // The list area drawn again at once.
+    void InvalidateList();
+    // The row and column of the cell being edited; -1 when none is.
+    int EditedRow() const { return editing_ ? editRow_ : -1; }
+    int EditedColumn() const { return editing_ ? editColumn_ : -1; }
+    // The name column (-1) and the four layer columns of a staff's rows.
+    static bool IsLayerColumn(int column) { return column >= -1 && column <= 3; }
+    // The column's bounds in the list as {int16 left, int16 right}; Valid answers whether left < right.
+    bool ColumnBounds(int column, int32_t& bounds) const;
+    bool ColumnBoundsValid(int column, int32_t& bounds) const;
+    // The column's part of a row's rectangle; false for a column that has no width.
+    bool ColumnRect(RECT& out, const RECT& rowRect, int column) const;
+    // The position of the instrument in the window's list; -1 when it has none.
+    int ListPositionOf(int16_t instrument) const;
     bool IsShownFlag() const { return shown_; }
     void SetPlaybackLock(bool locked);
     void OnPlaybackModelRebuilt();
@@ -217,8 +235,13 @@ private:
 bool CreateInstrumentListWindow();
 UInstrumentListWindow* GetInstrumentListWindow();
 void DestroyInstrumentListWindow();
-// MIDI > Instrument List: shows the window when it is hidden, else hides it.
-void ToggleInstrumentListWindow();
+// MIDI > Instrument List: shows the window when it is hidden, else hides it; whether it is shown now.
+bool ToggleInstrumentListWindow();
+// Each does nothing without the window: the list area drawn again while it is visible; its rows built again.
+void RefreshInstrumentListItems();
+void RebuildInstrumentList();
+// The row of the instrument in the window's list; -2 without the window or without such a row.
+int FindInstrumentRow(int16_t instrument);
 bool IsInstrumentListShown();
 // Playback start (true) and stop (false): locks or unlocks the window's instrument edits, then tells the Score
 // Manager, each when it exists.

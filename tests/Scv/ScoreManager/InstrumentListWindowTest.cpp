@@ -408,3 +408,44 @@ TEST(InstrumentListDecibelsTest, TypedDecibelsBecomeHundredthsWithMinusInfinityB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstrumentListWindowTest, TheWindowsAccessorsAnswerForItsRowsColumnsAndEdits) {
+    EXPECT_EQ(window->GetListWindowHandle(), window->m_hWnd);
+    const bool shown = window->IsShown();
+    EXPECT_EQ(ToggleInstrumentListWindow(), !shown);
+    EXPECT_EQ(ToggleInstrumentListWindow(), shown) << "twice is the first state again";
+    ASSERT_NE(window->List(), nullptr);
+    const int flute = FindInstrumentRow(1);
+    ASSERT_GE(flute, 0);
+    EXPECT_EQ(window->List()->GetInstrumentNumber(flute), 1);
+    EXPECT_EQ(FindInstrumentRow(7), -2) << "an instrument without a row";
+    for (const auto& [column, layer] : {std::pair{-2, false}, {-1, true}, {0, true}, {3, true}, {4, false}})
+        EXPECT_EQ(Window::IsLayerColumn(column), layer) << column;
+    int32_t bounds = 0;
+    ASSERT_TRUE(window->ColumnBoundsValid(Window::kChannelColumn, bounds));
+    const RECT cell = window->CellRect(0, Window::kChannelColumn);
+    EXPECT_EQ(int16_t(bounds & 0xFFFF), cell.left);
+    EXPECT_EQ(int16_t(uint32_t(bounds) >> 16), cell.right);
+    RECT part{};
+    EXPECT_TRUE(window->ColumnRect(part, RECT{0, 40, 900, 58}, Window::kChannelColumn));
+    EXPECT_EQ(part.top, 40);
+    EXPECT_EQ(part.left, cell.left);
+    EXPECT_FALSE(window->ColumnBounds(Window::kColumns, bounds));
+    EXPECT_EQ(window->EditedRow(), -1);
+    Click(1, Window::kChannelColumn);
+    ASSERT_NE(window->Editor(), nullptr);
+    EXPECT_EQ(window->EditedRow(), 1);
+    EXPECT_EQ(window->EditedColumn(), Window::kChannelColumn);
+    window->EndCellEdit(true, false);
+    EXPECT_EQ(window->EditedColumn(), -1);
+    RebuildInstrumentList();
+    RefreshInstrumentListItems();
+    EXPECT_EQ(window->CountRows(), 2);
+    DestroyInstrumentListWindow();
+    window = nullptr;
+    EXPECT_EQ(FindInstrumentRow(1), -2) << "no window";
+}
+
+} // namespace

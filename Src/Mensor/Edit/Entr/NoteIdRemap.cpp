@@ -104,7 +104,7 @@ void RemapNoteIdsOfEntry(const NoteIdRemap& remap, int32_t entry) {
             if (std::find(done, done + doneCount, tag) != done + doneCount)
                 continue;
             done[doneCount++] = tag;
-            if (const auto* manager = dynamic_cast<const NoteDetailsMgr*>(&GetDatabaseClassMgr(tag)))
+            if (const auto* manager = dynamic_cast<const NoteDetailsMgr*>(&GetClassManager(tag)))
                 RemapNoteDetails(remap, manager->GetDetailTag(), entry);
             else if (std::find(std::begin(kPlainNoteTags), std::end(kPlainNoteTags), tag) != std::end(kPlainNoteTags))
                 RemapNoteDetails(remap, tag, entry);

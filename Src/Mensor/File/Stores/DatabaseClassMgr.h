@@ -51,3 +51,7 @@ public:
 
 // The manager of a tag taken as a signed 16-bit value: note alterations and note codes have their own.
 const DatabaseClassMgr& GetDatabaseClassMgr(int16_t tag);
+// The same manager under the name the note-id remapping asks it by.
+inline const DatabaseClassMgr& GetClassManager(int16_t tag) {
+    return GetDatabaseClassMgr(tag);
+}

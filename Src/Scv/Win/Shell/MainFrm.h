@@ -140,6 +140,7 @@ private:
     void OnRestartMidiDriver();
     void OnMidiSetup(UINT id);
     void OnPercussionInputMaps();
+    void OnPercussionMIDIMaps();
     void OnMidiInputFilter();
     void OnMidiTabChannels();
     void OnSoundmapPriority();

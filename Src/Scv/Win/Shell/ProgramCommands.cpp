@@ -36,6 +36,7 @@
 #include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Scv/MidiSetup/PercMIDIMapEditorDlg.h"
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlaybackMenu/PercussionInputMapsDialog.h"
@@ -170,6 +171,10 @@ void CMainFrame::OnVirtInstSetup() {
 
 void CMainFrame::OnPercussionInputMaps() {
     ToolBracket([] { RunPercussionInputMapsDialog(); });
+}
+
+void CMainFrame::OnPercussionMIDIMaps() {
+    RunPercMIDIMapEditor(this);
 }
 
 void CMainFrame::OnMidiInputFilter() {

@@ -51,6 +51,17 @@ void PercMidiMap::AddNote(const PercMidiNote& note) {
         noteTypeByKey[note.key] = note.noteType;
 }
 
+bool PercMidiMap::operator==(const PercMidiMap& other) const {
+    if (!ScvStringsEqual(path, other.path) || name != other.name || displayName != other.displayName ||
+        notes.size() != other.notes.size() || noteTypeByKey != other.noteTypeByKey || keyNames != other.keyNames)
+        return false;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].noteType != other.notes[i].noteType || notes[i].key != other.notes[i].key ||
+            notes[i].name != other.notes[i].name)
+            return false;
+    return true;
+}
+
 void PercMidiMap::ClearNotes() {
     notes.clear();
     noteTypeByKey.fill(0);

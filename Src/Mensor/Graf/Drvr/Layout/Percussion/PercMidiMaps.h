@@ -30,6 +30,8 @@ public:
     uint8_t GetKeyForType(uint16_t type, bool fallback) const;
     int16_t NoteTypeOfKey(int key) const { return key >= 0 && key < 128 ? noteTypeByKey[key] : 0; }
     const std::vector<PercMidiNote>& Notes() const { return notes; }
+    // Paths, names, display names, notes (type, key and name) and both per-key tables equal.
+    bool operator==(const PercMidiMap& other) const;
 
     ScvString path;
     std::u16string name, displayName;

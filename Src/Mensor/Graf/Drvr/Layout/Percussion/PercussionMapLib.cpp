@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
 
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -11,17 +12,6 @@
 #include <iterator>
 
 namespace {
-
-// The id of an existing map with the same notes; 0 when there is none.
-int16_t FindEqualPercussionMap(const PercussionMap& map) {
-    for (int16_t id = 0; GetNextPercussionMapId(id);) {
-        PercussionMap existing;
-        existing.Load(id);
-        if (existing == map)
-            return id;
-    }
-    return 0;
-}
 
 const GlobalReset percussionSectionRegistered(
     [] {

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/NotePositions.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/Durations.h"
@@ -306,4 +307,67 @@ void TransposeNoteByMidiKeys(int semitones, NoteRec& note, const KeySigInfo& key
                              int32_t entry) {
     if (semitones != 0)
         note.tcd = SpellMidiKey(key.NoteToMidi(note, context, 0, entry) + semitones, key);
+}
+
+namespace {
+
+// The inverted position counts from the top line of the five-line staff (step 10) in C major, whose tonic step and
+// key-format offset are both 0.
+constexpr int16_t kInvertedPositionBase = 10;
+constexpr int kEntryNoteSlots = 12;
+
+} // namespace
+
+bool MovePercussionNote(int direction, bool wrap, int16_t& position, bool inverted, uint16_t& noteType, int& last) {
+    if (GetCurrentPercussionEntryCount() == 0) {
+        noteType = 0;
+        return false;
+    }
+    const int16_t start = position;
+    const int16_t p = inverted ? int16_t(kInvertedPositionBase - position) : position;
+    if (direction == 0) {
+        int16_t at = 0;
+        if (noteType == 0 || !GetPercussionNotePosition(noteType, at) || at != p)
+            noteType = StepPercNoteTypeAtPosition(p, noteType, 0);
+    } else {
+        constexpr int kBackward = 1, kForward = 2;
+        const int mode = direction < 0 ? (last <= 0 ? kForward : kBackward) : (last >= 0 ? kForward : kBackward);
+        noteType = StepPercNoteTypeAtPosition(p, noteType, mode, false);
+    }
+    if (noteType == 0) {
+        const int16_t nearest = FindNearestPercPosition(p, int16_t(direction), wrap);
+        noteType = GetPercussionNoteTypeAtPosition(nearest);
+        position = int16_t(position + p - nearest);
+    }
+    if (position != start)
+        last = direction;
+    return true;
+}
+
+bool FindUnisonPairAtStep(int16_t step, const TENTRY& entry, int& index) {
+    const int count = entry.NoteCount();
+    for (int i = 0; i < count; ++i) {
+        if (GetToneCodeStep(entry.notes[i]) != step)
+            continue;
+        if (i + 1 < count && GetToneCodeStep(entry.notes[i + 1]) == step) {
+            index = i;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void ReorderUnisonPair(int16_t step, TENTRY& entry) {
+    int index = 0;
+    if (!FindUnisonPairAtStep(step, entry, index))
+        return;
+    const NoteRec moved = entry.notes[index];
+    entry.DeleteNote(index, false, false);
+    const int count = entry.NoteCount();
+    if (count < kEntryNoteSlots) {
+        entry.ReserveNotes(count + 1);
+        entry.notes[count] = moved;
+    }
+    EntryLayout::SortNotesAndMarkSteps(entry, &GetCMajorKeySigInfo(), false);
 }

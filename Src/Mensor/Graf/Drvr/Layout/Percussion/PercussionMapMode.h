@@ -11,6 +11,7 @@ class KeySigInfo;
 class StaffSpec;
 struct NotePitchContext;
 struct NoteRec;
+struct TENTRY;
 
 namespace PercussionMapState {
 inline bool on = false;
@@ -51,6 +52,17 @@ int16_t FindNearestPercPosition(int16_t position, int16_t direction, bool wrap);
 void GetPercPositionRange(int16_t& lowest, int16_t& highest);
 // The note type of the band in which a value lies, the range [start, end] split into one band per entry.
 uint16_t GetPercNoteTypeInBand(int32_t value, int32_t start, int32_t end);
+
+// A percussion note moved by the arrow keys among the map's positions: direction 0 keeps (or finds) the type at the
+// position, below 0 steps down and above 0 up (the last direction reverses the step through the types of one
+// position); when no type answers, the note goes to the nearest position of the map (wrapping when asked). The
+// inverted flag reads the position from the top of the staff. False (the type 0) only with an empty map.
+bool MovePercussionNote(int direction, bool wrap, int16_t& position, bool inverted, uint16_t& noteType, int& last);
+
+// The entry's note on the step in C major, when a later note of the entry stands on the same step.
+bool FindUnisonPairAtStep(int16_t step, const TENTRY& entry, int& index);
+// The first note of such a pair moved after the others, and the notes sorted again in C major.
+void ReorderUnisonPair(int16_t step, TENTRY& entry);
 
 // The MIDI key spelled in C major with the mode off: its displacement, and its alteration through alteration.
 int MidiKeyToCMajorToneCode(int key, int* alteration);

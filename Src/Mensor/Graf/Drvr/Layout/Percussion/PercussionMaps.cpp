@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 
 #include <cstring>
@@ -94,6 +95,15 @@ void PercussionMap::Save(int16_t mapId) const {
     DeletePercussionEntries(mapId);
     for (int k = 0; k < entries.GetSize() && k < kPercIndexRefused; ++k)
         SavePercussionEntry(mapId, k, entries[k]);
+}
+
+void PercussionMap::MakeTypesUnique() {
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        const uint16_t type = entries[i].noteType;
+        for (int j = i + 1; j < entries.GetSize(); ++j)
+            if (entries[j].noteType == type)
+                NextPercNoteTypeVariant(entries[j].noteType);
+    }
 }
 
 bool PercussionMap::AddEntry(const PercussionNoteInfo& entry) {

@@ -45,6 +45,9 @@ public:
     void SetName(const ScvUString& text) { name = text; }
     int16_t GetId() const { return id; }
     void SetId(int16_t value) { id = value; }
+    // Each later entry of an earlier entry's note type is moved to its next variant (a last variant stays), so that
+    // further duplicates climb one variant a pass.
+    void MakeTypesUnique();
     // The entry lists are equal; names take no part.
     bool operator==(const PercussionMap& other) const;
 

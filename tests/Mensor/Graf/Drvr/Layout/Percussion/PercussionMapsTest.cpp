@@ -200,6 +200,75 @@ TEST_F(PercussionMapsTest, LookupsInTheCurrentMap) {
     EXPECT_EQ(GetPercNoteTypeInBand(1, 0, 1), 20) << "a range narrower than the entries divides by no zero";
 }
 
+// The arrow keys move a percussion note through the map: the types of one position in turn, then the nearest
+// position that holds a type.
+TEST_F(PercussionMapsTest, ANoteMovesThroughTheTypesOfItsPositionAndThenToTheNearestPosition) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    StoreMap(1, "Kit", {Entry(20, 2), Entry(21, 6), Entry(22, 6)});
+    PercussionStaff(1, 1);
+    SelectPercussionMap(StaffSpec(1));
+    struct Move {
+        int direction;
+        bool wrap;
+        int16_t position;
+        bool inverted;
+        uint16_t type;
+        int last;
+        int16_t positionAfter;
+        uint16_t typeAfter;
+        int lastAfter;
+    } moves[] = {
+        {0, false, 6, false, 0, 0, 6, 21, 0},   // the first type at the position
+        {0, false, 6, false, 22, 0, 6, 22, 0},  // a type at its own position is kept
+        {1, false, 6, false, 21, 0, 6, 22, 0},  // up: the next type of the position
+        {-1, false, 6, false, 22, 1, 6, 21, 1}, // reversed: back through the position's types
+        {1, false, 4, false, 0, 0, 2, 21, 1},   // no type here: the nearest position above, by P - N
+        {0, false, 4, true, 0, 0, 4, 21, 0},    // inverted: 10 - 4 = 6 holds a type
+        {-1, false, 4, true, 0, 0, 8, 20, -1},  // no type to step from: the nearest position below 6, by P - N
+        {1, true, 7, false, 0, 0, 12, 20, 1},   // above the highest with wrap: the lowest
+    };
+    for (const Move& m : moves) {
+        int16_t position = m.position;
+        uint16_t type = m.type;
+        int last = m.last;
+        EXPECT_TRUE(MovePercussionNote(m.direction, m.wrap, position, m.inverted, type, last));
+        EXPECT_EQ(position, m.positionAfter) << m.direction << " " << m.position;
+        EXPECT_EQ(type, m.typeAfter) << m.direction << " " << m.position;
+        EXPECT_EQ(last, m.lastAfter) << m.direction << " " << m.position;
+    }
+    InvalidateCurrentPercussionMap();
+    StoreMap(2, "Empty", {});
+    PercussionStaff(1, 2);
+    SelectPercussionMap(StaffSpec(1));
+    int16_t position = 4;
+    uint16_t type = 21;
+    int last = 0;
+    EXPECT_FALSE(MovePercussionNote(1, false, position, false, type, last));
+    EXPECT_EQ(type, 0);
+}
+
+TEST_F(PercussionMapsTest, AUnisonPairOnAStepHasItsFirstNoteMovedAfterTheOther) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    StoreLayer(1, 1, 0, {Note(QUARTER, {0x20, 0x30, 0x30, 0x50})});
+    TGRAF graph = LoadedLayer(1, 1, 0);
+    TENTRY& e = graph.entries[0];
+    int index = -1;
+    EXPECT_TRUE(FindUnisonPairAtStep(3, e, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(FindUnisonPairAtStep(2, e, index)) << "one note on the step";
+    EXPECT_FALSE(FindUnisonPairAtStep(4, e, index)) << "no note on the step";
+    const uint32_t firstId = e.notes[1].GetNoteID();
+    ReorderUnisonPair(3, e);
+    ASSERT_EQ(e.NoteCount(), 4);
+    std::vector<int16_t> steps;
+    for (int n = 0; n < e.NoteCount(); ++n)
+        steps.push_back(int16_t(e.notes[n].GetToneCode() >> 4));
+    EXPECT_EQ(steps, (std::vector<int16_t>{2, 3, 3, 5}));
+    EXPECT_NE(e.notes[1].GetNoteID(), firstId) << "the pair's first note comes second";
+}
+
 // In percussion-map mode a note reads the position its note code's type has in the current map.
 TEST_F(PercussionMapsTest, ANoteWithANoteCodeReadsItsMapPosition) {
     ScoreBuilder b;
