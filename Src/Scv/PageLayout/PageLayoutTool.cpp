@@ -18,6 +18,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/MeasureEdits/FitMusic.h"
 #include "Scv/PageLayout/PageLayoutDialogs.h"
 #include "Scv/PageLayout/PageLayoutEdits.h"
