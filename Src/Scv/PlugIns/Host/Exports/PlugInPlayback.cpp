@@ -16,8 +16,8 @@
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/MidiNameDocuments.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/PlugInProtocol.h"
 #include "Scv/Win/Shell/PlaybackMenu/PlayCommand.h"
 
