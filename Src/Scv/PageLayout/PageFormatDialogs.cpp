@@ -7,9 +7,9 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Dialogs/PageSizes.h"
 #include "Scv/PageLayout/PageLayoutEdits.h"
 #include "Scv/PageLayout/PageLayoutState.h"
-#include "Scv/PageLayout/PageSizes.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -18,6 +18,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Edits/StaffSystemServices.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/PageLayout/PageLayoutUtilities.h"
@@ -509,6 +510,25 @@ const GlobalReset partSystemSpacingRegistered(
     [] {
         static PartSystemSpacing spacing;
         RegisterSubsystem<PartPageLayoutServices>(&spacing);
+    },
+    ResetRound::StartUp);
+
+// The wizards' page and system operations.
+class WizardStaffSystems : public StaffSystemServices {
+public:
+    void RedefinePages(int choice, int16_t firstPage, int16_t lastPage, bool resetFirstSystems) override {
+        ::RedefinePages(choice, firstPage, lastPage, resetFirstSystems);
+    }
+    void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bool reset, bool wholeLayout,
+                            bool redraw, bool skipFirstUpdate) override {
+        ::SpaceSystemsEvenly(firstPage, lastPage, percent, reset, wholeLayout, redraw, skipFirstUpdate);
+    }
+};
+
+const GlobalReset wizardStaffSystemsRegistered(
+    [] {
+        static WizardStaffSystems systems;
+        RegisterSubsystem<StaffSystemServices>(&systems);
     },
     ResetRound::StartUp);
 

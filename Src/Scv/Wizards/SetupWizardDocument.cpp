@@ -18,10 +18,9 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Scv/Edits/StaffSystemServices.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
-#include "Scv/PageLayout/PageLayoutState.h"
-#include "Scv/PageLayout/StaffSystemOperations.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
@@ -110,7 +109,8 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
         StoreScorePageFormat(f);
     }
     SaveDocumentOptions();
-    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, 1, kThroughLastPage, true);
+    Subsystem<StaffSystemServices>().RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, 1,
+                                                   kThroughLastPage, true);
     if (choice.PartsChoice().changed &&
         papers.GetPageSize(choice.PartsChoice().entry, choice.PartsChoice().landscape, paper)) {
         // The parts keep equal margins left and right.
