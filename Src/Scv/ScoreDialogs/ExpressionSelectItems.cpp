@@ -17,13 +17,13 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 #include <vector>
 
 namespace {
@@ -312,10 +312,7 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
             name.insert(at, 1, u'&');
         lists.push_back(NamedList{name, number});
     }
-    const auto byName = [](const NamedList& a, const NamedList& b) {
-        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                            [](char16_t x, char16_t y) { return std::towlower(x) < std::towlower(y); });
-    };
+    const auto byName = [](const NamedList& a, const NamedList& b) { return CompareNoCase(a.name, b.name) < 0; };
     if (!std::is_sorted(lists.begin(), lists.end(), byName))
         std::sort(lists.begin(), lists.end(), byName);
     HMENU menu = CreatePopupMenu();
