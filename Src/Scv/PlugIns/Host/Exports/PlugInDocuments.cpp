@@ -16,6 +16,7 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/PlugIns/Host/OpenScoreViews.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
@@ -27,7 +28,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
-#include "Scv/Wizards/PracticeParts.h"
 
 #include <algorithm>
 #include <cstdlib>
