@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Scv/PageLayout/PageSizes.h"
+#include "Scv/Dialogs/PageSizes.h"
 #include "Tutorio/kvINIFile.h"
 
 #include <algorithm>

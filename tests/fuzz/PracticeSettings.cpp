@@ -10,8 +10,8 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
-#include "Scv/Wizards/PracticeFileSettings.h"
-#include "Scv/Wizards/PracticeParts.h"
+#include "Scv/Edits/PracticeFileSettings.h"
+#include "Scv/Edits/PracticeParts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,6 +12,8 @@ struct MidiKeyVelocity {
     uint8_t key = 0;
     uint8_t velocity = 0;
 };
+// The velocity of the notes an edit plays at once as it is made (Simple Entry's notes, a fretboard's strings).
+inline constexpr uint8_t kEntryFeedbackVelocity = 80;
 
 class MensorMidiPlayer {
 public:

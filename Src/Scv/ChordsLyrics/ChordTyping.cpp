@@ -373,27 +373,7 @@ bool ChordEntryKeyDown(const TM_KEYDOWN_DATA& key) {
 
 bool DoChordTextEditCommand(int command) {
     InScoreTextBox& box = chordEntry.box;
-    if (!box.IsOpen())
-        return false;
-    switch (command) {
-    case kCmdEditCut:
-    case kCmdEditCutAlso:
-        box.Cut();
-        return true;
-    case kCmdEditCopy:
-    case kCmdEditCopyAlso:
-        box.Copy();
-        return true;
-    case kCmdEditPaste:
-    case kCmdEditPasteAlso:
-        box.Paste();
-        return true;
-    case kCmdEditSelectAll:
-        box.SelectAll();
-        return true;
-    default:
-        return false;
-    }
+    return box.IsOpen() && box.EditCommand(command);
 }
 
 bool ClickInChordEntry(const TM_MOUSECLICK_DATA& click) {

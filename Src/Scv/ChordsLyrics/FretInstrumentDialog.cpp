@@ -14,7 +14,6 @@
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
-#include "Scv/SimpleEntry/SimpleEntryFeedback.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -1,6 +1,7 @@
 #include "Scv/ChordsLyrics/InScoreTextBox.h"
 
 #include "Mensor/Output/WinFontList.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/Clipboard.h"
@@ -175,6 +176,28 @@ bool InScoreTextBox::Cut() {
 
 bool InScoreTextBox::CanPaste() {
     return IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
+}
+
+bool InScoreTextBox::EditCommand(int command) {
+    switch (command) {
+    case kCmdEditCut:
+    case kCmdEditCutAlso:
+        Cut();
+        return true;
+    case kCmdEditCopy:
+    case kCmdEditCopyAlso:
+        Copy();
+        return true;
+    case kCmdEditPaste:
+    case kCmdEditPasteAlso:
+        Paste();
+        return true;
+    case kCmdEditSelectAll:
+        SelectAll();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool InScoreTextBox::Paste() {

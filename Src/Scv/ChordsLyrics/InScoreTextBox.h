@@ -59,6 +59,9 @@ public:
     bool Copy() const;
     bool Paste();
     static bool CanPaste();
+    // The Edit menu's cut, copy, paste and select-all commands (and their second ids) on the box; false for another
+    // command.
+    bool EditCommand(int command);
 
     // Client rectangle of the box (empty while closed or when the owner cannot place it).
     RECT Bounds() const;

@@ -4,6 +4,7 @@
 // word extensions lengthened, deleted and placed again.
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
@@ -22,15 +23,14 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
-#include "Scv/SmartShapes/SmartShapeEditContext.h"
-#include "Scv/SmartShapes/SmartShapeTool.h"
-#include "Scv/SmartShapes/SmartShapeToolHandles.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/TrackMouse.h"
+#include "Scv/Tools/WordExtensionServices.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
@@ -68,8 +68,18 @@ bool SmartExtensionMode() {
     return GetLyricToolState().mode == 4 && GetDocOptions().smartWordExtensions;
 }
 
+WordExtensionServices& WordExtensions() {
+    return Notify<WordExtensionServices>();
+}
+
+// A message to the smart-shape tool, which edits the word extensions for the lyric tool.
+void SendToSmartShapeTool(int message, ToolParam param) {
+    if (const ToolProc proc = RegisteredToolProcedure(kCmdSmartShapesTool))
+        proc(message, param);
+}
+
 bool IsExtensionHandle(const SELECTIONS& h) {
-    return IsSmartShapeHandle(h) && GetSmartShapeHandleFields(h).handleClass == SmartShapeHandleClass::WordExtension;
+    return WordExtensions().IsWordExtensionHandle(h);
 }
 
 SELECTIONS* FirstSelectedExtensionHandle() {
@@ -83,26 +93,23 @@ SELECTIONS* FirstSelectedExtensionHandle() {
 // The current word extension: the one the smart-shape tool edits, else the first selected one.
 void NoteCurrentExtension() {
     LyricToolState& s = GetLyricToolState();
-    const SmartShapeEditContext* context = GetSmartShapeEditContext();
-    if (context && context->active && IsSmartShapeLyricRequest())
-        s.currentExtension = context->current.shapeId;
+    if (int16_t edited = 0; WordExtensions().EditedShape(true, edited))
+        s.currentExtension = edited;
     else if (const SELECTIONS* h = FirstSelectedExtensionHandle())
-        s.currentExtension = SmartHandleShapeId(*h);
+        s.currentExtension = WordExtensions().HandleShapeId(*h);
 }
 
 // Left or Right on the current word extension: its first syllable keeps an extension, and the smart-shape tool moves
 // the extension's end, as one undo step.
 void NudgeExtensionEnd(const TM_KEYDOWN_DATA& key) {
-    SmartShapeEditContext* context = GetSmartShapeEditContext();
     // A handle still selected after a redraw has its extension opened again.
-    const SELECTIONS* h = FirstSelectedExtensionHandle();
-    if (context && !context->active && h)
-        context->OpenShape(SmartHandleShapeId(*h), SmartHandleCenter(*h), SmartHandleSystem(*h),
-                           SmartShapeHandleNumber::EndEnd);
+    if (const SELECTIONS* h = FirstSelectedExtensionHandle())
+        WordExtensions().OpenExtensionEnd(*h);
     NoteCurrentExtension();
     SmartShape shape;
-    if (!context || !context->active || !shape.Load(GetLyricToolState().currentExtension) ||
-        shape.shapeType != SmartShapeType::WordExtension)
+    if (int16_t edited = 0; !WordExtensions().EditedShape(false, edited) ||
+                            !shape.Load(GetLyricToolState().currentExtension) ||
+                            shape.shapeType != SmartShapeType::WordExtension)
         return;
     {
         KeptEdit edit(LibraryString::EditWordExtensionCaption);
@@ -113,7 +120,7 @@ void NudgeExtensionEnd(const TM_KEYDOWN_DATA& key) {
             a.words[kWordExtensionWord] = kWordExtensionWithoutAdjustment;
             SaveLyricAssignment(shape.startLyricTag, entry, 0, a);
         }
-        SmartShapeToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key));
+        SendToSmartShapeTool(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key));
     }
     GetLyricToolState().nudgePending = true;
 }
@@ -238,8 +245,8 @@ bool IsLyricHandle(const SELECTIONS& handle) {
 
 void ClearLyricHandles() {
     // The smart-shape tool let go of the word extensions it edits for the lyric tool.
-    if (GetSmartShapeEditContext() && IsSmartShapeLyricRequest())
-        SmartShapeToolProc(ToolMessage::Deactivate, 0);
+    if (WordExtensions().ActsForLyrics())
+        SendToSmartShapeTool(ToolMessage::Deactivate, 0);
     ClearCurrentHandles(true);
 }
 
@@ -250,10 +257,10 @@ void RebuildLyricHandles() {
     const LyricToolState& s = GetLyricToolState();
     if (SmartExtensionMode()) {
         // The smart-shape tool makes the handles of the drawn word extensions, and keeps them after a redraw.
-        if (GetSmartShapeEditContext() && IsSmartShapeLyricRequest())
-            SmartShapeToolProc(ToolMessage::OnEndRedraw, 0);
+        if (WordExtensions().ActsForLyrics())
+            SendToSmartShapeTool(ToolMessage::OnEndRedraw, 0);
         else
-            SmartShapeToolProc(ToolMessage::Message49, 0);
+            SendToSmartShapeTool(ToolMessage::Message49, 0);
         return;
     }
     // The selection survives a rebuild by the handles' keys.
@@ -283,7 +290,7 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
     LyricToolState& s = GetLyricToolState();
     if (SmartExtensionMode()) {
         s.busy = true;
-        SmartShapeToolProc(ToolMessage::OnMouseDown, reinterpret_cast<ToolParam>(&click));
+        SendToSmartShapeTool(ToolMessage::OnMouseDown, reinterpret_cast<ToolParam>(&click));
         s.busy = false;
         NoteCurrentExtension();
         return true;
@@ -476,7 +483,7 @@ int32_t ChooseLyricContextCommand(HWND window, POINT point) {
     }
     LyricToolState& s = GetLyricToolState();
     if (IsExtensionHandle(*h)) {
-        s.currentExtension = SmartHandleShapeId(*h);
+        s.currentExtension = WordExtensions().HandleShapeId(*h);
         SmartShape shape;
         if (!GetDocOptions().smartWordExtensions || !shape.Load(s.currentExtension))
             return kNoMenuCommand;

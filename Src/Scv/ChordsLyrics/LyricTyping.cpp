@@ -383,22 +383,9 @@ bool DoLyricTextEditCommand(int command) {
     InScoreTextBox& box = typing.box;
     if (!box.IsOpen())
         return false;
+    if (box.EditCommand(command))
+        return true;
     switch (command) {
-    case kCmdEditCut:
-    case kCmdEditCutAlso:
-        box.Cut();
-        return true;
-    case kCmdEditCopy:
-    case kCmdEditCopyAlso:
-        box.Copy();
-        return true;
-    case kCmdEditPaste:
-    case kCmdEditPasteAlso:
-        box.Paste();
-        return true;
-    case kCmdEditSelectAll:
-        box.SelectAll();
-        return true;
     case kCmdTextHardHyphen:
         box.Insert(u"\u2011");
         return true;

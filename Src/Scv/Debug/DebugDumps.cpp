@@ -22,7 +22,7 @@
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/PlugInProtocol.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"

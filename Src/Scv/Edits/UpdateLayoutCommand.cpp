@@ -8,6 +8,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
@@ -52,4 +53,19 @@ void RunUpdateLayoutCommand(bool unfreeze, bool redraw) {
         SetCurrentPart(part, false);
     }
     ChangeSelection([] { RestoreCurrentRegion(); });
+}
+
+void RelayoutDocument(bool clearThird, bool redraw) {
+    const UnfreezeScope unfreeze(clearThird);
+    ToolHost* host = GetToolHost();
+    const bool pageView = !host || host->CurrentViewMode() == 0;
+    StartEditTransaction(LibraryString::UpdateLayoutCommandCaption);
+    UpdateLayout(false, pageView ? kCurrentPageBit : int16_t{1}, kToLastPage, false, true);
+    EndEditTransaction(false, true);
+    if (pageView && redraw)
+        UpdateScoreViews(ViewUpdateHint::Layout);
+}
+
+void RelayoutWholeDocument() {
+    UpdateLayout(false, 1, kToLastPage, false, true);
 }

@@ -20,6 +20,7 @@
 #include "Scv/Expressions/ExpressionHandles.h"
 #include "Scv/Expressions/ExpressionInPlace.h"
 #include "Scv/Expressions/ExpressionToolHelpers.h"
+#include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -38,12 +39,6 @@ namespace {
 
 // Horizontal mode 8: after the clef, key and time signature, as the second form of mode 2.
 constexpr int32_t kAfterSignaturesToo = 8;
-
-bool dragKeepsMeasure = false;
-const GlobalReset dragKeepsMeasureReset([] { dragKeepsMeasure = false; });
-const GlobalReset dragKeepsMeasureBound(
-    [] { BindProgramOption(OptionSlot::ExpressionDragKeepsMeasure, OptionEncoding::Flag, &dragKeepsMeasure); },
-    ResetRound::StartUp);
 
 int16_t ClampToWord(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
@@ -229,14 +224,6 @@ void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_
 }
 
 } // namespace
-
-bool IsExpressionReattachEnabled() {
-    return !dragKeepsMeasure && GetCurrentPartId() == SCORE_PART_ID;
-}
-
-void SetExpressionReattachOption(bool on) {
-    dragKeepsMeasure = !on;
-}
 
 void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool reattachAllowed) {
     SelectionHandleList* list = GetHandleList();

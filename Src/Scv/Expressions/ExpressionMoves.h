@@ -39,9 +39,6 @@ bool ClickOnExpressionHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle
 // staff-measure belongs to it from then on (a staff-list category keeps its staves). The records are saved without an
 // edit of their own.
 void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool reattachAllowed);
-// Whether a dragged expression may change its measure and staff: the program option, and never in a part.
-bool IsExpressionReattachEnabled();
-void SetExpressionReattachOption(bool on);
 // The members of a moved group leader's group that have no selected handle follow the leader's change.
 void MoveGroupMembers();
 // An arrow key (virtual key with the key mark) moves the selection a device pixel; one undo step.

@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/EditDialogs/RegionCommandDialogs.h"
 #include "Scv/Edits/MassEditState.h"
@@ -210,7 +211,14 @@ int16_t PourEntries(int16_t u, TGRAF& target, int16_t staff, int16_t last, int16
     return u;
 }
 
+TimeSigRebarOptions rebarOptions;
+const GlobalReset rebarOptionsReset([] { rebarOptions = TimeSigRebarOptions{}; });
+
 } // namespace
+
+TimeSigRebarOptions& GetTimeSigRebarOptions() {
+    return rebarOptions;
+}
 
 int32_t GetMeasureDurationOverride(const MeasureDurationList* overrides, int16_t measure, int16_t staff) {
     if (overrides) {

@@ -3,7 +3,7 @@
 // current lengths again, notes that cross a new barline split and tied, measures inserted in front of the music
 // that follows for what spills over. Measures of no music keep their old length in filler rests while the stream
 // is poured; entry clefs, smart shapes and (on request) expressions and chord symbols follow the music. Also the
-// filler rests that pad measures, and the commands that add and remove them.
+// filler rests that pad measures, the commands that add and remove them, and the rebar options of a change of meter.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Util/ScvList.h"
@@ -61,6 +61,14 @@ struct RebarSwitches {
     // Notes that cross a new barline are always split and tied, so that no note changes its length.
     bool split = true;
 };
+
+// The rebar options that a change of meter follows (the general preferences' values; on, 4 and on until set).
+struct TimeSigRebarOptions {
+    bool rebarWhenTimeSigChanged = true;
+    uint16_t rebarStopFlags = 0x0004;
+    bool rebeamOnRebar = true;
+};
+TimeSigRebarOptions& GetTimeSigRebarOptions();
 
 // Rebars every staff of the region from its start measure on (how far: ExtendRebarRegion with the options); the
 // region becomes whole measures and its end measure the last measure written. False for a region that names no

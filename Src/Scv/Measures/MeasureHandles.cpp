@@ -21,6 +21,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Measures/MeasureAttributesDialog.h"
+#include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/MeasureSelection.h"
 #include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -844,3 +845,8 @@ bool SetSelectedMeasureNumberVisibility(int command) {
         Update(kNumbersHint);
     return any;
 }
+
+namespace {
+// The region tools' Edit Measure Attributes command.
+const MeasureAttributesCommandRegistration selectedMeasureAttributesCommand(&EditSelectedMeasureAttributes);
+} // namespace

@@ -1,5 +1,7 @@
 // The measure tool: its messages, keys, menus and context menus over the handles of MeasureHandles.cpp.
 
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Scv/Edits/SignatureServices.h"
 #include "Scv/Tools/ToolTable.h"
 
 #include "Mensor/Edit/Entr/BeatChart.h"
@@ -30,7 +32,6 @@
 #include "Scv/Measures/PositionDialogs.h"
 #include "Scv/Measures/RepeatMenus.h"
 #include "Scv/Selection/EditSelectCommands.h"
-#include "Scv/Signatures/TimeSignatureTool.h"
 #include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -255,7 +256,7 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
 bool PassToOtherTools(int command, int16_t measure, POINT point) {
     IMTRACKER frame;
     if (StaffMeasureAtPoint(point, measure, frame) &&
-        ApplyTimeSigCommand(command, static_cast<int16_t>(frame.staff), frame.measure))
+        Subsystem<SignatureServices>().ApplyTimeSigCommand(command, static_cast<int16_t>(frame.staff), frame.measure))
         return true;
     return DoRepeatRegionCommand(command);
 }

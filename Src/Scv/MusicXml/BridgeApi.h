@@ -3,7 +3,7 @@
 // lookup. A function the host lacks answers the value given with it in BridgeApi.cpp (a neutral failure).
 
 #include "Scv/MusicXml/BridgeHost.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 
 namespace xmlbridge::api {
 

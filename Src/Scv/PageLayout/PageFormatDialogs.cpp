@@ -1,45 +1,23 @@
 #include "Scv/PageLayout/PageFormatDialogs.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
-#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/Rounding.h"
-#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/AfxWin.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
+#include "Scv/Dialogs/PageSizes.h"
 #include "Scv/PageLayout/PageLayoutEdits.h"
 #include "Scv/PageLayout/PageLayoutState.h"
-#include "Scv/PageLayout/PageSizes.h"
-#include "Scv/Printing/PrintSettings.h"
-#include "Scv/Printing/Printing.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
-#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-bool paperSizeWarning = false;
-const GlobalReset paperWarningReset([] { paperSizeWarning = false; });
-const GlobalReset
-    paperWarningBound([] { BindProgramOption(OptionSlot::PaperSizeWarning, OptionEncoding::Flag, &paperSizeWarning); },
-                      ResetRound::StartUp);
-// The print dialog's switches the program keeps with its options: reverse order, fit to paper, print in colour.
-const GlobalReset printOptionsBound(
-    [] {
-        PrintSettingsRecord& settings = GetPrintSettings();
-        BindProgramOption(OptionSlot::PrintReverseOrder, OptionEncoding::Int16, &settings.reverseOrder);
-        BindProgramOption(OptionSlot::PrintFitToPaper, OptionEncoding::Int16, &settings.fitToSheet);
-        BindProgramOption(OptionSlot::PrintInColor, OptionEncoding::Int16, &PrintInColorOption());
-    },
-    ResetRound::StartUp);
 
 // The dialog's items.
 namespace Item {
@@ -52,7 +30,6 @@ constexpr int SysTop = 57276, SysLeft = 57273, SysRight = 57275, SysBottom = 572
 constexpr int FirstSystem = 57254, FirstSysTop = 57270, FirstSysLeft = 57269, FirstSysDistance = 57268;
 constexpr int Scaling = 57274, StaffHeight = 57267, EffectiveSize = 57265, Unit = 57277;
 } // namespace Item
-constexpr int kWarningOffBox = 1529;
 constexpr int16_t kSmallestPercent = 10;
 constexpr int kUnitNames = 1004;
 // The staff height field shows a high-resolution distance: four times the record's value (1/16 MVPU).
@@ -230,17 +207,6 @@ struct PageFormatData {
         }
     }
 };
-
-int PaperWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
-    if (message == WM_INITDIALOG)
-        return 1;
-    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL))
-        return 0;
-    paperSizeWarning = IsDlgButtonChecked(dialog, kWarningOffBox) != BST_CHECKED;
-    EndDialogWithResult(dialog, LOWORD(wParam));
-    return 1;
-}
-
 } // namespace
 
 bool RunPageFormatDialog(HWND parent, bool forParts) {
@@ -255,66 +221,4 @@ bool RunPageFormatDialog(HWND parent, bool forParts) {
 int32_t EffectiveStaffSize(int16_t staffHeight, int16_t scaling) {
     const int32_t size = RoundHalfAway(staffHeight * double(kHeightToHiRes) * 10000 / kStandardStaffHiRes);
     return RoundHalfAway(static_cast<double>(size) * scaling / 100);
-}
-
-bool GetPaperSizeWarning() {
-    return paperSizeWarning;
-}
-
-void SetPaperSizeWarning(bool on) {
-    paperSizeWarning = on;
-}
-
-bool PageMatchesPaperSize(int32_t height, int32_t width, int32_t paperHeight, int32_t paperWidth, int32_t tolerance,
-                          bool ask, bool* answer) {
-    if (answer)
-        *answer = false;
-    if (height == paperHeight && width == paperWidth)
-        return true;
-    if (tolerance > 0 && std::abs(paperHeight - height) <= tolerance && std::abs(paperWidth - width) <= tolerance)
-        return true;
-    if (GetPrintSettings().fitToSheet != 0 && (height > width) == (paperHeight > paperWidth))
-        return true;
-    if (ask && answer)
-        *answer = RunModalDialog(PageFormatDialog::kPaperWarning, PaperWarningCallback, PageLayoutOwnerWindow(),
-                                 nullptr, AfxGetResourceHandle()) == IDOK;
-    return false;
-}
-
-bool GetPrinterPaperSize(int32_t& width, int32_t& height, int32_t& tolerance) {
-    const GdiPrinterSetup& printer = GetPrinterSettings();
-    if (printer.destination.empty())
-        return false;
-    constexpr double kMvpuPerPoint = 4;
-    width = RoundHalfAway(printer.paperWidth * kMvpuPerPoint);
-    height = RoundHalfAway(printer.paperHeight * kMvpuPerPoint);
-    tolerance = printer.dpi / 32;
-    return true;
-}
-
-bool CheckPagesMatchPaper() {
-    if (!paperSizeWarning)
-        return true;
-    int32_t paperWidth = 0, paperHeight = 0, tolerance = 0;
-    if (!GetPrinterPaperSize(paperWidth, paperHeight, tolerance))
-        return true;
-    const uint16_t part = GetCurrentPartId();
-    SetCurrentPart(0, false);
-    bool result = true;
-    const PrintSettingsRecord& settings = GetPrintSettings();
-    const auto pageCount = static_cast<int16_t>(PageSpec::CountPages());
-    PrintPageCursor cursor;
-    for (int16_t page = NextPageToPrint(settings, 0, cursor, pageCount); page != 0;
-         page = NextPageToPrint(settings, page, cursor, pageCount)) {
-        PageSpec spec;
-        if (!spec.Load(page))
-            continue;
-        bool answer = false;
-        if (!PageMatchesPaperSize(spec.height, spec.width, paperHeight, paperWidth, tolerance, true, &answer)) {
-            result = answer;
-            break;
-        }
-    }
-    SetCurrentPart(part, false);
-    return result;
 }

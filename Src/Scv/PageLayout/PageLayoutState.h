@@ -5,6 +5,7 @@
 
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
+#include "Scv/Edits/StaffSystemServices.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,6 @@ inline constexpr int PageRange = 3;
 } // namespace MarginScope
 
 inline constexpr int16_t kThroughLastSystem = 0x7fff;
-inline constexpr int16_t kThroughLastPage = 0x7fff;
 
 // The kind of handle the last drag selected.
 namespace DragKind {

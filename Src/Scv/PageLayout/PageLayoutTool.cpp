@@ -18,15 +18,16 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/MeasureEdits/FitMusic.h"
 #include "Scv/PageLayout/PageLayoutDialogs.h"
 #include "Scv/PageLayout/PageLayoutEdits.h"
 #include "Scv/PageLayout/PageLayoutState.h"
 #include "Scv/PageLayout/StaffSystemOperations.h"
-#include "Scv/Resize/ResizeTool.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/ResizeServices.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
@@ -527,13 +528,13 @@ bool RunCommand(int command) {
         }
         return true;
     case kCmdPageLayoutResizePage:
-        if (ResizePage(ShownPage()))
+        if (Subsystem<ResizeServices>().ResizePage(ShownPage()))
             Redraw(ViewUpdateHint::Layout);
         return true;
     case kCmdPageLayoutResizeSystems: {
         const int16_t first = s.firstSystem != 0 ? s.firstSystem : int16_t{1};
         const int16_t last = s.lastSystem == kThroughLastSystem || s.firstSystem == 0 ? first : s.lastSystem;
-        if (ResizeSystem(first, last))
+        if (Subsystem<ResizeServices>().ResizeSystem(first, last))
             Redraw(ViewUpdateHint::Layout);
         return true;
     }

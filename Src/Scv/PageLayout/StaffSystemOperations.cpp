@@ -18,6 +18,8 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/Edits/StaffSystemServices.h"
+#include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/PageLayout/PageLayoutUtilities.h"
 #include "Scv/Tools/ToolHost.h"
@@ -225,21 +227,6 @@ void ApplyFormatToSystem(int16_t n, int16_t first, int16_t end) {
 }
 
 } // namespace
-
-void RelayoutDocument(bool clearThird, bool redraw) {
-    const UnfreezeScope unfreeze(clearThird);
-    ToolHost* host = GetToolHost();
-    const bool pageView = !host || host->CurrentViewMode() == 0;
-    StartEditTransaction(LibraryString::UpdateLayoutCommandCaption);
-    UpdateLayout(false, pageView ? kCurrentPageBit : int16_t{1}, kToLastPage, false, true);
-    EndEditTransaction(false, true);
-    if (pageView && redraw)
-        RedrawLayout();
-}
-
-void RelayoutWholeDocument() {
-    UpdateLayout(false, 1, kToLastPage, false, true);
-}
 
 void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bool reset, bool wholeLayout, bool redraw,
                         bool skipFirstUpdate) {
@@ -523,6 +510,25 @@ const GlobalReset partSystemSpacingRegistered(
     [] {
         static PartSystemSpacing spacing;
         RegisterSubsystem<PartPageLayoutServices>(&spacing);
+    },
+    ResetRound::StartUp);
+
+// The wizards' page and system operations.
+class WizardStaffSystems : public StaffSystemServices {
+public:
+    void RedefinePages(int choice, int16_t firstPage, int16_t lastPage, bool resetFirstSystems) override {
+        ::RedefinePages(choice, firstPage, lastPage, resetFirstSystems);
+    }
+    void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bool reset, bool wholeLayout,
+                            bool redraw, bool skipFirstUpdate) override {
+        ::SpaceSystemsEvenly(firstPage, lastPage, percent, reset, wholeLayout, redraw, skipFirstUpdate);
+    }
+};
+
+const GlobalReset wizardStaffSystemsRegistered(
+    [] {
+        static WizardStaffSystems systems;
+        RegisterSubsystem<StaffSystemServices>(&systems);
     },
     ResetRound::StartUp);
 

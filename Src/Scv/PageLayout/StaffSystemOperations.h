@@ -34,9 +34,3 @@ bool DeleteSystems(int16_t first, int16_t last, bool deleteMusic, bool update);
 void RedefinePages(int choice, int16_t firstPage, int16_t lastPage, bool resetFirstSystems);
 // count pages made from the page format after the last one, without systems; false for a count below 1.
 bool AppendPages(int16_t count, bool ownEdit);
-
-// The layout of the current part brought up to date in an edit of its own: from the shown page in page view, else
-// from page 1; with clearThird the frozen systems are released for it; the views redrawn when asked.
-void RelayoutDocument(bool clearThird, bool redraw);
-// The whole layout of the current part from page 1.
-void RelayoutWholeDocument();

@@ -9,6 +9,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +21,14 @@ namespace {
 
 PrintSettingsRecord settings;
 const GlobalReset settingsReset([] { settings.InitDefaults(); });
+// The print dialog's switches the program keeps with its options: reverse order, fit to paper, print in colour.
+const GlobalReset printOptionsBound(
+    [] {
+        BindProgramOption(OptionSlot::PrintReverseOrder, OptionEncoding::Int16, &settings.reverseOrder);
+        BindProgramOption(OptionSlot::PrintFitToPaper, OptionEncoding::Int16, &settings.fitToSheet);
+        BindProgramOption(OptionSlot::PrintInColor, OptionEncoding::Int16, &PrintInColorOption());
+    },
+    ResetRound::StartUp);
 
 // The marks' room around a page: 180 MVPU (five eighths of an inch).
 constexpr int32_t kMarkRoom = 180;

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
@@ -16,6 +17,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Resize/ResizeDialogs.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ResizeServices.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -373,4 +375,15 @@ bool ResizeToolProc(int message, ToolParam param) {
 namespace {
 // The tool manager sends the tool's messages here.
 const ToolProcedureRegistration resizeToolProc(kCmdResizeTool, kCmdResizeTool, &ResizeToolProc);
+
+// The page layout tool's Resize Page and Resize Systems commands.
+struct PageLayoutResizing : ResizeServices {
+    bool ResizePage(int16_t page) override { return ::ResizePage(page); }
+    bool ResizeSystem(int16_t first, int16_t last) override { return ::ResizeSystem(first, last); }
+};
+void RegisterResizeServices() {
+    static PageLayoutResizing resizing;
+    RegisterSubsystem<ResizeServices>(&resizing);
+}
+const GlobalReset resizeServicesRegistered(RegisterResizeServices, ResetRound::StartUp);
 } // namespace

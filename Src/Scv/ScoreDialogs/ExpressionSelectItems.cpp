@@ -17,18 +17,19 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/UserInterface.h"
-#include "Scv/Expressions/Dialogs/AssignStavesDlg.h"
-#include "Scv/Expressions/Dialogs/ExpressionDesignerDlg.h"
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 #include <vector>
 
 namespace {
+
+ExpressionDesignerProc expressionDesigner = nullptr;
+ExpressionStaffListsProc expressionStaffListsEditor = nullptr;
 
 constexpr float kExprCellScale = 100;
 // A text is drawn inside the cell less a twelfth of its width on each side, its baseline at four fifths down.
@@ -235,7 +236,8 @@ bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew,
         }
     }
     const uint32_t before = GetLastUndoStepNumber();
-    const bool confirmed = RunExpressionDesigner(owner, text, shape, isText, static_cast<int16_t>(designerArgument));
+    const bool confirmed =
+        expressionDesigner && expressionDesigner(owner, text, shape, isText, static_cast<int16_t>(designerArgument));
     if (!confirmed) {
         DropStepsSince(before);
         return false;
@@ -310,10 +312,7 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
             name.insert(at, 1, u'&');
         lists.push_back(NamedList{name, number});
     }
-    const auto byName = [](const NamedList& a, const NamedList& b) {
-        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                            [](char16_t x, char16_t y) { return std::towlower(x) < std::towlower(y); });
-    };
+    const auto byName = [](const NamedList& a, const NamedList& b) { return CompareNoCase(a.name, b.name) < 0; };
     if (!std::is_sorted(lists.begin(), lists.end(), byName))
         std::sort(lists.begin(), lists.end(), byName);
     HMENU menu = CreatePopupMenu();
@@ -340,8 +339,16 @@ bool RunExpressionStaffListMenu(HWND owner, int16_t& choice) {
     else if (chosen > ExprSelect::kFirstStaffListCommand)
         choice = static_cast<int16_t>(chosen - ExprSelect::kFirstStaffListCommand);
     else if (chosen == ExprSelect::kFirstStaffListCommand)
-        return EditExpressionStaffLists(owner, choice);
+        return expressionStaffListsEditor && expressionStaffListsEditor(owner, choice);
     else
         return false;
     return true;
+}
+
+void RegisterExpressionDesigner(ExpressionDesignerProc proc) {
+    expressionDesigner = proc;
+}
+
+void RegisterExpressionStaffListsEditor(ExpressionStaffListsProc proc) {
+    expressionStaffListsEditor = proc;
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 class GdiDC;
+class ShapeExpression;
+class TextExpression;
 
 struct ExpressionSummary {
     int16_t category = 0;
@@ -42,6 +44,22 @@ struct ExpressionEditOutcome {
 bool EditExpressionInDesigner(HWND owner, SelectionDialogItem& item, bool isNew, int16_t category,
                               int32_t designerArgument, ExpressionEditOutcome& outcome,
                               const std::function<void(const SelectionDialogItem&)>& saved);
+// The dialogs of the expressions subsystem that creating and editing and the staff-list menu open, each registered by
+// the subsystem at start-up; while one is not registered it ends as cancelled.
+using ExpressionDesignerProc = bool (*)(HWND parent, TextExpression& text, ShapeExpression& shape, uint8_t& isText,
+                                        int16_t callerValue);
+using ExpressionStaffListsProc = bool (*)(HWND parent, int16_t& choice);
+void RegisterExpressionDesigner(ExpressionDesignerProc proc);
+void RegisterExpressionStaffListsEditor(ExpressionStaffListsProc proc);
+// Register where they are defined: `const ExpressionDesignerRegistration designer(&Run...);`.
+struct ExpressionDesignerRegistration {
+    explicit ExpressionDesignerRegistration(ExpressionDesignerProc proc) { RegisterExpressionDesigner(proc); }
+};
+struct ExpressionStaffListsRegistration {
+    explicit ExpressionStaffListsRegistration(ExpressionStaffListsProc proc) {
+        RegisterExpressionStaffListsEditor(proc);
+    }
+};
 // The staff-list menu at the cursor: every staff (-1), this staff (0), a staff list, or the list shown when the
 // editing of the lists ends with OK; false when nothing was chosen.
 bool RunExpressionStaffListMenu(HWND owner, int16_t& choice);

@@ -31,11 +31,9 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
-#include "Scv/Measures/MeasureHandles.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Selection/MeasureCountDialog.h"
 #include "Scv/Selection/MeasureSelection.h"
-#include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
@@ -46,6 +44,9 @@
 #include <algorithm>
 
 namespace {
+
+MeasureEditFollower measureEditFollower = nullptr;
+MeasureAttributesCommand measureAttributesCommand = nullptr;
 
 // The commands that work on whole measures and ask first when the selection is part of a measure.
 constexpr int kWholeMeasureCommands[] = {12106, 12108, 12122, 16519, 16521, 16522, 16528,
@@ -231,8 +232,8 @@ bool CreateMultimeasureRestsInRegion() {
 
 // The views after the region's measures changed; the Simple Entry caret keeps to a measure that exists.
 void FollowMeasureEdit(const SCVREGION& region, bool deleted) {
-    GetSimpleEntryState().AdjustCaretForRemovedMeasures(
-        region.start.meas, static_cast<int16_t>(region.end.meas - region.start.meas + 1), deleted);
+    if (measureEditFollower)
+        measureEditFollower(region.start.meas, static_cast<int16_t>(region.end.meas - region.start.meas + 1), deleted);
     Notify<PlaybackServices>().MarkMusicChanged(false);
     UpdateScoreViews(ViewUpdateHint::Full);
 }
@@ -265,6 +266,14 @@ const GlobalReset staffStyleConflictBound(
     },
     ResetRound::StartUp);
 } // namespace
+
+void RegisterMeasureEditFollower(MeasureEditFollower follower) {
+    measureEditFollower = follower;
+}
+
+void RegisterMeasureAttributesCommand(MeasureAttributesCommand command) {
+    measureAttributesCommand = command;
+}
 
 int GetStaffStyleConflictMode() {
     return GetStaffStyleConflictState();
@@ -489,7 +498,8 @@ bool EditSelectTool::OnMenuCommand(TM_MENU_DATA* record) {
     case kCmdEditCreateMultimeasureRest:
         return CreateMultimeasureRestsInRegion();
     case kCmdMeasureEditMeasureAttributes:
-        EditSelectedMeasureAttributes();
+        if (measureAttributesCommand)
+            measureAttributesCommand();
         return true;
     case kCmdMeasureEditMultimeasureRest: {
         // The multimeasure-rest edit has no body: its undo step opens and closes empty.

@@ -51,6 +51,23 @@ bool RunRegionCommand(int command);
 // The built-in plug-in kind that a command of the region tools needs (-1 for none).
 int PluginKindOfRegionCommand(int command);
 
+// What the subsystems above the region tools register with them at start-up: the follower of the measures a region
+// command deleted or cleared (the first, their count, whether they were deleted), which keeps the Simple Entry caret
+// on a measure that exists; and the Edit Measure Attributes command of the Measure menu on the selected measures.
+// Without them nothing follows and the command does nothing.
+using MeasureEditFollower = void (*)(int16_t first, int16_t count, bool deleted);
+void RegisterMeasureEditFollower(MeasureEditFollower follower);
+using MeasureAttributesCommand = bool (*)();
+void RegisterMeasureAttributesCommand(MeasureAttributesCommand command);
+struct MeasureEditFollowerRegistration {
+    explicit MeasureEditFollowerRegistration(MeasureEditFollower follower) { RegisterMeasureEditFollower(follower); }
+};
+struct MeasureAttributesCommandRegistration {
+    explicit MeasureAttributesCommandRegistration(MeasureAttributesCommand command) {
+        RegisterMeasureAttributesCommand(command);
+    }
+};
+
 // While the mode is 1 the staff-style assignments refuse new styles (a program option for the process).
 int GetStaffStyleConflictMode();
 void SetStaffStyleConflictMode(int mode);

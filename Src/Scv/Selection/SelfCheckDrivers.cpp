@@ -1,14 +1,9 @@
 #include "Scv/Selection/SelfCheckDrivers.h"
 
-#include "Mensor/Edit/Entr/FrameHolder.h"
-#include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
-#include "Scv/SimpleEntry/SimpleEntry.h"
-#include "Scv/SimpleEntry/SimpleEntryCaretEntry.h"
-#include "Scv/SimpleEntry/SimpleEntryTool.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -16,9 +11,8 @@
 
 namespace {
 
-constexpr int32_t kWholeNote = 4096;
-constexpr int16_t kStaff = 1, kMeasure = 1;
-constexpr int kLayer = 0;
+constexpr int16_t kStaff = 1;
+MeasureFillProc measureFill = nullptr;
 
 } // namespace
 
@@ -42,19 +36,10 @@ bool SimulateExpressionToolClick(int16_t measure, int32_t key) {
 }
 
 void FillMeasureWithNotes(int32_t duration) {
-    SelectToolByID(kCmdSimpleEntryTool);
-    const SimpleEntryPalette kept = GetSimpleEntryPalette();
-    SelectSimpleTool(kCmdSimpleEighthRestTool, false, false, false, true);
-    const int count = duration > 0 ? kWholeNote / duration : 0;
-    for (int i = 0; i < count; ++i) {
-        GFHOLD holder;
-        TGRAF frame;
-        frame.LoadFrame(kStaff, kMeasure, kLayer, {.holder = &holder});
-        if (!InsertSimpleEntry(kStaff, kMeasure, frame, frame.GetEntryCount(), duration, false, false, false, false,
-                               false, false, false))
-            break;
-        frame.SaveFrame(kStaff, kMeasure, kLayer, {.holder = &holder, .tieCheck = TGRAF::kCheckTies});
-    }
-    GetSimpleEntryPalette() = kept;
-    UpdateScoreViews(ViewUpdateHint::Layout);
+    if (measureFill)
+        measureFill(duration);
+}
+
+void RegisterMeasureFill(MeasureFillProc proc) {
+    measureFill = proc;
 }

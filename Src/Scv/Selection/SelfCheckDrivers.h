@@ -11,3 +11,9 @@ bool SimulateExpressionToolClick(int16_t measure, int32_t key);
 // Entry's add-entry step; the palette as it was afterwards and the window redrawn. A duration above a whole note adds
 // nothing.
 void FillMeasureWithNotes(int32_t duration);
+// Simple Entry's fill of that measure, which it registers at start-up; without it the measure stays as it is.
+using MeasureFillProc = void (*)(int32_t duration);
+void RegisterMeasureFill(MeasureFillProc proc);
+struct MeasureFillRegistration {
+    explicit MeasureFillRegistration(MeasureFillProc proc) { RegisterMeasureFill(proc); }
+};

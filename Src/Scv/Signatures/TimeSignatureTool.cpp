@@ -23,7 +23,6 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/RebarBeatObjects.h"
@@ -43,9 +42,6 @@
 #include <vector>
 
 namespace {
-
-TimeSigRebarOptions rebarOptions;
-const GlobalReset rebarOptionsReset([] { rebarOptions = TimeSigRebarOptions{}; });
 
 // Beat-chart spacing modes whose chart follows the time signature.
 constexpr uint16_t kBeatChartModeA = 2, kBeatChartModeB = 6;
@@ -151,10 +147,6 @@ bool PresetShownApart(int preset) {
 
 } // namespace
 
-TimeSigRebarOptions& GetTimeSigRebarOptions() {
-    return rebarOptions;
-}
-
 bool LoadTimeSigMetatool(int key, TimeSig& actual, TimeSig& displayed) {
     METATIMESIG meta;
     if (key <= 0 || key > INT16_MAX || !meta.Load(static_cast<int16_t>(key)))
@@ -185,7 +177,7 @@ bool ChangeTimeSignature(const TimeSig* actual, const TimeSig* displayed, SCVREG
         return false;
     const TimeSig& a = *actual;
     const TimeSig& d = displayed ? *displayed : *actual;
-    const TimeSigRebarOptions& options = rebarOptions;
+    const TimeSigRebarOptions& options = GetTimeSigRebarOptions();
     SCVREGION work = *region;
     MeasureDurationList oldDurations;
     BeatObjectList beatObjects;

@@ -1,22 +1,14 @@
 #pragma once
 // The time signature tool's change of meter: the time signature of measures (or, on a staff whose time signatures
 // are its own, of that staff) stored with its displayed form, the music rebarred to the new measure lengths, the beat
-// charts, the beat staff and the multimeasure rests at the edges brought in line; the dialog change, the presets of
-// the context menu and the rebar options they follow.
+// charts, the beat staff and the multimeasure rests at the edges brought in line (by the rebar options of
+// Scv/MeasureEdits/Rebarring.h); the dialog change and the presets of the context menu.
 
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
-
-// The rebar options that a change of meter follows (the general preferences' values; on, 4 and on until set).
-struct TimeSigRebarOptions {
-    bool rebarWhenTimeSigChanged = true;
-    uint16_t rebarStopFlags = 0x0004;
-    bool rebeamOnRebar = true;
-};
-TimeSigRebarOptions& GetTimeSigRebarOptions();
 
 // The time signature metatool that keeps the last applied change.
 inline constexpr int kLastTimeSigMetatool = 189;

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Selection/EditSelectCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -322,3 +323,10 @@ bool IsSimpleEntryFirstCommand(int32_t command) {
     return in(10057, 10059) || in(10081, 10082) || in(13011, 13024) || in(13050, 13051) || in(14041, 14064) ||
            in(14070, 14094);
 }
+
+namespace {
+// The region tools' measure edits keep the caret on a measure that exists.
+const MeasureEditFollowerRegistration caretFollowsMeasureEdits([](int16_t first, int16_t count, bool deleted) {
+    GetSimpleEntryState().AdjustCaretForRemovedMeasures(first, count, deleted);
+});
+} // namespace

@@ -1,6 +1,4 @@
 #include "Scv/SimpleEntry/SimpleEntryEdits.h"
-#include "Scv/Signatures/ClefChanges.h"
-#include "Scv/Signatures/KeySignatureTool.h"
 #include "Scv/SimpleEntry/SimpleEntryFeedback.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
@@ -38,8 +36,8 @@
 #include "Scv/EditDialogs/ArticulationChooser.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionEntryOperations.h"
+#include "Scv/Edits/SignatureServices.h"
 #include "Scv/Selection/EditSelectCommands.h"
-#include "Scv/Signatures/TimeSignatureTool.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/SimpleEntry/SimpleEntryNoteOps.h"
 #include "Scv/SimpleEntry/SimpleEntryRebeam.h"
@@ -1050,11 +1048,11 @@ bool RunSimpleDialogCommand(int32_t command) {
             currentArticulation = ChooseArticulation(SimpleEditOwner());
         return true;
     case SimpleDialogCommandId::TimeSignature:
-        return atPlace([&] { return EditTimeSigAt(staff, measure, 0); });
+        return atPlace([&] { return Subsystem<SignatureServices>().EditTimeSigAt(staff, measure, 0); });
     case SimpleDialogCommandId::Clef:
-        return atPlace([&] { return AskClefChangeAt(staff, measure, position); });
+        return atPlace([&] { return Subsystem<SignatureServices>().AskClefChangeAt(staff, measure, position); });
     case SimpleDialogCommandId::KeySignature:
-        return atPlace([&] { return EditKeySigOfRun(staff, measure); });
+        return atPlace([&] { return Subsystem<SignatureServices>().EditKeySigOfRun(staff, measure); });
     default:
         return false;
     }

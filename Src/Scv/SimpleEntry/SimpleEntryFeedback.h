@@ -21,6 +21,3 @@ bool PlayEntryFeedback(const TENTRY& entry, int noteIndex, int16_t staff, int16_
 // map; a rest plays nothing.
 void PlaySimpleEntryNotes(const TENTRY& entry, int noteIndex, int16_t staff, int16_t measure,
                           const KeySigInfo* key = nullptr);
-
-// The velocity of the notes played.
-inline constexpr uint8_t kEntryFeedbackVelocity = 80;

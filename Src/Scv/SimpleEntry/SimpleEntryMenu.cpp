@@ -15,6 +15,7 @@
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Win/Prefs/ShortcutTables.h"
 
 #include <string>
@@ -328,3 +329,8 @@ int32_t LookupSimpleShortcut(const TM_KEYDOWN_DATA& key) {
     SVCommandShortcut shortcut{0, key.key, key.ctrl, key.alt, key.shift};
     return CurrentShortcutTable().FindCommandForKey(shortcut, SimpleShortcutKind()) ? shortcut.command : 0;
 }
+
+namespace {
+// The tool manager brings the Simple menu's items up to date here as the menu opens.
+const ToolMenuUpdaterRegistration simpleMenuUpdater(kCmdSimpleEntryTool, {&IsSimpleMenuCommand, &UpdateSimpleMenuItem});
+} // namespace

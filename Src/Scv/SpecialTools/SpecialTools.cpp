@@ -1387,4 +1387,6 @@ namespace {
 const ToolProcedureRegistration specialToolsToolProc(kCmdSpecialToolsTool, kCmdSpecialToolsTool, &SpecialToolsToolProc);
 const ToolProcedureRegistration specialToolsToolProcSubTools(kCmdSpecialEntryPositionTool,
                                                              kCmdSpecialBeamStemAdjustTool, &SpecialToolsToolProc);
+// The sub-tool chosen on the palette.
+const SubToolChoiceRegistration specialToolsSubTool(kCmdSpecialToolsTool, &SetSpecialSubTool);
 } // namespace

@@ -362,6 +362,19 @@ bool TextToolProc(int message, ToolParam param) {
 }
 
 namespace {
-// The tool manager sends the tool's messages here.
+// The text menu: its dialog commands follow the selected blocks, the rest the text defaults and the edited block.
+bool TextToolMenuState(int commandId, bool& enabled, int& checked) {
+    if (TextToolDialogCommandState(commandId, enabled))
+        return true;
+    TextMenuItemState state;
+    if (!GetTextMenuItemState(static_cast<UINT>(commandId), GetTextEditSession(), state, AnyTextBlockSelected()))
+        return false;
+    enabled = state.enabled;
+    checked = state.checked;
+    return true;
+}
+
+// The tool manager sends the tool's messages here, and asks the state of its menu.
 const ToolProcedureRegistration textToolProc(kCmdTextTool, kCmdTextTool, &TextToolProc);
+const ToolMenuStateRegistration textToolMenu(kCmdTextTool, &TextToolMenuState);
 } // namespace

@@ -1,5 +1,7 @@
 #include "Scv/Tools/DragOptions.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
@@ -16,6 +18,11 @@ int32_t nudgeDistance = kDefaultNudgeStep;
 const GlobalReset nudgeReset([] { nudgeDistance = kDefaultNudgeStep; });
 const GlobalReset nudgeBound([] { BindProgramOption(OptionSlot::NudgeStep, OptionEncoding::Int32, &nudgeDistance); },
                              ResetRound::StartUp);
+bool dragKeepsMeasure = false;
+const GlobalReset dragKeepsMeasureReset([] { dragKeepsMeasure = false; });
+const GlobalReset dragKeepsMeasureBound(
+    [] { BindProgramOption(OptionSlot::ExpressionDragKeepsMeasure, OptionEncoding::Flag, &dragKeepsMeasure); },
+    ResetRound::StartUp);
 
 int DragOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
     switch (message) {
@@ -30,6 +37,14 @@ int DragOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
 }
 
 } // namespace
+
+bool IsExpressionReattachEnabled() {
+    return !dragKeepsMeasure && GetCurrentPartId() == SCORE_PART_ID;
+}
+
+void SetExpressionReattachOption(bool on) {
+    dragKeepsMeasure = !on;
+}
 
 int32_t GetNudgeDistance() {
     return nudgeDistance;

@@ -1,13 +1,9 @@
 #include "Scv/Tools/ToolManager.h"
 
-#include "Scv/TextTool/TextTool.h"
-
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/SimpleEntry/SimpleEntryMenu.h"
-#include "Scv/SpecialTools/SpecialTools.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -485,9 +481,10 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             SendToCurrentTool(&ScorvoTool::UpdateMenus, host->MainWindow());
         return true;
     }
-    // The Simple menu follows the Simple Entry options, the selection, the caret and the staff's kind.
-    if (IsSimpleMenuCommand(static_cast<int32_t>(id)))
-        return UpdateSimpleMenuItem(*ui);
+    // The menus their subsystems update themselves: the Simple menu follows the Simple Entry options, the selection,
+    // the caret and the staff's kind.
+    if (bool updated = false; UpdateRegisteredToolMenuItem(*ui, updated))
+        return updated;
     // The measure tool's menu: what its selection allows, and its option's check mark.
     if (ToolOfMenuCommand(id) == kCmdMeasureTool) {
         MeasureTool& tool = GetToolTable().m_MeasureTool;
@@ -527,22 +524,8 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             ui->SetCheck(checked);
         return true;
     }
-    // The text tool's menu shows the state of the text defaults.
-    if (MenuOwner(id) == kCmdTextTool) {
-        if (bool enabled = false; TextToolDialogCommandState(static_cast<int32_t>(id), enabled)) {
-            ui->Enable(enabled);
-            return true;
-        }
-        TextMenuItemState state;
-        if (!GetTextMenuItemState(id, GetTextEditSession(), state, AnyTextBlockSelected()))
-            return false;
-        ui->Enable(state.enabled);
-        if (state.checked >= 0)
-            ui->SetCheck(state.checked);
-        return true;
-    }
     // The menus of the tools whose subsystems answer for them (the repeat, graphics, smart-shape, expression, chord,
-    // lyric and note mover tools): what the tool's state allows, and its check marks. The Graphics menu's attach
+    // lyric, text and note mover tools): what the tool's state allows, and its check marks. The Graphics menu's attach
     // commands belong to the graphics tool.
     if (const int owner = IsGraphicsAttachCommand(id) ? kCmdGraphicsTool : MenuOwner(id); HasToolMenuState(owner)) {
         bool enabled = false;
@@ -612,7 +595,7 @@ void SVScvToolManager::OnSpecialSubToolButton(UINT id) {
         currentSpecialToolId_ = static_cast<int32_t>(id);
         GetCurrentTool().ActivateTool(ToolMode::Normal);
     }
-    SetSpecialSubTool(static_cast<int>(id));
+    ChooseRegisteredSubTool(kCmdSpecialToolsTool, static_cast<int>(id));
     GetCurrentTool().OnToolButtonClick(int16_t{0}, ButtonClickFlag());
     ShowPrompt(static_cast<int>(id));
 }

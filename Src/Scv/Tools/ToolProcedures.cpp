@@ -1,5 +1,6 @@
 #include "Scv/Tools/ToolProcedures.h"
 
+#include "Platform/Mfc/AfxWin.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/GridsAndGuides.h"
@@ -21,6 +22,15 @@ std::map<int, ToolProc>& Procedures() {
 std::map<int, ToolMenuStateProc>& MenuStates() {
     static std::map<int, ToolMenuStateProc> states;
     return states;
+}
+// The menus the subsystems update themselves, and the sub-tool choices they take, by tool.
+std::map<int, ToolMenuUpdater>& MenuUpdaters() {
+    static std::map<int, ToolMenuUpdater> updaters;
+    return updaters;
+}
+std::map<int, SubToolChoiceProc>& SubToolChoices() {
+    static std::map<int, SubToolChoiceProc> choices;
+    return choices;
 }
 } // namespace
 
@@ -55,6 +65,29 @@ bool HasToolMenuState(int toolId) {
 bool ToolMenuItemState(int toolId, int commandId, bool& enabled, int& checked) {
     const auto found = MenuStates().find(toolId);
     return found != MenuStates().end() && found->second && found->second(commandId, enabled, checked);
+}
+
+void RegisterToolMenuUpdater(int toolId, ToolMenuUpdater updater) {
+    MenuUpdaters()[toolId] = updater;
+}
+
+bool UpdateRegisteredToolMenuItem(CCmdUI& ui, bool& updated) {
+    for (const auto& [tool, updater] : MenuUpdaters())
+        if (updater.isItem && updater.update && updater.isItem(static_cast<int32_t>(ui.m_nID))) {
+            updated = updater.update(ui);
+            return true;
+        }
+    return false;
+}
+
+void RegisterSubToolChoice(int toolId, SubToolChoiceProc proc) {
+    SubToolChoices()[toolId] = proc;
+}
+
+void ChooseRegisteredSubTool(int toolId, int subTool) {
+    const auto found = SubToolChoices().find(toolId);
+    if (found != SubToolChoices().end() && found->second)
+        found->second(subTool);
 }
 
 void RegisterChordEditCommands(ToolEditCommandProc proc) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CCmdUI;
+
 // The procedure of the tools first..last (palette button ids), registered by their subsystem; the tool manager sends
 // it the messages of those tools. Registering answers the procedure before; nullptr while none is registered.
 ToolProc RegisterToolProcedure(int firstTool, int lastTool, ToolProc proc);
@@ -31,6 +33,27 @@ bool ToolMenuItemState(int toolId, int commandId, bool& enabled, int& checked);
 // Registers a tool's menu state where it is defined: `const ToolMenuStateRegistration states(kCmd..., &State);`.
 struct ToolMenuStateRegistration {
     ToolMenuStateRegistration(int toolId, ToolMenuStateProc proc) { RegisterToolMenuState(toolId, proc); }
+};
+// A tool menu whose subsystem brings its items up to date itself as the menu opens (the Simple menu, which every Simple
+// Entry tool shares, shows the keys of its commands too): whether a command is an item of it, and the item updated
+// (false when it gives the item no state). Registered for the tool that owns the menu (its palette button's id).
+struct ToolMenuUpdater {
+    bool (*isItem)(int32_t command) = nullptr;
+    bool (*update)(CCmdUI& ui) = nullptr;
+};
+void RegisterToolMenuUpdater(int toolId, ToolMenuUpdater updater);
+// Whether a registered menu holds the command: `updated` is then what its update answered.
+bool UpdateRegisteredToolMenuItem(CCmdUI& ui, bool& updated);
+struct ToolMenuUpdaterRegistration {
+    ToolMenuUpdaterRegistration(int toolId, ToolMenuUpdater updater) { RegisterToolMenuUpdater(toolId, updater); }
+};
+// A tool of sub-tools told which of them was chosen on its palette (the sub-tool's button id), as its subsystem
+// registered for the tool; nothing while it registered none.
+using SubToolChoiceProc = void (*)(int subTool);
+void RegisterSubToolChoice(int toolId, SubToolChoiceProc proc);
+void ChooseRegisteredSubTool(int toolId, int subTool);
+struct SubToolChoiceRegistration {
+    SubToolChoiceRegistration(int toolId, SubToolChoiceProc proc) { RegisterSubToolChoice(toolId, proc); }
 };
 // The pair of commands that chooses whether new graphics attach to measures or to pages.
 constexpr bool IsGraphicsAttachCommand(unsigned id) {

@@ -18,13 +18,11 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Scv/Edits/ScoreManagerServices.h"
+#include "Scv/Edits/StaffSystemServices.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
-#include "Scv/PageLayout/PageLayoutState.h"
-#include "Scv/PageLayout/StaffSystemOperations.h"
 #include "Scv/PlugIns/InternalPlugins.h"
-#include "Scv/ScoreManager/ScoreManagerController.h"
-#include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/Text/TitlePageTexts.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Wizards/SetupWizard.h"
@@ -56,27 +54,26 @@ int16_t CountChosenInstruments(const std::vector<int32_t>& ids) {
 
 std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids) {
     std::vector<std::u16string> failed;
-    ScoreManagerController* controller = GetScoreManagerController();
+    ScoreManagerServices& manager = Notify<ScoreManagerServices>();
+    const bool available = manager.IsAvailable();
     int blanks = 0;
-    for (size_t i = 0; i < ids.size() && controller; ++i) {
+    for (size_t i = 0; i < ids.size() && available; ++i) {
         if (ids[i] < 0) {
             ++blanks;
             continue;
         }
-        AddInstrumentRequest request;
-        request.instrumentId = ids[i];
         // Each blank staff before the instrument adds the group separation above it.
-        request.distanceAdjustment = blanks * GetDocOptions().groupStaffSeparation;
+        const int32_t distanceAdjustment = blanks * GetDocOptions().groupStaffSeparation;
         blanks = 0;
-        if (controller->Instruments().AddInstrument(request) == 0) {
+        if (!manager.AddInstrument(ids[i], distanceAdjustment)) {
             const SVInstrumentData* instrument = GetInstrumentDatabase()->GetInstrument(ids[i]);
             // An instrument the database does not know is named by its number.
             failed.push_back(instrument ? std::u16string(MakeListItemText(instrument->instrumentName).GetText())
                                         : std::u16string(ScvUString(std::to_string(ids[i]).c_str()).GetText()));
         }
     }
-    if (controller)
-        controller->OnDocumentChanged(0, false);
+    if (available)
+        manager.DocumentChanged();
     if (!failed.empty()) {
         std::u16string names;
         for (const std::u16string& name : failed)
@@ -110,7 +107,8 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
         StoreScorePageFormat(f);
     }
     SaveDocumentOptions();
-    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, 1, kThroughLastPage, true);
+    Subsystem<StaffSystemServices>().RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, 1,
+                                                   kThroughLastPage, true);
     if (choice.PartsChoice().changed &&
         papers.GetPageSize(choice.PartsChoice().entry, choice.PartsChoice().landscape, paper)) {
         // The parts keep equal margins left and right.
@@ -202,8 +200,8 @@ void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
     if (!full)
         return;
     const int order = sheet.instrumentsPage.scoreOrder;
-    if (ScoreManagerController* controller = GetScoreManagerController()) {
-        controller->Instruments().SelectScoreOrder(order, false);
+    if (ScoreManagerServices& manager = Notify<ScoreManagerServices>(); manager.IsAvailable()) {
+        manager.SelectScoreOrder(order);
     } else {
         GetDocOptions().scoreOrderChoice = static_cast<int16_t>(order);
         SaveDocumentOptions();
@@ -224,6 +222,5 @@ void MakeDocumentFromWizard(const SetupWizardDialog& sheet) {
     UpdateLayout(false, 1, kToLastPage, true, true);
     SetGroupStaffLists();
     UpdateScoreViews(ViewUpdateHint::Full);
-    if (ScoreManagerController* controller = GetScoreManagerController())
-        controller->OnDocumentChanged(0, false);
+    Notify<ScoreManagerServices>().DocumentChanged();
 }

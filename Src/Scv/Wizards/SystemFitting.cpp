@@ -1,6 +1,7 @@
 #include "Scv/Wizards/SystemFitting.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -8,8 +9,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
-#include "Scv/PageLayout/PageLayoutState.h"
-#include "Scv/PageLayout/StaffSystemOperations.h"
+#include "Scv/Edits/StaffSystemServices.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <cstdlib>
@@ -56,7 +56,8 @@ bool RaiseFirstSystemMargin(int16_t page) {
         return false;
     format.firstSysTop = static_cast<int16_t>(format.firstSysTop + kRaiseStep);
     StoreScorePageFormat(format);
-    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page, kThroughLastPage, false);
+    Subsystem<StaffSystemServices>().RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page,
+                                                   kThroughLastPage, false);
     return true;
 }
 
@@ -66,7 +67,8 @@ bool ReduceSystemScaling(int16_t page) {
     // One percent smaller, on a grid of quarter units.
     format.staffHeight = static_cast<int16_t>(RoundHalfAway(RoundHalfAway(format.staffHeight * 4.0 * 99 / 100) / 4.0));
     StoreScorePageFormat(format);
-    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page, kThroughLastPage, false);
+    Subsystem<StaffSystemServices>().RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page,
+                                                   kThroughLastPage, false);
     return format.sysPercent <= kLowestScaling;
 }
 
@@ -130,7 +132,8 @@ bool FitPage(int16_t& page, bool checkOnly) {
     LayoutPageFormat format = GetScorePageFormat();
     format.sysDistance = 0;
     StoreScorePageFormat(format);
-    RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page, kThroughLastPage, false);
+    Subsystem<StaffSystemServices>().RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, page,
+                                                   kThroughLastPage, false);
     RelayoutFrom(page);
     spec.Load(page);
     const int32_t measured = SystemsHeight(spec, page, true, hasNext);
@@ -164,7 +167,7 @@ void FitSystems() {
     if (!stepped)
         return;
     RelayoutFrom(page);
-    SpaceSystemsEvenly(0, 0, 0, true, true, true, false);
+    Subsystem<StaffSystemServices>().SpaceSystemsEvenly(0, 0, 0, true, true, true, false);
     SaveDocumentOptions();
     UpdateScoreViews(ViewUpdateHint::Full);
 }

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -14,10 +15,9 @@
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/SignatureServices.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Pickup.h"
-#include "Scv/Signatures/KeySignatureTool.h"
-#include "Scv/Signatures/TimeSignatureTool.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Views/SignaturePreview.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -156,7 +156,7 @@ void WizardTimeSig::ApplyToDocument() {
         options.abbreviateCommonTime = options.abbreviateCutTime = 1;
     Resolve();
     SCVREGION region = WholeDocumentRegion();
-    ChangeTimeSignature(&timeSig, &displayed, &region);
+    Subsystem<SignatureServices>().ChangeTimeSignature(&timeSig, &displayed, &region);
 }
 
 void WizardTimeSig::AttachButtons(HWND page) {
@@ -213,7 +213,7 @@ void WizardKeySig::ApplyToDocument() const {
         return;
     const auto last = static_cast<int16_t>(MSPEC::CountMeasures());
     if (last >= 1)
-        ApplyKeySignature(key, 1, last, false, false, 0, 0, true);
+        Subsystem<SignatureServices>().ApplyKeySignature(key, 1, last, false, false, 0, 0, true);
 }
 
 void WizardPickup::ApplyToDocument() const {

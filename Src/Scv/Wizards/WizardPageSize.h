@@ -4,7 +4,7 @@
 // which the paper orientation buttons cannot turn), and what the user chose and whether it differs from the
 // document's.
 
-#include "Scv/PageLayout/PageSizes.h"
+#include "Scv/Dialogs/PageSizes.h"
 
 #include <cstdint>
 

@@ -40,6 +40,7 @@
 #include "Scv/Expressions/ExpressionToolHelpers.h"
 #include "Scv/ScoreDialogs/ExprSelectDialog.h"
 #include "Scv/Tools/BaseLineWindow.h"
+#include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Views/PageView.h"

@@ -7,8 +7,8 @@
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 

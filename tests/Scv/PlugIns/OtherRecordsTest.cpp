@@ -10,8 +10,8 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/PlaybackRoute.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <cstring>

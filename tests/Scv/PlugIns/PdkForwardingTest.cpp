@@ -2,8 +2,8 @@
 // name with the caller's arguments and hands back the program's answer, not the default it has without a host.
 
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/Printing/PrintSettings.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"

@@ -2,7 +2,7 @@
 // step: onto new staves below the score's or onto the staves the caller names, each part as its mode says.
 
 #include "Scv/Midi/RytmexMidiFile.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Undo/EditTransactions.h"

@@ -7,7 +7,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/ScoreDialogs/SelectDialog.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "support/Mensor/ScoreBuilder.h"

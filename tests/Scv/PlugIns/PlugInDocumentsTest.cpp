@@ -4,7 +4,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Platform/Win32/PathHelper.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "support/Mensor/File/ScoreRecords.h"
 

@@ -5,7 +5,7 @@
 #include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/PictureBytes.h"
 #include "support/ScratchFolder.h"

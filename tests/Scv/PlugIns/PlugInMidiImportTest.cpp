@@ -1,7 +1,7 @@
 // A Standard MIDI File imported by a plug-in into a region of the document: the region's staves take the file's
 // parts from the region's first measure, the music ends with its last measure, and what lies outside stays.
 
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 

@@ -3,7 +3,7 @@
 // staff-measure to another by the note mover, or only the notes a plug-in picked.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/PlugInRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
 

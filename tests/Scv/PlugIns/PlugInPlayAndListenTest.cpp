@@ -7,7 +7,7 @@
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Mfc/Dialogs.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Win/Shell/ProgramFixture.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"

@@ -6,7 +6,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Platform/Win32/Utf8Utf16.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Printing/PrintSettings.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"

@@ -3,7 +3,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Scv/Midi/MidiNoteNames.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 

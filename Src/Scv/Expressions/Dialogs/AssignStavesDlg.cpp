@@ -8,6 +8,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Expressions/Dialogs/StaffListRows.h"
+#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 #include "Scv/ScoreDialogs/LinkedPartsTables.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -205,3 +206,8 @@ bool EditExpressionStaffLists(HWND parent, int16_t& choice) {
     choice = static_cast<int16_t>(list);
     return true;
 }
+
+namespace {
+// The expression select dialog opens it from here.
+const ExpressionStaffListsRegistration staffListsRegistration(&EditExpressionStaffLists);
+} // namespace

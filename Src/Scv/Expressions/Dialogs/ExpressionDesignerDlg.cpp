@@ -5,6 +5,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 
 #include <iterator>
 
@@ -132,3 +133,8 @@ bool RunExpressionDesigner(HWND parent, TextExpression& text, ShapeExpression& s
     sheet.GetDefinitions(text, shape, isText);
     return true;
 }
+
+namespace {
+// The expression select dialog opens it from here.
+const ExpressionDesignerRegistration designerRegistration(&RunExpressionDesigner);
+} // namespace

@@ -3,7 +3,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Platform/Mfc/AfxWin.h"
-#include "Scv/PageLayout/PageFormatDialogs.h"
+#include "Scv/Printing/PaperSizeWarning.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/ExportGuard.h"
 #include "Scv/Edits/ScvRegion.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 // Menu commands and printing for plug-ins: a command of the program's menus run as if the user had chosen it.
 
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/Exports/PlugInPrintServices.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
-#include "Scv/Printing/PrintSettings.h"
-#include "Scv/Printing/Printing.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
 #include "Scv/Win/Shell/DocTemplate.h"
@@ -89,49 +89,17 @@ SX_EXPORT int16_t SX_ExecuteMenuItem(int32_t command, uint32_t) {
     return GuardExport("SX_ExecuteMenuItem", int16_t{0}, [&] { return ExecuteMenuItem(command); });
 }
 
-// Printing for plug-ins: the program's print settings in the plug-in form, and documents printed from their first
-// score view with the caller's settings for the job.
-
-namespace {
-
-CScorvoView* FirstViewOf(int16_t document) {
-    SVScorvoApp* app = GetScorvoApp();
-    SVScvMultiDocTemplate* docTemplate = app ? app->GetDocTemplate() : nullptr;
-    if (!docTemplate)
-        return nullptr;
-    for (CDocument* each : docTemplate->Documents())
-        for (CView* view : each->Views())
-            if (auto* score = dynamic_cast<CScorvoView*>(view); score && score->GetDocumentKey() == document)
-                return score;
-    return nullptr;
-}
-
-// Prints the document's first view; -1 when it has none, 0 when the job was stopped, 1 printed.
-int16_t PrintFromView(int16_t document, const PluginPrintSettings* settings) {
-    CScorvoView* view = FirstViewOf(document);
-    if (!view)
-        return -1;
-    GetCurrentTool().DeactivateTool(ToolMode::Temporary);
-    PrintSettingsRecord job = GetPrintSettings();
-    if (settings)
-        job.LoadFromPlugin(*settings);
-    PrintDocument(&job, PrintMode::Print, nullptr, view);
-    GetCurrentTool().ActivateTool(ToolMode::Temporary);
-    return GetPrintJob().aborted ? 0 : 1;
-}
-
-} // namespace
+// Printing for plug-ins, as the program's printing answers it (PlugInPrintServices.h).
 
 SX_EXPORT int32_t SX_GetPrintSettings(PluginPrintSettings* settings, uint32_t) {
     if (!settings)
         return 0;
-    GetPrintSettings().StoreToPlugin(*settings);
-    return GetPrintSettings().tileOverlap;
+    return Subsystem<PlugInPrintServices>().StorePrintSettings(*settings);
 }
 
 SX_EXPORT int16_t SX_PrintDocument(int16_t document, const PluginPrintSettings* settings, uint32_t) {
     return GuardExport("SX_PrintDocument", int16_t{0}, [&]() -> int16_t {
-        const int16_t printed = PrintFromView(document, settings);
+        const int16_t printed = Subsystem<PlugInPrintServices>().PrintFromView(document, settings);
         return printed > 0 ? 1 : 0;
     });
 }
@@ -144,7 +112,7 @@ SX_EXPORT void SX_PrintDocuments(const int16_t* documents, int16_t count, const 
                                  uint32_t) {
     GuardExport("SX_PrintDocuments", 0, [&] {
         for (int i = 0; documents && i < count; ++i)
-            PrintFromView(documents[i], settings);
+            Subsystem<PlugInPrintServices>().PrintFromView(documents[i], settings);
         return 0;
     });
 }

@@ -16,10 +16,11 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/PlugIns/Host/OpenScoreViews.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Shell/MainFrm.h"
@@ -27,7 +28,6 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
-#include "Scv/Wizards/PracticeParts.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,8 +9,8 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/HandleRegistry.h"
 #include "Scv/Edits/MassEditState.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 
 #include <cstring>
 #include <memory>

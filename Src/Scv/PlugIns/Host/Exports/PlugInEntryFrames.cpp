@@ -10,9 +10,9 @@
 #include "Platform/Win32/ExportGuard.h"
 #include "Platform/Win32/GlobalMemory.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInArrays.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/PlugInRecords.h"
 
 #include <algorithm>

@@ -9,10 +9,10 @@
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Output/OffscreenBitmap.h"
 #include "Platform/Win32/ExportGuard.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/Host/PlugInPaths.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
+#include "Scv/PlugIns/PlugInApi.h"
 
 #include <cstring>
 #include <memory>

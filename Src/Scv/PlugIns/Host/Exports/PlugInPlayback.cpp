@@ -16,10 +16,10 @@
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/MidiNameDocuments.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
+#include "Scv/PlugIns/Host/Exports/ScorePlayServices.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/PlugInProtocol.h"
-#include "Scv/Win/Shell/PlaybackMenu/PlayCommand.h"
 
 #include <algorithm>
 #include <cstring>
@@ -212,7 +212,8 @@ SX_EXPORT void SX_Playback(int16_t startMeasure, int16_t endMeasure, int16_t sta
         PlugInExportFrame frame(false);
         // The end measure is played whole: the music stops where the measure after it begins.
         const int16_t stopBefore = endMeasure > 0 ? static_cast<int16_t>(endMeasure + 1) : int16_t{0};
-        PlayScoreModal(staff, startMeasure, stopBefore, static_cast<uint16_t>(list), false);
+        Subsystem<ScorePlayServices>().PlayScoreModal(staff, startMeasure, stopBefore, static_cast<uint16_t>(list),
+                                                      false);
         return true;
     });
 }

@@ -16,8 +16,8 @@
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/Midi/MidiNoteNames.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <cctype>

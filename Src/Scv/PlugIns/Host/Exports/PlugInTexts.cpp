@@ -18,8 +18,8 @@
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
-#include "Scv/PlugIns/Host/PlugInApi.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/PlugInApi.h"
 
 #include <cmath>
 #include <cstring>

@@ -14,8 +14,8 @@
 #include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/PlugIns/Host/Records/RecordCodes.h"
-#include "Scv/Signatures/TimeSignatureTool.h"
 
 #include <cstring>
 

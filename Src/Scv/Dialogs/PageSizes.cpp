@@ -1,4 +1,4 @@
-#include "Scv/PageLayout/PageSizes.h"
+#include "Scv/Dialogs/PageSizes.h"
 
 #include "Mensor/Util/DataFiles.h"
 #include "Mensor/Util/LibraryStringIds.h"

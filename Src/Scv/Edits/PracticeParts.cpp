@@ -1,7 +1,7 @@
-#include "Scv/Wizards/PracticeParts.h"
+#include "Scv/Edits/PracticeParts.h"
 
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
-#include "Scv/Wizards/PracticeFileSettings.h"
+#include "Scv/Edits/PracticeFileSettings.h"
 
 std::vector<int16_t> GetPracticePartIds() {
     TKPFileSettings settings;

@@ -1,4 +1,4 @@
-#include "Scv/Wizards/PracticeFileSettings.h"
+#include "Scv/Edits/PracticeFileSettings.h"
 
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"

@@ -3,7 +3,7 @@
 // print setting comes back as it was.
 
 #include "CppUnitLiteFramework/TestHarness.h"
-#include "Scv/PageLayout/PageFormatDialogs.h"
+#include "Scv/Printing/PaperSizeWarning.h"
 #include "Scv/Printing/PrintSettings.h"
 
 namespace {

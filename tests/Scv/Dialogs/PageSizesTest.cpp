@@ -1,7 +1,7 @@
 // The paper sizes of the page size dialogs, read from the configuration file: the values of its lines, the section
 // in file order, landscape, the entry that matches a size, and the user's file copied from the factory copy.
 
-#include "Scv/PageLayout/PageSizes.h"
+#include "Scv/Dialogs/PageSizes.h"
 
 #include "Mensor/Util/DataFiles.h"
 #include "Mensor/Util/ProgramFolders.h"

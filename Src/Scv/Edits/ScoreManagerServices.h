@@ -1,0 +1,20 @@
+#pragma once
+// What the setup wizard asks of the Score Manager (Scv/ScoreManager), which registers its answers at start-up
+// (Mensor/File/Stores/SubsystemRegistry.h): instruments of the database added to the score, the score order chosen,
+// and the manager told that the document changed. Without them the manager is not there (IsAvailable false).
+
+#include <cstdint>
+
+class ScoreManagerServices {
+public:
+    virtual ~ScoreManagerServices() = default;
+    // Whether the Score Manager's model is there to take the calls below.
+    virtual bool IsAvailable() { return false; }
+    // The instrument of the database added after the last staff, the distance above it moved by distanceAdjustment;
+    // false when it could not be added.
+    virtual bool AddInstrument(int32_t /*instrumentId*/, int32_t /*distanceAdjustment*/) { return false; }
+    // The score order (an index of the database's orders) chosen for the instrument list.
+    virtual void SelectScoreOrder(int /*order*/) {}
+    // The document the manager shows changed as a whole.
+    virtual void DocumentChanged() {}
+};
