@@ -39,7 +39,14 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
         unload();
         return true;
     }
+    bool anyInstrument = false;
+    for (int16_t other = 0; other < kInstrumentSlotCount; ++other)
+        anyInstrument = anyInstrument || !host_->GetInstrumentPluginName(other).empty();
     if (host_->LoadInstrumentPlugin(slot, name)) {
+        if (!anyInstrument && !host_->IsPlaybackOn()) {
+            SetPlaybackSystem(true, true);
+            SavePlaybackFlag(true);
+        }
         if (const std::string loaded = host_->GetInstrumentPluginName(slot); !loaded.empty()) {
             UpdateSlotRoutes(slot, Utf8ToUtf16(loaded), host_->IsSoftSynthSlot(slot));
             RefreshScoreManagerTree();
@@ -301,6 +308,8 @@ void SVVSTAUSetupDialog::UpdateControls() {
         if (live_)
             ShowClip(window_, VirtualInstrumentSetupDialogId::SlotClip(i), m.slotClipped[i]);
     }
+    CheckDlgButton(window_, VirtualInstrumentSetupDialogId::kPlaybackSwitch,
+                   m.playbackOn ? BST_CHECKED : BST_UNCHECKED);
     for (int a = 0; a < kAuxSlotCount; ++a) {
         SelectByText(window_, VirtualInstrumentSetupDialogId::AuxPopup(a), m.auxName[a]);
         CheckDlgButton(window_, VirtualInstrumentSetupDialogId::AuxSwitch(a),
@@ -335,6 +344,7 @@ void SVVSTAUSetupDialog::InstrumentChoiceChanged(int16_t i) {
         model_.instrumentName[i] = none_;
         glue_->ChooseInstrument(i, 1, none_);
     }
+    ShowPlaybackSwitch();
     UpdateEditButtons();
 }
 
@@ -351,6 +361,24 @@ void SVVSTAUSetupDialog::EffectChoiceChanged(int16_t i, bool aux) {
         shown = none_;
     }
     UpdateEditButtons();
+}
+
+// The switch is one edit step of the score: undo plays it through the other system again.
+void SVVSTAUSetupDialog::PlaybackSwitchClicked() {
+    const bool on = IsDlgButtonChecked(window_, VirtualInstrumentSetupDialogId::kPlaybackSwitch) == BST_CHECKED;
+    VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
+    if (host && on != host->IsPlaybackOn()) {
+        SetPlaybackSystem(on, true);
+        SavePlaybackFlag(host->IsPlaybackOn(), true);
+    }
+    ShowPlaybackSwitch();
+}
+
+void SVVSTAUSetupDialog::ShowPlaybackSwitch() {
+    const VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
+    model_.playbackOn = host && host->IsPlaybackOn();
+    CheckDlgButton(window_, VirtualInstrumentSetupDialogId::kPlaybackSwitch,
+                   model_.playbackOn ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SVVSTAUSetupDialog::SliderMoved(HWND slider, int code) {
@@ -408,6 +436,10 @@ bool SVVSTAUSetupDialog::Command(int id, int code) {
             glue_->SetAuxSwitch(a, IsDlgButtonChecked(window_, id) == BST_CHECKED);
         else
             continue;
+        return true;
+    }
+    if (id == VirtualInstrumentSetupDialogId::kPlaybackSwitch) {
+        PlaybackSwitchClicked();
         return true;
     }
     if (id == VirtualInstrumentSetupDialogId::kMasterClip) {

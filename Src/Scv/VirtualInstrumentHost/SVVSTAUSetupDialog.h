@@ -51,6 +51,8 @@ inline constexpr int kMasterSlider = 76;
 inline constexpr int kMasterText = 77;
 inline constexpr int kMasterClip = 78;
 inline constexpr int kNoInstrumentText = 79;
+// The score plays through the virtual instruments (checked) or the MIDI ports.
+inline constexpr int kPlaybackSwitch = 80;
 } // namespace VirtualInstrumentSetupDialogId
 
 // Between the dialog and the host: the choices and edits of the dialog as host operations.
@@ -58,7 +60,8 @@ class VSTAUSetupGlue {
 public:
     explicit VSTAUSetupGlue(VirtualInstrumentHost* host) : host_(host) {}
     virtual ~VSTAUSetupGlue() { host_ = nullptr; }
-    // Item 1 is the none entry.
+    // Item 1 is the none entry. The first instrument of an empty set-up switches playback through the virtual
+    // instruments on: it was chosen to be heard.
     virtual bool ChooseInstrument(int16_t slot, int item, const std::string& name);
     virtual bool ChooseEffect(int16_t slot, int item, const std::string& name);
     virtual bool ChooseAux(int16_t aux, int item, const std::string& name);
@@ -114,6 +117,8 @@ private:
     void UpdateEditButtons();
     void InstrumentChoiceChanged(int16_t slot);
     void EffectChoiceChanged(int16_t slot, bool aux);
+    void PlaybackSwitchClicked();
+    void ShowPlaybackSwitch();
     // The host's clip flags, read as they change while the music plays.
     void FollowClips();
 

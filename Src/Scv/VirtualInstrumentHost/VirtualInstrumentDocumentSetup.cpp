@@ -32,8 +32,8 @@ bool LoadIncident(int16_t tag, uint16_t cmper, Incident& incident) {
     return LoadOtherInci(tag, cmper, 0, incident.bytes);
 }
 
-void SaveIncident(int16_t tag, uint16_t cmper, const Incident& incident) {
-    const KeptEdit edit(LibraryString::ChangeCaption);
+void SaveIncident(int16_t tag, uint16_t cmper, const Incident& incident, int caption = LibraryString::ChangeCaption) {
+    const KeptEdit edit(caption);
     SaveOtherInci(tag, cmper, 0, incident.bytes);
 }
 
@@ -116,8 +116,9 @@ bool LoadPlaybackFlag() {
     return LoadIncident(OtherTag::VirtualInstrumentPlayback, kMasterCmper, incident) && IncidentWord(incident) != 0;
 }
 
-void SavePlaybackFlag(bool on) {
-    SaveIncident(OtherTag::VirtualInstrumentPlayback, kMasterCmper, WordIncident(on));
+void SavePlaybackFlag(bool on, bool asStep) {
+    SaveIncident(OtherTag::VirtualInstrumentPlayback, kMasterCmper, WordIncident(on),
+                 asStep ? LibraryString::VirtualInstrumentSetupCaption : LibraryString::ChangeCaption);
 }
 
 float LoadSlotGain(int16_t slot) {
@@ -354,4 +355,62 @@ void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupR
             record.auxState[aux].HasData())
             host.SetAuxEffectState(aux, record.auxState[aux]);
     }
+}
+
+namespace {
+
+// The stored flag of open document n, read with n current for the moment.
+bool StoredPlaybackFlag(int16_t document) {
+    const int16_t current = GetCurrentDocumentNumber();
+    if (document == current)
+        return LoadPlaybackFlag();
+    if (SetCurrentDocument(document) < 0 || GetCurrentDocumentNumber() != document)
+        return false;
+    const bool on = LoadPlaybackFlag();
+    SetCurrentDocument(current);
+    return on;
+}
+
+bool IsOpenDocument(int16_t document) {
+    EDOCREC record;
+    return document > 0 && GetDocumentRecord(record, document) && record.inUse;
+}
+
+} // namespace
+
+bool IsDocumentPlaybackOn(int16_t document) {
+    if (!IsOpenDocument(document))
+        return false;
+    // The document the host holds plays as the host does until its set-up is captured.
+    const VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+    if (host && host->loadedDocument == document)
+        return host->IsPlaybackOn();
+    const auto found = Setups().find(document);
+    if (found == Setups().end() || found->second.notLoaded)
+        return StoredPlaybackFlag(document);
+    return found->second.playbackOn != 0;
+}
+
+bool ReadDocumentPlaybackFlag(int16_t document) {
+    return IsOpenDocument(document) && StoredPlaybackFlag(document);
+}
+
+bool IsCurrentDocumentPlaybackOn() {
+    return IsDocumentPlaybackOn(GetCurrentDocumentNumber());
+}
+
+bool ReadCurrentDocumentPlaybackFlag() {
+    return ReadDocumentPlaybackFlag(GetCurrentDocumentNumber());
+}
+
+void ReloadSetupAfterUndo() {
+    const int16_t document = GetCurrentDocumentNumber();
+    if (!IsOpenDocument(document))
+        return;
+    VirtualInstrumentSetupRecord& record = DocumentSetup(document);
+    record.notLoaded = 1;
+    LoadSetupIfNeeded(record);
+    VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+    if (host && host->loadedDocument == document)
+        host->SetupReloaded(record.playbackOn != 0);
 }

@@ -27,7 +27,8 @@ struct VirtualInstrumentSetupRecord {
 // Records of the current document. A missing gain is unity, a missing flag off, an identity stored with another
 // length than its record's empty.
 bool LoadPlaybackFlag();
-void SavePlaybackFlag(bool on);
+// With asStep the flag is one edit step of its own (the user's switch), which undo takes back.
+void SavePlaybackFlag(bool on, bool asStep = false);
 float LoadSlotGain(int16_t slot);
 void SaveSlotGain(int16_t slot, float gain);
 float LoadMasterGain();
@@ -61,3 +62,13 @@ void CaptureSetup(VirtualInstrumentHost& host);
 // The same for the document the host holds, whichever is current: before that document is saved or left.
 void CaptureLoadedSetup();
 void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupRecord& record);
+
+// Whether open document n plays through the virtual instruments: its set-up's flag, or the stored record while
+// the set-up is not loaded; false for a document that is not open. The Read forms always read the stored record.
+bool IsDocumentPlaybackOn(int16_t document);
+bool ReadDocumentPlaybackFlag(int16_t document);
+bool IsCurrentDocumentPlaybackOn();
+bool ReadCurrentDocumentPlaybackFlag();
+// After undo or redo: the current document's set-up read again from its records; the host holding the document
+// takes its playback flag.
+void ReloadSetupAfterUndo();

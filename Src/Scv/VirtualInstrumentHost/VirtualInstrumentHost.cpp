@@ -6,6 +6,8 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Tutorio/kvINIFile.h"
 
@@ -323,6 +325,28 @@ bool HostLoadEffectById(int16_t slot, int32_t id) {
 }
 bool HostLoadAuxEffectById(int16_t aux, int32_t id) {
     return theHost && theHost->LoadAuxEffectById(aux, id);
+}
+
+void SetPlaybackSystem(bool on, bool interactive) {
+    // The mixer and the Score Manager that follow the switch may ask for it again.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    const bool wasOn = IsVirtualPlaybackOn();
+    if (theHost) {
+        theHost->SetPlaybackOn(on, interactive);
+        if (Mixer* mixer = GetMixer())
+            mixer->OnMasterReverbChanged();
+        if (theHost->reloadAccepted || interactive) {
+            RefreshScoreManager();
+            theHost->reloadAccepted = 0;
+        }
+    }
+    if (interactive && IsVirtualPlaybackOn() != wasOn)
+        RefreshScoreManagerTable();
+    SyncMasterVolume();
+    running = false;
 }
 
 void DocumentClosing(int16_t document) {

@@ -2,10 +2,12 @@
 // records giving unity gains and switches off, and identities of another length read as empty.
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "support/Mensor/File/ScoreRecords.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,35 @@ TEST_F(DocumentSetup, DamagedStatesAreRefused) {
     ControlValues back;
     ASSERT_TRUE(ReadControlState(written, back));
     EXPECT_EQ(back, values);
+}
+
+// The flag that the score plays through the virtual instruments: the stored record while the set-up is not loaded,
+// the loaded set-up's own flag afterwards, and the stored one again once undo has read the set-up anew.
+TEST_F(DocumentSetup, ThePlaybackFlagOfAnOpenDocument) {
+    const int16_t current = GetCurrentDocumentNumber();
+    EXPECT_FALSE(IsCurrentDocumentPlaybackOn()) << "no 'VI' record: playback off";
+    SavePlaybackFlag(true, true);
+    EXPECT_TRUE(ReadCurrentDocumentPlaybackFlag());
+    EXPECT_TRUE(IsCurrentDocumentPlaybackOn()) << "the set-up is not loaded: the record answers";
+
+    VirtualInstrumentSetupRecord& loaded = ::DocumentSetup(current);
+    loaded.notLoaded = 0;
+    loaded.playbackOn = 0;
+    EXPECT_FALSE(IsDocumentPlaybackOn(current)) << "the loaded set-up answers";
+    EXPECT_TRUE(ReadDocumentPlaybackFlag(current)) << "the record is read all the same";
+    ReloadSetupAfterUndo();
+    EXPECT_TRUE(IsDocumentPlaybackOn(current));
+
+    // The switch was an edit step of its own: undone, the score plays through the MIDI ports again.
+    UndoStep();
+    EXPECT_FALSE(ReadCurrentDocumentPlaybackFlag());
+    ReloadSetupAfterUndo();
+    EXPECT_FALSE(IsCurrentDocumentPlaybackOn());
+
+    for (int16_t closed : {int16_t(0), int16_t(-1), int16_t(current + 40)}) {
+        EXPECT_FALSE(IsDocumentPlaybackOn(closed)) << closed;
+        EXPECT_FALSE(ReadDocumentPlaybackFlag(closed)) << closed;
+    }
 }
 
 } // namespace
