@@ -16,6 +16,7 @@
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <string>
@@ -506,7 +507,8 @@ bool RefreshIfOpen() {
         ShowWindow(dialog.Window(), SW_HIDE);
         return false;
     }
-    dialog.SetPendingGlue(std::make_unique<VSTAUSetupGlue>(&HostForCurrentDocument()));
+    HostForCurrentDocument();
+    dialog.SetPendingGlue(std::make_unique<VSTGUIHandlers>());
     dialog.AttachGlueAndRefresh();
     return true;
 }
@@ -529,7 +531,8 @@ bool ShowVirtualInstrumentSetupDialog(HWND owner) {
         return false;
     SVVSTAUSetupDialog& dialog = GetSetupDialog();
     // The host follows the current document: its stored set-up is loaded when it is not the one the host holds.
-    dialog.SetPendingGlue(std::make_unique<VSTAUSetupGlue>(&HostForCurrentDocument()));
+    HostForCurrentDocument();
+    dialog.SetPendingGlue(std::make_unique<VSTGUIHandlers>());
     if (!dialog.Window()) {
         if (!dialog.Create(owner))
             return false;
