@@ -1,11 +1,14 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Util/Alerts.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
+#include "Scv/Midi/PlaybackSystemServices.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
@@ -260,7 +263,7 @@ bool IsVirtualPlaybackOn() {
 }
 
 int GetPlaybackSystemId() {
-    return IsVirtualPlaybackOn() ? 4 : 5;
+    return IsVirtualPlaybackOn() ? kVirtualInstrumentPlaybackSystem : kMidiPortPlaybackSystem;
 }
 
 void SetSlotInstrumentChanged(int16_t slot, uint8_t flag) {
@@ -387,3 +390,19 @@ AudioThreadContextSuspend::~AudioThreadContextSuspend() {
     if (wasRunning && theHost)
         theHost->ResumeAudioThread();
 }
+
+namespace {
+
+// The plug-in interface asks for the playback system and switches it through the host.
+void RegisterPlaybackSystem() {
+    struct Answers : PlaybackSystemServices {
+        int PlaybackSystemId() override { return GetPlaybackSystemId(); }
+        void SetPlaybackSystem(bool on, bool interactive) override { ::SetPlaybackSystem(on, interactive); }
+    };
+    static Answers answers;
+    RegisterSubsystem<PlaybackSystemServices>(&answers);
+}
+
+const GlobalReset playbackSystemRegistered(RegisterPlaybackSystem, ResetRound::StartUp);
+
+} // namespace
