@@ -60,6 +60,14 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
     return false;
 }
 
+void VSTAUSetupGlue::UnloadInstrumentAndRoutes(int16_t slot) {
+    if (!host_)
+        return;
+    host_->UnloadInstrument(slot);
+    if (host_->IsPlaybackOn())
+        DeleteSlotRoutes(slot);
+}
+
 bool VSTAUSetupGlue::ChooseEffect(int16_t slot, int item, const std::string& name) {
     if (!host_)
         return false;
@@ -248,6 +256,21 @@ void SVVSTAUSetupDialog::ShowMasterClip(bool clipped) {
         return;
     model_.masterClipped = clipped;
     ShowClip(window_, VirtualInstrumentSetupDialogId::kMasterClip, clipped);
+}
+
+void SVVSTAUSetupDialog::SetMasterGainFromOutside(float gain) {
+    if (!glue_) {
+        if (VirtualInstrumentHost* host = GetVirtualInstrumentHost())
+            host->SetMasterGain(gain);
+        return;
+    }
+    model_.masterGain = gain;
+    if (window_)
+        ShowGain(window_, VirtualInstrumentSetupDialogId::kMasterSlider, VirtualInstrumentSetupDialogId::kMasterText,
+                 gain);
+    glue_->SetMasterGain(gain);
+    if (glue_->Host() && glue_->Host()->IsPlaybackOn())
+        SetMixerMasterFromGain(gain);
 }
 
 void SVVSTAUSetupDialog::FollowClips() {

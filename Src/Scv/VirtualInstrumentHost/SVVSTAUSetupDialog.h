@@ -74,6 +74,8 @@ public:
     virtual void SetAuxSwitch(int16_t aux, bool on);
     virtual bool IsSoftSynth(int16_t slot) const;
     VirtualInstrumentHost* Host() const { return host_; }
+    // The slot emptied, and its routes with it while the score plays through the slots.
+    void UnloadInstrumentAndRoutes(int16_t slot);
 
 protected:
     VirtualInstrumentHost* host_;
@@ -104,6 +106,9 @@ public:
     // The indicators, while the window is open with a glue.
     void ShowSlotClip(int16_t slot, bool clipped);
     void ShowMasterClip(bool clipped);
+    // A master gain set elsewhere (the mixer): shown and applied as the master slider applies it; without a glue
+    // straight to the host.
+    void SetMasterGainFromOutside(float gain);
     void Destroy();
 
 private:

@@ -8,6 +8,8 @@
 #include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
@@ -516,6 +518,33 @@ void CaptureLoadedSetup() {
     CaptureSetup(*host);
     if (current != loaded)
         SetCurrentDocument(current);
+}
+
+void CaptureBeforeSwitch(int16_t document) {
+    const VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+    if (host && document != host->loadedDocument)
+        CaptureLoadedSetup();
+}
+
+void ResetSoftSynthSlots() {
+    constexpr uint8_t kController = 0xB0, kResetController = 12;
+    constexpr int32_t kImmediately = static_cast<int32_t>(0x80000000u);
+    constexpr int16_t kImmediateQueue = -1;
+    if (!IsCurrentDocumentPlaybackOn())
+        return;
+    VirtualInstrumentSetupRecord record = DocumentSetup(GetCurrentDocumentNumber());
+    LoadSetupIfNeeded(record);
+    for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
+        if (record.instrumentIdentity[slot].uniqueID != kSoftSynthPluginId)
+            continue;
+        MIDIPACKET packet{};
+        packet.time = kImmediately;
+        packet.virtChannel = MakeRouteValue(0, slot);
+        packet.dataBytes = 2;
+        packet.status = kController;
+        packet.data[0] = kResetController;
+        ScvXmit(kImmediateQueue, &packet);
+    }
 }
 
 void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupRecord& record) {

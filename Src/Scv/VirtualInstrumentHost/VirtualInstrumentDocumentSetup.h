@@ -98,6 +98,11 @@ void ForgetDocumentSetup(int16_t document);
 void CaptureSetup(VirtualInstrumentHost& host);
 // The same for the document the host holds, whichever is current: before that document is saved or left.
 void CaptureLoadedSetup();
+// Before another document becomes current: the one the host holds keeps its set-up.
+void CaptureBeforeSwitch(int16_t document);
+// While the current document plays through the virtual instruments: each slot whose stored instrument is the soft
+// synthesizer is sent controller 12 at 0 at once.
+void ResetSoftSynthSlots();
 void ApplySetupToHost(VirtualInstrumentHost& host, const VirtualInstrumentSetupRecord& record);
 
 // Whether open document n plays through the virtual instruments: its set-up's flag, or the stored record while

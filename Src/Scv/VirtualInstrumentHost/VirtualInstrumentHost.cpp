@@ -12,6 +12,7 @@
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Tutorio/kvINIFile.h"
 
 #include <algorithm>
@@ -68,8 +69,10 @@ int16_t VirtualInstrumentHost::CheckDocument() {
 void VirtualInstrumentHost::Service() {
     if (setupStale)
         ReloadSetup();
-    if (softSynthResetPending)
+    if (softSynthResetPending) {
+        ResetSoftSynthSlots();
         softSynthResetPending = 0;
+    }
 }
 
 uint8_t VirtualInstrumentHost::GetInstrumentLoaded(int16_t slot) const {

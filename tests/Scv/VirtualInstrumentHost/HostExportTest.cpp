@@ -361,3 +361,28 @@ TEST_F(HostExport, ThePlaybackSwitchChoosesBetweenTheInstrumentsAndTheMidiPorts)
     EXPECT_EQ(Export(), soundFont);
     EXPECT_EQ(GetVirtualInstrumentHost(), nullptr) << "a score that plays through the ports makes no host";
 }
+
+// A master gain set from outside the window shows in it and reaches the host; an emptied slot takes its routes
+// along while the score plays through the slots.
+TEST_F(HostExport, TheMasterGainFromOutsideAndASlotEmptiedWithItsRoutes) {
+    using namespace VirtualInstrumentSetupDialogId;
+    PlaybackRoute route;
+    route.channel = 0;
+    ASSERT_TRUE(SaveRoute(0, route));
+    ASSERT_TRUE(ShowVirtualInstrumentSetupDialog(nullptr));
+    const HWND window = GetSetupDialog().Window();
+    GetSetupDialog().SetMasterGainFromOutside(0.25f);
+    WCHAR shown[16] = {};
+    GetDlgItemTextW(window, kMasterText, shown, 16);
+    EXPECT_EQ(std::u16string(shown), u"25");
+    ASSERT_NE(GetVirtualInstrumentHost(), nullptr);
+    EXPECT_FLOAT_EQ(GetVirtualInstrumentHost()->GetMasterGain(), 0.25f);
+
+    VSTGUIHandlers glue;
+    ASSERT_TRUE(glue.ChooseInstrument(0, 2, "synthv1"));
+    ASSERT_TRUE(IsVirtualPlaybackOn());
+    ASSERT_TRUE(RouteExists(0));
+    glue.UnloadInstrumentAndRoutes(0);
+    EXPECT_EQ(GetVirtualInstrumentHost()->GetInstrumentPluginName(0), "");
+    EXPECT_FALSE(RouteExists(0));
+}
