@@ -13,6 +13,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/EditDialogs/FrameEditor.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
@@ -371,6 +372,16 @@ void ShowBeatChart() {
     const SCVREGION region = GetCurrentRegion(false);
     view.staff = region.IsEmpty() ? int16_t{0} : ScvRegion(region).GetStartInst();
     RunModalDialog(kBeatChartDialog, BeatChartProc, DebugOwnerWindow(), &view, AfxGetResourceHandle());
+}
+
+void ShowFrameEditor() {
+    const SCVREGION region = GetCurrentRegion(false);
+    const int16_t staff = region.IsEmpty() ? int16_t{0} : ScvRegion(region).GetStartInst();
+    if (staff <= 0) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    OpenFrameEditor(DebugOwnerWindow(), staff, ScvRegion(region).GetStartMeas());
 }
 
 void ShowLiveDragThreshold() {

@@ -11,5 +11,7 @@ void ShowEntryLinks();
 // The current measure's beat chart, its header and one column at a time; nothing without a current measure or
 // when its chart has no column.
 void ShowBeatChart();
+// The raw frame editor of the current layer of the selection's first staff and measure; nothing without a selection.
+void ShowFrameEditor();
 // The live drag threshold: the value shown (empty when 0) and the number typed stored on OK.
 void ShowLiveDragThreshold();

@@ -74,6 +74,7 @@ constexpr MenuLine kMenuLines[] = {
     {49004, "Shape Database... (Mac only)", 0},
     {49003, "Entry Links...", 0},
     {49008, "Beat Chart...", 0},
+    {49063, "Raw Frame Editor...", 0},
     {49057, "Instrument Data...", 0},
     {49058, "Instrument Popup", 0},
     {0, nullptr, 0},
@@ -406,6 +407,9 @@ bool DebugCommand(UINT id) {
         return true;
     case kCmdDebugBeatChart:
         ShowBeatChart();
+        return true;
+    case kCmdDebugFrameEditor:
+        ShowFrameEditor();
         return true;
     case kCmdDebugCharacterSets:
         DumpCharacterSets();

@@ -11,6 +11,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Midi/MidiNoteNames.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
@@ -327,4 +328,54 @@ bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet) {
     if (record.found)
         packet = record.packet;
     return record.found;
+}
+
+bool ListenForMidiMessageToItems(HWND parent, MIDIPACKET* message, int sourceItem, int statusItem, int data1Item,
+                                 int data2Item) {
+    constexpr int kByteDigits = 2;
+    MIDIPACKET heard = message ? *message : MIDIPACKET{};
+    if (!ListenForMidiMessage(parent, heard))
+        return false;
+    if (sourceItem != 0)
+        SetDlgItemPlusOne(parent, sourceItem, heard.virtChannel);
+    const struct {
+        int item;
+        uint8_t value;
+    } bytes[] = {{statusItem, heard.status}, {data1Item, heard.data[0]}, {data2Item, heard.data[1]}};
+    for (const auto& b : bytes)
+        if (b.item != 0)
+            SetDlgItemHex(parent, b.item, b.value, kByteDigits);
+    if (message)
+        *message = heard;
+    return true;
+}
+
+void ReadMidiMessageFields(HWND dialog, MidiMessageDefinition& message, const MidiMessageItems& items) {
+    constexpr int16_t kLeastSecondNumber = 1;
+    if (items.firstNumber != 0)
+        message.firstNumber = static_cast<int16_t>(GetDlgItemULong(dialog, items.firstNumber));
+    if (items.secondNumber != 0) {
+        const auto second = static_cast<int16_t>(GetDlgItemULong(dialog, items.secondNumber));
+        message.secondNumber = second <= 0 ? kLeastSecondNumber : second;
+    }
+    if (items.channel != 0)
+        message.channel = static_cast<uint8_t>(GetDlgItemMinusOne7(dialog, items.channel, false));
+    const int dataItems[] = {items.data1, items.data2, items.data3};
+    for (int i = 0; i < 3; ++i)
+        if (dataItems[i] != 0)
+            message.data[i] = static_cast<uint8_t>(GetDlgItemHexOrDecimal(dialog, dataItems[i]));
+}
+
+void WriteMidiMessageFields(HWND dialog, const MidiMessageDefinition& message, const MidiMessageItems& items) {
+    constexpr int kByteDigits = 2;
+    if (items.firstNumber != 0)
+        SetDlgItemULong(dialog, items.firstNumber, static_cast<uint16_t>(message.firstNumber));
+    if (items.secondNumber != 0)
+        SetDlgItemULong(dialog, items.secondNumber, static_cast<uint16_t>(message.secondNumber));
+    if (items.channel != 0)
+        SetDlgItemPlusOne(dialog, items.channel, message.channel);
+    const int dataItems[] = {items.data1, items.data2, items.data3};
+    for (int i = 0; i < 3; ++i)
+        if (dataItems[i] != 0)
+            SetDlgItemHex(dialog, dataItems[i], message.data[i], kByteDigits);
 }

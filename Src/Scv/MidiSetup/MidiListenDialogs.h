@@ -69,6 +69,10 @@ bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, i
                    int16_t* velocity, int dialogId = MidiListenDialog::kNote);
 // The first event played that is not a real-time message (any-message dialog); false when the dialog was cancelled.
 bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet);
+// The same, shown in the caller's items that are not 0: the source + 1, the status and the two data bytes as two-digit
+// hexadecimal; the message is copied into the caller's record when one is given.
+bool ListenForMidiMessageToItems(HWND parent, MIDIPACKET* message, int sourceItem, int statusItem, int data1Item,
+                                 int data2Item);
 // Two notes played: the source + 1 and the two note names into the items that are not 0.
 bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondItem);
 // A note field: a MIDI key shown as its note name, read back from a name or a number; a text that names no key
@@ -81,3 +85,23 @@ bool ListenForInterval(HWND parent, int item);
 // than 500 a minute are not counted), starting from the parent's item; OK writes it into the item. The tempo, or the
 // starting one when the dialog was cancelled.
 int32_t ListenForTempo(HWND parent, int item);
+
+// A MIDI message as a setting keeps it: its channel (shown plus one), three bytes (shown in hexadecimal) and two
+// numbers, the second never below 1.
+#pragma pack(push, 1)
+struct MidiMessageDefinition {
+    uint8_t channel = 0;
+    uint8_t unused = 0;
+    uint8_t data[3] = {};
+    int16_t firstNumber = 0;
+    int16_t secondNumber = 1;
+};
+#pragma pack(pop)
+static_assert(sizeof(MidiMessageDefinition) == 9);
+// The items of a definition; an item of 0 is not read or written.
+struct MidiMessageItems {
+    int firstNumber = 0, secondNumber = 0, channel = 0, data1 = 0, data2 = 0, data3 = 0;
+};
+// A byte field reads "$hex", "0xhex" or a decimal number.
+void ReadMidiMessageFields(HWND dialog, MidiMessageDefinition& message, const MidiMessageItems& items);
+void WriteMidiMessageFields(HWND dialog, const MidiMessageDefinition& message, const MidiMessageItems& items);

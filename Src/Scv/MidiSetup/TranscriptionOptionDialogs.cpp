@@ -4,10 +4,15 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/Midi/MidiInputFilter.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -186,4 +191,181 @@ bool RunTranscriptionDialog160(HWND parent) {
 bool RunInputFilterDialog(HWND parent) {
     return RunModalDialog(InputFilterDialog::kTemplate, InputFilterProc, parent, nullptr, ResourceLibraryHandle) ==
            IDOK;
+}
+
+namespace {
+
+int MessageBytesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    using namespace MessageBytesDialog;
+    TranscriptionMessageSetting& setting = GetTranscriptionMessageSetting();
+    const MidiMessageItems bytes{0, 0, 0, kStatus, kData1, kData2};
+    if (message == WM_INITDIALOG) {
+        MidiMessageDefinition shown;
+        std::copy(setting.bytes, setting.bytes + 3, shown.data);
+        WriteMidiMessageFields(dialog, shown, bytes);
+        CheckDlgButton(dialog, kFirstSwitch, setting.firstSwitch ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kSecondSwitch, setting.secondSwitch ? BST_CHECKED : BST_UNCHECKED);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        MidiMessageDefinition typed;
+        ReadMidiMessageFields(dialog, typed, bytes);
+        std::copy(typed.data, typed.data + 3, setting.bytes);
+        setting.firstSwitch = IsDlgButtonChecked(dialog, kFirstSwitch) == BST_CHECKED;
+        setting.secondSwitch = IsDlgButtonChecked(dialog, kSecondSwitch) == BST_CHECKED;
+        EndDialog(dialog, IDOK);
+        return 1;
+    }
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        return 1;
+    case kListen:
+        ListenForMidiMessageToItems(dialog, nullptr, 0, kStatus, kData1, kData2);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int KeyRangeTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
+    using namespace KeyRangeTableDialog;
+    KeyRangeRow* table = GetKeyRangeTable();
+    if (message == WM_INITDIALOG) {
+        for (int k = 0; k < kRows; ++k) {
+            SetDlgItemULong(dialog, Number(k), table[k].number);
+            SetDlgItemMidiNote(dialog, FirstKey(k), static_cast<int16_t>(table[k].firstKey));
+            SetDlgItemMidiNote(dialog, SecondKey(k), static_cast<int16_t>(table[k].secondKey));
+        }
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int command = LOWORD(wParam);
+    if (command == IDOK) {
+        for (int k = 0; k < kRows; ++k) {
+            table[k].number = static_cast<uint16_t>(GetDlgItemULong(dialog, Number(k)));
+            table[k].firstKey =
+                static_cast<uint16_t>(GetDlgItemMidiNote(dialog, FirstKey(k), static_cast<int16_t>(table[k].firstKey)));
+            table[k].secondKey = static_cast<uint16_t>(
+                GetDlgItemMidiNote(dialog, SecondKey(k), static_cast<int16_t>(table[k].secondKey)));
+        }
+        EndDialog(dialog, IDOK);
+        return 1;
+    }
+    if (command == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return 1;
+    }
+    for (int k = 0; k < kRows; ++k)
+        if (command == Listen(k)) {
+            ListenForTwoNotes(dialog, 0, FirstKey(k), SecondKey(k));
+            return 1;
+        }
+    return 0;
+}
+
+struct ChoiceState {
+    int choice = 0;
+};
+
+int ChoiceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    using namespace ChoiceDialog;
+    auto* state = static_cast<ChoiceState*>(data);
+    if (!state)
+        return 0;
+    // The choices' radios in their order, and what OK answers for each.
+    const int radios[] = {kFirst, kSecond, kThird, kFourth};
+    const int answers[] = {IDCANCEL, IDOK, 3, 0};
+    if (message == WM_INITDIALOG) {
+        const int preset = state->choice == 1   ? kSecond
+                           : state->choice == 2 ? kFirst
+                           : state->choice == 3 ? kThird
+                                                : kFourth;
+        for (int radio : radios)
+            CheckDlgButton(dialog, radio, radio == preset ? BST_CHECKED : BST_UNCHECKED);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    if (LOWORD(wParam) == IDOK) {
+        int answer = 0;
+        for (int i = 0; i < 4; ++i)
+            if (IsDlgButtonChecked(dialog, radios[i]) == BST_CHECKED)
+                answer = answers[i];
+        EndDialog(dialog, answer);
+        return 1;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, state->choice);
+        return 1;
+    }
+    return 0;
+}
+
+struct ValueState {
+    int32_t value = 0;
+    bool confirmed = false;
+};
+
+int ValueProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto* state = static_cast<ValueState*>(data);
+    if (!state)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        SetDlgItemInt(dialog, PercentValueDialog::kValue, static_cast<UINT>(state->value), TRUE);
+        return 1;
+    }
+    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL))
+        return 0;
+    state->confirmed = LOWORD(wParam) == IDOK;
+    if (state->confirmed)
+        state->value = static_cast<int32_t>(GetDlgItemInt(dialog, PercentValueDialog::kValue, nullptr, TRUE));
+    EndDialog(dialog, LOWORD(wParam));
+    return 1;
+}
+
+} // namespace
+
+TranscriptionMessageSetting& GetTranscriptionMessageSetting() {
+    static TranscriptionMessageSetting setting;
+    return setting;
+}
+
+KeyRangeRow* GetKeyRangeTable() {
+    static KeyRangeRow table[KeyRangeTableDialog::kRows];
+    return table;
+}
+
+bool RunMessageBytesDialog(HWND parent) {
+    return RunModalDialog(MessageBytesDialog::kTemplate, MessageBytesProc, parent, nullptr, ResourceLibraryHandle) ==
+           IDOK;
+}
+
+bool RunKeyRangeTableDialog(HWND parent) {
+    return RunModalDialog(KeyRangeTableDialog::kTemplate, KeyRangeTableProc, parent, nullptr, ResourceLibraryHandle) ==
+           IDOK;
+}
+
+int RunChoiceDialog(HWND parent, int choice) {
+    ChoiceState state{choice};
+    return static_cast<int>(RunModalDialog(ChoiceDialog::kTemplate, ChoiceProc, parent, &state, ResourceLibraryHandle));
+}
+
+int32_t RunPercentDialog(HWND parent, int32_t total) {
+    using namespace PercentValueDialog;
+    ValueState state{kPreset};
+    RunModalDialog(kTemplate, ValueProc, parent, &state, ResourceLibraryHandle);
+    if (!state.confirmed)
+        return 0;
+    return static_cast<int32_t>(int64_t{total} * std::min(state.value, kLargest) / 1000);
+}
+
+int32_t RunScaledValueDialog(HWND parent, int32_t value, int32_t unit) {
+    using namespace PercentValueDialog;
+    ValueState state{unit != 0 ? value / unit : value};
+    RunModalDialog(kScaledTemplate, ValueProc, parent, &state, ResourceLibraryHandle);
+    return state.value * unit;
 }

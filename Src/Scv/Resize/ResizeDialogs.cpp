@@ -191,6 +191,23 @@ int ResizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* use
     return 0;
 }
 
+int ResizePercentProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    using namespace ResizeDialogId;
+    auto* percent = static_cast<int16_t*>(userData);
+    if (!percent)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        SetDlgItemInt(dialog, kPercent, static_cast<UINT>(*percent), TRUE);
+        return 1;
+    }
+    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL))
+        return 0;
+    if (LOWORD(wParam) == IDOK)
+        *percent = ClampResizePercent(static_cast<int32_t>(GetDlgItemInt(dialog, kPercent, nullptr, TRUE)));
+    EndDialogBool(dialog, LOWORD(wParam) == IDOK);
+    return 1;
+}
+
 bool RunResizeDialog(HWND parent, WORD templateId, ResizeDialogState& state) {
     using namespace ResizeDialogId;
     return RunModalDialogBool(templateId, ResizeDialogProc, parent, &state, ResourceLibraryHandle);
@@ -230,6 +247,14 @@ ResizeRangeCheck CheckResizeRange(const ResizeRangeItems& items, bool fromTo, ui
         check.focusItem = toReplaced ? items.from : items.to;
     check.valid = check.focusItem == 0;
     return check;
+}
+
+bool RunResizePercentDialog(HWND parent, int16_t& percent, WORD templateId) {
+    int16_t value = percent;
+    if (!RunModalDialogBool(templateId, ResizePercentProc, parent, &value, ResourceLibraryHandle))
+        return false;
+    percent = value;
+    return true;
 }
 
 bool RunResizeStaffDialog(HWND parent, int16_t& percent, int16_t& from, int16_t& to) {

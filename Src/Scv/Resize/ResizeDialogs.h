@@ -11,6 +11,8 @@
 
 namespace ResizeDialogId {
 inline constexpr WORD kPageDialog = 255, kStaffDialog = 256, kSystemDialog = 257;
+// One percentage alone, in either of two templates.
+inline constexpr WORD kPercentDialog = 254, kOtherPercentDialog = 253;
 inline constexpr int kPercent = 6;
 // The staff dialog's range.
 inline constexpr int kStaffFromTo = 8, kStaffFrom = 9, kStaffTo = 11, kStaffToEnd = 12, kStaffEndFrom = 13;
@@ -50,6 +52,7 @@ ResizeRangeCheck CheckResizeRange(const ResizeRangeItems& items, bool fromTo, ui
                                   uint32_t endFrom, int32_t last);
 
 // Each answers false on Cancel and leaves its outputs as they were; on OK they take the dialog's values.
+bool RunResizePercentDialog(HWND parent, int16_t& percent, WORD templateId = ResizeDialogId::kPercentDialog);
 bool RunResizeStaffDialog(HWND parent, int16_t& percent, int16_t& from, int16_t& to);
 // rangeRadio is 1 when the from–to choice was the last one clicked, 0 otherwise; throughEnd is the to-the-end choice.
 bool RunResizePageDialog(HWND parent, int16_t& percent, int16_t& from, int16_t& to, int& rangeRadio, bool& throughEnd,

@@ -162,3 +162,14 @@ void DrawCrosshair(HWND window, POINT point, const RECT& rect, bool invert, Upda
         lines->AddRect(RECT{point.x, rect.top, point.x + 1, rect.bottom});
     }
 }
+
+bool ToggleCrosshair(HWND window, POINT point, const RECT& a, const RECT& b, bool show) {
+    static int shown = 0;
+    const bool draws = show ? shown++ == 0 : shown > 0 && --shown == 0;
+    if (draws) {
+        const RECT both{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+        DrawCrosshair(window, point, both, true, nullptr);
+    }
+    return draws;
+}

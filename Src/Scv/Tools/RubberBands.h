@@ -60,3 +60,6 @@ void TrackRubberBand(HWND window, POINT start, RECT& out, RubberBandCallback cal
 // A dotted crosshair through the point across the rectangle (inside its edges), inverting when asked; the lines'
 // rectangles are merged into the list when given.
 void DrawCrosshair(HWND window, POINT point, const RECT& rect, bool invert, UpdateRectList* lines);
+// Shows (show) or hides the inverting crosshair through the point across the union of the two rectangles; the calls
+// nest, so only the first show and the last hide draw (a second draw takes the first away). Whether it drew.
+bool ToggleCrosshair(HWND window, POINT point, const RECT& a, const RECT& b, bool show);

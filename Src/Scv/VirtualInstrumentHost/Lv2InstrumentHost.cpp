@@ -429,7 +429,16 @@ bool Lv2InstrumentHost::MixLocked(uint8_t mask, const SlotEvents* events, float*
     return true;
 }
 
+void Lv2InstrumentHost::SetPlaybackOn(bool on, bool) {
+    if (playbackOn.exchange(on) && !on) {
+        StopLive();
+        SilenceSlots();
+    }
+}
+
 bool Lv2InstrumentHost::TakeLivePacket(const MIDIPACKET& packet) {
+    if (!playbackOn)
+        return false;
     const uint8_t kind = packet.status & MidiStatus::kKindBits;
     if (kind < MidiStatus::kNoteOff || kind >= MidiStatus::kSysex)
         return false;
@@ -691,7 +700,7 @@ Lv2InstrumentHost& HostForCurrentDocument() {
 }
 
 Lv2InstrumentHost* HostPlayingCurrentDocument() {
-    if (GetCurrentDocumentNumber() <= 0)
+    if (GetCurrentDocumentNumber() <= 0 || !IsCurrentDocumentPlaybackOn())
         return nullptr;
     if (!theLv2Host) {
         bool named = false;
@@ -700,7 +709,8 @@ Lv2InstrumentHost* HostPlayingCurrentDocument() {
         if (!named)
             return nullptr;
     }
-    return &HostForCurrentDocument();
+    Lv2InstrumentHost& host = HostForCurrentDocument();
+    return host.IsPlaybackOn() ? &host : nullptr;
 }
 
 namespace {

@@ -29,7 +29,8 @@ public:
     bool LoadInstrumentPlugin(int16_t slot, const std::string& name) override;
     bool LoadEffectPlugin(int16_t slot, const std::string& name) override;
     bool LoadAuxEffectPlugin(int16_t aux, const std::string& name) override;
-    bool IsPlaybackOn() const override { return playbackOn; }
+    // While playback is off the slots' instruments hear nothing of the score: the MIDI ports play it.
+    bool IsPlaybackOn() const override { return playbackOn.load(); }
     void GetInstrumentIdentity(int16_t slot, PluginIdentity& identity) const override;
     void GetEffectIdentity(int16_t slot, PluginIdentity& identity) const override;
     void GetAuxEffectIdentity(int16_t aux, PluginIdentity& identity) const override;
@@ -43,7 +44,8 @@ public:
     bool GetAuxSwitch(int16_t aux) const override;
     bool IsSlotClipped(int16_t slot) const override;
     bool IsMasterClipped() const override { return masterClipped.load(); }
-    void SetPlaybackOn(bool on, bool) override { playbackOn = on; }
+    // Switched off, the live sound stops and the instruments' notes end.
+    void SetPlaybackOn(bool on, bool interactive) override;
     // Sets the parameters a state names that the plug-in has; a damaged state sets nothing.
     void SetInstrumentState(int16_t slot, const PresetGlob& state) override {
         SetStateOf(slot, kPluginInstrument, state);
@@ -59,7 +61,7 @@ public:
     void UnloadAuxEffect(int16_t aux) override { Unload(aux, kPluginAux); }
     void ResetSlotClip(int16_t slot) override;
     void ResetMasterClip() override { masterClipped = false; }
-    void SetupReloaded(bool on) override { playbackOn = on; }
+    void SetupReloaded(bool on) override { SetPlaybackOn(on, false); }
     bool ReleaseSlotChannel(int16_t, int16_t) override { return false; }
     // A plug-in with parameters has an editor: the program's window of its control ports.
     bool HasEditor(int16_t slot, int kind) const override;
@@ -105,8 +107,9 @@ public:
     bool ApplySlotPreset(int16_t slot, int kind, size_t which);
     // Ends every note and sound of the loaded instruments, their output dropped.
     void SilenceSlots();
-    // A packet due for the output during playback: a channel message on a slot that holds an instrument is played
-    // live by it (true); a message for every channel reaches every instrument and the ports as well (false).
+    // A packet due for the output during playback, while playback goes through the virtual instruments: a channel
+    // message on a slot that holds an instrument is played live by it (true); a message for every channel reaches
+    // every instrument and the ports as well (false).
     bool TakeLivePacket(const MIDIPACKET& packet);
     // The slots that hold an instrument, bit n for slot n.
     uint8_t LoadedSlots() const { return loadedSlots.load(); }
@@ -144,7 +147,7 @@ private:
     std::atomic<bool> auxSwitch[kAuxSlotCount] = {};
     std::atomic<float> masterGain{1.0f};
     std::atomic<bool> masterClipped{false};
-    bool playbackOn = false;
+    std::atomic<bool> playbackOn{false};
     // The instances are used by the live thread and the user-interface thread in turn.
     mutable std::mutex renderLock;
     std::atomic<uint8_t> loadedSlots{0};
@@ -167,5 +170,6 @@ Lv2InstrumentHost& CreateVirtualInstrumentHost();
 void DestroyVirtualInstrumentHost();
 // The host, made when needed, its plug-ins checked once, holding the current document's set-up.
 Lv2InstrumentHost& HostForCurrentDocument();
-// That host when one exists or the current document's stored set-up names an instrument; else null (no host made).
+// That host while the current document plays through the virtual instruments and the host exists or the document's
+// stored set-up names an instrument; else null (no host made).
 Lv2InstrumentHost* HostPlayingCurrentDocument();

@@ -16,6 +16,7 @@
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <string>
@@ -39,7 +40,14 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
         unload();
         return true;
     }
+    bool anyInstrument = false;
+    for (int16_t other = 0; other < kInstrumentSlotCount; ++other)
+        anyInstrument = anyInstrument || !host_->GetInstrumentPluginName(other).empty();
     if (host_->LoadInstrumentPlugin(slot, name)) {
+        if (!anyInstrument && !host_->IsPlaybackOn()) {
+            SetPlaybackSystem(true, true);
+            SavePlaybackFlag(true);
+        }
         if (const std::string loaded = host_->GetInstrumentPluginName(slot); !loaded.empty()) {
             UpdateSlotRoutes(slot, Utf8ToUtf16(loaded), host_->IsSoftSynthSlot(slot));
             RefreshScoreManagerTree();
@@ -50,6 +58,14 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
     if (!current.empty())
         unload();
     return false;
+}
+
+void VSTAUSetupGlue::UnloadInstrumentAndRoutes(int16_t slot) {
+    if (!host_)
+        return;
+    host_->UnloadInstrument(slot);
+    if (host_->IsPlaybackOn())
+        DeleteSlotRoutes(slot);
 }
 
 bool VSTAUSetupGlue::ChooseEffect(int16_t slot, int item, const std::string& name) {
@@ -242,6 +258,21 @@ void SVVSTAUSetupDialog::ShowMasterClip(bool clipped) {
     ShowClip(window_, VirtualInstrumentSetupDialogId::kMasterClip, clipped);
 }
 
+void SVVSTAUSetupDialog::SetMasterGainFromOutside(float gain) {
+    if (!glue_) {
+        if (VirtualInstrumentHost* host = GetVirtualInstrumentHost())
+            host->SetMasterGain(gain);
+        return;
+    }
+    model_.masterGain = gain;
+    if (window_)
+        ShowGain(window_, VirtualInstrumentSetupDialogId::kMasterSlider, VirtualInstrumentSetupDialogId::kMasterText,
+                 gain);
+    glue_->SetMasterGain(gain);
+    if (glue_->Host() && glue_->Host()->IsPlaybackOn())
+        SetMixerMasterFromGain(gain);
+}
+
 void SVVSTAUSetupDialog::FollowClips() {
     const VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
     if (!live_ || !host)
@@ -301,6 +332,8 @@ void SVVSTAUSetupDialog::UpdateControls() {
         if (live_)
             ShowClip(window_, VirtualInstrumentSetupDialogId::SlotClip(i), m.slotClipped[i]);
     }
+    CheckDlgButton(window_, VirtualInstrumentSetupDialogId::kPlaybackSwitch,
+                   m.playbackOn ? BST_CHECKED : BST_UNCHECKED);
     for (int a = 0; a < kAuxSlotCount; ++a) {
         SelectByText(window_, VirtualInstrumentSetupDialogId::AuxPopup(a), m.auxName[a]);
         CheckDlgButton(window_, VirtualInstrumentSetupDialogId::AuxSwitch(a),
@@ -335,6 +368,7 @@ void SVVSTAUSetupDialog::InstrumentChoiceChanged(int16_t i) {
         model_.instrumentName[i] = none_;
         glue_->ChooseInstrument(i, 1, none_);
     }
+    ShowPlaybackSwitch();
     UpdateEditButtons();
 }
 
@@ -351,6 +385,24 @@ void SVVSTAUSetupDialog::EffectChoiceChanged(int16_t i, bool aux) {
         shown = none_;
     }
     UpdateEditButtons();
+}
+
+// The switch is one edit step of the score: undo plays it through the other system again.
+void SVVSTAUSetupDialog::PlaybackSwitchClicked() {
+    const bool on = IsDlgButtonChecked(window_, VirtualInstrumentSetupDialogId::kPlaybackSwitch) == BST_CHECKED;
+    VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
+    if (host && on != host->IsPlaybackOn()) {
+        SetPlaybackSystem(on, true);
+        SavePlaybackFlag(host->IsPlaybackOn(), true);
+    }
+    ShowPlaybackSwitch();
+}
+
+void SVVSTAUSetupDialog::ShowPlaybackSwitch() {
+    const VirtualInstrumentHost* host = glue_ ? glue_->Host() : nullptr;
+    model_.playbackOn = host && host->IsPlaybackOn();
+    CheckDlgButton(window_, VirtualInstrumentSetupDialogId::kPlaybackSwitch,
+                   model_.playbackOn ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SVVSTAUSetupDialog::SliderMoved(HWND slider, int code) {
@@ -408,6 +460,10 @@ bool SVVSTAUSetupDialog::Command(int id, int code) {
             glue_->SetAuxSwitch(a, IsDlgButtonChecked(window_, id) == BST_CHECKED);
         else
             continue;
+        return true;
+    }
+    if (id == VirtualInstrumentSetupDialogId::kPlaybackSwitch) {
+        PlaybackSwitchClicked();
         return true;
     }
     if (id == VirtualInstrumentSetupDialogId::kMasterClip) {
@@ -474,7 +530,8 @@ bool RefreshIfOpen() {
         ShowWindow(dialog.Window(), SW_HIDE);
         return false;
     }
-    dialog.SetPendingGlue(std::make_unique<VSTAUSetupGlue>(&HostForCurrentDocument()));
+    HostForCurrentDocument();
+    dialog.SetPendingGlue(std::make_unique<VSTGUIHandlers>());
     dialog.AttachGlueAndRefresh();
     return true;
 }
@@ -497,7 +554,8 @@ bool ShowVirtualInstrumentSetupDialog(HWND owner) {
         return false;
     SVVSTAUSetupDialog& dialog = GetSetupDialog();
     // The host follows the current document: its stored set-up is loaded when it is not the one the host holds.
-    dialog.SetPendingGlue(std::make_unique<VSTAUSetupGlue>(&HostForCurrentDocument()));
+    HostForCurrentDocument();
+    dialog.SetPendingGlue(std::make_unique<VSTGUIHandlers>());
     if (!dialog.Window()) {
         if (!dialog.Create(owner))
             return false;

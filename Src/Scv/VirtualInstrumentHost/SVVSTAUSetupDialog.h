@@ -51,6 +51,8 @@ inline constexpr int kMasterSlider = 76;
 inline constexpr int kMasterText = 77;
 inline constexpr int kMasterClip = 78;
 inline constexpr int kNoInstrumentText = 79;
+// The score plays through the virtual instruments (checked) or the MIDI ports.
+inline constexpr int kPlaybackSwitch = 80;
 } // namespace VirtualInstrumentSetupDialogId
 
 // Between the dialog and the host: the choices and edits of the dialog as host operations.
@@ -58,7 +60,8 @@ class VSTAUSetupGlue {
 public:
     explicit VSTAUSetupGlue(VirtualInstrumentHost* host) : host_(host) {}
     virtual ~VSTAUSetupGlue() { host_ = nullptr; }
-    // Item 1 is the none entry.
+    // Item 1 is the none entry. The first instrument of an empty set-up switches playback through the virtual
+    // instruments on: it was chosen to be heard.
     virtual bool ChooseInstrument(int16_t slot, int item, const std::string& name);
     virtual bool ChooseEffect(int16_t slot, int item, const std::string& name);
     virtual bool ChooseAux(int16_t aux, int item, const std::string& name);
@@ -71,6 +74,8 @@ public:
     virtual void SetAuxSwitch(int16_t aux, bool on);
     virtual bool IsSoftSynth(int16_t slot) const;
     VirtualInstrumentHost* Host() const { return host_; }
+    // The slot emptied, and its routes with it while the score plays through the slots.
+    void UnloadInstrumentAndRoutes(int16_t slot);
 
 protected:
     VirtualInstrumentHost* host_;
@@ -101,6 +106,9 @@ public:
     // The indicators, while the window is open with a glue.
     void ShowSlotClip(int16_t slot, bool clipped);
     void ShowMasterClip(bool clipped);
+    // A master gain set elsewhere (the mixer): shown and applied as the master slider applies it; without a glue
+    // straight to the host.
+    void SetMasterGainFromOutside(float gain);
     void Destroy();
 
 private:
@@ -114,6 +122,8 @@ private:
     void UpdateEditButtons();
     void InstrumentChoiceChanged(int16_t slot);
     void EffectChoiceChanged(int16_t slot, bool aux);
+    void PlaybackSwitchClicked();
+    void ShowPlaybackSwitch();
     // The host's clip flags, read as they change while the music plays.
     void FollowClips();
 

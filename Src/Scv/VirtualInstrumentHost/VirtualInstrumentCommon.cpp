@@ -3,6 +3,8 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Util/Alerts.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 int32_t FourCharCode(const std::string& text) {
@@ -19,6 +21,46 @@ bool IsVespoPlayerCode(int32_t id) {
         if (id == FourCharCode(code))
             return true;
     return (static_cast<uint32_t>(id) >> 8) == (static_cast<uint32_t>(FourCharCode("VQZ ")) >> 8);
+}
+
+namespace {
+
+// The sample players the program knows besides the Vespo family: its own software synthesizer.
+constexpr int32_t kKnownSamplePlayers[] = {kSoftSynthPluginId};
+
+// Two draws of a 15-bit generator (the C library's draws kept to 15 bits): 0…65535.
+int Random16() {
+    constexpr int kFifteenBits = 0x7FFF;
+    return 2 * (std::rand() & kFifteenBits) + (std::rand() & 1);
+}
+
+} // namespace
+
+bool IsKnownSamplePlayerCode(int32_t id, int& index) {
+    index = 0;
+    if (IsVespoPlayerCode(id))
+        return true;
+    constexpr int kCount = static_cast<int>(sizeof kKnownSamplePlayers / sizeof kKnownSamplePlayers[0]);
+    for (index = 0; index < kCount; ++index)
+        if (kKnownSamplePlayers[index] == id)
+            return true;
+    return false;
+}
+
+int RandomInt16() {
+    return Random16() - 32768;
+}
+
+int16_t RandomBetween(int16_t a, int16_t b) {
+    const int low = std::min(a, b), high = std::max(a, b);
+    return static_cast<int16_t>(low + Random16() * (high - low) / 65535);
+}
+
+void RandomBytes(int8_t* buffer, int n) {
+    if (!buffer)
+        return;
+    for (int i = 0; i < n; ++i)
+        buffer[i] = static_cast<int8_t>((RandomInt16() + 32768) * 255 / 65535 - 128);
 }
 
 int16_t RouteSlot(int16_t value) {

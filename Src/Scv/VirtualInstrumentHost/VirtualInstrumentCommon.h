@@ -18,6 +18,14 @@ inline bool IsAuxSlot(int16_t aux) {
 // Four bytes, the first in the most significant byte; -1 unless the text is exactly four bytes long.
 int32_t FourCharCode(const std::string& text);
 bool IsVespoPlayerCode(int32_t id);
+// A sample player's id: the Vespo family's, or one of the table of others (index 0 on for them); the table's length
+// as the index when not found.
+bool IsKnownSamplePlayerCode(int32_t id, int& index);
+// Draws of the standard 15-bit generator made 16-bit: a value in -32768…32767; one between a and b (either order);
+// n bytes of signed noise (nothing for a null buffer).
+int RandomInt16();
+int16_t RandomBetween(int16_t a, int16_t b);
+void RandomBytes(int8_t* buffer, int n);
 // The host's own software synthesizer as a slot's plug-in.
 inline constexpr int32_t kSoftSynthPluginId = 0x544B5353; // 'TKSS'
 

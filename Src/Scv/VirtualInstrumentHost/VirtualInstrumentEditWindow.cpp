@@ -1,18 +1,24 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,3 +162,263 @@ void RunPluginEditor(HWND owner, Lv2InstrumentHost& host, int16_t slot, int kind
         return;
     RunModalDialogBool(kEditorTemplate, EditorProc, owner, &state, ResourceLibraryHandle);
 }
+
+namespace {
+
+constexpr size_t kEditorTextSize = 256;
+constexpr int kProgramNameLength = 255;
+
+// Each window has a class of its own: the window object unregisters it when the window goes.
+int nextEditorClass = 0;
+
+std::u16string TextOf(const char* bytes) {
+    return Utf8ToUtf16(std::string(bytes, strnlen(bytes, kEditorTextSize - 1)));
+}
+
+} // namespace
+
+VirtualInstrumentEditWindow::~VirtualInstrumentEditWindow() {
+    if (HWND window = Window())
+        EditorWindows().Remove(window);
+    window_.reset();
+}
+
+bool VirtualInstrumentEditWindow::IsEditorVisible() const {
+    return Window() && IsWindowVisible(Window());
+}
+
+SIZE VirtualInstrumentEditWindow::ComputeEditorWindowSize(const EditorRect& rect, bool withMenu) const {
+    SIZE size;
+    size.cx = rect.right - rect.left + 2 * GetSystemMetrics(SM_CXDLGFRAME) + 2 * GetSystemMetrics(SM_CXBORDER);
+    size.cy = rect.bottom - rect.top + 2 * GetSystemMetrics(SM_CYDLGFRAME) + 2 * GetSystemMetrics(SM_CYBORDER) +
+              (withMenu ? GetSystemMetrics(SM_CYMENU) : 0);
+    return size;
+}
+
+bool VirtualInstrumentEditWindow::OpenEditorWindow(HWND parent, bool withMenu) {
+    if (!plugin_)
+        return false;
+    EditorRect* rect = nullptr;
+    if (!plugin_->Dispatch(EditorOpcode::GetRect, 0, 0, &rect, 0.0f) || !rect)
+        return false;
+    const EditorRect editorRect = *rect;
+    char name[32];
+    std::snprintf(name, sizeof name, "VSTGUIWND-%d", nextEditorClass++);
+    className_ = Utf8ToUtf16(name);
+    window_ = std::make_unique<MTWnd_VST>(0, nullptr, u"VST_PluginWnd");
+    WNDCLASSW& record = MTWnd_VST::WindowClass();
+    record.style = kEditorClassStyle;
+    record.lpfnWndProc = EditorWindowProc;
+    record.lpszClassName = className_.c_str();
+    record.hInstance = nullptr;
+    window_->m_windowStyle = kEditorWindowStyle;
+    if (!window_->CreateWnd(parent)) {
+        window_.reset();
+        return false;
+    }
+    EditorWindows().Add(Window(), this);
+    withMenu_ = withMenu;
+    if (withMenu) {
+        HMENU bar = CreateMenu();
+        HMENU presets = CreatePopupMenu();
+        for (int32_t i = 0; i < plugin_->ProgramCount(); ++i) {
+            char program[kEditorTextSize] = {};
+            plugin_->Dispatch(EditorOpcode::GetProgramNameIndexed, i, 0, program, 0.0f);
+            const std::u16string text = TextOf(program).substr(0, kProgramNameLength);
+            if (!InsertMenuW(presets, static_cast<UINT>(i + 1), MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(i),
+                             text.c_str()))
+                OutputDebugStringA("InsertMenuItem() - failure\n");
+        }
+        SetMenu(Window(), bar);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(presets), u"Presets");
+        DrawMenuBar(Window());
+    }
+    const SIZE size = ComputeEditorWindowSize(editorRect, withMenu);
+    if (!SetWindowPos(Window(), nullptr, 0, 0, size.cx, size.cy,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE))
+        OutputDebugStringA("SetWindowPos() - failure\n");
+    return true;
+}
+
+intptr_t VirtualInstrumentEditWindow::SetEditorTitle(const char16_t* title) {
+    if (!plugin_ || !Window())
+        return 0;
+    const intptr_t opened = plugin_->Dispatch(EditorOpcode::Open, 0, 0, Window(), 0.0f);
+    if (title) {
+        SetWindowTextW(Window(), title);
+        return opened;
+    }
+    char product[kEditorTextSize] = {}, program[kEditorTextSize] = {};
+    plugin_->Dispatch(EditorOpcode::GetProductString, 0, 0, product, 0.0f);
+    plugin_->Dispatch(EditorOpcode::GetProgramName, 0, 0, program, 0.0f);
+    SetWindowTextW(Window(), (TextOf(product) + u" - " + TextOf(program)).c_str());
+    return opened;
+}
+
+bool VirtualInstrumentEditWindow::ShowEditorWindow(bool show, HWND parent, const char16_t* title, bool withMenu) {
+    if (show) {
+        if (window_)
+            window_->Show();
+        else if (OpenEditorWindow(parent, withMenu))
+            SetEditorTitle(title);
+        else
+            return false;
+    }
+    if (Window())
+        PostMessageW(Window(), WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    return Window() != nullptr;
+}
+
+bool VirtualInstrumentEditWindow::ShowEditorWindowForMainWindow(bool show, bool withMenu) {
+    WCHAR title[kEditorTextSize] = {};
+    LoadStringResource(LibraryString::PluginEditorTitle, title, static_cast<int>(kEditorTextSize));
+    CWnd* main = AfxGetMainWnd();
+    return ShowEditorWindow(show, main ? main->m_hWnd : nullptr, title, withMenu);
+}
+
+void VirtualInstrumentEditWindow::OnEditorCommand(UINT id) {
+    if (!plugin_ || !Window())
+        return;
+    if (id != kEditorResizeCommand) {
+        plugin_->Dispatch(EditorOpcode::SetProgram, 0, static_cast<intptr_t>(id), nullptr, 0.0f);
+        InvalidateRect(Window(), nullptr, TRUE);
+        UpdateWindow(Window());
+        return;
+    }
+    EditorRect* rect = nullptr;
+    if (!plugin_->Dispatch(EditorOpcode::GetRect, 0, 0, &rect, 0.0f) || !rect)
+        return;
+    const SIZE wanted = ComputeEditorWindowSize(*rect, withMenu_);
+    RECT current{};
+    GetWindowRect(Window(), &current);
+    const LONG width = current.right - current.left, height = current.bottom - current.top;
+    // A larger editor keeps the window as it is; a smaller one takes it in.
+    if (wanted.cx >= width && wanted.cy >= height)
+        return;
+    SetWindowPos(Window(), nullptr, 0, 0, std::min<LONG>(wanted.cx, width), std::min<LONG>(wanted.cy, height),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void VirtualInstrumentEditWindow::Idle() {
+    if (plugin_)
+        plugin_->Dispatch(EditorOpcode::Idle, 0, 0, nullptr, 0.0f);
+}
+
+void VirtualInstrumentEditWindow::StartIdleTimer() {
+    if (Window())
+        SetTimer(Window(), kEditorIdleTimer, kEditorIdleMilliseconds, nullptr);
+}
+
+void VirtualInstrumentEditWindow::StopIdleTimer() {
+    if (Window())
+        KillTimer(Window(), kEditorIdleTimer);
+}
+
+void VirtualInstrumentEditWindow::CloseEditor() {
+    StopIdleTimer();
+    if (plugin_ && plugin_->UniqueId() != kSelfClosingEditorId)
+        plugin_->Dispatch(EditorOpcode::Close, 0, 0, nullptr, 0.0f);
+    if (HWND window = Window())
+        EditorWindows().Remove(window);
+    if (window_) {
+        // The window may be going already (its own destroy message brought the close).
+        std::unique_ptr<MTWnd_VST> going = std::move(window_);
+        going->DestroyWnd();
+    }
+}
+
+void VirtualInstrumentEditWindow::CloseEditorIfOpen() {
+    if (Window())
+        CloseEditor();
+}
+
+void VirtualInstrumentEditWindow::CloseAndDetachEditor() {
+    CloseEditorIfOpen();
+    plugin_ = nullptr;
+}
+
+void VirtualInstrumentEditWindow::DestroyEditorWindow() {
+    StopIdleTimer();
+    if (HWND window = Window())
+        EditorWindows().Remove(window);
+    window_.reset();
+}
+
+void VirtualInstrumentEditWindow::SetPluginPath(const std::u16string& path) {
+    path_ = path;
+    const size_t cut = path.find_last_of(u"\\/");
+    folder_ = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
+    fileName_ = cut == std::u16string::npos ? path : path.substr(cut + 1);
+}
+
+LRESULT EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr WPARAM kInactive = 0;
+    VirtualInstrumentEditWindow* editor = nullptr;
+    const bool found = EditorWindows().Find(window, editor) && editor;
+    switch (message) {
+    case WM_NCCREATE:
+        return 1;
+    case WM_CREATE:
+    case WM_SIZE:
+        return 0;
+    case WM_DESTROY:
+        if (found)
+            editor->CloseEditor();
+        if (CWnd* main = AfxGetMainWnd())
+            SetActiveWindow(main->m_hWnd);
+        return 0;
+    case WM_ACTIVATE:
+        if (found) {
+            if (LOWORD(wParam) == kInactive)
+                editor->StopIdleTimer();
+            else
+                editor->StartIdleTimer();
+        }
+        return 0;
+    case WM_SHOWWINDOW:
+        if (found)
+            editor->StartIdleTimer();
+        return 0;
+    case WM_COMMAND:
+        if (found)
+            editor->OnEditorCommand(static_cast<UINT>(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kEditorIdleTimer && found && editor->Window()) {
+            editor->Idle();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool EditorWindowRegistry::Add(HWND window, VirtualInstrumentEditWindow* editor) {
+    std::unique_lock guard(lock_, std::try_to_lock);
+    return guard.owns_lock() && editors_.emplace(window, editor).second;
+}
+
+bool EditorWindowRegistry::Find(HWND window, VirtualInstrumentEditWindow*& editor) {
+    std::unique_lock guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    const auto found = editors_.find(window);
+    if (found == editors_.end())
+        return false;
+    editor = found->second;
+    return true;
+}
+
+bool EditorWindowRegistry::Remove(HWND window) {
+    std::unique_lock guard(lock_, std::try_to_lock);
+    return guard.owns_lock() && editors_.erase(window) > 0;
+}
+
+EditorWindowRegistry& EditorWindows() {
+    static EditorWindowRegistry registry;
+    return registry;
+}
+
+VSTGUIHandlers::VSTGUIHandlers() : VSTAUSetupGlue(GetVirtualInstrumentHost()) {}

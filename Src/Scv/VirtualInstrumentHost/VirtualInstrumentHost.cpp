@@ -1,12 +1,18 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Util/Alerts.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
+#include "Scv/Midi/PlaybackSystemServices.h"
+#include "Scv/Mixer/MixerListener.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Tutorio/kvINIFile.h"
 
 #include <algorithm>
@@ -63,8 +69,10 @@ int16_t VirtualInstrumentHost::CheckDocument() {
 void VirtualInstrumentHost::Service() {
     if (setupStale)
         ReloadSetup();
-    if (softSynthResetPending)
+    if (softSynthResetPending) {
+        ResetSoftSynthSlots();
         softSynthResetPending = 0;
+    }
 }
 
 uint8_t VirtualInstrumentHost::GetInstrumentLoaded(int16_t slot) const {
@@ -258,7 +266,7 @@ bool IsVirtualPlaybackOn() {
 }
 
 int GetPlaybackSystemId() {
-    return IsVirtualPlaybackOn() ? 4 : 5;
+    return IsVirtualPlaybackOn() ? kVirtualInstrumentPlaybackSystem : kMidiPortPlaybackSystem;
 }
 
 void SetSlotInstrumentChanged(int16_t slot, uint8_t flag) {
@@ -325,6 +333,28 @@ bool HostLoadAuxEffectById(int16_t aux, int32_t id) {
     return theHost && theHost->LoadAuxEffectById(aux, id);
 }
 
+void SetPlaybackSystem(bool on, bool interactive) {
+    // The mixer and the Score Manager that follow the switch may ask for it again.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    const bool wasOn = IsVirtualPlaybackOn();
+    if (theHost) {
+        theHost->SetPlaybackOn(on, interactive);
+        if (Mixer* mixer = GetMixer())
+            mixer->OnMasterReverbChanged();
+        if (theHost->reloadAccepted || interactive) {
+            RefreshScoreManager();
+            theHost->reloadAccepted = 0;
+        }
+    }
+    if (interactive && IsVirtualPlaybackOn() != wasOn)
+        RefreshScoreManagerTable();
+    SyncMasterVolume();
+    running = false;
+}
+
 void DocumentClosing(int16_t document) {
     if (!theHost)
         return;
@@ -363,3 +393,19 @@ AudioThreadContextSuspend::~AudioThreadContextSuspend() {
     if (wasRunning && theHost)
         theHost->ResumeAudioThread();
 }
+
+namespace {
+
+// The plug-in interface asks for the playback system and switches it through the host.
+void RegisterPlaybackSystem() {
+    struct Answers : PlaybackSystemServices {
+        int PlaybackSystemId() override { return GetPlaybackSystemId(); }
+        void SetPlaybackSystem(bool on, bool interactive) override { ::SetPlaybackSystem(on, interactive); }
+    };
+    static Answers answers;
+    RegisterSubsystem<PlaybackSystemServices>(&answers);
+}
+
+const GlobalReset playbackSystemRegistered(RegisterPlaybackSystem, ResetRound::StartUp);
+
+} // namespace

@@ -167,6 +167,9 @@ bool HostReleaseSlotChannel(int16_t slot, int16_t channel);
 bool HostLoadInstrumentById(int16_t slot, int32_t id);
 bool HostLoadEffectById(int16_t slot, int32_t id);
 bool HostLoadAuxEffectById(int16_t aux, int32_t id);
+// Plays the score through the virtual instruments (on) or the MIDI ports; interactive when the user asked for it,
+// so that the Score Manager shows the new playback at once.
+void SetPlaybackSystem(bool on, bool interactive);
 void DocumentClosing(int16_t document);
 void HostStartupComplete();
 void PrepareOfflineRender();

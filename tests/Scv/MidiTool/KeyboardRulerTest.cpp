@@ -56,3 +56,43 @@ TEST(KeyboardRuler, NothingOutsideTheClip) {
 }
 
 } // namespace
+
+namespace {
+
+// The keyboard icon: a frame of eight points with cut corners round a box, centred; nothing outside the clip.
+TEST(KeyboardRuler, TheKeyboardSymbolIsAFrameOfEightPointsRoundABox) {
+    MidiGraphMarks marks;
+    DrawKeyboardSymbol(marks, RECT{0, 0, 200, 200}, RECT{20, 20, 40, 40});
+    ASSERT_EQ(marks.size(), 12u);
+    // The frame closes on itself: each line starts where the one before ended.
+    for (size_t i = 0; i < 8; ++i) {
+        const MidiGraphMark& line = marks[i];
+        const MidiGraphMark& next = marks[(i + 1) % 8];
+        EXPECT_EQ(line.x2, next.x1);
+        EXPECT_EQ(line.y2, next.y1);
+    }
+    EXPECT_EQ(marks[0].x1, 23) << "centred: 14 pixels wide in a rectangle of 20";
+    EXPECT_EQ(marks[0].y1, 27);
+    EXPECT_EQ(marks[8].x1, 25);
+    EXPECT_EQ(marks[8].y1, 27);
+    MidiGraphMarks none;
+    DrawKeyboardSymbol(none, RECT{50, 50, 100, 100}, RECT{20, 20, 40, 40});
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(KeyboardRuler, TheRubberLineAndTheRemainingTime) {
+    MidiGraphMarks marks;
+    DrawRubberLine(marks, 40, RECT{0, 0, 20, 10});
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].x1, 10);
+    EXPECT_EQ(marks[0].y1, 5);
+    EXPECT_EQ(marks[0].x2, 20);
+    EXPECT_EQ(marks[0].y2, 5);
+    const struct {
+        int32_t end, now, left;
+    } cases[] = {{100, 40, 60}, {100, 100, 0}, {100, 150, 0}, {0x7FFFFFFF, 5, 0x7FFFFFFF}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RemainingTime(c.end, c.now), c.left) << c.end << " " << c.now;
+}
+
+} // namespace

@@ -11,6 +11,8 @@
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,10 +34,24 @@ protected:
     }
 };
 
-TEST_F(PlugInPlaybackTest, TheProgramHasOnePlaybackSystemAndNoSamplerSlots) {
+// Without a virtual-instrument host the score plays through the MIDI ports (system 5), whatever a plug-in asks.
+// With a host a plug-in switches the score to the virtual instruments (system 4) and back to the ports (5).
+TEST_F(PlugInPlaybackTest, WithAHostAPlugInSwitchesThePlaybackSystem) {
+    CreateVirtualInstrumentHost();
+    SX_SetPlaybackSystem(4, 1, kPlugInHostVersion);
+    EXPECT_EQ(SX_GetPlaybackSystem(kPlugInHostVersion), 4);
+    EXPECT_TRUE(IsVirtualPlaybackOn());
+    SX_SetPlaybackSystem(5, 0, kPlugInHostVersion);
+    EXPECT_EQ(SX_GetPlaybackSystem(kPlugInHostVersion), 5);
+    EXPECT_FALSE(IsVirtualPlaybackOn());
+    DestroyVirtualInstrumentHost();
+}
+
+TEST_F(PlugInPlaybackTest, WithoutAHostThePortsPlayAndThereAreNoSamplerSlots) {
     EXPECT_EQ(SX_GetPlaybackSystem(kPlugInHostVersion), 5);
     SX_SetPlaybackSystem(4, 0, kPlugInHostVersion);
     EXPECT_EQ(SX_GetPlaybackSystem(kPlugInHostVersion), 5);
+    EXPECT_EQ(GetVirtualInstrumentHost(), nullptr) << "asking makes no host";
     int32_t library = 7, channel = 7;
     char name[4] = {'x', 'x', 'x', 0};
     EXPECT_EQ(SX_QueryK2Slot(1, 0, &library, &channel, name, 1, kPlugInHostVersion), 0);

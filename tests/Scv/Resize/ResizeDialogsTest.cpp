@@ -207,3 +207,26 @@ TEST_F(ResizeDialogsTest, ThePageDialogTellsTheRangeChosenAndCancelChangesNothin
 }
 
 } // namespace
+
+// The dialogs of one percentage: either template shows the given percentage and hands back the one typed, brought
+// into 10-999; Cancel leaves it as it was.
+TEST_F(ResizeDialogsTest, ThePercentDialogsHandBackTheTypedPercentage) {
+    for (WORD templateId : {ResizeDialogId::kPercentDialog, ResizeDialogId::kOtherPercentDialog}) {
+        std::u16string shown;
+        Robot(templateId, [&](HWND dialog) {
+            shown = Text(dialog, ResizeDialogId::kPercent);
+            Type(dialog, ResizeDialogId::kPercent, u"1200");
+        });
+        int16_t percent = 85;
+        EXPECT_TRUE(RunResizePercentDialog(nullptr, percent, templateId));
+        EXPECT_EQ(shown, u"85");
+        EXPECT_EQ(percent, 999);
+        Robot(templateId, [&](HWND dialog) { Type(dialog, ResizeDialogId::kPercent, u"5"); });
+        EXPECT_TRUE(RunResizePercentDialog(nullptr, percent, templateId));
+        EXPECT_EQ(percent, 10);
+        Robot(
+            templateId, [&](HWND dialog) { Type(dialog, ResizeDialogId::kPercent, u"50"); }, IDCANCEL);
+        EXPECT_FALSE(RunResizePercentDialog(nullptr, percent, templateId));
+        EXPECT_EQ(percent, 10);
+    }
+}

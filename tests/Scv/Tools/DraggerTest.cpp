@@ -8,6 +8,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/RubberBands.h"
 #include "Scv/Views/PageView.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,23 @@ TEST_F(DraggerTest, TheCleanCopyOfAPageViewKeepsItsDesk) {
     SetCurrentViewState(previous);
     ASSERT_NE(dragger.CleanCopy(), nullptr);
     EXPECT_EQ(dragger.CleanCopy()->GetPixel(200, 200) & 0xFFFFFF, kGrey) << "the desk, not paper, outside the pages";
+}
+
+// The crosshair toggled in nested calls: the first show inverts its dotted lines through the point across both
+// rectangles, a nested show or hide draws nothing, and the last hide takes the lines away.
+TEST_F(DraggerTest, TheCrosshairIsDrawnByTheFirstShowAndTakenAwayByTheLastHide) {
+    WhiteWindow();
+    const POINT point{50, 41};
+    const RECT a{0, 0, 60, 60}, b{40, 20, 160, 120};
+    EXPECT_TRUE(ToggleCrosshair(host->view, point, a, b, true));
+    EXPECT_EQ(Pixel(point.x, 1), kBlack) << "the vertical line from the top of the union";
+    EXPECT_EQ(Pixel(157, point.y), kBlack) << "the horizontal line to the right of the union";
+    EXPECT_EQ(Pixel(point.x, 2), kWhite) << "dotted";
+    EXPECT_FALSE(ToggleCrosshair(host->view, point, a, b, true));
+    EXPECT_FALSE(ToggleCrosshair(host->view, point, a, b, false));
+    EXPECT_EQ(Pixel(point.x, 1), kBlack) << "still shown while one show is left";
+    EXPECT_TRUE(ToggleCrosshair(host->view, point, a, b, false));
+    EXPECT_EQ(Pixel(point.x, 1), kWhite);
+    EXPECT_EQ(Pixel(157, point.y), kWhite);
+    EXPECT_FALSE(ToggleCrosshair(host->view, point, a, b, false)) << "a hide without a show draws nothing";
 }

@@ -6,6 +6,8 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -297,4 +299,90 @@ TEST_F(HostExport, TheSetUpWindowStaysOpenWhileItsChoicesReachTheHostAndTheSlots
     GetSetupDialog().ShowSlotClip(2, true);
     EXPECT_EQ(text(SlotClip(2)), "");
     EXPECT_FALSE(RefreshIfOpen());
+}
+
+// The set-up window's playback switch: the first instrument chosen switches it on and the score is heard through the
+// slot; switched off, the SoundFont plays the score again although the slot keeps its instrument, and the live
+// packets go to the ports; the switch is stored with the score and undo takes it back.
+TEST_F(HostExport, ThePlaybackSwitchChoosesBetweenTheInstrumentsAndTheMidiPorts) {
+    using namespace VirtualInstrumentSetupDialogId;
+    const std::vector<int16_t> soundFont = Export();
+    ASSERT_TRUE(ShowVirtualInstrumentSetupDialog(nullptr));
+    const HWND window = GetSetupDialog().Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(window, kPlaybackSwitch), BST_UNCHECKED);
+    EXPECT_EQ(GetPlaybackSystemId(), 5);
+    auto click = [window](int id, bool checked) {
+        CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+    };
+    const HWND popup = GetDlgItem(window, InstrumentPopup(0));
+    SendMessageW(popup, CB_SETCURSEL, 1, 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(InstrumentPopup(0), CBN_SELCHANGE), reinterpret_cast<LPARAM>(popup));
+    click(SlotSwitch(0), true);
+    VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->GetInstrumentPluginName(0), "synthv1");
+    EXPECT_EQ(IsDlgButtonChecked(window, kPlaybackSwitch), BST_CHECKED) << "the first instrument is to be heard";
+    EXPECT_TRUE(IsVirtualPlaybackOn());
+    EXPECT_EQ(GetPlaybackSystemId(), 4);
+    EXPECT_GT(Differing(soundFont, Export()), kExportRate / 2);
+
+    click(kPlaybackSwitch, false);
+    EXPECT_FALSE(IsVirtualPlaybackOn());
+    EXPECT_EQ(GetPlaybackSystemId(), 5);
+    EXPECT_FALSE(ReadCurrentDocumentPlaybackFlag()) << "the score holds the switch at once";
+    EXPECT_EQ(host->GetInstrumentPluginName(0), "synthv1") << "the slot keeps its instrument";
+    EXPECT_EQ(Export(), soundFont);
+    MIDIPACKET note{};
+    note.virtChannel = 0;
+    note.status = 0x90;
+    note.dataBytes = 2;
+    note.data[0] = 69;
+    note.data[1] = 100;
+    EXPECT_FALSE(static_cast<Lv2InstrumentHost*>(host)->TakeLivePacket(note)) << "the ports play the note";
+
+    // Undone, the switch is on again and the window shows it.
+    UndoStep();
+    ReloadSetupAfterUndo();
+    EXPECT_TRUE(RefreshIfOpen());
+    EXPECT_TRUE(IsVirtualPlaybackOn());
+    EXPECT_EQ(IsDlgButtonChecked(window, kPlaybackSwitch), BST_CHECKED);
+    EXPECT_GT(Differing(soundFont, Export()), kExportRate / 2) << "the instrument is heard again";
+
+    // Off once more, OK: the score's set-up holds the instrument and the switch off; loaded again, it stays off.
+    click(kPlaybackSwitch, false);
+    SendMessageW(window, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(StoredSlotPluginId(0), Lv2PluginId("http://synthv1.sourceforge.net/lv2"));
+    DestroySetupDialog();
+    DestroyVirtualInstrumentHost();
+    ForgetDocumentSetup(GetCurrentDocumentNumber());
+    EXPECT_FALSE(IsCurrentDocumentPlaybackOn());
+    EXPECT_EQ(Export(), soundFont);
+    EXPECT_EQ(GetVirtualInstrumentHost(), nullptr) << "a score that plays through the ports makes no host";
+}
+
+// A master gain set from outside the window shows in it and reaches the host; an emptied slot takes its routes
+// along while the score plays through the slots.
+TEST_F(HostExport, TheMasterGainFromOutsideAndASlotEmptiedWithItsRoutes) {
+    using namespace VirtualInstrumentSetupDialogId;
+    PlaybackRoute route;
+    route.channel = 0;
+    ASSERT_TRUE(SaveRoute(0, route));
+    ASSERT_TRUE(ShowVirtualInstrumentSetupDialog(nullptr));
+    const HWND window = GetSetupDialog().Window();
+    GetSetupDialog().SetMasterGainFromOutside(0.25f);
+    WCHAR shown[16] = {};
+    GetDlgItemTextW(window, kMasterText, shown, 16);
+    EXPECT_EQ(std::u16string(shown), u"25");
+    ASSERT_NE(GetVirtualInstrumentHost(), nullptr);
+    EXPECT_FLOAT_EQ(GetVirtualInstrumentHost()->GetMasterGain(), 0.25f);
+
+    VSTGUIHandlers glue;
+    ASSERT_TRUE(glue.ChooseInstrument(0, 2, "synthv1"));
+    ASSERT_TRUE(IsVirtualPlaybackOn());
+    ASSERT_TRUE(RouteExists(0));
+    glue.UnloadInstrumentAndRoutes(0);
+    EXPECT_EQ(GetVirtualInstrumentHost()->GetInstrumentPluginName(0), "");
+    EXPECT_FALSE(RouteExists(0));
 }

@@ -298,6 +298,9 @@ TEST_F(Lv2Host, DuePacketsOfAnInstrumentsSlotArePlayedLive) {
         p.data[1] = data2;
         return p;
     };
+    EXPECT_FALSE(host.TakeLivePacket(packet(17, 0x90, 60, 110))) << "playback goes through the MIDI ports";
+    EXPECT_FALSE(host.IsAudioThreadRunning());
+    host.SetPlaybackOn(true, false);
     EXPECT_FALSE(host.TakeLivePacket(packet(2, 0x90, 60, 100))) << "slot 0 holds no instrument";
     EXPECT_FALSE(host.TakeLivePacket(packet(17, DriverStatus::kMeta, DriverStatus::kMetaTempo, 0)));
     EXPECT_FALSE(host.IsAudioThreadRunning());
@@ -317,6 +320,11 @@ TEST_F(Lv2Host, DuePacketsOfAnInstrumentsSlotArePlayedLive) {
     host.ResumeAudioThread();
     EXPECT_TRUE(host.TakeLivePacket(packet(17, 0x80, 60, 0)));
     EXPECT_TRUE(host.IsAudioThreadRunning());
+    // Switched to the MIDI ports, the live sound stops and the notes go to the ports.
+    host.SetPlaybackOn(false, true);
+    EXPECT_FALSE(host.IsAudioThreadRunning());
+    EXPECT_FALSE(host.TakeLivePacket(packet(17, 0x90, 60, 110)));
+    host.SetPlaybackOn(true, true);
     host.UnloadInstrument(1);
     EXPECT_FALSE(host.IsAudioThreadRunning()) << "no instrument, no live sound";
     EXPECT_FALSE(host.TakeLivePacket(packet(17, 0x90, 60, 110)));

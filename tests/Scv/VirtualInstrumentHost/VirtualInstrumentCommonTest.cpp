@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -118,3 +119,28 @@ TEST(VirtualInstrumentSetup, StateGlobsCopyTheirBytes) {
 }
 
 } // namespace
+
+// Sample players by id: the Vespo family and the program's own synthesizer; draws of noise stay in their ranges.
+TEST(VirtualInstrumentCommon, SamplePlayersAndNoise) {
+    int index = -1;
+    EXPECT_TRUE(IsKnownSamplePlayerCode(FourCharCode("VQZx"), index));
+    EXPECT_TRUE(IsKnownSamplePlayerCode(kSoftSynthPluginId, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(IsKnownSamplePlayerCode(FourCharCode("ABCD"), index));
+    EXPECT_EQ(index, 1) << "the table's length";
+    std::srand(7);
+    int8_t bytes[64] = {};
+    RandomBytes(bytes, 64);
+    RandomBytes(nullptr, 64);
+    bool varied = false;
+    for (int i = 0; i < 1000; ++i) {
+        const int r = RandomInt16();
+        EXPECT_GE(r, -32768);
+        EXPECT_LE(r, 32767);
+        const int16_t between = RandomBetween(40, -10);
+        EXPECT_GE(between, -10);
+        EXPECT_LE(between, 40);
+        varied = varied || bytes[i % 64] != bytes[0];
+    }
+    EXPECT_TRUE(varied);
+}

@@ -2,10 +2,12 @@
 // records giving unity gains and switches off, and identities of another length read as empty.
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "support/Mensor/File/ScoreRecords.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +171,121 @@ TEST_F(DocumentSetup, DamagedStatesAreRefused) {
     EXPECT_EQ(back, values);
 }
 
+// The flag that the score plays through the virtual instruments: the stored record while the set-up is not loaded,
+// the loaded set-up's own flag afterwards, and the stored one again once undo has read the set-up anew.
+TEST_F(DocumentSetup, ThePlaybackFlagOfAnOpenDocument) {
+    const int16_t current = GetCurrentDocumentNumber();
+    EXPECT_FALSE(IsCurrentDocumentPlaybackOn()) << "no 'VI' record: playback off";
+    SavePlaybackFlag(true, true);
+    EXPECT_TRUE(ReadCurrentDocumentPlaybackFlag());
+    EXPECT_TRUE(IsCurrentDocumentPlaybackOn()) << "the set-up is not loaded: the record answers";
+
+    VirtualInstrumentSetupRecord& loaded = ::DocumentSetup(current);
+    loaded.notLoaded = 0;
+    loaded.playbackOn = 0;
+    EXPECT_FALSE(IsDocumentPlaybackOn(current)) << "the loaded set-up answers";
+    EXPECT_TRUE(ReadDocumentPlaybackFlag(current)) << "the record is read all the same";
+    ReloadSetupAfterUndo();
+    EXPECT_TRUE(IsDocumentPlaybackOn(current));
+
+    // The switch was an edit step of its own: undone, the score plays through the MIDI ports again.
+    UndoStep();
+    EXPECT_FALSE(ReadCurrentDocumentPlaybackFlag());
+    ReloadSetupAfterUndo();
+    EXPECT_FALSE(IsCurrentDocumentPlaybackOn());
+
+    for (int16_t closed : {int16_t(0), int16_t(-1), int16_t(current + 40)}) {
+        EXPECT_FALSE(IsDocumentPlaybackOn(closed)) << closed;
+        EXPECT_FALSE(ReadDocumentPlaybackFlag(closed)) << closed;
+    }
+}
+
 } // namespace
+
+// A record longer than one run of incidents goes in chunks: a 'VP' state of 400000 bytes (400004 with its size) at
+// cmper 3 fills cmper 3 with the size and the first 393200 bytes and cmper 16000 with the other 6800; the upgrade
+// reads it back whole, and a record shorter than its size says gives no state.
+TEST_F(DocumentSetup, OldStatesAreReadFromTheirChunks) {
+    constexpr int32_t kSize = 400000;
+    std::vector<uint8_t> record(kSize + 4);
+    std::memcpy(record.data(), &kSize, 4);
+    for (size_t i = 4; i < record.size(); ++i)
+        record[i] = static_cast<uint8_t>(i * 7);
+    SaveChunked(OtherTag::VirtualInstrumentPreset, 3, record.data(), static_cast<int32_t>(record.size()));
+    std::vector<uint8_t> second(6800);
+    EXPECT_EQ(LoadOtherMultiInci(OtherTag::VirtualInstrumentPreset, 16000, 0, second.data(), 6800), 6800);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), record.begin() + 393204));
+    VirtualInstrumentPresetGlob state;
+    ASSERT_TRUE(LoadOldState(3, state));
+    ASSERT_EQ(state.size, kSize);
+    EXPECT_TRUE(std::equal(state.data, state.data + kSize, record.begin() + 4));
+
+    // Its second chunk gone, the state is damaged and left out; a cmper without one has none.
+    DeleteOtherRecords(OtherTag::VirtualInstrumentPreset, 16000);
+    EXPECT_FALSE(LoadOldState(3, state));
+    EXPECT_FALSE(state.HasData());
+    EXPECT_FALSE(LoadOldState(4, state));
+
+    // The identity of older files at cmper 0 becomes the first auxiliary effect's.
+    PluginIdentity old;
+    EXPECT_FALSE(LoadOldIdentity(old));
+    SaveIdentity(0, Identity(0x41424344, "reverb"));
+    ASSERT_TRUE(LoadOldIdentity(old));
+    SaveOldIdentityAsAux(old);
+    PluginIdentity aux;
+    ASSERT_TRUE(LoadAuxIdentity(0, aux));
+    EXPECT_STREQ(aux.texts[0], "reverb");
+}
+
+// The two identities of a place: an Audio Unit one alone names a plug-in the host cannot supply, except the soft
+// synthesizer, which also counts as the slot's stored instrument.
+TEST_F(DocumentSetup, AnAudioUnitIdentityAloneIsAMissingPlugin) {
+    auto saveAudioUnit = [](uint16_t cmper, const PluginIdentity& identity) {
+        uint8_t block[532] = {};
+        const int32_t length = 528;
+        std::memcpy(block, &length, 4);
+        std::memcpy(block + 4, &identity, sizeof(identity));
+        SaveOtherMultiInci(OtherTag::TagAi, cmper, 0, block, sizeof(block));
+    };
+    saveAudioUnit(3, Identity(0x41554E31, "Some Unit"));
+    EXPECT_TRUE(IsStoredPluginMissing(3));
+    SaveIdentity(3, Identity(0x12345678, "synthv1"));
+    EXPECT_FALSE(IsStoredPluginMissing(3)) << "the program's own identity is there";
+    PluginIdentity vst, au;
+    ReadIdentities(3, vst, au);
+    EXPECT_STREQ(vst.texts[0], "synthv1");
+    EXPECT_STREQ(au.texts[0], "Some Unit");
+    EXPECT_FALSE(IsStoredPluginMissing(5)) << "nothing named";
+
+    saveAudioUnit(2, Identity(kSoftSynthPluginId, "soft synthesizer"));
+    EXPECT_EQ(StoredSlotPluginId(1), kSoftSynthPluginId);
+    EXPECT_TRUE(IsStoredPluginMissing(2)) << "no host to load it";
+
+    // The set-up's records all go; the slots' gains and switches are not among them.
+    SaveSlotGain(0, 0.5f);
+    SavePlaybackFlag(true);
+    DeleteSetupRecords();
+    EXPECT_FALSE(LoadPlaybackFlag());
+    EXPECT_EQ(StoredSlotPluginId(1), 0);
+    EXPECT_FALSE(OtherInciExists(OtherTag::VirtualInstrument, 3, 0));
+    EXPECT_FLOAT_EQ(LoadSlotGain(0), 0.5f);
+}
+
+// By slot: states and identities outside the slots are neither written nor read.
+TEST_F(DocumentSetup, StatesAndIdentitiesBySlot) {
+    const uint8_t bytes[] = {1, 2, 3};
+    const VirtualInstrumentPresetGlob state(bytes, 3);
+    SaveEffectState(2, state);
+    SaveEffectState(8, state);
+    VirtualInstrumentPresetGlob back;
+    ASSERT_TRUE(LoadEffectState(2, back));
+    EXPECT_TRUE(SameGlob(back, state));
+    EXPECT_FALSE(LoadEffectState(8, back));
+    EXPECT_FALSE(LoadInstrumentState(2, back));
+    SaveInstrumentIdentity(6, Identity(9, "six"));
+    PluginIdentity identity;
+    EXPECT_TRUE(LoadInstrumentIdentity(6, identity));
+    EXPECT_EQ(StoredSlotPluginId(6), 9);
+    EXPECT_FALSE(LoadAuxIdentity(3, identity));
+    EXPECT_TRUE(identity.IsEmpty());
+}

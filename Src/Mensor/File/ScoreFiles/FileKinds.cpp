@@ -69,6 +69,10 @@ GraphicKindRecognizer SetGraphicKindRecognizer(GraphicKindRecognizer recognizer)
     return previous;
 }
 
+int32_t XmlFileKind(const uint8_t* bytes, int32_t count) {
+    return StartsWithXmlDeclaration(bytes, count) ? FileKind::XmlBridge : FileKind::Unknown;
+}
+
 bool IsMediaFileKind(int32_t kind) {
     return (kind >= 33 && kind <= 41) || (kind >= 43 && kind <= 62);
 }
@@ -121,8 +125,8 @@ int DetermineFileType(MENSORFILE& file, int32_t& kind) {
             status = MensorError::Damaged;
     } else if (kind == FileKind::Unknown) {
         kind = SniffGraphicKind(file, bytes, count);
-        if (kind == FileKind::Unknown && StartsWithXmlDeclaration(bytes, count))
-            kind = FileKind::XmlBridge;
+        if (kind == FileKind::Unknown)
+            kind = XmlFileKind(bytes, count);
         if (kind == FileKind::Unknown)
             KindFromExtension(file, kind);
         if (status == MensorError::UnknownKind && kind != FileKind::Unknown)

@@ -29,6 +29,10 @@ constexpr int32_t XmlBridge = 32;
 constexpr int32_t Bitmap = 64;
 } // namespace FileKind
 
+// XmlBridge when the bytes begin with an XML declaration ("<?xm", case-sensitive, in UTF-8 or UTF-16 with or
+// without a byte-order mark), else Unknown: an XML file that no other test knew goes to the XML import.
+int32_t XmlFileKind(const uint8_t* bytes, int32_t count);
+
 // Media kinds are known in advance: a kind test handed one keeps it without reading the file.
 bool IsMediaFileKind(int32_t kind);
 

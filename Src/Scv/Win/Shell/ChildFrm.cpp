@@ -37,6 +37,7 @@
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 #include "Scv/Win/Shell/Bars/BarSupport.h"
@@ -774,8 +775,10 @@ void CScorvoChildFrame::UndoOrRedo(bool redo) {
         else
             tool.OnUndoCommandDone(&step);
     }
-    // The Score Manager's rows follow the staves and instruments as the step left them.
+    // The Score Manager's rows follow the staves and instruments as the step left them, the virtual instruments
+    // the set-up it left.
     ScoreManagerDocumentChanged(0, true);
+    ReloadSetupAfterUndo();
     RefreshIfOpen();
 }
 

@@ -230,6 +230,20 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
     file.Close();
 }
 
+TEST(XmlFileKind, TheFirstBytesNameAnXmlFile) {
+    const struct {
+        const char* bytes;
+        int32_t count, kind;
+    } cases[] = {{"<?xml version", 13, FileKind::XmlBridge},
+                 {"<?xm", 4, FileKind::XmlBridge},
+                 {"<?x", 3, FileKind::Unknown},
+                 {"<?XML VERSION", 13, FileKind::Unknown},
+                 {"\xEF\xBB\xBF<?xml", 8, FileKind::XmlBridge},
+                 {"", 0, FileKind::Unknown}};
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlFileKind(reinterpret_cast<const uint8_t*>(c.bytes), c.count), c.kind) << c.bytes;
+}
+
 TEST_F(ScoreFileTest, OtherKindsComeFromSnifferAndExtension) {
     using namespace std::string_literals;
     struct Case {
@@ -239,6 +253,8 @@ TEST_F(ScoreFileTest, OtherKindsComeFromSnifferAndExtension) {
         int status;
     } cases[] = {
         {"a.xml", "<?xml version", FileKind::XmlBridge, 0},
+        // The declaration is case-sensitive: upper case is no XML file.
+        {"upper.txt", "<?XML VERSION", FileKind::Unknown, MensorError::UnknownKind},
         // An XML declaration in UTF-16 of either byte order, with or without its mark, whatever the name says.
         {"le.txt", "\xFF\xFE<\0?\0x\0m\0l\0"s, FileKind::XmlBridge, 0},
         {"be.txt", "\xFE\xFF\0<\0?\0x\0m\0l"s, FileKind::XmlBridge, 0},

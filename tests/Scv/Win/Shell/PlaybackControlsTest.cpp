@@ -24,6 +24,8 @@
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlaybackMenu/PlayCommand.h"
 #include "Scv/Win/Shell/PlaybackMenu/PlaybackControls.h"
@@ -32,9 +34,11 @@
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -343,6 +347,42 @@ TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryLi
     StopMIDIDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
+}
+
+// A score whose set-up plays through the virtual instruments has the host hold that set-up before the first note of
+// the play command; a score that plays through the ports makes no host. (The plug-in the set-up names is not
+// installed here: the ports play its slot's channels.)
+TEST_F(PlaybackControlsTest, AScorePlayingThroughTheVirtualInstrumentsHasItsHostBeforeTheFirstNote) {
+    using namespace play_button;
+    ScratchFolder scratch;
+    const ScopedEnvironment lv2Path("LV2_PATH", scratch.Path().c_str());
+    const std::vector<char16_t> savedUserData(ProgramFolders.userData, ProgramFolders.userData + MAX_PATH);
+    const std::u16string data = scratch.Path().u16string();
+    std::copy(data.begin(), data.end(), ProgramFolders.userData);
+    ProgramFolders.userData[data.size()] = 0;
+    SetMidiBackend(&midi);
+    recording_synth::Install();
+    ASSERT_TRUE(StartMIDIDriver(false));
+    GetDocOptions().playbackT53W3 = 1000;
+    PlayScoreModal(1, 2, 3, kFirstSpecialIUList, true);
+    EXPECT_EQ(GetVirtualInstrumentHost(), nullptr) << "a score that plays through the ports makes none";
+
+    PluginIdentity identity;
+    identity.uniqueID = 0x12345678;
+    std::snprintf(identity.texts[0], sizeof identity.texts[0], "%s", "synthv1");
+    SaveIdentity(kInstrumentIdentityCmper, identity);
+    SavePlaybackFlag(true);
+    recording_synth::Clear();
+    PlayScoreModal(1, 2, 3, kFirstSpecialIUList, true);
+    ASSERT_NE(GetVirtualInstrumentHost(), nullptr);
+    EXPECT_EQ(GetVirtualInstrumentHost()->loadedDocument, GetCurrentDocumentNumber());
+    EXPECT_TRUE(IsVirtualPlaybackOn());
+    EXPECT_EQ(Sent().substr(0, 12), "90 ch0 60 64") << "no instrument in the slot: the port plays its channel";
+    DestroyVirtualInstrumentHost();
+    StopMIDIDriver();
+    recording_synth::Remove();
+    SetMidiBackend(nullptr);
+    std::copy(savedUserData.begin(), savedUserData.end(), ProgramFolders.userData);
 }
 
 TEST_F(PlaybackControlsTest, ASpaceClickPlaysFromTheMeasureUnderThePointer) {

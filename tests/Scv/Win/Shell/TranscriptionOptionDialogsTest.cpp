@@ -14,6 +14,7 @@
 #include "Scv/Midi/MidiInputFilter.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/ClickDialog.h"
+#include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 
@@ -312,6 +313,175 @@ TEST_F(TranscriptionOptionDialogsTest, TheClickMessagesAreHeardFromTheDevice) {
         EXPECT_FALSE(RunMidiMessagesDialog(nullptr));
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The MIDI message setting: its bytes shown as "$" and two hexadecimal digits, read back from hexadecimal or decimal,
+// taken from a message played (real-time bytes skipped); the switches kept; Cancel keeps the setting.
+TEST_F(TranscriptionOptionDialogsTest, TheMessageBytesAreShownInHexAndTakenFromWhatIsPlayed) {
+    namespace mbd = MessageBytesDialog;
+    TranscriptionMessageSetting& setting = GetTranscriptionMessageSetting();
+    setting = TranscriptionMessageSetting{{0x90, 0x3C, 0x0A}, false, true};
+    std::u16string shown[3], heard[3];
+    bool second = false;
+    Robot(mbd::kTemplate,
+          [&](HWND dialog) {
+              for (int i = 0; i < 3; ++i)
+                  shown[i] = Text(dialog, (i + 1) * 10);
+              second = Checked(dialog, mbd::kSecondSwitch);
+              Click(dialog, mbd::kListen);
+              for (int i = 0; i < 3; ++i)
+                  heard[i] = Text(dialog, (i + 1) * 10);
+              SetDlgItemTextW(dialog, mbd::kData2, u"100");
+              CheckDlgButton(dialog, mbd::kFirstSwitch, BST_CHECKED);
+          },
+          IDOK, {Input(0xFE, 0, 0), Input(0xB2, 0x07, 0x7F)});
+    EXPECT_TRUE(RunMessageBytesDialog(nullptr));
+    EXPECT_EQ(shown[0], u"$90");
+    EXPECT_EQ(shown[1], u"$3C");
+    EXPECT_EQ(shown[2], u"$0A");
+    EXPECT_TRUE(second);
+    EXPECT_EQ(heard[0], u"$B2");
+    EXPECT_EQ(heard[1], u"$07");
+    EXPECT_EQ(heard[2], u"$7F");
+    EXPECT_EQ(listened, std::vector<int>{181});
+    EXPECT_EQ(setting.bytes[0], 0xB2);
+    EXPECT_EQ(setting.bytes[1], 0x07);
+    EXPECT_EQ(setting.bytes[2], 100);
+    EXPECT_TRUE(setting.firstSwitch);
+    EXPECT_TRUE(setting.secondSwitch);
+
+    Robot(
+        mbd::kTemplate, [&](HWND dialog) { SetDlgItemTextW(dialog, mbd::kStatus, u"0x80"); }, IDCANCEL);
+    EXPECT_FALSE(RunMessageBytesDialog(nullptr));
+    EXPECT_EQ(setting.bytes[0], 0xB2);
+}
+
+// The key-range table: four rows of a number and two keys; a row's Listen button takes its keys from two notes played.
+TEST_F(TranscriptionOptionDialogsTest, TheKeyRangeRowsTakeTheirKeysFromTwoNotesPlayed) {
+    namespace krd = KeyRangeTableDialog;
+    KeyRangeRow* table = GetKeyRangeTable();
+    table[0] = {3, 48, 60};
+    std::u16string first;
+    Robot(krd::kTemplate,
+          [&](HWND dialog) {
+              first = Text(dialog, krd::FirstKey(0));
+              SetDlgItemTextW(dialog, krd::Number(2), u"7");
+              Click(dialog, krd::Listen(2));
+          },
+          IDOK, {Input(0x90, 62, 0), Input(0x90, 64, 90), Input(0x90, 71, 90)});
+    EXPECT_TRUE(RunKeyRangeTableDialog(nullptr));
+    EXPECT_EQ(first, KeyName(48));
+    EXPECT_EQ(listened, std::vector<int>{183});
+    EXPECT_EQ(table[0].number, 3);
+    EXPECT_EQ(table[0].secondKey, 60);
+    EXPECT_EQ(table[2].number, 7);
+    EXPECT_EQ(table[2].firstKey, 64) << "a note-on of velocity 0 is no note played";
+    EXPECT_EQ(table[2].secondKey, 71);
+}
+
+// The choice dialog's radios preset from the choice and what OK answers for each; Cancel answers the choice.
+TEST_F(TranscriptionOptionDialogsTest, TheChoiceDialogAnswersItsRadio) {
+    namespace chd = ChoiceDialog;
+    const struct {
+        int choice, preset;
+    } presets[] = {{1, chd::kSecond}, {2, chd::kFirst}, {3, chd::kThird}, {0, chd::kFourth}, {9, chd::kFourth}};
+    for (const auto& p : presets) {
+        bool checked = false;
+        Robot(
+            chd::kTemplate, [&](HWND dialog) { checked = Checked(dialog, p.preset); }, IDCANCEL);
+        EXPECT_EQ(RunChoiceDialog(nullptr, p.choice), p.choice);
+        EXPECT_TRUE(checked) << p.choice;
+    }
+    const struct {
+        int radio, answer;
+    } answers[] = {{chd::kFirst, IDCANCEL}, {chd::kSecond, IDOK}, {chd::kThird, 3}, {chd::kFourth, 0}};
+    for (const auto& a : answers) {
+        Robot(
+            chd::kTemplate,
+            [&](HWND dialog) {
+                for (int radio = chd::kFirst; radio <= chd::kFourth; ++radio)
+                    CheckDlgButton(dialog, radio, radio == a.radio ? BST_CHECKED : BST_UNCHECKED);
+            },
+            IDOK);
+        EXPECT_EQ(RunChoiceDialog(nullptr, 1), a.answer) << a.radio;
+    }
+}
+
+// The share dialog: total × thousandths typed (preset 200, at most 1000) / 1000, 0 on Cancel; the value dialog: the
+// number typed in units (preset value / unit) × unit, the preset on Cancel.
+TEST_F(TranscriptionOptionDialogsTest, TheValueDialogsScaleWhatIsTyped) {
+    namespace pvd = PercentValueDialog;
+    std::u16string preset;
+    Robot(
+        pvd::kTemplate, [&](HWND dialog) { preset = Text(dialog, pvd::kValue); }, IDOK);
+    EXPECT_EQ(RunPercentDialog(nullptr, 5000), 1000);
+    EXPECT_EQ(preset, u"200");
+    Robot(
+        pvd::kTemplate, [&](HWND dialog) { SetDlgItemTextW(dialog, pvd::kValue, u"1500"); }, IDOK);
+    EXPECT_EQ(RunPercentDialog(nullptr, 5000), 5000);
+    Robot(
+        pvd::kTemplate, [&](HWND dialog) { SetDlgItemTextW(dialog, pvd::kValue, u"500"); }, IDCANCEL);
+    EXPECT_EQ(RunPercentDialog(nullptr, 5000), 0);
+
+    Robot(
+        pvd::kScaledTemplate,
+        [&](HWND dialog) {
+            preset = Text(dialog, pvd::kValue);
+            SetDlgItemTextW(dialog, pvd::kValue, u"6");
+        },
+        IDOK);
+    EXPECT_EQ(RunScaledValueDialog(nullptr, 1024, 256), 1536);
+    EXPECT_EQ(preset, u"4");
+    Robot(
+        pvd::kScaledTemplate, [&](HWND dialog) { SetDlgItemTextW(dialog, pvd::kValue, u"9"); }, IDCANCEL);
+    EXPECT_EQ(RunScaledValueDialog(nullptr, 1024, 256), 1024);
+}
+
+// A MIDI message definition in six items: its numbers unsigned, its channel shown plus one, its bytes in hexadecimal;
+// read back, a second number of 0 or less is 1 and a byte may be typed in decimal.
+TEST_F(TranscriptionOptionDialogsTest, AMessageDefinitionGoesIntoItsItemsAndBack) {
+    namespace krd = KeyRangeTableDialog;
+    const MidiMessageItems items{krd::Number(0),   krd::Number(1),   krd::Number(2),
+                                 krd::FirstKey(0), krd::FirstKey(1), krd::FirstKey(2)};
+    MidiMessageDefinition written;
+    written.channel = 9;
+    written.data[0] = 0xC0;
+    written.data[1] = 0x05;
+    written.data[2] = 0x7F;
+    written.firstNumber = 480;
+    written.secondNumber = 3;
+    std::u16string shown[6];
+    MidiMessageDefinition read;
+    Robot(
+        krd::kTemplate,
+        [&](HWND dialog) {
+            WriteMidiMessageFields(dialog, written, items);
+            const int ids[] = {items.firstNumber, items.secondNumber, items.channel,
+                               items.data1,       items.data2,        items.data3};
+            for (int i = 0; i < 6; ++i)
+                shown[i] = Text(dialog, ids[i]);
+            SetDlgItemTextW(dialog, items.secondNumber, u"0");
+            SetDlgItemTextW(dialog, items.data2, u"64");
+            ReadMidiMessageFields(dialog, read, items);
+        },
+        IDCANCEL);
+    RunKeyRangeTableDialog(nullptr);
+    EXPECT_EQ(shown[0], u"480");
+    EXPECT_EQ(shown[1], u"3");
+    EXPECT_EQ(shown[2], u"10");
+    EXPECT_EQ(shown[3], u"$C0");
+    EXPECT_EQ(shown[4], u"$05");
+    EXPECT_EQ(shown[5], u"$7F");
+    EXPECT_EQ(int{read.firstNumber}, 480);
+    EXPECT_EQ(int{read.secondNumber}, 1);
+    EXPECT_EQ(int{read.channel}, 9);
+    EXPECT_EQ(int{read.data[0]}, 0xC0);
+    EXPECT_EQ(int{read.data[1]}, 64);
+    EXPECT_EQ(int{read.data[2]}, 0x7F);
 }
 
 } // namespace

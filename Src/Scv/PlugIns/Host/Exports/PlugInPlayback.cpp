@@ -15,6 +15,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Midi/MidiNameDocuments.h"
+#include "Scv/Midi/PlaybackSystemServices.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/PlugIns/Host/Exports/ScorePlayServices.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
@@ -29,9 +30,6 @@
 #include <vector>
 
 namespace {
-
-// The playback systems as plug-ins name them: the program's own, and the second one (which it does not have).
-constexpr int32_t kOwnPlaybackSystem = 5;
 
 // The key evaluated for the previous call, kept while the key word stays the same.
 std::unique_ptr<KeySigInfo> evaluatedKey;
@@ -135,11 +133,15 @@ SX_EXPORT int16_t SX_GetPercMapRefData_UTF16(int16_t reference, void* path, char
 }
 
 SX_EXPORT int32_t SX_GetPlaybackSystem(uint32_t) {
-    return kOwnPlaybackSystem;
+    return GuardExport("SX_GetPlaybackSystem", int32_t{kMidiPortPlaybackSystem},
+                       [] { return int32_t{Notify<PlaybackSystemServices>().PlaybackSystemId()}; });
 }
 
-SX_EXPORT void SX_SetPlaybackSystem(int16_t, int16_t, uint32_t) {
-    // One playback system only: nothing to switch.
+SX_EXPORT void SX_SetPlaybackSystem(int16_t system, int16_t flag, uint32_t) {
+    GuardExport("SX_SetPlaybackSystem", 0, [&] {
+        Notify<PlaybackSystemServices>().SetPlaybackSystem(system == kVirtualInstrumentPlaybackSystem, flag != 0);
+        return 0;
+    });
 }
 
 SX_EXPORT int16_t SX_QueryK2Slot(int32_t, int32_t, int32_t* library, int32_t* channel, char* name, int32_t size,

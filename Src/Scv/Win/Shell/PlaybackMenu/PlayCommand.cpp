@@ -19,6 +19,7 @@
 #include "Scv/Playback/ExpressivePlayback.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
@@ -136,6 +137,8 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
     ProgressState status;
     SaveProgressState(status);
     const bool sounds = ShowPlayingStatus();
+    // A score that plays through the virtual instruments has them hold its set-up before the first note.
+    HostPlayingCurrentDocument();
     SetPlaybackAbortHook(PumpMessagesWhilePlaying);
     {
         const InstrumentListPlaybackLock locked;

@@ -31,6 +31,7 @@
 #include "Scv/Playback/ExpressivePlayback.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/Bars/BarSupport.h"
@@ -427,6 +428,8 @@ void SVPlaybackControls::Play() {
     ProgressState status;
     SaveProgressState(status);
     const bool sounds = ShowPlayingStatus();
+    // A score that plays through the virtual instruments has them hold its set-up before the first note.
+    HostPlayingCurrentDocument();
     SetPlaybackAbortHook(PumpWhilePlaying);
     const InstrumentListPlaybackLock locked;
     const PlaybackStateScope transportOnly(false);
