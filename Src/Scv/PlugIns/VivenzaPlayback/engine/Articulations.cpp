@@ -374,7 +374,6 @@ void RecognizeArticulations(PerformanceScore& score, PerfNote& note) {
             cached = score.articulations.end() - 1;
         }
         note.markCodes[slot] = RecognizeArticulation(*cached, assignment[1], note, baroque, previousChordKey, rolls);
-        fprintf(stderr, "DBG kind %d ch %d code %d\n", cached->kind, cached->character, note.markCodes[slot]);
     }
 }
 
