@@ -6,6 +6,9 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/ProgramFolders.h"
 
 #include "SoundFontBuilder.h"
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -124,4 +128,75 @@ TEST_F(AudioExportTest, ACancelledFileDialogWritesNothingAndSaysNothing) {
     EXPECT_TRUE(ui->messages.empty());
     EXPECT_TRUE(TempIsEmpty());
     EXPECT_TRUE(fs::is_empty(documentFolder));
+}
+
+namespace {
+
+// A hosted instrument on slot 1 that sounds a constant level in both channels for the whole rendering.
+class SteadyHostedPart : public AudioExportPart {
+public:
+    uint8_t Slots() const override { return 0x02; }
+    void Message(int, int32_t, uint8_t, uint8_t, uint8_t) override {}
+    void Render(int32_t, int32_t, float* left, float* right, int32_t frames) override {
+        for (int32_t i = 0; i < frames; ++i) {
+            left[i] += 0.5f;
+            right[i] += 0.5f;
+        }
+    }
+};
+
+std::unique_ptr<AudioExportPart> MakeSteadyPart() {
+    return std::make_unique<SteadyHostedPart>();
+}
+
+// The largest sample of one channel (0 left, 1 right) over the first two seconds.
+int ChannelPeak(const std::string& wav, const WaveLayout& wave, int channel) {
+    int peak = 0;
+    for (size_t f = 0; f < 2 * kFramesPerSecond; ++f) {
+        const size_t at = wave.dataOffset + f * wave.blockAlign + static_cast<size_t>(channel) * 2;
+        if (at + 2 > wav.size())
+            break;
+        peak = std::max(peak, std::abs(int{static_cast<int16_t>(WaveU16(wav, at))}));
+    }
+    return peak;
+}
+
+} // namespace
+
+TEST_F(AudioExportTest, TheMixersPanAndVolumeActOnTheHostedInstrumentsSound) {
+    // The staff plays on channel value 16, slot 1, which the hosted part takes.
+    PlaybackRoute route;
+    route.channel = 16;
+    ASSERT_TRUE(SaveRoute(0, route));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 0));
+    SetAudioExportPartMaker(MakeSteadyPart);
+    struct Case {
+        const char* name;
+        int16_t pan, volume, master;
+        double left, right;
+    };
+    // A full-scale 0.5 is 16383; the volume processor's gain is (volume / 101)³ x (master / 101)³.
+    const double half = (50.0 / 101) * (50.0 / 101) * (50.0 / 101);
+    for (const Case c :
+         {Case{"centre", 64, 101, 101, 1, 1}, Case{"hard left", 1, 101, 101, 1, 0},
+          Case{"half right", 96, 101, 101, 1 - 32.0 / 63, 1}, Case{"channel at 50", 64, 50, 101, half, half},
+          Case{"master at 50", 64, 101, 50, half, half}}) {
+        SV_ChannelPlaySpec channel;
+        channel.pan.Init(c.pan, true, true);
+        channel.volume.Init(c.volume, true, false);
+        ASSERT_TRUE(channel.Save(16));
+        SV_ChannelPlaySpec master;
+        master.SetMasterDefaults();
+        master.volume.Init(c.master, true, false);
+        ASSERT_TRUE(master.Save(kMasterChannelPlaySpec));
+        fs::remove(documentFolder / "Menuett.wav");
+        ExportAudio();
+        const std::string wav = ReadFile(documentFolder / "Menuett.wav");
+        const WaveLayout wave = ReadWaveLayout(wav);
+        ASSERT_TRUE(wave.ok) << c.name;
+        ASSERT_EQ(wave.channels, 2) << c.name;
+        EXPECT_NEAR(ChannelPeak(wav, wave, 0), 16383 * c.left, 330) << c.name;
+        EXPECT_NEAR(ChannelPeak(wav, wave, 1), 16383 * c.right, 330) << c.name;
+    }
+    SetAudioExportPartMaker(nullptr);
 }
