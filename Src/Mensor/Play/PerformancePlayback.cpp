@@ -29,8 +29,6 @@ constexpr int32_t kChannelValueRecord = 4;
 constexpr int32_t kPatchRecord = 8;
 constexpr int32_t kPacketRecord = static_cast<int32_t>(sizeof(PLAYPACKET));
 constexpr int32_t kOldPacketsOffset = 2 * kOldPerformanceTableEntries;
-constexpr int16_t kInputQueueEntries = 128;
-constexpr uint16_t kInputStatusMask = 128, kInputSystemMask = 256;
 constexpr uint8_t kHighBit = 0x80;
 
 PerformanceTables perfTables;
@@ -288,11 +286,6 @@ void MakeTempoMarker(MIDIPACKET& event, int32_t rate) {
         event.data[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(rate) >> (8 * i));
 }
 
-bool IsMidiSyncOutputOn() {
-    const int16_t mode = GetMIDISyncMode();
-    return mode == MidiSync::kSendClock || mode == MidiSync::kSendClockAlt;
-}
-
 int GetPerformanceResolution() {
     return perfResolution;
 }
@@ -339,7 +332,7 @@ bool StartPerformanceOutput(MusicPoint start, uint8_t setup) {
         MakeTempoMarker(e, GetPlayerClock().playTempo);
         ScvXmit(PlayerQueue::kMain, &e);
     }
-    if (IsMidiSyncOutputOn())
+    if (IsMidiSyncOutput())
         SendNow(DriverStatus::kStart);
     return true;
 }
@@ -361,13 +354,11 @@ void RunPerformanceLoop(bool useTables, bool playerOption, uint8_t setup) {
 
 void StopPerformanceOutput(bool kill) {
     ScvKillMIDI(kill);
-    if (IsMidiSyncOutputOn())
+    if (IsMidiSyncOutput())
         SendNow(DriverStatus::kStop);
     ScvXmitEmpty(true);
     ScvStopMIDI();
-    ScvZeroQueue(kInputQueue);
     ScvZeroQueue(PlayerQueue::kMain);
-    ScvFilterMIDI(0, 0);
     EndRun();
     StopViewFollowing();
 }
@@ -428,7 +419,6 @@ void ReplayPerformanceFromMidiIn(bool useTables, bool playerOption, uint8_t setu
 bool OpenPerformanceAt(MENSORFILE& file, int32_t start, int32_t end, uint16_t flags, bool playerOption) {
     const int16_t saved = GetMIDISyncMode();
     SetMIDISyncMode(MidiSync::kInternal);
-    ScvFilterMIDI((flags & PerformanceFlag::kSyncClockFilter) ? kInputStatusMask : 0, 0);
     int status = file.Open(0);
     if (status == 0) {
         perfOpenFile = &file;

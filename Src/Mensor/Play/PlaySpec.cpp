@@ -5,15 +5,18 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/PlaybackModelServices.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/LibraryStringIds.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -425,4 +428,27 @@ bool IsRouteShared(uint16_t staff, bool style) {
     std::vector<int16_t> others;
     CollectRoutesOfAllStaves(others, staff, style, false);
     return std::find(others.begin(), others.end(), common) != others.end();
+}
+
+int RemoveRouteEverywhere(int16_t route) {
+    int changed = 0;
+    std::optional<KeptEdit> edit;
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) {
+        SV_PlaySpec spec;
+        if (!spec.Load(number, style))
+            return;
+        bool found = false;
+        for (int i = 0; i < PlaySpecEntry::kCount; ++i)
+            if (spec.GetRoute(i) == route) {
+                spec.SetRoute(i, kRouteUnset);
+                found = true;
+            }
+        if (!found)
+            return;
+        if (style && !edit)
+            edit.emplace(LibraryString::SetRouteCaption);
+        if (spec.Save(number, style))
+            ++changed;
+    });
+    return changed;
 }

@@ -158,5 +158,8 @@ void CollectPlaySpecPatches(uint16_t staff, bool style, uint8_t* done, ScvPatch*
 void CollectRoutesOfAllStaves(std::vector<int16_t>& list, uint16_t except, bool exceptStyle, bool includeExcept);
 void MarkChannelsOfAllStaves(uint8_t* table);
 void CollectPatchesOfAllStaves(uint8_t* done, ScvPatch* patches);
+// Every entry of every staff and staff style on the route loses it (kRouteUnset); the styles' records change as one
+// edit step. The number of records changed.
+int RemoveRouteEverywhere(int16_t route);
 // Whether the common route of this staff or style plays any other staff or style.
 bool IsRouteShared(uint16_t staff, bool style);

@@ -787,6 +787,25 @@ void SendMasterReverb(int code) {
     }
 }
 
+void ResendMasterReverb() {
+    constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
+    constexpr uint8_t kReverbParameter = 4;
+    SV_ChannelPlaySpec master;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
+    if (!IsOn(master.reverb))
+        return;
+    std::lock_guard lock(PlayerMutex());
+    if (!HeldPlayerClock().runPrepared)
+        return;
+    for (auto [controller, value] : {std::pair<uint8_t, int>{kNrpnMsb, 0},
+                                     {kNrpnLsb, kReverbParameter},
+                                     {kDataMsb, 0},
+                                     {kDataLsb, master.pan.value},
+                                     {kReverbLevel, master.reverb.value}})
+        SendControllerNow(-1, controller, value);
+}
+
 int StaffLevel(int16_t staffIndex, int16_t channel) {
     constexpr uint32_t kDecayStep = 100;
     constexpr double kDecay = 0.8;

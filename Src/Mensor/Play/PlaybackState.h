@@ -126,6 +126,8 @@ void ReapplyVolumes();
 void ReapplySpecs();
 // The master reverb sent at once: code 6 its type (a non-registered parameter write), code 12 its level.
 void SendMasterReverb(int code);
+// While the master reverb is on: its type and its level, the five controllers queued in order on the main queue.
+void ResendMasterReverb();
 // A staff's display level on a channel (0-127): the loudest note it sounds, falling by a fifth every 100 ms once
 // nothing changes, scaled by the channel's volume setting and controller 7.
 int StaffLevel(int16_t staffIndex, int16_t channel);

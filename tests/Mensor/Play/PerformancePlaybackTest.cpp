@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -202,15 +203,32 @@ TEST_F(PerformancePlaybackTest, BadTablesOrKindsAreRefusedAndChunkRecordsOutOfRa
     EXPECT_GT(GetPerformanceTables().packets.size(), 8u);
 }
 
+TEST_F(PerformancePlaybackTest, WithClockOutputThePlaybackSendsStartAndStop) {
+    RecordedScore();
+    ASSERT_TRUE(Record(true));
+    for (const int16_t mode : {MidiSync::kInternal, MidiSync::kSendClock}) {
+        std::deque<MIDIPACKET> now;
+        SetImmediateCaptureQueue(&now);
+        ASSERT_TRUE(PlayRecordedPerformance(file, MusicPoint{1, 0}, mode, 0, false, 1, false, false));
+        SetImmediateCaptureQueue(nullptr);
+        std::string statuses;
+        for (const MIDIPACKET& e : now)
+            if (e.status == DriverStatus::kStart || e.status == DriverStatus::kStop)
+                statuses += e.status == DriverStatus::kStart ? "start " : "stop ";
+        EXPECT_EQ(statuses, mode == MidiSync::kSendClock ? "start stop " : "") << mode;
+        EXPECT_EQ(GetMIDISyncMode(), MidiSync::kInternal) << "the sync mode is restored";
+    }
+}
+
 TEST_F(PerformancePlaybackTest, TheTempoMarkerCarriesTheRateLowByteFirst) {
     MIDIPACKET e{};
     MakeTempoMarker(e, 0x01020304);
     EXPECT_EQ(e.status, 0xFF);
     EXPECT_EQ(std::vector<int>(e.data, e.data + 6), (std::vector<int>{0x51, 0, 4, 3, 2, 1}));
     SetMIDISyncMode(MidiSync::kSendClock);
-    EXPECT_TRUE(IsMidiSyncOutputOn());
+    EXPECT_TRUE(IsMidiSyncOutput());
     SetMIDISyncMode(MidiSync::kInternal);
-    EXPECT_FALSE(IsMidiSyncOutputOn());
+    EXPECT_FALSE(IsMidiSyncOutput());
     EXPECT_EQ(GetPerformanceResolution(), kPerformanceResolution);
 }
 

@@ -1,7 +1,9 @@
 // The whole-score route utilities over the play records: the routes, channels and patches the staves and styles
 // play through, shared routes, cleared records, and the entries found by sound identity or by slot and program.
+#include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
 
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -85,6 +87,53 @@ TEST_F(PlaySpecRoutes, EntriesAreFoundBySoundOrBySlotAndProgramAndTakeTheirRoute
     EXPECT_EQ(spec.GetPercMap(0), 0xFFFE) << "the 16-bit id zero-extended";
     EXPECT_EQ(spec.GetPercMap(PlaySpecEntry::kChords), 7);
     EXPECT_EQ(spec.GetPercMap(6), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlaySpecRoutes, ARemovedRouteLeavesEveryEntryThatPlayedIt) {
+    EXPECT_EQ(RemoveRouteEverywhere(0), 3);
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), kRouteUnset);
+    EXPECT_EQ(GetPlaySpecCommonRoute(2, false), kRouteUnset);
+    EXPECT_EQ(GetPlaySpecRoute(3, false, PlaySpecEntry::kChords), kRouteUnset);
+    EXPECT_EQ(GetPlaySpecRoute(3, false, 0), 1) << "the layers keep route 1";
+    EXPECT_EQ(RemoveRouteEverywhere(0), 0);
+}
+
+TEST(ChannelPlaySpecScaling, AScoreControllerIsScaledByTheChannelAndTheMaster) {
+    struct Case {
+        const char* name;
+        int16_t volume;
+        bool volumeOn;
+        int16_t master;
+        bool useMaster;
+        uint8_t input, expected;
+        bool changed;
+    };
+    for (const Case c : {Case{"full scale", 101, true, 101, true, 100, 100, false},
+                         Case{"channel at half", 50, true, 101, true, 100, 49, true},
+                         Case{"channel off, master at half", 101, false, 50, true, 100, 49, true},
+                         Case{"both off", 101, false, 50, false, 100, 100, false}}) {
+        SV_ChannelPlaySpec spec, master;
+        spec.volume.Init(c.volume, c.volumeOn, false);
+        master.SetMasterDefaults();
+        master.volume.Init(c.master, true, false);
+        uint8_t value = c.input;
+        EXPECT_EQ(spec.ScaleChannelController(kVolumeController, value, master, c.useMaster), c.changed) << c.name;
+        EXPECT_EQ(value, c.expected) << c.name;
+        EXPECT_EQ(spec.volume.lastInput, c.input) << c.name;
+    }
+    SV_ChannelPlaySpec spec, master;
+    spec.pan.Init(64, true, true);
+    uint8_t pan = 64;
+    spec.ScaleChannelController(kPanController, pan, master, true);
+    EXPECT_TRUE(IsOn(spec.pan)) << "the score's pan agrees with the stored one";
+    pan = 30;
+    EXPECT_FALSE(spec.ScaleChannelController(kPanController, pan, master, true));
+    EXPECT_FALSE(IsOn(spec.pan)) << "a score pan of its own switches the stored pan off";
+    EXPECT_EQ(pan, 30);
 }
 
 } // namespace
