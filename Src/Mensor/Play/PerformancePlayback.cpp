@@ -124,7 +124,14 @@ int ReadChunks(MENSORFILE& file) {
             DebugPrintf("warning: performance file: a chunk length below its head ends the chunks");
             return 0;
         }
-        const int32_t payload = length - static_cast<int32_t>(sizeof(CHUNKHEADER));
+        int32_t fileLength = 0;
+        if (file.GetLength(fileLength) != 0)
+            return 0;
+        // A chunk cut short by the end of the file gives the records it still holds, and the walk ends with it.
+        const bool cut = length > fileLength - head;
+        if (cut)
+            DebugPrintf("warning: performance file: the last chunk is cut short by the end of the file");
+        const int32_t payload = (cut ? fileLength - head : length) - static_cast<int32_t>(sizeof(CHUNKHEADER));
         int status = 0;
         if (tag == kChannelValueChunk) {
             status = ReadChunkRecords(file, payload, kChannelValueRecord, [&](const uint8_t* r) {
@@ -147,7 +154,7 @@ int ReadChunks(MENSORFILE& file) {
                 DebugPrintf("warning: performance file: more packets than can play; the rest is left out");
             status = ReadChunkRecords(file, payload, kPacketRecord, [&](const uint8_t* r) { TakePackets(r, swap); });
         }
-        if (status != 0)
+        if (status != 0 || cut)
             return status;
         if (file.Seek(head + length) != 0)
             return 0;

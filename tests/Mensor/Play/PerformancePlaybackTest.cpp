@@ -201,6 +201,16 @@ TEST_F(PerformancePlaybackTest, BadTablesOrKindsAreRefusedAndChunkRecordsOutOfRa
     ClosePerformance();
     EXPECT_EQ(GetPerformanceTables().channels[0], -1) << "record 0 went out of range and was skipped";
     EXPECT_GT(GetPerformanceTables().packets.size(), 8u);
+
+    // The file cut in the third packet of chunk 8 (after the header and chunks 6 and 7): the two whole packets play.
+    const size_t packets = 512 + 518 + 1030 + 6;
+    bytes.resize(packets + 2 * sizeof(PLAYPACKET) + 10);
+    WriteBytes(bytes);
+    ASSERT_EQ(file.Open(0), 0);
+    EXPECT_EQ(ReadPerformanceTables(file, true, false, false), 0);
+    file.Close();
+    ClosePerformance();
+    EXPECT_EQ(GetPerformanceTables().packets.size(), 2u);
 }
 
 TEST_F(PerformancePlaybackTest, WithClockOutputThePlaybackSendsStartAndStop) {
