@@ -19,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -199,4 +201,40 @@ TEST_F(AudioExportTest, TheMixersPanAndVolumeActOnTheHostedInstrumentsSound) {
         EXPECT_NEAR(ChannelPeak(wav, wave, 1), 16383 * c.right, 330) << c.name;
     }
     SetAudioExportPartMaker(nullptr);
+}
+
+// The synthesizer's own sound: the channel settings go out before the music as its pan and volume controllers.
+TEST_F(AudioExportTest, TheMixersPanAndVolumeOfAChannelAreHeardInTheExportedAudio) {
+    PlaybackRoute route;
+    route.channel = 0;
+    ASSERT_TRUE(SaveRoute(0, route));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 0));
+    struct Case {
+        const char* name;
+        int16_t pan, volume;
+    };
+    std::vector<std::pair<int, int>> peaks;
+    for (const Case c : {Case{"centre", 64, 101}, Case{"hard left", 0, 101}, Case{"hard right", 127, 101},
+                         Case{"half volume", 64, 50}}) {
+        SV_ChannelPlaySpec channel;
+        channel.pan.Init(c.pan, true, true);
+        channel.volume.Init(c.volume, true, false);
+        ASSERT_TRUE(channel.Save(0));
+        fs::remove(documentFolder / "Menuett.wav");
+        ExportAudio();
+        const std::string wav = ReadFile(documentFolder / "Menuett.wav");
+        const WaveLayout wave = ReadWaveLayout(wav);
+        ASSERT_TRUE(wave.ok) << c.name;
+        peaks.emplace_back(ChannelPeak(wav, wave, 0), ChannelPeak(wav, wave, 1));
+    }
+    // The synthesizer pans at constant power and follows the volume as its square: (50 / 101)² of the level.
+    const auto [centreLeft, centreRight] = peaks[0];
+    ASSERT_GT(centreLeft, 200);
+    EXPECT_EQ(centreLeft, centreRight);
+    EXPECT_EQ(peaks[1].second, 0);
+    EXPECT_NEAR(peaks[1].first, centreLeft * std::sqrt(2.0), centreLeft * 0.05);
+    EXPECT_EQ(peaks[2].first, 0);
+    EXPECT_EQ(peaks[2].second, peaks[1].first);
+    EXPECT_NEAR(peaks[3].first, centreLeft * (50.0 / 101) * (50.0 / 101), centreLeft * 0.03);
+    EXPECT_EQ(peaks[3].first, peaks[3].second);
 }
