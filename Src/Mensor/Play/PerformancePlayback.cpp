@@ -348,7 +348,8 @@ void RunPerformanceLoop(bool useTables, bool playerOption, uint8_t setup) {
     bool clockStarted = false;
     while (!CheckPlaybackAbort()) {
         const bool allQueued = FillFromCursor();
-        if (!clockStarted && !ExternalSync()) {
+        // Under external sync the player runs too: the driver's clock then stands until the MIDI clock moves it.
+        if (!clockStarted) {
             AdvancePlayer(false, false, 0);
             clockStarted = true;
         }
@@ -449,10 +450,14 @@ bool OpenPerformanceAt(MENSORFILE& file, int32_t start, int32_t end, uint16_t fl
 void PlayPerformanceTo(bool useTables, bool playerOption, uint8_t setup) {
     ScvKillMIDI(false);
     ScvXmitEmpty(true);
-    EndPlayerRun();
+    // The player starts afresh (its queue emptied, its clock at the start); the file's packets up to the driver's
+    // time then run silently, so that what follows sounds with the patches and controllers in force there.
+    if (!PrepareRun(RunType::kPerformanceFile, true, true, 0, 0))
+        return;
     ResetPerformanceTables(useTables, playerOption);
     SendChannelSetup(setup != 0);
     SilentlyToDriverTime();
+    AdvancePlayer(false, false, 0);
 }
 
 void SkipPerformanceToMeasure(int16_t measure) {

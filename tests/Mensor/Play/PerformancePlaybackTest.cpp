@@ -9,6 +9,7 @@
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
+#include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -29,6 +30,32 @@
 namespace performance_playback {
 
 ManualMmClock* runClock = nullptr;
+
+int checks = 0;
+// Under external sync the music goes on until the user stops it: a MIDI Start comes at the 30th check, and the stop
+// at the 80th.
+bool ExternalSyncClock() {
+    runClock->Advance(10);
+    if (++checks == 30) {
+        MIDIPACKET start{};
+        start.status = DriverStatus::kStart;
+        ProcessMIDIInput(start, kInputFromMidi);
+    }
+    return checks >= 80;
+}
+
+// The program's follower as the playback tells it.
+class CountingFollower : public ViewFollowing {
+public:
+    void Start(MusicPoint, int16_t, int32_t) override { ++starts; }
+    void Update(bool) override {}
+    void Stop() override { ++stops; }
+    int32_t Restart(int32_t time) override {
+        ++restarts;
+        return time;
+    }
+    int starts = 0, restarts = 0, stops = 0;
+};
 
 bool AdvanceClock() {
     runClock->Advance(10);
@@ -228,6 +255,24 @@ TEST_F(PerformancePlaybackTest, WithClockOutputThePlaybackSendsStartAndStop) {
         EXPECT_EQ(statuses, mode == MidiSync::kSendClock ? "start stop " : "") << mode;
         EXPECT_EQ(GetMIDISyncMode(), MidiSync::kInternal) << "the sync mode is restored";
     }
+}
+
+TEST_F(PerformancePlaybackTest, UnderExternalSyncAMidiStartRestartsTheFileAndTheCursor) {
+    RecordedScore();
+    ASSERT_TRUE(Record(true));
+    CountingFollower follower;
+    ViewFollowing* before = SetViewFollowing(&follower);
+    checks = 0;
+    SetPlaybackAbortHook(ExternalSyncClock);
+    ASSERT_TRUE(PlayRecordedPerformance(file, MusicPoint{1, 0}, MidiSync::kExternalClock, 0, false, 1, false, false));
+    SetPlaybackAbortHook(AdvanceClock);
+    SetViewFollowing(before);
+    EXPECT_EQ(follower.starts, 1);
+    EXPECT_EQ(follower.restarts, 1);
+    EXPECT_EQ(follower.stops, 1);
+    EXPECT_EQ(checks, 80) << "only the user's stop ends music that follows an outside clock";
+    EXPECT_EQ(GetMIDISyncMode(), MidiSync::kInternal);
+    EXPECT_FALSE(IsPlaybackRunActive());
 }
 
 TEST_F(PerformancePlaybackTest, TheTempoMarkerCarriesTheRateLowByteFirst) {
