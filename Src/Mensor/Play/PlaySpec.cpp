@@ -182,6 +182,25 @@ void SV_PlaySpec::ResolvePercMaps() {
         e.percMap = e.route >= 0 ? static_cast<int32_t>(static_cast<uint16_t>(LoadRoute(e.route).percussionMap)) : -1;
 }
 
+bool SV_PlaySpec::GetEntrySound(int index, uint8_t (&soundId)[16]) const {
+    const int16_t route = GetRoute(index);
+    if (route < 0)
+        return false;
+    std::memcpy(soundId, LoadRoute(route).soundId, sizeof soundId);
+    return true;
+}
+
+bool SV_PlaySpec::GetCommonSound(uint8_t (&soundId)[16]) const {
+    if (!GetEntrySound(0, soundId))
+        return false;
+    for (int index : {1, 2, 3, PlaySpecEntry::kChords}) {
+        uint8_t other[16];
+        if (!GetEntrySound(index, other) || std::memcmp(other, soundId, sizeof other) != 0)
+            return false;
+    }
+    return true;
+}
+
 int16_t SV_PlaySpec::FindEntryWithSound(const uint8_t (&soundId)[16], int except) const {
     for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
         const int16_t route = GetRoute(i);

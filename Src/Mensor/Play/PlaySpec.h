@@ -75,6 +75,11 @@ public:
     void SetPercMap(int index, int32_t map);
     // Each entry takes the percussion map of its route's record, -1 without a route.
     void ResolvePercMaps();
+    // The sound of an entry's route, as its 16-byte identity (the instrument database finds the sound by it); false
+    // when the entry has no route. The common sound of layers 1-4 and the chords: false when one of them has no
+    // route or their identities differ.
+    bool GetEntrySound(int index, uint8_t (&soundId)[16]) const;
+    bool GetCommonSound(uint8_t (&soundId)[16]) const;
     // The route of the first other entry (skipping except) whose route has the sound identity, or whose route's
     // slot is the slot and whose patch has the patch's program; kRouteUnset when none.
     int16_t FindEntryWithSound(const uint8_t (&soundId)[16], int except) const;
