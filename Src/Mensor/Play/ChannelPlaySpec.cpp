@@ -102,6 +102,30 @@ bool SV_ChannelPlaySpec::FilterChannelController(uint8_t controller, uint8_t inp
     return true;
 }
 
+bool SV_ChannelPlaySpec::ScaleChannelController(uint8_t controller, uint8_t& value, const SV_ChannelPlaySpec& master,
+                                                bool useMaster) {
+    constexpr int kTwoScales = OutputRoute::kFullScale * OutputRoute::kFullScale;
+    if (controller == kVolumeController) {
+        const bool masterOn = useMaster && IsOn(master.volume);
+        volume.lastInput = value;
+        if (!IsOn(volume) && !masterOn)
+            return false;
+        const int masterVolume = masterOn ? master.volume.value : OutputRoute::kFullScale;
+        const int level = IsOn(volume) ? volume.value : OutputRoute::kFullScale;
+        const auto scaled =
+            static_cast<uint8_t>(std::clamp(value * masterVolume * level / kTwoScales, 0, kHighestValue));
+        const bool changed = scaled != value;
+        value = scaled;
+        return changed;
+    }
+    if (controller == kPanController) {
+        if ((pan.flags & OutputRoute::kAbsolute) && IsOn(pan) && value != pan.value)
+            pan.flags = static_cast<int16_t>(pan.flags & ~OutputRoute::kOn);
+        pan.lastInput = value;
+    }
+    return false;
+}
+
 bool GetChannelSetupControllers(int16_t channel, ChannelSetupControllers& out) {
     SV_ChannelPlaySpec spec, master;
     if (channel < 0)

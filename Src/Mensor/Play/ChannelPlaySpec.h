@@ -24,6 +24,11 @@ public:
     // output are kept in the settings.
     bool FilterChannelController(uint8_t controller, uint8_t input, const SV_ChannelPlaySpec& master, uint8_t& value);
 
+    // A score controller of a packet scaled in place: volume (7) by the channel's volume and, with useMaster, the
+    // master's (the packet is left as it is while both are off); a score pan (10) other than the stored absolute pan
+    // switches the pan setting off. Whether the value changed.
+    bool ScaleChannelController(uint8_t controller, uint8_t& value, const SV_ChannelPlaySpec& master, bool useMaster);
+
     int16_t channel = -1;
     OutputRoute volume;
     OutputRoute pan;

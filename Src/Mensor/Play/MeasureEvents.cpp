@@ -247,6 +247,24 @@ bool PlayMeasureMidiExprs(const MeasureRange& range, int16_t runType, int16_t st
     return true;
 }
 
+bool ScheduleExpressionFully(const ExpressionPlayback& playback, const ExpressionSweep* sweep, const PLAYPACKET* packet,
+                             const std::vector<SV_DynamicPlayData>& targets, int32_t position,
+                             const MeasureRange& range, int16_t runType) {
+    for (const SV_DynamicPlayData& target : targets) {
+        if (target.route < 0)
+            continue;
+        PLAYPACKET p = packet ? *packet : PLAYPACKET{};
+        p.staff = target.staffIndex;
+        p.sourceKey = target.staff;
+        p.layerKey = static_cast<uint16_t>(target.entry);
+        p.route = target.route;
+        if (sweep ? !ScheduleSweep(playback, *sweep, p, position, range, runType)
+                  : packet && !SchedulePacketWaiting(p, runType))
+            return false;
+    }
+    return true;
+}
+
 bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, uint16_t list, int32_t time,
                             int16_t runType) {
     if (!(MSPEC(range.measure).meflag & MeasureFlag::HasExpressions))
@@ -282,27 +300,28 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
         packet.time = at;
         const int entry = TargetEntry(record);
         const MeasPoint point{range.measure, position};
+        // The staves on which the expression sounds, each with the route of its target entry.
+        std::vector<SV_DynamicPlayData> targets;
         for (const PlayStaff& staff : staves) {
-            if (!ExpressionOnStaff(record, placement, staff, list, point))
-                continue;
-            const int16_t route = LoadPlaySpecInEffect(staff.staff, range.measure).GetRoute(entry);
-            if (route >= 0) {
-                if (collected && playback.type == ExpressionPlayback::kSwing)
-                    changes->swings.push_back(OUTPUTROUTE_MEAS_STATE{route, at, playback.value});
-                else if (collected)
-                    changes->percussionMaps.push_back(
-                        PercMapChange{staff.index, static_cast<int16_t>(entry), at, playback.value});
-                packet.staff = staff.index;
-                packet.sourceKey = staff.staff;
-                packet.layerKey = static_cast<uint16_t>(entry);
-                packet.route = route;
-                if (playback.executableShape ? !ScheduleSweep(playback, sweep, packet, position, range, runType)
-                                             : sounds && !SchedulePacketWaiting(packet, runType))
-                    return false;
+            if (ExpressionOnStaff(record, placement, staff, list, point)) {
+                const int16_t route = LoadPlaySpecInEffect(staff.staff, range.measure).GetRoute(entry);
+                if (route >= 0)
+                    targets.push_back(SV_DynamicPlayData{staff.index, staff.staff, static_cast<int16_t>(entry), route});
             }
             if (CheckPlaybackAbort())
                 return false;
         }
+        if (targets.empty())
+            continue;
+        for (const SV_DynamicPlayData& target : targets) {
+            if (collected && playback.type == ExpressionPlayback::kSwing)
+                changes->swings.push_back(OUTPUTROUTE_MEAS_STATE{target.route, at, playback.value});
+            else if (collected)
+                changes->percussionMaps.push_back(PercMapChange{target.staffIndex, target.entry, at, playback.value});
+        }
+        if (!ScheduleExpressionFully(playback, playback.executableShape ? &sweep : nullptr, sounds ? &packet : nullptr,
+                                     targets, position, range, runType))
+            return false;
     }
     if (changes) {
         SortBy(changes->swings, [](const OUTPUTROUTE_MEAS_STATE& c) { return std::make_tuple(c.route, c.time); });

@@ -76,6 +76,25 @@ struct MeasureChanges {
     std::vector<OUTPUTROUTE_MEAS_STATE> swings;
 };
 
+// A staff on which an expression sounds: its index in the play list, its number, the play record entry the
+// expression aims at and that entry's route.
+struct SV_DynamicPlayData {
+    int16_t staffIndex = 0;
+    int16_t staff = 0;
+    int16_t entry = 0;
+    int16_t route = 0;
+};
+static_assert(sizeof(SV_DynamicPlayData) == 8);
+
+struct ExpressionPlayback;
+struct ExpressionSweep;
+struct PLAYPACKET;
+// The expression's packets for every target at its time: the sweep of an executable shape, or the one packet (none:
+// the expression only changes what the first pass collected); waits while the queue is full. False when stopped.
+bool ScheduleExpressionFully(const ExpressionPlayback& playback, const ExpressionSweep* sweep, const PLAYPACKET* packet,
+                             const std::vector<SV_DynamicPlayData>& targets, int32_t position,
+                             const MeasureRange& range, int16_t runType);
+
 // The expressions of the measure that play. With changes (the pass before the notes) only the swing and
 // percussion-map expressions, which are collected there; without (after the notes) every other one.
 bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, uint16_t list, int32_t time,

@@ -206,7 +206,7 @@ void SetTempoForRun(int16_t runType, bool keep, bool useGiven, int32_t tempo, in
 
 bool PrepareRun(int16_t runType, bool stateBuilt, bool tempoKinds, int16_t countOffClicks, int32_t offset,
                 bool clickAlways) {
-    if (!SCV_CHECK(runType == RunType::kPlay ||
+    if (!SCV_CHECK(runType == RunType::kPlay || runType == RunType::kPerformanceFile ||
                    (runType >= RunType::kCaptureFirst && runType <= RunType::kCaptureLast && packetCapture)))
         return false;
     if (!stateBuilt && !BuildPlaybackState()) {

@@ -5,12 +5,18 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/PlaybackModelServices.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Util/LibraryStringIds.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -161,6 +167,62 @@ bool SV_PlaySpec::HasSolo() const {
     return false;
 }
 
+int32_t SV_PlaySpec::GetPercMap(int index) const {
+    const Entry* e = At(index);
+    return e ? e->percMap : -1;
+}
+
+void SV_PlaySpec::SetPercMap(int index, int32_t map) {
+    if (Entry* e = At(index))
+        e->percMap = map;
+}
+
+void SV_PlaySpec::ResolvePercMaps() {
+    for (Entry& e : entries_)
+        e.percMap = e.route >= 0 ? static_cast<int32_t>(static_cast<uint16_t>(LoadRoute(e.route).percussionMap)) : -1;
+}
+
+bool SV_PlaySpec::GetEntrySound(int index, uint8_t (&soundId)[16]) const {
+    const int16_t route = GetRoute(index);
+    if (route < 0)
+        return false;
+    std::memcpy(soundId, LoadRoute(route).soundId, sizeof soundId);
+    return true;
+}
+
+bool SV_PlaySpec::GetCommonSound(uint8_t (&soundId)[16]) const {
+    if (!GetEntrySound(0, soundId))
+        return false;
+    for (int index : {1, 2, 3, PlaySpecEntry::kChords}) {
+        uint8_t other[16];
+        if (!GetEntrySound(index, other) || std::memcmp(other, soundId, sizeof other) != 0)
+            return false;
+    }
+    return true;
+}
+
+int16_t SV_PlaySpec::FindEntryWithSound(const uint8_t (&soundId)[16], int except) const {
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        const int16_t route = GetRoute(i);
+        if (i != except && route >= 0 && std::memcmp(LoadRoute(route).soundId, soundId, sizeof soundId) == 0)
+            return route;
+    }
+    return kRouteUnset;
+}
+
+int16_t SV_PlaySpec::FindEntryWithRouteKind(const ScvPatch& patch, int slot, int except) const {
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        const int16_t route = GetRoute(i);
+        if (i == except || route < 0)
+            continue;
+        const PlaybackRoute record = LoadRoute(route);
+        if ((record.channel < 0 ? -1 : record.channel / kChannelsPerSlot) == slot &&
+            record.patch.GetProgram() == patch.GetProgram())
+            return route;
+    }
+    return kRouteUnset;
+}
+
 void SV_PlaySpec::MuteAll() {
     for (Entry& e : entries_)
         e.flags |= Entry::kMuted;
@@ -304,7 +366,7 @@ int16_t GetStaffEntryChannel(int16_t staff, int16_t measure, int index) {
     return channel >= 0 && channel < kVirtualChannelCount ? channel : int16_t{-1};
 }
 
-int16_t GetStaffPlaybackValue(int16_t staff, int16_t measure, int mode) {
+int16_t GetStaffChordOrExpressionChannel(int16_t staff, int16_t measure, int mode) {
     if (mode == StaffPlaybackMode::kChords)
         return GetStaffEntryChannel(staff, measure, PlaySpecEntry::kChords);
     return mode == StaffPlaybackMode::kExpressions ? GetStaffEntryChannel(staff, measure, PlaySpecEntry::kExpressions)
@@ -319,4 +381,93 @@ bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& ma
         return false;
     map = LoadRoute(route).percussionMap;
     return true;
+}
+
+bool ClearPlaySpecRoutes(uint16_t staff, bool style) {
+    SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(staff, style);
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        spec.SetRoute(i, kRouteUnset);
+        spec.SetPercMap(i, -1);
+    }
+    return spec.Save(staff, style);
+}
+
+void CollectPlaySpecRoutes(uint16_t staff, bool style, std::vector<int16_t>& list) {
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(staff, style);
+    const int16_t common = GetPlaySpecCommonRoute(staff, style);
+    const int count = common != kDifferingRoutes ? 1 : PlaySpecEntry::kCount;
+    for (int i = 0; i < count; ++i) {
+        const int16_t route = spec.GetRoute(i);
+        if (std::find(list.begin(), list.end(), route) == list.end())
+            list.push_back(route);
+    }
+}
+
+void MarkPlaySpecChannels(uint16_t staff, bool style, uint8_t* table) {
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(staff, style);
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        const int16_t route = spec.GetRoute(i);
+        const int16_t channel = route >= 0 ? LoadRoute(route).channel : int16_t{-1};
+        if (channel >= 0 && channel < kVirtualChannelCount)
+            table[channel] = 1;
+    }
+}
+
+void CollectPlaySpecPatches(uint16_t staff, bool style, uint8_t* done, ScvPatch* patches) {
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(staff, style);
+    for (int i = 0; i < PlaySpecEntry::kCount; ++i) {
+        const int16_t route = spec.GetRoute(i);
+        if (route < 0)
+            continue;
+        const PlaybackRoute record = LoadRoute(route);
+        if (record.channel >= 0 && record.channel < kVirtualChannelCount && !done[record.channel]) {
+            patches[record.channel] = record.patch;
+            done[record.channel] = 1;
+        }
+    }
+}
+
+void CollectRoutesOfAllStaves(std::vector<int16_t>& list, uint16_t except, bool exceptStyle, bool includeExcept) {
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) {
+        if (includeExcept || number != except || style != exceptStyle)
+            CollectPlaySpecRoutes(number, style, list);
+    });
+}
+
+void MarkChannelsOfAllStaves(uint8_t* table) {
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) { MarkPlaySpecChannels(number, style, table); });
+}
+
+void CollectPatchesOfAllStaves(uint8_t* done, ScvPatch* patches) {
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) { CollectPlaySpecPatches(number, style, done, patches); });
+}
+
+bool IsRouteShared(uint16_t staff, bool style) {
+    const int16_t common = GetPlaySpecCommonRoute(staff, style);
+    std::vector<int16_t> others;
+    CollectRoutesOfAllStaves(others, staff, style, false);
+    return std::find(others.begin(), others.end(), common) != others.end();
+}
+
+int RemoveRouteEverywhere(int16_t route) {
+    int changed = 0;
+    std::optional<KeptEdit> edit;
+    ForEachPlaySpecOwner([&](uint16_t number, bool style) {
+        SV_PlaySpec spec;
+        if (!spec.Load(number, style))
+            return;
+        bool found = false;
+        for (int i = 0; i < PlaySpecEntry::kCount; ++i)
+            if (spec.GetRoute(i) == route) {
+                spec.SetRoute(i, kRouteUnset);
+                found = true;
+            }
+        if (!found)
+            return;
+        if (style && !edit)
+            edit.emplace(LibraryString::SetRouteCaption);
+        if (spec.Save(number, style))
+            ++changed;
+    });
+    return changed;
 }

@@ -4,6 +4,8 @@
 // a level, and mute and solo flags. Stored as four 12-byte incidents: six 8-byte entries, chords and expressions
 // first, then layers 1-4.
 
+#include "Mensor/Play/ScvPatch.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -68,6 +70,20 @@ public:
     void SetSolo(int index, bool on);
     bool HasSolo() const;
     void MuteAll();
+    // The percussion map resolved for an entry's route (-1: none; an invalid index reads -1 and writes nothing).
+    int32_t GetPercMap(int index) const;
+    void SetPercMap(int index, int32_t map);
+    // Each entry takes the percussion map of its route's record, -1 without a route.
+    void ResolvePercMaps();
+    // The sound of an entry's route, as its 16-byte identity (the instrument database finds the sound by it); false
+    // when the entry has no route. The common sound of layers 1-4 and the chords: false when one of them has no
+    // route or their identities differ.
+    bool GetEntrySound(int index, uint8_t (&soundId)[16]) const;
+    bool GetCommonSound(uint8_t (&soundId)[16]) const;
+    // The route of the first other entry (skipping except) whose route has the sound identity, or whose route's
+    // slot is the slot and whose patch has the patch's program; kRouteUnset when none.
+    int16_t FindEntryWithSound(const uint8_t (&soundId)[16], int except) const;
+    int16_t FindEntryWithRouteKind(const ScvPatch& patch, int slot, int except) const;
 
 private:
     // In the stored order: chords, expressions, layers 1-4.
@@ -127,6 +143,28 @@ int16_t GetStaffEntryChannel(int16_t staff, int16_t measure, int index);
 namespace StaffPlaybackMode {
 inline constexpr int kChords = 0, kExpressions = 1;
 } // namespace StaffPlaybackMode
-int16_t GetStaffPlaybackValue(int16_t staff, int16_t measure, int mode);
+int16_t GetStaffChordOrExpressionChannel(int16_t staff, int16_t measure, int mode);
+inline int16_t GetStaffPlaybackValue(int16_t staff, int16_t measure, int mode) {
+    return GetStaffChordOrExpressionChannel(staff, measure, mode);
+}
 // The percussion map of the route that plays a layer (0-3) at the measure; false when the layer has no route.
 bool GetStaffLayerPercMap(int16_t staff, int16_t measure, int layer, int32_t& map);
+
+// All routes and percussion maps of the record cleared (-1), saved.
+bool ClearPlaySpecRoutes(uint16_t staff, bool style);
+// Appends the record's routes the list does not hold yet (the common route alone when all six agree).
+void CollectPlaySpecRoutes(uint16_t staff, bool style, std::vector<int16_t>& list);
+// table[channel value] = 1 for the channel of each entry's route (a table of 128 flags).
+void MarkPlaySpecChannels(uint16_t staff, bool style, uint8_t* table);
+// For each entry's route whose channel is not done yet: its patch into patches[channel], the channel marked done.
+void CollectPlaySpecPatches(uint16_t staff, bool style, uint8_t* done, ScvPatch* patches);
+// The same over every staff of the score-order list and every staff style; the routes skip the record of except
+// (a staff, or a style with exceptStyle) unless includeExcept.
+void CollectRoutesOfAllStaves(std::vector<int16_t>& list, uint16_t except, bool exceptStyle, bool includeExcept);
+void MarkChannelsOfAllStaves(uint8_t* table);
+void CollectPatchesOfAllStaves(uint8_t* done, ScvPatch* patches);
+// Every entry of every staff and staff style on the route loses it (kRouteUnset); the styles' records change as one
+// edit step. The number of records changed.
+int RemoveRouteEverywhere(int16_t route);
+// Whether the common route of this staff or style plays any other staff or style.
+bool IsRouteShared(uint16_t staff, bool style);

@@ -34,14 +34,15 @@ AbortHookSetAside::~AbortHookSetAside() {
     abortHook = previous_;
 }
 
-RenderStopScope::RenderStopScope() {
+RenderStopScope::RenderStopScope() : previous_(abortHook.load()) {
     if (renderStop.begin)
         renderStop.begin();
     SetPlaybackAbortHook(renderStop.clicked);
 }
 
 RenderStopScope::~RenderStopScope() {
-    SetPlaybackAbortHook(nullptr);
+    // The hook of whoever started the rendering comes back.
+    SetPlaybackAbortHook(previous_);
     if (renderStop.end)
         renderStop.end();
 }

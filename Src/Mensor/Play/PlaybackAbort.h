@@ -26,6 +26,9 @@ public:
     ~RenderStopScope();
     RenderStopScope(const RenderStopScope&) = delete;
     RenderStopScope& operator=(const RenderStopScope&) = delete;
+
+private:
+    PlaybackAbortHook previous_;
 };
 // Silent walks that only time the music are never cut short by the abort hook (which pumps the program's
 // messages): the hook is set aside for the scope's life.

@@ -15,6 +15,7 @@
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Play/RealTimePositions.h"
 #include "Mensor/Play/RepeatPlayOrder.h"
+#include "Mensor/Play/ScvPlayList.h"
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/Durations.h"
@@ -577,9 +578,13 @@ OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunReq
     const bool completed = PlayMeasureRange(point, pass, request, Walk::kPlay);
     measureStatus = false;
     const bool cancelled = !completed && CheckPlaybackAbort();
+    // The end of a whole pass writes what it captured as a performance file, when asked.
+    bool written = true;
+    if (completed && request.playListFile)
+        written = WritePlayListFile(*request.playListFile);
     FinishPlaybackRun(true, request);
     GetUiService().SetStatusBar(saved);
-    return completed ? OfflineRender::kDone : cancelled ? OfflineRender::kCancelled : OfflineRender::kFailed;
+    return completed && written ? OfflineRender::kDone : cancelled ? OfflineRender::kCancelled : OfflineRender::kFailed;
 }
 
 bool IsPlaybackRunActive() {

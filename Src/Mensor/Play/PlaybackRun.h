@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+struct MENSORFILE;
+
 // A point of the music: a measure and a position in it (MDUR); kEndOfMeasure is the measure's end and measure
 // kPastLastMeasure lies after the last measure.
 struct MusicPoint {
@@ -57,6 +59,8 @@ struct RunRequest {
     // Capture runs (types 1-3) generate every packet into this list, with no driver and no waiting; the list ends
     // with a measure marker at the end point.
     PLAYPACKET_LIST* capture = nullptr;
+    // An offline capture run that completes writes the captured packets to this file as a performance file.
+    const MENSORFILE* playListFile = nullptr;
     // Nonzero: the run plays at this tempo (MDUR per driver tick x 65536) in place of the document's.
     int32_t fixedTempo = 0;
 };

@@ -31,7 +31,7 @@ constexpr uint8_t kMaxKey = 127;
 
 struct PLAYBACKSTATE {
     SCVLIST<OUTPUTROUTESTATE> routeStates;
-    SCVLIST<int16_t> routeValues;
+    SCVLIST<OUTPUTROUTESTATE2> routeValues;
     SCVLIST<MIDICHANNELSTATE> channelStates;
     SCVLIST<STAFFSTATE> staffStates;
     // The SV_PlaySpec of each staff of the score's list, by staff index (none: not a staff that plays), and
@@ -140,7 +140,7 @@ bool SendRouted(MIDIPACKET event, int route) {
 bool SendPatchRouted(MIDIPACKET event, const ScvPatch& patch, int route) {
     auto controller = [&](uint8_t number, uint8_t value) {
         MIDIPACKET c = event;
-        c.status = DriverStatus::kController;
+        c.status = MIDI_CONTROLLER;
         c.dataBytes = 2;
         c.data[0] = number;
         c.data[1] = value;
@@ -148,7 +148,7 @@ bool SendPatchRouted(MIDIPACKET event, const ScvPatch& patch, int route) {
     };
     auto program = [&](uint8_t value) {
         MIDIPACKET c = event;
-        c.status = kProgramChange;
+        c.status = MIDI_PATCH_CHANGE;
         c.dataBytes = 1;
         c.data[0] = value;
         return SendRouted(c, route);
@@ -208,14 +208,14 @@ void ApplyTempo(int32_t tempo, int32_t t, int32_t e) {
 }
 
 bool SendTempo(int32_t t, int32_t e) {
-    MIDIPACKET m = Event(t, e, DriverStatus::kMeta, 0, DriverStatus::kMetaTempo, 0);
+    MIDIPACKET m = Event(t, e, MIDI_METAEVENT, 0, DriverStatus::kMetaTempo, 0);
     const int32_t tempo = HeldPlayerClock().playTempo;
     std::memcpy(&m.data[2], &tempo, sizeof tempo);
     return ScvXmit(PlayerQueue::kMain, &m);
 }
 
 bool SendMeasureMarks(const PLAYPACKET& p, int32_t t, int32_t e) {
-    MIDIPACKET first = Event(t, e, DriverStatus::kControl, 0);
+    MIDIPACKET first = Event(t, e, PP_MEASUREMARK, 0);
     first.flags = MidiPacketFlag::kMeasureMark;
     first.data[0] = static_cast<uint8_t>(p.value1);
     first.data[1] = static_cast<uint8_t>(p.value1 >> 8);
@@ -268,14 +268,14 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
             if (slot.originalKey == 0)
                 continue;
             if (send) {
-                MIDIPACKET off = Event(t, e, DriverStatus::kNoteOn, 2, slot.soundingKey, 0);
+                MIDIPACKET off = Event(t, e, MIDI_KEYON, 2, slot.soundingKey, 0);
                 off.virtChannel = slot.channel;
                 if (!ScvXmit(PlayerQueue::kMain, &off))
                     return false;
             }
             const int key = route.transposition + slot.originalKey;
             if (key <= kMaxKey && send) {
-                MIDIPACKET on = Event(t, e, DriverStatus::kNoteOn, 2, static_cast<uint8_t>(key), route.baseVelocity);
+                MIDIPACKET on = Event(t, e, MIDI_KEYON, 2, static_cast<uint8_t>(key), route.baseVelocity);
                 on.virtChannel = route.channel;
                 if (!ScvXmit(PlayerQueue::kMain, &on))
                     return false;
@@ -299,9 +299,8 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
                 velocity = static_cast<int>(
                     std::lround(static_cast<double>(p.value4) * route.baseVelocity / kVelocityPercent));
             velocity = std::clamp(velocity + p.value2, 1, 127);
-            if (!SendRouted(
-                    Event(t, e, DriverStatus::kNoteOn, 2, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)),
-                    p.route))
+            if (!SendRouted(Event(t, e, MIDI_KEYON, 2, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)),
+                            p.route))
                 return false;
         }
         const NOTESLOT sounding{static_cast<uint8_t>(p.value1), static_cast<uint8_t>(key), route.channel,
@@ -320,7 +319,7 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
         if (!slot)
             return true;
         if (send) {
-            MIDIPACKET off = Event(t, e, DriverStatus::kNoteOn, 2, slot->soundingKey, 0);
+            MIDIPACKET off = Event(t, e, MIDI_KEYON, 2, slot->soundingKey, 0);
             const int16_t saved = route.channel;
             route.channel = slot->channel;
             const bool sent = SendRouted(off, p.route);
@@ -348,8 +347,8 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
             spec && *spec &&
             !(*spec)->FilterChannelController(static_cast<uint8_t>(p.value1), value, state.masterSpec, sent))
             return true;
-        return SendOrChase(Event(t, e, DriverStatus::kController, 2, static_cast<uint8_t>(p.value1), sent), p.route,
-                           send, ChaseOption::kControllers);
+        return SendOrChase(Event(t, e, MIDI_CONTROLLER, 2, static_cast<uint8_t>(p.value1), sent), p.route, send,
+                           ChaseOption::kControllers);
     }
     case PP_PATCH: {
         if (!channel)
@@ -369,20 +368,20 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
         if (!channel)
             return true;
         channel->pressure = ClampMidiDataByte(absolute ? p.value1 : channel->pressure + p.value1);
-        return SendOrChase(Event(t, e, kChannelPressure, 1, channel->pressure), p.route, send, ChaseOption::kPressure);
+        return SendOrChase(Event(t, e, MIDI_PRESSURE, 1, channel->pressure), p.route, send, ChaseOption::kPressure);
     }
     case PP_PITCHWHEEL: {
         if (!channel)
             return true;
         const int value = ClampPitchWheel(absolute ? p.value1 : channel->pitchWheel + p.value1);
         channel->pitchWheel = static_cast<int16_t>(value);
-        return SendOrChase(Event(t, e, DriverStatus::kPitchBend, 2, value & 0x7F, (value >> 7) & 0x7F), p.route, send,
+        return SendOrChase(Event(t, e, MIDI_PITCHWHEEL, 2, value & 0x7F, (value >> 7) & 0x7F), p.route, send,
                            ChaseOption::kPitchWheel);
     }
     case PP_SYSEX: {
         if (!send)
             return true;
-        event.status = DriverStatus::kSystem;
+        event.status = MIDI_SYSEX;
         event.flags = p.flags & PlayPacketFlag::kSlicePositionMask;
         event.dataBytes = std::min<uint8_t>(p.count, kPlayPacketMaxCount);
         const int16_t values[4] = {p.value1, p.value2, p.value3, p.value4};
@@ -635,7 +634,7 @@ void AllNotesOff(int16_t route) {
         for (NOTESLOT& slot : rs.notes) {
             if (slot.originalKey == 0)
                 continue;
-            MIDIPACKET off = Event(0, 0, DriverStatus::kNoteOff, 2, slot.soundingKey, 0);
+            MIDIPACKET off = Event(0, 0, MIDI_KEYOFF, 2, slot.soundingKey, 0);
             off.virtChannel = slot.channel;
             ScvXmit(PlayerQueue::kMain, &off);
             slot = NOTESLOT{};
@@ -665,8 +664,8 @@ namespace {
 constexpr int kTwoScales = OutputRoute::kFullScale * OutputRoute::kFullScale;
 
 bool SendControllerNow(int16_t channel, uint8_t controller, int value) {
-    MIDIPACKET e = Event(kSendAtOnceTime, 0, DriverStatus::kController, 2, controller,
-                         static_cast<uint8_t>(std::clamp(value, 0, 127)));
+    MIDIPACKET e =
+        Event(kSendAtOnceTime, 0, MIDI_CONTROLLER, 2, controller, static_cast<uint8_t>(std::clamp(value, 0, 127)));
     e.virtChannel = channel;
     return ScvXmit(PlayerQueue::kMain, &e);
 }
@@ -786,6 +785,25 @@ void SendMasterReverb(int code) {
     } else if (code == 12) {
         SendControllerNow(-1, kReverbLevel, master.reverb.value);
     }
+}
+
+void ResendMasterReverb() {
+    constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
+    constexpr uint8_t kReverbParameter = 4;
+    SV_ChannelPlaySpec master;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
+    if (!IsOn(master.reverb))
+        return;
+    std::lock_guard lock(PlayerMutex());
+    if (!HeldPlayerClock().runPrepared)
+        return;
+    for (auto [controller, value] : {std::pair<uint8_t, int>{kNrpnMsb, 0},
+                                     {kNrpnLsb, kReverbParameter},
+                                     {kDataMsb, 0},
+                                     {kDataLsb, master.pan.value},
+                                     {kReverbLevel, master.reverb.value}})
+        SendControllerNow(-1, controller, value);
 }
 
 int StaffLevel(int16_t staffIndex, int16_t channel) {

@@ -21,8 +21,21 @@ inline constexpr int kAllPlaybackLayers = 5;
 inline constexpr uint8_t kControllerUnset = 255;
 // The pitch wheel of a reset channel: 0x1FC0, as the stored tables hold it.
 inline constexpr int16_t kResetPitchWheel = 8128;
-inline constexpr uint8_t kProgramChange = 0xC0;
-inline constexpr uint8_t kChannelPressure = 0xD0;
+// The driver event statuses the interpreter sends.
+inline constexpr uint8_t MIDI_KEYOFF = DriverStatus::kNoteOff;
+inline constexpr uint8_t MIDI_KEYON = DriverStatus::kNoteOn;
+inline constexpr uint8_t MIDI_CONTROLLER = DriverStatus::kController;
+inline constexpr uint8_t MIDI_PATCH_CHANGE = 0xC0;
+inline constexpr uint8_t MIDI_PRESSURE = 0xD0;
+inline constexpr uint8_t MIDI_PITCHWHEEL = DriverStatus::kPitchBend;
+inline constexpr uint8_t MIDI_SYSEX = DriverStatus::kSystem;
+inline constexpr uint8_t MIDI_METAEVENT = DriverStatus::kMeta;
+// A measure mark for the playback controls: status 0, no data bytes, the mark kind in the lead flags.
+inline constexpr uint8_t PP_MEASUREMARK = DriverStatus::kControl;
+inline constexpr uint8_t kProgramChange = MIDI_PATCH_CHANGE;
+inline constexpr uint8_t kChannelPressure = MIDI_PRESSURE;
+// A route's 16-bit value between measures: its swing.
+using OUTPUTROUTESTATE2 = int16_t;
 inline constexpr uint8_t kVolumeController = 7, kPanController = 10, kReverbController = 91;
 
 #pragma pack(push, 1)
@@ -113,6 +126,8 @@ void ReapplyVolumes();
 void ReapplySpecs();
 // The master reverb sent at once: code 6 its type (a non-registered parameter write), code 12 its level.
 void SendMasterReverb(int code);
+// While the master reverb is on: its type and its level, the five controllers queued in order on the main queue.
+void ResendMasterReverb();
 // A staff's display level on a channel (0-127): the loudest note it sounds, falling by a fifth every 100 ms once
 // nothing changes, scaled by the channel's volume setting and controller 7.
 int StaffLevel(int16_t staffIndex, int16_t channel);

@@ -93,6 +93,10 @@ void UpdateViewFollowing(bool force) {
         follower->Update(force);
 }
 
+int32_t RestartViewFollowing(int32_t time) {
+    return follower ? follower->Restart(time) : 0;
+}
+
 void StopViewFollowing() {
     if (follower)
         follower->Stop();

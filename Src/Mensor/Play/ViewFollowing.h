@@ -57,9 +57,16 @@ public:
     // Called while the music plays; without force at most every 50 ms.
     virtual void Update(bool force) = 0;
     virtual void Stop() = 0;
+    // The performance jumped back to its start (a recorded performance restarted by external sync) at the driver
+    // time; the follower's answer.
+    virtual int32_t Restart(int32_t time) {
+        (void)time;
+        return 0;
+    }
 };
 // The follower before.
 ViewFollowing* SetViewFollowing(ViewFollowing* follower);
 void StartViewFollowing(MusicPoint point, int16_t pass, int32_t timeBase);
 void UpdateViewFollowing(bool force);
+int32_t RestartViewFollowing(int32_t time);
 void StopViewFollowing();

@@ -41,9 +41,14 @@ void PlaceMixer(HWND mixer, HWND frame) {
     mixerPlaced = true;
 }
 
+// The window of the bars' listener: the control bars are drawn by the document windows, so it is never made.
+class MCMDlg {};
+
 // The bars' listener: the control bars have no window in this program, so what it sends reaches no control.
 class MCM : public SV_PlaySpecHandlerListener {
 public:
+    MCMDlg* Window() const { return window_.get(); }
+
     void OnRouteAssigned(int slot, int entry) override { Send(MixerKind::kStripRefresh, slot, entry); }
     void OnPatchChanged(int slot, int entry) override { Send(MixerKind::kSoundName, slot, entry); }
     void OnControllerChanged(int slot, int entry, int controller) override {
@@ -85,6 +90,7 @@ private:
         if (entry == -1)
             NotifyControls(true, kind, slot, -1, -1);
     }
+    std::unique_ptr<MCMDlg> window_;
 };
 
 std::unique_ptr<MCM> theBars;

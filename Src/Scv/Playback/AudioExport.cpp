@@ -4,6 +4,9 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/SoundFontPath.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -15,9 +18,12 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriter.h"
+#include "Scv/Playback/PanVolumeBehavior.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,6 +128,73 @@ RenderSource SourceOf(AudioExportPart& part) {
             }};
 }
 
+// The mixer's pan and volume of the sound the hosted instruments make: the hosted instruments take no channel
+// controllers of their own, so the sound of their slots passes through the pan and volume processors with the
+// settings of the channels the score plays there, when those channels agree (else centre and full volume), scaled
+// by the master volume.
+class MixedExportPart : public AudioExportPart {
+public:
+    explicit MixedExportPart(std::unique_ptr<AudioExportPart> inner)
+        : inner_(std::move(inner)), pan_(0), volume_(1, 1) {
+        uint8_t used[kVirtualChannelCount] = {};
+        MarkChannelsOfAllStaves(used);
+        SV_ChannelPlaySpec master;
+        if (!master.Load(kMasterChannelPlaySpec))
+            master.SetMasterDefaults();
+        bool first = true, agree = true;
+        SV_ChannelPlaySpec common;
+        for (int channel = 0; channel < kVirtualChannelCount; ++channel) {
+            if (!used[channel] || (inner_->Slots() >> (channel / kChannelsPerSlot) & 1) == 0)
+                continue;
+            SV_ChannelPlaySpec spec;
+            spec.Load(static_cast<uint16_t>(channel));
+            if (first)
+                common = spec;
+            else if (spec.volume.value != common.volume.value || IsOn(spec.volume) != IsOn(common.volume) ||
+                     spec.pan.value != common.pan.value || IsOn(spec.pan) != IsOn(common.pan))
+                agree = false;
+            first = false;
+        }
+        if (!first && agree) {
+            if (IsOn(common.pan))
+                pan_.SetPan(
+                    std::clamp((common.pan.value - kCentrePan) / static_cast<float>(kCentrePan - 1), -1.0f, 1.0f));
+            if (IsOn(common.volume))
+                volume_.SetVolume(static_cast<float>(common.volume.value) / OutputRoute::kFullScale);
+        }
+        if (IsOn(master.volume))
+            volume_.SetVolumeScale(static_cast<float>(master.volume.value) / OutputRoute::kFullScale);
+    }
+    uint8_t Slots() const override { return inner_->Slots(); }
+    void Message(int slot, int32_t timeMs, uint8_t status, uint8_t data1, uint8_t data2) override {
+        inner_->Message(slot, timeMs, status, data1, data2);
+    }
+    void Render(int32_t startMs, int32_t endMs, float* left, float* right, int32_t frames) override {
+        if (!pan_.IsActive() && !volume_.IsActive()) {
+            inner_->Render(startMs, endMs, left, right, frames);
+            return;
+        }
+        // The part adds its sound: it is made apart, processed, then added to what the synthesizer made.
+        left_.assign(static_cast<size_t>(std::max(frames, 0)), 0.0f);
+        right_.assign(left_.size(), 0.0f);
+        inner_->Render(startMs, endMs, left_.data(), right_.data(), frames);
+        AudioChannelBuffer buffers[] = {{left_.data(), frames}, {right_.data(), frames}};
+        pan_.Process(buffers, 2);
+        volume_.Process(buffers, 2);
+        for (int32_t i = 0; i < frames; ++i) {
+            left[i] += left_[static_cast<size_t>(i)];
+            right[i] += right_[static_cast<size_t>(i)];
+        }
+    }
+
+private:
+    static constexpr int kCentrePan = 64;
+    std::unique_ptr<AudioExportPart> inner_;
+    PanBehavior pan_;
+    VolumeBehavior volume_;
+    std::vector<float> left_, right_;
+};
+
 void Export() {
     const HWND owner = GetUiService().MainWindow();
     if (CountInstruments(kFirstSpecialIUList, kIUSpecialStaff) > 0)
@@ -130,6 +203,8 @@ void Export() {
     const SaveAsWaveFunction render = library.Renderer();
     const SaveAsWaveWithSourceFunction mix = library.MixingRenderer();
     std::unique_ptr<AudioExportPart> part = partMaker ? partMaker() : nullptr;
+    if (part)
+        part = std::make_unique<MixedExportPart>(std::move(part));
     if (!render || (part && !mix)) {
         AlertBox(owner, kError, LibraryString::AudioLibraryMissingAlert);
         return;

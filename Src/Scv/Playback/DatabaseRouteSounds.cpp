@@ -2,6 +2,7 @@
 // and its sound in the first sound map made for the software synthesizer or for other devices (any sound map when
 // there is no such map, as there is no software-synthesizer map among the shipped ones).
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Instruments/Soundmap.h"
 #include "Scv/Playback/RouteHandlers.h"
 
 #include <cstring>
@@ -27,8 +28,8 @@ public:
         SVInstrumentData* instrument = Instrument(id);
         if (!database || !instrument)
             return false;
-        const SVSound* sound =
-            database->GetSoundForInstrument(instrument, database->FindDefaultSoundmap(softSynth), false);
+        const SVSoundmap* soundmap = database->FindDefaultSoundmap(softSynth);
+        const SVSound* sound = database->GetSoundForInstrument(instrument, soundmap, false);
         if (!sound)
             return false;
         out = RouteSound{};
@@ -39,6 +40,11 @@ public:
         out.percussionMapFile = Bytes(sound->percMIDIMapFile);
         out.sampleFile = Bytes(sound->sampleFile);
         out.percussionLayout = Bytes(sound->percLayoutMap);
+        if (soundmap) {
+            out.soundmapPluginId = FourCharCode(soundmap->pluginId);
+            if (soundmap->playerChannels > 0)
+                out.playerChannels = soundmap->playerChannels;
+        }
         return true;
     }
 

@@ -438,9 +438,7 @@ void InstrumentPlaybackModel::SetMasterReverbOn(bool on) {
         SetOn(master_.reverb, on);
         SaveMaster();
     }
-    if (on) {
-        SendMasterReverb(kCodeReverbType);
-        SendMasterReverb(kCodeReverbLevel);
-    }
+    if (on)
+        ResendMasterReverb();
     TellMixer(&SV_PlaySpecHandlerListener::OnMasterReverbChanged);
 }

@@ -7,6 +7,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/Instruments/Soundmap.h"
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Playback/InstrumentPlaybackModel.h"
 
@@ -371,12 +372,20 @@ bool PlaybackRouteMIDIHandler::CanUseBank(const BankSetupData& bank) {
 
 std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForInstrument(int32_t instrumentId, int16_t port,
                                                                       bool softSynth) {
-    // Without the virtual-instrument host every handler is a MIDI handler.
+    RouteHostServices* host = GetRouteHostServices();
+    const bool virtualPlayback = host && host->IsVirtualPlaybackOn();
     RouteSound sound;
-    if (!soundServices || !soundServices->SoundForInstrument(instrumentId, softSynth, sound))
-        return nullptr;
-    return std::make_unique<PlaybackRouteMIDIHandler>(sound.patch, port >= 0, port, instrumentId,
-                                                      soundServices->IsPercussionInstrument(instrumentId));
+    const bool found = soundServices && soundServices->SoundForInstrument(instrumentId, softSynth, sound);
+    const bool percussion = soundServices && soundServices->IsPercussionInstrument(instrumentId);
+    if (found && !virtualPlayback)
+        return std::make_unique<PlaybackRouteMIDIHandler>(sound.patch, port >= 0, port, instrumentId, percussion);
+    if (found)
+        return std::make_unique<PlaybackRouteSoundHandler>(sound, port, percussion);
+    // With virtual playback an instrument without a sound plays on the software synthesizer (else the first plug-in).
+    RoutePluginInfo plugin;
+    if (virtualPlayback && FindPluginFileInfo(kSoftSynthPluginCode, true, plugin))
+        return std::make_unique<PlaybackRouteVirtInstPluginHandler>(plugin, port, percussion);
+    return nullptr;
 }
 
 int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId, bool keep) {

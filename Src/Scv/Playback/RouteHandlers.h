@@ -47,6 +47,9 @@ struct RouteSound {
     std::string percussionMapFile;
     std::string sampleFile;
     std::string percussionLayout;
+    // The sound map's plug-in ("TKSS" the software synthesizer; -1: none) and how many channels its player has.
+    int32_t soundmapPluginId = -1;
+    int32_t playerChannels = 16;
 };
 
 // What the handlers ask of the instrument database; the database registers it (none: no instrument is known).
@@ -78,6 +81,8 @@ public:
     virtual std::u16string GetPercMapName(int slot);
     virtual std::string GetPercMapFile(int slot);
     virtual void OnRouteSaved(int16_t /*route*/) {}
+    // An existing route of the score taken into the handler's banks (the sound handler's; others do nothing).
+    virtual void AdoptRoute(int16_t /*route*/) {}
     virtual void BuildBanks() = 0;
     // The route's patch and percussion map from the handler.
     virtual void UpdateRoute(int16_t route);
@@ -144,6 +149,64 @@ private:
     ScvPatch patch_;
     bool portFixed_;
     int32_t instrumentId_;
+};
+
+// What the handlers of virtual playback ask of the virtual-instrument host; the shell registers it at start-up (none:
+// no host, and every factory makes MIDI handlers).
+struct RoutePluginInfo {
+    std::u16string name;
+    int32_t id = -1;
+};
+class RouteHostServices {
+public:
+    virtual ~RouteHostServices() = default;
+    virtual bool IsVirtualPlaybackOn() = 0;
+    // The four-character id of the plug-in loaded in the slot (0 when none).
+    virtual int32_t SlotPluginId(int16_t slot) = 0;
+    // Whether the slot holds an instrument or an effect.
+    virtual bool SlotHasPlugin(int16_t slot) = 0;
+    // The instrument plug-ins the host knows, in its order.
+    virtual std::vector<RoutePluginInfo> KnownPlugins() = 0;
+};
+void SetRouteHostServices(RouteHostServices* services);
+RouteHostServices* GetRouteHostServices();
+// The known plug-in with the id (with fallback: the first known one when none has it); false when nothing came.
+bool FindPluginFileInfo(int32_t id, bool fallback, RoutePluginInfo& info);
+
+// The handler of a virtual instrument: routes on the slots whose plug-in it is, named after the plug-in.
+class PlaybackRouteVirtInstPluginHandler : public PlaybackRouteHandler {
+public:
+    PlaybackRouteVirtInstPluginHandler(const RoutePluginInfo& plugin, int16_t port, bool percussion);
+    PlaybackRouteVirtInstPluginHandler(int32_t pluginId, int16_t port, bool percussion);
+    // A free channel's new route for all six entries: the staff's common route is never kept.
+    int16_t AssignStaffRoute(uint16_t staff, bool style, int16_t oldRoute, bool forceNew) override;
+    void BuildBanks() override;
+    std::u16string GetSlotDisplayName(int slot) override;
+    int32_t GetPluginId() override { return plugin_.id; }
+    bool CanUseBank(const BankSetupData& bank) override;
+
+protected:
+    RoutePluginInfo plugin_;
+};
+
+// The handler of one sound of a sound map played by a virtual instrument: the routes carry the sound's identity.
+class PlaybackRouteSoundHandler : public PlaybackRouteVirtInstPluginHandler {
+public:
+    PlaybackRouteSoundHandler(const RouteSound& sound, int16_t port, bool percussion);
+    ScvPatch GetOutputPair(int slot) override;
+    std::u16string GetPercMapName(int slot) override;
+    std::string GetPercMapFile(int slot) override;
+    void AdoptRoute(int16_t route) override;
+    bool IsRouteForeign(int16_t route) override;
+    int16_t FindSiblingRoute(const SV_PlaySpec& spec, int skip) override;
+    int32_t GetPluginId() override { return sound_.soundmapPluginId != -1 ? sound_.soundmapPluginId : plugin_.id; }
+    std::u16string GetSlotEntryName() override;
+    int GetChannelCount() override { return sound_.playerChannels; }
+    void GetSoundId(uint8_t uuid[16]) override;
+
+private:
+    void StoreSoundRoute(int16_t route, int slot);
+    RouteSound sound_;
 };
 
 // The handler for an instrument of the database on a port (-1: any), for the software synthesizer's sound map or

@@ -4,6 +4,7 @@
 #include "Scv/Playback/RouteHandlers.h"
 
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Scv/Instruments/Soundmap.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +195,99 @@ TEST_F(RouteHandlersTest, NodeOperationsShareClearAndRunOutOfChannels) {
     EXPECT_EQ(AssignNodeChannel(port1, first, 1), kNoRoute);
     ASSERT_EQ(ui->messages.size(), 1U);
     EXPECT_NE(ui->messages[0].text.find(u"port 2"), std::u16string::npos);
+}
+
+namespace {
+
+constexpr int32_t kSynthPlugin = 0x53594E31; // "SYN1"
+
+// A host with the software synthesizer in slot 0 and another instrument in slot 2.
+class FakeHost : public RouteHostServices {
+public:
+    bool IsVirtualPlaybackOn() override { return on; }
+    int32_t SlotPluginId(int16_t slot) override {
+        return slot == 0 ? kSoftSynthPluginCode : slot == 2 ? kSynthPlugin : 0;
+    }
+    bool SlotHasPlugin(int16_t slot) override { return slot == 0 || slot == 2; }
+    std::vector<RoutePluginInfo> KnownPlugins() override {
+        return {{u"Synth One", kSynthPlugin}, {u"Soft Synth", kSoftSynthPluginCode}};
+    }
+    bool on = true;
+};
+
+// The flute's sound is a sound of the second instrument's sound map.
+class HostedSounds : public FakeSounds {
+public:
+    bool SoundForInstrument(int32_t id, bool soft, RouteSound& sound) override {
+        if (!FakeSounds::SoundForInstrument(id, soft, sound))
+            return false;
+        sound.uuid[0] = 0xF1;
+        sound.sampleFile = "flute.wav";
+        sound.soundmapPluginId = kSynthPlugin;
+        return true;
+    }
+};
+
+class VirtualRouteHandlersTest : public RouteHandlersTest {
+protected:
+    void SetUp() override {
+        RouteHandlersTest::SetUp();
+        SetRouteSoundServices(&hosted);
+        SetRouteHostServices(&host);
+    }
+    void TearDown() override {
+        SetRouteHostServices(nullptr);
+        RouteHandlersTest::TearDown();
+    }
+    HostedSounds hosted;
+    FakeHost host;
+};
+
+} // namespace
+
+TEST_F(VirtualRouteHandlersTest, WithVirtualPlaybackAnInstrumentsSoundPlaysOnItsPluginsSlot) {
+    Build(2);
+    std::unique_ptr<PlaybackRouteHandler> handler = CreateRouteHandlerForInstrument(kFlute, -1, false);
+    ASSERT_NE(dynamic_cast<PlaybackRouteSoundHandler*>(handler.get()), nullptr);
+    EXPECT_EQ(handler->GetPluginId(), kSynthPlugin);
+    // The host's slots with a plug-in have banks; only slot 2's plug-in is the sound's.
+    ASSERT_EQ(handler->Banks().size(), 2u);
+    const int16_t route = handler->AssignStaffRoute(1, false, kNoRoute, true);
+    ASSERT_GE(route, 0);
+    const PlaybackRoute record = LoadRoute(route);
+    EXPECT_EQ(record.channel / kChannelsPerSlot, 2);
+    EXPECT_EQ(record.soundId[0], 0xF1);
+    std::u16string name;
+    ASSERT_TRUE(LoadRouteName(route, name));
+    EXPECT_EQ(name, u"Synth One");
+    EXPECT_FALSE(handler->IsRouteForeign(route));
+    // Another entry of a record with the same sound is its sibling.
+    EXPECT_EQ(handler->FindSiblingRoute(SV_PlaySpec::LoadOrDefault(1, false), 0), route);
+
+    // An instrument the database has no sound for plays on the software synthesizer's slot.
+    std::unique_ptr<PlaybackRouteHandler> plain = CreateRouteHandlerForInstrument(kUnknown, -1, false);
+    ASSERT_NE(dynamic_cast<PlaybackRouteVirtInstPluginHandler*>(plain.get()), nullptr);
+    EXPECT_EQ(plain->GetPluginId(), kSoftSynthPluginCode);
+    const int16_t synthRoute = plain->AssignStaffRoute(2, false, kNoRoute, true);
+    ASSERT_GE(synthRoute, 0);
+    EXPECT_EQ(LoadRoute(synthRoute).channel / kChannelsPerSlot, 0);
+    EXPECT_TRUE(handler->IsRouteForeign(synthRoute)) << "the sound's plug-in is not on slot 0";
+
+    host.on = false;
+    EXPECT_NE(dynamic_cast<PlaybackRouteMIDIHandler*>(CreateRouteHandlerForInstrument(kFlute, -1, false).get()),
+              nullptr);
+}
+
+TEST_F(VirtualRouteHandlersTest, ASoundHandlerAdoptsARouteOnASlotWithoutABank) {
+    Build(1);
+    Route(1, 5, 3 * kChannelsPerSlot + 4);
+    PlaybackRouteSoundHandler handler(RouteSound{}, -1, false);
+    EXPECT_EQ(handler.BankOfSlot(3), -1);
+    handler.AdoptRoute(5);
+    EXPECT_GE(handler.BankOfSlot(3), 0);
+    std::u16string name;
+    ASSERT_TRUE(LoadRouteName(5, name));
+    EXPECT_EQ(name, u"") << "a sound map without a plug-in names no plug-in";
+    handler.AdoptRoute(6);
+    EXPECT_FALSE(RouteExists(6)) << "a missing route stays missing";
 }

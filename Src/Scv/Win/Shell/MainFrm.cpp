@@ -47,6 +47,7 @@
 #include "Scv/Win/Shell/MainFrameTools.h"
 #include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Scv/Win/Shell/PlaybackMenu/PercussionInputMapsDialog.h"
+#include "Scv/Win/Shell/PlaybackMenu/PerformanceFileCommands.h"
 #include "Scv/Win/Shell/PlaybackMenu/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
@@ -168,6 +169,10 @@ ON_COMMAND_RANGE(kCmdMIDIStop, kCmdMIDIPause, &CMainFrame::OnTransport)
 ON_COMMAND_RANGE(kCmdMIDIPlayStopToggle, kCmdMIDIPlayStopToggle, &CMainFrame::OnTransport)
 ON_UPDATE_COMMAND_UI(kCmdMIDIPlay, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(kCmdFileExportAudio, &CMainFrame::OnExportAudio)
+ON_COMMAND(kCmdFileExportPerformance, &CMainFrame::OnExportPerformance)
+ON_UPDATE_COMMAND_UI(kCmdFileExportPerformance, &CMainFrame::OnUpdateWithDocument)
+ON_COMMAND(kCmdMIDIPlayPerformanceFile, &CMainFrame::OnPlayPerformanceFile)
+ON_UPDATE_COMMAND_UI(kCmdMIDIPlayPerformanceFile, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(kCmdFileLoadLibrary, &CMainFrame::OnLoadLibrary)
 ON_UPDATE_COMMAND_UI(kCmdFileLoadLibrary, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(kCmdFileSaveLibrary, &CMainFrame::OnSaveLibrary)
@@ -887,6 +892,14 @@ void CMainFrame::OnSaveLibrary() {
 
 void CMainFrame::OnExportAudio() {
     ExportAudio();
+}
+
+void CMainFrame::OnExportPerformance() {
+    ExportPerformanceFile();
+}
+
+void CMainFrame::OnPlayPerformanceFile() {
+    PlayPerformanceFile();
 }
 
 void CMainFrame::OnTransport(UINT id) {

@@ -125,6 +125,8 @@ private:
     CControlBar* BarOfToggle(UINT command);
     void OnPlay();
     void OnExportAudio();
+    void OnExportPerformance();
+    void OnPlayPerformanceFile();
     void OnLoadLibrary();
     void OnSaveLibrary();
     void OnTransport(UINT id);

@@ -65,6 +65,7 @@
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
+#include "Scv/Win/Shell/PlaybackMenu/RouteHostAdapter.h"
 #include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
 #include "Scv/Win/Shell/ScoreDocuments.h"
 #include "Scv/Win/Shell/ScorvoDoc.h"
@@ -349,6 +350,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     InstallEditTransactionHooks();
     RegisterInstrumentServices();
     RegisterDatabaseRouteSounds();
+    RegisterRouteHostServices();
     RegisterInstrumentCellServices();
     RegisterWorksheetsOptionsPage();
     SetChordSuffixPicker(PickChordSuffix);

@@ -74,7 +74,12 @@ void ViewFollower::Start(MusicPoint point, int16_t pass, int32_t timeBase) {
             SetCurrentPage(page, BarRedraw::Now);
     }
     SetToolAndSelectionAside();
-    timeline_.Start(point, pass, timeBase, settings.Has(PlaybackSettingFlag::kRepeats), !scrollView_);
+    followRepeats_ = settings.Has(PlaybackSettingFlag::kRepeats);
+    startPoint_ = point;
+    startPass_ = pass;
+    timeBase_ = timeBase;
+    restartTime_ = timeBase;
+    timeline_.Start(point, pass, timeBase, followRepeats_, !scrollView_);
     nextDue_ = 0;
     lastTime_ = 0x7FFFFFFF;
     drawn_ = false;
@@ -183,6 +188,26 @@ void ViewFollower::Update(bool force) {
     cursorTop_ = extent.top;
     cursorHeight_ = extent.bottom - extent.top;
     DrawCursor();
+}
+
+int32_t ViewFollower::Restart(int32_t time) {
+    if (!active_)
+        return 0;
+    if (time < restartTime_) {
+        EraseCursor();
+        timeline_.Start(startPoint_, startPass_, timeBase_, followRepeats_, !scrollView_);
+        if (scrollView_) {
+            SetCurrentMeasure(startPoint_.measure, BarRedraw::Now);
+        } else {
+            const int16_t page = PageSpec::FindPageOfMeasure(startPoint_.measure);
+            if (page > 0 && page != GetCurrentPage())
+                SetCurrentPage(page, BarRedraw::Now);
+        }
+        lastTime_ = 0x7FFFFFFF;
+    }
+    restartTime_ = time;
+    following_ = true;
+    return time;
 }
 
 void ViewFollower::Stop() {

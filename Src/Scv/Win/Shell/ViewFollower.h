@@ -15,6 +15,8 @@ public:
     void Start(MusicPoint point, int16_t pass, int32_t timeBase) override;
     void Update(bool force) override;
     void Stop() override;
+    // A jump back before the time the follower last (re)started at: the cursor returns to the start point.
+    int32_t Restart(int32_t time) override;
 
     bool IsActive() const { return active_; }
     bool IsFollowing() const { return following_; }
@@ -41,6 +43,12 @@ private:
     bool following_ = false;
     bool scrollView_ = false;
     FollowTimeline timeline_;
+    MusicPoint startPoint_;
+    int16_t startPass_ = 1;
+    int32_t timeBase_ = 0;
+    bool followRepeats_ = false;
+    // A time before this one means the performance went back to its start.
+    int32_t restartTime_ = 0;
     DWORD nextDue_ = 0;
     int32_t lastTime_ = 0x7FFFFFFF;
     int32_t cursorX_ = 0, cursorTop_ = 0, cursorHeight_ = 0;

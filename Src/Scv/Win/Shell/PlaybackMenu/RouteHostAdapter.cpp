@@ -1,0 +1,32 @@
+#include "Scv/Win/Shell/PlaybackMenu/RouteHostAdapter.h"
+
+#include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
+
+namespace {
+
+class HostRouteServices : public RouteHostServices {
+public:
+    bool IsVirtualPlaybackOn() override { return ::IsVirtualPlaybackOn(); }
+    int32_t SlotPluginId(int16_t slot) override { return ::SlotPluginId(slot); }
+    bool SlotHasPlugin(int16_t slot) override {
+        const VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+        return host && (host->GetInstrumentLoaded(slot) || host->GetEffectLoaded(slot));
+    }
+    std::vector<RoutePluginInfo> KnownPlugins() override {
+        std::vector<RoutePluginInfo> known;
+        if (const VirtualInstrumentHost* host = GetVirtualInstrumentHost())
+            for (const VirtInstPluginFileInfo& plugin : host->GetInstrumentPlugins())
+                known.push_back(RoutePluginInfo{Utf8ToUtf16(plugin.pluginName), plugin.uniqueID});
+        return known;
+    }
+};
+
+HostRouteServices services;
+
+} // namespace
+
+void RegisterRouteHostServices() {
+    SetRouteHostServices(&services);
+}
