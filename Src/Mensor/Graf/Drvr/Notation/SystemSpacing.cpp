@@ -191,10 +191,28 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
         const int32_t baseTop =
             system.system == 1 && format.firstSystemSwitch != 0 ? format.firstSysTop : format.sysTop;
         int32_t top = system.spec.top;
+        double need = -DBL_MAX;
         if (k > 0 && !system.firstOnPage) {
-            double need = -DBL_MAX;
             for (const StaffInkBoxes& above : page[k - 1].staves)
                 need = std::max(need, NeededDrop(above, ink.staves.front(), clearance));
+        } else {
+            // The page's first system under the texts of the page above it: the title, the composer.
+            const StaffInkBoxes& first = ink.staves.front();
+            StaffInkBoxes texts;
+            texts.topLine = FLT_MAX;
+            texts.bottomLine = first.bottomLine;
+            for (const PageTextReport& text : table.pageTexts) {
+                // The text's bounds in 1/64 of the zoom's units.
+                constexpr float kPerUnit = kHiResPerMVPU;
+                const FRECT box{text.bounds.left / kPerUnit, text.bounds.top / kPerUnit, text.bounds.right / kPerUnit,
+                                text.bounds.bottom / kPerUnit};
+                const FRECT onPage = InkBoxToPage(box, system.uniformScale, ink.toPage);
+                if (onPage.bottom > first.bottomLine)
+                    texts.boxes.push_back(onPage);
+            }
+            need = NeededDrop(texts, first, clearance);
+        }
+        {
             if (need > 0)
                 top = static_cast<int32_t>(
                     std::lround(std::max(top - need, std::min<double>(top, baseTop - kMostContentsGrowth))));

@@ -27,21 +27,23 @@ namespace system_spacing_test {
 // A grand staff's distance from the top of one staff to the next: a gap of four staff spaces.
 constexpr int32_t kGrandStaffDistance = -192;
 constexpr int16_t kA3 = -2 * 16, kG3 = -16, kC4 = 0, kE4 = 2 * 16, kC5 = 7 * 16, kE6 = 16 * 16, kC3 = -7 * 16;
-enum MarkId : int16_t { kPiano = 21, kForte };
+enum MarkId : int16_t { kPiano = 21, kForte, kRehearsal, kTempo };
 
-void DefineDynamic(int16_t id, const char16_t* text) {
+// A mark of the text under id: on the entry at its place below the staff, or at the measure's start above it
+// (its baseline that far above the staff).
+void DefineMark(int16_t id, const char16_t* text, int16_t above = 0) {
     int16_t w[kExprDefWords] = {};
     w[0] = PageLayoutTest::SaveTextBlockFor(text, {1, 14, 0});
     ASSERT_NE(w[0], 0);
-    w[6] = ExprPositioning::kEntryAnchor;
-    w[7] = 1;
-    w[12] = ExprPositioning::kBelowStaff;
+    w[6] = above != 0 ? ExprPositioning::kStartOfMusic : ExprPositioning::kEntryAnchor;
+    w[7] = above != 0 ? 0 : 1;
+    w[12] = above != 0 ? ExprPositioning::kAboveStaff : ExprPositioning::kBelowStaff;
     w[13] = 7;
-    w[15] = -60;
+    w[15] = above != 0 ? above : -60;
     SaveOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(id), w, kExprDefWords);
 }
 
-void AssignDynamic(int16_t measure, int16_t id, int32_t position) {
+void AssignMark(int16_t measure, int16_t id, int32_t position) {
     ScoreExpressionRecord record;
     record.dynumber = id;
     record.staffAssign = 1;
@@ -76,10 +78,10 @@ const NamedScore kPianoDynamics{"PianoDynamics", [](ScoreBuilder& b) {
                                     b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
                                     b.Layer(2, 2, 0, Quarters({kC3, kC3, kC3, kC3}));
                                     StartsASystem(2);
-                                    DefineDynamic(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p");
-                                    DefineDynamic(kForte, u"^fontMus(Engraver Font Set,0)^size(24)f");
-                                    AssignDynamic(1, kPiano, 0);
-                                    AssignDynamic(1, kForte, 3 * QUARTER);
+                                    DefineMark(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p");
+                                    DefineMark(kForte, u"^fontMus(Engraver Font Set,0)^size(24)f");
+                                    AssignMark(1, kPiano, 0);
+                                    AssignMark(1, kForte, 3 * QUARTER);
                                     SmartShape hairpin;
                                     hairpin.InitForType(SmartShapeType::Crescendo, 0);
                                     hairpin.startTerm.staff = hairpin.endTerm.staff = 1;
@@ -102,6 +104,21 @@ const NamedScore kTwoVerses{"TwoVerses", [](ScoreBuilder& b) {
                                 ASSERT_TRUE(AssignSyllables(1, 1, 0, 4, 1));
                                 ASSERT_TRUE(AssignSyllables(1, 1, 0, 4, 2));
                             }};
+
+// A title over the first system, whose first measure stacks a rehearsal mark over a tempo mark high above it.
+const NamedScore kMarksUnderTheTitle{"MarksUnderTheTitle", [](ScoreBuilder& b) {
+                                         b.Measures(2).Staff(1);
+                                         b.Layer(1, 1, 0, Quarters({kC5, kC5, kC5, kC5}));
+                                         b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
+                                         constexpr uint16_t kCentre = 2 << 2 | 2 << 4;
+                                         PageLayoutTest::AttachPageText(
+                                             PageLayoutTest::SaveTextBlockFor(u"A Title Over Marks", {1, 24, 0}),
+                                             kCentre, 0, 0, 1, 1);
+                                         DefineMark(kTempo, u"Allegro con brio", 240);
+                                         DefineMark(kRehearsal, u"Rehearsal letter A, a little slower", 400);
+                                         AssignMark(1, kTempo, 0);
+                                         AssignMark(1, kRehearsal, 0);
+                                     }};
 
 class SystemSpacingTest : public PageLayoutTest {
 protected:
@@ -154,6 +171,17 @@ TEST_F(SystemSpacingTest, MarksAndLyricsBelowAStaffPushTheStaffUnderItDown) {
         }
         GetGState().EndDrawing();
     }
+}
+
+TEST_F(SystemSpacingTest, TheFirstSystemMovesDownForMarksUnderTheTitle) {
+    StartAfresh(kMarksUnderTheTitle);
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/spacing/MarksUnderTheTitle.txt");
+    GetGState().EndDrawing();
 }
 
 } // namespace system_spacing_test
