@@ -161,7 +161,41 @@ double NeededDrop(const StaffInkBoxes& upper, const StaffInkBoxes& lower, double
     return need;
 }
 
+// The page's texts that the test takes, as the drawing of a staff of the system (page units).
+template <class Takes> StaffInkBoxes PageTextInk(const IMTReportTable& table, const SystemInkBoxes& ink, Takes takes) {
+    StaffInkBoxes texts{-1, -FLT_MAX, FLT_MAX, {}};
+    for (const PageTextReport& text : table.pageTexts) {
+        // The text's bounds in 1/64 of the zoom's units.
+        constexpr float kPerUnit = kHiResPerMVPU;
+        const FRECT box{text.bounds.left / kPerUnit, text.bounds.top / kPerUnit, text.bounds.right / kPerUnit,
+                        text.bounds.bottom / kPerUnit};
+        const FRECT onPage = InkBoxToPage(box, ink.system->uniformScale, ink.toPage);
+        if (takes(onPage))
+            texts.boxes.push_back(onPage);
+    }
+    return texts;
+}
+
 } // namespace
+
+double LastSystemOverTextsBelow(const IMTReportTable& table) {
+    const StaffSystemInfo* last = nullptr;
+    for (const StaffSystemInfo& system : table.systems)
+        if (system.firstMeasure != 0 && !system.scrollView)
+            last = &system;
+    if (!last)
+        return 0;
+    const SystemInkBoxes ink = CollectInk(table, *last);
+    if (ink.staves.empty())
+        return 0;
+    const StaffInkBoxes& bottom = ink.staves.back();
+    StaffInkBoxes texts = PageTextInk(table, ink, [&](const FRECT& box) { return box.top < bottom.topLine; });
+    texts.topLine = bottom.bottomLine;
+    texts.bottomLine = -FLT_MAX;
+    StaffInkBoxes music = bottom;
+    music.topLine = FLT_MAX;
+    return std::max(0.0, NeededDrop(music, texts, kStaffContentsClearance));
+}
 
 bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh& startsAfresh) {
     const IULIST base(GetPageViewListID());
@@ -198,18 +232,10 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
         } else {
             // The page's first system under the texts of the page above it: the title, the composer.
             const StaffInkBoxes& first = ink.staves.front();
-            StaffInkBoxes texts;
+            StaffInkBoxes texts =
+                PageTextInk(table, ink, [&](const FRECT& box) { return box.bottom > first.bottomLine; });
             texts.topLine = FLT_MAX;
             texts.bottomLine = first.bottomLine;
-            for (const PageTextReport& text : table.pageTexts) {
-                // The text's bounds in 1/64 of the zoom's units.
-                constexpr float kPerUnit = kHiResPerMVPU;
-                const FRECT box{text.bounds.left / kPerUnit, text.bounds.top / kPerUnit, text.bounds.right / kPerUnit,
-                                text.bounds.bottom / kPerUnit};
-                const FRECT onPage = InkBoxToPage(box, system.uniformScale, ink.toPage);
-                if (onPage.bottom > first.bottomLine)
-                    texts.boxes.push_back(onPage);
-            }
             need = NeededDrop(texts, first, clearance);
         }
         {
