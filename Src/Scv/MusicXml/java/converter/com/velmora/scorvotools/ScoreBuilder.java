@@ -247,7 +247,7 @@ final class ScoreBuilder {
     // staff's bottom line of the system before it, which ends there (a page's first system stands as far below the
     // top margin: a bottom margin would keep a system from a page the file fits it on). The top distance stands in
     // for a missing distance. The first page's first system keeps its place under the program's title, or, in a
-    // file with no heading, stands the file's top distance below the top margin as later pages' first systems do.
+    // file with no heading, stands the distance its own layout gives below the top margin.
     private void writeSystemDistances() {
         double tenths = Double.isNaN(score.systemDistance) ? score.topSystemDistance : score.systemDistance;
         if (Double.isNaN(tenths))
@@ -268,8 +268,8 @@ final class ScoreBuilder {
             if (number > 1) {
                 system.top = (short) top;
                 system.betweenSystems = (short) between;
-            } else if (!hasHeading() && !Double.isNaN(score.topSystemDistance)) {
-                system.top = (short) -Math.round(score.topSystemDistance * unit / ScoreModel.STAFF_TENTHS);
+            } else if (!hasHeading() && !Double.isNaN(score.firstSystemDistance)) {
+                system.top = (short) -Math.round(score.firstSystemDistance * unit / ScoreModel.STAFF_TENTHS);
                 system.betweenSystems = 0;
             }
             Pdk.saveOther(system);
