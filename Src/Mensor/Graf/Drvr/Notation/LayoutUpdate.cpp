@@ -143,21 +143,17 @@ int16_t LastSystemOf(const IMTReportTable& table) {
 }
 
 // The page laid out, and again while the staves of its systems move apart for what they draw. The systems move
-// apart from each other only while the page keeps the systems it held and its last one stays clear of the texts
-// under it.
+// apart from each other only while the page keeps the systems it held.
 bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const SystemStartsAfresh& startsAfresh) {
     bool more = LayOutPageOnce(page, drawOptions, spacingMode);
     int16_t held = 0, holds = 0;
-    bool clearBefore = true, clearNow = true;
     std::vector<std::pair<int16_t, int16_t>> tops;
     for (int pass = 0;; ++pass) {
         IMTReportTable table;
         MeasurePage(page, drawOptions, table);
         holds = LastSystemOf(table);
-        clearNow = LastSystemOverTextsBelow(table) <= 0;
         if (pass == 0) {
             held = holds;
-            clearBefore = clearNow;
             for (const StaffSystemInfo& system : table.systems)
                 tops.emplace_back(system.system, system.spec.top);
         }
@@ -165,7 +161,7 @@ bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const Sy
             break;
         more = LayOutPageOnce(page, drawOptions, spacingMode);
     }
-    if (holds < held || (clearBefore && !clearNow)) {
+    if (holds < held) {
         for (const auto& [number, top] : tops)
             if (StaffSystemSpec system(number); system.number != 0 && system.top != top) {
                 system.top = top;

@@ -178,25 +178,6 @@ template <class Takes> StaffInkBoxes PageTextInk(const IMTReportTable& table, co
 
 } // namespace
 
-double LastSystemOverTextsBelow(const IMTReportTable& table) {
-    const StaffSystemInfo* last = nullptr;
-    for (const StaffSystemInfo& system : table.systems)
-        if (system.firstMeasure != 0 && !system.scrollView)
-            last = &system;
-    if (!last)
-        return 0;
-    const SystemInkBoxes ink = CollectInk(table, *last);
-    if (ink.staves.empty())
-        return 0;
-    const StaffInkBoxes& bottom = ink.staves.back();
-    StaffInkBoxes texts = PageTextInk(table, ink, [&](const FRECT& box) { return box.top < bottom.topLine; });
-    texts.topLine = bottom.bottomLine;
-    texts.bottomLine = -FLT_MAX;
-    StaffInkBoxes music = bottom;
-    music.topLine = FLT_MAX;
-    return std::max(0.0, NeededDrop(music, texts, kStaffContentsClearance));
-}
-
 bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh& startsAfresh) {
     const IULIST base(GetPageViewListID());
     const auto baseDistance = [&](int16_t staff) {

@@ -22,7 +22,3 @@ inline constexpr int32_t kMostContentsGrowth = 288;
 // Whether the layout has just made the system.
 using SystemStartsAfresh = std::function<bool(int16_t system)>;
 bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh& startsAfresh);
-
-// How far what the page's last system draws comes nearer than the clearance to the page's texts under it (a
-// copyright line), 0 when it keeps clear (page MVPU).
-double LastSystemOverTextsBelow(const IMTReportTable& table);
