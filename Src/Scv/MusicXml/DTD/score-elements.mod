@@ -50,7 +50,7 @@
 <!ELEMENT volume (#PCDATA)>
 <!ELEMENT pan (#PCDATA)>
 <!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
-<!ELEMENT print (staff-layout*)>
+<!ELEMENT print (system-layout?, staff-layout*)>
 <!ELEMENT staff-layout (staff-distance?)>
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>

@@ -510,6 +510,8 @@ public final class ReaderCases {
         if (!Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance))
             out.append("system distance ").append(score.systemDistance).append(" top ")
                 .append(score.topSystemDistance).append('\n');
+        if (!Double.isNaN(score.firstSystemDistance))
+            out.append("first system ").append(score.firstSystemDistance).append('\n');
         for (String warning : score.warnings)
             out.append("warning: ").append(warning).append('\n');
         for (ScoreModel.Group group : score.groups) {

@@ -11,7 +11,10 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SystemSpacing.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Output/TextMeasuring.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ScvList.h"
@@ -22,6 +25,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,8 @@ constexpr int16_t kLastPage = 0x7FFF;
 constexpr int16_t kBlankPageMark = -1;
 // The layout is measured at this scale, whatever the window's zoom.
 constexpr float kLayoutZoom = 400;
+// A page is laid out at most this often more while its staff distances follow what the staves draw.
+constexpr int kStaffSpacingPasses = 2;
 // EnsurePagesExist measures on the screen at full size.
 constexpr float kFullSizeZoom = 100;
 // The page drawer's spacing modes of a layout pass: measures keep their widths, or are respaced.
@@ -104,11 +111,64 @@ void FlagPartLayout(uint16_t part, bool needsUpdate) {
 }
 
 // The page drawer lays one page out into a report table of its own.
-bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode) {
+bool LayOutPageOnce(int16_t page, int32_t drawOptions, int32_t spacingMode) {
     IMTReportTable table;
     IMTReportTable* previous = SetCurrentReportTable(&table);
     const bool more = table.DrawPage(page, drawOptions, nullptr, false, spacingMode, nullptr, true);
     SetCurrentReportTable(previous);
+    return more;
+}
+
+// The laid-out page drawn without output into the table, only for what its systems draw.
+void MeasurePage(int16_t page, int32_t drawOptions, IMTReportTable& table) {
+    IMTReportTable* previous = SetCurrentReportTable(&table);
+    GState& g = GetGState();
+    const bool savedBoundsOnly = std::exchange(g.boundsOnly, true);
+    const bool savedSuppressed = IsRecordingSuppressed();
+    SetRecordingSuppressed(true);
+    // The page as laid out: the drawing lays out nothing again.
+    const bool savedAuto = std::exchange(recalcOptions.recalcAuto, false);
+    {
+        const TextMeasuring texts;
+        table.DrawPage(page, drawOptions, nullptr, true, 0, nullptr, true);
+    }
+    recalcOptions.recalcAuto = savedAuto;
+    SetRecordingSuppressed(savedSuppressed);
+    g.boundsOnly = savedBoundsOnly;
+    SetCurrentReportTable(previous);
+}
+
+int16_t LastSystemOf(const IMTReportTable& table) {
+    return table.systems.empty() ? int16_t{0} : table.systems.back().system;
+}
+
+// The page laid out, and again while the staves of its systems move apart for what they draw. The systems move
+// apart from each other only while the page keeps the systems it held.
+bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const SystemStartsAfresh& startsAfresh) {
+    bool more = LayOutPageOnce(page, drawOptions, spacingMode);
+    int16_t held = 0, holds = 0;
+    std::vector<std::pair<int16_t, int16_t>> tops;
+    for (int pass = 0;; ++pass) {
+        IMTReportTable table;
+        MeasurePage(page, drawOptions, table);
+        holds = LastSystemOf(table);
+        if (pass == 0) {
+            held = holds;
+            for (const StaffSystemInfo& system : table.systems)
+                tops.emplace_back(system.system, system.spec.top);
+        }
+        if (pass == kStaffSpacingPasses || !SpaceStavesByContents(table, startsAfresh))
+            break;
+        more = LayOutPageOnce(page, drawOptions, spacingMode);
+    }
+    if (holds < held) {
+        for (const auto& [number, top] : tops)
+            if (StaffSystemSpec system(number); system.number != 0 && system.top != top) {
+                system.top = top;
+                system.Save(number);
+            }
+        more = LayOutPageOnce(page, drawOptions, spacingMode);
+    }
     return more;
 }
 
@@ -186,11 +246,16 @@ void LayoutPages(int16_t page, int32_t drawOptions, int32_t lastPage) {
         UnfreezeMeasuresFrom(page);
     ResetLayoutFrom(page, static_cast<int16_t>(std::min<int>(PageSpec::CountPages(), kLastPage)),
                     recalcOptions.recalcSystems, recalcOptions.recalcMeasures);
+    // The systems this layout makes: their staff distances start from the page view's, not from the system before.
+    int16_t lastExisting = 0;
+    for (int16_t n = 0; StaffSystemSpec::StepNext(n);)
+        lastExisting = std::max(lastExisting, n);
+    const auto startsAfresh = [lastExisting](int16_t system) { return system > lastExisting; };
     const int32_t spacingMode = recalcOptions.recalcRespaceMeas ? kRespaceMode : kKeepWidthsMode;
     const bool toEnd = lastPage == kToLastPage;
     const int32_t last = toEnd ? kLastPage - 1 : std::min<int32_t>(lastPage, kLastPage - 1);
     for (int32_t p = page; p <= last; ++p)
-        if (!LayOutPage(static_cast<int16_t>(p), drawOptions, spacingMode))
+        if (!LayOutPage(static_cast<int16_t>(p), drawOptions, spacingMode, startsAfresh))
             break;
     if (toEnd)
         TrimLayout();

@@ -391,6 +391,13 @@ final class MusicXmlReader {
             score.topSystemDistance = top;
     }
 
+    // The distance from the top margin to the first page's first system that its own layout gives (tenths).
+    private void readFirstSystemDistance(XmlElement layout) {
+        double top = size(child(layout, "top-system-distance"));
+        if (Double.isNaN(score.firstSystemDistance) && top >= 0 && top <= MOST_SYSTEM_DISTANCE)
+            score.firstSystemDistance = top;
+    }
+
     // Two margins leave at least half the side to the music.
     private static boolean fits(int one, int other, int side) {
         return one + other < side / 2;
@@ -583,9 +590,12 @@ final class MusicXmlReader {
                 bar.newSystem |= element.getAttribute("new-system").equals("yes");
                 bar.newPage |= element.getAttribute("new-page").equals("yes");
                 readStaffDistances(part.staffDistances, element);
-                // The first page's first system stands under the program's own title: its distance is not taken.
+                // The first page's first system stands under the program's own title: its distance is not taken,
+                // unless the file has no heading for that title.
                 if (!part.bars.isEmpty())
                     readSystemDistances(child(element, "system-layout"), bar.newPage);
+                else
+                    readFirstSystemDistance(child(element, "system-layout"));
                 break;
             default:
                 break;

@@ -44,6 +44,9 @@ final class MusicXmlWriter {
     private final Document document;
     // The parts of a unit: the least common multiple of the tuplets' note counts.
     private int parts = 1;
+    // The first page's first system's own distance (tenths, NaN: none), written in the first part's first measure.
+    private double firstSystemDistance = Double.NaN;
+    private ScoreModel.Part firstPart;
 
     private MusicXmlWriter(Document document) {
         this.document = document;
@@ -235,6 +238,8 @@ final class MusicXmlWriter {
 
     private void fill(ScoreModel score, int version) {
         parts = partsOf(score);
+        firstSystemDistance = score.firstSystemDistance;
+        firstPart = score.parts.isEmpty() ? null : score.parts.get(0);
         Element root = document.createElement("score-partwise");
         root.setAttribute("version", version >= 30 ? "3.0" : version >= 20 ? "2.0" : version >= 11 ? "1.1" : "1.0");
         document.appendChild(root);
@@ -352,12 +357,17 @@ final class MusicXmlWriter {
             measure.setAttribute("width", String.format(java.util.Locale.ROOT, "%.2f", bar.width));
         boolean first = before == null;
         boolean distances = first && !part.staffDistances.isEmpty();
-        if (bar.newSystem || bar.newPage || distances) {
+        // The first page's first system's own distance, in the first part's first measure.
+        boolean firstSystem = first && !Double.isNaN(firstSystemDistance) && part == firstPart;
+        if (bar.newSystem || bar.newPage || distances || firstSystem) {
             Element print = add(measure, "print");
             if (bar.newSystem)
                 print.setAttribute("new-system", "yes");
             if (bar.newPage)
                 print.setAttribute("new-page", "yes");
+            if (firstSystem)
+                add(add(print, "system-layout"), "top-system-distance",
+                    String.format(java.util.Locale.ROOT, "%.2f", firstSystemDistance));
             if (distances)
                 writeStaffLayouts(print, part.staffDistances);
         }

@@ -253,7 +253,8 @@ final class ScoreBuilder {
     // The file's distance between systems: a system's top line stands its distance and top margin below the last
     // staff's bottom line of the system before it, which ends there (a page's first system stands as far below the
     // top margin: a bottom margin would keep a system from a page the file fits it on). The top distance stands in
-    // for a missing distance. The first page's first system keeps its place under the program's title.
+    // for a missing distance. The first page's first system keeps its place under the program's title, or, in a
+    // file with no heading, stands the distance its own layout gives below the top margin.
     private void writeSystemDistances() {
         double tenths = Double.isNaN(score.systemDistance) ? score.topSystemDistance : score.systemDistance;
         if (Double.isNaN(tenths))
@@ -274,9 +275,18 @@ final class ScoreBuilder {
             if (number > 1) {
                 system.top = (short) top;
                 system.betweenSystems = (short) between;
+            } else if (!hasHeading() && !Double.isNaN(score.firstSystemDistance)) {
+                system.top = (short) -Math.round(score.firstSystemDistance * unit / ScoreModel.STAFF_TENTHS);
+                system.betweenSystems = 0;
             }
             Pdk.saveOther(system);
         }
+    }
+
+    // Whether the file gives texts that the first page's heading shows over the music.
+    private boolean hasHeading() {
+        return !score.title.isEmpty() || !score.subtitle.isEmpty() || !score.composer.isEmpty()
+            || !score.lyricist.isEmpty() || !score.arranger.isEmpty();
     }
 
     // Words of an option record replaced: pairs of word number and value.

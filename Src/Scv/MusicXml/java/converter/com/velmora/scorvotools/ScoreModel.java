@@ -38,6 +38,8 @@ final class ScoreModel {
     // Tenths from one system's last staff's bottom line to the next one's top line, and from the top margin to the
     // top line of a page's first system (the first page's excepted); NaN when the file gives none.
     double systemDistance = Double.NaN, topSystemDistance = Double.NaN;
+    // The first page's first system's own distance below the top margin (tenths), kept for a file with no heading.
+    double firstSystemDistance = Double.NaN;
 
     // The distance above a part's staff: the part's own for the staff, else for all its staves, else the defaults';
     // NaN when the file gives none.

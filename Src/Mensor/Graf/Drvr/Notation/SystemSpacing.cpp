@@ -1,0 +1,266 @@
+#include "Mensor/Graf/Drvr/Notation/SystemSpacing.h"
+
+#include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/BoundsRecorder.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A staff's drawing in its system: the boxes of what it draws and its outer lines (page MVPU, y up).
+struct StaffInkBoxes {
+    int slot = -1;
+    float topLine = -FLT_MAX, bottomLine = FLT_MAX;
+    std::vector<FRECT> boxes;
+};
+
+struct SystemInkBoxes {
+    const StaffSystemInfo* system = nullptr;
+    // Page units of one system unit.
+    double toPage = 1;
+    // The shown staves, top to bottom.
+    std::vector<StaffInkBoxes> staves;
+    StaffInkBoxes* OfStaff(int16_t staff) {
+        for (StaffInkBoxes& ink : staves)
+            if (system->iuList[ink.slot].inst == staff)
+                return &ink;
+        return nullptr;
+    }
+    bool HoldsMeasure(int16_t measure) const {
+        return measure >= system->firstMeasure && measure <= system->lastMeasure;
+    }
+};
+
+// The room left of a note that its accidentals may take (MVPU).
+constexpr double kAccidentalRoom = 30;
+
+// A box recorded at the zoom, in page units.
+FRECT InkBoxToPage(const FRECT& box, float zoom, double toPage) {
+    const double f = zoom > 0 ? 100.0 / zoom * toPage : toPage;
+    return FRECT{static_cast<float>(box.left * f), static_cast<float>(box.top * f), static_cast<float>(box.right * f),
+                 static_cast<float>(box.bottom * f)};
+}
+
+void AddInkBox(StaffInkBoxes* ink, const FRECT& box, float zoom, double toPage) {
+    if (ink && !IsEmptyFloatRect(box) && box.top > box.bottom && box.right > box.left)
+        ink->boxes.push_back(InkBoxToPage(box, zoom, toPage));
+}
+
+// An entry's drawing as high and deep as it reaches, but only as wide as its notes and their accidentals: a beam
+// that runs on to the next entries is left to theirs.
+FRECT EntryColumn(const ENTREPORT& entry, float zoom) {
+    FRECT box = entry.bounds;
+    if (IsEmptyFloatRect(box))
+        return box;
+    float left = FLT_MAX, right = -FLT_MAX;
+    for (int i = 0; i < entry.noteCount && i < kMaxEntryNotes; ++i)
+        if (const FRECT& note = entry.notes[i].bounds; !IsEmptyFloatRect(note) && note.right > note.left) {
+            left = std::min(left, note.left);
+            right = std::max(right, note.right);
+        }
+    if (left < right) {
+        const auto accidental = static_cast<float>(kAccidentalRoom * zoom / 100.0);
+        box.left = std::max(box.left, left - accidental);
+        box.right = std::min(box.right, right);
+    }
+    return box;
+}
+
+FRECT MiddleHalf(FRECT box) {
+    if (IsEmptyFloatRect(box))
+        return box;
+    const float quarter = (box.right - box.left) / 4;
+    box.left += quarter;
+    box.right -= quarter;
+    return box;
+}
+
+SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& system) {
+    SystemInkBoxes ink;
+    ink.system = &system;
+    const double scale = system.spec.GetStaffScale();
+    ink.toPage = scale > 0 ? scale / 100.0 : 1.0;
+    for (int slot = 0; slot < system.iuList.GetSize(); ++slot)
+        if (system.IsStaffShown(slot))
+            ink.staves.push_back(StaffInkBoxes{slot, -FLT_MAX, FLT_MAX, {}});
+    const float zoom = system.uniformScale;
+    for (const IMTREPORT& r : table.reports) {
+        if (r.system != system.system)
+            continue;
+        StaffInkBoxes* staff = ink.OfStaff(r.staff);
+        if (!staff)
+            continue;
+        staff->topLine = std::max(staff->topLine, static_cast<float>(r.topLine * ink.toPage));
+        staff->bottomLine = std::min(staff->bottomLine, static_cast<float>(r.bottomLine * ink.toPage));
+        const float at = r.drawZoom != 0 ? r.drawZoom : zoom;
+        for (const ENTREPORT& entry : r.entries)
+            AddInkBox(staff, EntryColumn(entry, at), at, ink.toPage);
+        for (const Expression_Object& mark : r.attached.expressions)
+            AddInkBox(staff, mark.bounds, at, ink.toPage);
+        for (const Chord_Object& chord : r.attached.chords)
+            AddInkBox(staff, chord.bounds, at, ink.toPage);
+        for (const Fretboard_Object& frame : r.attached.fretboards)
+            AddInkBox(staff, frame.bounds, at, ink.toPage);
+    }
+    // Marks reported by staff and measure.
+    const auto byMeasure = [&](const auto& list) {
+        for (const auto& item : list)
+            if (ink.HoldsMeasure(item.measure))
+                AddInkBox(ink.OfStaff(item.staff), item.bounds, zoom, ink.toPage);
+    };
+    byMeasure(table.lyrics);
+    byMeasure(table.articulations);
+    byMeasure(table.measureNumbers);
+    byMeasure(table.repeats);
+    // Smart shapes by the staff they start on. A curve between entries reaches its box's far edge only in its
+    // middle: its middle half stands for it.
+    const auto byStart = [&](const auto& list, bool curved) {
+        for (const auto& item : list)
+            if (item.system == system.system)
+                AddInkBox(ink.OfStaff(item.startStaff), curved ? MiddleHalf(item.bounds) : item.bounds, zoom,
+                          ink.toPage);
+    };
+    byStart(table.multiPoint.measureShapes, false);
+    byStart(table.multiPoint.entryShapes, true);
+    byStart(table.multiPoint.noteShapes, true);
+    byStart(table.multiPoint.lyricShapes, false);
+    // A staff's lines across the system.
+    const auto left = static_cast<float>(system.leftX * ink.toPage),
+               right = static_cast<float>(system.rightX * ink.toPage);
+    for (StaffInkBoxes& staff : ink.staves) {
+        if (staff.topLine == -FLT_MAX) {
+            staff.topLine = static_cast<float>(system.StaffTop(staff.slot) * ink.toPage);
+            staff.bottomLine = staff.topLine - static_cast<float>(96 * ink.toPage);
+        }
+        staff.boxes.push_back(FRECT{left, staff.topLine, right, staff.bottomLine});
+    }
+    return ink;
+}
+
+// How much further down the lower drawing must stand to keep the clearance from the upper (negative: the room it
+// has to spare), over the boxes that share some width. A box that reaches across the other staff's far line is
+// music drawn across the staves and left out.
+double NeededDrop(const StaffInkBoxes& upper, const StaffInkBoxes& lower, double clearance) {
+    double need = -DBL_MAX;
+    for (const FRECT& a : upper.boxes) {
+        if (a.bottom < lower.bottomLine)
+            continue;
+        for (const FRECT& b : lower.boxes) {
+            if (b.top > upper.topLine || a.right <= b.left || b.right <= a.left)
+                continue;
+            need = std::max(need, clearance - (a.bottom - b.top));
+        }
+    }
+    return need;
+}
+
+// The page's texts that the test takes, as the drawing of a staff of the system (page units).
+template <class Takes> StaffInkBoxes PageTextInk(const IMTReportTable& table, const SystemInkBoxes& ink, Takes takes) {
+    StaffInkBoxes texts{-1, -FLT_MAX, FLT_MAX, {}};
+    for (const PageTextReport& text : table.pageTexts) {
+        // The text's bounds in 1/64 of the zoom's units.
+        constexpr float kPerUnit = kHiResPerMVPU;
+        const FRECT box{text.bounds.left / kPerUnit, text.bounds.top / kPerUnit, text.bounds.right / kPerUnit,
+                        text.bounds.bottom / kPerUnit};
+        const FRECT onPage = InkBoxToPage(box, ink.system->uniformScale, ink.toPage);
+        if (takes(onPage))
+            texts.boxes.push_back(onPage);
+    }
+    return texts;
+}
+
+} // namespace
+
+bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh& startsAfresh) {
+    const IULIST base(GetPageViewListID());
+    const auto baseDistance = [&](int16_t staff) {
+        const int slot = base.FindStaff(staff, -1);
+        return slot > 0 ? base.GetDistance(slot) : 0;
+    };
+    bool changed = false;
+    std::vector<SystemInkBoxes> page;
+    page.reserve(table.systems.size());
+    for (const StaffSystemInfo& system : table.systems)
+        if (system.firstMeasure != 0 && !system.scrollView)
+            page.push_back(CollectInk(table, system));
+    for (size_t k = 0; k < page.size(); ++k) {
+        SystemInkBoxes& ink = page[k];
+        const StaffSystemInfo& system = *ink.system;
+        if (ink.staves.empty())
+            continue;
+        const double toSystem = 1.0 / ink.toPage;
+        const double clearance = kStaffContentsClearance;
+        std::vector<int32_t> separ(static_cast<size_t>(system.iuList.GetSize()));
+        for (size_t i = 0; i < separ.size(); ++i)
+            separ[i] = system.iuList[static_cast<int>(i)].separ;
+        std::vector<int32_t> wanted = separ;
+        // The system's top margin grows for the lowest drawing of the system above on the page (page units).
+        const LayoutPageFormat format = GetCurrentPageFormat();
+        const int32_t baseTop =
+            system.system == 1 && format.firstSystemSwitch != 0 ? format.firstSysTop : format.sysTop;
+        int32_t top = system.spec.top;
+        double need = -DBL_MAX;
+        if (k > 0 && !system.firstOnPage) {
+            for (const StaffInkBoxes& above : page[k - 1].staves)
+                need = std::max(need, NeededDrop(above, ink.staves.front(), clearance));
+        } else {
+            // The page's first system under the texts of the page above it: the title, the composer.
+            const StaffInkBoxes& first = ink.staves.front();
+            StaffInkBoxes texts =
+                PageTextInk(table, ink, [&](const FRECT& box) { return box.bottom > first.bottomLine; });
+            texts.topLine = FLT_MAX;
+            texts.bottomLine = first.bottomLine;
+            need = NeededDrop(texts, first, clearance);
+        }
+        {
+            if (need > 0)
+                top = static_cast<int32_t>(
+                    std::lround(std::max(top - need, std::min<double>(top, baseTop - kMostContentsGrowth))));
+        }
+        if (top != system.spec.top) {
+            StaffSystemSpec spec(system.system);
+            spec.top = static_cast<int16_t>(top);
+            changed = spec.Save(system.system) || changed;
+        }
+        for (size_t s = 1; s < ink.staves.size(); ++s) {
+            const StaffInkBoxes& upper = ink.staves[s - 1];
+            const StaffInkBoxes& lower = ink.staves[s];
+            const auto a = static_cast<size_t>(upper.slot), b = static_cast<size_t>(lower.slot);
+            const int32_t gap = separ[a] - separ[b];
+            const int32_t baseGap =
+                baseDistance(system.iuList[upper.slot].inst) - baseDistance(system.iuList[lower.slot].inst);
+            const double need = NeededDrop(upper, lower, clearance) * toSystem;
+            const double floor = startsAfresh(system.system) ? std::max(baseGap, 0) : gap;
+            const double ceiling = std::max<double>(gap, baseGap + kMostContentsGrowth);
+            const double want = std::min(std::max(floor, gap + need), std::max(floor, ceiling));
+            wanted[b] = wanted[a] - static_cast<int32_t>(std::lround(want));
+        }
+        // A slot not shown moves with the shown staff above it.
+        int32_t shift = 0;
+        for (size_t i = 0; i < separ.size(); ++i) {
+            if (system.IsStaffShown(static_cast<int>(i)))
+                shift = wanted[i] - separ[i];
+            else
+                wanted[i] = separ[i] + shift;
+        }
+        if (wanted == separ)
+            continue;
+        const uint16_t id = system.spec.GetIUListId();
+        if (!system.spec.HasIUList())
+            continue;
+        IULIST list(id);
+        for (int i = 0; i < list.GetSize(); ++i)
+            for (int j = 0; j < system.iuList.GetSize(); ++j)
+                if (list[i].inst == system.iuList[j].inst && list[i].kind == system.iuList[j].kind)
+                    list[i].separ = wanted[static_cast<size_t>(j)];
+        changed = list.SaveAll(id, false) || changed;
+    }
+    return changed;
+}

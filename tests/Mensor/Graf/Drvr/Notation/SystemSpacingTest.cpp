@@ -1,0 +1,187 @@
+// Staff and system distances that follow what the staves draw: a piano piece with dynamics and a hairpin between
+// the hands, and a song of two verses whose next system starts with high notes. After the layout no mark touches
+// another item, the staves holding something between them stand further apart, and a system with nothing between
+// its staves keeps the distance it was given.
+#include "PageLayoutFixture.h"
+
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/UpgradeExpressions.h"
+#include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Notation/SystemSpacing.h"
+
+#include <string>
+#include <vector>
+
+namespace system_spacing_test {
+
+// A grand staff's distance from the top of one staff to the next: a gap of four staff spaces.
+constexpr int32_t kGrandStaffDistance = -192;
+constexpr int16_t kA3 = -2 * 16, kG3 = -16, kC4 = 0, kE4 = 2 * 16, kC5 = 7 * 16, kE6 = 16 * 16, kC3 = -7 * 16;
+enum MarkId : int16_t { kPiano = 21, kForte, kRehearsal, kTempo };
+
+// A mark of the text under id: on the entry at its place below the staff, or at the measure's start above it
+// (its baseline that far above the staff).
+void DefineMark(int16_t id, const char16_t* text, int16_t above = 0) {
+    int16_t w[kExprDefWords] = {};
+    w[0] = PageLayoutTest::SaveTextBlockFor(text, {1, 14, 0});
+    ASSERT_NE(w[0], 0);
+    w[6] = above != 0 ? ExprPositioning::kStartOfMusic : ExprPositioning::kEntryAnchor;
+    w[7] = above != 0 ? 0 : 1;
+    w[12] = above != 0 ? ExprPositioning::kAboveStaff : ExprPositioning::kBelowStaff;
+    w[13] = 7;
+    w[15] = above != 0 ? above : -60;
+    SaveOtherWords(OtherTag::TextExprDef, static_cast<uint16_t>(id), w, kExprDefWords);
+}
+
+void AssignMark(int16_t measure, int16_t id, int32_t position) {
+    ScoreExpressionRecord record;
+    record.dynumber = id;
+    record.staffAssign = 1;
+    record.SetPosition(position);
+    ASSERT_GE(AppendMeasureExpression(measure, record), 0);
+    MSPEC spec(measure);
+    spec.meflag |= MeasureFlag::HasExpressions;
+    ASSERT_TRUE(spec.Save());
+}
+
+std::vector<EntrySpec> Quarters(std::initializer_list<int16_t> pitches, uint32_t flags = 0) {
+    std::vector<EntrySpec> entries;
+    for (int16_t pitch : pitches)
+        entries.push_back(Note(QUARTER, {pitch}, flags));
+    return entries;
+}
+
+void StartsASystem(int16_t measure) {
+    MSPEC spec(measure);
+    spec.meflag |= MeasureFlag::NewSystem;
+    ASSERT_TRUE(spec.Save());
+}
+
+// Measure 1: the right hand low under its staff with p, a crescendo and f under it, the left hand high over its
+// staff. Measure 2, on a system of its own: both hands inside their staves, nothing between them.
+const NamedScore kPianoDynamics{"PianoDynamics", [](ScoreBuilder& b) {
+                                    SetDefaultStaffSeparation(kGrandStaffDistance);
+                                    b.Measures(2).Staff(1).Staff(2);
+                                    PageLayoutTest::SetClef(2, 1, kBassClef);
+                                    b.Layer(1, 1, 0, Quarters({kA3, kC4, kA3, kC4}));
+                                    b.Layer(2, 1, 0, Quarters({kC4, kG3, kC4, kG3}));
+                                    b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
+                                    b.Layer(2, 2, 0, Quarters({kC3, kC3, kC3, kC3}));
+                                    StartsASystem(2);
+                                    DefineMark(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p");
+                                    DefineMark(kForte, u"^fontMus(Engraver Font Set,0)^size(24)f");
+                                    AssignMark(1, kPiano, 0);
+                                    AssignMark(1, kForte, 3 * QUARTER);
+                                    SmartShape hairpin;
+                                    hairpin.InitForType(SmartShapeType::Crescendo, 0);
+                                    hairpin.startTerm.staff = hairpin.endTerm.staff = 1;
+                                    hairpin.startTerm.yOffset = hairpin.endTerm.yOffset = -190;
+                                    hairpin.startTerm.measure = hairpin.endTerm.measure = 1;
+                                    hairpin.endTerm.entryOrPos = 3 * QUARTER;
+                                    ASSERT_NE(hairpin.CreateNew(), 0);
+                                }};
+
+// Two verses under a low melody; the next system starts high over its staff.
+const NamedScore kTwoVerses{"TwoVerses", [](ScoreBuilder& b) {
+                                b.Measures(3).Staff(1);
+                                b.Layer(1, 1, 0, Quarters({kA3, kC4, kE4, kA3}, EntryFlag::Lyrics));
+                                b.Layer(1, 2, 0, Quarters({kE6, kE6, kE6, kE6}));
+                                b.Layer(1, 3, 0, Quarters({kC5, kC5, kC5, kC5}));
+                                StartsASystem(2);
+                                StartsASystem(3);
+                                b.Text(TextTag::Verse, 1, "Sing a-long, now");
+                                b.Text(TextTag::Verse, 2, "Far a-way home");
+                                ASSERT_TRUE(AssignSyllables(1, 1, 0, 4, 1));
+                                ASSERT_TRUE(AssignSyllables(1, 1, 0, 4, 2));
+                            }};
+
+// A title over the first system, whose first measure stacks a rehearsal mark over a tempo mark high above it.
+const NamedScore kMarksUnderTheTitle{"MarksUnderTheTitle", [](ScoreBuilder& b) {
+                                         b.Measures(2).Staff(1);
+                                         b.Layer(1, 1, 0, Quarters({kC5, kC5, kC5, kC5}));
+                                         b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
+                                         constexpr uint16_t kCentre = 2 << 2 | 2 << 4;
+                                         PageLayoutTest::AttachPageText(
+                                             PageLayoutTest::SaveTextBlockFor(u"A Title Over Marks", {1, 24, 0}),
+                                             kCentre, 0, 0, 1, 1);
+                                         DefineMark(kTempo, u"Allegro con brio", 240);
+                                         DefineMark(kRehearsal, u"Rehearsal letter A, a little slower", 400);
+                                         AssignMark(1, kTempo, 0);
+                                         AssignMark(1, kRehearsal, 0);
+                                     }};
+
+class SystemSpacingTest : public PageLayoutTest {
+protected:
+    // The top line of each shown staff of each system drawn (page MVPU as the reports give them).
+    static std::vector<std::vector<int32_t>> StaffTops() {
+        std::vector<std::vector<int32_t>> tops;
+        for (const StaffSystemInfo& system : GetCurrentReportTable().systems) {
+            std::vector<int32_t>& of = tops.emplace_back();
+            for (int slot = 0; slot < system.iuList.GetSize(); ++slot)
+                if (system.IsStaffShown(slot))
+                    of.push_back(system.StaffTop(slot));
+        }
+        return tops;
+    }
+};
+
+TEST_F(SystemSpacingTest, MarksAndLyricsBelowAStaffPushTheStaffUnderItDown) {
+    struct Case {
+        const NamedScore* score;
+        // The distance between the staves or systems that hold something between them, at least; and that of
+        // those that hold nothing, exactly (MVPU, top line to top line).
+        int32_t grownAtLeast, plain;
+        bool betweenSystems;
+    };
+    const Case cases[] = {
+        {&kPianoDynamics, 192 + 24, 192, false},
+        {&kTwoVerses, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score->name);
+        StartAfresh(*c.score);
+        ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+        BeginBitmap(96);
+        DISPLIST list;
+        RecordPage(list, 1);
+        EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+        ExpectMatchesFile(list.Dump("page 1"),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/spacing/") + c.score->name + ".txt");
+        const std::vector<std::vector<int32_t>> tops = StaffTops();
+        if (!c.betweenSystems) {
+            ASSERT_EQ(tops.size(), 2u);
+            ASSERT_EQ(tops[0].size(), 2u);
+            ASSERT_EQ(tops[1].size(), 2u);
+            EXPECT_GE(tops[0][0] - tops[0][1], c.grownAtLeast) << "the dynamics' system";
+            EXPECT_EQ(tops[1][0] - tops[1][1], c.plain) << "the plain system";
+        } else {
+            ASSERT_EQ(tops.size(), 3u);
+            const int32_t underVerses = tops[0][0] - tops[1][0], plain = tops[1][0] - tops[2][0];
+            EXPECT_GT(underVerses, plain) << "the system under the verses stands lower";
+        }
+        GetGState().EndDrawing();
+    }
+}
+
+TEST_F(SystemSpacingTest, TheFirstSystemMovesDownForMarksUnderTheTitle) {
+    StartAfresh(kMarksUnderTheTitle);
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/spacing/MarksUnderTheTitle.txt");
+    GetGState().EndDrawing();
+}
+
+} // namespace system_spacing_test
