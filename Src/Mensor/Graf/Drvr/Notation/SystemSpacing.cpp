@@ -116,7 +116,18 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
                 AddInkBox(ink.OfStaff(item.staff), item.bounds, zoom, ink.toPage);
     };
     byMeasure(table.lyrics);
-    byMeasure(table.articulations);
+    // An articulation that reaches into the lines of the staff below (an arpeggio through both hands) is drawn
+    // across the staves on purpose.
+    for (const auto& mark : table.articulations) {
+        StaffInkBoxes* staff = ink.HoldsMeasure(mark.measure) ? ink.OfStaff(mark.staff) : nullptr;
+        if (!staff)
+            continue;
+        const StaffInkBoxes* below = staff + 1 < ink.staves.data() + ink.staves.size() ? staff + 1 : nullptr;
+        const FRECT box = InkBoxToPage(mark.bounds, zoom, ink.toPage);
+        if (below && below->topLine != -FLT_MAX && box.bottom < below->topLine)
+            continue;
+        AddInkBox(staff, mark.bounds, zoom, ink.toPage);
+    }
     byMeasure(table.measureNumbers);
     byMeasure(table.repeats);
     // Smart shapes by the staff they start on. A curve between entries reaches its box's far edge only in its
