@@ -45,7 +45,7 @@ final class ScoreBuilder {
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
     static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
-    static final int TEXT_BLOCK = 0x534F5458;
+    static final int TEXT_BLOCK = 0x534F5458, DEFAULT_FONT_PREFS = 0x70666466;
     static final int PAGE_SPEC = 0x534F5053, STAFF_SYSTEM = 0x534F5353, INSTRUMENT_USED = 0x534F4975;
     // Measures kept in one system: the record and its mode.
     static final int FROZEN_MEASURES = 0x6F74464D;
