@@ -176,7 +176,6 @@ final class ScoreBuilder {
         try {
             writePageFormat();
             makeStaves();
-            placeStaves();
             nameStaves();
             writeGroups();
             makeMeasures();
@@ -184,6 +183,7 @@ final class ScoreBuilder {
             writeStaffKeys();
             assignLayers();
             makeVerses();
+            placeStaves();
             Channels channels = new Channels();
             for (ScoreModel.Part part : score.parts) {
                 short[] staves = new short[part.staves];
@@ -443,11 +443,16 @@ final class ScoreBuilder {
         return index > 0;
     }
 
+    // Below a staff's lowest verse the staff under it keeps this much room (page units): as much as two verses'
+    // baselines lie apart from the staff under them in a new document.
+    static final int ROOM_BELOW_VERSES = 96;
+
     // The file's distances between staves place them in the score's list and in the list of every staff system the
     // document has (the systems the layout makes later take the score's); a staff the file gives no distance keeps
-    // the program's distance from the staff before it.
+    // the program's distance from the staff before it. A staff whose verses reach lower than that puts the staves
+    // under it down, so that its words stand under it and not on the next staff.
     private void placeStaves() {
-        Map<Short, Integer> gaps = new HashMap<>(), heights = new HashMap<>();
+        Map<Short, Integer> gaps = new HashMap<>(), heights = new HashMap<>(), lowest = new HashMap<>();
         for (ScoreModel.Part part : score.parts)
             for (int staff = 1; staff <= part.staves; ++staff) {
                 short number = slotStaff(firstSlot.get(part) + staff - 1);
@@ -456,7 +461,12 @@ final class ScoreBuilder {
                 if (!Double.isNaN(tenths))
                     gaps.put(number, (int) Math.round(tenths * UNITS_PER_TENTH));
             }
-        if (gaps.isEmpty())
+        for (Verse verse : verses.values()) {
+            short number = slotStaff(verse.slot);
+            int line = verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line);
+            lowest.merge(number, line, Math::min);
+        }
+        if (gaps.isEmpty() && lowest.isEmpty())
             return;
         InstrumentUsed use = new InstrumentUsed();
         use.tagValue = INSTRUMENT_USED;
@@ -479,8 +489,12 @@ final class ScoreBuilder {
                 InstrumentUsed before = list.get(i - 1), entry = list.get(i);
                 Integer gap = gaps.get(entry.inst), height = heights.get(before.inst);
                 int old = entry.separ;
-                entry.separ = gap != null && height != null ? before.separ - height - gap
-                                                            : before.separ + (old - oldBefore);
+                int separ = gap != null && height != null ? before.separ - height - gap
+                                                          : before.separ + (old - oldBefore);
+                Integer words = lowest.get(before.inst);
+                if (words != null)
+                    separ = Math.min(separ, before.separ + words - ROOM_BELOW_VERSES);
+                entry.separ = separ;
                 oldBefore = old;
                 if (entry.separ != old)
                     Pdk.saveOther(entry);
