@@ -30,6 +30,7 @@ const TitleText kTitleTexts[] = {
     {"^title()", tti_title, 24, TextAlign::Center, TextAlign::LeftOrTop, 0, 0},
     {"^subtitle()", tti_subTitle, 14, TextAlign::Center, TextAlign::LeftOrTop, -100, 0},
     {"^composer()", tti_composer, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -150, 0},
+    {"^arranger()", tti_arranger, 12, TextAlign::RightOrBottom, TextAlign::LeftOrTop, -200, 0},
     {"^lyricist()", tti_lyricist, 12, TextAlign::LeftOrTop, TextAlign::LeftOrTop, -150, 0},
     {"^copyright()", tti_copyright, 10, TextAlign::Center, TextAlign::RightOrBottom, 72, PageTextFlag::VPageEdge},
 };

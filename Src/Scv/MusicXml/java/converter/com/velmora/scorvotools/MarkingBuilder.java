@@ -75,7 +75,9 @@ final class MarkingBuilder {
     static final short ELEMENT_INCIDENTS = 2, NUMBER = 0x0800, FLAT_PREFIX = 0x0080, SHARP_PREFIX = 0x0040;
     static final short SUFFIX_SIZE = 10, MOST_SUFFIXES = 999;
     static final int UNITS_PER_POINT = 4, NOTES_PER_INCIDENT = 6;
-    static final double LETTER_ADVANCE = 0.5;
+    static final double LETTER_ADVANCE = 0.5, ACCIDENTAL_ADVANCE = 0.25;
+    // The default font of the prefixes' accidentals, and the gap the drawing leaves after one.
+    static final short ACCIDENTAL_FONT_KIND = 5, ACCIDENTAL_SIZE = 24, PREFIX_GAP = 4;
 
     // The marks of one stored entry.
     void attachMarks(ScoreModel.Event event, int entryNumber) {
@@ -240,6 +242,20 @@ final class MarkingBuilder {
         }
     }
 
+    private int prefixAdvance = -1;
+
+    // How far a number's sharp or flat prefix puts the number on: the accidental in the chord accidentals' font (a
+    // quarter of its size wide) and the gap after it.
+    private int prefixAdvance() {
+        if (prefixAdvance < 0) {
+            DefaultFontPrefs font = new DefaultFontPrefs();
+            font.tagValue = ScoreBuilder.DEFAULT_FONT_PREFS;
+            int size = Pdk.loadPrefs(font, ACCIDENTAL_FONT_KIND) && font.size > 0 ? font.size : ACCIDENTAL_SIZE;
+            prefixAdvance = (int) Math.round(size * UNITS_PER_POINT * ACCIDENTAL_ADVANCE) + PREFIX_GAP;
+        }
+        return prefixAdvance;
+    }
+
     // A suffix of the document for a chord the library has none for, made once for each text: an element for
     // each letter and each number (a flat or sharp before a number its prefix), placed one after the other at the
     // library's font, and the notes it plays. 0 when none can be made.
@@ -283,8 +299,10 @@ final class MarkingBuilder {
                         ++end;
                     element.symbol = Integer.parseInt(text.substring(i, end));
                     element.flag = (short) (NUMBER | prefix);
-                    letters = end - i + (prefix != 0 ? 1 : 0);
+                    letters = end - i;
                     i = end;
+                    if (prefix != 0)
+                        x += prefixAdvance();
                     prefix = 0;
                 } else {
                     element.symbol = c;

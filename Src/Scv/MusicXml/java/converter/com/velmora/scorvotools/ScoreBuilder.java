@@ -45,7 +45,7 @@ final class ScoreBuilder {
     static final int BLOCK_TEXT = 0x7478626C;
     static final int FILE_INFO = 0x74786669;
     static final short TITLE = 1, COMPOSER = 2, COPYRIGHT = 3, LYRICIST = 5, ARRANGER = 6, SUBTITLE = 7;
-    static final int TEXT_BLOCK = 0x534F5458;
+    static final int TEXT_BLOCK = 0x534F5458, DEFAULT_FONT_PREFS = 0x70666466;
     static final int PAGE_SPEC = 0x534F5053, STAFF_SYSTEM = 0x534F5353, INSTRUMENT_USED = 0x534F4975;
     // Measures kept in one system: the record and its mode.
     static final int FROZEN_MEASURES = 0x6F74464D;
@@ -176,7 +176,6 @@ final class ScoreBuilder {
         try {
             writePageFormat();
             makeStaves();
-            placeStaves();
             nameStaves();
             writeGroups();
             makeMeasures();
@@ -184,6 +183,7 @@ final class ScoreBuilder {
             writeStaffKeys();
             assignLayers();
             makeVerses();
+            placeStaves();
             Channels channels = new Channels();
             for (ScoreModel.Part part : score.parts) {
                 short[] staves = new short[part.staves];
@@ -453,11 +453,16 @@ final class ScoreBuilder {
         return index > 0;
     }
 
+    // Below a staff's lowest verse the staff under it keeps this much room (page units): as much as two verses'
+    // baselines lie apart from the staff under them in a new document.
+    static final int ROOM_BELOW_VERSES = 96;
+
     // The file's distances between staves place them in the score's list and in the list of every staff system the
     // document has (the systems the layout makes later take the score's); a staff the file gives no distance keeps
-    // the program's distance from the staff before it.
+    // the program's distance from the staff before it. A staff whose verses reach lower than that puts the staves
+    // under it down, so that its words stand under it and not on the next staff.
     private void placeStaves() {
-        Map<Short, Integer> gaps = new HashMap<>(), heights = new HashMap<>();
+        Map<Short, Integer> gaps = new HashMap<>(), heights = new HashMap<>(), lowest = new HashMap<>();
         for (ScoreModel.Part part : score.parts)
             for (int staff = 1; staff <= part.staves; ++staff) {
                 short number = slotStaff(firstSlot.get(part) + staff - 1);
@@ -466,7 +471,12 @@ final class ScoreBuilder {
                 if (!Double.isNaN(tenths))
                     gaps.put(number, (int) Math.round(tenths * UNITS_PER_TENTH));
             }
-        if (gaps.isEmpty())
+        for (Verse verse : verses.values()) {
+            short number = slotStaff(verse.slot);
+            int line = verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line);
+            lowest.merge(number, line, Math::min);
+        }
+        if (gaps.isEmpty() && lowest.isEmpty())
             return;
         InstrumentUsed use = new InstrumentUsed();
         use.tagValue = INSTRUMENT_USED;
@@ -489,8 +499,12 @@ final class ScoreBuilder {
                 InstrumentUsed before = list.get(i - 1), entry = list.get(i);
                 Integer gap = gaps.get(entry.inst), height = heights.get(before.inst);
                 int old = entry.separ;
-                entry.separ = gap != null && height != null ? before.separ - height - gap
-                                                            : before.separ + (old - oldBefore);
+                int separ = gap != null && height != null ? before.separ - height - gap
+                                                          : before.separ + (old - oldBefore);
+                Integer words = lowest.get(before.inst);
+                if (words != null)
+                    separ = Math.min(separ, before.separ + words - ROOM_BELOW_VERSES);
+                entry.separ = separ;
                 oldBefore = old;
                 if (entry.separ != old)
                     Pdk.saveOther(entry);
