@@ -235,6 +235,17 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
                 top = static_cast<int32_t>(
                     std::lround(std::max(top - need, std::min<double>(top, baseTop - kMostContentsGrowth))));
         }
+        // The page's last system over the texts at the page's foot (a copyright line): it rises into the room it
+        // has to spare above it when what it draws below its staves would touch them.
+        if (k + 1 == page.size() && k > 0 && !system.firstOnPage && need < 0) {
+            const StaffInkBoxes& last = ink.staves.back();
+            StaffInkBoxes foot = PageTextInk(table, ink, [&](const FRECT& box) { return box.top < last.bottomLine; });
+            foot.topLine = last.bottomLine;
+            foot.bottomLine = -FLT_MAX;
+            const double touch = NeededDrop(last, foot, clearance);
+            if (touch > 0)
+                top += static_cast<int32_t>(std::lround(std::min(touch, -need)));
+        }
         if (top != system.spec.top) {
             StaffSystemSpec spec(system.system);
             spec.top = static_cast<int16_t>(top);

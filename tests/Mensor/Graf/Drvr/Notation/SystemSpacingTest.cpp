@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SystemSpacing.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,48 @@ TEST_F(SystemSpacingTest, TheFirstSystemMovesDownForMarksUnderTheTitle) {
     RecordPage(list, 1);
     EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
     ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/spacing/MarksUnderTheTitle.txt");
+    GetGState().EndDrawing();
+}
+
+// A page's last system taken down to the foot of the page (as a spread page's is), its low notes reaching into
+// the copyright line under it: the system rises into the room above it until they clear the line.
+TEST_F(SystemSpacingTest, ThePagesLastSystemRisesClearOfTheTextAtThePagesFoot) {
+    StartAfresh({"LowLastSystem", [](ScoreBuilder& b) {
+                     b.Measures(2).Staff(1);
+                     b.Layer(1, 1, 0, Quarters({kC5, kC5, kC5, kC5}));
+                     b.Layer(1, 2, 0, Quarters({kC3, kC3, kC3, kC3}));
+                     StartsASystem(2);
+                 }});
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    const auto lowestNote = [] {
+        float lowest = FLT_MAX;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            if (block.measure == 2)
+                for (const ENTREPORT& entry : block.entries)
+                    lowest = std::min(lowest, entry.bounds.bottom);
+        return lowest;
+    };
+    const auto footTop = [] {
+        float top = -FLT_MAX;
+        for (const PageTextReport& text : GetCurrentReportTable().pageTexts)
+            top = std::max(top, static_cast<float>(text.bounds.top) / kHiResPerMVPU);
+        return top;
+    };
+    constexpr uint16_t kLeftBottom = 1 << 8;
+    AttachPageText(SaveTextBlockFor(u"Copyright line at the foot", {1, 12, 0}), kLeftBottom, 0, 0);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const float gap = lowestNote() - footTop();
+    ASSERT_GT(gap, 0) << "the last system starts clear of the foot";
+    // Down by the whole room to the foot and a quarter space more, the spare room above it much larger.
+    StaffSystemSpec second(2);
+    second.betweenSystems = static_cast<int16_t>(second.betweenSystems - std::lround(gap) - 6);
+    ASSERT_TRUE(second.Save(2));
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    DrawAndDump(1);
+    ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u) << "both systems on the page";
+    EXPECT_GE(lowestNote() - footTop(), kStaffContentsClearance - 1);
+    EXPECT_LT(lowestNote() - footTop(), gap) << "no higher than it has to";
     GetGState().EndDrawing();
 }
 
