@@ -1,6 +1,7 @@
 #include "Scv/Midi/NameDocumentWriter.h"
 
 #include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/XmlEscape.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
@@ -44,32 +45,7 @@ bool IsFolderPath(const std::u16string& path) {
 } // namespace
 
 ScvString EscapeXMLText(const ScvString& text) {
-    std::string out;
-    const char* p = TextOf(text);
-    std::string source(p);
-    // One pass gives what the five replacements in their order give: every character is replaced once.
-    for (const char c : source) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
+    const std::string out = EscapeXml(std::string_view(TextOf(text)));
     return ScvString(out.c_str(), static_cast<int>(out.size()));
 }
 

@@ -6,6 +6,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/XmlEscape.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -186,30 +187,7 @@ bool GetItemPatch(HMENU menu, UINT command, ScvPatch& patch) {
 }
 
 std::u16string EscapeXmlText(const std::u16string& text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        switch (c) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\'':
-            out += u"&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return EscapeXml(std::u16string_view(text));
 }
 
 int WriteSoftSynthMidnam(MENSORFILE& file, SynthBankSource source) {

@@ -1,5 +1,6 @@
 #include "Mensor/Util/TextHelpers.h"
 #include "Mensor/Util/BoundedCopy.h"
+#include "Mensor/Util/XmlEscape.h"
 #include "support/CleanState.h"
 
 #include <string>
@@ -193,4 +194,11 @@ TEST_F(TextHelpersTest, RectangleIntersections) {
     painted = 0;
     list.ForEachHighlight([](const ERECT&, void* n) { return ++*static_cast<int*>(n) > 0; }, &painted);
     EXPECT_EQ(painted, 2);
+}
+
+TEST(XmlEscape, EachReservedCharacterBecomesItsEntityOnceInBothWidths) {
+    EXPECT_EQ(EscapeXml(std::string_view("a<b>&\"c'd")), "a&lt;b&gt;&amp;&quot;c&apos;d");
+    EXPECT_EQ(EscapeXml(std::string_view("&amp;")), "&amp;amp;") << "an entity already written is text";
+    EXPECT_EQ(EscapeXml(std::u16string_view(u"Sch\u00f6n & gut")), u"Sch\u00f6n &amp; gut");
+    EXPECT_EQ(EscapeXml(std::string_view("")), "");
 }

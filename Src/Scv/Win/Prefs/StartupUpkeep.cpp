@@ -5,6 +5,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/XmlEscape.h"
 #include "Platform/Gdi/Fonts.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/Files.h"
@@ -158,26 +159,7 @@ std::string MimeType(UINT programId) {
 }
 
 std::string XmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return EscapeXml(std::string_view(text));
 }
 
 // A desktop entry's string value: backslashes and line breaks escaped.
