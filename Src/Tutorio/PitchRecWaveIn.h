@@ -129,18 +129,19 @@ private:
     int32_t validSamples = 0;
     PitchAnalysisState current;
     PitchAnalysisState previous;
-    double aFrequency = kDefaultAFrequency;
+    // The settings below are set on any thread while the capture thread reads them.
+    std::atomic<double> aFrequency{kDefaultAFrequency};
     int32_t window = kWindowAt44100;
-    int32_t onsetThreshold = 0;
+    std::atomic<int32_t> onsetThreshold{0};
     int32_t historyDepth = 2;
     int32_t confirmations = 1;
     int32_t idleLevel = kIdleLevel;
     int32_t soundingLevel = kSoundingLevel;
-    int32_t voiceMode = 0;
+    std::atomic<int32_t> voiceMode{0};
     int32_t waveType = 0;
-    uint8_t pitchBendOutput = 0;
-    uint8_t rawNoteOutput = 0;
-    uint8_t reservedFlag = 0;
+    std::atomic<uint8_t> pitchBendOutput{0};
+    std::atomic<uint8_t> rawNoteOutput{0};
+    std::atomic<uint8_t> reservedFlag{0};
     int32_t fullScale = 127;                    // the loudest velocity's magnitude: 8-bit 127, 16-bit 32768
     int32_t subBlockPeak = 0, subBlockTime = 0; // the previous onset sub-block's, across blocks
     std::atomic<int32_t> meter{0};              // read on any thread, written on the capture thread
