@@ -11,7 +11,7 @@ class KeySigInfo;
 class StaffSpec;
 struct NotePitchContext;
 struct NoteRec;
-struct TENTRY;
+class TENTRY;
 
 namespace PercussionMapState {
 inline bool on = false;

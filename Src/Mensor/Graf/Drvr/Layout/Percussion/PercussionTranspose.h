@@ -15,7 +15,7 @@ class KeySigInfo;
 class TGRAF;
 struct NotePitchContext;
 struct NoteRec;
-struct TENTRY;
+class TENTRY;
 
 struct PercussionNoteKey {
     // 255: any key (in a rule's source), keep the note's key (in its target).
