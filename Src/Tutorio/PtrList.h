@@ -1,6 +1,6 @@
 #pragma once
-// The practice library's growable array of pointers, owning its items: growth by 16 slots, items numbered
-// from 1 for removal, owned items destroyed with the list.
+// The practice library's growable array of pointers, owning its items: growth by Growth slots (16), items
+// numbered from 1 for removal, owned items destroyed with the list.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace Tutorio {
 
-template <typename T> class PtrList {
+template <typename T, int32_t Growth = 16> class PtrList {
 public:
     explicit PtrList(bool ownsItems = true) : owns(ownsItems ? 1 : 0) {}
     PtrList(const PtrList&) = delete;
@@ -16,10 +16,12 @@ public:
     ~PtrList() { SetCapacity(0); }
 
     int32_t GetCount() const { return count; }
+    int32_t GetCapacity() const { return capacity; }
+    bool OwnsItems() const { return owns != 0; }
     T* operator[](int32_t i) const { return i >= 0 && i < count ? items[i] : nullptr; }
     void Add(T* item) {
         if (count == capacity)
-            SetCapacity(capacity + kGrowth);
+            SetCapacity(capacity + Growth);
         items[count++] = item;
     }
     // Item k counts from 1.
@@ -47,7 +49,6 @@ public:
     }
 
 private:
-    static constexpr int32_t kGrowth = 16;
     int32_t count = 0;
     int32_t capacity = 0;
     T** items = nullptr;
