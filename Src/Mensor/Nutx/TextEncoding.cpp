@@ -502,6 +502,11 @@ void ResetSymbolFontList() {
     ClearSymbolFontCache();
 }
 
+void CreateSymbolFontListIfMissing() {
+    if (!OpenSymbolFontListFile().Exists(true))
+        ResetSymbolFontList();
+}
+
 bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font) {
     FontNameRecord record;
     if (newEncoding == oldEncoding || !LoadFontNameRecord(record, font) || record.encoding != oldEncoding)

@@ -75,6 +75,9 @@ void LoadSymbolFontList();
 void ClearSymbolFontCache();
 bool CreateDefaultSymbolFontFile();
 void ResetSymbolFontList();
+// A first start has no list of its own: it gets the default list, as the reset writes it.
+// A list kept, even empty, stays.
+void CreateSymbolFontListIfMissing();
 
 // Gives the font the new encoding word when it has the old one: its references move to the font of the same name
 // with the new word (added above the largest number in use when there is none), the font takes the new word and

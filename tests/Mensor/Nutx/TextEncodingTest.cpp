@@ -114,6 +114,17 @@ TEST_F(TextEncodingTest, SymbolFontListIsFoldedAndSkipsTimes) {
     EXPECT_TRUE(IsSymbolFontName("Cadenzo"));
 }
 
+TEST_F(TextEncodingTest, AFirstStartGetsTheDefaultListAndAKeptListStays) {
+    CreateSymbolFontListIfMissing();
+    ASSERT_TRUE(std::filesystem::exists(folder.Path() / "SymbolFonts.txt"));
+    EXPECT_TRUE(IsSymbolFontName("Cadenzo Percussion"));
+    EXPECT_TRUE(IsSymbolFontName("Webdings"));
+    EXPECT_FALSE(IsSymbolFontName("Arial"));
+    WriteList("");
+    CreateSymbolFontListIfMissing();
+    EXPECT_FALSE(IsSymbolFontName("Cadenzo")) << "an emptied list is the user's choice";
+}
+
 TEST_F(TextEncodingTest, SingleCharactersToAndFromUnicode) {
     WriteList("Dingbatty\n");
     const int16_t ansi = Font(1, 0x2000, "Times New Roman");

@@ -16,6 +16,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Output/FontAnnotation.h"
 #include "Mensor/Play/EngineQueues.h"
 #include "Mensor/Util/Alerts.h"
@@ -337,6 +338,7 @@ bool SVScorvoApp::SetUpEngineAndDrawing() {
     // Only an unattended print run starts with automatic saving off, whatever the options say.
     LoadProgramOptions(commandLine_->printAndClose);
     ApplyViewOptions();
+    CreateSymbolFontListIfMissing();
     GetFontAnnotations().LoadAll();
     // Without the percussion note types no percussion staff could be drawn or played: the start ends here.
     if (!LoadPercNoteTypes())
