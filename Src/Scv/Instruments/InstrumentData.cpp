@@ -14,16 +14,20 @@ const char* const kClefNames[] = {"treble",       "alto",    "tenor",         "b
                                   "blank",        "tab1",    "tab2"};
 const char* const kNumberStyles[] = {"arabic", "roman", "ordinal", "letter", "arabicprefix"};
 
-// The diatonic steps and the key's accidentals of each semitone class of a transposition.
-constexpr StaffInterval kSemitoneClasses[12] = {{0, 0}, {1, -5}, {1, 2},  {2, -3}, {2, 4},  {3, -1},
-                                                {3, 6}, {4, 1},  {5, -4}, {5, 3},  {6, -2}, {6, 5}};
+// The diatonic steps and the chromatic alteration of each pitch class above the written note.
+constexpr Transposition kPitchClasses[12] = {{0, 0}, {0, 1}, {1, 0}, {2, -1}, {2, 0},  {3, 0},
+                                             {3, 1}, {4, 0}, {4, 1}, {5, 0},  {6, -1}, {6, 0}};
+// Where each scale step stands on the circle of fifths from the tonic.
+constexpr int kStepFifths[7] = {0, 2, 4, -1, 1, 3, 5};
+constexpr int16_t kSemitonesPerOctave = 12;
 constexpr int kStepsPerOctave = 7;
 constexpr int kSixBits = 0x3F;
+constexpr int kFourBits = 0x0F;
+constexpr int kEightBits = 0xFF;
 constexpr uint16_t kChromaticTransposition = 0x2000;
-constexpr int kChromaticStepsShift = 8;
-constexpr int kChromaticStepsMask = 0x0F;
-constexpr int kChromaticAlterationMask = 0xFF;
+constexpr int kChromaticAlterationShift = 8;
 constexpr int kIntervalShift = 6;
+int16_t wizardPreviousDocument = 0;
 
 bool IsEmpty(const ScvString& text) {
     return !text.GetText() || !*text.GetText();
@@ -40,6 +44,10 @@ int16_t ClefNumberFromText(const char* text) {
     return 0;
 }
 
+int16_t ClefNumberFromName(const ScvString& name) {
+    return ClefNumberFromText(name.GetText());
+}
+
 void ApplyAttributeLetter(const char* text, char letter, uint8_t& flag) {
     if (!text)
         return;
@@ -52,27 +60,49 @@ void ApplyAttributeLetter(const char* text, char letter, uint8_t& flag) {
     }
 }
 
-StaffInterval SemitonesToInterval(int semitones) {
-    int octaves = semitones / 12;
-    int rest = semitones % 12;
-    if (rest < 0) {
-        rest += 12;
-        --octaves;
+void DivideFloor(int16_t value, int16_t divisor, int16_t& quotient, int16_t& remainder) {
+    quotient = static_cast<int16_t>(value / divisor);
+    remainder = static_cast<int16_t>(value % divisor);
+    if (remainder < 0) {
+        remainder = static_cast<int16_t>(remainder + divisor);
+        --quotient;
     }
-    StaffInterval interval = kSemitoneClasses[rest];
-    interval.steps += octaves * kStepsPerOctave;
-    return interval;
 }
 
-uint16_t EncodeStaffTransposition(const StaffInterval& interval, bool keySignature) {
-    if (interval.steps == 0 && interval.alteration == 0)
-        return 0;
-    if (keySignature)
-        return static_cast<uint16_t>((interval.alteration & kSixBits) |
-                                     ((interval.steps & kSixBits) << kIntervalShift));
-    return static_cast<uint16_t>(kChromaticTransposition |
-                                 ((interval.steps & kChromaticStepsMask) << kChromaticStepsShift) |
-                                 (interval.alteration & kChromaticAlterationMask));
+Transposition SemitonesToDiatonic(int16_t semitones) {
+    int16_t octaves = 0, pitchClass = 0;
+    DivideFloor(semitones, kSemitonesPerOctave, octaves, pitchClass);
+    Transposition t = kPitchClasses[pitchClass];
+    t.steps = static_cast<int16_t>(t.steps + kStepsPerOctave * octaves);
+    return t;
+}
+
+void TranspositionToStaffCode(uint16_t& code, const Transposition& t, bool keySignatureForm) {
+    code = 0;
+    if (t.steps == 0 && t.alteration == 0)
+        return;
+    const int written = -t.steps;
+    if (keySignatureForm) {
+        const int step = ((t.steps % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
+        const int fifths = -kStepFifths[step] - kStepsPerOctave * t.alteration;
+        code = static_cast<uint16_t>(((written & kSixBits) << kIntervalShift) | (fifths & kSixBits));
+        return;
+    }
+    // The alteration counts from the major or perfect interval: the steps that span a minor one take one less.
+    const int step = t.steps % kStepsPerOctave;
+    int alteration = -t.alteration;
+    if (step == -6 || step == -5 || step == -2 || step == -1)
+        --alteration;
+    code = static_cast<uint16_t>(kChromaticTransposition | ((alteration & kFourBits) << kChromaticAlterationShift) |
+                                 (written & kEightBits));
+}
+
+int16_t GetWizardPreviousDocument() {
+    return wizardPreviousDocument;
+}
+
+void SetWizardPreviousDocument(int16_t document) {
+    wizardPreviousDocument = document;
 }
 
 const ScvStringUTF8& SVInstrumentData::GetFullName() {
@@ -130,7 +160,9 @@ bool SVInstrumentData::IsSingleStaffStyle() const {
 }
 
 uint16_t SVInstrumentData::GetStaffTransposition() const {
-    uint16_t word = EncodeStaffTransposition(SemitonesToInterval(transposition), useKeySignatures != 0);
+    // The catalogue gives the written pitch above the sounding one; a transposition counts the sounding pitch up.
+    uint16_t word = 0;
+    TranspositionToStaffCode(word, SemitonesToDiatonic(static_cast<int16_t>(-transposition)), useKeySignatures != 0);
     if (word == 0)
         return 0;
     if (IsEmpty(transposedClef))

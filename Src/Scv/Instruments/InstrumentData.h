@@ -17,15 +17,26 @@ int16_t ClefNumberFromText(const char* text);
 // An other_attributes text applied to flags: the letter sets, its lower case clears; later letters win.
 void ApplyAttributeLetter(const char* text, char letter, uint8_t& flag);
 
-// A transposition in semitones as diatonic steps and the accidentals it adds to the key.
-struct StaffInterval {
-    int steps = 0;
-    int alteration = 0;
+// A clef name of an instrument description as a clef number; case-sensitive, anything else is 0.
+int16_t ClefNumberFromName(const ScvString& name);
+
+// How far an instrument sounds above its written notes: diatonic steps and the chromatic alteration of the
+// interval (a B-flat instrument is {-1, -1}).
+struct Transposition {
+    int16_t steps = 0;
+    int16_t alteration = 0;
 };
-StaffInterval SemitonesToInterval(int semitones);
-// The transposition word of a staff: with key signatures, the key alteration in the low six bits and the steps
-// above; without, the chromatic form; 0 for no transposition.
-uint16_t EncodeStaffTransposition(const StaffInterval& interval, bool keySignature);
+// Division whose remainder is never negative (the quotient is one less for a negative value).
+void DivideFloor(int16_t value, int16_t divisor, int16_t& quotient, int16_t& remainder);
+Transposition SemitonesToDiatonic(int16_t semitones);
+// The staff's transposition code: with key signatures, the written interval in bits 6-11 and the key's change in
+// fifths in bits 0-5; without, 0x2000 with the alteration in bits 8-11 and the written interval in bits 0-7.
+// No transposition is 0.
+void TranspositionToStaffCode(uint16_t& code, const Transposition& transposition, bool keySignatureForm);
+
+// The document a wizard makes current again when loading a file into a new document fails; 0 until set.
+int16_t GetWizardPreviousDocument();
+void SetWizardPreviousDocument(int16_t document);
 
 class SVInstrumentData {
 public:
