@@ -13,11 +13,11 @@
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/PlugInApi.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <cctype>
