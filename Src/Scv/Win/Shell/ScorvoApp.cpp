@@ -43,7 +43,7 @@
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
 #include "Scv/Printing/ScanImport.h"
