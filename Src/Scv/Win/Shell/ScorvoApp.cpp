@@ -44,6 +44,7 @@
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/PlaybackModel/RouteHandlers.h"
+#include "Scv/PlugIns/Host/PlugInHostServices.h"
 #include "Scv/Printing/PrintDialogs.h"
 #include "Scv/Printing/Printing.h"
 #include "Scv/Printing/ScanImport.h"
