@@ -20,7 +20,6 @@
 #include "Scv/ChordsLyrics/LyricSwitches.h"
 #include "Scv/ChordsLyrics/LyricsExport.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/BaseLineWindow.h"
@@ -32,6 +31,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

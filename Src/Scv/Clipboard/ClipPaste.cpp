@@ -54,9 +54,9 @@
 #include "Scv/Edits/MassEditShapes.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionTieCuts.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -21,7 +21,6 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/CopyTools/MirrorDialogs.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/MeasureSelection.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -30,6 +29,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <vector>
 

@@ -19,9 +19,9 @@
 #include "Scv/Edits/MassEditShapes.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionFrameWalk.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -21,7 +21,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/Rounding.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -19,7 +19,7 @@
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionTieCuts.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <array>

@@ -15,8 +15,8 @@
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionFrameWalk.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cmath>

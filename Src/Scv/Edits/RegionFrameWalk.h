@@ -6,7 +6,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Scv/Edits/MassEditState.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "Mensor/Play/ScrbNotation.h"
 #include "Scv/Edits/FrameNoteLists.h"
 #include "Scv/Edits/MassEditState.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 namespace {
 

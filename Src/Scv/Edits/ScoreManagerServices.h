@@ -1,7 +1,8 @@
 #pragma once
-// What the setup wizard asks of the Score Manager (Scv/ScoreManager), which registers its answers at start-up
-// (Mensor/File/Stores/SubsystemRegistry.h): instruments of the database added to the score, the score order chosen,
-// and the manager told that the document changed. Without them the manager is not there (IsAvailable false).
+// What the setup wizard and the virtual-instrument host ask of the Score Manager (Scv/ScoreManager), which registers
+// its answers at start-up (Mensor/File/Stores/SubsystemRegistry.h): instruments of the database added to the score,
+// the score order chosen, and the manager told that the document or its playback changed. Without them the manager
+// is not there (IsAvailable false).
 
 #include <cstdint>
 
@@ -17,4 +18,10 @@ public:
     virtual void SelectScoreOrder(int /*order*/) {}
     // The document the manager shows changed as a whole.
     virtual void DocumentChanged() {}
+    // The manager shown again after the playback system was switched.
+    virtual void Refresh() {}
+    // The instruments table shown again, while a document is open and the window visible.
+    virtual void RefreshTable() {}
+    // The manager shown again after a slot's plug-in changed the routes' names, while a document is current.
+    virtual void RefreshTree() {}
 };

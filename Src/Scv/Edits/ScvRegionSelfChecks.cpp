@@ -5,7 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
 #include "Scv/Edits/NewStaves.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 namespace {
 constexpr int kAddedStaves = 4;

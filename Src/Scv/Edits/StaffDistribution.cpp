@@ -16,7 +16,7 @@
 #include "Scv/Edits/FrameNoteLists.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionNoteChanges.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <vector>

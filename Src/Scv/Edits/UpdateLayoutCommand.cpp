@@ -7,10 +7,10 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/Cursors.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <cstdint>
 

@@ -30,11 +30,11 @@
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionTieCuts.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/MassEditMeasures.h"
 #include "Scv/MeasureEdits/MeasureShifts.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <utility>

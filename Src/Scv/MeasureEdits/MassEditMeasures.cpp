@@ -19,7 +19,7 @@
 #include "Scv/Edits/MassEditShapes.h"
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <cstring>
 #include <span>

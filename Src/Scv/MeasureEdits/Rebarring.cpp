@@ -23,10 +23,10 @@
 #include "Scv/EditDialogs/RegionCommandDialogs.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/RebarBeatObjects.h"
 #include "Scv/MeasureEdits/RebarSmartShapes.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 

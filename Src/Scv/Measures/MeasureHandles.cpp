@@ -19,7 +19,6 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Measures/MeasureAttributesDialog.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/MeasureSelection.h"
@@ -30,6 +29,7 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/SymbolSelectDialog.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -23,7 +23,6 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/Measures/MeasureHandles.h"
 #include "Scv/Measures/MeasureNumberDialogs.h"
@@ -40,6 +39,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <memory>
 #include <vector>

@@ -15,10 +15,10 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -13,12 +13,12 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Measures/RepeatDialogs.h"
 #include "Scv/Measures/RepeatHandles.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cmath>

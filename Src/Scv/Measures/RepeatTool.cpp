@@ -16,7 +16,6 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Measures/MeasureHandles.h"
 #include "Scv/Measures/RepeatDialogs.h"
 #include "Scv/Measures/RepeatElements.h"
@@ -35,6 +34,7 @@
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <vector>

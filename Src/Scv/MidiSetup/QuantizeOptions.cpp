@@ -6,7 +6,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
-#include "Scv/MeasureEdits/Pickup.h"
+#include "Scv/ScoreDialogs/DurationButtons.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

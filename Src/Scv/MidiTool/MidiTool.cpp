@@ -20,7 +20,6 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/MidiEditSpecs.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
 #include "Scv/MidiTool/MidiToolDialogs.h"
@@ -37,6 +36,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Mixer/MixerText.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <map>

@@ -9,7 +9,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerText.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // document windows, which have no window of their own in this program.
 
 #include "Platform/Mfc/WinUser.h"
-#include "Scv/Playback/PlaySpecHandlerListener.h"
+#include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <array>

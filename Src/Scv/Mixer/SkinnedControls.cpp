@@ -14,7 +14,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Views/ScoreViews.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the Document Options sheet, in the order the sheet lists them; each file of pages adds its own.
 
-#include "Scv/Options/OptionPropertyPage.h"
+#include "Scv/ScoreDialogs/OptionPropertyPage.h"
 
 #include <memory>
 #include <vector>

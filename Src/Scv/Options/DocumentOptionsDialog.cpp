@@ -1,5 +1,6 @@
 #include "Scv/Options/DocumentOptionsDialog.h"
 
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -9,6 +10,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/EditDialogs/LibraryCommands.h"
+#include "Scv/Edits/DocumentOptionsServices.h"
 #include "Scv/Options/DocumentOptionPages.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -38,15 +40,6 @@ struct SheetMemory {
 SheetMemory memory;
 const GlobalReset memoryReset([] { memory = SheetMemory{}; });
 
-struct ExtraPage {
-    OptionPageFactory factory;
-    UINT after;
-};
-std::vector<ExtraPage>& ExtraPages() {
-    static std::vector<ExtraPage> pages;
-    return pages;
-}
-
 int LibraryWarningCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
     if (message == WM_INITDIALOG)
         return 1;
@@ -73,10 +66,6 @@ HWND AddControl(HWND sheet, const char16_t* kind, int id, UINT textId, DWORD sty
 
 } // namespace
 
-void RegisterDocumentOptionPage(OptionPageFactory factory, UINT afterTemplateId) {
-    ExtraPages().push_back({factory, afterTemplateId});
-}
-
 bool IsLoadLibWarningOn() {
     return ReadSettingBool(kLoadLibWarning, 1);
 }
@@ -95,11 +84,12 @@ void SetSaveLibWarningOn(bool on) {
 
 SVDocumentOptionsDlg::SVDocumentOptionsDlg(UINT requestedPage) : SVScvListPropertySheet(requestedPage) {
     pages = MakeDocumentOptionPages();
-    for (const ExtraPage& extra : ExtraPages()) {
+    for (const RegisteredOptionPage& extra : RegisteredDocumentOptionPages()) {
         std::unique_ptr<SVScvOptionPropertyPage> page = extra.factory();
         if (!page)
             continue;
-        auto at = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p->templateId == extra.after; });
+        auto at = std::find_if(pages.begin(), pages.end(),
+                               [&](const auto& p) { return p->templateId == extra.afterTemplateId; });
         pages.insert(at == pages.end() ? at : at + 1, std::move(page));
     }
     for (auto& page : pages)
@@ -251,3 +241,17 @@ bool RunDocumentOptions(UINT requestedPage) {
         UpdateScoreViews(ViewUpdateHint::Full);
     return ok;
 }
+
+namespace {
+
+struct DocumentOptionsAnswers : DocumentOptionsServices {
+    bool RunSheet(UINT requestedPage) override { return RunDocumentOptions(requestedPage); }
+};
+
+void RegisterDocumentOptionsServices() {
+    static DocumentOptionsAnswers answers;
+    RegisterSubsystem<DocumentOptionsServices>(&answers);
+}
+const GlobalReset documentOptionsServicesRegistered(RegisterDocumentOptionsServices, ResetRound::StartUp);
+
+} // namespace

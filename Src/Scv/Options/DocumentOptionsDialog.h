@@ -3,7 +3,7 @@
 // unit of its distances, Help, and a library of document options loaded into the document or saved from it. OK and
 // Apply write each changed page back as one undoable edit.
 
-#include "Scv/Options/OptionPropertyPage.h"
+#include "Scv/ScoreDialogs/OptionPropertyPage.h"
 
 #include <memory>
 #include <vector>
@@ -16,11 +16,6 @@ inline constexpr WORD kLoadWarning = 6093, kSaveWarning = 6094;
 // The page the repeat tool's command asks for (none of the sheet's).
 inline constexpr UINT kRepeatPage = 5065;
 } // namespace DocumentOptionsSheet
-
-// A page made for the sheet: the option pages of the document, and further pages others register.
-using OptionPageFactory = std::unique_ptr<SVScvOptionPropertyPage> (*)();
-// A page added to the sheet after the page of the template id (0: at the end); the sheets made afterwards show it.
-void RegisterDocumentOptionPage(OptionPageFactory factory, UINT afterTemplateId);
 
 class SVDocumentOptionsDlg : public SVScvListPropertySheet {
 public:

@@ -6,7 +6,7 @@
 
 #include "Mensor/Output/DrawColors.h"
 #include "Scv/Dialogs/ColorSwatchButton.h"
-#include "Scv/Options/OptionPropertyPage.h"
+#include "Scv/ScoreDialogs/OptionPropertyPage.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
 
 #include <cstdint>

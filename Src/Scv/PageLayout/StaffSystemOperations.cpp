@@ -17,13 +17,13 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/StaffSystemServices.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/PageLayout/PageLayoutUtilities.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <utility>

@@ -34,11 +34,7 @@ constexpr UINT kInformation = MB_OK | MB_ICONINFORMATION;
 constexpr UINT kError = MB_OK | MB_ICONERROR;
 
 std::atomic<bool> exportRunning{false};
-AudioExportPartMaker partMaker = nullptr;
-const GlobalReset exportReset([] {
-    exportRunning = false;
-    partMaker = nullptr;
-});
+const GlobalReset exportReset([] { exportRunning = false; });
 
 // The renderer's caller-made part (SONAREL_RENDERSOURCE of the audio library), field for field.
 struct RenderSource {
@@ -202,7 +198,7 @@ void Export() {
     LoadedLibrary library(SoftSynthLibraryPath());
     const SaveAsWaveFunction render = library.Renderer();
     const SaveAsWaveWithSourceFunction mix = library.MixingRenderer();
-    std::unique_ptr<AudioExportPart> part = partMaker ? partMaker() : nullptr;
+    std::unique_ptr<AudioExportPart> part = MakeAudioExportPart();
     if (part)
         part = std::make_unique<MixedExportPart>(std::move(part));
     if (!render || (part && !mix)) {
@@ -236,10 +232,6 @@ void Export() {
 }
 
 } // namespace
-
-void SetAudioExportPartMaker(AudioExportPartMaker maker) {
-    partMaker = maker;
-}
 
 bool IsAudioExportRunning() {
     return exportRunning;

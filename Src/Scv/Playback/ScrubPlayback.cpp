@@ -14,7 +14,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/SimpleEntry/SimpleEntryFeedback.h"
+#include "Scv/MidiSetup/EntryNoteKeys.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ViewInput.h"
 

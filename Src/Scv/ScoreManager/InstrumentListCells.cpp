@@ -20,7 +20,7 @@
 #include "Scv/Dialogs/TableCells.h"
 #include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/MidiSetup/PatchMenus.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Dialogs/ScrollBarSteps.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
 

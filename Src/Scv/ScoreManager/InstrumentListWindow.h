@@ -9,7 +9,7 @@
 
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Instruments/DocumentInstrumentList.h"
-#include "Scv/Playback/PlaySpecHandlerListener.h"
+#include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreDialogs/WinMenu.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 

@@ -3,7 +3,7 @@
 // an Instruments page) and its two page controllers, hears when the document changes and decides when the window
 // is shown and its pages reloaded. Other subsystems reach it only through the free functions below.
 
-#include "Scv/Playback/PlaySpecHandlerListener.h"
+#include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 #include "Scv/ScoreManager/MVCFrame.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/Views/ScoreViews.h"

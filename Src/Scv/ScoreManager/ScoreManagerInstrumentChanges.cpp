@@ -11,7 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Views/ScoreViews.h"
 

@@ -27,8 +27,8 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/NewStaves.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Views/ScoreViews.h"
 

@@ -17,7 +17,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Midi/ChannelDevices.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <cstring>

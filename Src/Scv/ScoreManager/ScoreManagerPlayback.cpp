@@ -13,7 +13,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
-// The Score Manager's answers to what the setup wizard asks of it (Scv/Edits/ScoreManagerServices.h).
+// The Score Manager's answers to what the setup wizard and the virtual-instrument host ask of it
+// (Scv/Edits/ScoreManagerServices.h).
 
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -27,6 +28,9 @@ struct ScoreManagerAnswers : ScoreManagerServices {
         if (ScoreManagerController* controller = GetScoreManagerController())
             controller->OnDocumentChanged(0, false);
     }
+    void Refresh() override { RefreshScoreManager(); }
+    void RefreshTable() override { RefreshScoreManagerTable(); }
+    void RefreshTree() override { RefreshScoreManagerTree(); }
 };
 
 void RegisterScoreManagerServices() {

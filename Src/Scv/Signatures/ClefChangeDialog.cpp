@@ -4,9 +4,9 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/ClefSelector.h"
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>

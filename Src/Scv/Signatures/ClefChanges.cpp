@@ -20,12 +20,12 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Clipboard/ClipPaste.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Signatures/ClefChangeDialog.h"
 #include "Scv/Signatures/ClefHandles.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 

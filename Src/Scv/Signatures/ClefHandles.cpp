@@ -16,7 +16,6 @@
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Signatures/ClefChangeDialog.h"
 #include "Scv/Signatures/ClefChanges.h"
 #include "Scv/Signatures/MidMeasureClefDialog.h"
@@ -24,6 +23,7 @@
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cmath>

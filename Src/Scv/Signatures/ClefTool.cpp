@@ -16,7 +16,6 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Signatures/ClefChanges.h"
 #include "Scv/Signatures/ClefHandles.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -28,6 +27,7 @@
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 

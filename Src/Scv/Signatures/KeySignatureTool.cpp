@@ -29,7 +29,6 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Edits/RegionNoteChanges.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Signatures/KeySignatureDialog.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -39,6 +38,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 namespace {
 

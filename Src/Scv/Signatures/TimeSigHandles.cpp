@@ -11,10 +11,10 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Signatures/TimeSignatureTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <set>
 #include <tuple>

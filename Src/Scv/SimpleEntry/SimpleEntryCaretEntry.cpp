@@ -32,7 +32,6 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
@@ -46,6 +45,7 @@
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cstdint>

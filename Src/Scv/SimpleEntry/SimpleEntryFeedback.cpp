@@ -10,31 +10,12 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Play/MensorMidiPlayer.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Scv/MidiSetup/EntryNoteKeys.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/SimpleEntry/SimpleMidiInput.h"
 #include "Scv/Tools/ScorvoTool.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kHighestFeedbackKey = 127;
-
-} // namespace
-
-uint8_t EntryNoteKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t percussionMap) {
-    const NoteRec& note = entry.notes[n];
-    if (percussionMap >= 0 && entry.entnum != 0) {
-        const NoteCodeRec code(entry.entnum, static_cast<int16_t>(note.GetNoteID()));
-        if (code.noteType != 0) {
-            const uint8_t mapped = GetKeyOfTypeForRef(percussionMap, code.noteType);
-            if (mapped != PercNoteType::NoKey)
-                return mapped;
-        }
-    }
-    const int midi = key.NoteToMidi(note, NotePitchContext(&key, entry.ef, entry.entnum), 0, entry.entnum);
-    return static_cast<uint8_t>(std::clamp(midi, 0, kHighestFeedbackKey));
-}
 
 bool PlayEntryFeedback(const TENTRY& entry, int noteIndex, int16_t staff, int16_t measure, const KeySigInfo* key,
                        bool usePercussionMap) {

@@ -8,10 +8,6 @@
 class KeySigInfo;
 class TENTRY;
 
-// The MIDI key a note of an entry plays: its note type's key through the percussion map (-1: none) when it has one,
-// else its pitch in the key.
-uint8_t EntryNoteKey(const TENTRY& entry, int n, const KeySigInfo& key, int32_t percussionMap);
-
 // Plays the note (noteIndex >= 0) or all notes of a note entry; whether anything was played. Without a key the key
 // in effect at the staff and measure; on a percussion staff with usePercussionMap the notes play the keys of their
 // note types.

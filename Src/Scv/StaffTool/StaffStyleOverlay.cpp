@@ -24,12 +24,12 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,6 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/StaffTool/StaffToolUtil.h"
 #include "Scv/Tools/Draggers.h"
@@ -28,6 +27,7 @@
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <deque>

@@ -13,10 +13,10 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <optional>

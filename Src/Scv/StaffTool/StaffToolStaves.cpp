@@ -17,7 +17,6 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/StaffAttributesDialog.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Tools/Draggers.h"
@@ -30,6 +29,7 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <climits>

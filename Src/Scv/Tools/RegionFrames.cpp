@@ -10,8 +10,8 @@
 #include "Platform/Gdi/GdiTint.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 

@@ -26,7 +26,6 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
@@ -39,6 +38,7 @@
 #include "Scv/Tools/TrackMouse.h"
 #include "Scv/Tuplets/TupletHandles.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The virtual instruments' part of an audio export: the messages of the routes of each slot that holds an instrument
 // are played by that instrument, block by block, at the frame their time gives, through the slot's gain and switch.
 #include "Platform/Media/Lv2Instruments.h"
-#include "Scv/Playback/AudioExport.h"
+#include "Scv/PlaybackModel/AudioExportParts.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 
 #include <deque>

@@ -1,6 +1,7 @@
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/Alerts.h"
@@ -12,8 +13,8 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgListHelpers.h"
-#include "Scv/Mixer/MixerListener.h"
-#include "Scv/ScoreManager/ScoreManagerController.h"
+#include "Scv/Edits/MixerServices.h"
+#include "Scv/Edits/ScoreManagerServices.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentEditWindow.h"
@@ -34,7 +35,7 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
         host_->UnloadInstrument(slot);
         if (host_->IsPlaybackOn())
             DeleteSlotRoutes(slot);
-        RefreshScoreManagerTree();
+        Notify<ScoreManagerServices>().RefreshTree();
     };
     if (item == 1) {
         unload();
@@ -50,7 +51,7 @@ bool VSTAUSetupGlue::ChooseInstrument(int16_t slot, int item, const std::string&
         }
         if (const std::string loaded = host_->GetInstrumentPluginName(slot); !loaded.empty()) {
             UpdateSlotRoutes(slot, Utf8ToUtf16(loaded), host_->IsSoftSynthSlot(slot));
-            RefreshScoreManagerTree();
+            Notify<ScoreManagerServices>().RefreshTree();
         }
         return true;
     }
@@ -545,8 +546,7 @@ void DestroySetupDialog() {
 }
 
 void SetMixerMasterFromGain(float gain) {
-    if (Mixer* mixer = GetMixer())
-        mixer->SetMasterVolumeControls(PositionForGain(gain) * kMixerMasterTop / kSliderPositions);
+    Notify<MixerServices>().SetMasterVolume(PositionForGain(gain) * kMixerMasterTop / kSliderPositions);
 }
 
 bool ShowVirtualInstrumentSetupDialog(HWND owner) {

@@ -8,9 +8,9 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
+#include "Scv/Edits/MixerServices.h"
+#include "Scv/Edits/ScoreManagerServices.h"
 #include "Scv/Midi/PlaybackSystemServices.h"
-#include "Scv/Mixer/MixerListener.h"
-#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
 #include "Tutorio/kvINIFile.h"
@@ -342,16 +342,15 @@ void SetPlaybackSystem(bool on, bool interactive) {
     const bool wasOn = IsVirtualPlaybackOn();
     if (theHost) {
         theHost->SetPlaybackOn(on, interactive);
-        if (Mixer* mixer = GetMixer())
-            mixer->OnMasterReverbChanged();
+        Notify<MixerServices>().MasterReverbChanged();
         if (theHost->reloadAccepted || interactive) {
-            RefreshScoreManager();
+            Notify<ScoreManagerServices>().Refresh();
             theHost->reloadAccepted = 0;
         }
     }
     if (interactive && IsVirtualPlaybackOn() != wasOn)
-        RefreshScoreManagerTable();
-    SyncMasterVolume();
+        Notify<ScoreManagerServices>().RefreshTable();
+    Notify<MixerServices>().SyncMasterVolume();
     running = false;
 }
 

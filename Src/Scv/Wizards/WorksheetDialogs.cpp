@@ -1,6 +1,7 @@
 #include "Scv/Wizards/WorksheetDialogs.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DataFiles.h"
@@ -13,7 +14,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Options/DocumentOptionsDialog.h"
+#include "Scv/Edits/DocumentOptionsServices.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -441,7 +442,7 @@ BOOL WorksheetsFixConflictsDlg::OnInitDialog() {
 
 BOOL WorksheetsFixConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == WorksheetIds::kConflictOptions && HIWORD(wParam) == BN_CLICKED) {
-        RunDocumentOptions(WorksheetIds::kPage);
+        Subsystem<DocumentOptionsServices>().RunSheet(WorksheetIds::kPage);
         OnOK();
         return TRUE;
     }
@@ -468,7 +469,7 @@ BOOL WorksheetsAvoidConflictsDlg::OnInitDialog() {
 
 BOOL WorksheetsAvoidConflictsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == WorksheetIds::kConflictOptions && HIWORD(wParam) == BN_CLICKED) {
-        RunDocumentOptions(WorksheetIds::kPage);
+        Subsystem<DocumentOptionsServices>().RunSheet(WorksheetIds::kPage);
         OnOK();
         return TRUE;
     }
@@ -532,7 +533,7 @@ void RegisterWorksheetsOptionsPage() {
 
 void RunWorksheetOptions() {
     if (GetCurrentDocumentNumber() > 0)
-        RunDocumentOptions(WorksheetIds::kPage);
+        Subsystem<DocumentOptionsServices>().RunSheet(WorksheetIds::kPage);
 }
 
 namespace {

@@ -5,8 +5,7 @@
 
 #include "Scv/Dialogs/EditableTable.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
-#include "Scv/Options/OptionPropertyPage.h"
-#include "Scv/Options/ProgramOptionPages.h"
+#include "Scv/ScoreDialogs/OptionPropertyPage.h"
 #include "Scv/Wizards/WorksheetData.h"
 #include "Scv/Wizards/WorksheetGrading.h"
 #include "Scv/Wizards/WorksheetsUtils.h"

@@ -20,8 +20,8 @@
 #include "ScoreRegion.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
 

@@ -2,8 +2,8 @@
 
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 

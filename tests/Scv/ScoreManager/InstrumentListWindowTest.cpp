@@ -16,7 +16,7 @@
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreDialogs/WinMenu.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "support/Mensor/ScoreBuilder.h"

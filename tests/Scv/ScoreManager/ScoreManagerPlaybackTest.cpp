@@ -11,8 +11,8 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

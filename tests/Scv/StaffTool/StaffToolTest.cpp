@@ -25,12 +25,12 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Signatures/KeySignatureDialog.h"
 #include "Scv/Signatures/KeySignatureTool.h"
 #include "Scv/StaffTool/StaffToolUtil.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 

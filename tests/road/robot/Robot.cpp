@@ -50,7 +50,7 @@
 #include "Scv/Mixer/MixerText.h"
 #include "Scv/Mixer/SkinnedControls.h"
 #include "Scv/Options/AutoSave.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/Selection/BeatAttachment.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/SimpleEntry/SimpleEntryTool.h"

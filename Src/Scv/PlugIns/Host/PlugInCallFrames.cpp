@@ -11,12 +11,10 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/Host/ScvPlugIn.h"
 #include "Scv/Tools/ScorvoTool.h"
-#include "Scv/Win/Shell/ScorvoDoc.h"
-#include "Scv/Win/Shell/ScorvoView.h"
-#include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <cstring>
 
@@ -47,7 +45,6 @@ void ResetHostState() {
 const GlobalReset hostStateReset(ResetHostState);
 
 // The view mode whose whole-document region is the score's list.
-constexpr int kThirdViewMode = 3;
 
 void SaveFolder(WCHAR (&folder)[MAX_PATH]) {
     if (GetCurrentDirectoryW(MAX_PATH, folder) >= static_cast<DWORD>(MAX_PATH))
@@ -205,7 +202,7 @@ bool GetPlugInRegions(HWND* window, PlugInRegion* selection, PlugInRegion* whole
     if (selection)
         *selection = selected;
     ScvRegion all;
-    if (GetCurrentViewMode() == kThirdViewMode)
+    if (Subsystem<PlugInShellServices>().CurrentViewMode() == ViewMode::Third)
         all.SetFullDocument(0, false);
     else
         all.SetFullDocumentForView(false);
@@ -219,8 +216,7 @@ bool GetPlugInRegions(HWND* window, PlugInRegion* selection, PlugInRegion* whole
 }
 
 void RefreshAfterPlugInChange() {
-    if (CScorvoDoc* document = GetCurrentScoreDocument())
-        document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
+    Subsystem<PlugInShellServices>().RedrawCurrentDocument();
     Notify<EntryServices>().ClearBeatChartCache();
     Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
 }

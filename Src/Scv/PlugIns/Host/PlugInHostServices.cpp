@@ -1,6 +1,7 @@
 // The plug-in host's answers to the application and its main frame: loading at start-up, the Plug-ins menu and its
 // commands, the plug-in windows, and unloading at the close.
 
+#include "Scv/PlugIns/Host/PlugInHostServices.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/CommandIds.h"
@@ -10,7 +11,6 @@
 #include "Scv/PlugIns/Host/PlugInList.h"
 #include "Scv/PlugIns/Host/PlugInWindows.h"
 #include "Scv/Win/Prefs/Folders.h"
-#include "Scv/Win/Shell/ShellExtensions.h"
 
 namespace {
 

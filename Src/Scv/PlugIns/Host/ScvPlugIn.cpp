@@ -18,9 +18,6 @@
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/ScorvoDoc.h"
-#include "Scv/Win/Shell/ScorvoView.h"
-#include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <cfenv>
 #include <cstring>

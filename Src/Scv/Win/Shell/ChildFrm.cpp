@@ -16,7 +16,6 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/EditDialogs/MassEditCommands.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/UpdateLayoutCommand.h"
 #include "Scv/MeasureEdits/FitMusic.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
@@ -28,6 +27,7 @@
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"
 #include "Scv/Text/TextReportDialog.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include "Scv/MidiTool/MidiWindow.h"
 #include "Scv/PageLayout/PageFormatDialogs.h"

@@ -18,7 +18,6 @@
 #include "Platform/Win32/WideFormat.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/EditDialogs/LibraryCommands.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/MidiSetup/MidiFileImportDialog.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
@@ -26,12 +25,14 @@
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionsDialog.h"
 #include "Scv/Playback/AudioExport.h"
+#include "Scv/PlugIns/Host/PlugInHostServices.h"
 #include "Scv/Printing/ScanImport.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/CommandLine.h"
 #include "Scv/Win/Prefs/InterfaceStyle.h"
@@ -107,9 +108,10 @@ constexpr UINT kTransportCommands[] = {9900, 9901, 9902, 9903, 9905, 9906, 9908}
 
 // The menu the file toolbar's Open button drops.
 constexpr UINT kOpenDropDownMenu = 159;
-// Tool menus: 10000 stands for the whole menu bar. The lyric menu 18500 has no presence flag while the lyric tool
-// is not current, and no tool is current until the tool manager exists: it is always inserted.
-constexpr UINT kWholeMenuBar = 10000, kLyricMenu = 18500;
+// Tool menus: the lyric menu has no presence flag while the lyric tool is not current, and no tool is current until
+// the tool manager exists: it is always inserted.
+using ToolMenuId::kWholeMenuBar;
+constexpr UINT kLyricMenu = ToolMenuId::kLyric;
 // The longest caption of a tool menu.
 constexpr int kToolMenuCaption = 30;
 
@@ -719,22 +721,23 @@ int CMainFrame::ToolMenuPosition(UINT menuId) {
     const int k = GetMenuItemCount(bar) > 0 && GetMenuStringW(bar, 0, nullptr, 0, MF_BYPOSITION) == 0 ? 1 : 0;
     auto present = [this](UINT id) { return *ToolMenuPresent(id) ? 1 : 0; };
     const int shared = toolMenus_[std::size(kFlaggedToolMenus)] ? 1 : 0;
-    const int afterFirst = present(9000) + present(58569) + present(53156);
+    using namespace ToolMenuId;
+    const int afterFirst = present(kLead) + present(kTools) + present(kWorksheets);
     switch (menuId) {
     case kWholeMenuBar:
         return k;
-    case 9000:
+    case kLead:
         return k + 6;
-    case 58569:
-        return k + 6 + present(9000);
-    case kCmdWorksheetsMenu:
-        return k + 6 + present(9000) + present(58569);
-    case 25500:
+    case kTools:
+        return k + 6 + present(kLead);
+    case kWorksheets:
+        return k + 6 + present(kLead) + present(kTools);
+    case kLyricShared:
         return k + 6 + afterFirst + shared;
-    case 13000:
-        return k + 8 + afterFirst + shared + present(25500) + present(65155);
-    case kCmdDebugMenu:
-        return k + 8 + afterFirst + shared + present(25500) + present(65155) + present(13000);
+    case kNearEnd:
+        return k + 8 + afterFirst + shared + present(kLyricShared) + present(kBeforeEnd);
+    case kDebug:
+        return k + 8 + afterFirst + shared + present(kLyricShared) + present(kBeforeEnd) + present(kNearEnd);
     default:
         return k + 6 + afterFirst;
     }

@@ -3,6 +3,7 @@
 // placement and the bars' visibility kept from one run to the next, the command filter of the playback state,
 // the command line of a second start, and the close sequence that ends the program.
 
+#include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/AfxBars.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/Tools/ToolManager.h"
@@ -27,6 +28,16 @@ inline constexpr UINT kNavigationPaletteId = 59434;
 inline constexpr UINT kIdleMessageId = AFX_IDS_IDLEMESSAGE;
 
 class MainFrameToolHost;
+
+// The menu ids of the tool menus that the main frame places by rules of their own, named by where they go in the
+// menu bar: the whole menu bar; the menus after the sixth one (the lead menu, the tools' menu, the worksheets);
+// the lyric menu and the menu whose flag it shares while the lyric tool is current; the menus near the end (the
+// one before the last pair, the first of that pair, the debug menu last).
+namespace ToolMenuId {
+inline constexpr UINT kWholeMenuBar = 10000, kLead = 9000, kTools = 58569, kWorksheets = kCmdWorksheetsMenu;
+inline constexpr UINT kLyric = 18500, kLyricShared = 25500, kBeforeEnd = 65155, kNearEnd = 13000,
+                      kDebug = kCmdDebugMenu;
+} // namespace ToolMenuId
 
 class CMainFrame : public CMDIFrameWnd {
 public:
@@ -97,8 +108,10 @@ private:
     void OnActivateApp(WPARAM active, LPARAM);
     // Shows the first popup of a menu resource at a screen point; its command comes to this frame.
     void ShowResourcePopup(UINT menuId, POINT screen);
-    // The tool menus with a presence flag of their own; 10000 stands for the whole menu bar. The others share one.
-    static constexpr UINT kFlaggedToolMenus[] = {10000, 9000, 58569, 53156, 13000, 14000, 65155, 25500};
+    // The tool menus with a presence flag of their own; the others share one.
+    static constexpr UINT kFlaggedToolMenus[] = {ToolMenuId::kWholeMenuBar, ToolMenuId::kLead,       ToolMenuId::kTools,
+                                                 ToolMenuId::kWorksheets,   ToolMenuId::kNearEnd,    ToolMenuId::kDebug,
+                                                 ToolMenuId::kBeforeEnd,    ToolMenuId::kLyricShared};
     // Whether the tool menu of the id is in the menu bar; null for a menu that is inserted without a flag.
     bool* ToolMenuPresent(UINT menuId);
     int ToolMenuPosition(UINT menuId);

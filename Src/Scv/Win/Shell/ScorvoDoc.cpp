@@ -30,6 +30,7 @@
 #include "Scv/Options/DocumentOptionsDialog.h"
 #include "Scv/Options/SpacingDialogs.h"
 #include "Scv/PageLayout/PageFormatDialogs.h"
+#include "Scv/PlugIns/Host/PlugInHostServices.h"
 #include "Scv/Printing/ExportOptionsDialog.h"
 #include "Scv/StaffTool/StaffToolUtil.h"
 #include "Scv/Tools/ToolHost.h"

@@ -11,9 +11,9 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Shell/Bars/DocumentBars.h"
 #include "support/Mensor/ScoreBuilder.h"
 

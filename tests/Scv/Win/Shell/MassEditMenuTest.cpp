@@ -11,8 +11,8 @@
 #include "Platform/Mfc/Menus.h"
 #include "Scv/EditDialogs/DistributeToStavesDialog.h"
 #include "Scv/EditDialogs/MassEditCommands.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/StaffDistribution.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

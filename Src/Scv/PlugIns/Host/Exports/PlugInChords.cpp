@@ -11,9 +11,9 @@
 #include "Mensor/Graf/Drvr/Notation/Chords/ChordRecognition.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Win32/ExportGuard.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/PlugInApi.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,15 +7,10 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/Host/Exports/PlugInPrintServices.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
-#include "Scv/Win/Shell/DocTemplate.h"
-#include "Scv/Win/Shell/ScorvoApp.h"
-#include "Scv/Win/Shell/ScorvoDoc.h"
-#include "Scv/Win/Shell/ScorvoView.h"
-#include "Scv/Win/Shell/SetupWizardCommand.h"
-#include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
 
@@ -62,14 +57,10 @@ int16_t ExecuteMenuItem(int32_t command) {
     if (main)
         SendToCurrentTool(&ScorvoTool::UpdateMenus, main);
     if (command == kCmdFileSave || command == kCmdFileSaveAs) {
-        CScorvoDoc* document = GetCurrentScoreDocument();
-        if (!document)
-            return 0;
-        document->Save(command == kCmdFileSaveAs);
-        return 1;
+        return Subsystem<PlugInShellServices>().SaveCurrentDocument(command == kCmdFileSaveAs) ? 1 : 0;
     }
     if (command == kCmdFileNewDefaultDocumentAlias)
-        return NewDefaultDocument(false) ? 1 : 0;
+        return Subsystem<PlugInShellServices>().NewDefaultDocument() ? 1 : 0;
     if (command == 0 || !main)
         return 0;
     const UINT id = static_cast<UINT>(command);
@@ -105,7 +96,7 @@ SX_EXPORT int16_t SX_PrintDocument(int16_t document, const PluginPrintSettings* 
 }
 
 SX_EXPORT int16_t SX_PrintCurrentDocument(const PluginPrintSettings* settings, uint32_t version) {
-    return SX_PrintDocument(GetCurrentDocumentKey(), settings, version);
+    return SX_PrintDocument(Subsystem<PlugInShellServices>().CurrentDocumentKey(), settings, version);
 }
 
 SX_EXPORT void SX_PrintDocuments(const int16_t* documents, int16_t count, const PluginPrintSettings* settings,

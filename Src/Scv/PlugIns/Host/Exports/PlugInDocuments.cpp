@@ -5,6 +5,7 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Util/Alerts.h"
@@ -18,16 +19,11 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
-#include "Scv/PlugIns/Host/OpenScoreViews.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/MainFrm.h"
-#include "Scv/Win/Shell/ScorvoApp.h"
-#include "Scv/Win/Shell/ScorvoDoc.h"
-#include "Scv/Win/Shell/ScorvoView.h"
-#include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,14 +91,8 @@ std::string partName8;
 } // namespace
 
 SX_EXPORT int16_t SX_CloseCurrentDocumentWindow(uint32_t) {
-    return GuardExport("SX_CloseCurrentDocumentWindow", int16_t{0}, []() -> int16_t {
-        CScorvoView* view = GetCurrentScoreView();
-        CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-        if (!frame || !frame->m_hWnd)
-            return 0;
-        SendMessageW(frame->m_hWnd, WM_CLOSE, 0, 0);
-        return 1;
-    });
+    return GuardExport("SX_CloseCurrentDocumentWindow", int16_t{0},
+                       []() -> int16_t { return Subsystem<PlugInShellServices>().CloseCurrentWindow() ? 1 : 0; });
 }
 
 SX_EXPORT int16_t SX_GetCurrentMensorDocument(uint32_t) {
@@ -157,27 +147,17 @@ SX_EXPORT int32_t SX_GetTextEncoding(uint32_t) {
 }
 
 SX_EXPORT int16_t SX_GetWindowCount(uint32_t) {
-    return GuardExport("SX_GetWindowCount", int16_t{0}, [] { return static_cast<int16_t>(OpenScoreViews().size()); });
+    return GuardExport("SX_GetWindowCount", int16_t{0},
+                       [] { return static_cast<int16_t>(Subsystem<PlugInShellServices>().ScoreWindows().size()); });
 }
 
 SX_EXPORT int32_t SX_SetCurrentWindow(HWND window, uint32_t) {
-    return GuardExport("SX_SetCurrentWindow", int32_t{0}, [&]() -> int32_t {
-        CMainFrame* main = GetMainFrame();
-        for (CScorvoView* view : OpenScoreViews()) {
-            if (view->m_hWnd != window || !window)
-                continue;
-            CFrameWnd* frame = view->GetParentFrame();
-            if (!main || !frame)
-                return 0;
-            SendMessageW(main->m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
-            return 1;
-        }
-        return 0;
-    });
+    return GuardExport("SX_SetCurrentWindow", int32_t{0},
+                       [&]() -> int32_t { return Subsystem<PlugInShellServices>().ActivateWindow(window) ? 1 : 0; });
 }
 
 SX_EXPORT HWND SX_GetCurrentWindow(uint32_t) {
-    return GetCurrentDocumentWindow() ? GetCurrentWindowItem(kScorePaneItem) : nullptr;
+    return Subsystem<PlugInShellServices>().CurrentScorePane();
 }
 
 SX_EXPORT int16_t SX_GetCurrentPartID(uint32_t) {
@@ -279,8 +259,8 @@ SX_EXPORT const char* SX_GetPartName(int16_t part, uint32_t) {
 
 SX_EXPORT void SX_OpenHelpItem(const char* topic, uint32_t) {
     GuardExport("SX_OpenHelpItem", 0, [&] {
-        if (SVScorvoApp* app = GetScorvoApp(); app && topic)
-            app->OpenHelpTopic(std::atoi(topic));
+        if (topic)
+            Subsystem<PlugInShellServices>().OpenHelpTopic(std::atoi(topic));
         return 0;
     });
 }

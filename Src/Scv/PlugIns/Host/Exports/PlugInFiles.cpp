@@ -4,6 +4,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -15,15 +16,11 @@
 #include "Scv/Midi/ClipMidiFile.h"
 #include "Scv/Midi/RytmexMidiFile.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
-#include "Scv/PlugIns/Host/OpenScoreViews.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/Host/PlugInPaths.h"
+#include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Win/Prefs/Settings.h"
-#include "Scv/Win/Shell/ScorvoApp.h"
-#include "Scv/Win/Shell/ScorvoDoc.h"
-#include "Scv/Win/Shell/ScorvoView.h"
-#include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,20 +33,19 @@ namespace {
 constexpr int kFilePathUnits = kPlugInPathUnits;
 
 // The record of one window in the host's layout.
-PlugInDocWindow WindowRecord(const CScorvoView& view) {
+PlugInDocWindow WindowRecord(const PlugInScoreWindow& window) {
     PlugInDocWindow record{};
-    const int16_t document = view.GetDocumentKey();
+    const int16_t document = window.document;
     EDOCREC stored;
     if (GetDocumentRecord(stored, document))
         stored.file.GetPathWide(reinterpret_cast<WCHAR*>(record.path), kFilePathUnits);
-    CFrameWnd* frame = view.GetParentFrame();
-    record.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(frame ? frame->m_hWnd : nullptr));
+    record.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.frame));
     record.document = document;
-    record.current = &view == GetCurrentScoreView() ? 1 : 0;
-    if (const DocWindowState* state = view.GetWindowState()) {
-        record.pageView = state->ViewMode() == 0 ? 1 : 0;
-        record.zoom = state->Zoom();
-        record.position = state->view.currentPage;
+    record.current = window.current ? 1 : 0;
+    if (window.hasState) {
+        record.pageView = window.viewMode == ViewMode::Page ? 1 : 0;
+        record.zoom = window.zoom;
+        record.position = window.page;
     }
     return record;
 }
@@ -104,8 +100,7 @@ SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16
             const bool older = SetOpenOlderDocsAsUntitled(untitledOlder != 0);
             const bool templates = SetOpenTemplatesAsUntitled(untitledTemplates != 0);
             const bool confirm = SetConfirmConversion(confirmConversion != 0);
-            SVScorvoApp* app = GetScorvoApp();
-            CDocument* opened = app ? app->OpenDocumentFile(wide.c_str()) : nullptr;
+            const bool opened = Subsystem<PlugInShellServices>().OpenDocumentFile(wide.c_str());
             SetOpenOlderDocsAsUntitled(older);
             SetOpenTemplatesAsUntitled(templates);
             SetConfirmConversion(confirm);
@@ -138,8 +133,8 @@ SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t as
         if (GetDocumentRecord(record, document)) {
             WCHAR saved[kFilePathUnits] = {};
             record.file.GetPathWide(saved, kFilePathUnits);
-            if (CScorvoDoc* current = GetCurrentScoreDocument(); current && saved[0])
-                current->SetPathName(saved, TRUE);
+            if (saved[0])
+                Subsystem<PlugInShellServices>().SetCurrentDocumentPath(saved);
         }
         return 1;
     });
@@ -150,10 +145,10 @@ SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t
         if (!records)
             return 0;
         int index = 0;
-        for (CScorvoView* view : OpenScoreViews()) {
+        for (const PlugInScoreWindow& window : Subsystem<PlugInShellServices>().ScoreWindows()) {
             if (index >= capacity)
                 break;
-            WriteWindowRecord(records, index++, WindowRecord(*view), version);
+            WriteWindowRecord(records, index++, WindowRecord(window), version);
         }
         return 0;
     });
@@ -161,10 +156,10 @@ SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t
 
 SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version) {
     return GuardExport("SX_GetCurrentWindowInfo", int16_t{0}, [&]() -> int16_t {
-        CScorvoView* view = GetActiveScoreView();
-        if (!record || !view)
+        PlugInScoreWindow window;
+        if (!record || !Subsystem<PlugInShellServices>().ActiveScoreWindow(window))
             return 0;
-        WriteWindowRecord(record, 0, WindowRecord(*view), version);
+        WriteWindowRecord(record, 0, WindowRecord(window), version);
         return 1;
     });
 }

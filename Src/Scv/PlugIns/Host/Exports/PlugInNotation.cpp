@@ -9,12 +9,12 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/NoteMover.h"
 #include "Scv/Edits/RegionPass.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/PlugIns/PlugInRecords.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <vector>

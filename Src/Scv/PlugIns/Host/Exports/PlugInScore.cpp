@@ -7,18 +7,19 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/Alerts.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/ExportGuard.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/PlugIns/Host/PlugInCallFrames.h"
+#include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
-#include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <cctype>
 #include <cstdio>
@@ -249,7 +250,7 @@ SX_EXPORT void SX_ScrollTo(int16_t measure, int16_t, uint32_t) {
         PlugInExportFrame frame(false);
         if (measure < 1 || measure > MSPEC::CountMeasures())
             return false;
-        SetCurrentMeasure(measure, 1);
+        Subsystem<PlugInShellServices>().ShowMeasure(measure);
         return true;
     });
 }

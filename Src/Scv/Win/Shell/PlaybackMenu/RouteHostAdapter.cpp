@@ -1,7 +1,7 @@
 #include "Scv/Win/Shell/PlaybackMenu/RouteHostAdapter.h"
 
 #include "Platform/Win32/Utf8Utf16.h"
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 
 namespace {

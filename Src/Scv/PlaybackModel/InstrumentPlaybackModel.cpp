@@ -1,4 +1,4 @@
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -15,7 +15,7 @@
 #include "Scv/Edits/StaffLayerSettings.h"
 #include "Scv/Midi/KeyflowTake.h"
 #include "Scv/MidiSetup/PatchMenus.h"
-#include "Scv/Playback/PlaySpecHandlerListener.h"
+#include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 #include "Scv/Views/StaffNameTexts.h"
 
 #include <array>

@@ -54,6 +54,18 @@ struct SymbolChoice {
 // The font snapshot the option pages share: the document's default fonts and the music-font options with them.
 FontOptionsBlock* GetMusicFontSettings();
 
+class SVScvOptionPropertyPage;
+// A page made for the Document Options sheet: the option pages of the document, and further pages others register.
+using OptionPageFactory = std::unique_ptr<SVScvOptionPropertyPage> (*)();
+struct RegisteredOptionPage {
+    OptionPageFactory factory;
+    UINT afterTemplateId;
+};
+// A page added to the sheet after the page of the template id (0: at the end); the sheets made afterwards show it.
+void RegisterDocumentOptionPage(OptionPageFactory factory, UINT afterTemplateId);
+// The pages registered, in their order.
+const std::vector<RegisteredOptionPage>& RegisteredDocumentOptionPages();
+
 class SVScvOptionPropertyPage : public SVScvPropertyPage {
 public:
     SVScvOptionPropertyPage(UINT templateId, UINT titleId, UINT captionId,

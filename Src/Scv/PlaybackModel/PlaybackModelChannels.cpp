@@ -6,8 +6,8 @@
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
-#include "Scv/Playback/PlaySpecHandlerListener.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 
 #include <algorithm>
 

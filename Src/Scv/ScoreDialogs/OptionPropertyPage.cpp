@@ -1,4 +1,4 @@
-#include "Scv/Options/OptionPropertyPage.h"
+#include "Scv/ScoreDialogs/OptionPropertyPage.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
@@ -39,6 +39,21 @@ void SetCharacter(const SymbolChoice::Slot& slot, int32_t character) {
 }
 
 } // namespace
+
+namespace {
+std::vector<RegisteredOptionPage>& RegisteredPages() {
+    static std::vector<RegisteredOptionPage> pages;
+    return pages;
+}
+} // namespace
+
+void RegisterDocumentOptionPage(OptionPageFactory factory, UINT afterTemplateId) {
+    RegisteredPages().push_back({factory, afterTemplateId});
+}
+
+const std::vector<RegisteredOptionPage>& RegisteredDocumentOptionPages() {
+    return RegisteredPages();
+}
 
 FontOptionsBlock* GetMusicFontSettings() {
     return musicFontSettings.get();

@@ -4,8 +4,8 @@
 
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Scv/Edits/StaffLayerSettings.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
-#include "Scv/Playback/PlaySpecHandlerListener.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 
 namespace {
 

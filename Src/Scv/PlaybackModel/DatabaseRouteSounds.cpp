@@ -3,7 +3,7 @@
 // there is no such map, as there is no software-synthesizer map among the shipped ones).
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/Soundmap.h"
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 
 #include <cstring>
 #include <string>

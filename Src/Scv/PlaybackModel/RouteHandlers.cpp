@@ -1,4 +1,4 @@
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
@@ -9,7 +9,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Instruments/Soundmap.h"
 #include "Scv/Midi/ChannelDevices.h"
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Win32/GlobalResets.h"

@@ -1,7 +1,7 @@
 // The instrument playback model over a score of three staves, two of them on one route: slots follow the score's
 // list, a change of one staff's volume reaches every staff on its channel, and play and solo switches are written
 // to the staves' play records.
-#include "Scv/Playback/InstrumentPlaybackModel.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 
 #include "Mensor/Play/PlaybackRoute.h"
 #include "support/Mensor/ScoreBuilder.h"

@@ -1,7 +1,7 @@
 // Route handlers over scores built with the score builder: the census of the channels the play records use, new
 // routes on free channels (channel index 9 of port 0 kept for percussion), handlers bound to one port, a route
 // change that other staves follow, and the Score Manager's node operations.
-#include "Scv/Playback/RouteHandlers.h"
+#include "Scv/PlaybackModel/RouteHandlers.h"
 
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/Soundmap.h"
