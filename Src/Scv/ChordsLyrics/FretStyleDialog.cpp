@@ -230,15 +230,9 @@ int MarksDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     case MarksItem::kCustomShape:
         ChooseShape(dialog, style->customShapeID, LibraryString::CustomMarkShapeTitle);
         return 1;
-    case IDOK:
-        style->fingNumWhite = IsDlgItemChecked(dialog, MarksItem::kFingerWhite) ? 1 : 0;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(
+            dialog, wParam, [&] { style->fingNumWhite = IsDlgItemChecked(dialog, MarksItem::kFingerWhite) ? 1 : 0; });
     }
 }
 
