@@ -20,6 +20,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Scv/ChordsLyrics/ChordTool.h"
 #include "Scv/ChordsLyrics/FretboardEditor.h"
+#include "Scv/ChordsLyrics/ScoreTextPlace.h"
 #include "Scv/ChordsLyrics/SuffixElementEditor.h"
 #include "Scv/ScoreDialogs/FretboardSelectDialog.h"
 #include "Scv/Selection/BeatAttachment.h"
@@ -543,22 +544,6 @@ int FindChordAtPosition(int16_t staff, int16_t measure, int32_t position) {
 }
 
 int32_t ChordPositionAtX(int16_t staff, int16_t measure, int32_t clientX) {
-    const int32_t index = FindIMTReport(staff, measure, nullptr);
-    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
-    if (!report)
-        return 0;
-    int32_t best = INT32_MAX, position = 0;
-    for (const ENTREPORT& entry : report->entries) {
-        if (entry.IsGrace())
-            continue;
-        const RECT r = ReportRectToWindow(entry.GetHiResRect());
-        if (r.right <= r.left)
-            continue;
-        const int32_t distance = std::abs(clientX - (r.left + r.right) / 2);
-        if (distance < best) {
-            best = distance;
-            position = entry.elapsedPosition;
-        }
-    }
-    return position;
+    const ENTREPORT* entry = NearestDrawnEntry(staff, measure, clientX, std::nullopt);
+    return entry ? entry->elapsedPosition : 0;
 }

@@ -11,6 +11,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ChordsLyrics/FretRecordDialog.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
@@ -46,18 +47,25 @@ constexpr int kPitchTextSize = 16;
 constexpr int kHighestPitch = 127;
 constexpr int kLabelBytes = 64;
 
-struct FretInstDialog {
-    HWND dialog = nullptr;
-    int16_t current = 0;
-    FretInst working;
-    int focusedString = 0;
-    bool loading = false;
+void KeepDiatonicChoice(HWND dialog, FretInst& working) {
+    if (!IsDlgItemChecked(dialog, InstItem::kDiatonic))
+        working.diatonicStepsLo = working.diatonicStepsHi = 0;
+}
+
+const FretRecordDialog<FretInst>::Kind kInstrumentKind = {
+    InstItem::kPopup,
+    LibraryString::DefaultFretInstName,
+    LibraryString::FretInstCaption,
+    FillFretInstCombo,
+    GetFreeFretInstID,
+    SetDefaultFretInst,
+    KeepDiatonicChoice,
 };
 
-// The name of a text buffer of the instrument's size: at most 47 bytes.
-std::string InstrumentName(const FretInst& instrument) {
-    return std::string(instrument.name, strnlen(instrument.name, FretInst::kNameBytes - 1));
-}
+struct FretInstDialog : FretRecordDialog<FretInst> {
+    FretInstDialog() : FretRecordDialog(kInstrumentKind) {}
+    int focusedString = 0;
+};
 
 void SetPitchField(HWND dialog, int string, int pitch) {
     WCHAR text[kPitchTextSize] = {};
@@ -109,35 +117,6 @@ void LoadWorking(FretInstDialog& d) {
     SetDlgItemCheckState(d.dialog, InstItem::kDiatonic, d.working.IsDiatonic() ? 1 : 0);
     d.loading = false;
     LayOutStrings(d);
-}
-
-void FillPopup(FretInstDialog& d) {
-    d.loading = true;
-    FillFretInstCombo(d.dialog, InstItem::kPopup, d.current);
-    if (GetComboCount(d.dialog, InstItem::kPopup) == 0) {
-        char name[FretInst::kNameBytes] = {};
-        LoadStringResourceA(LibraryString::DefaultFretInstName, name, FretInst::kNameBytes);
-        AddComboEntry(d.dialog, InstItem::kPopup, name, 0);
-        SetDlgComboSelection(d.dialog, InstItem::kPopup, 1);
-        d.current = 0;
-    }
-    d.loading = false;
-}
-
-void AddUnstoredEntry(FretInstDialog& d, const std::string& name) {
-    d.loading = true;
-    AddUnstoredComboEntry(d.dialog, InstItem::kPopup, name);
-    d.loading = false;
-    d.current = 0;
-}
-
-void StoreWorking(FretInstDialog& d) {
-    if (d.current == 0)
-        d.current = GetFreeFretInstID();
-    if (!IsDlgItemChecked(d.dialog, InstItem::kDiatonic))
-        d.working.diatonicStepsLo = d.working.diatonicStepsHi = 0;
-    const KeptEdit edit(LibraryString::FretInstCaption);
-    d.working.SaveAs(d.current, true);
 }
 
 int StepsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
@@ -196,14 +175,7 @@ void InitDialog(FretInstDialog& d, HWND dialog) {
         d.current = GetDefaultFretInst();
     if (!FretInstExists(d.current))
         d.current = 0;
-    FillPopup(d);
-    LoadWorking(d);
-}
-
-void SwitchTo(FretInstDialog& d, int16_t chosen) {
-    StoreWorking(d);
-    d.current = chosen;
-    FillPopup(d);
+    d.FillPopup();
     LoadWorking(d);
 }
 
@@ -211,48 +183,28 @@ bool InstrumentCommand(FretInstDialog& d, int id, int code) {
     HWND dialog = d.dialog;
     switch (id) {
     case InstItem::kPopup:
-        if (code == CBN_SELCHANGE) {
-            const int16_t chosen = SelectedFretInst(dialog, id);
-            if (chosen != 0 && chosen != d.current)
-                SwitchTo(d, chosen);
-        } else if (code == CBN_EDITCHANGE) {
-            char name[FretInst::kNameBytes] = {};
-            GetDlgItemTextA(dialog, id, name, FretInst::kNameBytes);
-            d.working.SetName(name);
-        }
+        if (d.PopupChose(code))
+            LoadWorking(d);
         return true;
-    case InstItem::kNew: {
-        StoreWorking(d);
-        FillPopup(d);
-        char name[FretInst::kNameBytes] = {};
-        LoadStringResourceA(LibraryString::DefaultFretInstName, name, FretInst::kNameBytes);
-        AddUnstoredEntry(d, name);
+    case InstItem::kNew:
+        d.New();
         d.working = FretInst();
         LoadWorking(d);
         return true;
-    }
-    case InstItem::kDuplicate: {
-        StoreWorking(d);
-        FillPopup(d);
-        const std::string name = FretCopyName(InstrumentName(d.working), FretInst::kNameBytes);
-        AddUnstoredEntry(d, name);
-        d.working.SetName(name.c_str());
-        d.working.id = 0;
+    case InstItem::kDuplicate:
+        d.Duplicate();
         return true;
-    }
     case InstItem::kDelete:
         if (d.current != 0) {
             const KeptEdit edit(LibraryString::FretInstCaption);
             DeleteFretInst(d.current, true);
         }
         d.current = GetDefaultFretInst();
-        FillPopup(d);
+        d.FillPopup();
         LoadWorking(d);
         return true;
     case InstItem::kMakeDefault:
-        StoreWorking(d);
-        SetDefaultFretInst(d.current, true);
-        FillPopup(d);
+        d.MakeDefault();
         return true;
     case InstItem::kStrings:
         if (code == EN_KILLFOCUS && !d.loading) {
@@ -326,7 +278,7 @@ int FretInstDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* d
             d->working.SetStringPitch(n, ReadPitchField(dialog, n));
         d->working.SetStringCount(std::clamp<int>(GetDlgItemShort(dialog, InstItem::kStrings), 1, kMaxFretStrings));
         d->working.SetFretCount(std::clamp<int>(GetDlgItemShort(dialog, InstItem::kFrets), 0, kMaxFrets));
-        StoreWorking(*d);
+        d->StoreWorking();
         EndDialogBool(dialog, TRUE);
         return 1;
     }
@@ -345,7 +297,7 @@ void FillFretInstCombo(HWND dialog, int id, int16_t selected) {
     int position = 0, chosen = 0;
     for (int16_t instrument = 0; NextFretInst(instrument);) {
         const FretInst stored(instrument);
-        AddComboEntry(dialog, id, InstrumentName(stored).c_str(), instrument);
+        AddComboEntry(dialog, id, FretRecordDialog<FretInst>::NameOf(stored).c_str(), instrument);
         ++position;
         if (instrument == selected)
             chosen = position;

@@ -17,6 +17,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/ChordsLyrics/FretInstrumentDialog.h"
+#include "Scv/ChordsLyrics/FretRecordDialog.h"
 #include "Scv/ChordsLyrics/FretboardEditor.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
@@ -68,22 +69,25 @@ constexpr std::pair<int, StyleLength> kLengthFields[] = {
 int rememberedZoom = 300;
 const GlobalReset fretStyleZoomReset([] { rememberedZoom = 300; });
 
-struct FretStyleDialog {
-    HWND dialog = nullptr;
+const FretRecordDialog<FretStyle>::Kind kStyleKind = {
+    StyleItem::kPopup,
+    LibraryString::DefaultFretStyleName,
+    LibraryString::FretStyleCaption,
+    [](HWND dialog, int item, int16_t selected) { FillFretStylePopup(dialog, item, selected); },
+    GetFreeFretStyleID,
+    SetDefaultFretStyle,
+    nullptr,
+};
+
+struct FretStyleDialog : FretRecordDialog<FretStyle> {
+    FretStyleDialog() : FretRecordDialog(kStyleKind) {}
     HWND preview = nullptr;
-    int16_t current = 0;
-    FretStyle working;
     int unit = MeasurementUnit::Inches;
-    bool loading = false;
     bool initialised = false;
     // The preview: how far the user has panned it (device pixels), and the diagram's handle.
     POINT pan{};
     SelectionHandleList handle;
 };
-
-std::string StyleName(const FretStyle& style) {
-    return std::string(style.name, strnlen(style.name, FretStyle::kNameBytes - 1));
-}
 
 void RepaintPreview(FretStyleDialog& d) {
     if (d.initialised && d.preview)
@@ -109,39 +113,6 @@ void LoadFields(FretStyleDialog& d) {
     d.loading = false;
     ShowLengths(d);
     RepaintPreview(d);
-}
-
-void FillPopup(FretStyleDialog& d) {
-    d.loading = true;
-    if (FillFretStylePopup(d.dialog, StyleItem::kPopup, d.current) == 0) {
-        char name[FretStyle::kNameBytes] = {};
-        LoadStringResourceA(LibraryString::DefaultFretStyleName, name, FretStyle::kNameBytes);
-        AddComboEntry(d.dialog, StyleItem::kPopup, name, 0);
-        SetDlgComboSelection(d.dialog, StyleItem::kPopup, 1);
-        d.current = 0;
-    }
-    d.loading = false;
-}
-
-void AddUnstoredEntry(FretStyleDialog& d, const std::string& name) {
-    d.loading = true;
-    AddUnstoredComboEntry(d.dialog, StyleItem::kPopup, name);
-    d.loading = false;
-    d.current = 0;
-}
-
-void StoreWorking(FretStyleDialog& d) {
-    if (d.current == 0)
-        d.current = GetFreeFretStyleID();
-    const KeptEdit edit(LibraryString::FretStyleCaption);
-    d.working.SaveAs(d.current, true);
-}
-
-int16_t SelectedStyle(HWND dialog) {
-    const int position = GetDlgComboSelection(dialog, StyleItem::kPopup);
-    return position > 0 ? static_cast<int16_t>(
-                              SendDlgItemMessageW(dialog, StyleItem::kPopup, CB_GETITEMDATA, WPARAM(position - 1), 0))
-                        : int16_t{0};
 }
 
 int ChosenZoom(HWND dialog) {
@@ -259,15 +230,9 @@ int MarksDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     case MarksItem::kCustomShape:
         ChooseShape(dialog, style->customShapeID, LibraryString::CustomMarkShapeTitle);
         return 1;
-    case IDOK:
-        style->fingNumWhite = IsDlgItemChecked(dialog, MarksItem::kFingerWhite) ? 1 : 0;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(
+            dialog, wParam, [&] { style->fingNumWhite = IsDlgItemChecked(dialog, MarksItem::kFingerWhite) ? 1 : 0; });
     }
 }
 
@@ -280,7 +245,7 @@ void InitDialog(FretStyleDialog& d, HWND dialog) {
     d.unit = CurrentMeasurementUnit;
     FillComboFromResource(dialog, StyleItem::kUnit, StyleItem::kUnitList);
     SetDlgComboSelection(dialog, StyleItem::kUnit, d.unit);
-    FillPopup(d);
+    d.FillPopup();
     for (const int zoom : kFretboardZooms)
         AddComboEntry(dialog, StyleItem::kZoom, (std::to_string(zoom) + "%").c_str(), zoom);
     for (int k = 0; k < static_cast<int>(std::size(kFretboardZooms)); ++k)
@@ -303,38 +268,16 @@ bool StyleCommand(FretStyleDialog& d, int id, int code) {
         }
     switch (id) {
     case StyleItem::kPopup:
-        if (code == CBN_SELCHANGE) {
-            const int16_t chosen = SelectedStyle(dialog);
-            if (chosen != 0 && chosen != d.current) {
-                StoreWorking(d);
-                d.current = chosen;
-                FillPopup(d);
-                LoadFields(d);
-            }
-        } else if (code == CBN_EDITCHANGE) {
-            char name[FretStyle::kNameBytes] = {};
-            GetDlgItemTextA(dialog, id, name, FretStyle::kNameBytes);
-            d.working.SetName(name);
-        }
+        if (d.PopupChose(code))
+            LoadFields(d);
         return true;
-    case StyleItem::kNew: {
-        StoreWorking(d);
-        FillPopup(d);
-        char name[FretStyle::kNameBytes] = {};
-        LoadStringResourceA(LibraryString::DefaultFretStyleName, name, FretStyle::kNameBytes);
-        AddUnstoredEntry(d, name);
+    case StyleItem::kNew:
+        d.New();
         LoadFields(d);
         return true;
-    }
-    case StyleItem::kDuplicate: {
-        StoreWorking(d);
-        FillPopup(d);
-        const std::string name = FretCopyName(StyleName(d.working), FretStyle::kNameBytes);
-        AddUnstoredEntry(d, name);
-        d.working.SetName(name.c_str());
-        d.working.id = 0;
+    case StyleItem::kDuplicate:
+        d.Duplicate();
         return true;
-    }
     case StyleItem::kDelete:
         if (d.current != 0) {
             const KeptEdit edit(LibraryString::FretStyleCaption);
@@ -346,13 +289,11 @@ bool StyleCommand(FretStyleDialog& d, int id, int code) {
             SetDefaultFretStyle(1, true);
             d.current = 1;
         }
-        FillPopup(d);
+        d.FillPopup();
         LoadFields(d);
         return true;
     case StyleItem::kMakeDefault:
-        StoreWorking(d);
-        SetDefaultFretStyle(d.current, true);
-        FillPopup(d);
+        d.MakeDefault();
         return true;
     case StyleItem::kDefNumFrets:
         if (code == EN_CHANGE) {
@@ -412,7 +353,7 @@ int FretStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
     if (id == IDOK || id == IDCANCEL) {
         rememberedZoom = ChosenZoom(dialog);
         if (id == IDOK)
-            StoreWorking(*d);
+            d->StoreWorking();
         EndDialogBool(dialog, id == IDOK ? TRUE : FALSE);
         return 1;
     }
@@ -438,7 +379,7 @@ int FillFretStylePopup(HWND dialog, int item, int16_t style) {
     SendDlgItemMessageW(dialog, item, CB_RESETCONTENT, 0, 0);
     std::vector<std::pair<std::string, int16_t>> styles;
     for (int16_t id = 0; NextFretStyle(id);)
-        styles.emplace_back(StyleName(FretStyle(id)), id);
+        styles.emplace_back(FretRecordDialog<FretStyle>::NameOf(FretStyle(id)), id);
     std::stable_sort(styles.begin(), styles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     int chosen = 1;
     for (size_t k = 0; k < styles.size(); ++k) {

@@ -421,23 +421,6 @@ bool TypedSyllableStyleItemState(int command, bool& enabled, int& checked) {
 }
 
 int32_t LyricEntryAtX(int16_t staff, int16_t measure, int32_t clientX) {
-    const int32_t index = FindIMTReport(staff, measure, nullptr);
-    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
-    if (!report)
-        return 0;
-    const int16_t layer = GetCurrentLayer();
-    int32_t best = INT32_MAX, found = 0;
-    for (const ENTREPORT& entry : report->entries) {
-        if (entry.IsGrace() || entry.layer != layer)
-            continue;
-        const RECT r = ReportRectToWindow(entry.GetHiResRect());
-        if (r.right <= r.left)
-            continue;
-        const int32_t distance = std::abs(clientX - (r.left + r.right) / 2);
-        if (distance < best) {
-            best = distance;
-            found = entry.entryNumber;
-        }
-    }
-    return found;
+    const ENTREPORT* entry = NearestDrawnEntry(staff, measure, clientX, GetCurrentLayer());
+    return entry ? entry->entryNumber : 0;
 }

@@ -6,6 +6,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 // MVPU of a point.
@@ -53,4 +55,26 @@ bool FindScoreTextPlace(int16_t staff, int16_t measure, int32_t position, ScoreT
         frame.left +
         (duration > 0 ? static_cast<int32_t>(static_cast<int64_t>(frame.right - frame.left) * position / duration) : 0);
     return true;
+}
+
+const ENTREPORT* NearestDrawnEntry(int16_t staff, int16_t measure, int32_t clientX, std::optional<int16_t> layer) {
+    const int32_t index = FindIMTReport(staff, measure, nullptr);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
+        return nullptr;
+    int32_t best = INT32_MAX;
+    const ENTREPORT* nearest = nullptr;
+    for (const ENTREPORT& entry : report->entries) {
+        if (entry.IsGrace() || (layer && entry.layer != *layer))
+            continue;
+        const RECT r = ReportRectToWindow(entry.GetHiResRect());
+        if (r.right <= r.left)
+            continue;
+        const int32_t distance = std::abs(clientX - (r.left + r.right) / 2);
+        if (distance < best) {
+            best = distance;
+            nearest = &entry;
+        }
+    }
+    return nearest;
 }

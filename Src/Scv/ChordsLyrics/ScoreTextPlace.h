@@ -5,6 +5,9 @@
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
+#include <optional>
+
+struct ENTREPORT;
 
 struct ScoreTextPlace {
     int32_t x = 0;
@@ -20,3 +23,7 @@ struct ScoreTextPlace {
 // The place of the position in the staff-measure: the x of its entry (the nearest one after it, else the measure's
 // music at the position's share of the measure); false when the staff-measure is not drawn.
 bool FindScoreTextPlace(int16_t staff, int16_t measure, int32_t position, ScoreTextPlace& place);
+
+// The entry of the staff-measure as drawn last whose middle is nearest the client x, grace notes left out, of the
+// one layer or of any; null when none is drawn.
+const ENTREPORT* NearestDrawnEntry(int16_t staff, int16_t measure, int32_t clientX, std::optional<int16_t> layer);

@@ -360,15 +360,8 @@ int NotesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
         n.first = 0;
         ShowNotes(dialog, n);
         return 1;
-    case IDOK:
-        ReadNotes(dialog, n);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] { ReadNotes(dialog, n); });
     }
 }
 

@@ -99,24 +99,18 @@ int SuffixFontsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     case FontsItem::kReplaceFont:
         ChooseSuffixFont(dialog, change.replace, kReplaceShown);
         return 1;
-    case IDOK: {
-        const bool matching = IsDlgItemChecked(dialog, FontsItem::kMatching) != 0;
-        change.matchFont = matching && IsDlgItemChecked(dialog, FontsItem::kMatchFont);
-        change.matchSize = matching && IsDlgItemChecked(dialog, FontsItem::kMatchSize);
-        change.matchStyle = matching && IsDlgItemChecked(dialog, FontsItem::kMatchStyle);
-        change.changeFont = IsDlgItemChecked(dialog, FontsItem::kChangeFont) != 0;
-        change.changeSize = IsDlgItemChecked(dialog, FontsItem::kChangeSize) != 0;
-        change.changeStyle = IsDlgItemChecked(dialog, FontsItem::kChangeStyle) != 0;
-        change.respace = IsDlgItemChecked(dialog, FontsItem::kRespace) != 0;
-        change.alignVertically = IsDlgItemChecked(dialog, FontsItem::kAlign) != 0;
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+            const bool matching = IsDlgItemChecked(dialog, FontsItem::kMatching) != 0;
+            change.matchFont = matching && IsDlgItemChecked(dialog, FontsItem::kMatchFont);
+            change.matchSize = matching && IsDlgItemChecked(dialog, FontsItem::kMatchSize);
+            change.matchStyle = matching && IsDlgItemChecked(dialog, FontsItem::kMatchStyle);
+            change.changeFont = IsDlgItemChecked(dialog, FontsItem::kChangeFont) != 0;
+            change.changeSize = IsDlgItemChecked(dialog, FontsItem::kChangeSize) != 0;
+            change.changeStyle = IsDlgItemChecked(dialog, FontsItem::kChangeStyle) != 0;
+            change.respace = IsDlgItemChecked(dialog, FontsItem::kRespace) != 0;
+            change.alignVertically = IsDlgItemChecked(dialog, FontsItem::kAlign) != 0;
+        });
     }
 }
 

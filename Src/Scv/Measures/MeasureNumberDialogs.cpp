@@ -53,26 +53,20 @@ int StyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
                 SetDlgItemChar(dialog, Item::FirstSymbol, static_cast<uint32_t>(chosen));
             return 1;
         }
-        case IDOK: {
-            region.base = static_cast<int16_t>(GetDlgItemUnsigned(dialog, Item::Base));
-            const uint32_t symbol = GetDlgItemChar(dialog, Item::FirstSymbol);
-            region.startCharLo = static_cast<uint16_t>(symbol & 0xFFFF);
-            region.startCharHi = static_cast<uint16_t>(symbol >> 16);
-            region.flag &= static_cast<uint16_t>(~kStyleBits);
-            if (IsDlgItemChecked(dialog, Item::CountsFromOne))
-                region.flag |= MeasNumbRegion::kCountsFromOne;
-            if (IsDlgItemChecked(dialog, Item::Letters))
-                region.flag |= MeasNumbRegion::kLetterSequence;
-            if (IsDlgItemChecked(dialog, Item::Repeated))
-                region.flag |= MeasNumbRegion::kRepeatedSymbols;
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        }
-        case IDCANCEL:
-            EndDialogBool(dialog, FALSE);
-            return 1;
         default:
-            return 0;
+            return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+                region.base = static_cast<int16_t>(GetDlgItemUnsigned(dialog, Item::Base));
+                const uint32_t symbol = GetDlgItemChar(dialog, Item::FirstSymbol);
+                region.startCharLo = static_cast<uint16_t>(symbol & 0xFFFF);
+                region.startCharHi = static_cast<uint16_t>(symbol >> 16);
+                region.flag &= static_cast<uint16_t>(~kStyleBits);
+                if (IsDlgItemChecked(dialog, Item::CountsFromOne))
+                    region.flag |= MeasNumbRegion::kCountsFromOne;
+                if (IsDlgItemChecked(dialog, Item::Letters))
+                    region.flag |= MeasNumbRegion::kLetterSequence;
+                if (IsDlgItemChecked(dialog, Item::Repeated))
+                    region.flag |= MeasNumbRegion::kRepeatedSymbols;
+            });
         }
     default:
         return 0;

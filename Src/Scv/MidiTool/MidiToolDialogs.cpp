@@ -187,26 +187,20 @@ int MidiEditDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* u
         if (decimals)
             ListenForTempo(dialog, Item::kValue1);
         return 1;
-    case IDOK: {
-        MidiEditDialogValues read;
-        read.value1 = GetValue(dialog, Item::kValue1, decimals);
-        read.value2 = GetValue(dialog, Item::kValue2, decimals);
-        if (!checks)
-            read.value3 = GetValue(dialog, Item::kValue3, decimals);
-        if (checks) {
-            read.check1 = IsDlgButtonChecked(dialog, CheckBoxOf(spec.operation, false)) == BST_CHECKED;
-            read.check2 = IsDlgButtonChecked(dialog, CheckBoxOf(spec.operation, true)) == BST_CHECKED;
-        }
-        read.second = radios && IsDlgButtonChecked(dialog, Item::kSecondRadio) == BST_CHECKED;
-        ReadMidiEditValues(read, spec);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    }
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+            MidiEditDialogValues read;
+            read.value1 = GetValue(dialog, Item::kValue1, decimals);
+            read.value2 = GetValue(dialog, Item::kValue2, decimals);
+            if (!checks)
+                read.value3 = GetValue(dialog, Item::kValue3, decimals);
+            if (checks) {
+                read.check1 = IsDlgButtonChecked(dialog, CheckBoxOf(spec.operation, false)) == BST_CHECKED;
+                read.check2 = IsDlgButtonChecked(dialog, CheckBoxOf(spec.operation, true)) == BST_CHECKED;
+            }
+            read.second = radios && IsDlgButtonChecked(dialog, Item::kSecondRadio) == BST_CHECKED;
+            ReadMidiEditValues(read, spec);
+        });
     }
 }
 

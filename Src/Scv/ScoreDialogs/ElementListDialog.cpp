@@ -180,18 +180,13 @@ int ElementListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         case eld::kDelete:
             Delete(dialog, *e);
             return 1;
-        case IDOK:
-            Store(dialog, *e);
-            // Elements past the list's end are no elements of it.
-            if (e->count < e->capacity)
-                e->items[e->count].kind = 0;
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        case IDCANCEL:
-            EndDialogBool(dialog, FALSE);
-            return 1;
         default:
-            return 0;
+            return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+                Store(dialog, *e);
+                // Elements past the list's end are no elements of it.
+                if (e->count < e->capacity)
+                    e->items[e->count].kind = 0;
+            });
         }
     }
     default:

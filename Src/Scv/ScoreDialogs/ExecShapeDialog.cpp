@@ -122,15 +122,8 @@ int ExecShapeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
     case kShapeButton:
         ChooseOrEditShape(dialog);
         return 1;
-    case IDOK:
-        ReadRecord(dialog, state->record);
-        EndDialogBool(dialog, true);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, false);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] { ReadRecord(dialog, state->record); });
     }
 }
 

@@ -189,16 +189,11 @@ int NoteShapesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             if (code == BN_CLICKED)
                 ChooseSymbol(dialog, *state);
             return 1;
-        case IDOK:
-            StoreCharacter(dialog, *state);
-            state->byPosition = IsDlgItemChecked(dialog, nsd::kByPosition) != 0;
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        case IDCANCEL:
-            EndDialogBool(dialog, FALSE);
-            return 1;
         default:
-            return 0;
+            return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+                StoreCharacter(dialog, *state);
+                state->byPosition = IsDlgItemChecked(dialog, nsd::kByPosition) != 0;
+            });
         }
     }
     default:

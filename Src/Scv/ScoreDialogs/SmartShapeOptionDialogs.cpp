@@ -258,15 +258,8 @@ int SlurOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     case I::kAvoidStaffLines:
         EnableSlurItems(dialog);
         return 1;
-    case IDOK:
-        ReadSlurOptions(dialog, *run);
-        EndDialogBool(dialog, true);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, false);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] { ReadSlurOptions(dialog, *run); });
     }
 }
 
@@ -328,16 +321,11 @@ int BendOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data
     case I::kFullStepText:
         EnableBendItems(dialog);
         return 1;
-    case IDOK:
-        values->showText = IsDlgItemChecked(dialog, I::kShowText) == BST_CHECKED;
-        values->fullStepText = IsDlgItemChecked(dialog, I::kFullStepText) == BST_CHECKED;
-        EndDialogBool(dialog, true);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, false);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+            values->showText = IsDlgItemChecked(dialog, I::kShowText) == BST_CHECKED;
+            values->fullStepText = IsDlgItemChecked(dialog, I::kFullStepText) == BST_CHECKED;
+        });
     }
 }
 

@@ -125,15 +125,8 @@ int MidMeasureClefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
         ReadMidMeasureClefDialog(dialog, *state);
         EndDialogBool(dialog, TRUE);
         return 1;
-    case IDOK:
-        ReadMidMeasureClefDialog(dialog, *state);
-        EndDialogBool(dialog, TRUE);
-        return 1;
-    case IDCANCEL:
-        EndDialogBool(dialog, FALSE);
-        return 1;
     default:
-        return 0;
+        return EndDialogOnOkOrCancel(dialog, wParam, [&] { ReadMidMeasureClefDialog(dialog, *state); });
     }
 }
 

@@ -160,12 +160,9 @@ int AssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* us
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
-        if (id == IDOK) {
-            StoreList(*s);
-            EndDialogBool(dialog, TRUE);
-        } else if (id == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-        } else if (id == Item::ListPopup && code == CBN_SELCHANGE) {
+        if (EndDialogOnOkOrCancel(dialog, wParam, [&] { StoreList(*s); }))
+            return 1;
+        if (id == Item::ListPopup && code == CBN_SELCHANGE) {
             StoreList(*s);
             s->current = static_cast<int>(s->lists.GetSelectedValue());
             LoadList(*s);

@@ -7,6 +7,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/PresetsMenu.h"
 #include "Scv/Expressions/Dialogs/MarkingDesignerPage.h"
 #include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
 
@@ -78,18 +79,7 @@ int SVExpressionPlaybackPage::ItemToBeatUnit(int item) {
 }
 
 int SVExpressionPlaybackPage::PresetCommandToTempo(UINT command) {
-    switch (command) {
-    case kCmdPresets768:
-        return 768;
-    case kCmdPresets1024:
-        return 1024;
-    case kCmdPresets1280:
-        return 1280;
-    case kCmdPresets1536:
-        return 1536;
-    default:
-        return -1;
-    }
+    return PresetsMenuValue(command);
 }
 
 BOOL SVExpressionPlaybackPage::OnInitDialog() {

@@ -66,17 +66,12 @@ int RehearsalMarkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
             if (HIWORD(wParam) == EN_KILLFOCUS)
                 ShowRehearsalValue(dialog, *state, ReadRehearsalValue(dialog, *state));
             return 1;
-        case IDOK:
-            state->chosenValue = IsDlgButtonChecked(dialog, RehearsalMarkDialogId::kSetValue) == BST_CHECKED
-                                     ? ReadRehearsalValue(dialog, *state)
-                                     : int16_t{0};
-            EndDialogBool(dialog, TRUE);
-            return 1;
-        case IDCANCEL:
-            EndDialogBool(dialog, FALSE);
-            return 1;
         default:
-            return 0;
+            return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+                state->chosenValue = IsDlgButtonChecked(dialog, RehearsalMarkDialogId::kSetValue) == BST_CHECKED
+                                         ? ReadRehearsalValue(dialog, *state)
+                                         : int16_t{0};
+            });
         }
     default:
         return 0;

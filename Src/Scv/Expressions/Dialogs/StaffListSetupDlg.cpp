@@ -103,12 +103,9 @@ int SetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* use
         return 1;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
-        if (id == IDOK) {
-            StoreSetupList(*s);
-            EndDialogBool(dialog, TRUE);
-        } else if (id == IDCANCEL) {
-            EndDialogBool(dialog, FALSE);
-        } else if (id == SetupItem::ListPopup && code == CBN_SELCHANGE) {
+        if (EndDialogOnOkOrCancel(dialog, wParam, [&] { StoreSetupList(*s); }))
+            return 1;
+        if (id == SetupItem::ListPopup && code == CBN_SELCHANGE) {
             StoreSetupList(*s);
             s->current = s->lists.GetSelection();
             LoadSetupList(*s);

@@ -57,10 +57,7 @@ void ReleaseFrameEntries(EXTGF2005a* frame) {
 } // namespace autoharm
 
 PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
-    if (!pdk::StartPlugIn(reinterpret_cast<const void*>(&ScorvoExtensionVersion)))
-        return 0;
-    pdk::SetHostVersion(host);
-    return autoharm::kVersion;
+    return pdk::AnswerVersion(host, autoharm::kVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));
 }
 
 PDK_PLAIN_ENTRY_POINTS()

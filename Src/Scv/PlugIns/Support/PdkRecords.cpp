@@ -255,6 +255,26 @@ int16_t LoadClearedOrAny(uint32_t tag, void* key, void* buffer, int32_t* size, u
     return 0;
 }
 
+// Where the values of a preference record (the instance the key's first word) live: fields of older incidents
+// (a table), or a run of whole older incidents (older, count, first); neither: the host keeps the record itself.
+struct PrefMapping {
+    PrefLocation* table = nullptr;
+    int32_t rows = 0;
+    uint32_t older = 0;
+    int32_t count = 0;
+    int16_t first = 0;
+};
+
+PrefMapping MapPreference(uint32_t tag, const void* key) {
+    int16_t instance = 0;
+    if (key)
+        std::memcpy(&instance, key, 2);
+    PrefMapping mapping;
+    if (!mapPrefStruct(tag, instance, &mapping.table, &mapping.rows))
+        mapPrefTag(tag, instance, &mapping.older, &mapping.count, &mapping.first);
+    return mapping;
+}
+
 } // namespace
 
 void HandleMensorVersion(uint32_t tag, int32_t size, uint32_t& version) {
@@ -537,17 +557,9 @@ int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, int32_t* size, uint3
             return 1;
         }
     }
-    int16_t instance = 0;
-    if (key)
-        std::memcpy(&instance, key, 2);
-    PrefLocation* table = nullptr;
-    int32_t rows = 0;
-    if (mapPrefStruct(tag, instance, &table, &rows))
+    const auto [table, rows, older, count, first] = MapPreference(tag, key);
+    if (table)
         return LoadPrefsFromMap(buffer, size, table, rows);
-    uint32_t older = 0;
-    int32_t count = 0;
-    int16_t first = 0;
-    mapPrefTag(tag, instance, &older, &count, &first);
     if (!older)
         return result ? result : forward();
     if (!size)
@@ -579,17 +591,9 @@ int16_t SX_SaveEData(uint32_t tag, void* key, const void* buffer, int32_t size, 
     const auto forward = [&] { return proc ? proc(tag, key, buffer, size, version) : int16_t{0}; };
     if (callerVersion < kMappedSaveVersion)
         return forward();
-    int16_t instance = 0;
-    if (key)
-        std::memcpy(&instance, key, 2);
-    PrefLocation* table = nullptr;
-    int32_t rows = 0;
-    if (mapPrefStruct(tag, instance, &table, &rows))
+    const auto [table, rows, older, count, first] = MapPreference(tag, key);
+    if (table)
         return SavePrefsFromMap(buffer, size, table, rows);
-    uint32_t older = 0;
-    int32_t count = 0;
-    int16_t first = 0;
-    mapPrefTag(tag, instance, &older, &count, &first);
     if (!older)
         return forward();
     if (!buffer || size < count * kIncidentBytes)

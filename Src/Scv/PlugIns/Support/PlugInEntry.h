@@ -21,6 +21,20 @@
     }                                                                                                                  \
     PDK_ENTRY void ScorvoExtensionTerminate(HWND) {}
 
+// The entry points of a plug-in of one item and no state besides Invoke: its version once the host is found, the
+// plain ones above, and its item described from its strings.
+#define PDK_ONE_ITEM_ENTRY_POINTS(ownVersion, menuId, promptId, nameId)                                                \
+    PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {                                                         \
+        return pdk::AnswerVersion(host, ownVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));           \
+    }                                                                                                                  \
+    PDK_PLAIN_ENTRY_POINTS()                                                                                           \
+    PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* item) {                    \
+        if (index != 0 || !item)                                                                                       \
+            return 0;                                                                                                  \
+        pdk::DescribeItem(item, menuId, promptId, nameId);                                                             \
+        return 1;                                                                                                      \
+    }
+
 namespace pdk {
 
 // Finds the host and records the plug-in's module (the address is one of its functions); false without a host.

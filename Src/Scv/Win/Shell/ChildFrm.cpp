@@ -380,6 +380,12 @@ void CScorvoChildFrame::UpdateViews(LPARAM hint) {
         view->OnUpdate(nullptr, hint & ~UpdateHint::CurrentWindowOnly, nullptr);
 }
 
+void CScorvoChildFrame::RebuildViews() {
+    if (DocWindowState* state = GetWindowState())
+        state->view.RequestRedraw(RedrawLevel::Rebuild);
+    UpdateViews(kPageHint);
+}
+
 void CScorvoChildFrame::Redraw(int redraw) {
     ApplyScroll();
     if (redraw != BarRedraw::None)
@@ -657,9 +663,7 @@ void CScorvoChildFrame::OnUpdateGuideCommand(CCmdUI* ui) {
 void CScorvoChildFrame::OnMassEdit(UINT command) {
     if (RunMassEditCommand(command, m_hWnd))
         RecalcScrollRanges();
-    if (DocWindowState* state = GetWindowState())
-        state->view.RequestRedraw(RedrawLevel::Rebuild);
-    UpdateViews(kPageHint);
+    RebuildViews();
 }
 
 void CScorvoChildFrame::OnAppendMeasures() {
@@ -679,25 +683,19 @@ void CScorvoChildFrame::OnManageParts() {
     if (!RunManagePartsDialog(m_hWnd))
         return;
     RecalcScrollRanges();
-    if (DocWindowState* state = GetWindowState())
-        state->view.RequestRedraw(RedrawLevel::Rebuild);
-    UpdateViews(kPageHint);
+    RebuildViews();
 }
 
 void CScorvoChildFrame::OnSmartShapeOptions() {
     if (!RunSmartShapeOptionsDialog(this))
         return;
-    if (DocWindowState* state = GetWindowState())
-        state->view.RequestRedraw(RedrawLevel::Rebuild);
-    UpdateViews(kPageHint);
+    RebuildViews();
 }
 
 void CScorvoChildFrame::OnDocumentFonts() {
     if (!RunDocumentFontsDialog(this))
         return;
-    if (DocWindowState* state = GetWindowState())
-        state->view.RequestRedraw(RedrawLevel::Rebuild);
-    UpdateViews(kPageHint);
+    RebuildViews();
 }
 
 void CScorvoChildFrame::OnPlaybackOrder() {
@@ -715,9 +713,7 @@ void CScorvoChildFrame::OnUpdateMassEdit(CCmdUI* ui) {
 void CScorvoChildFrame::RunLayoutCommand(bool unfreeze) {
     RunUpdateLayoutCommand(unfreeze, true);
     RecalcScrollRanges();
-    if (DocWindowState* state = GetWindowState())
-        state->view.RequestRedraw(RedrawLevel::Rebuild);
-    UpdateViews(kPageHint);
+    RebuildViews();
 }
 
 // Shift releases the frozen systems.

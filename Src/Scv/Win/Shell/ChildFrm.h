@@ -99,6 +99,8 @@ private:
     void PageViewSwitch(int16_t page);
     void ScrollViewSwitch(int mode, int16_t measure);
     void UpdateViews(LPARAM hint);
+    // After a change that may move every page: the view built anew and every view of the score updated.
+    void RebuildViews();
     // The positions given to the view, and its redraw as the argument of the setters asks.
     void Redraw(int redraw);
     // In page view a page further (a negative step: back) through the page bar, elsewhere a screenful of measures.

@@ -514,36 +514,31 @@ void CMainFrame::ShowBarByID(UINT barId, bool show) {
         ShowControlBar(palette, show, TRUE);
 }
 
+void CMainFrame::EnableInputWindows(bool enable) {
+    fileToolbar_.EnableWindow(enable);
+    for (UINT id :
+         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
+        if (SVToolBar* palette = GetPalette(id))
+            palette->EnableWindow(enable);
+    for (CMDIChildWnd* child : Children())
+        if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
+            view->EnableWindow(enable);
+            view->EnableFrameBars(enable);
+        }
+}
+
 void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
     m_bAutoMenuEnable = FALSE;
     commandsOff_ = allCommandsOff;
     inPlaybackLoop_ = !allCommandsOff;
-    fileToolbar_.EnableWindow(FALSE);
-    for (UINT id :
-         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
-        if (SVToolBar* palette = GetPalette(id))
-            palette->EnableWindow(FALSE);
-    for (CMDIChildWnd* child : Children())
-        if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
-            view->EnableWindow(FALSE);
-            view->EnableFrameBars(false);
-        }
+    EnableInputWindows(false);
 }
 
 void CMainFrame::LeavePlaybackState() {
     m_bAutoMenuEnable = TRUE;
     commandsOff_ = false;
     inPlaybackLoop_ = false;
-    fileToolbar_.EnableWindow(TRUE);
-    for (UINT id :
-         {kMainPaletteId, kSimplePaletteId, kSimpleRestsPaletteId, kSmartShapesPaletteId, kNavigationPaletteId})
-        if (SVToolBar* palette = GetPalette(id))
-            palette->EnableWindow(TRUE);
-    for (CMDIChildWnd* child : Children())
-        if (auto* view = dynamic_cast<CScorvoView*>(child->GetActiveView())) {
-            view->EnableWindow(TRUE);
-            view->EnableFrameBars(true);
-        }
+    EnableInputWindows(true);
 }
 
 PlaybackStateScope::PlaybackStateScope(bool allCommandsOff) : frame_(GetMainFrame()) {

@@ -89,6 +89,8 @@ protected:
 
 private:
     void SetInitialBarLayout();
+    // The file toolbar, the palettes and every score view (with its frame's bars) taking input or not.
+    void EnableInputWindows(bool enable);
     // The file toolbar or the palette of the id.
     CControlBar* ShowingBar(UINT barId);
     void SaveWindowState();

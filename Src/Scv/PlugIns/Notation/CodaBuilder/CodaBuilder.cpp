@@ -48,18 +48,7 @@ bool RunCodaPlugin(CodaInvokeFrame& frame) {
 
 } // namespace coda
 
-PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
-    return pdk::AnswerVersion(host, coda::kPluginVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));
-}
-
-PDK_PLAIN_ENTRY_POINTS()
-
-PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* item) {
-    if (index != 0 || !item)
-        return 0;
-    pdk::DescribeItem(item, coda::kMenuText, coda::kName, coda::kName);
-    return 1;
-}
+PDK_ONE_ITEM_ENTRY_POINTS(coda::kPluginVersion, coda::kMenuText, coda::kName, coda::kName)
 
 PDK_ENTRY int16_t ScorvoExtensionInvoke(HWND owner, uint32_t item, const PlugInRegion* selection,
                                         const PlugInRegion* whole) {

@@ -56,18 +56,7 @@ int16_t InvokeGroove(HWND owner, const PlugInRegion* selection, const PlugInRegi
 
 } // namespace groove
 
-PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
-    return pdk::AnswerVersion(host, groove::kPlugInVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));
-}
-
-PDK_PLAIN_ENTRY_POINTS()
-
-PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* item) {
-    if (index != 0 || !item)
-        return 0;
-    pdk::DescribeItem(item, groove::kMenuText, groove::kStatusText, groove::kItemName);
-    return 1;
-}
+PDK_ONE_ITEM_ENTRY_POINTS(groove::kPlugInVersion, groove::kMenuText, groove::kStatusText, groove::kItemName)
 
 PDK_ENTRY int16_t ScorvoExtensionInvoke(HWND owner, uint32_t item, const PlugInRegion* selection,
                                         const PlugInRegion* document) {

@@ -145,18 +145,7 @@ int16_t MakeTempoMark(HWND owner, const PlugInRegion* region) {
 
 } // namespace tempo
 
-PDK_ENTRY uint32_t ScorvoExtensionVersion(uint32_t host) {
-    return pdk::AnswerVersion(host, tempo::kPluginVersion, reinterpret_cast<const void*>(&ScorvoExtensionVersion));
-}
-
-PDK_PLAIN_ENTRY_POINTS()
-
-PDK_ENTRY int16_t ScorvoExtensionEnumerate(HWND, int32_t index, PlugInItemDescriptionA* item) {
-    if (index != 0 || !item)
-        return 0;
-    pdk::DescribeItem(item, tempo::kMenuText, tempo::kStatusText, tempo::kItemName);
-    return 1;
-}
+PDK_ONE_ITEM_ENTRY_POINTS(tempo::kPluginVersion, tempo::kMenuText, tempo::kStatusText, tempo::kItemName)
 
 PDK_ENTRY int16_t ScorvoExtensionInvoke(HWND owner, uint32_t item, const PlugInRegion* selection, const PlugInRegion*) {
     if ((item & 0xFFFF) > 0)

@@ -1,12 +1,12 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +20,7 @@ constexpr int kTextChars = 4096;
 constexpr uint32_t kButtonStyleBits = 0xF;
 
 bool ClassIs(const char* name, const char* wanted) {
-    for (; *name && *wanted; ++name, ++wanted)
-        if (std::tolower(static_cast<unsigned char>(*name)) != std::tolower(static_cast<unsigned char>(*wanted)))
-            return false;
-    return *name == *wanted;
+    return EqualsNoCaseAscii(name, wanted);
 }
 
 LRESULT AddItem(HWND list, UINT message, const std::string& text) {

@@ -1,11 +1,11 @@
 #include "Scv/PlugIns/VivenzaPlayback/instruments/UniversalInstruments.h"
 
+#include "Platform/Win32/CharCase.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <expat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -76,13 +76,6 @@ const XmlResource kXmlResources[] = {
     {kUniversalInstrumentsResource, kUniversalInstrumentsXml, &kUniversalInstrumentsXmlSize},
 };
 
-bool SameResourceName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 const char* XmlAttribute(const XML_Char** attributes, const char* wanted) {
     for (int i = 0; attributes[i] && attributes[i + 1]; i += 2)
         if (std::strcmp(attributes[i], wanted) == 0)
@@ -142,7 +135,7 @@ bool UniversalInstrumentTable::Load(const char* resourceName) {
     if (!module_ || !resourceName)
         return false;
     for (const XmlResource& r : kXmlResources)
-        if (SameResourceName(r.name, resourceName)) {
+        if (EqualsNoCaseAscii(r.name, resourceName)) {
             LoadDocument(r.bytes, *r.size);
             return true;
         }

@@ -18,6 +18,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
+#include "Scv/Dialogs/PresetsMenu.h"
 #include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/MidiSetup/ClickDialog.h"
 #include "Scv/PlugIns/InternalPlugins.h"
@@ -65,18 +66,7 @@ bool PlayingTime(MeasurePos position, int16_t pass, int32_t& ms) {
 } // namespace
 
 int16_t SwingOfPreset(UINT command) {
-    switch (command) {
-    case kCmdPresets768:
-        return 768;
-    case kCmdPresets1024:
-        return 1024;
-    case kCmdPresets1280:
-        return 1280;
-    case kCmdPresets1536:
-        return 1536;
-    default:
-        return 0;
-    }
+    return static_cast<int16_t>(std::max(PresetsMenuValue(command), 0));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
