@@ -456,7 +456,7 @@ template <> bool EDataKind<TextRepeatStyleStorage>::Create(EDataBuf& scratch, bo
 }
 
 std::unique_ptr<EData> CreateSizedData(uint32_t code, uint32_t version, const void* key) {
-    if (code == MakeRecordCode('S', 'O', 'R', 'S'))
+    if (code == RecordCode::SORS)
         return std::make_unique<SizedEDataKind<TextRepeatStyleStorage>>(version, key);
     const uint16_t family = RecordCodeFamily(code);
     if (family == RecordFamily('t', 'x'))

@@ -41,11 +41,11 @@ std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* 
     if (std::unique_ptr<EData> prefs = CreatePrefsData(code, version, key))
         return prefs;
     switch (code) {
-    case MakeRecordCode('S', 'D', 'N', 'G'):
+    case RecordCode::SDNG:
         return std::make_unique<GroupSpecData>(version, key);
-    case MakeRecordCode('S', 'O', 'P', 'S'):
+    case RecordCode::SOPS:
         return CreatePageSpecData(version, key);
-    case MakeRecordCode('S', 'O', 'S', 'D'):
+    case RecordCode::SOSD:
         return std::make_unique<ShapeData>(version, key);
     default:
         break;
