@@ -119,4 +119,23 @@ inline constexpr uint32_t pfTI = MakeRecordCode('p', 'f', 'T', 'I');
 inline constexpr uint32_t pfTX = MakeRecordCode('p', 'f', 'T', 'X');
 inline constexpr uint32_t pfTp = MakeRecordCode('p', 'f', 'T', 'p');
 inline constexpr uint32_t pfTs = MakeRecordCode('p', 'f', 'T', 's');
+// The older Others records that hold the runs.
+inline constexpr uint32_t ot04 = MakeRecordCode('o', 't', '0', '4');
+inline constexpr uint32_t ot25 = MakeRecordCode('o', 't', '2', '5');
+inline constexpr uint32_t ot26 = MakeRecordCode('o', 't', '2', '6');
+inline constexpr uint32_t ot40 = MakeRecordCode('o', 't', '4', '0');
+inline constexpr uint32_t ot52 = MakeRecordCode('o', 't', '5', '2');
+inline constexpr uint32_t ot66 = MakeRecordCode('o', 't', '6', '6');
+inline constexpr uint32_t ot77 = MakeRecordCode('o', 't', '7', '7');
+inline constexpr uint32_t ot78 = MakeRecordCode('o', 't', '7', '8');
+inline constexpr uint32_t ot79 = MakeRecordCode('o', 't', '7', '9');
+inline constexpr uint32_t ot80 = MakeRecordCode('o', 't', '8', '0');
+inline constexpr uint32_t ot84 = MakeRecordCode('o', 't', '8', '4');
+inline constexpr uint32_t ot85 = MakeRecordCode('o', 't', '8', '5');
+inline constexpr uint32_t ot86 = MakeRecordCode('o', 't', '8', '6');
+inline constexpr uint32_t ot88 = MakeRecordCode('o', 't', '8', '8');
+inline constexpr uint32_t ot90 = MakeRecordCode('o', 't', '9', '0');
+inline constexpr uint32_t ot91 = MakeRecordCode('o', 't', '9', '1');
+inline constexpr uint32_t ot94 = MakeRecordCode('o', 't', '9', '4');
+inline constexpr uint32_t ot98 = MakeRecordCode('o', 't', '9', '8');
 } // namespace RecordCode

@@ -173,21 +173,21 @@ const PrefTable kPrefTables[] = {
 // any instance) within [low, high] (0, 0: any instance).
 struct PrefRun {
     uint32_t tag;
-    char code[2];
+    uint32_t olderTag;
     int32_t count;
     bool byInstance;
     int16_t low, high;
 };
 const PrefRun kPrefRuns[] = {
-    {RecordCode::pfGD, {'7', '9'}, 1, false, 0, 0},  {RecordCode::pfGG, {'8', '8'}, 11, false, 0, 0},
-    {RecordCode::pfGb, {'9', '8'}, 1, true, 1, 4},   {RecordCode::pfGd, {'8', '0'}, 1, false, 0, 0},
-    {RecordCode::pfGs, {'9', '1'}, 1, false, 1, 1},  {RecordCode::pfMM, {'2', '5'}, 2, false, 0, 0},
-    {RecordCode::pfND, {'0', '4'}, 1, false, 0, 0},  {RecordCode::pfNd, {'6', '6'}, 1, false, 0, 0},
-    {RecordCode::pfPF, {'7', '7'}, 4, false, 1, 1},  {RecordCode::pfSC, {'5', '2'}, 2, false, 0, 0},
-    {RecordCode::pfSN, {'4', '0'}, 1, true, 1, 128}, {RecordCode::pfSP, {'9', '4'}, 3, false, 0, 0},
-    {RecordCode::pfSl, {'2', '6'}, 1, true, 1, 15},  {RecordCode::pfTC, {'8', '6'}, 5, false, 0, 0},
-    {RecordCode::pfTI, {'8', '4'}, 4, false, 0, 0},  {RecordCode::pfTX, {'7', '8'}, 8, false, 0, 0},
-    {RecordCode::pfTp, {'8', '5'}, 4, false, 0, 0},  {RecordCode::pfTs, {'9', '0'}, 1, true, 1, 9},
+    {RecordCode::pfGD, RecordCode::ot79, 1, false, 0, 0},  {RecordCode::pfGG, RecordCode::ot88, 11, false, 0, 0},
+    {RecordCode::pfGb, RecordCode::ot98, 1, true, 1, 4},   {RecordCode::pfGd, RecordCode::ot80, 1, false, 0, 0},
+    {RecordCode::pfGs, RecordCode::ot91, 1, false, 1, 1},  {RecordCode::pfMM, RecordCode::ot25, 2, false, 0, 0},
+    {RecordCode::pfND, RecordCode::ot04, 1, false, 0, 0},  {RecordCode::pfNd, RecordCode::ot66, 1, false, 0, 0},
+    {RecordCode::pfPF, RecordCode::ot77, 4, false, 1, 1},  {RecordCode::pfSC, RecordCode::ot52, 2, false, 0, 0},
+    {RecordCode::pfSN, RecordCode::ot40, 1, true, 1, 128}, {RecordCode::pfSP, RecordCode::ot94, 3, false, 0, 0},
+    {RecordCode::pfSl, RecordCode::ot26, 1, true, 1, 15},  {RecordCode::pfTC, RecordCode::ot86, 5, false, 0, 0},
+    {RecordCode::pfTI, RecordCode::ot84, 4, false, 0, 0},  {RecordCode::pfTX, RecordCode::ot78, 8, false, 0, 0},
+    {RecordCode::pfTp, RecordCode::ot85, 4, false, 0, 0},  {RecordCode::pfTs, RecordCode::ot90, 1, true, 1, 9},
 };
 
 // An older incident's six words.
@@ -321,7 +321,7 @@ void mapPrefTag(uint32_t tag, int16_t instance, uint32_t* olderTag, int32_t* cou
             continue;
         if (run.high != 0 && (instance < run.low || instance > run.high))
             break;
-        older = OlderOthersTag(run.code[0], run.code[1]);
+        older = run.olderTag;
         n = run.count;
         first = run.byInstance ? static_cast<int16_t>(instance - 1) : 0;
         break;

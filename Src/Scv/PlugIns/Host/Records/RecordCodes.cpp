@@ -32,8 +32,12 @@ int16_t OthersTagOfCode(uint32_t code) {
     return OldOtherTagToNew(RecordCodeOldTag(code));
 }
 
+int16_t GetDetailDataTag(int16_t oldTag) {
+    return OldDetailTagToNew(oldTag);
+}
+
 int16_t DetailsTagOfCode(uint32_t code) {
-    return OldDetailTagToNew(RecordCodeOldTag(code));
+    return GetDetailDataTag(RecordCodeOldTag(code));
 }
 
 std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* key, uint32_t version) {
@@ -58,6 +62,6 @@ std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* 
 SCV_TEST(CreateEData, Scorvo) {
     const int16_t ed_NoteAlterations = MakeOldTag('c', 'n');
     const int16_t dt_NOTEALTER = DetailTag::NoteAlter;
-    CHECK(OldDetailTagToNew(ed_NoteAlterations) == dt_NOTEALTER);
+    CHECK(GetDetailDataTag(ed_NoteAlterations) == dt_NOTEALTER);
     CHECK(CreateEDataForTag(MakeRecordCode('g', 'b', 'x', 'x'), nullptr, PlugInData::kUnicodeVersion) == nullptr);
 }

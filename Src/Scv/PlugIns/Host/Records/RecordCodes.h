@@ -34,6 +34,8 @@ bool IsTextRecordCode(uint32_t code);
 int16_t TextTagOfCode(uint32_t code);
 // The Others tag of the code's last two characters ('AC' also from a Details code), 0 when none.
 int16_t OthersTagOfCode(uint32_t code);
+// The Details tag of a two-character tag of older files ('cn' is the note alterations' 1058), 0 when none.
+int16_t GetDetailDataTag(int16_t oldTag);
 int16_t DetailsTagOfCode(uint32_t code);
 
 // The typed record buffer for a code without a dedicated handler; none for a code no kind serves.
