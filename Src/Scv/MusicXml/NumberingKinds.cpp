@@ -16,37 +16,91 @@ using namespace OtherKindFlag;
 
 constexpr uint32_t kRegionTag = 0x534F4D4E;
 
+// The fields of one block of a region, the score's or the parts'.
+struct NumberBlock {
+    OtherField startFont, startSize, startEfx, multipleFont, multipleSize, multipleEfx, mmRestFont, mmRestSize,
+        mmRestEfx, startEnclosure, multipleEnclosure, startXdisp, startYdisp, multipleXdisp, multipleYdisp, mmRestXdisp,
+        mmRestYdisp, leftMmBracketChar, rightMmBracketChar, leftMmBracketCharNative, rightMmBracketCharNative,
+        startWith, incidence, flags, flags2;
+};
+constexpr NumberBlock kScoreBlock{
+    Field::MeasNumberRegion::scoreStartFont,
+    Field::MeasNumberRegion::scoreStartSize,
+    Field::MeasNumberRegion::scoreStartEfx,
+    Field::MeasNumberRegion::scoreMultipleFont,
+    Field::MeasNumberRegion::scoreMultipleSize,
+    Field::MeasNumberRegion::scoreMultipleEfx,
+    Field::MeasNumberRegion::scoreMmRestFont,
+    Field::MeasNumberRegion::scoreMmRestSize,
+    Field::MeasNumberRegion::scoreMmRestEfx,
+    Field::MeasNumberRegion::scoreStartEnclosure,
+    Field::MeasNumberRegion::scoreMultipleEnclosure,
+    Field::MeasNumberRegion::scoreStartXdisp,
+    Field::MeasNumberRegion::scoreStartYdisp,
+    Field::MeasNumberRegion::scoreMultipleXdisp,
+    Field::MeasNumberRegion::scoreMultipleYdisp,
+    Field::MeasNumberRegion::scoreMmRestXdisp,
+    Field::MeasNumberRegion::scoreMmRestYdisp,
+    Field::MeasNumberRegion::scoreLeftMmBracketChar,
+    Field::MeasNumberRegion::scoreRightMmBracketChar,
+    Field::MeasNumberRegion::scoreLeftMmBracketCharNative,
+    Field::MeasNumberRegion::scoreRightMmBracketCharNative,
+    Field::MeasNumberRegion::scoreStartWith,
+    Field::MeasNumberRegion::scoreIncidence,
+    Field::MeasNumberRegion::scoreFlags,
+    Field::MeasNumberRegion::scoreFlags2,
+};
+constexpr NumberBlock kPartBlock{
+    Field::MeasNumberRegion::partStartFont,
+    Field::MeasNumberRegion::partStartSize,
+    Field::MeasNumberRegion::partStartEfx,
+    Field::MeasNumberRegion::partMultipleFont,
+    Field::MeasNumberRegion::partMultipleSize,
+    Field::MeasNumberRegion::partMultipleEfx,
+    Field::MeasNumberRegion::partMmRestFont,
+    Field::MeasNumberRegion::partMmRestSize,
+    Field::MeasNumberRegion::partMmRestEfx,
+    Field::MeasNumberRegion::partStartEnclosure,
+    Field::MeasNumberRegion::partMultipleEnclosure,
+    Field::MeasNumberRegion::partStartXdisp,
+    Field::MeasNumberRegion::partStartYdisp,
+    Field::MeasNumberRegion::partMultipleXdisp,
+    Field::MeasNumberRegion::partMultipleYdisp,
+    Field::MeasNumberRegion::partMmRestXdisp,
+    Field::MeasNumberRegion::partMmRestYdisp,
+    Field::MeasNumberRegion::partLeftMmBracketChar,
+    Field::MeasNumberRegion::partRightMmBracketChar,
+    Field::MeasNumberRegion::partLeftMmBracketCharNative,
+    Field::MeasNumberRegion::partRightMmBracketCharNative,
+    Field::MeasNumberRegion::partStartWith,
+    Field::MeasNumberRegion::partIncidence,
+    Field::MeasNumberRegion::partFlags,
+    Field::MeasNumberRegion::partFlags2,
+};
+
 // The fonts of the first measure of a system, of multiple measures and of multimeasure rests, then the first two
-// enclosures, for the score or the parts from the base offset.
-#define SCV_NUMBER_STYLE(who, b)                                                                                       \
-    I16(b, Field::MeasNumberRegion::who##StartFont), I16(b + 2, Field::MeasNumberRegion::who##StartSize),              \
-        I16(b + 4, Field::MeasNumberRegion::who##StartEfx), I16(b + 6, Field::MeasNumberRegion::who##MultipleFont),    \
-        I16(b + 8, Field::MeasNumberRegion::who##MultipleSize),                                                        \
-        I16(b + 10, Field::MeasNumberRegion::who##MultipleEfx), I16(b + 12, Field::MeasNumberRegion::who##MmRestFont), \
-        I16(b + 14, Field::MeasNumberRegion::who##MmRestSize), I16(b + 16, Field::MeasNumberRegion::who##MmRestEfx),   \
-        Nested(b + 18, Field::MeasNumberRegion::who##StartEnclosure, C::Enclosure, kEnclosureCells),                   \
-        Nested(b + 30, Field::MeasNumberRegion::who##MultipleEnclosure, C::Enclosure, kEnclosureCells),                \
-        I16(b + 42, Field::MeasNumberRegion::who##StartXdisp), I16(b + 44, Field::MeasNumberRegion::who##StartYdisp),  \
-        I16(b + 46, Field::MeasNumberRegion::who##MultipleXdisp),                                                      \
-        I16(b + 48, Field::MeasNumberRegion::who##MultipleYdisp),                                                      \
-        I16(b + 50, Field::MeasNumberRegion::who##MmRestXdisp), I16(b + 52, Field::MeasNumberRegion::who##MmRestYdisp)
+// enclosures, of a block from the base offset.
+#define SCV_NUMBER_STYLE(block, b)                                                                                     \
+    I16(b, block.startFont), I16(b + 2, block.startSize), I16(b + 4, block.startEfx), I16(b + 6, block.multipleFont),  \
+        I16(b + 8, block.multipleSize), I16(b + 10, block.multipleEfx), I16(b + 12, block.mmRestFont),                 \
+        I16(b + 14, block.mmRestSize), I16(b + 16, block.mmRestEfx),                                                   \
+        Nested(b + 18, block.startEnclosure, C::Enclosure, kEnclosureCells),                                           \
+        Nested(b + 30, block.multipleEnclosure, C::Enclosure, kEnclosureCells), I16(b + 42, block.startXdisp),         \
+        I16(b + 44, block.startYdisp), I16(b + 46, block.multipleXdisp), I16(b + 48, block.multipleYdisp),             \
+        I16(b + 50, block.mmRestXdisp), I16(b + 52, block.mmRestYdisp)
 // The brackets of multimeasure rests (32-bit characters in the newest record, 16-bit ones before), then how the
 // numbers start and repeat; b is where the brackets begin.
-#define SCV_NUMBER_BRACKETS(who, b)                                                                                    \
-    I32(b, Field::MeasNumberRegion::who##LeftMmBracketChar),                                                           \
-        I32(b + 4, Field::MeasNumberRegion::who##RightMmBracketChar),                                                  \
-        I16(b + 8, Field::MeasNumberRegion::who##StartWith), I16(b + 10, Field::MeasNumberRegion::who##Incidence),     \
-        I16(b + 12, Field::MeasNumberRegion::who##Flags), I16(b + 14, Field::MeasNumberRegion::who##Flags2)
-#define SCV_NUMBER_NATIVE_BRACKETS(who, b)                                                                             \
-    I16(b, Field::MeasNumberRegion::who##LeftMmBracketCharNative),                                                     \
-        I16(b + 2, Field::MeasNumberRegion::who##RightMmBracketCharNative),                                            \
-        I16(b + 4, Field::MeasNumberRegion::who##StartWith), I16(b + 6, Field::MeasNumberRegion::who##Incidence),      \
-        I16(b + 8, Field::MeasNumberRegion::who##Flags), I16(b + 10, Field::MeasNumberRegion::who##Flags2)
+#define SCV_NUMBER_BRACKETS(block, b)                                                                                  \
+    I32(b, block.leftMmBracketChar), I32(b + 4, block.rightMmBracketChar), I16(b + 8, block.startWith),                \
+        I16(b + 10, block.incidence), I16(b + 12, block.flags), I16(b + 14, block.flags2)
+#define SCV_NUMBER_NATIVE_BRACKETS(block, b)                                                                           \
+    I16(b, block.leftMmBracketCharNative), I16(b + 2, block.rightMmBracketCharNative), I16(b + 4, block.startWith),    \
+        I16(b + 6, block.incidence), I16(b + 8, block.flags), I16(b + 10, block.flags2)
 
-constexpr OtherCell kRegion[] = {SCV_NUMBER_STYLE(score, 0),
-                                 SCV_NUMBER_BRACKETS(score, 54),
-                                 SCV_NUMBER_STYLE(part, 70),
-                                 SCV_NUMBER_BRACKETS(part, 124),
+constexpr OtherCell kRegion[] = {SCV_NUMBER_STYLE(kScoreBlock, 0),
+                                 SCV_NUMBER_BRACKETS(kScoreBlock, 54),
+                                 SCV_NUMBER_STYLE(kPartBlock, 70),
+                                 SCV_NUMBER_BRACKETS(kPartBlock, 124),
                                  I16(140, Field::MeasNumberRegion::startMeas),
                                  I16(142, Field::MeasNumberRegion::endMeas),
                                  I32(144, Field::MeasNumberRegion::startChar),
@@ -57,10 +111,10 @@ constexpr OtherCell kRegion[] = {SCV_NUMBER_STYLE(score, 0),
                                  I16(344, Field::MeasNumberRegion::flag),
                                  I16(346, Field::MeasNumberRegion::region),
                                  I16(348, Field::MeasNumberRegion::flag2)};
-constexpr OtherCell kRegion2011[] = {SCV_NUMBER_STYLE(score, 0),
-                                     SCV_NUMBER_NATIVE_BRACKETS(score, 54),
-                                     SCV_NUMBER_STYLE(part, 66),
-                                     SCV_NUMBER_NATIVE_BRACKETS(part, 120),
+constexpr OtherCell kRegion2011[] = {SCV_NUMBER_STYLE(kScoreBlock, 0),
+                                     SCV_NUMBER_NATIVE_BRACKETS(kScoreBlock, 54),
+                                     SCV_NUMBER_STYLE(kPartBlock, 66),
+                                     SCV_NUMBER_NATIVE_BRACKETS(kPartBlock, 120),
                                      I16(132, Field::MeasNumberRegion::startMeas),
                                      I16(134, Field::MeasNumberRegion::endMeas),
                                      I16(136, Field::MeasNumberRegion::startCharNative),
