@@ -16,6 +16,15 @@ constexpr uint32_t kVersion6 = 0x06000000;
 constexpr uint32_t kVersion8 = 0x08000000;
 constexpr uint32_t kVersion9 = 0x09000000;
 constexpr uint32_t kVersion10 = 0x0A000000;
+// The sizes of the record layouts the version fix-up tells apart.
+namespace LayoutBytes {
+constexpr int32_t MDTStaffSpec = 66, MDTStaffSpec2003 = 102;
+constexpr int32_t MeasureSpecNewer = 26, MeasureSpecOlder = 24;
+constexpr int32_t StaffSystemSpecNewer = 28, StaffSystemSpecOlder = 24, StaffSystemSpecOldest = 22;
+constexpr int32_t Gfhold = 12, MDTGfhold2004 = 10;
+constexpr int32_t TextBlock = 48, MDTTextBlock2004 = 26;
+constexpr int32_t ShapeExpression = 12, MDTShapeExpression2004 = 34;
+} // namespace LayoutBytes
 // Callers below this layout save preference tags as the host keeps them (no mapping).
 constexpr uint32_t kMappedSaveVersion = 0x08000000;
 
@@ -250,46 +259,47 @@ int16_t LoadClearedOrAny(uint32_t tag, void* key, void* buffer, int32_t* size, u
 } // namespace
 
 void HandleMensorVersion(uint32_t tag, int32_t size, uint32_t& version) {
+    using namespace LayoutBytes;
     if (size == 0)
         return;
     switch (tag) {
     case RecordCode::SOIS:
-        if (size == 66)
+        if (size == MDTStaffSpec)
             version = kVersion5;
-        else if (size == 102)
+        else if (size == MDTStaffSpec2003)
             version = kVersion8;
         break;
     case RecordCode::SOMS:
-        if (size == 26)
+        if (size == MeasureSpecNewer)
             AtLeast(version, kVersion10);
-        else if (size == 24)
+        else if (size == MeasureSpecOlder)
             version = kVersion9;
         break;
     case RecordCode::O2SS:
     case RecordCode::SOSS:
-        if (size == 28)
+        if (size == StaffSystemSpecNewer)
             AtLeast(version, kVersion10);
-        else if (size == 24)
+        else if (size == StaffSystemSpecOlder)
             AtLeast(version, kVersion6);
-        else if (size == 22)
+        else if (size == StaffSystemSpecOldest)
             version = kVersion5;
         break;
     case RecordCode::SDGF:
-        if (size == 12)
+        if (size == Gfhold)
             AtMost(version, kVersion8);
-        else if (size == 10)
+        else if (size == MDTGfhold2004)
             Older2004(version, "Warning to plug-in developer: MDTGfhold2004 used with wrong version parameter");
         break;
     case RecordCode::SOTX:
-        if (size == 48)
+        if (size == TextBlock)
             AtMost(version, kVersion8);
-        else if (size == 26)
+        else if (size == MDTTextBlock2004)
             Older2004(version, "Warning to plug-in developer: MDTTextBlock2004 used with wrong version parameter");
         break;
     case RecordCode::otDO:
-        if (size == 12)
+        if (size == ShapeExpression)
             AtMost(version, kVersion8);
-        else if (size == 34)
+        else if (size == MDTShapeExpression2004)
             Older2004(version,
                       "Warning to plug-in developer: MDTShapeExpression2004 used with wrong version parameter");
         break;
