@@ -2,7 +2,8 @@ package com.velmora.scorvotools;
 
 // Where the score shows its measure numbers, as a file's measure-numbering says it ("none", "system" or "measure"):
 // read from the measure-number region that covers the first measure, and written into it, in the score's block and
-// in the parts' (the region's fonts, enclosures and positions stay as the program made them).
+// in the parts' (the region's fonts, enclosures and positions stay as the program made them); a score made without a
+// region gets a new score's one where the file wants numbers.
 final class MeasureNumbering {
     static final int REGION = 0x534F4D4E;
     // The region's newest record, with its texts in UTF-16.
@@ -12,6 +13,11 @@ final class MeasureNumbering {
     static final String NONE = "none", SYSTEM = "system", MEASURE = "measure";
     // A walk of the regions stops here whatever the program answers.
     static final int MOST_REGIONS = 32766;
+    // A new score's region: over every measure, counted from 1 in decimal digits, on the top staff only, the first
+    // measure unnumbered, 44 units above the staff, in the measure numbers' default font.
+    static final short NOT_FIRST_MEASURE = 0x0100, TOP_STAFF = 0x2000, ONLY_CHOSEN_STAVES = (short) 0x8000;
+    static final short COUNTS_FROM_ONE = 0x0080, DECIMAL = 10, LAST_MEASURE = 32767, ABOVE_STAFF = 44;
+    static final short MEASURE_NUMBER_FONT_KIND = 30;
 
     private MeasureNumbering() {
     }
@@ -66,8 +72,12 @@ final class MeasureNumbering {
         if (score.measureNumbering == null)
             return;
         MeasNumberRegion region = firstRegion();
-        if (region == null)
+        if (region == null) {
+            // A score made without one gets a new score's region where the file wants numbers.
+            if (!score.measureNumbering.equals(NONE))
+                createRegion(score.measureNumbering);
             return;
+        }
         region.scoreFlags = flagsOf(score.measureNumbering, region.scoreFlags);
         region.partFlags = flagsOf(score.measureNumbering, region.partFlags);
         if (score.measureNumbering.equals(MEASURE)) {
@@ -75,6 +85,33 @@ final class MeasureNumbering {
             region.partIncidence = 1;
         }
         Pdk.saveOther(region);
+    }
+
+    private static void createRegion(String word) {
+        MeasNumberRegion region = newRegion();
+        DefaultFontPrefs font = new DefaultFontPrefs();
+        font.tagValue = ScoreBuilder.DEFAULT_FONT_PREFS;
+        boolean fonts = Pdk.loadPrefs(font, MEASURE_NUMBER_FONT_KIND);
+        short flags = flagsOf(word, (short) (NOT_FIRST_MEASURE | TOP_STAFF | ONLY_CHOSEN_STAVES));
+        short incidence = (short) (word.equals(MEASURE) ? 1 : 0);
+        region.scoreStartFont = region.scoreMultipleFont = region.scoreMmRestFont = fonts ? font.font : 0;
+        region.scoreStartSize = region.scoreMultipleSize = region.scoreMmRestSize = fonts ? font.size : 0;
+        region.scoreStartEfx = region.scoreMultipleEfx = region.scoreMmRestEfx = fonts ? font.efx : 0;
+        region.partStartFont = region.partMultipleFont = region.partMmRestFont = region.scoreStartFont;
+        region.partStartSize = region.partMultipleSize = region.partMmRestSize = region.scoreStartSize;
+        region.partStartEfx = region.partMultipleEfx = region.partMmRestEfx = region.scoreStartEfx;
+        region.scoreStartYdisp = region.scoreMultipleYdisp = region.scoreMmRestYdisp = ABOVE_STAFF;
+        region.partStartYdisp = region.partMultipleYdisp = region.partMmRestYdisp = ABOVE_STAFF;
+        region.scoreFlags = region.partFlags = flags;
+        region.scoreIncidence = region.partIncidence = incidence;
+        region.startMeas = 1;
+        region.endMeas = LAST_MEASURE;
+        region.startChar = '0';
+        region.base = DECIMAL;
+        region.flag = COUNTS_FROM_ONE;
+        region.prefix = "";
+        region.suffix = "";
+        Pdk.createOther(region, (short) 0, (short) 0);
     }
 
     private static MeasNumberRegion newRegion() {
