@@ -12,7 +12,6 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
 using namespace OtherKindFlag;
 
 // ---- Custom line styles.
@@ -28,78 +27,80 @@ constexpr int16_t Dashed = 1;
 constexpr int16_t Characters = 2;
 } // namespace LineKind
 
-constexpr OtherCell kLineTail[] = {I16(16, F::CustomLineDefinition_endPointStyleStart),
-                                   I16(18, F::CustomLineDefinition_endPointStyleEnd),
-                                   I32(20, F::CustomLineDefinition_startPointData),
-                                   I32(24, F::CustomLineDefinition_endPointData),
-                                   I16(28, F::CustomLineDefinition_flag),
-                                   I16(30, F::CustomLineDefinition_leftStartTextID),
-                                   I16(32, F::CustomLineDefinition_leftContTextID),
-                                   I16(34, F::CustomLineDefinition_rightEndTextID),
-                                   I16(36, F::CustomLineDefinition_centerFullTextID),
-                                   I16(38, F::CustomLineDefinition_centerAbbrTextID),
-                                   I16(40, F::CustomLineDefinition_leftStartTextHoriz),
-                                   I16(42, F::CustomLineDefinition_leftStartTextVert),
-                                   I16(44, F::CustomLineDefinition_leftContTextHoriz),
-                                   I16(46, F::CustomLineDefinition_leftContTextVert),
-                                   I16(48, F::CustomLineDefinition_rightEndTextHoriz),
-                                   I16(50, F::CustomLineDefinition_rightEndTextVert),
-                                   I16(52, F::CustomLineDefinition_centerFullTextHoriz),
-                                   I16(54, F::CustomLineDefinition_centerFullTextVert),
-                                   I16(56, F::CustomLineDefinition_centerAbbrTextHoriz),
-                                   I16(58, F::CustomLineDefinition_centerAbbrTextVert),
-                                   I16(60, F::CustomLineDefinition_lineAdjustStartHoriz),
-                                   I16(62, F::CustomLineDefinition_lineAdjustStartVert),
-                                   I16(64, F::CustomLineDefinition_lineAdjustEndHoriz),
-                                   I16(66, F::CustomLineDefinition_lineAdjustEndVert),
-                                   I16(68, F::CustomLineDefinition_lineAdjustContinueHoriz)};
-constexpr OtherCell kLine[] = {I16(0, F::CustomLineDefinition_lineType)};
+constexpr OtherCell kLineTail[] = {I16(16, Field::CustomLineDefinition::endPointStyleStart),
+                                   I16(18, Field::CustomLineDefinition::endPointStyleEnd),
+                                   I32(20, Field::CustomLineDefinition::startPointData),
+                                   I32(24, Field::CustomLineDefinition::endPointData),
+                                   I16(28, Field::CustomLineDefinition::flag),
+                                   I16(30, Field::CustomLineDefinition::leftStartTextID),
+                                   I16(32, Field::CustomLineDefinition::leftContTextID),
+                                   I16(34, Field::CustomLineDefinition::rightEndTextID),
+                                   I16(36, Field::CustomLineDefinition::centerFullTextID),
+                                   I16(38, Field::CustomLineDefinition::centerAbbrTextID),
+                                   I16(40, Field::CustomLineDefinition::leftStartTextHoriz),
+                                   I16(42, Field::CustomLineDefinition::leftStartTextVert),
+                                   I16(44, Field::CustomLineDefinition::leftContTextHoriz),
+                                   I16(46, Field::CustomLineDefinition::leftContTextVert),
+                                   I16(48, Field::CustomLineDefinition::rightEndTextHoriz),
+                                   I16(50, Field::CustomLineDefinition::rightEndTextVert),
+                                   I16(52, Field::CustomLineDefinition::centerFullTextHoriz),
+                                   I16(54, Field::CustomLineDefinition::centerFullTextVert),
+                                   I16(56, Field::CustomLineDefinition::centerAbbrTextHoriz),
+                                   I16(58, Field::CustomLineDefinition::centerAbbrTextVert),
+                                   I16(60, Field::CustomLineDefinition::lineAdjustStartHoriz),
+                                   I16(62, Field::CustomLineDefinition::lineAdjustStartVert),
+                                   I16(64, Field::CustomLineDefinition::lineAdjustEndHoriz),
+                                   I16(66, Field::CustomLineDefinition::lineAdjustEndVert),
+                                   I16(68, Field::CustomLineDefinition::lineAdjustContinueHoriz)};
+constexpr OtherCell kLine[] = {I16(0, Field::CustomLineDefinition::lineType)};
 // The line kinds' parameters in the area after the kind, and every parameter a load clears first.
-constexpr OtherCell kSolidArea[] = {I16(2, F::CustomLineDefinition_lineWidth)};
-constexpr OtherCell kDashedArea[] = {I16(2, F::CustomLineDefinition_lineWidth), I16(4, F::CustomLineDefinition_dashOn),
-                                     I16(6, F::CustomLineDefinition_dashOff)};
-constexpr OtherCell kCharacterArea[] = {I32(2, F::CustomLineDefinition_lineChar), I16(6, F::CustomLineDefinition_font),
-                                        I16(8, F::CustomLineDefinition_size), I16(10, F::CustomLineDefinition_efx),
-                                        I32(12, F::CustomLineDefinition_baselineShiftEms)};
+constexpr OtherCell kSolidArea[] = {I16(2, Field::CustomLineDefinition::lineWidth)};
+constexpr OtherCell kDashedArea[] = {I16(2, Field::CustomLineDefinition::lineWidth),
+                                     I16(4, Field::CustomLineDefinition::dashOn),
+                                     I16(6, Field::CustomLineDefinition::dashOff)};
+constexpr OtherCell kCharacterArea[] = {
+    I32(2, Field::CustomLineDefinition::lineChar), I16(6, Field::CustomLineDefinition::font),
+    I16(8, Field::CustomLineDefinition::size), I16(10, Field::CustomLineDefinition::efx),
+    I32(12, Field::CustomLineDefinition::baselineShiftEms)};
 constexpr OtherCell kClearedArea[] = {
-    LoadZero16(F::CustomLineDefinition_lineWidth), LoadZero16(F::CustomLineDefinition_dashOn),
-    LoadZero16(F::CustomLineDefinition_dashOff),   LoadZero32(F::CustomLineDefinition_lineChar),
-    LoadZero16(F::CustomLineDefinition_font),      LoadZero16(F::CustomLineDefinition_size),
-    LoadZero16(F::CustomLineDefinition_efx),       LoadZero32(F::CustomLineDefinition_baselineShiftEms)};
-constexpr OtherCell kOlderLine[] = {I16(0, F::CustomLineDefinition_lineType),
-                                    I16(2, F::CustomLineDefinition_lineTypeInfo),
-                                    I16(4, F::CustomLineDefinition_fontIDLength),
-                                    I16(6, F::CustomLineDefinition_fontSizeSpace),
-                                    I16(8, F::CustomLineDefinition_efx),
-                                    I16(10, F::CustomLineDefinition_baselineAdjustHi),
-                                    I16(12, F::CustomLineDefinition_baselineAdjustLo),
-                                    I16(14, F::CustomLineDefinition_endPointStyleStart),
-                                    I16(16, F::CustomLineDefinition_endPointStyleEnd),
-                                    I16(18, F::CustomLineDefinition_startArrowDataLo),
-                                    I16(20, F::CustomLineDefinition_startArrowDataHi),
-                                    I16(22, F::CustomLineDefinition_endArrowDataLo),
-                                    I16(24, F::CustomLineDefinition_endArrowDataHi),
-                                    I16(26, F::CustomLineDefinition_flag),
-                                    I16(28, F::CustomLineDefinition_leftStartTextID),
-                                    I16(30, F::CustomLineDefinition_leftContTextID),
-                                    I16(32, F::CustomLineDefinition_rightEndTextID),
-                                    I16(34, F::CustomLineDefinition_centerFullTextID),
-                                    I16(36, F::CustomLineDefinition_centerAbbrTextID),
-                                    I16(38, F::CustomLineDefinition_leftStartTextHoriz),
-                                    I16(40, F::CustomLineDefinition_leftStartTextVert),
-                                    I16(42, F::CustomLineDefinition_leftContTextHoriz),
-                                    I16(44, F::CustomLineDefinition_leftContTextVert),
-                                    I16(46, F::CustomLineDefinition_rightEndTextHoriz),
-                                    I16(48, F::CustomLineDefinition_rightEndTextVert),
-                                    I16(50, F::CustomLineDefinition_centerFullTextHoriz),
-                                    I16(52, F::CustomLineDefinition_centerFullTextVert),
-                                    I16(54, F::CustomLineDefinition_centerAbbrTextHoriz),
-                                    I16(56, F::CustomLineDefinition_centerAbbrTextVert),
-                                    I16(58, F::CustomLineDefinition_lineAdjustStartHoriz),
-                                    I16(60, F::CustomLineDefinition_lineAdjustStartVert),
-                                    I16(62, F::CustomLineDefinition_lineAdjustEndHoriz),
-                                    I16(64, F::CustomLineDefinition_lineAdjustEndVert),
-                                    I16(66, F::CustomLineDefinition_lineAdjustContinueHoriz)};
+    LoadZero16(Field::CustomLineDefinition::lineWidth), LoadZero16(Field::CustomLineDefinition::dashOn),
+    LoadZero16(Field::CustomLineDefinition::dashOff),   LoadZero32(Field::CustomLineDefinition::lineChar),
+    LoadZero16(Field::CustomLineDefinition::font),      LoadZero16(Field::CustomLineDefinition::size),
+    LoadZero16(Field::CustomLineDefinition::efx),       LoadZero32(Field::CustomLineDefinition::baselineShiftEms)};
+constexpr OtherCell kOlderLine[] = {I16(0, Field::CustomLineDefinition::lineType),
+                                    I16(2, Field::CustomLineDefinition::lineTypeInfo),
+                                    I16(4, Field::CustomLineDefinition::fontIDLength),
+                                    I16(6, Field::CustomLineDefinition::fontSizeSpace),
+                                    I16(8, Field::CustomLineDefinition::efx),
+                                    I16(10, Field::CustomLineDefinition::baselineAdjustHi),
+                                    I16(12, Field::CustomLineDefinition::baselineAdjustLo),
+                                    I16(14, Field::CustomLineDefinition::endPointStyleStart),
+                                    I16(16, Field::CustomLineDefinition::endPointStyleEnd),
+                                    I16(18, Field::CustomLineDefinition::startArrowDataLo),
+                                    I16(20, Field::CustomLineDefinition::startArrowDataHi),
+                                    I16(22, Field::CustomLineDefinition::endArrowDataLo),
+                                    I16(24, Field::CustomLineDefinition::endArrowDataHi),
+                                    I16(26, Field::CustomLineDefinition::flag),
+                                    I16(28, Field::CustomLineDefinition::leftStartTextID),
+                                    I16(30, Field::CustomLineDefinition::leftContTextID),
+                                    I16(32, Field::CustomLineDefinition::rightEndTextID),
+                                    I16(34, Field::CustomLineDefinition::centerFullTextID),
+                                    I16(36, Field::CustomLineDefinition::centerAbbrTextID),
+                                    I16(38, Field::CustomLineDefinition::leftStartTextHoriz),
+                                    I16(40, Field::CustomLineDefinition::leftStartTextVert),
+                                    I16(42, Field::CustomLineDefinition::leftContTextHoriz),
+                                    I16(44, Field::CustomLineDefinition::leftContTextVert),
+                                    I16(46, Field::CustomLineDefinition::rightEndTextHoriz),
+                                    I16(48, Field::CustomLineDefinition::rightEndTextVert),
+                                    I16(50, Field::CustomLineDefinition::centerFullTextHoriz),
+                                    I16(52, Field::CustomLineDefinition::centerFullTextVert),
+                                    I16(54, Field::CustomLineDefinition::centerAbbrTextHoriz),
+                                    I16(56, Field::CustomLineDefinition::centerAbbrTextVert),
+                                    I16(58, Field::CustomLineDefinition::lineAdjustStartHoriz),
+                                    I16(60, Field::CustomLineDefinition::lineAdjustStartVert),
+                                    I16(62, Field::CustomLineDefinition::lineAdjustEndHoriz),
+                                    I16(64, Field::CustomLineDefinition::lineAdjustEndVert),
+                                    I16(66, Field::CustomLineDefinition::lineAdjustContinueHoriz)};
 SCV_OTHER_CHECK(kLineTail, 72);
 SCV_OTHER_CHECK(kCharacterArea, kLineAreaOffset + kLineAreaSize);
 SCV_OTHER_CHECK(kOlderLine, 72);
@@ -124,8 +125,8 @@ bool IsNewerLine(const OtherLayout& layout) {
 void WriteLineArea(JNIEnv* env, jobject record, const OtherLayout& layout, uint8_t* bytes) {
     if (!IsNewerLine(layout))
         return;
-    WriteOtherCells(env, record, AreaOf(env->GetShortField(record, OtherFieldId(F::CustomLineDefinition_lineType))),
-                    bytes);
+    WriteOtherCells(env, record,
+                    AreaOf(env->GetShortField(record, OtherFieldId(Field::CustomLineDefinition::lineType))), bytes);
     WriteOtherCells(env, record, kLineTail, bytes);
 }
 
@@ -151,14 +152,14 @@ constexpr uint32_t kFretInstrumentTags[] = {0x4F066649, 0x4F076649, 0x4F086649, 
 constexpr int kStringsPerRecord = 6;
 constexpr int kMostStrings = 24;
 constexpr int kTuningOffset = 60;
-constexpr OtherCell kFretInstrument[] = {I16(0, F::FretInstrument_diatonicStepsLo),
-                                         I16(2, F::FretInstrument_diatonicStepsHi),
-                                         I16(4, F::FretInstrument_noOfFrets),
-                                         I16(6, F::FretInstrument_noOfStrings),
-                                         I16(8, F::FretInstrument_speedyClef),
-                                         Text8(10, F::FretInstrument_name, 48),
-                                         I16s(kTuningOffset, F::FretInstrument_stringTuning, kMostStrings)};
-constexpr OtherCell kTuning[] = {I16s(kTuningOffset, F::FretInstrument_stringTuning, kMostStrings)};
+constexpr OtherCell kFretInstrument[] = {I16(0, Field::FretInstrument::diatonicStepsLo),
+                                         I16(2, Field::FretInstrument::diatonicStepsHi),
+                                         I16(4, Field::FretInstrument::noOfFrets),
+                                         I16(6, Field::FretInstrument::noOfStrings),
+                                         I16(8, Field::FretInstrument::speedyClef),
+                                         Text8(10, Field::FretInstrument::name, 48),
+                                         I16s(kTuningOffset, Field::FretInstrument::stringTuning, kMostStrings)};
+constexpr OtherCell kTuning[] = {I16s(kTuningOffset, Field::FretInstrument::stringTuning, kMostStrings)};
 SCV_OTHER_CHECK(kFretInstrument, 108);
 
 uint32_t FretTagFor(int16_t strings) {
@@ -167,7 +168,7 @@ uint32_t FretTagFor(int16_t strings) {
 }
 
 uint32_t FretWriteTag(JNIEnv* env, jobject record, uint32_t) {
-    return FretTagFor(env->GetShortField(record, OtherFieldId(F::FretInstrument_noOfStrings)));
+    return FretTagFor(env->GetShortField(record, OtherFieldId(Field::FretInstrument::noOfStrings)));
 }
 
 // More strings than the first record holds: their tuning is in the record of their count's tag; the tuning past
@@ -194,27 +195,27 @@ constexpr OtherLayout kFretInstrumentLayouts[] = {Layout(0, 0x4F066649, kVersion
 // to by the program's lookup (the cells leave both texts empty for a reference of 0, the older layouts and a
 // failed lookup).
 
-constexpr OtherCell kInstrument[] = {I16(0, F::InstDefinition_virtChannel),
-                                     I16(2, F::InstDefinition_patchAndPatchType),
-                                     I16(4, F::InstDefinition_bankData),
-                                     I16(6, F::InstDefinition_percMapRefID),
-                                     LoadZero16(F::InstDefinition_virtualChanInfo),
-                                     LoadEmptyText(F::InstDefinition_percMapRefXmlFile),
-                                     LoadEmptyText(F::InstDefinition_percMapRefMapName)};
-constexpr OtherCell kInstrument2009[] = {I16(0, F::InstDefinition_virtChannel),
-                                         I16(2, F::InstDefinition_patchAndPatchType),
-                                         I16(4, F::InstDefinition_bankData),
-                                         LoadZero16(F::InstDefinition_percMapRefID),
-                                         LoadZero16(F::InstDefinition_virtualChanInfo),
-                                         LoadEmptyText(F::InstDefinition_percMapRefXmlFile),
-                                         LoadEmptyText(F::InstDefinition_percMapRefMapName)};
-constexpr OtherCell kInstrument2005[] = {LoadZero16(F::InstDefinition_virtChannel),
-                                         LoadZero16(F::InstDefinition_patchAndPatchType),
-                                         LoadZero16(F::InstDefinition_bankData),
-                                         LoadZero16(F::InstDefinition_percMapRefID),
-                                         I16(0, F::InstDefinition_virtualChanInfo),
-                                         LoadEmptyText(F::InstDefinition_percMapRefXmlFile),
-                                         LoadEmptyText(F::InstDefinition_percMapRefMapName)};
+constexpr OtherCell kInstrument[] = {I16(0, Field::InstDefinition::virtChannel),
+                                     I16(2, Field::InstDefinition::patchAndPatchType),
+                                     I16(4, Field::InstDefinition::bankData),
+                                     I16(6, Field::InstDefinition::percMapRefID),
+                                     LoadZero16(Field::InstDefinition::virtualChanInfo),
+                                     LoadEmptyText(Field::InstDefinition::percMapRefXmlFile),
+                                     LoadEmptyText(Field::InstDefinition::percMapRefMapName)};
+constexpr OtherCell kInstrument2009[] = {I16(0, Field::InstDefinition::virtChannel),
+                                         I16(2, Field::InstDefinition::patchAndPatchType),
+                                         I16(4, Field::InstDefinition::bankData),
+                                         LoadZero16(Field::InstDefinition::percMapRefID),
+                                         LoadZero16(Field::InstDefinition::virtualChanInfo),
+                                         LoadEmptyText(Field::InstDefinition::percMapRefXmlFile),
+                                         LoadEmptyText(Field::InstDefinition::percMapRefMapName)};
+constexpr OtherCell kInstrument2005[] = {LoadZero16(Field::InstDefinition::virtChannel),
+                                         LoadZero16(Field::InstDefinition::patchAndPatchType),
+                                         LoadZero16(Field::InstDefinition::bankData),
+                                         LoadZero16(Field::InstDefinition::percMapRefID),
+                                         I16(0, Field::InstDefinition::virtualChanInfo),
+                                         LoadEmptyText(Field::InstDefinition::percMapRefXmlFile),
+                                         LoadEmptyText(Field::InstDefinition::percMapRefMapName)};
 constexpr size_t kPercussionMapPathUnits = 260;
 constexpr int16_t kPercussionMapNameUnits = 1024;
 constexpr uint32_t kPercussionMapBytesVersion = 0x10000000;
@@ -247,8 +248,8 @@ bool ReadPercussionMap(JNIEnv* env, jobject record, const OtherLayout& layout, O
         }
     }
     if (file && name) {
-        env->SetObjectField(record, OtherFieldId(F::InstDefinition_percMapRefXmlFile), file);
-        env->SetObjectField(record, OtherFieldId(F::InstDefinition_percMapRefMapName), name);
+        env->SetObjectField(record, OtherFieldId(Field::InstDefinition::percMapRefXmlFile), file);
+        env->SetObjectField(record, OtherFieldId(Field::InstDefinition::percMapRefMapName), name);
     }
     for (jstring made : {file, name})
         if (made)

@@ -32,7 +32,7 @@ bool Since(int year) {
     return HostReleaseYear() >= year;
 }
 
-jshort JNICALL AlertMessage(JNIEnv* env, jclass, jint owner, jshort style, jint stringId, jstring text) {
+jshort JNICALL alertMessage(JNIEnv* env, jclass, jint owner, jshort style, jint stringId, jstring text) {
     return Guarded<jshort>(1, [&]() -> jshort {
         HWND window = WindowOfValue(owner);
         const auto type = static_cast<uint32_t>(static_cast<uint16_t>(style));
@@ -51,12 +51,12 @@ jshort JNICALL AlertMessage(JNIEnv* env, jclass, jint owner, jshort style, jint 
     });
 }
 
-jboolean JNICALL ExecuteMenuItem(JNIEnv*, jclass, jint command) {
+jboolean JNICALL executeMenuItem(JNIEnv*, jclass, jint command) {
     return Guarded<jboolean>(JNI_FALSE,
                              [&]() -> jboolean { return api::SX_ExecuteMenuItem(command, kBridgeVersion) != 0; });
 }
 
-jboolean JNICALL RunMenu(JNIEnv*, jclass, jint window, jint wparam, jint lparam) {
+jboolean JNICALL runMenu(JNIEnv*, jclass, jint window, jint wparam, jint lparam) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (Since(2004))
             return api::SX_ExecuteMenuItem(wparam, kBridgeVersion) != 0;
@@ -66,28 +66,28 @@ jboolean JNICALL RunMenu(JNIEnv*, jclass, jint window, jint wparam, jint lparam)
     });
 }
 
-jshort JNICALL GetCurrentMensorDocument(JNIEnv*, jclass) {
+jshort JNICALL getCurrentMensorDocument(JNIEnv*, jclass) {
     return Guarded<jshort>(0,
                            [] { return Since(2003) ? api::SX_GetCurrentMensorDocument(kBridgeVersion) : int16_t{0}; });
 }
 
-jshort JNICALL NewMensorDocument(JNIEnv*, jclass) {
+jshort JNICALL newMensorDocument(JNIEnv*, jclass) {
     return Guarded<jshort>(0, [] { return Since(2004) ? api::SX_NewMensorDocument(kBridgeVersion) : int16_t{0}; });
 }
 
-jboolean JNICALL CloseMensorDocument(JNIEnv*, jclass, jshort document) {
+jboolean JNICALL closeMensorDocument(JNIEnv*, jclass, jshort document) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         return Since(2004) && api::SX_CloseMensorDocument(document, kBridgeVersion) != 0;
     });
 }
 
-jboolean JNICALL IsMensorDocumentDirty(JNIEnv*, jclass, jshort document) {
+jboolean JNICALL isMensorDocumentDirty(JNIEnv*, jclass, jshort document) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         return Since(2004) && api::SX_IsMensorDocumentDirty(document, kBridgeVersion) != 0;
     });
 }
 
-void JNICALL SetMensorDocumentDirty(JNIEnv*, jclass, jshort document, jboolean dirty) {
+void JNICALL setMensorDocumentDirty(JNIEnv*, jclass, jshort document, jboolean dirty) {
     Guarded<int>(0, [&] {
         if (Since(2004))
             api::SX_SetMensorDocumentDirty(document, dirty ? 1 : 0, kBridgeVersion);
@@ -110,7 +110,7 @@ template <class Ask> jstring HostPath(JNIEnv* env, uint32_t olderVersion, Ask&& 
     return NewJavaString(env, narrow, kPathUnits);
 }
 
-jstring JNICALL GetDocumentPath(JNIEnv* env, jclass, jshort document) {
+jstring JNICALL getDocumentPath(JNIEnv* env, jclass, jshort document) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         if (!Since(2003))
             return nullptr;
@@ -126,7 +126,7 @@ uint32_t OlderPathVersion() {
     return Since(2009) ? kVersion2009 : kVersion2008;
 }
 
-jstring JNICALL GetScorvoPath(JNIEnv* env, jclass, jshort kind) {
+jstring JNICALL getScorvoPath(JNIEnv* env, jclass, jshort kind) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         if (!Since(2003))
             return nullptr;
@@ -136,7 +136,7 @@ jstring JNICALL GetScorvoPath(JNIEnv* env, jclass, jshort kind) {
     });
 }
 
-jstring JNICALL GetIniFileName(JNIEnv* env, jclass) {
+jstring JNICALL getIniFileName(JNIEnv* env, jclass) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         if (!Since(2003))
             return NewJavaString(env, "");
@@ -149,49 +149,49 @@ jstring JNICALL GetIniFileName(JNIEnv* env, jclass) {
 jstring ConverterPath(JNIEnv* env, ConverterFile file) {
     return Guarded<jstring>(nullptr, [&] { return NewJavaString(env, ConverterFilePath(file)); });
 }
-jstring JNICALL GetPartwiseDtdPath(JNIEnv* env, jclass) {
+jstring JNICALL getPartwiseDtdPath(JNIEnv* env, jclass) {
     return ConverterPath(env, ConverterFile::PartwiseDtd);
 }
-jstring JNICALL GetTimewiseDtdPath(JNIEnv* env, jclass) {
+jstring JNICALL getTimewiseDtdPath(JNIEnv* env, jclass) {
     return ConverterPath(env, ConverterFile::TimewiseDtd);
 }
-jstring JNICALL GetTimepartXslPath(JNIEnv* env, jclass) {
+jstring JNICALL getTimepartXslPath(JNIEnv* env, jclass) {
     return ConverterPath(env, ConverterFile::TimepartXsl);
 }
-jstring JNICALL GetTo10XslPath(JNIEnv* env, jclass) {
+jstring JNICALL getTo10XslPath(JNIEnv* env, jclass) {
     return ConverterPath(env, ConverterFile::To10Xsl);
 }
 
-jint JNICALL ScorvoVersion(JNIEnv*, jclass) {
+jint JNICALL scorvoVersion(JNIEnv*, jclass) {
     return static_cast<jint>(HostInterfaceVersion());
 }
-jint JNICALL SxtVersion(JNIEnv*, jclass) {
+jint JNICALL sxtVersion(JNIEnv*, jclass) {
     return kHostEditionCode;
 }
-jstring JNICALL ScorvoPlatform(JNIEnv* env, jclass) {
+jstring JNICALL scorvoPlatform(JNIEnv* env, jclass) {
     return Guarded<jstring>(nullptr, [&] { return NewJavaString(env, kPlatformName); });
 }
-jint JNICALL GetMajorVersion(JNIEnv*, jclass) {
+jint JNICALL getMajorVersion(JNIEnv*, jclass) {
     return kBridgeMajorVersion;
 }
-jint JNICALL GetMinorVersion(JNIEnv*, jclass) {
+jint JNICALL getMinorVersion(JNIEnv*, jclass) {
     return kBridgeMinorVersion;
 }
-void JNICALL AllowBreak(JNIEnv*, jclass) {}
+void JNICALL allowBreak(JNIEnv*, jclass) {}
 
-jshort JNICALL GetPdkMaxLayers(JNIEnv*, jclass) {
+jshort JNICALL getPdkMaxLayers(JNIEnv*, jclass) {
     return Guarded<jshort>(kLayerCount, [] {
         return static_cast<jshort>(Since(2004) ? api::SX_GetMaxLayers(kBridgeVersion) : kLayerCount);
     });
 }
 
-jint JNICALL GetMeasureDuration(JNIEnv*, jclass, jshort staff, jshort measure) {
+jint JNICALL getMeasureDuration(JNIEnv*, jclass, jshort staff, jshort measure) {
     return Guarded<jint>(0, [&] {
         return api::SX_GetMeasureDuration(static_cast<uint16_t>(measure), static_cast<uint16_t>(staff), kBridgeVersion);
     });
 }
 
-jint JNICALL GetTextEncoding(JNIEnv*, jclass) {
+jint JNICALL getTextEncoding(JNIEnv*, jclass) {
     return Guarded<jint>(-1, [] {
         if (Since(2012))
             return kNewestTextEncoding;
@@ -199,12 +199,12 @@ jint JNICALL GetTextEncoding(JNIEnv*, jclass) {
     });
 }
 
-jshort JNICALL GetPlaybackSystem(JNIEnv*, jclass) {
+jshort JNICALL getPlaybackSystem(JNIEnv*, jclass) {
     return Guarded<jshort>(
         0, [] { return static_cast<jshort>(Since(2009) ? api::SX_GetPlaybackSystem(kBridgeVersion) : 0); });
 }
 
-void JNICALL SetPlaybackSystem(JNIEnv*, jclass, jshort system, jboolean flag) {
+void JNICALL setPlaybackSystem(JNIEnv*, jclass, jshort system, jboolean flag) {
     Guarded<int>(0, [&] {
         if (Since(2012))
             api::SX_SetPlaybackSystem(system, flag ? 1 : 0, kBridgeVersion);
@@ -212,11 +212,11 @@ void JNICALL SetPlaybackSystem(JNIEnv*, jclass, jshort system, jboolean flag) {
     });
 }
 
-jshort JNICALL GetCurrentPartID(JNIEnv*, jclass) {
+jshort JNICALL getCurrentPartID(JNIEnv*, jclass) {
     return Guarded<jshort>(-1, [] { return Since(2008) ? api::SX_GetCurrentPartID(kBridgeVersion) : int16_t{-1}; });
 }
 
-void JNICALL SetCurrentPartID(JNIEnv*, jclass, jshort part) {
+void JNICALL setCurrentPartID(JNIEnv*, jclass, jshort part) {
     Guarded<int>(0, [&] {
         if (Since(2008))
             api::SX_SetCurrentPartID(part, kBridgeVersion);
@@ -224,16 +224,16 @@ void JNICALL SetCurrentPartID(JNIEnv*, jclass, jshort part) {
     });
 }
 
-jshort JNICALL GetNextPartID(JNIEnv*, jclass, jshort part) {
+jshort JNICALL getNextPartID(JNIEnv*, jclass, jshort part) {
     return Guarded<jshort>(
         -1, [&] { return static_cast<jshort>(Since(2008) ? api::SX_GetNextPartID(part, kBridgeVersion) : -1); });
 }
 
-jint JNICALL CountParts(JNIEnv*, jclass) {
+jint JNICALL countParts(JNIEnv*, jclass) {
     return Guarded<jint>(-1, [] { return Since(2008) ? api::SX_CountParts(kBridgeVersion) : -1; });
 }
 
-jstring JNICALL GetPartName(JNIEnv* env, jclass, jshort part) {
+jstring JNICALL getPartName(JNIEnv* env, jclass, jshort part) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         if (Since(2012))
             return NewJavaStringFromUtf16(env, api::SX_GetPartName_UTF16(part, kBridgeVersion), kNameUnits + 1);
@@ -243,7 +243,7 @@ jstring JNICALL GetPartName(JNIEnv* env, jclass, jshort part) {
     });
 }
 
-jstring JNICALL AutoNumberedName(JNIEnv* env, jclass, jshort text, jshort number, jboolean plain) {
+jstring JNICALL autoNumberedName(JNIEnv* env, jclass, jshort text, jshort number, jboolean plain) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         char16_t name[kNameUnits + 1] = {};
         if (api::SX_AutoNumberedName_UTF16(text, number, name, kNameUnits, plain ? 1 : 0, kBridgeVersion) == 0)
@@ -252,7 +252,7 @@ jstring JNICALL AutoNumberedName(JNIEnv* env, jclass, jshort text, jshort number
     });
 }
 
-jstring JNICALL AutoRehearsalInsert(JNIEnv* env, jclass, jshort expression, jshort measure, jshort number) {
+jstring JNICALL autoRehearsalInsert(JNIEnv* env, jclass, jshort expression, jshort measure, jshort number) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         char text[kRehearsalBytes] = {};
         if (api::SX_AutoRehearsalInsert(expression, measure, number, text, kRehearsalBytes, kBridgeVersion) == 0)
@@ -274,7 +274,7 @@ PlugInMusicPoint PointOf(JNIEnv* env, jobject region, jfieldID field) {
     return point;
 }
 
-void JNICALL SetCurERegion(JNIEnv* env, jclass, jobject region) {
+void JNICALL setCurERegion(JNIEnv* env, jclass, jobject region) {
     Guarded<int>(0, [&] {
         if (!region || !api::SX_SetCurERegion.Available())
             return 0;
@@ -284,33 +284,33 @@ void JNICALL SetCurERegion(JNIEnv* env, jclass, jobject region) {
     });
 }
 
-void JNICALL ScrollTo(JNIEnv*, jclass, jshort measure, jshort staff) {
+void JNICALL scrollTo(JNIEnv*, jclass, jshort measure, jshort staff) {
     Guarded<int>(0, [&] {
         api::SX_ScrollTo(measure, staff, kBridgeVersion);
         return 0;
     });
 }
 
-void JNICALL UpdateLayout(JNIEnv*, jclass, jshort page, jboolean flag) {
+void JNICALL updateLayout(JNIEnv*, jclass, jshort page, jboolean flag) {
     Guarded<int>(0, [&] {
         api::SX_UpdateLayout(page, flag ? 1 : 0, kBridgeVersion);
         return 0;
     });
 }
 
-jboolean JNICALL InsertMeasures(JNIEnv*, jclass, jshort position, jshort count, jboolean flag) {
+jboolean JNICALL insertMeasures(JNIEnv*, jclass, jshort position, jshort count, jboolean flag) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         return Since(2006) && api::SX_InsertMeasures(position, count, flag ? 1 : 0, kBridgeVersion) != 0;
     });
 }
 
-jboolean JNICALL DeleteMeasures(JNIEnv*, jclass, jshort first, jshort count, jboolean flag) {
+jboolean JNICALL deleteMeasures(JNIEnv*, jclass, jshort first, jshort count, jboolean flag) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         return Since(2006) && api::SX_DeleteMeasures(first, count, flag ? 1 : 0, kBridgeVersion) != 0;
     });
 }
 
-jint JNICALL StartScorvoEdit(JNIEnv* env, jclass, jstring caption) {
+jint JNICALL startScorvoEdit(JNIEnv* env, jclass, jstring caption) {
     return Guarded<jint>(0, [&] {
         const std::optional<std::string> text = caption ? JavaStringToBytes(env, caption) : std::nullopt;
         if (caption && !text)
@@ -319,11 +319,11 @@ jint JNICALL StartScorvoEdit(JNIEnv* env, jclass, jstring caption) {
     });
 }
 
-jboolean JNICALL EndScorvoEdit(JNIEnv*, jclass) {
+jboolean JNICALL endScorvoEdit(JNIEnv*, jclass) {
     return Guarded<jboolean>(JNI_FALSE, []() -> jboolean { return api::SX_EndScorvoEdit(kBridgeVersion) != 0; });
 }
 
-void JNICALL CancelScorvoEdit(JNIEnv*, jclass) {
+void JNICALL cancelScorvoEdit(JNIEnv*, jclass) {
     Guarded<int>(0, [] {
         api::SX_CancelScorvoEdit(kBridgeVersion);
         return 0;
@@ -331,7 +331,7 @@ void JNICALL CancelScorvoEdit(JNIEnv*, jclass) {
 }
 
 // The region is a host address the converter cannot have been given: only 0 (the whole document) is taken.
-jint JNICALL StartMassEdit(JNIEnv*, jclass, jint region, jint total) {
+jint JNICALL startMassEdit(JNIEnv*, jclass, jint region, jint total) {
     return Guarded<jint>(0, [&] {
         if (region != 0)
             return jint{0};
@@ -339,32 +339,32 @@ jint JNICALL StartMassEdit(JNIEnv*, jclass, jint region, jint total) {
     });
 }
 
-jboolean JNICALL MassEditProgress(JNIEnv*, jclass, jint handle, jshort a, jshort b, jshort c, jshort d) {
+jboolean JNICALL massEditProgress(JNIEnv*, jclass, jint handle, jshort a, jshort b, jshort c, jshort d) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         return api::SX_MassEditProgress(static_cast<uint32_t>(handle), a, b, c, d, kBridgeVersion) != 0;
     });
 }
 
-void JNICALL EndMassEdit(JNIEnv*, jclass, jint handle, jboolean flag) {
+void JNICALL endMassEdit(JNIEnv*, jclass, jint handle, jboolean flag) {
     Guarded<int>(0, [&] {
         api::SX_EndMassEdit(static_cast<uint32_t>(handle), flag ? 1 : 0, kBridgeVersion);
         return 0;
     });
 }
 
-jshort JNICALL CountInstruments(JNIEnv*, jclass, jshort list) {
+jshort JNICALL countInstruments(JNIEnv*, jclass, jshort list) {
     return Guarded<jshort>(-1, [&] { return CountListStaves(list); });
 }
 
-jshort JNICALL CountItems(JNIEnv*, jclass, jshort kind) {
+jshort JNICALL countItems(JNIEnv*, jclass, jshort kind) {
     return Guarded<jshort>(-1, [&] { return CountRecordsOfKind(kind); });
 }
 
-jshort JNICALL InstToSlot(JNIEnv*, jclass, jshort staff, jshort list) {
+jshort JNICALL instToSlot(JNIEnv*, jclass, jshort staff, jshort list) {
     return Guarded<jshort>(0, [&] { return api::SX_InstToSlot(staff, list, kBridgeVersion); });
 }
 
-jshort JNICALL SlotToInst(JNIEnv*, jclass, jshort slot, jshort list) {
+jshort JNICALL slotToInst(JNIEnv*, jclass, jshort slot, jshort list) {
     return Guarded<jshort>(0, [&] { return api::SX_SlotToInst(slot, list, kBridgeVersion); });
 }
 
@@ -372,54 +372,54 @@ jshort JNICALL SlotToInst(JNIEnv*, jclass, jshort slot, jshort list) {
 
 std::vector<JNINativeMethod> DocumentNatives() {
     return {
-        Native("alertMessage", "(ISILjava/lang/String;)S", AlertMessage),
-        Native("endMassEdit", "(IZ)V", EndMassEdit),
-        Native("executeMenuItem", "(I)Z", ExecuteMenuItem),
-        Native("getCurrentMensorDocument", "()S", GetCurrentMensorDocument),
-        Native("getDocumentPath", "(S)Ljava/lang/String;", GetDocumentPath),
-        Native("getScorvoPath", "(S)Ljava/lang/String;", GetScorvoPath),
-        Native("getPdkMaxLayers", "()S", GetPdkMaxLayers),
-        Native("getMeasureDuration", "(SS)I", GetMeasureDuration),
-        Native("instToSlot", "(SS)S", InstToSlot),
-        Native("massEditProgress", "(ISSSS)Z", MassEditProgress),
-        Native("slotToInst", "(SS)S", SlotToInst),
-        Native("startMassEdit", "(II)I", StartMassEdit),
-        Native("updateLayout", "(SZ)V", UpdateLayout),
-        Native("countInstruments", "(S)S", CountInstruments),
-        Native("countItems", "(S)S", CountItems),
-        Native("scorvoVersion", "()I", ScorvoVersion),
-        Native("getIniFileName", "()Ljava/lang/String;", GetIniFileName),
-        Native("sxtVersion", "()I", SxtVersion),
-        Native("scorvoPlatform", "()Ljava/lang/String;", ScorvoPlatform),
-        Native("allowBreak", "()V", AllowBreak),
-        Native("runMenu", "(III)Z", RunMenu),
-        Native("cancelScorvoEdit", "()V", CancelScorvoEdit),
-        Native("endScorvoEdit", "()Z", EndScorvoEdit),
-        Native("startScorvoEdit", "(Ljava/lang/String;)I", StartScorvoEdit),
-        Native("getMajorVersion", "()I", GetMajorVersion),
-        Native("getMinorVersion", "()I", GetMinorVersion),
-        Native("scrollTo", "(SS)V", ScrollTo),
-        Native("newMensorDocument", "()S", NewMensorDocument),
-        Native("closeMensorDocument", "(S)Z", CloseMensorDocument),
-        Native("isMensorDocumentDirty", "(S)Z", IsMensorDocumentDirty),
-        Native("setMensorDocumentDirty", "(SZ)V", SetMensorDocumentDirty),
-        Native("getPartwiseDtdPath", "()Ljava/lang/String;", GetPartwiseDtdPath),
-        Native("getTimewiseDtdPath", "()Ljava/lang/String;", GetTimewiseDtdPath),
-        Native("getTimepartXslPath", "()Ljava/lang/String;", GetTimepartXslPath),
-        Native("getTo10XslPath", "()Ljava/lang/String;", GetTo10XslPath),
-        Native("insertMeasures", "(SSZ)Z", InsertMeasures),
-        Native("deleteMeasures", "(SSZ)Z", DeleteMeasures),
-        Native("getCurrentPartID", "()S", GetCurrentPartID),
-        Native("setCurrentPartID", "(S)V", SetCurrentPartID),
-        Native("getNextPartID", "(S)S", GetNextPartID),
-        Native("countParts", "()I", CountParts),
-        Native("setCurERegion", "(Lcom/velmora/scorvotools/ERegion;)V", SetCurERegion),
-        Native("getTextEncoding", "()I", GetTextEncoding),
-        Native("autoRehearsalInsert", "(SSS)Ljava/lang/String;", AutoRehearsalInsert),
-        Native("getPlaybackSystem", "()S", GetPlaybackSystem),
-        Native("setPlaybackSystem", "(SZ)V", SetPlaybackSystem),
-        Native("autoNumberedName", "(SSZ)Ljava/lang/String;", AutoNumberedName),
-        Native("getPartName", "(S)Ljava/lang/String;", GetPartName),
+        Native("alertMessage", "(ISILjava/lang/String;)S", alertMessage),
+        Native("endMassEdit", "(IZ)V", endMassEdit),
+        Native("executeMenuItem", "(I)Z", executeMenuItem),
+        Native("getCurrentMensorDocument", "()S", getCurrentMensorDocument),
+        Native("getDocumentPath", "(S)Ljava/lang/String;", getDocumentPath),
+        Native("getScorvoPath", "(S)Ljava/lang/String;", getScorvoPath),
+        Native("getPdkMaxLayers", "()S", getPdkMaxLayers),
+        Native("getMeasureDuration", "(SS)I", getMeasureDuration),
+        Native("instToSlot", "(SS)S", instToSlot),
+        Native("massEditProgress", "(ISSSS)Z", massEditProgress),
+        Native("slotToInst", "(SS)S", slotToInst),
+        Native("startMassEdit", "(II)I", startMassEdit),
+        Native("updateLayout", "(SZ)V", updateLayout),
+        Native("countInstruments", "(S)S", countInstruments),
+        Native("countItems", "(S)S", countItems),
+        Native("scorvoVersion", "()I", scorvoVersion),
+        Native("getIniFileName", "()Ljava/lang/String;", getIniFileName),
+        Native("sxtVersion", "()I", sxtVersion),
+        Native("scorvoPlatform", "()Ljava/lang/String;", scorvoPlatform),
+        Native("allowBreak", "()V", allowBreak),
+        Native("runMenu", "(III)Z", runMenu),
+        Native("cancelScorvoEdit", "()V", cancelScorvoEdit),
+        Native("endScorvoEdit", "()Z", endScorvoEdit),
+        Native("startScorvoEdit", "(Ljava/lang/String;)I", startScorvoEdit),
+        Native("getMajorVersion", "()I", getMajorVersion),
+        Native("getMinorVersion", "()I", getMinorVersion),
+        Native("scrollTo", "(SS)V", scrollTo),
+        Native("newMensorDocument", "()S", newMensorDocument),
+        Native("closeMensorDocument", "(S)Z", closeMensorDocument),
+        Native("isMensorDocumentDirty", "(S)Z", isMensorDocumentDirty),
+        Native("setMensorDocumentDirty", "(SZ)V", setMensorDocumentDirty),
+        Native("getPartwiseDtdPath", "()Ljava/lang/String;", getPartwiseDtdPath),
+        Native("getTimewiseDtdPath", "()Ljava/lang/String;", getTimewiseDtdPath),
+        Native("getTimepartXslPath", "()Ljava/lang/String;", getTimepartXslPath),
+        Native("getTo10XslPath", "()Ljava/lang/String;", getTo10XslPath),
+        Native("insertMeasures", "(SSZ)Z", insertMeasures),
+        Native("deleteMeasures", "(SSZ)Z", deleteMeasures),
+        Native("getCurrentPartID", "()S", getCurrentPartID),
+        Native("setCurrentPartID", "(S)V", setCurrentPartID),
+        Native("getNextPartID", "(S)S", getNextPartID),
+        Native("countParts", "()I", countParts),
+        Native("setCurERegion", "(Lcom/velmora/scorvotools/ERegion;)V", setCurERegion),
+        Native("getTextEncoding", "()I", getTextEncoding),
+        Native("autoRehearsalInsert", "(SSS)Ljava/lang/String;", autoRehearsalInsert),
+        Native("getPlaybackSystem", "()S", getPlaybackSystem),
+        Native("setPlaybackSystem", "(SZ)V", setPlaybackSystem),
+        Native("autoNumberedName", "(SSZ)Ljava/lang/String;", autoNumberedName),
+        Native("getPartName", "(S)Ljava/lang/String;", getPartName),
     };
 }
 

@@ -13,8 +13,6 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
-
 constexpr uint32_t kFontTag = 0x534F464E;
 constexpr uint32_t kOlderFontTag = 0x6F6E464E;
 constexpr uint32_t kFontPieceTag = 0x6F74464E;
@@ -30,16 +28,16 @@ constexpr int32_t kPieceSize = 12;
 constexpr int16_t kNamePieces = 3;
 constexpr size_t kHostFontName = 256;
 
-constexpr OtherCell kFontFamily[] = {I16(0, F::FontInfo_charsetAndOS), I16(2, F::FontInfo_pitchAndFamily)};
+constexpr OtherCell kFontFamily[] = {I16(0, Field::FontInfo::charsetAndOS), I16(2, Field::FontInfo::pitchAndFamily)};
 
 bool NewerFont(JNIEnv* env, jobject record) {
-    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(F::Other_versionValue))) >= kNewerFontFrom;
+    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(Field::Other::versionValue))) >= kNewerFontFrom;
 }
 
 // The font's name in the object's encoding into a field (zero-filled, its last byte 0).
 void NameInto(JNIEnv* env, jobject record, char* field, size_t size) {
-    const auto name = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(F::FontInfo_fontName)));
-    const auto encoding = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(F::FontInfo_encoding)));
+    const auto name = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(Field::FontInfo::fontName)));
+    const auto encoding = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(Field::FontInfo::encoding)));
     if (name)
         JavaStringToByteFieldEncoded(env, name, encoding, field, size, true);
     for (jstring local : {name, encoding})
@@ -95,11 +93,11 @@ bool LoadFont(JNIEnv* env, jobject record, const RecordKey& at, int32_t directio
         return false;
     ReadOtherCells(env, record, kFontFamily, bytes);
     char name[kHostFontName] = {};
-    const auto encoding = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(F::FontInfo_encoding)));
+    const auto encoding = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(Field::FontInfo::encoding)));
     const jstring text = api::SX_FontNumToName(key.cmper, name, kBridgeVersion) != 0
                              ? NewJavaStringEncoded(env, name, sizeof name, encoding)
                              : NewJavaString(env, "");
-    env->SetObjectField(record, OtherFieldId(F::FontInfo_fontName), text);
+    env->SetObjectField(record, OtherFieldId(Field::FontInfo::fontName), text);
     for (jstring local : {text, encoding})
         if (local)
             env->DeleteLocalRef(local);

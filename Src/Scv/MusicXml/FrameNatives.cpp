@@ -111,7 +111,7 @@ void CopyHeader(JNIEnv* env, jobject tgf, const LoadedFrame& loaded) {
     env->SetShortField(tgf, t.numTuplets, loaded.older ? 0 : f.tupletCount);
 }
 
-jint JNICALL LoadTgf(JNIEnv* env, jclass, jobject tgf, jshort list, jshort slot, jshort measure, jshort layer,
+jint JNICALL loadTgf(JNIEnv* env, jclass, jobject tgf, jshort list, jshort slot, jshort measure, jshort layer,
                      jboolean flag) {
     return Guarded<jint>(0, [&]() -> jint {
         if (!tgf)
@@ -130,7 +130,7 @@ jint JNICALL LoadTgf(JNIEnv* env, jclass, jobject tgf, jshort list, jshort slot,
     });
 }
 
-jint JNICALL FreeTgf(JNIEnv* env, jclass, jobject tgf) {
+jint JNICALL freeTgf(JNIEnv* env, jclass, jobject tgf) {
     return Guarded<jint>(0, [&]() -> jint {
         if (!tgf)
             return 0;
@@ -142,14 +142,14 @@ jint JNICALL FreeTgf(JNIEnv* env, jclass, jobject tgf) {
     });
 }
 
-jboolean JNICALL SaveTgf(JNIEnv* env, jclass, jobject tgf) {
+jboolean JNICALL saveTgf(JNIEnv* env, jclass, jobject tgf) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         LoadedFrame* loaded = FrameOf(env, tgf);
         return loaded && api::SX_SaveTGF(loaded->frame, StoreVersion(loaded->older)) != 0;
     });
 }
 
-jint JNICALL GetTgfDuration(JNIEnv* env, jclass, jobject tgf) {
+jint JNICALL getTgfDuration(JNIEnv* env, jclass, jobject tgf) {
     return Guarded<jint>(0, [&]() -> jint {
         LoadedFrame* loaded = FrameOf(env, tgf);
         return loaded ? api::SX_GetTGFDuration(loaded->frame, LoadVersion(loaded->older)) : 0;
@@ -170,13 +170,13 @@ template <class Change> jboolean ChangeEntries(JNIEnv* env, jobject tgf, Change&
     });
 }
 
-jboolean JNICALL InsertExentry(JNIEnv* env, jclass, jobject tgf, jshort position, jshort count) {
+jboolean JNICALL insertExentry(JNIEnv* env, jclass, jobject tgf, jshort position, jshort count) {
     return ChangeEntries(env, tgf, [&](LoadedFrame& loaded) {
         return api::SX_InsertEXENTRY(loaded.frame, position, count, LoadVersion(loaded.older));
     });
 }
 
-jboolean JNICALL DeleteExentry(JNIEnv* env, jclass, jobject tgf, jshort start, jshort count) {
+jboolean JNICALL deleteExentry(JNIEnv* env, jclass, jobject tgf, jshort start, jshort count) {
     return ChangeEntries(env, tgf, [&](LoadedFrame& loaded) {
         return api::SX_DeleteEXENTRY(loaded.frame, start, count, LoadVersion(loaded.older));
     });
@@ -194,11 +194,11 @@ uint32_t EntryHandle(JNIEnv* env, jobject tgf, jshort index) {
     return ItemHandle(frameHandle, *loaded, index, kNoNote);
 }
 
-jint JNICALL GetExentry(JNIEnv* env, jclass, jobject tgf, jshort index) {
+jint JNICALL getExentry(JNIEnv* env, jclass, jobject tgf, jshort index) {
     return Guarded<jint>(0, [&]() -> jint { return static_cast<jint>(EntryHandle(env, tgf, index)); });
 }
 
-jboolean JNICALL GetEntry(JNIEnv* env, jclass, jobject entryObject, jobject tgf, jshort index) {
+jboolean JNICALL getEntry(JNIEnv* env, jclass, jobject entryObject, jobject tgf, jshort index) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         const uint32_t handle = entryObject ? EntryHandle(env, tgf, index) : 0;
         const EntryMembers& e = Java().entry;
@@ -217,7 +217,7 @@ jboolean JNICALL GetEntry(JNIEnv* env, jclass, jobject entryObject, jobject tgf,
     });
 }
 
-jboolean JNICALL SetEntry(JNIEnv* env, jclass, jobject entryObject) {
+jboolean JNICALL setEntry(JNIEnv* env, jclass, jobject entryObject) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!entryObject)
             return JNI_FALSE;
@@ -248,7 +248,7 @@ template <class F> bool WithNote(uint32_t entryHandle, jshort index, F&& use) {
     return found;
 }
 
-jboolean JNICALL GetNote(JNIEnv* env, jclass, jobject noteObject, jint entryHandle, jshort index) {
+jboolean JNICALL getNote(JNIEnv* env, jclass, jobject noteObject, jint entryHandle, jshort index) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!noteObject)
             return JNI_FALSE;
@@ -267,7 +267,7 @@ jboolean JNICALL GetNote(JNIEnv* env, jclass, jobject noteObject, jint entryHand
     });
 }
 
-jboolean JNICALL SetNote(JNIEnv* env, jclass, jobject noteObject, jint entryHandle, jshort index) {
+jboolean JNICALL setNote(JNIEnv* env, jclass, jobject noteObject, jint entryHandle, jshort index) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!noteObject)
             return JNI_FALSE;
@@ -281,7 +281,7 @@ jboolean JNICALL SetNote(JNIEnv* env, jclass, jobject noteObject, jint entryHand
     });
 }
 
-jboolean JNICALL GetTupletInfo(JNIEnv* env, jclass, jobject info, jobject tgf, jshort index) {
+jboolean JNICALL getTupletInfo(JNIEnv* env, jclass, jobject info, jobject tgf, jshort index) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         LoadedFrame* loaded = FrameOf(env, tgf);
         if (!info || !loaded || loaded->older)
@@ -311,7 +311,7 @@ jshort MidiKeyOf(const EXNOTE& note, jshort staff) {
     return api::SX_NoteToMidi(&asked, static_cast<uint16_t>(staff), kBridgeVersion);
 }
 
-jshort JNICALL NoteToMidi(JNIEnv*, jclass, jint noteHandle, jshort staff) {
+jshort JNICALL noteToMidi(JNIEnv*, jclass, jint noteHandle, jshort staff) {
     return Guarded<jshort>(0, [&]() -> jshort {
         const std::optional<FrameItem> item = Items().Find(static_cast<uint32_t>(noteHandle));
         jshort key = 0;
@@ -324,7 +324,7 @@ jshort JNICALL NoteToMidi(JNIEnv*, jclass, jint noteHandle, jshort staff) {
     });
 }
 
-jshort JNICALL TgfNoteToMidi(JNIEnv* env, jclass, jobject tgf, jshort entry, jshort note, jshort staff) {
+jshort JNICALL tgfNoteToMidi(JNIEnv* env, jclass, jobject tgf, jshort entry, jshort note, jshort staff) {
     return Guarded<jshort>(-1, [&]() -> jshort {
         LoadedFrame* loaded = FrameOf(env, tgf);
         if (!loaded || entry < 1 || note < 1 || note > kExEntryNotes)
@@ -349,20 +349,20 @@ EXTGF2005a* LoadedFrameOf(JNIEnv* env, jobject tgf, bool& older) {
 
 std::vector<JNINativeMethod> FrameNatives() {
     return {
-        Native("freeTgf", "(Lcom/velmora/scorvotools/Tgf;)I", FreeTgf),
-        Native("getTgfDuration", "(Lcom/velmora/scorvotools/Tgf;)I", GetTgfDuration),
-        Native("insertExentry", "(Lcom/velmora/scorvotools/Tgf;SS)Z", InsertExentry),
-        Native("loadTgf", "(Lcom/velmora/scorvotools/Tgf;SSSSZ)I", LoadTgf),
-        Native("saveTgf", "(Lcom/velmora/scorvotools/Tgf;)Z", SaveTgf),
-        Native("getExentry", "(Lcom/velmora/scorvotools/Tgf;S)I", GetExentry),
-        Native("getEntry", "(Lcom/velmora/scorvotools/Entry;Lcom/velmora/scorvotools/Tgf;S)Z", GetEntry),
-        Native("setEntry", "(Lcom/velmora/scorvotools/Entry;)Z", SetEntry),
-        Native("getNote", "(Lcom/velmora/scorvotools/Note;IS)Z", GetNote),
-        Native("setNote", "(Lcom/velmora/scorvotools/Note;IS)Z", SetNote),
-        Native("noteToMidi", "(IS)S", NoteToMidi),
-        Native("tgfNoteToMidi", "(Lcom/velmora/scorvotools/Tgf;SSS)S", TgfNoteToMidi),
-        Native("getTupletInfo", "(Lcom/velmora/scorvotools/TupletInfo;Lcom/velmora/scorvotools/Tgf;S)Z", GetTupletInfo),
-        Native("deleteExentry", "(Lcom/velmora/scorvotools/Tgf;SS)Z", DeleteExentry),
+        Native("freeTgf", "(Lcom/velmora/scorvotools/Tgf;)I", freeTgf),
+        Native("getTgfDuration", "(Lcom/velmora/scorvotools/Tgf;)I", getTgfDuration),
+        Native("insertExentry", "(Lcom/velmora/scorvotools/Tgf;SS)Z", insertExentry),
+        Native("loadTgf", "(Lcom/velmora/scorvotools/Tgf;SSSSZ)I", loadTgf),
+        Native("saveTgf", "(Lcom/velmora/scorvotools/Tgf;)Z", saveTgf),
+        Native("getExentry", "(Lcom/velmora/scorvotools/Tgf;S)I", getExentry),
+        Native("getEntry", "(Lcom/velmora/scorvotools/Entry;Lcom/velmora/scorvotools/Tgf;S)Z", getEntry),
+        Native("setEntry", "(Lcom/velmora/scorvotools/Entry;)Z", setEntry),
+        Native("getNote", "(Lcom/velmora/scorvotools/Note;IS)Z", getNote),
+        Native("setNote", "(Lcom/velmora/scorvotools/Note;IS)Z", setNote),
+        Native("noteToMidi", "(IS)S", noteToMidi),
+        Native("tgfNoteToMidi", "(Lcom/velmora/scorvotools/Tgf;SSS)S", tgfNoteToMidi),
+        Native("getTupletInfo", "(Lcom/velmora/scorvotools/TupletInfo;Lcom/velmora/scorvotools/Tgf;S)Z", getTupletInfo),
+        Native("deleteExentry", "(Lcom/velmora/scorvotools/Tgf;SS)Z", deleteExentry),
     };
 }
 

@@ -7,12 +7,12 @@ bool CopyJavaPath(JNIEnv* env, jstring path, GraphicPathBuffer& buffer) {
         return false;
     if (buffer.wide)
         return JavaStringToWidePath(env, path, buffer.units);
-    return JavaStringToByteField(env, path, reinterpret_cast<char*>(buffer.units), kPathUnits, true);
+    return JavaStringToPath(env, path, reinterpret_cast<char*>(buffer.units));
 }
 
 jstring JavaPathOf(JNIEnv* env, const GraphicPathBuffer& buffer) {
     return buffer.wide ? NewJavaStringFromUtf16(env, buffer.units, kPathUnits)
-                       : NewJavaString(env, buffer.Bytes(), kPathUnits);
+                       : NewJavaStringFixed(env, buffer.Bytes(), kPathUnits);
 }
 
 } // namespace xmlbridge

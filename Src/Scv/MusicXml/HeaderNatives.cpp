@@ -67,10 +67,10 @@ void LoadStamp(JNIEnv* env, jobject stamp, const VersionStamp& from) {
     env->SetShortField(stamp, s.year, static_cast<jshort>(from.year + kYearBase));
     env->SetShortField(stamp, s.month, from.month);
     env->SetShortField(stamp, s.day, from.day);
-    env->SetObjectField(stamp, s.modifiedBy, NewJavaString(env, from.modifiedBy, sizeof from.modifiedBy));
+    env->SetObjectField(stamp, s.modifiedBy, NewJavaStringFixed(env, from.modifiedBy, sizeof from.modifiedBy));
     env->SetIntField(stamp, s.mensorVersion, from.mensorVersion);
-    env->SetObjectField(stamp, s.application, NewJavaString(env, from.application, sizeof from.application));
-    env->SetObjectField(stamp, s.platform, NewJavaString(env, from.platform, sizeof from.platform));
+    env->SetObjectField(stamp, s.application, NewJavaStringFixed(env, from.application, sizeof from.application));
+    env->SetObjectField(stamp, s.platform, NewJavaStringFixed(env, from.platform, sizeof from.platform));
     env->SetIntField(stamp, s.appVersion, from.appVersion);
     env->SetIntField(stamp, s.fileVersion, from.fileVersion);
 }
@@ -88,7 +88,7 @@ void SaveStamp(JNIEnv* env, jobject stamp, VersionStamp& to) {
     to.fileVersion = env->GetIntField(stamp, s.fileVersion);
 }
 
-jboolean JNICALL LoadHeader(JNIEnv* env, jclass, jobject header) {
+jboolean JNICALL loadHeader(JNIEnv* env, jclass, jobject header) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         FileHeader record{};
         OthersKey key{1, 0, 0};
@@ -97,8 +97,8 @@ jboolean JNICALL LoadHeader(JNIEnv* env, jclass, jobject header) {
             return JNI_FALSE;
         const HeaderMembers& h = Java().header;
         const jstring encoding = StringField(env, header, h.encoding);
-        env->SetObjectField(header, h.type, NewJavaString(env, record.type, sizeof record.type));
-        env->SetObjectField(header, h.copyright, NewJavaString(env, record.copyright, sizeof record.copyright));
+        env->SetObjectField(header, h.type, NewJavaStringFixed(env, record.type, sizeof record.type));
+        env->SetObjectField(header, h.copyright, NewJavaStringFixed(env, record.copyright, sizeof record.copyright));
         if (auto status = static_cast<jbyteArray>(env->GetObjectField(header, h.status));
             status && env->GetArrayLength(status) >= 4)
             env->SetByteArrayRegion(status, 0, 4, record.status);
@@ -125,7 +125,7 @@ void EncodedField(JNIEnv* env, jobject header, jfieldID field, jstring encoding,
     std::memcpy(to, bytes->data(), n);
 }
 
-jboolean JNICALL SaveHeader(JNIEnv* env, jclass, jobject header) {
+jboolean JNICALL saveHeader(JNIEnv* env, jclass, jobject header) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!header)
             return JNI_FALSE;
@@ -155,7 +155,7 @@ bool NewerClefLayout(JNIEnv* env, jobject clef) {
     return static_cast<uint32_t>(env->GetIntField(clef, Java().globals.versionValue)) >= kBridgeVersion;
 }
 
-jboolean JNICALL LoadGlobals(JNIEnv* env, jclass, jobject globals, jshort number) {
+jboolean JNICALL loadGlobals(JNIEnv* env, jclass, jobject globals, jshort number) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         const GlobalsMembers& g = Java().globals;
         if (!globals || static_cast<uint32_t>(env->GetIntField(globals, g.tagValue)) != kClefDefinitionTag ||
@@ -189,7 +189,7 @@ jboolean JNICALL LoadGlobals(JNIEnv* env, jclass, jobject globals, jshort number
     });
 }
 
-jboolean JNICALL SaveGlobals(JNIEnv* env, jclass, jobject globals) {
+jboolean JNICALL saveGlobals(JNIEnv* env, jclass, jobject globals) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         const GlobalsMembers& g = Java().globals;
         if (!globals || static_cast<uint32_t>(env->GetIntField(globals, g.tagValue)) != kClefDefinitionTag ||
@@ -215,7 +215,7 @@ bool PartsPageForm(JNIEnv* env, jobject settings, uint32_t tag, jshort number) {
     return tag == kPartsPageTag && number == 0 && env->IsInstanceOf(settings, Java().settings.settings77);
 }
 
-jboolean JNICALL LoadSettings(JNIEnv* env, jclass, jobject settings, jshort number) {
+jboolean JNICALL loadSettings(JNIEnv* env, jclass, jobject settings, jshort number) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!settings)
             return JNI_FALSE;
@@ -243,7 +243,7 @@ jboolean JNICALL LoadSettings(JNIEnv* env, jclass, jobject settings, jshort numb
     });
 }
 
-jboolean JNICALL SaveSettings(JNIEnv* env, jclass, jobject settings, jshort number) {
+jboolean JNICALL saveSettings(JNIEnv* env, jclass, jobject settings, jshort number) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!settings)
             return JNI_FALSE;
@@ -270,12 +270,12 @@ jboolean JNICALL SaveSettings(JNIEnv* env, jclass, jobject settings, jshort numb
 
 std::vector<JNINativeMethod> HeaderNatives() {
     return {
-        Native("loadSettings", "(Lcom/velmora/scorvotools/Settings;S)Z", LoadSettings),
-        Native("saveSettings", "(Lcom/velmora/scorvotools/Settings;S)Z", SaveSettings),
-        Native("loadGlobals", "(Lcom/velmora/scorvotools/Globals;S)Z", LoadGlobals),
-        Native("saveGlobals", "(Lcom/velmora/scorvotools/Globals;)Z", SaveGlobals),
-        Native("loadHeader", "(Lcom/velmora/scorvotools/Header;)Z", LoadHeader),
-        Native("saveHeader", "(Lcom/velmora/scorvotools/Header;)Z", SaveHeader),
+        Native("loadSettings", "(Lcom/velmora/scorvotools/Settings;S)Z", loadSettings),
+        Native("saveSettings", "(Lcom/velmora/scorvotools/Settings;S)Z", saveSettings),
+        Native("loadGlobals", "(Lcom/velmora/scorvotools/Globals;S)Z", loadGlobals),
+        Native("saveGlobals", "(Lcom/velmora/scorvotools/Globals;)Z", saveGlobals),
+        Native("loadHeader", "(Lcom/velmora/scorvotools/Header;)Z", loadHeader),
+        Native("saveHeader", "(Lcom/velmora/scorvotools/Header;)Z", saveHeader),
     };
 }
 

@@ -53,8 +53,9 @@ std::string HeapOption(int megabytes) {
     return "-Xmx" + std::to_string(megabytes) + "m";
 }
 
-using CreateVmProc = jint(JNICALL*)(JavaVM** vm, void** env, void* arguments);
-using CreatedVmsProc = jint(JNICALL*)(JavaVM** vms, jsize room, jsize* count);
+// The VM library's two entry points, bound by name when the library is found.
+using CreateVmProc = decltype(&JNI_CreateJavaVM);
+using CreatedVmsProc = decltype(&JNI_GetCreatedJavaVMs);
 
 JavaVM* javaVm = nullptr;
 JNIEnv* javaEnv = nullptr;

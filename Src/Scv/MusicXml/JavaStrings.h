@@ -16,6 +16,15 @@ jstring NewJavaString(JNIEnv* env, const char* bytes, size_t limit = SIZE_MAX);
 // Through the named charset when the name is a non-empty string, the default one when it is absent, empty or
 // unknown to the Java side.
 jstring NewJavaStringEncoded(JNIEnv* env, const char* bytes, size_t limit, jstring encoding);
+// A fixed field of n bytes, not necessarily zero-terminated: its bytes up to the first zero or n.
+inline jstring NewJavaStringFixed(JNIEnv* env, const char* bytes, size_t n) {
+    return NewJavaString(env, bytes, n);
+}
+// A fixed 10-byte field through the named charset, as NewJavaStringEncoded.
+inline constexpr size_t kFixedEncodedBytes = 10;
+inline jstring NewJavaStringFixedEncoded(JNIEnv* env, const char* bytes, jstring encoding) {
+    return NewJavaStringEncoded(env, bytes, kFixedEncodedBytes, encoding);
+}
 // UTF-16 units up to the first zero (at most `limit`).
 jstring NewJavaStringFromUtf16(JNIEnv* env, const char16_t* text, size_t limit = SIZE_MAX);
 
@@ -35,6 +44,10 @@ bool JavaStringToByteFieldEncoded(JNIEnv* env, jstring string, jstring encoding,
 bool JavaStringToUtf16Field(JNIEnv* env, jstring string, char16_t* field, size_t n);
 // Into a 260-unit path field: at most 259 units and always a zero unit after them.
 inline constexpr size_t kPathUnits = 260;
+// Into a 260-byte path field, its last byte 0 when the bytes fill it.
+inline bool JavaStringToPath(JNIEnv* env, jstring string, char* field) {
+    return JavaStringToByteField(env, string, field, kPathUnits, true);
+}
 bool JavaStringToWidePath(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]);
 
 } // namespace xmlbridge

@@ -153,7 +153,7 @@ bool CopyMeasure(JNIEnv* env, jobject mm, const EMeasureMetrics& from, bool newe
     return copied && !env->ExceptionCheck();
 }
 
-jboolean JNICALL GetEntryMetrics(JNIEnv* env, jclass, jshort a, jshort b, jint c, jobject em, jobject mm,
+jboolean JNICALL getEntryMetrics(JNIEnv* env, jclass, jshort a, jshort b, jint c, jobject em, jobject mm,
                                  jboolean flag) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!em)
@@ -189,7 +189,7 @@ jboolean JNICALL GetEntryMetrics(JNIEnv* env, jclass, jshort a, jshort b, jint c
     });
 }
 
-jboolean JNICALL GetTgfEntryMetrics(JNIEnv* env, jclass, jobject tgf, jobjectArray list, jobject mm, jboolean flag) {
+jboolean JNICALL getTgfEntryMetrics(JNIEnv* env, jclass, jobject tgf, jobjectArray list, jobject mm, jboolean flag) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         bool olderFrame = false;
         EXTGF2005a* frame = LoadedFrameOf(env, tgf, olderFrame);
@@ -243,7 +243,7 @@ jboolean JNICALL GetTgfEntryMetrics(JNIEnv* env, jclass, jobject tgf, jobjectArr
     });
 }
 
-jboolean JNICALL GetMeasureMetrics(JNIEnv* env, jclass, jshort a, jshort b, jobject mm, jboolean flag) {
+jboolean JNICALL getMeasureMetrics(JNIEnv* env, jclass, jshort a, jshort b, jobject mm, jboolean flag) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!mm)
             return JNI_FALSE;
@@ -262,12 +262,12 @@ std::vector<JNINativeMethod> MetricsNatives() {
     return {
         Native("getEntryMetrics",
                "(SSILcom/velmora/scorvotools/EntryMetrics;Lcom/velmora/scorvotools/MeasureMetrics;Z)Z",
-               GetEntryMetrics),
+               getEntryMetrics),
         Native("getTgfEntryMetrics",
                "(Lcom/velmora/scorvotools/Tgf;[Lcom/velmora/scorvotools/EntryMetrics;"
                "Lcom/velmora/scorvotools/MeasureMetrics;Z)Z",
-               GetTgfEntryMetrics),
-        Native("getMeasureMetrics", "(SSLcom/velmora/scorvotools/MeasureMetrics;Z)Z", GetMeasureMetrics),
+               getTgfEntryMetrics),
+        Native("getMeasureMetrics", "(SSLcom/velmora/scorvotools/MeasureMetrics;Z)Z", getMeasureMetrics),
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The natives of the converter's callback class, by group: each group's table of Java names, JNI signatures and
-// functions, registered together when the Java VM starts. Every native traps native failures and answers its
-// neutral value; none throws into Java.
+// functions, registered together when the Java VM starts. Each native's function bears the name of the Java method
+// it implements. Every native traps native failures and answers its neutral value; none throws into Java.
 
 #include <jni.h>
 

@@ -11,78 +11,135 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
 using C = OtherClass;
 using namespace OtherKindFlag;
 
 constexpr uint32_t kRegionTag = 0x534F4D4E;
 
+// The fields of one block of a region, the score's or the parts'.
+struct NumberBlock {
+    OtherField startFont, startSize, startEfx, multipleFont, multipleSize, multipleEfx, mmRestFont, mmRestSize,
+        mmRestEfx, startEnclosure, multipleEnclosure, startXdisp, startYdisp, multipleXdisp, multipleYdisp, mmRestXdisp,
+        mmRestYdisp, leftMmBracketChar, rightMmBracketChar, leftMmBracketCharNative, rightMmBracketCharNative,
+        startWith, incidence, flags, flags2;
+};
+constexpr NumberBlock kScoreBlock{
+    Field::MeasNumberRegion::scoreStartFont,
+    Field::MeasNumberRegion::scoreStartSize,
+    Field::MeasNumberRegion::scoreStartEfx,
+    Field::MeasNumberRegion::scoreMultipleFont,
+    Field::MeasNumberRegion::scoreMultipleSize,
+    Field::MeasNumberRegion::scoreMultipleEfx,
+    Field::MeasNumberRegion::scoreMmRestFont,
+    Field::MeasNumberRegion::scoreMmRestSize,
+    Field::MeasNumberRegion::scoreMmRestEfx,
+    Field::MeasNumberRegion::scoreStartEnclosure,
+    Field::MeasNumberRegion::scoreMultipleEnclosure,
+    Field::MeasNumberRegion::scoreStartXdisp,
+    Field::MeasNumberRegion::scoreStartYdisp,
+    Field::MeasNumberRegion::scoreMultipleXdisp,
+    Field::MeasNumberRegion::scoreMultipleYdisp,
+    Field::MeasNumberRegion::scoreMmRestXdisp,
+    Field::MeasNumberRegion::scoreMmRestYdisp,
+    Field::MeasNumberRegion::scoreLeftMmBracketChar,
+    Field::MeasNumberRegion::scoreRightMmBracketChar,
+    Field::MeasNumberRegion::scoreLeftMmBracketCharNative,
+    Field::MeasNumberRegion::scoreRightMmBracketCharNative,
+    Field::MeasNumberRegion::scoreStartWith,
+    Field::MeasNumberRegion::scoreIncidence,
+    Field::MeasNumberRegion::scoreFlags,
+    Field::MeasNumberRegion::scoreFlags2,
+};
+constexpr NumberBlock kPartBlock{
+    Field::MeasNumberRegion::partStartFont,
+    Field::MeasNumberRegion::partStartSize,
+    Field::MeasNumberRegion::partStartEfx,
+    Field::MeasNumberRegion::partMultipleFont,
+    Field::MeasNumberRegion::partMultipleSize,
+    Field::MeasNumberRegion::partMultipleEfx,
+    Field::MeasNumberRegion::partMmRestFont,
+    Field::MeasNumberRegion::partMmRestSize,
+    Field::MeasNumberRegion::partMmRestEfx,
+    Field::MeasNumberRegion::partStartEnclosure,
+    Field::MeasNumberRegion::partMultipleEnclosure,
+    Field::MeasNumberRegion::partStartXdisp,
+    Field::MeasNumberRegion::partStartYdisp,
+    Field::MeasNumberRegion::partMultipleXdisp,
+    Field::MeasNumberRegion::partMultipleYdisp,
+    Field::MeasNumberRegion::partMmRestXdisp,
+    Field::MeasNumberRegion::partMmRestYdisp,
+    Field::MeasNumberRegion::partLeftMmBracketChar,
+    Field::MeasNumberRegion::partRightMmBracketChar,
+    Field::MeasNumberRegion::partLeftMmBracketCharNative,
+    Field::MeasNumberRegion::partRightMmBracketCharNative,
+    Field::MeasNumberRegion::partStartWith,
+    Field::MeasNumberRegion::partIncidence,
+    Field::MeasNumberRegion::partFlags,
+    Field::MeasNumberRegion::partFlags2,
+};
+
 // The fonts of the first measure of a system, of multiple measures and of multimeasure rests, then the first two
-// enclosures, for the score or the parts from the base offset.
-#define SCV_NUMBER_STYLE(who, b)                                                                                       \
-    I16(b, F::MeasNumberRegion_##who##StartFont), I16(b + 2, F::MeasNumberRegion_##who##StartSize),                    \
-        I16(b + 4, F::MeasNumberRegion_##who##StartEfx), I16(b + 6, F::MeasNumberRegion_##who##MultipleFont),          \
-        I16(b + 8, F::MeasNumberRegion_##who##MultipleSize), I16(b + 10, F::MeasNumberRegion_##who##MultipleEfx),      \
-        I16(b + 12, F::MeasNumberRegion_##who##MmRestFont), I16(b + 14, F::MeasNumberRegion_##who##MmRestSize),        \
-        I16(b + 16, F::MeasNumberRegion_##who##MmRestEfx),                                                             \
-        Nested(b + 18, F::MeasNumberRegion_##who##StartEnclosure, C::Enclosure, kEnclosureCells),                      \
-        Nested(b + 30, F::MeasNumberRegion_##who##MultipleEnclosure, C::Enclosure, kEnclosureCells),                   \
-        I16(b + 42, F::MeasNumberRegion_##who##StartXdisp), I16(b + 44, F::MeasNumberRegion_##who##StartYdisp),        \
-        I16(b + 46, F::MeasNumberRegion_##who##MultipleXdisp), I16(b + 48, F::MeasNumberRegion_##who##MultipleYdisp),  \
-        I16(b + 50, F::MeasNumberRegion_##who##MmRestXdisp), I16(b + 52, F::MeasNumberRegion_##who##MmRestYdisp)
+// enclosures, of a block from the base offset.
+#define SCV_NUMBER_STYLE(block, b)                                                                                     \
+    I16(b, block.startFont), I16(b + 2, block.startSize), I16(b + 4, block.startEfx), I16(b + 6, block.multipleFont),  \
+        I16(b + 8, block.multipleSize), I16(b + 10, block.multipleEfx), I16(b + 12, block.mmRestFont),                 \
+        I16(b + 14, block.mmRestSize), I16(b + 16, block.mmRestEfx),                                                   \
+        Nested(b + 18, block.startEnclosure, C::Enclosure, kEnclosureCells),                                           \
+        Nested(b + 30, block.multipleEnclosure, C::Enclosure, kEnclosureCells), I16(b + 42, block.startXdisp),         \
+        I16(b + 44, block.startYdisp), I16(b + 46, block.multipleXdisp), I16(b + 48, block.multipleYdisp),             \
+        I16(b + 50, block.mmRestXdisp), I16(b + 52, block.mmRestYdisp)
 // The brackets of multimeasure rests (32-bit characters in the newest record, 16-bit ones before), then how the
 // numbers start and repeat; b is where the brackets begin.
-#define SCV_NUMBER_BRACKETS(who, b)                                                                                    \
-    I32(b, F::MeasNumberRegion_##who##LeftMmBracketChar), I32(b + 4, F::MeasNumberRegion_##who##RightMmBracketChar),   \
-        I16(b + 8, F::MeasNumberRegion_##who##StartWith), I16(b + 10, F::MeasNumberRegion_##who##Incidence),           \
-        I16(b + 12, F::MeasNumberRegion_##who##Flags), I16(b + 14, F::MeasNumberRegion_##who##Flags2)
-#define SCV_NUMBER_NATIVE_BRACKETS(who, b)                                                                             \
-    I16(b, F::MeasNumberRegion_##who##LeftMmBracketCharNative),                                                        \
-        I16(b + 2, F::MeasNumberRegion_##who##RightMmBracketCharNative),                                               \
-        I16(b + 4, F::MeasNumberRegion_##who##StartWith), I16(b + 6, F::MeasNumberRegion_##who##Incidence),            \
-        I16(b + 8, F::MeasNumberRegion_##who##Flags), I16(b + 10, F::MeasNumberRegion_##who##Flags2)
+#define SCV_NUMBER_BRACKETS(block, b)                                                                                  \
+    I32(b, block.leftMmBracketChar), I32(b + 4, block.rightMmBracketChar), I16(b + 8, block.startWith),                \
+        I16(b + 10, block.incidence), I16(b + 12, block.flags), I16(b + 14, block.flags2)
+#define SCV_NUMBER_NATIVE_BRACKETS(block, b)                                                                           \
+    I16(b, block.leftMmBracketCharNative), I16(b + 2, block.rightMmBracketCharNative), I16(b + 4, block.startWith),    \
+        I16(b + 6, block.incidence), I16(b + 8, block.flags), I16(b + 10, block.flags2)
 
-constexpr OtherCell kRegion[] = {SCV_NUMBER_STYLE(score, 0),
-                                 SCV_NUMBER_BRACKETS(score, 54),
-                                 SCV_NUMBER_STYLE(part, 70),
-                                 SCV_NUMBER_BRACKETS(part, 124),
-                                 I16(140, F::MeasNumberRegion_startMeas),
-                                 I16(142, F::MeasNumberRegion_endMeas),
-                                 I32(144, F::MeasNumberRegion_startChar),
-                                 I16(148, F::MeasNumberRegion_base),
-                                 I16(150, F::MeasNumberRegion_offset),
-                                 Text16(152, F::MeasNumberRegion_prefix, 48),
-                                 Text16(248, F::MeasNumberRegion_suffix, 48),
-                                 I16(344, F::MeasNumberRegion_flag),
-                                 I16(346, F::MeasNumberRegion_region),
-                                 I16(348, F::MeasNumberRegion_flag2)};
-constexpr OtherCell kRegion2011[] = {SCV_NUMBER_STYLE(score, 0),
-                                     SCV_NUMBER_NATIVE_BRACKETS(score, 54),
-                                     SCV_NUMBER_STYLE(part, 66),
-                                     SCV_NUMBER_NATIVE_BRACKETS(part, 120),
-                                     I16(132, F::MeasNumberRegion_startMeas),
-                                     I16(134, F::MeasNumberRegion_endMeas),
-                                     I16(136, F::MeasNumberRegion_startCharNative),
-                                     I16(138, F::MeasNumberRegion_base),
-                                     I16(140, F::MeasNumberRegion_offset),
-                                     Text8(142, F::MeasNumberRegion_prefix, 24),
-                                     Text8(166, F::MeasNumberRegion_suffix, 24),
-                                     I16(190, F::MeasNumberRegion_flag),
-                                     I16(192, F::MeasNumberRegion_region),
-                                     I16(194, F::MeasNumberRegion_flag2)};
+constexpr OtherCell kRegion[] = {SCV_NUMBER_STYLE(kScoreBlock, 0),
+                                 SCV_NUMBER_BRACKETS(kScoreBlock, 54),
+                                 SCV_NUMBER_STYLE(kPartBlock, 70),
+                                 SCV_NUMBER_BRACKETS(kPartBlock, 124),
+                                 I16(140, Field::MeasNumberRegion::startMeas),
+                                 I16(142, Field::MeasNumberRegion::endMeas),
+                                 I32(144, Field::MeasNumberRegion::startChar),
+                                 I16(148, Field::MeasNumberRegion::base),
+                                 I16(150, Field::MeasNumberRegion::offset),
+                                 Text16(152, Field::MeasNumberRegion::prefix, 48),
+                                 Text16(248, Field::MeasNumberRegion::suffix, 48),
+                                 I16(344, Field::MeasNumberRegion::flag),
+                                 I16(346, Field::MeasNumberRegion::region),
+                                 I16(348, Field::MeasNumberRegion::flag2)};
+constexpr OtherCell kRegion2011[] = {SCV_NUMBER_STYLE(kScoreBlock, 0),
+                                     SCV_NUMBER_NATIVE_BRACKETS(kScoreBlock, 54),
+                                     SCV_NUMBER_STYLE(kPartBlock, 66),
+                                     SCV_NUMBER_NATIVE_BRACKETS(kPartBlock, 120),
+                                     I16(132, Field::MeasNumberRegion::startMeas),
+                                     I16(134, Field::MeasNumberRegion::endMeas),
+                                     I16(136, Field::MeasNumberRegion::startCharNative),
+                                     I16(138, Field::MeasNumberRegion::base),
+                                     I16(140, Field::MeasNumberRegion::offset),
+                                     Text8(142, Field::MeasNumberRegion::prefix, 24),
+                                     Text8(166, Field::MeasNumberRegion::suffix, 24),
+                                     I16(190, Field::MeasNumberRegion::flag),
+                                     I16(192, Field::MeasNumberRegion::region),
+                                     I16(194, Field::MeasNumberRegion::flag2)};
 // One style for the score and its parts.
 #define SCV_SINGLE_STYLE                                                                                               \
-    I16(0, F::MeasNumberRegion_font), I16(2, F::MeasNumberRegion_size), I16(4, F::MeasNumberRegion_efx),               \
-        I16(6, F::MeasNumberRegion_startMeas), I16(8, F::MeasNumberRegion_endMeas),                                    \
-        I16(10, F::MeasNumberRegion_incidence), I16(12, F::MeasNumberRegion_startCharNative),                          \
-        I16(14, F::MeasNumberRegion_base), I16(16, F::MeasNumberRegion_offset), I16(18, F::MeasNumberRegion_xdisp),    \
-        I16(20, F::MeasNumberRegion_ydisp), Text8(22, F::MeasNumberRegion_prefix, 24),                                 \
-        Text8(46, F::MeasNumberRegion_suffix, 24),                                                                     \
-        Nested(70, F::MeasNumberRegion_enclosure, C::Enclosure, kEnclosureCells), I16(82, F::MeasNumberRegion_flag),   \
-        I16(84, F::MeasNumberRegion_startWith), I16(86, F::MeasNumberRegion_region)
-constexpr OtherCell kRegion2007[] = {SCV_SINGLE_STYLE, I16(88, F::MeasNumberRegion_leftMmBracketChar),
-                                     I16(90, F::MeasNumberRegion_rightMmBracketChar),
-                                     I16(92, F::MeasNumberRegion_flag2)};
+    I16(0, Field::MeasNumberRegion::font), I16(2, Field::MeasNumberRegion::size),                                      \
+        I16(4, Field::MeasNumberRegion::efx), I16(6, Field::MeasNumberRegion::startMeas),                              \
+        I16(8, Field::MeasNumberRegion::endMeas), I16(10, Field::MeasNumberRegion::incidence),                         \
+        I16(12, Field::MeasNumberRegion::startCharNative), I16(14, Field::MeasNumberRegion::base),                     \
+        I16(16, Field::MeasNumberRegion::offset), I16(18, Field::MeasNumberRegion::xdisp),                             \
+        I16(20, Field::MeasNumberRegion::ydisp), Text8(22, Field::MeasNumberRegion::prefix, 24),                       \
+        Text8(46, Field::MeasNumberRegion::suffix, 24),                                                                \
+        Nested(70, Field::MeasNumberRegion::enclosure, C::Enclosure, kEnclosureCells),                                 \
+        I16(82, Field::MeasNumberRegion::flag), I16(84, Field::MeasNumberRegion::startWith),                           \
+        I16(86, Field::MeasNumberRegion::region)
+constexpr OtherCell kRegion2007[] = {SCV_SINGLE_STYLE, I16(88, Field::MeasNumberRegion::leftMmBracketChar),
+                                     I16(90, Field::MeasNumberRegion::rightMmBracketChar),
+                                     I16(92, Field::MeasNumberRegion::flag2)};
 constexpr OtherCell kRegion2001[] = {SCV_SINGLE_STYLE};
 SCV_OTHER_CHECK(kRegion, 350);
 SCV_OTHER_CHECK(kRegion2011, 196);

@@ -40,6 +40,25 @@ enum class OtherField : uint16_t {
     Count
 };
 
+// The same fields by their classes' and their own Java names: Field::Tempo::eldur.
+namespace Field {
+namespace Leading {
+#define SCV_OTHER_CLASS(group, name, base)                                                                             \
+    }                                                                                                                  \
+    namespace name {
+#define SCV_OTHER_FIELD(cls, name, type) inline constexpr OtherField name = OtherField::cls##_##name;
+#define SCV_OTHER_OBJECT SCV_OTHER_FIELD
+#define SCV_OTHER_OBJECTS SCV_OTHER_FIELD
+#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
+#include "Scv/MusicXml/OtherClasses.def"
+#undef SCV_OTHER_CLASS
+#undef SCV_OTHER_FIELD
+#undef SCV_OTHER_OBJECT
+#undef SCV_OTHER_OBJECTS
+#undef SCV_OTHER_CONSTRUCTOR
+} // namespace Leading
+} // namespace Field
+
 jclass OtherClassRef(OtherClass cls);
 jfieldID OtherFieldId(OtherField field);
 // The no-argument constructor of a class the table gives one; null otherwise.

@@ -27,7 +27,7 @@ const OtherKind* OtherKindOf(uint32_t tag) {
 const OtherLayout& OtherLayoutOf(const OtherKind& kind, JNIEnv* env, jobject record) {
     if (kind.layouts.size() == 1)
         return kind.layouts.front();
-    const auto version = static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(OtherField::Other_versionValue)));
+    const auto version = static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(Field::Other::versionValue)));
     for (const OtherLayout& layout : kind.layouts)
         if (layout.lowest <= version)
             return layout;
@@ -184,7 +184,7 @@ void ReadCells(JNIEnv* env, jobject record, std::span<const OtherCell> cells, co
         case CellType::Text16: {
             jstring text = nullptr;
             if (cell.type == CellType::Text8) {
-                text = NewJavaString(env, reinterpret_cast<const char*>(at), cell.count);
+                text = NewJavaStringFixed(env, reinterpret_cast<const char*>(at), cell.count);
             } else {
                 char16_t units[kLargestOtherRecord / 2];
                 std::memcpy(units, at, static_cast<size_t>(cell.count) * 2);
@@ -280,8 +280,8 @@ bool LoadPassRecord(uint32_t tag, OthersKey& key, int32_t direction, const Other
 }
 
 OthersKey OtherKeyOf(JNIEnv* env, jobject record) {
-    return {env->GetShortField(record, OtherFieldId(OtherField::Other_cmper)),
-            env->GetShortField(record, OtherFieldId(OtherField::Other_inci)), 0};
+    return {env->GetShortField(record, OtherFieldId(Field::Other::cmper)),
+            env->GetShortField(record, OtherFieldId(Field::Other::inci)), 0};
 }
 
 } // namespace
@@ -299,8 +299,8 @@ OthersKey OthersKeyOf(JNIEnv* env, jobject record) {
 }
 
 void KeepOthersKey(JNIEnv* env, jobject record, const OthersKey& key) {
-    env->SetShortField(record, OtherFieldId(OtherField::Other_cmper), key.cmper);
-    env->SetShortField(record, OtherFieldId(OtherField::Other_inci), key.inci);
+    env->SetShortField(record, OtherFieldId(Field::Other::cmper), key.cmper);
+    env->SetShortField(record, OtherFieldId(Field::Other::inci), key.inci);
 }
 
 namespace {
@@ -421,7 +421,7 @@ OtherKindsRegistration::OtherKindsRegistration(std::span<const OtherKind> kinds)
 }
 
 uint32_t VersionValueOf(JNIEnv* env, jobject record) {
-    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(OtherField::Other_versionValue)));
+    return static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(Field::Other::versionValue)));
 }
 
 } // namespace xmlbridge

@@ -141,12 +141,12 @@ constexpr bool CellsFit(std::span<const OtherCell> cells, uint16_t size) {
 
 // The enclosure block several kinds hold: an Enclosure object's six words.
 inline constexpr OtherCell kEnclosureCells[] = {
-    {0, CellType::Int16, OtherField::Enclosure_xAdd, 1, OtherClass::Other, {}},
-    {2, CellType::Int16, OtherField::Enclosure_yAdd, 1, OtherClass::Other, {}},
-    {4, CellType::Int16, OtherField::Enclosure_xMargin, 1, OtherClass::Other, {}},
-    {6, CellType::Int16, OtherField::Enclosure_yMargin, 1, OtherClass::Other, {}},
-    {8, CellType::Int16, OtherField::Enclosure_lineWidth, 1, OtherClass::Other, {}},
-    {10, CellType::Int16, OtherField::Enclosure_flag, 1, OtherClass::Other, {}}};
+    {0, CellType::Int16, Field::Enclosure::xAdd, 1, OtherClass::Other, {}},
+    {2, CellType::Int16, Field::Enclosure::yAdd, 1, OtherClass::Other, {}},
+    {4, CellType::Int16, Field::Enclosure::xMargin, 1, OtherClass::Other, {}},
+    {6, CellType::Int16, Field::Enclosure::yMargin, 1, OtherClass::Other, {}},
+    {8, CellType::Int16, Field::Enclosure::lineWidth, 1, OtherClass::Other, {}},
+    {10, CellType::Int16, Field::Enclosure::flag, 1, OtherClass::Other, {}}};
 
 // A layout holds from its lowest versionValue on (unsigned); tag 0 is the object's own tagValue; a layout of size 0
 // is a generation the bridge does not exchange (every routine answers false).
@@ -224,7 +224,7 @@ OthersKey OthersKeyOf(JNIEnv* env, jobject record);
 void KeepOthersKey(JNIEnv* env, jobject record, const OthersKey& key);
 
 // The native that loads the staff record in effect at a staff, measure and position into a staff-record object.
-jboolean JNICALL LoadCurrentStaffSpec(JNIEnv* env, jclass cls, jobject record, jshort staff, jshort measure,
+jboolean JNICALL loadCurrentStaffSpec(JNIEnv* env, jclass cls, jobject record, jshort staff, jshort measure,
                                       jint position);
 
 // Registers each kind's tags with the Others family's dispatch.

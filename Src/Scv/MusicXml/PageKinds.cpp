@@ -7,33 +7,32 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
 using C = OtherClass;
 using namespace OtherKindFlag;
 
 constexpr OtherCell kPageSpec[] = {
-    I32(0, F::PageSpec_height),      I32(4, F::PageSpec_width),      I16(8, F::PageSpec_stavestr),
-    I16(10, F::PageSpec_pageflag),   I16(12, F::PageSpec_margTop),   I16(14, F::PageSpec_margLeft),
-    I16(16, F::PageSpec_margBottom), I16(18, F::PageSpec_margRight), I16(20, F::PageSpec_percent)};
-constexpr OtherCell kPageText[] = {I16(0, F::PageText_block),         I16(2, F::PageText_xdisp),
-                                   I16(4, F::PageText_ydisp),         I16(6, F::PageText_startPage),
-                                   I16(8, F::PageText_endPage),       I16(10, F::PageText_flag),
-                                   I16(12, F::PageText_rightpgXdisp), I16(14, F::PageText_rightpgYdisp)};
-constexpr OtherCell kMultimeasureRest[] = {I16(0, F::MultimeasureRest_measureWidth),
-                                           I16(2, F::MultimeasureRest_stopBefore),
-                                           I16(4, F::MultimeasureRest_vertNumberAdjust),
-                                           I16(6, F::MultimeasureRest_shape),
-                                           I16(8, F::MultimeasureRest_startNumbering),
-                                           I16(10, F::MultimeasureRest_symbolMeasures),
-                                           I16(12, F::MultimeasureRest_spaceBetween),
-                                           I16(14, F::MultimeasureRest_horizNumberAdjust),
-                                           I16(16, F::MultimeasureRest_adjustStartPoint),
-                                           I16(18, F::MultimeasureRest_adjustEndPoint),
-                                           I16(22, F::MultimeasureRest_flag)};
+    I32(0, Field::PageSpec::height),      I32(4, Field::PageSpec::width),      I16(8, Field::PageSpec::stavestr),
+    I16(10, Field::PageSpec::pageflag),   I16(12, Field::PageSpec::margTop),   I16(14, Field::PageSpec::margLeft),
+    I16(16, Field::PageSpec::margBottom), I16(18, Field::PageSpec::margRight), I16(20, Field::PageSpec::percent)};
+constexpr OtherCell kPageText[] = {I16(0, Field::PageText::block),         I16(2, Field::PageText::xdisp),
+                                   I16(4, Field::PageText::ydisp),         I16(6, Field::PageText::startPage),
+                                   I16(8, Field::PageText::endPage),       I16(10, Field::PageText::flag),
+                                   I16(12, Field::PageText::rightpgXdisp), I16(14, Field::PageText::rightpgYdisp)};
+constexpr OtherCell kMultimeasureRest[] = {I16(0, Field::MultimeasureRest::measureWidth),
+                                           I16(2, Field::MultimeasureRest::stopBefore),
+                                           I16(4, Field::MultimeasureRest::vertNumberAdjust),
+                                           I16(6, Field::MultimeasureRest::shape),
+                                           I16(8, Field::MultimeasureRest::startNumbering),
+                                           I16(10, Field::MultimeasureRest::symbolMeasures),
+                                           I16(12, Field::MultimeasureRest::spaceBetween),
+                                           I16(14, Field::MultimeasureRest::horizNumberAdjust),
+                                           I16(16, Field::MultimeasureRest::adjustStartPoint),
+                                           I16(18, Field::MultimeasureRest::adjustEndPoint),
+                                           I16(22, Field::MultimeasureRest::flag)};
 constexpr OtherCell kInstrumentGroup[] = {
-    I16(0, F::MultiStaffInstGroup_staffNum1), I16(2, F::MultiStaffInstGroup_staffNum2),
-    I16(4, F::MultiStaffInstGroup_staffNum3), I16(6, F::MultiStaffInstGroup_staffGroupID)};
-constexpr OtherCell kRepeatEnclosure[] = {Nested(0, F::RepeatEnclosure_enclosure, C::Enclosure, kEnclosureCells)};
+    I16(0, Field::MultiStaffInstGroup::staffNum1), I16(2, Field::MultiStaffInstGroup::staffNum2),
+    I16(4, Field::MultiStaffInstGroup::staffNum3), I16(6, Field::MultiStaffInstGroup::staffGroupID)};
+constexpr OtherCell kRepeatEnclosure[] = {Nested(0, Field::RepeatEnclosure::enclosure, C::Enclosure, kEnclosureCells)};
 
 SCV_OTHER_ONE_LAYOUT(kPageSpec, 0x534F5053, 22);
 SCV_OTHER_ONE_LAYOUT(kPageText, 0x4F027054, 24);
@@ -42,19 +41,20 @@ SCV_OTHER_ONE_LAYOUT(kInstrumentGroup, 0x6F744D47, 12);
 SCV_OTHER_ONE_LAYOUT(kRepeatEnclosure, 0x6F745278, 12);
 
 // The kinds that serve several tags store each record under the tag that chose the kind.
-constexpr OtherCell kNamePos[] = {I16(0, F::NamePos_horizAdjust), I16(2, F::NamePos_vertAdjust),
-                                  I16(10, F::NamePos_flag)};
+constexpr OtherCell kNamePos[] = {I16(0, Field::NamePos::horizAdjust), I16(2, Field::NamePos::vertAdjust),
+                                  I16(10, Field::NamePos::flag)};
 constexpr uint32_t kNamePosTags[] = {0x6F744E53, 0x6F744E59, 0x6F744E79, 0x6F746E73};
 constexpr OtherLayout kNamePosLayouts[] = {Layout(0, 0, kBridgeVersion, 12, kNamePos)};
-constexpr OtherCell kPlayDump[] = {I16(0, F::PlayDump_dataItems), I16s(2, F::PlayDump_data, 5)};
+constexpr OtherCell kPlayDump[] = {I16(0, Field::PlayDump::dataItems), I16s(2, Field::PlayDump::data, 5)};
 constexpr uint32_t kPlayDumpTags[] = {0x6F745044, 0x6F745064};
 constexpr OtherLayout kPlayDumpLayouts[] = {Layout(0, 0, kBridgeVersion, 12, kPlayDump)};
-constexpr OtherCell kSeparatePlacement[] = {I16(0, F::SeparatePlacement_instno), I16(2, F::SeparatePlacement_measure),
-                                            I16(4, F::SeparatePlacement_x1add),  I16(6, F::SeparatePlacement_y1add),
-                                            I16(8, F::SeparatePlacement_x2add),  I16(10, F::SeparatePlacement_y2add)};
+constexpr OtherCell kSeparatePlacement[] = {
+    I16(0, Field::SeparatePlacement::instno), I16(2, Field::SeparatePlacement::measure),
+    I16(4, Field::SeparatePlacement::x1add),  I16(6, Field::SeparatePlacement::y1add),
+    I16(8, Field::SeparatePlacement::x2add),  I16(10, Field::SeparatePlacement::y2add)};
 constexpr uint32_t kSeparatePlacementTags[] = {0x6F744449, 0x6F744C49, 0x6F745249, 0x6F744249, 0x6F744549};
 constexpr OtherLayout kSeparatePlacementLayouts[] = {Layout(0, 0, kBridgeVersion, 12, kSeparatePlacement)};
-constexpr OtherCell kStaffList[] = {I16s(0, F::StaffList_staves, 6)};
+constexpr OtherCell kStaffList[] = {I16s(0, Field::StaffList::staves, 6)};
 constexpr uint32_t kStaffListTags[] = {0x6F744443, 0x6F74494F, 0x6F746463, 0x6F74696F};
 constexpr OtherLayout kStaffListLayouts[] = {Layout(0, 0, kBridgeVersion, 12, kStaffList)};
 SCV_OTHER_CHECK(kNamePos, 12);
@@ -64,13 +64,15 @@ SCV_OTHER_CHECK(kStaffList, 12);
 
 // Percussion notes: 32-bit note-head characters in the newer record, 16-bit ones in the older.
 constexpr OtherCell kPercussionNoteCells[] = {
-    I16(0, F::PercussionNoteDef2010_percNoteType),   I16(2, F::PercussionNoteDef2010_hLev),
-    I32(4, F::PercussionNoteDef2010_closedNoteHead), I32(8, F::PercussionNoteDef2010_halfNoteHead),
-    I32(12, F::PercussionNoteDef2010_wholeNoteHead), I32(16, F::PercussionNoteDef2010_dWholeNoteHead)};
-constexpr OtherCell kPercussionNote2011[] = {
-    I16(0, F::PercussionNoteDef2010_percNoteType),         I16(2, F::PercussionNoteDef2010_hLev),
-    I16(4, F::PercussionNoteDef2010_closedNoteHeadNative), I16(6, F::PercussionNoteDef2010_halfNoteHeadNative),
-    I16(8, F::PercussionNoteDef2010_wholeNoteHeadNative),  I16(10, F::PercussionNoteDef2010_dWholeNoteHeadNative)};
+    I16(0, Field::PercussionNoteDef2010::percNoteType),   I16(2, Field::PercussionNoteDef2010::hLev),
+    I32(4, Field::PercussionNoteDef2010::closedNoteHead), I32(8, Field::PercussionNoteDef2010::halfNoteHead),
+    I32(12, Field::PercussionNoteDef2010::wholeNoteHead), I32(16, Field::PercussionNoteDef2010::dWholeNoteHead)};
+constexpr OtherCell kPercussionNote2011[] = {I16(0, Field::PercussionNoteDef2010::percNoteType),
+                                             I16(2, Field::PercussionNoteDef2010::hLev),
+                                             I16(4, Field::PercussionNoteDef2010::closedNoteHeadNative),
+                                             I16(6, Field::PercussionNoteDef2010::halfNoteHeadNative),
+                                             I16(8, Field::PercussionNoteDef2010::wholeNoteHeadNative),
+                                             I16(10, Field::PercussionNoteDef2010::dWholeNoteHeadNative)};
 SCV_OTHER_CHECK(kPercussionNoteCells, 20);
 SCV_OTHER_CHECK(kPercussionNote2011, 12);
 constexpr uint32_t kPercussionNoteTags[] = {0x534F4469, 0x6F744469};

@@ -10,27 +10,27 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
 using namespace OtherKindFlag;
 
 constexpr uint32_t kPageGraphicTag = 0x4F037067;
 constexpr uint32_t kShapeGraphicTag = 0x4F037367;
 
-constexpr OtherCell kOssiaMusic[] = {I16(0, F::OssiaMusic_percent),  I16(2, F::OssiaMusic_bounds),
-                                     I16(4, F::OssiaMusic_header),   I16(6, F::OssiaMusic_qinst),
-                                     I16(8, F::OssiaMusic_qmeasure), I16(10, F::OssiaMusic_flag)};
-constexpr OtherCell kPageOssia[] = {I16(0, F::PageOssiaAssign_arbnum), I16(2, F::PageOssiaAssign_topadd),
-                                    I16(4, F::PageOssiaAssign_leftadd), I16(6, F::PageOssiaAssign_mwidth),
-                                    I16(8, F::PageOssiaAssign_flags)};
-constexpr OtherCell kPatch[] = {I16(0, F::ScvPatch_patchAndPatchType1), I16(2, F::ScvPatch_bankData1),
-                                I16(4, F::ScvPatch_patchAndPatchType2), I16(6, F::ScvPatch_bankData2),
-                                I16(8, F::ScvPatch_patchAndPatchType3), I16(10, F::ScvPatch_bankData3)};
-constexpr OtherCell kPartDef[] = {I16(0, F::PartDef_nameID), I16(2, F::PartDef_partOrder), I16(4, F::PartDef_copies),
-                                  I16(6, F::PartDef_flags)};
-constexpr OtherCell kPlaybackPrefs[] = {I16(4, F::PlaybackDataPrefs_useFile), I16(6, F::PlaybackDataPrefs_expression),
-                                        I16(8, F::PlaybackDataPrefs_display), I16(10, F::PlaybackDataPrefs_flag)};
-constexpr OtherCell kToneCenter[] = {I16s(0, F::ToneCenter_tcent, 6)};
-constexpr OtherCell kVirtualInstrument[] = {Text8(20, F::VirtualInstrument_name, 512)};
+constexpr OtherCell kOssiaMusic[] = {I16(0, Field::OssiaMusic::percent),  I16(2, Field::OssiaMusic::bounds),
+                                     I16(4, Field::OssiaMusic::header),   I16(6, Field::OssiaMusic::qinst),
+                                     I16(8, Field::OssiaMusic::qmeasure), I16(10, Field::OssiaMusic::flag)};
+constexpr OtherCell kPageOssia[] = {I16(0, Field::PageOssiaAssign::arbnum), I16(2, Field::PageOssiaAssign::topadd),
+                                    I16(4, Field::PageOssiaAssign::leftadd), I16(6, Field::PageOssiaAssign::mwidth),
+                                    I16(8, Field::PageOssiaAssign::flags)};
+constexpr OtherCell kPatch[] = {I16(0, Field::ScvPatch::patchAndPatchType1), I16(2, Field::ScvPatch::bankData1),
+                                I16(4, Field::ScvPatch::patchAndPatchType2), I16(6, Field::ScvPatch::bankData2),
+                                I16(8, Field::ScvPatch::patchAndPatchType3), I16(10, Field::ScvPatch::bankData3)};
+constexpr OtherCell kPartDef[] = {I16(0, Field::PartDef::nameID), I16(2, Field::PartDef::partOrder),
+                                  I16(4, Field::PartDef::copies), I16(6, Field::PartDef::flags)};
+constexpr OtherCell kPlaybackPrefs[] = {
+    I16(4, Field::PlaybackDataPrefs::useFile), I16(6, Field::PlaybackDataPrefs::expression),
+    I16(8, Field::PlaybackDataPrefs::display), I16(10, Field::PlaybackDataPrefs::flag)};
+constexpr OtherCell kToneCenter[] = {I16s(0, Field::ToneCenter::tcent, 6)};
+constexpr OtherCell kVirtualInstrument[] = {Text8(20, Field::VirtualInstrument::name, 512)};
 
 SCV_OTHER_ONE_LAYOUT(kOssiaMusic, 0x6F74414D, 12);
 SCV_OTHER_ONE_LAYOUT(kPageOssia, 0x6F74504D, 12);
@@ -43,17 +43,17 @@ SCV_OTHER_ONE_LAYOUT(kVirtualInstrument, 0x4F2D5669, 532);
 // Routing and play flags: six groups of {route, 4 bytes, flags} in the newer record (chords and expressions first),
 // the routes and one set of flags in the older.
 constexpr OtherCell kPlayInst[] = {
-    I16(0, F::PlayInstData_outputRouteChords),      I16(6, F::PlayInstData_playFlagsChords),
-    I16(8, F::PlayInstData_outputRouteExpressions), I16(14, F::PlayInstData_playFlagsExpressions),
-    I16(16, F::PlayInstData_outputRouteLayer1),     I16(22, F::PlayInstData_playFlagsLayer1),
-    I16(24, F::PlayInstData_outputRouteLayer2),     I16(30, F::PlayInstData_playFlagsLayer2),
-    I16(32, F::PlayInstData_outputRouteLayer3),     I16(38, F::PlayInstData_playFlagsLayer3),
-    I16(40, F::PlayInstData_outputRouteLayer4),     I16(46, F::PlayInstData_playFlagsLayer4)};
+    I16(0, Field::PlayInstData::outputRouteChords),      I16(6, Field::PlayInstData::playFlagsChords),
+    I16(8, Field::PlayInstData::outputRouteExpressions), I16(14, Field::PlayInstData::playFlagsExpressions),
+    I16(16, Field::PlayInstData::outputRouteLayer1),     I16(22, Field::PlayInstData::playFlagsLayer1),
+    I16(24, Field::PlayInstData::outputRouteLayer2),     I16(30, Field::PlayInstData::playFlagsLayer2),
+    I16(32, Field::PlayInstData::outputRouteLayer3),     I16(38, Field::PlayInstData::playFlagsLayer3),
+    I16(40, Field::PlayInstData::outputRouteLayer4),     I16(46, Field::PlayInstData::playFlagsLayer4)};
 constexpr OtherCell kPlayInst2005[] = {
-    I16(0, F::PlayInstData_outputRouteLayer1), I16(2, F::PlayInstData_outputRouteLayer2),
-    I16(4, F::PlayInstData_outputRouteLayer3), I16(6, F::PlayInstData_outputRouteLayer4),
-    I16(8, F::PlayInstData_outputRouteChords), I16(10, F::PlayInstData_outputRouteExpressions),
-    I16(12, F::PlayInstData_playFlags)};
+    I16(0, Field::PlayInstData::outputRouteLayer1), I16(2, Field::PlayInstData::outputRouteLayer2),
+    I16(4, Field::PlayInstData::outputRouteLayer3), I16(6, Field::PlayInstData::outputRouteLayer4),
+    I16(8, Field::PlayInstData::outputRouteChords), I16(10, Field::PlayInstData::outputRouteExpressions),
+    I16(12, Field::PlayInstData::playFlags)};
 SCV_OTHER_CHECK(kPlayInst, 48);
 SCV_OTHER_CHECK(kPlayInst2005, 24);
 constexpr uint32_t kPlayInstTags[] = {0x4F02504C, 0x4F04504C, 0x4F047350};
@@ -62,24 +62,24 @@ constexpr OtherLayout kPlayInstLayouts[] = {Layout(kVersion2006, 0, kBridgeVersi
 
 // ---- Page and shape graphics: the record alone for an older converter, else placed with its picture file.
 
-constexpr OtherCell kGraphicCells[] = {I16(0, F::OtherGraphic_tgraphicVersion),
-                                       I16(2, F::OtherGraphic_left),
-                                       I16(4, F::OtherGraphic_bottom),
-                                       I16(6, F::OtherGraphic_width),
-                                       I16(8, F::OtherGraphic_height),
-                                       I16(10, F::OtherGraphic_fDescID),
-                                       I16(12, F::OtherGraphic_angle),
-                                       I16(14, F::OtherGraphic_displayFlags),
-                                       I16(16, F::OtherGraphic_alignFlags),
-                                       I16(18, F::OtherGraphic_start),
-                                       I16(20, F::OtherGraphic_end),
-                                       I16(22, F::OtherGraphic_savedRecord),
-                                       I16(24, F::OtherGraphic_origWidth),
-                                       I16(26, F::OtherGraphic_origHeight),
-                                       I16(28, F::OtherGraphic_rightPgAlignFlags),
-                                       I16(30, F::OtherGraphic_rightPgLeft),
-                                       I16(32, F::OtherGraphic_rightPgBottom),
-                                       I16(34, F::OtherGraphic_graphicCmper)};
+constexpr OtherCell kGraphicCells[] = {I16(0, Field::OtherGraphic::tgraphicVersion),
+                                       I16(2, Field::OtherGraphic::left),
+                                       I16(4, Field::OtherGraphic::bottom),
+                                       I16(6, Field::OtherGraphic::width),
+                                       I16(8, Field::OtherGraphic::height),
+                                       I16(10, Field::OtherGraphic::fDescID),
+                                       I16(12, Field::OtherGraphic::angle),
+                                       I16(14, Field::OtherGraphic::displayFlags),
+                                       I16(16, Field::OtherGraphic::alignFlags),
+                                       I16(18, Field::OtherGraphic::start),
+                                       I16(20, Field::OtherGraphic::end),
+                                       I16(22, Field::OtherGraphic::savedRecord),
+                                       I16(24, Field::OtherGraphic::origWidth),
+                                       I16(26, Field::OtherGraphic::origHeight),
+                                       I16(28, Field::OtherGraphic::rightPgAlignFlags),
+                                       I16(30, Field::OtherGraphic::rightPgLeft),
+                                       I16(32, Field::OtherGraphic::rightPgBottom),
+                                       I16(34, Field::OtherGraphic::graphicCmper)};
 SCV_OTHER_CHECK(kGraphicCells, 36);
 constexpr uint32_t kGraphicTags[] = {kPageGraphicTag, kShapeGraphicTag};
 constexpr OtherLayout kGraphicLayouts[] = {Layout(0, 0, kBridgeVersion, 36, kGraphicCells)};
@@ -94,14 +94,14 @@ bool CreateWithPicture(JNIEnv* env, jobject record, const uint8_t* bytes, const 
     if (version < kVersion2009)
         return false;
     GraphicPathBuffer path(version >= kWideGraphicPathFrom);
-    const auto text = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(F::OtherGraphic_filePath)));
+    const auto text = static_cast<jstring>(env->GetObjectField(record, OtherFieldId(Field::OtherGraphic::filePath)));
     const bool copied = CopyJavaPath(env, text, path);
     if (text)
         env->DeleteLocalRef(text);
     created = false;
     if (!copied)
         return true;
-    const auto fileType = env->GetShortField(record, OtherFieldId(F::OtherGraphic_fileType));
+    const auto fileType = env->GetShortField(record, OtherFieldId(Field::OtherGraphic::fileType));
     created = api::SX_CreateGraphic(path.Data(), fileType, static_cast<int32_t>(tag), &key, bytes, layout.size,
                                     path.Version()) != 0;
     KeepOthersKey(env, record, key);
@@ -109,23 +109,23 @@ bool CreateWithPicture(JNIEnv* env, jobject record, const uint8_t* bytes, const 
 }
 constexpr OtherHooks kGraphicHooks{CreateWithPicture, nullptr, nullptr, nullptr};
 
-jboolean JNICALL OtherGraphicPath(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL getOtherGraphicPath(JNIEnv* env, jclass, jobject record) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!record)
             return JNI_FALSE;
-        const auto tag = static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(F::Other_tagValue)));
+        const auto tag = static_cast<uint32_t>(env->GetIntField(record, OtherFieldId(Field::Other::tagValue)));
         const uint32_t version = VersionValueOf(env, record);
         if ((tag != kPageGraphicTag && tag != kShapeGraphicTag) || version < kVersion2009)
             return JNI_FALSE;
         GraphicPathBuffer path(version >= kWideGraphicPathFrom);
-        OthersKey key{env->GetShortField(record, OtherFieldId(F::Other_cmper)),
-                      env->GetShortField(record, OtherFieldId(F::Other_inci)), 0};
+        OthersKey key{env->GetShortField(record, OtherFieldId(Field::Other::cmper)),
+                      env->GetShortField(record, OtherFieldId(Field::Other::inci)), 0};
         int16_t fileType = 0;
         // A graphic the host does not find leaves the buffer empty: the path is then the empty string.
         api::SX_GetGraphicPath(path.Data(), &fileType, &key, tag, path.Version());
         const jstring text = JavaPathOf(env, path);
-        env->SetObjectField(record, OtherFieldId(F::OtherGraphic_filePath), text);
-        env->SetShortField(record, OtherFieldId(F::OtherGraphic_fileType), fileType);
+        env->SetObjectField(record, OtherFieldId(Field::OtherGraphic::filePath), text);
+        env->SetShortField(record, OtherFieldId(Field::OtherGraphic::fileType), fileType);
         if (!text)
             return JNI_FALSE;
         env->DeleteLocalRef(text);
@@ -150,7 +150,7 @@ const OtherKindsRegistration kPartRegistration(kPartKinds);
 } // namespace
 
 std::vector<JNINativeMethod> OtherGraphicNatives() {
-    return {Native("getOtherGraphicPath", "(Lcom/velmora/scorvotools/Other;)Z", OtherGraphicPath)};
+    return {Native("getOtherGraphicPath", "(Lcom/velmora/scorvotools/Other;)Z", getOtherGraphicPath)};
 }
 
 } // namespace xmlbridge

@@ -105,50 +105,50 @@ jboolean Delete(JNIEnv* env, jobject record, RecordFamily family) {
     });
 }
 
-jboolean JNICALL CreateOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci) {
+jboolean JNICALL createOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci) {
     return Create(env, record, RecordFamily::Other, {cmper, inci, 0});
 }
-jboolean JNICALL LoadOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci, jint direction) {
+jboolean JNICALL loadOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci, jint direction) {
     return Load(env, record, RecordFamily::Other, {cmper, inci, 0}, direction);
 }
-jboolean JNICALL SaveOther(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL saveOther(JNIEnv* env, jclass, jobject record) {
     return Save(env, record, RecordFamily::Other);
 }
-jboolean JNICALL DeleteOther(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL deleteOther(JNIEnv* env, jclass, jobject record) {
     return Delete(env, record, RecordFamily::Other);
 }
-jboolean JNICALL CreateDetail(JNIEnv* env, jclass, jobject record, jshort cmper1, jshort cmper2, jshort inci) {
+jboolean JNICALL createDetail(JNIEnv* env, jclass, jobject record, jshort cmper1, jshort cmper2, jshort inci) {
     return Create(env, record, RecordFamily::Detail, {cmper1, cmper2, inci});
 }
-jboolean JNICALL LoadDetail(JNIEnv* env, jclass, jobject record, jshort cmper1, jshort cmper2, jshort inci,
+jboolean JNICALL loadDetail(JNIEnv* env, jclass, jobject record, jshort cmper1, jshort cmper2, jshort inci,
                             jint direction) {
     return Load(env, record, RecordFamily::Detail, {cmper1, cmper2, inci}, direction);
 }
-jboolean JNICALL SaveDetail(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL saveDetail(JNIEnv* env, jclass, jobject record) {
     return Save(env, record, RecordFamily::Detail);
 }
-jboolean JNICALL DeleteDetail(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL deleteDetail(JNIEnv* env, jclass, jobject record) {
     return Delete(env, record, RecordFamily::Detail);
 }
-jboolean JNICALL DetailGraphicPath(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL getDetailGraphicPath(JNIEnv* env, jclass, jobject record) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean { return GetDetailGraphicPath(env, record); });
 }
-jboolean JNICALL CreateEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci) {
+jboolean JNICALL createEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci) {
     return Create(env, record, RecordFamily::EntryDetail, {entry, inci, 0});
 }
-jboolean JNICALL LoadEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci, jint direction) {
+jboolean JNICALL loadEntryDetail(JNIEnv* env, jclass, jobject record, jint entry, jshort inci, jint direction) {
     return Load(env, record, RecordFamily::EntryDetail, {entry, inci, 0}, direction);
 }
-jboolean JNICALL SaveEntryDetail(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL saveEntryDetail(JNIEnv* env, jclass, jobject record) {
     return Save(env, record, RecordFamily::EntryDetail);
 }
-jboolean JNICALL DeleteEntryDetail(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL deleteEntryDetail(JNIEnv* env, jclass, jobject record) {
     return Delete(env, record, RecordFamily::EntryDetail);
 }
-jboolean JNICALL LoadPrefs(JNIEnv* env, jclass, jobject record, jshort number) {
+jboolean JNICALL loadPrefs(JNIEnv* env, jclass, jobject record, jshort number) {
     return Load(env, record, RecordFamily::Prefs, {number, 0, 0}, 0);
 }
-jboolean JNICALL SavePrefs(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL savePrefs(JNIEnv* env, jclass, jobject record) {
     return Save(env, record, RecordFamily::Prefs);
 }
 
@@ -166,22 +166,22 @@ const RecordRoutines* FindRecordRoutines(RecordFamily family, uint32_t tag) {
 
 std::vector<JNINativeMethod> RecordNatives() {
     return {
-        Native("createOther", "(Lcom/velmora/scorvotools/Other;SS)Z", CreateOther),
-        Native("loadOther", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadOther),
-        Native("saveOther", "(Lcom/velmora/scorvotools/Other;)Z", SaveOther),
-        Native("deleteOther", "(Lcom/velmora/scorvotools/Other;)Z", DeleteOther),
-        Native("loadCurrentStaffSpec", "(Lcom/velmora/scorvotools/Other;SSI)Z", LoadCurrentStaffSpec),
-        Native("createDetail", "(Lcom/velmora/scorvotools/Detail;SSS)Z", CreateDetail),
-        Native("loadDetail", "(Lcom/velmora/scorvotools/Detail;SSSI)Z", LoadDetail),
-        Native("saveDetail", "(Lcom/velmora/scorvotools/Detail;)Z", SaveDetail),
-        Native("deleteDetail", "(Lcom/velmora/scorvotools/Detail;)Z", DeleteDetail),
-        Native("getDetailGraphicPath", "(Lcom/velmora/scorvotools/Detail;)Z", DetailGraphicPath),
-        Native("createEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;IS)Z", CreateEntryDetail),
-        Native("loadEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;ISI)Z", LoadEntryDetail),
-        Native("saveEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", SaveEntryDetail),
-        Native("deleteEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", DeleteEntryDetail),
-        Native("loadPrefs", "(Lcom/velmora/scorvotools/Prefs;S)Z", LoadPrefs),
-        Native("savePrefs", "(Lcom/velmora/scorvotools/Prefs;)Z", SavePrefs),
+        Native("createOther", "(Lcom/velmora/scorvotools/Other;SS)Z", createOther),
+        Native("loadOther", "(Lcom/velmora/scorvotools/Other;SSI)Z", loadOther),
+        Native("saveOther", "(Lcom/velmora/scorvotools/Other;)Z", saveOther),
+        Native("deleteOther", "(Lcom/velmora/scorvotools/Other;)Z", deleteOther),
+        Native("loadCurrentStaffSpec", "(Lcom/velmora/scorvotools/Other;SSI)Z", loadCurrentStaffSpec),
+        Native("createDetail", "(Lcom/velmora/scorvotools/Detail;SSS)Z", createDetail),
+        Native("loadDetail", "(Lcom/velmora/scorvotools/Detail;SSSI)Z", loadDetail),
+        Native("saveDetail", "(Lcom/velmora/scorvotools/Detail;)Z", saveDetail),
+        Native("deleteDetail", "(Lcom/velmora/scorvotools/Detail;)Z", deleteDetail),
+        Native("getDetailGraphicPath", "(Lcom/velmora/scorvotools/Detail;)Z", getDetailGraphicPath),
+        Native("createEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;IS)Z", createEntryDetail),
+        Native("loadEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;ISI)Z", loadEntryDetail),
+        Native("saveEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", saveEntryDetail),
+        Native("deleteEntryDetail", "(Lcom/velmora/scorvotools/EntryDetail;)Z", deleteEntryDetail),
+        Native("loadPrefs", "(Lcom/velmora/scorvotools/Prefs;S)Z", loadPrefs),
+        Native("savePrefs", "(Lcom/velmora/scorvotools/Prefs;)Z", savePrefs),
     };
 }
 

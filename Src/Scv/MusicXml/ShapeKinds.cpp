@@ -12,38 +12,39 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
 using C = OtherClass;
 using namespace OtherKindFlag;
 
 // ---- Smart shapes: two term segments of an end point and three adjustments each, and the whole shape's control
 // point adjustment.
 
-constexpr OtherCell kEndPoint[] = {I16(0, F::SsEndPt_inst), I16(2, F::SsEndPt_meas), I32(4, F::SsEndPt_mdurOrEntry)};
-constexpr OtherCell kEndPointAdjust[] = {I16(0, F::SsEndPtAdj_xoffset), I16(2, F::SsEndPtAdj_yoffset),
-                                         I16(4, F::SsEndPtAdj_flag)};
-constexpr OtherCell kControlAdjust[] = {I16(0, F::SsCtlPtAdj_x1offset), I16(2, F::SsCtlPtAdj_y1offset),
-                                        I16(4, F::SsCtlPtAdj_x2offset), I16(6, F::SsCtlPtAdj_y2offset),
-                                        I16(8, F::SsCtlPtAdj_flag)};
-constexpr OtherCell kTermSegment[] = {Nested(0, F::SsTermSeg_endPt, C::SsEndPt, kEndPoint),
-                                      Nested(8, F::SsTermSeg_endPtAdj, C::SsEndPtAdj, kEndPointAdjust),
-                                      Nested(14, F::SsTermSeg_ctlPtAdj, C::SsCtlPtAdj, kControlAdjust),
-                                      Nested(24, F::SsTermSeg_breakAdj, C::SsEndPtAdj, kEndPointAdjust)};
+constexpr OtherCell kEndPoint[] = {I16(0, Field::SsEndPt::inst), I16(2, Field::SsEndPt::meas),
+                                   I32(4, Field::SsEndPt::mdurOrEntry)};
+constexpr OtherCell kEndPointAdjust[] = {I16(0, Field::SsEndPtAdj::xoffset), I16(2, Field::SsEndPtAdj::yoffset),
+                                         I16(4, Field::SsEndPtAdj::flag)};
+constexpr OtherCell kControlAdjust[] = {I16(0, Field::SsCtlPtAdj::x1offset), I16(2, Field::SsCtlPtAdj::y1offset),
+                                        I16(4, Field::SsCtlPtAdj::x2offset), I16(6, Field::SsCtlPtAdj::y2offset),
+                                        I16(8, Field::SsCtlPtAdj::flag)};
+constexpr OtherCell kTermSegment[] = {Nested(0, Field::SsTermSeg::endPt, C::SsEndPt, kEndPoint),
+                                      Nested(8, Field::SsTermSeg::endPtAdj, C::SsEndPtAdj, kEndPointAdjust),
+                                      Nested(14, Field::SsTermSeg::ctlPtAdj, C::SsCtlPtAdj, kControlAdjust),
+                                      Nested(24, Field::SsTermSeg::breakAdj, C::SsEndPtAdj, kEndPointAdjust)};
 SCV_OTHER_CHECK(kTermSegment, 30);
 
 #define SCV_SMART_SHAPE_BODY                                                                                           \
-    I16(0, F::SmartShape_shapeType), I32(2, F::SmartShape_flag),                                                       \
-        Nested(6, F::SmartShape_startTermSeg, C::SsTermSeg, kTermSegment),                                             \
-        Nested(36, F::SmartShape_endTermSeg, C::SsTermSeg, kTermSegment),                                              \
-        Nested(66, F::SmartShape_fullCtlPtAdj, C::SsCtlPtAdj, kControlAdjust), I16(76, F::SmartShape_startNoteID),     \
-        I16(78, F::SmartShape_endNoteID), I16(80, F::SmartShape_ssLineStyleID), I16(82, F::SmartShape_flag2)
-constexpr OtherCell kSmartShape[] = {SCV_SMART_SHAPE_BODY, I16(84, F::SmartShape_startLyricNum),
-                                     I16(86, F::SmartShape_endLyricNum), I16(88, F::SmartShape_startLyricTag),
-                                     I16(90, F::SmartShape_endLyricTag)};
+    I16(0, Field::SmartShape::shapeType), I32(2, Field::SmartShape::flag),                                             \
+        Nested(6, Field::SmartShape::startTermSeg, C::SsTermSeg, kTermSegment),                                        \
+        Nested(36, Field::SmartShape::endTermSeg, C::SsTermSeg, kTermSegment),                                         \
+        Nested(66, Field::SmartShape::fullCtlPtAdj, C::SsCtlPtAdj, kControlAdjust),                                    \
+        I16(76, Field::SmartShape::startNoteID), I16(78, Field::SmartShape::endNoteID),                                \
+        I16(80, Field::SmartShape::ssLineStyleID), I16(82, Field::SmartShape::flag2)
+constexpr OtherCell kSmartShape[] = {SCV_SMART_SHAPE_BODY, I16(84, Field::SmartShape::startLyricNum),
+                                     I16(86, Field::SmartShape::endLyricNum), I16(88, Field::SmartShape::startLyricTag),
+                                     I16(90, Field::SmartShape::endLyricTag)};
 // The older shape has no lyric ends: a load clears them.
-constexpr OtherCell kSmartShape2003[] = {SCV_SMART_SHAPE_BODY, LoadZero16(F::SmartShape_startLyricNum),
-                                         LoadZero16(F::SmartShape_endLyricNum), LoadZero16(F::SmartShape_startLyricTag),
-                                         LoadZero16(F::SmartShape_endLyricTag)};
+constexpr OtherCell kSmartShape2003[] = {
+    SCV_SMART_SHAPE_BODY, LoadZero16(Field::SmartShape::startLyricNum), LoadZero16(Field::SmartShape::endLyricNum),
+    LoadZero16(Field::SmartShape::startLyricTag), LoadZero16(Field::SmartShape::endLyricTag)};
 SCV_OTHER_CHECK(kSmartShape, 92);
 SCV_OTHER_CHECK(kSmartShape2003, 84);
 constexpr uint32_t kSmartShapeTags[] = {0x4F075378, 0x4F085378};
@@ -52,35 +53,35 @@ constexpr OtherLayout kSmartShapeLayouts[] = {
     Layout(kVersion2004, 0x4F085378, kVersion2004, 92, kSmartShape, kBridgeVersion),
     Layout(0, 0x4F075378, kVersion2003, 84, kSmartShape2003)};
 
-constexpr OtherCell kMeasureMark[] = {I16(0, F::SmartShapeMeasMark_shapeNum),
-                                      I16(2, F::SmartShapeMeasMark_centerShapeNum)};
+constexpr OtherCell kMeasureMark[] = {I16(0, Field::SmartShapeMeasMark::shapeNum),
+                                      I16(2, Field::SmartShapeMeasMark::centerShapeNum)};
 SCV_OTHER_ONE_LAYOUT(kMeasureMark, 0x6F744D78, 12);
 
 // ---- Shape expressions: the shape of a ShapeExpression, the placement and playback of its Expression.
 
 #define SCV_EXPRESSION_HEAD                                                                                            \
-    I16(0, F::ShapeExpression_shapedef), I16(4, F::Expression_value), I16(6, F::Expression_auxdata1),                  \
-        I16(8, F::Expression_playPass), I16(10, F::Expression_flag)
+    I16(0, Field::ShapeExpression::shapedef), I16(4, Field::Expression::value), I16(6, Field::Expression::auxdata1),   \
+        I16(8, Field::Expression::playPass), I16(10, Field::Expression::flag)
 constexpr OtherCell kShapeExpression[] = {SCV_EXPRESSION_HEAD,
-                                          I16(12, F::Expression_measAlign),
-                                          I16(14, F::Expression_measExprAlign),
-                                          I16(16, F::Expression_measXadjust),
-                                          I16(24, F::Expression_vertMeasAlign),
-                                          I16(26, F::Expression_category),
-                                          I16(30, F::Expression_noteYadjustBaseline),
-                                          I16(32, F::Expression_noteYadjustEntry)};
+                                          I16(12, Field::Expression::measAlign),
+                                          I16(14, Field::Expression::measExprAlign),
+                                          I16(16, Field::Expression::measXadjust),
+                                          I16(24, Field::Expression::vertMeasAlign),
+                                          I16(26, Field::Expression::category),
+                                          I16(30, Field::Expression::noteYadjustBaseline),
+                                          I16(32, Field::Expression::noteYadjustEntry)};
 constexpr OtherCell kShapeExpression2008[] = {SCV_EXPRESSION_HEAD,
-                                              I16(12, F::Expression_measAlign),
-                                              I16(14, F::Expression_measExprAlign),
-                                              I16(16, F::Expression_measXadjust),
-                                              I16(18, F::Expression_noteAlign),
-                                              I16(20, F::Expression_noteExprAlign),
-                                              I16(22, F::Expression_noteXadjust),
-                                              I16(24, F::Expression_vertMeasAlign),
-                                              I16(26, F::Expression_measYadjust),
-                                              I16(28, F::Expression_vertNoteAlign),
-                                              I16(30, F::Expression_noteYadjustBaseline),
-                                              I16(32, F::Expression_noteYadjustEntry)};
+                                              I16(12, Field::Expression::measAlign),
+                                              I16(14, Field::Expression::measExprAlign),
+                                              I16(16, Field::Expression::measXadjust),
+                                              I16(18, Field::Expression::noteAlign),
+                                              I16(20, Field::Expression::noteExprAlign),
+                                              I16(22, Field::Expression::noteXadjust),
+                                              I16(24, Field::Expression::vertMeasAlign),
+                                              I16(26, Field::Expression::measYadjust),
+                                              I16(28, Field::Expression::vertNoteAlign),
+                                              I16(30, Field::Expression::noteYadjustBaseline),
+                                              I16(32, Field::Expression::noteYadjustEntry)};
 constexpr OtherCell kShapeExpression2003[] = {SCV_EXPRESSION_HEAD};
 SCV_OTHER_CHECK(kShapeExpression, 34);
 SCV_OTHER_CHECK(kShapeExpression2008, 34);
@@ -94,19 +95,21 @@ constexpr OtherLayout kShapeExpressionLayouts[] = {
 // ---- Expressions assigned to measures.
 
 #define SCV_ASSIGNMENT_BODY                                                                                            \
-    I16(0, F::ScoreExpression_dynumber), I16(2, F::ScoreExpression_horzMdurOffLo),                                     \
-        I16(4, F::ScoreExpression_horzMvpuOff), I16(6, F::ScoreExpression_vertOff),                                    \
-        I16(8, F::ScoreExpression_staffAssign), I16(10, F::ScoreExpression_flag),                                      \
-        I16(12, F::ScoreExpression_staffGroup), I16(14, F::ScoreExpression_staffList),                                 \
-        I16(16, F::ScoreExpression_horzMdurOffHi), I16(18, F::ScoreExpression_graceNoteIndex)
-constexpr OtherCell kAssignment[] = {SCV_ASSIGNMENT_BODY, I16(20, F::ScoreExpression_rehearsalMarkOffset)};
+    I16(0, Field::ScoreExpression::dynumber), I16(2, Field::ScoreExpression::horzMdurOffLo),                           \
+        I16(4, Field::ScoreExpression::horzMvpuOff), I16(6, Field::ScoreExpression::vertOff),                          \
+        I16(8, Field::ScoreExpression::staffAssign), I16(10, Field::ScoreExpression::flag),                            \
+        I16(12, Field::ScoreExpression::staffGroup), I16(14, Field::ScoreExpression::staffList),                       \
+        I16(16, Field::ScoreExpression::horzMdurOffHi), I16(18, Field::ScoreExpression::graceNoteIndex)
+constexpr OtherCell kAssignment[] = {SCV_ASSIGNMENT_BODY, I16(20, Field::ScoreExpression::rehearsalMarkOffset)};
 constexpr OtherCell kAssignment2009[] = {SCV_ASSIGNMENT_BODY};
-constexpr OtherCell kAssignment2008[] = {I16(0, F::ScoreExpression_dynumber),    I16(2, F::ScoreExpression_posadd),
-                                         I16(4, F::ScoreExpression_lineadd),     I16(6, F::ScoreExpression_indivPos),
-                                         I16(8, F::ScoreExpression_staffAssign), I16(10, F::ScoreExpression_flag)};
-constexpr OtherCell kAssignment2007[] = {I16(0, F::ScoreExpression_dynumber), I16(2, F::ScoreExpression_posadd),
-                                         I16(4, F::ScoreExpression_lineadd),  I16(6, F::ScoreExpression_indivPos),
-                                         I16(8, F::ScoreExpression_current),  I16(10, F::ScoreExpression_flag)};
+constexpr OtherCell kAssignment2008[] = {
+    I16(0, Field::ScoreExpression::dynumber),    I16(2, Field::ScoreExpression::posadd),
+    I16(4, Field::ScoreExpression::lineadd),     I16(6, Field::ScoreExpression::indivPos),
+    I16(8, Field::ScoreExpression::staffAssign), I16(10, Field::ScoreExpression::flag)};
+constexpr OtherCell kAssignment2007[] = {
+    I16(0, Field::ScoreExpression::dynumber), I16(2, Field::ScoreExpression::posadd),
+    I16(4, Field::ScoreExpression::lineadd),  I16(6, Field::ScoreExpression::indivPos),
+    I16(8, Field::ScoreExpression::current),  I16(10, Field::ScoreExpression::flag)};
 SCV_OTHER_CHECK(kAssignment, 24);
 SCV_OTHER_CHECK(kAssignment2008, 12);
 SCV_OTHER_CHECK(kAssignment2007, 12);
@@ -130,24 +133,27 @@ constexpr int kInstructionsAt = 50, kDataAt = 54, kInstructionCountAt = 58, kDat
 constexpr int32_t kLargestShape = 1 << 22;
 
 constexpr OtherCell kShapeHeaderCells[] = {
-    I16(0, F::Shape_floatData),         F32(2, F::Shape_curpntX),
-    F32(6, F::Shape_curpntY),           F32(10, F::Shape_startPointX),
-    F32(14, F::Shape_startPointY),      F32(18, F::Shape_startObjectX),
-    F32(22, F::Shape_startObjectY),     I32(26, F::Shape_boundRectLeft),
-    I32(30, F::Shape_boundRectTop),     I32(34, F::Shape_boundRectRight),
-    I32(38, F::Shape_boundRectBottom),  I32(42, F::Shape_horzPerc),
-    I32(46, F::Shape_vertPerc),         I32(kInstructionsAt, F::Shape_instrucOff),
-    I32(kDataAt, F::Shape_dataOff),     I32(kInstructionCountAt, F::Shape_instrucLen),
-    I32(kDataCountAt, F::Shape_dataLen)};
+    I16(0, Field::Shape::floatData),         F32(2, Field::Shape::curpntX),
+    F32(6, Field::Shape::curpntY),           F32(10, Field::Shape::startPointX),
+    F32(14, Field::Shape::startPointY),      F32(18, Field::Shape::startObjectX),
+    F32(22, Field::Shape::startObjectY),     I32(26, Field::Shape::boundRectLeft),
+    I32(30, Field::Shape::boundRectTop),     I32(34, Field::Shape::boundRectRight),
+    I32(38, Field::Shape::boundRectBottom),  I32(42, Field::Shape::horzPerc),
+    I32(46, Field::Shape::vertPerc),         I32(kInstructionsAt, Field::Shape::instrucOff),
+    I32(kDataAt, Field::Shape::dataOff),     I32(kInstructionCountAt, Field::Shape::instrucLen),
+    I32(kDataCountAt, Field::Shape::dataLen)};
 // An empty shape clears the header's values and the two index words.
 constexpr OtherCell kClearedShape[] = {
-    LoadZero16(F::Shape_floatData),      LoadZero32(F::Shape_boundRectLeft),   LoadZero32(F::Shape_boundRectTop),
-    LoadZero32(F::Shape_boundRectRight), LoadZero32(F::Shape_boundRectBottom), LoadZero32(F::Shape_horzPerc),
-    LoadZero32(F::Shape_vertPerc),       LoadZero32(F::Shape_instrucOff),      LoadZero32(F::Shape_dataOff),
-    LoadZero32(F::Shape_instrucLen),     LoadZero32(F::Shape_dataLen),         LoadZero16(F::Shape_shapeCmper1),
-    LoadZero16(F::Shape_shapeCmper2)};
-constexpr F kShapeFloats[] = {F::Shape_curpntX,     F::Shape_curpntY,      F::Shape_startPointX,
-                              F::Shape_startPointY, F::Shape_startObjectX, F::Shape_startObjectY};
+    LoadZero16(Field::Shape::floatData),       LoadZero32(Field::Shape::boundRectLeft),
+    LoadZero32(Field::Shape::boundRectTop),    LoadZero32(Field::Shape::boundRectRight),
+    LoadZero32(Field::Shape::boundRectBottom), LoadZero32(Field::Shape::horzPerc),
+    LoadZero32(Field::Shape::vertPerc),        LoadZero32(Field::Shape::instrucOff),
+    LoadZero32(Field::Shape::dataOff),         LoadZero32(Field::Shape::instrucLen),
+    LoadZero32(Field::Shape::dataLen),         LoadZero16(Field::Shape::shapeCmper1),
+    LoadZero16(Field::Shape::shapeCmper2)};
+constexpr OtherField kShapeFloats[] = {Field::Shape::curpntX,      Field::Shape::curpntY,
+                                       Field::Shape::startPointX,  Field::Shape::startPointY,
+                                       Field::Shape::startObjectX, Field::Shape::startObjectY};
 SCV_OTHER_CHECK(kShapeHeaderCells, kShapeHeader);
 
 template <class T> void PutAt(std::vector<uint8_t>& bytes, size_t at, T value) {
@@ -171,30 +177,30 @@ std::vector<uint8_t> ShapeRecord(JNIEnv* env, jobject record, int32_t instructio
     WriteOtherCells(env, record, kShapeHeaderCells, bytes.data());
     PutAt<int32_t>(bytes, kInstructionsAt, kShapeHeader);
     PutAt<int32_t>(bytes, kDataAt, kShapeHeader + kInstructionSize * instructions);
-    const jobjectArray steps = ArrayField(env, record, F::Shape_pathInst);
+    const jobjectArray steps = ArrayField(env, record, Field::Shape::pathInst);
     const jsize stepCount = steps ? env->GetArrayLength(steps) : 0;
     for (int32_t i = 0; i < instructions && i < stepCount; ++i) {
         const jobject step = env->GetObjectArrayElement(steps, i);
         if (!step)
             continue;
         const size_t at = static_cast<size_t>(kShapeHeader + kInstructionSize * i);
-        PutAt<int16_t>(bytes, at, env->GetShortField(step, OtherFieldId(F::PathInst_tag)));
-        bytes[at + 2] = static_cast<uint8_t>(env->GetShortField(step, OtherFieldId(F::PathInst_revNum)));
-        bytes[at + 3] = static_cast<uint8_t>(env->GetShortField(step, OtherFieldId(F::PathInst_numData)));
-        PutAt<int16_t>(bytes, at + 4, env->GetShortField(step, OtherFieldId(F::PathInst_dataOff)));
-        PutAt<int16_t>(bytes, at + 6, env->GetShortField(step, OtherFieldId(F::PathInst_flag)));
+        PutAt<int16_t>(bytes, at, env->GetShortField(step, OtherFieldId(Field::PathInst::tag)));
+        bytes[at + 2] = static_cast<uint8_t>(env->GetShortField(step, OtherFieldId(Field::PathInst::revNum)));
+        bytes[at + 3] = static_cast<uint8_t>(env->GetShortField(step, OtherFieldId(Field::PathInst::numData)));
+        PutAt<int16_t>(bytes, at + 4, env->GetShortField(step, OtherFieldId(Field::PathInst::dataOff)));
+        PutAt<int16_t>(bytes, at + 6, env->GetShortField(step, OtherFieldId(Field::PathInst::flag)));
         env->DeleteLocalRef(step);
     }
-    const jobjectArray values = ArrayField(env, record, F::Shape_pathData);
+    const jobjectArray values = ArrayField(env, record, Field::Shape::pathData);
     const jsize valueCount = values ? env->GetArrayLength(values) : 0;
     for (int32_t i = 0; i < data && i < valueCount; ++i) {
         const jobject value = env->GetObjectArrayElement(values, i);
         if (!value)
             continue;
         const size_t at = static_cast<size_t>(kShapeHeader + kInstructionSize * instructions + kDataSize * i);
-        PutAt<float>(bytes, at, env->GetFloatField(value, OtherFieldId(F::PathData_f)));
-        PutAt<int32_t>(bytes, at + 4, env->GetIntField(value, OtherFieldId(F::PathData_l)));
-        bytes[at + 8] = env->GetBooleanField(value, OtherFieldId(F::PathData_floatData)) ? 1 : 0;
+        PutAt<float>(bytes, at, env->GetFloatField(value, OtherFieldId(Field::PathData::f)));
+        PutAt<int32_t>(bytes, at + 4, env->GetIntField(value, OtherFieldId(Field::PathData::l)));
+        bytes[at + 8] = env->GetBooleanField(value, OtherFieldId(Field::PathData::floatData)) ? 1 : 0;
         env->DeleteLocalRef(value);
     }
     for (jobjectArray local : {steps, values})
@@ -204,8 +210,8 @@ std::vector<uint8_t> ShapeRecord(JNIEnv* env, jobject record, int32_t instructio
 }
 
 bool SendShape(JNIEnv* env, jobject record, OthersKey& key, bool create) {
-    const jint instructions = env->GetIntField(record, OtherFieldId(F::Shape_instrucLen));
-    const jint data = std::max<jint>(0, env->GetIntField(record, OtherFieldId(F::Shape_dataLen)));
+    const jint instructions = env->GetIntField(record, OtherFieldId(Field::Shape::instrucLen));
+    const jint data = std::max<jint>(0, env->GetIntField(record, OtherFieldId(Field::Shape::dataLen)));
     const auto send = [&](uint32_t tag, const uint8_t* bytes, int32_t size) {
         return create ? api::SX_CreateEData(tag, &key, bytes, size, kBridgeVersion) != 0
                       : api::SX_SaveEData(tag, &key, bytes, size, kBridgeVersion) != 0;
@@ -258,11 +264,11 @@ bool StoreShapeLists(JNIEnv* env, jobject record, const std::vector<uint8_t>& by
         if (!step)
             continue;
         const size_t at = static_cast<size_t>(stepsAt + kInstructionSize * i);
-        env->SetShortField(step, OtherFieldId(F::PathInst_tag), TakeAt<int16_t>(bytes, at));
-        env->SetShortField(step, OtherFieldId(F::PathInst_revNum), bytes[at + 2]);
-        env->SetShortField(step, OtherFieldId(F::PathInst_numData), bytes[at + 3]);
-        env->SetShortField(step, OtherFieldId(F::PathInst_dataOff), TakeAt<int16_t>(bytes, at + 4));
-        env->SetShortField(step, OtherFieldId(F::PathInst_flag), TakeAt<int16_t>(bytes, at + 6));
+        env->SetShortField(step, OtherFieldId(Field::PathInst::tag), TakeAt<int16_t>(bytes, at));
+        env->SetShortField(step, OtherFieldId(Field::PathInst::revNum), bytes[at + 2]);
+        env->SetShortField(step, OtherFieldId(Field::PathInst::numData), bytes[at + 3]);
+        env->SetShortField(step, OtherFieldId(Field::PathInst::dataOff), TakeAt<int16_t>(bytes, at + 4));
+        env->SetShortField(step, OtherFieldId(Field::PathInst::flag), TakeAt<int16_t>(bytes, at + 6));
         env->SetObjectArrayElement(stepArray, i, step);
         env->DeleteLocalRef(step);
     }
@@ -272,14 +278,15 @@ bool StoreShapeLists(JNIEnv* env, jobject record, const std::vector<uint8_t>& by
         if (!value)
             continue;
         const size_t at = static_cast<size_t>(valuesAt + kDataSize * i);
-        env->SetFloatField(value, OtherFieldId(F::PathData_f), TakeAt<float>(bytes, at));
-        env->SetIntField(value, OtherFieldId(F::PathData_l), TakeAt<int32_t>(bytes, at + 4));
-        env->SetBooleanField(value, OtherFieldId(F::PathData_floatData), bytes[at + 8] != 0 ? JNI_TRUE : JNI_FALSE);
+        env->SetFloatField(value, OtherFieldId(Field::PathData::f), TakeAt<float>(bytes, at));
+        env->SetIntField(value, OtherFieldId(Field::PathData::l), TakeAt<int32_t>(bytes, at + 4));
+        env->SetBooleanField(value, OtherFieldId(Field::PathData::floatData),
+                             bytes[at + 8] != 0 ? JNI_TRUE : JNI_FALSE);
         env->SetObjectArrayElement(valueArray, i, value);
         env->DeleteLocalRef(value);
     }
-    env->SetObjectField(record, OtherFieldId(F::Shape_pathInst), stepArray);
-    env->SetObjectField(record, OtherFieldId(F::Shape_pathData), valueArray);
+    env->SetObjectField(record, OtherFieldId(Field::Shape::pathInst), stepArray);
+    env->SetObjectField(record, OtherFieldId(Field::Shape::pathData), valueArray);
     env->DeleteLocalRef(stepArray);
     env->DeleteLocalRef(valueArray);
     return true;
@@ -297,7 +304,7 @@ bool LoadShape(JNIEnv* env, jobject record, const RecordKey& at, int32_t directi
     if (index[0] == 0 && index[1] == 0) {
         std::vector<uint8_t> none(kShapeHeader, 0);
         ReadOtherCells(env, record, kClearedShape, none.data());
-        for (F field : kShapeFloats)
+        for (OtherField field : kShapeFloats)
             env->SetFloatField(record, OtherFieldId(field), 0.0f);
         if (!StoreShapeLists(env, record, none))
             return false;
@@ -313,8 +320,8 @@ bool LoadShape(JNIEnv* env, jobject record, const RecordKey& at, int32_t directi
         return false;
     bytes.resize(static_cast<size_t>(std::clamp<int32_t>(size, kShapeHeader, static_cast<int32_t>(bytes.size()))));
     ReadOtherCells(env, record, kShapeHeaderCells, bytes.data());
-    env->SetShortField(record, OtherFieldId(F::Shape_shapeCmper1), index[0]);
-    env->SetShortField(record, OtherFieldId(F::Shape_shapeCmper2), index[1]);
+    env->SetShortField(record, OtherFieldId(Field::Shape::shapeCmper1), index[0]);
+    env->SetShortField(record, OtherFieldId(Field::Shape::shapeCmper2), index[1]);
     if (!StoreShapeLists(env, record, bytes))
         return false;
     KeepOthersKey(env, record, key);

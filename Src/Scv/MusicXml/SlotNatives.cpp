@@ -23,7 +23,7 @@ using QueryVespo2010Proc = int16_t (*)(int32_t bank, int32_t slot, int32_t* resu
 Binding<QueryVespoProc> SX_QueryVespoSlot("SX_QueryVespoSlot", 0);
 Binding<QueryVespo2010Proc> SX_QueryVespoSlot_2010("SX_QueryVespoSlot_2010", 0);
 
-jboolean JNICALL QueryVespoSlot(JNIEnv* env, jclass, jobject slot) {
+jboolean JNICALL queryVespoSlot(JNIEnv* env, jclass, jobject slot) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!slot)
             return JNI_FALSE;
@@ -56,7 +56,7 @@ jboolean JNICALL QueryVespoSlot(JNIEnv* env, jclass, jobject slot) {
     });
 }
 
-jboolean JNICALL QueryK2Slot(JNIEnv* env, jclass, jobject slot) {
+jboolean JNICALL queryK2Slot(JNIEnv* env, jclass, jobject slot) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!slot)
             return JNI_FALSE;
@@ -77,8 +77,8 @@ jboolean JNICALL QueryK2Slot(JNIEnv* env, jclass, jobject slot) {
 
 std::vector<JNINativeMethod> SlotNatives() {
     return {
-        Native("queryVespoSlot", "(Lcom/velmora/scorvotools/VespoSlot;)Z", QueryVespoSlot),
-        Native("queryK2Slot", "(Lcom/velmora/scorvotools/K2Slot;)Z", QueryK2Slot),
+        Native("queryVespoSlot", "(Lcom/velmora/scorvotools/VespoSlot;)Z", queryVespoSlot),
+        Native("queryK2Slot", "(Lcom/velmora/scorvotools/K2Slot;)Z", queryK2Slot),
     };
 }
 

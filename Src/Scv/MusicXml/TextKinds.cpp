@@ -17,8 +17,6 @@
 namespace xmlbridge {
 namespace {
 
-using F = OtherField;
-
 // A record the host reports larger than this is not read.
 constexpr int32_t kLargestTextRecord = 1 << 20;
 
@@ -81,27 +79,29 @@ struct TextExpressionLayout {
 };
 
 #define SCV_EXPRESSION_VALUES                                                                                          \
-    I16(4, F::Expression_value), I16(6, F::Expression_auxdata1), I16(8, F::Expression_playPass),                       \
-        I16(10, F::Expression_flag)
+    I16(4, Field::Expression::value), I16(6, Field::Expression::auxdata1), I16(8, Field::Expression::playPass),        \
+        I16(10, Field::Expression::flag)
 #define SCV_EXPRESSION_NEWER_PLACEMENT                                                                                 \
-    I16(12, F::Expression_measAlign), I16(14, F::Expression_measExprAlign), I16(16, F::Expression_measXadjust),        \
-        I16(24, F::Expression_vertMeasAlign), I16(26, F::Expression_category),                                         \
-        I16(30, F::Expression_noteYadjustBaseline), I16(32, F::Expression_noteYadjustEntry)
-constexpr OtherCell kNewerHeader[] = {I16(0, F::TextExpression_textIDKey), I16(2, F::TextExpression_categorySpecific),
-                                      SCV_EXPRESSION_VALUES, SCV_EXPRESSION_NEWER_PLACEMENT};
+    I16(12, Field::Expression::measAlign), I16(14, Field::Expression::measExprAlign),                                  \
+        I16(16, Field::Expression::measXadjust), I16(24, Field::Expression::vertMeasAlign),                            \
+        I16(26, Field::Expression::category), I16(30, Field::Expression::noteYadjustBaseline),                         \
+        I16(32, Field::Expression::noteYadjustEntry)
+constexpr OtherCell kNewerHeader[] = {I16(0, Field::TextExpression::textIDKey),
+                                      I16(2, Field::TextExpression::categorySpecific), SCV_EXPRESSION_VALUES,
+                                      SCV_EXPRESSION_NEWER_PLACEMENT};
 // Before categories of their own the word is written 0 and read as 0.
-constexpr OtherCell kNewerHeader2009[] = {I16(0, F::TextExpression_textIDKey),
-                                          LoadZero16(F::TextExpression_categorySpecific), SCV_EXPRESSION_VALUES,
+constexpr OtherCell kNewerHeader2009[] = {I16(0, Field::TextExpression::textIDKey),
+                                          LoadZero16(Field::TextExpression::categorySpecific), SCV_EXPRESSION_VALUES,
                                           SCV_EXPRESSION_NEWER_PLACEMENT};
 constexpr OtherCell kMiddleHeader[] = {
-    I16(0, F::TextExpression_textIDKey),    SCV_EXPRESSION_VALUES,
-    I16(12, F::Expression_measAlign),       I16(14, F::Expression_measExprAlign),
-    I16(16, F::Expression_measXadjust),     I16(18, F::Expression_noteAlign),
-    I16(20, F::Expression_noteExprAlign),   I16(22, F::Expression_noteXadjust),
-    I16(24, F::Expression_vertMeasAlign),   I16(26, F::Expression_measYadjust),
-    I16(28, F::Expression_vertNoteAlign),   I16(30, F::Expression_noteYadjustBaseline),
-    I16(32, F::Expression_noteYadjustEntry)};
-constexpr OtherCell kOldestHeader[] = {I16(0, F::TextExpression_sizeFont), I16(2, F::TextExpression_efx),
+    I16(0, Field::TextExpression::textIDKey),    SCV_EXPRESSION_VALUES,
+    I16(12, Field::Expression::measAlign),       I16(14, Field::Expression::measExprAlign),
+    I16(16, Field::Expression::measXadjust),     I16(18, Field::Expression::noteAlign),
+    I16(20, Field::Expression::noteExprAlign),   I16(22, Field::Expression::noteXadjust),
+    I16(24, Field::Expression::vertMeasAlign),   I16(26, Field::Expression::measYadjust),
+    I16(28, Field::Expression::vertNoteAlign),   I16(30, Field::Expression::noteYadjustBaseline),
+    I16(32, Field::Expression::noteYadjustEntry)};
+constexpr OtherCell kOldestHeader[] = {I16(0, Field::TextExpression::sizeFont), I16(2, Field::TextExpression::efx),
                                        SCV_EXPRESSION_VALUES};
 SCV_OTHER_CHECK(kNewerHeader, 34);
 SCV_OTHER_CHECK(kMiddleHeader, 34);
@@ -128,7 +128,7 @@ const TextExpressionLayout& TextExpressionLayoutOf(JNIEnv* env, jobject record) 
 std::vector<uint8_t> TextExpressionRecord(JNIEnv* env, jobject record, const TextExpressionLayout& layout) {
     std::string text;
     if (layout.form == TextForm::DescriptionUtf16) {
-        const jstring description = TextField(env, record, F::TextExpression_descText);
+        const jstring description = TextField(env, record, Field::TextExpression::descText);
         const std::u16string units = JavaStringToUtf16(env, description).value_or(u"");
         if (description)
             env->DeleteLocalRef(description);
@@ -136,9 +136,9 @@ std::vector<uint8_t> TextExpressionRecord(JNIEnv* env, jobject record, const Tex
         text.append(2, '\0');
     } else {
         const OtherField field =
-            layout.form == TextForm::EncodedText ? F::TextExpression_text : F::TextExpression_descText;
+            layout.form == TextForm::EncodedText ? Field::TextExpression::text : Field::TextExpression::descText;
         const jstring source = TextField(env, record, field);
-        const jstring encoding = TextField(env, record, F::TextExpression_encoding);
+        const jstring encoding = TextField(env, record, Field::TextExpression::encoding);
         const std::optional<std::string> bytes = layout.form == TextForm::EncodedText
                                                      ? JavaStringToBytesEncoded(env, source, encoding)
                                                      : JavaStringToBytes(env, source);
@@ -207,17 +207,18 @@ bool LoadTextExpression(JNIEnv* env, jobject record, const RecordKey& at, int32_
     const uint8_t* text = bytes.data() + layout.header;
     const size_t room = bytes.size() - layout.header;
     if (emptyText) {
-        StoreText(env, record, F::TextExpression_text, NewJavaString(env, ""));
+        StoreText(env, record, Field::TextExpression::text, NewJavaString(env, ""));
     } else if (layout.form == TextForm::DescriptionUtf16) {
         std::u16string units(room / 2, u'\0');
         std::memcpy(units.data(), text, units.size() * 2);
-        StoreText(env, record, F::TextExpression_descText, NewJavaStringFromUtf16(env, units.data(), units.size()));
+        StoreText(env, record, Field::TextExpression::descText,
+                  NewJavaStringFromUtf16(env, units.data(), units.size()));
     } else if (layout.form == TextForm::DescriptionBytes) {
-        StoreText(env, record, F::TextExpression_descText,
+        StoreText(env, record, Field::TextExpression::descText,
                   NewJavaString(env, reinterpret_cast<const char*>(text), room));
     } else {
-        const jstring encoding = TextField(env, record, F::TextExpression_encoding);
-        StoreText(env, record, F::TextExpression_text,
+        const jstring encoding = TextField(env, record, Field::TextExpression::encoding);
+        StoreText(env, record, Field::TextExpression::text,
                   NewJavaStringEncoded(env, reinterpret_cast<const char*>(text), room, encoding));
         if (encoding)
             env->DeleteLocalRef(encoding);
@@ -250,7 +251,7 @@ uint32_t EightBitVersion(uint32_t tag) {
 
 // The object's text with its terminator, in the tag's form; nothing when the text cannot be had.
 std::optional<std::string> TextRecord(JNIEnv* env, jobject record, uint32_t tag) {
-    const jstring text = TextField(env, record, F::OtherString_text);
+    const jstring text = TextField(env, record, Field::OtherString::text);
     std::optional<std::string> bytes;
     if (WideText(env, record, tag)) {
         if (const std::optional<std::u16string> units = JavaStringToUtf16(env, text)) {
@@ -258,7 +259,7 @@ std::optional<std::string> TextRecord(JNIEnv* env, jobject record, uint32_t tag)
             bytes->append(2, '\0');
         }
     } else {
-        const jstring encoding = TextField(env, record, F::OtherString_encoding);
+        const jstring encoding = TextField(env, record, Field::OtherString::encoding);
         if (const std::optional<std::string> encoded = JavaStringToBytesEncoded(env, text, encoding))
             bytes = UpToZero(*encoded) + '\0';
         if (encoding)
@@ -301,7 +302,7 @@ bool LoadText(JNIEnv* env, jobject record, const RecordKey& at, int32_t directio
         LoadWholeRecord(tag, key, direction, 0, kBridgeVersion, wide ? kBridgeVersion : EightBitVersion(tag), bytes);
     // A record that was found but could not be read clears the text.
     if (found == WholeRecord::Unreadable)
-        env->SetObjectField(record, OtherFieldId(F::OtherString_text), nullptr);
+        env->SetObjectField(record, OtherFieldId(Field::OtherString::text), nullptr);
     if (found != WholeRecord::Read)
         return false;
     jstring text = nullptr;
@@ -310,12 +311,12 @@ bool LoadText(JNIEnv* env, jobject record, const RecordKey& at, int32_t directio
         std::memcpy(units.data(), bytes.data(), units.size() * 2);
         text = NewJavaStringFromUtf16(env, units.data(), units.size());
     } else {
-        const jstring encoding = TextField(env, record, F::OtherString_encoding);
+        const jstring encoding = TextField(env, record, Field::OtherString::encoding);
         text = NewJavaStringEncoded(env, reinterpret_cast<const char*>(bytes.data()), bytes.size(), encoding);
         if (encoding)
             env->DeleteLocalRef(encoding);
     }
-    env->SetObjectField(record, OtherFieldId(F::OtherString_text), text);
+    env->SetObjectField(record, OtherFieldId(Field::OtherString::text), text);
     if (text)
         env->DeleteLocalRef(text);
     KeepOthersKey(env, record, key);
@@ -339,9 +340,9 @@ constexpr int16_t kStoredPathType = 1;
 constexpr int16_t kNewNumber = -1;
 constexpr int kPathIdOffset = 4;
 
-constexpr OtherCell kFileDesc[] = {I16(0, F::FileDesc_fdVersion), I16(2, F::FileDesc_pathType),
-                                   I16(kPathIdOffset, F::FileDesc_pathID), I16(6, F::FileDesc_volRefNum),
-                                   I32(8, F::FileDesc_dirID)};
+constexpr OtherCell kFileDesc[] = {I16(0, Field::FileDesc::fdVersion), I16(2, Field::FileDesc::pathType),
+                                   I16(kPathIdOffset, Field::FileDesc::pathID), I16(6, Field::FileDesc::volRefNum),
+                                   I32(8, Field::FileDesc::dirID)};
 SCV_OTHER_CHECK(kFileDesc, kFileDescSize);
 
 // The descriptor with a new path record for a path that is not empty; false, sending nothing more, when the path
@@ -350,7 +351,7 @@ bool SendFileDesc(JNIEnv* env, jobject record, OthersKey& key, bool create, bool
     sent = false;
     uint8_t descriptor[kFileDescSize] = {};
     WriteOtherCells(env, record, kFileDesc, descriptor);
-    const jstring path = TextField(env, record, F::FileDesc_path);
+    const jstring path = TextField(env, record, Field::FileDesc::path);
     const std::string bytes = UpToZero(JavaStringToBytes(env, path).value_or(""));
     if (path)
         env->DeleteLocalRef(path);
@@ -393,21 +394,21 @@ bool LoadFileDesc(JNIEnv* env, jobject record, const RecordKey& at, int32_t dire
     std::memcpy(&pathType, descriptor + 2, sizeof pathType);
     std::memcpy(&pathId, descriptor + kPathIdOffset, sizeof pathId);
     if (pathType != kStoredPathType) {
-        StoreText(env, record, F::FileDesc_path, NewJavaString(env, ""));
+        StoreText(env, record, Field::FileDesc::path, NewJavaString(env, ""));
         return true;
     }
     OthersKey pathKey{pathId, 0, 0};
     std::vector<uint8_t> bytes;
     switch (LoadWholeRecord(kFilePathTag, pathKey, 0, 0, kBridgeVersion, kBridgeVersion, bytes)) {
     case WholeRecord::Read:
-        StoreText(env, record, F::FileDesc_path,
+        StoreText(env, record, Field::FileDesc::path,
                   NewJavaString(env, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         break;
     case WholeRecord::NotFound:
     case WholeRecord::Unreadable:
         // A path record that is not there is an empty path; one that cannot be read keeps the old path.
         if (bytes.empty())
-            StoreText(env, record, F::FileDesc_path, NewJavaString(env, ""));
+            StoreText(env, record, Field::FileDesc::path, NewJavaString(env, ""));
         break;
     }
     return true;

@@ -46,7 +46,7 @@ bool HostText(JNIEnv* env, jobject text, std::vector<unsigned char>& bytes) {
     return true;
 }
 
-jboolean JNICALL CreateRawText(JNIEnv* env, jclass, jobject text, jshort number) {
+jboolean JNICALL createRawText(JNIEnv* env, jclass, jobject text, jshort number) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         std::vector<unsigned char> bytes;
         if (!text || !HostText(env, text, bytes))
@@ -60,7 +60,7 @@ jboolean JNICALL CreateRawText(JNIEnv* env, jclass, jobject text, jshort number)
     });
 }
 
-jboolean JNICALL SaveRawText(JNIEnv* env, jclass, jobject text) {
+jboolean JNICALL saveRawText(JNIEnv* env, jclass, jobject text) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         std::vector<unsigned char> bytes;
         if (!text || !HostText(env, text, bytes))
@@ -71,7 +71,7 @@ jboolean JNICALL SaveRawText(JNIEnv* env, jclass, jobject text) {
     });
 }
 
-jboolean JNICALL LoadRawText(JNIEnv* env, jclass, jobject text, jshort number, jint direction) {
+jboolean JNICALL loadRawText(JNIEnv* env, jclass, jobject text, jshort number, jint direction) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!text || direction < -1 || direction > 1)
             return JNI_FALSE;
@@ -108,7 +108,7 @@ jboolean JNICALL LoadRawText(JNIEnv* env, jclass, jobject text, jshort number, j
     });
 }
 
-jboolean JNICALL DeleteRawText(JNIEnv* env, jclass, jobject text) {
+jboolean JNICALL deleteRawText(JNIEnv* env, jclass, jobject text) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!text)
             return JNI_FALSE;
@@ -117,7 +117,7 @@ jboolean JNICALL DeleteRawText(JNIEnv* env, jclass, jobject text) {
     });
 }
 
-jboolean JNICALL AnyRawText(JNIEnv* env, jclass, jobject text) {
+jboolean JNICALL anyRawText(JNIEnv* env, jclass, jobject text) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!text)
             return JNI_FALSE;
@@ -126,7 +126,7 @@ jboolean JNICALL AnyRawText(JNIEnv* env, jclass, jobject text) {
     });
 }
 
-jshort JNICALL FontNameToNum(JNIEnv* env, jclass, jstring name) {
+jshort JNICALL fontNameToNum(JNIEnv* env, jclass, jstring name) {
     return Guarded<jshort>(-1, [&]() -> jshort {
         char field[kFontNameBytes] = {};
         if (!JavaStringToByteField(env, name, field, sizeof field, true))
@@ -135,7 +135,7 @@ jshort JNICALL FontNameToNum(JNIEnv* env, jclass, jstring name) {
     });
 }
 
-jstring JNICALL FontNumToName(JNIEnv* env, jclass, jshort font) {
+jstring JNICALL fontNumToName(JNIEnv* env, jclass, jshort font) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         char name[kFontNameBytes] = {};
         if (api::SX_FontNumToName(font, name, kBridgeVersion) == 0)
@@ -144,7 +144,7 @@ jstring JNICALL FontNumToName(JNIEnv* env, jclass, jshort font) {
     });
 }
 
-jboolean JNICALL SetDefaultMusicFont(JNIEnv*, jclass, jshort font, jshort size, jshort efx) {
+jboolean JNICALL setDefaultMusicFont(JNIEnv*, jclass, jshort font, jshort size, jshort efx) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         const int year = HostReleaseYear();
         if (year < 2008)
@@ -187,7 +187,7 @@ void KeepState(JNIEnv* env, jobject style, const PlugInTextState& state, int16_t
     env->SetBooleanField(style, r.singleCaret, literal != 0 ? JNI_TRUE : JNI_FALSE);
 }
 
-jstring JNICALL ParseCaretCommand(JNIEnv* env, jclass, jobject style, jstring text) {
+jstring JNICALL parseCaretCommand(JNIEnv* env, jclass, jobject style, jstring text) {
     return Guarded<jstring>(nullptr, [&]() -> jstring {
         if (!style || !text)
             return nullptr;
@@ -228,16 +228,16 @@ jstring JNICALL ParseCaretCommand(JNIEnv* env, jclass, jobject style, jstring te
 
 std::vector<JNINativeMethod> TextNatives() {
     return {
-        Native("fontNameToNum", "(Ljava/lang/String;)S", FontNameToNum),
-        Native("fontNumToName", "(S)Ljava/lang/String;", FontNumToName),
+        Native("fontNameToNum", "(Ljava/lang/String;)S", fontNameToNum),
+        Native("fontNumToName", "(S)Ljava/lang/String;", fontNumToName),
         Native("parseCaretCommand", "(Lcom/velmora/scorvotools/RawText;Ljava/lang/String;)Ljava/lang/String;",
-               ParseCaretCommand),
-        Native("createRawText", "(Lcom/velmora/scorvotools/RawText;S)Z", CreateRawText),
-        Native("loadRawText", "(Lcom/velmora/scorvotools/RawText;SI)Z", LoadRawText),
-        Native("saveRawText", "(Lcom/velmora/scorvotools/RawText;)Z", SaveRawText),
-        Native("deleteRawText", "(Lcom/velmora/scorvotools/RawText;)Z", DeleteRawText),
-        Native("anyRawText", "(Lcom/velmora/scorvotools/RawText;)Z", AnyRawText),
-        Native("setDefaultMusicFont", "(SSS)Z", SetDefaultMusicFont),
+               parseCaretCommand),
+        Native("createRawText", "(Lcom/velmora/scorvotools/RawText;S)Z", createRawText),
+        Native("loadRawText", "(Lcom/velmora/scorvotools/RawText;SI)Z", loadRawText),
+        Native("saveRawText", "(Lcom/velmora/scorvotools/RawText;)Z", saveRawText),
+        Native("deleteRawText", "(Lcom/velmora/scorvotools/RawText;)Z", deleteRawText),
+        Native("anyRawText", "(Lcom/velmora/scorvotools/RawText;)Z", anyRawText),
+        Native("setDefaultMusicFont", "(SSS)Z", setDefaultMusicFont),
     };
 }
 

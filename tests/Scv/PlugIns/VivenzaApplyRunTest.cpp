@@ -1,6 +1,6 @@
 // An apply run of the expressive playback against the program itself: the notes of every staff that sounds are read
 // and take the performance-data flag; a staff none of whose layers sounds (muted, or without a route) is left as it
-// is.
+// is; the entries a former run generated leave the score.
 
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -54,6 +54,17 @@ TEST_F(VivenzaApplyRunTest, StavesThatSoundAreReadAndSilentOnesLeftAsTheyAre) {
     EXPECT_FALSE(Read(2)) << "every layer muted";
     EXPECT_TRUE(Read(3)) << "muted but one layer soloed";
     EXPECT_FALSE(Read(4)) << "no layer routed";
+}
+
+TEST_F(VivenzaApplyRunTest, TheEntriesAFormerRunGeneratedLeaveTheScore) {
+    StoreLayer(1, 1, 0, {Note(QUARTER, {0}), Note(QUARTER, {1}, vzp::EntryBit::kGenerated), Note(HALF, {2})});
+    ASSERT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 3);
+    vzp::ForgetEscapePress();
+    EXPECT_TRUE(vzp::RunApply(nullptr));
+    const TGRAF layer = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(layer.GetEntryCount(), 2) << "the frame was saved without the generated entry";
+    EXPECT_EQ(layer.GetEntry(1)->dura, HALF);
+    EXPECT_EQ(layer.GetEntry(1)->ef & vzp::EntryBit::kGenerated, 0u);
 }
 
 } // namespace

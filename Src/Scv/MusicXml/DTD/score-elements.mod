@@ -50,7 +50,8 @@
 <!ELEMENT volume (#PCDATA)>
 <!ELEMENT pan (#PCDATA)>
 <!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
-<!ELEMENT print (system-layout?, staff-layout*)>
+<!ELEMENT print (system-layout?, staff-layout*, measure-numbering?)>
+<!ELEMENT measure-numbering (#PCDATA)>
 <!ELEMENT staff-layout (staff-distance?)>
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>

@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/Support/PdkRecords.h"
 
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 
 #include "Platform/Win32/GlobalMemory.h"
@@ -15,6 +16,15 @@ constexpr uint32_t kVersion6 = 0x06000000;
 constexpr uint32_t kVersion8 = 0x08000000;
 constexpr uint32_t kVersion9 = 0x09000000;
 constexpr uint32_t kVersion10 = 0x0A000000;
+// The sizes of the record layouts the version fix-up tells apart.
+namespace LayoutBytes {
+constexpr int32_t MDTStaffSpec = 66, MDTStaffSpec2003 = 102;
+constexpr int32_t MeasureSpecNewer = 26, MeasureSpecOlder = 24;
+constexpr int32_t StaffSystemSpecNewer = 28, StaffSystemSpecOlder = 24, StaffSystemSpecOldest = 22;
+constexpr int32_t Gfhold = 12, MDTGfhold2004 = 10;
+constexpr int32_t TextBlock = 48, MDTTextBlock2004 = 26;
+constexpr int32_t ShapeExpression = 12, MDTShapeExpression2004 = 34;
+} // namespace LayoutBytes
 // Callers below this layout save preference tags as the host keeps them (no mapping).
 constexpr uint32_t kMappedSaveVersion = 0x08000000;
 
@@ -38,13 +48,13 @@ void Older2004(uint32_t& version, const char* warning) {
 }
 
 // pfPL: 7 fields, 14 bytes.
-PrefLocation kPlaybackPrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTPlaybackPrefs_MAP_ARRAY[] = {
     {0, {'1', '3'}, 0, 0, 0, 1, 2, 0},  {0, {'3', '9'}, 0, 0, 2, 3, 2, 0}, {0, {'3', '6'}, 0, 0, 4, 0, 2, 0},
     {0, {'3', '6'}, 0, 0, 6, 5, 2, 0},  {0, {'3', '7'}, 0, 0, 8, 0, 2, 0}, {0, {'3', '7'}, 0, 0, 10, 1, 2, 0},
     {0, {'3', '7'}, 0, 0, 12, 2, 2, 0},
 };
 // pfDP: 36 fields, 76 bytes.
-PrefLocation kDistancePrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTDistancePrefs_MAP_ARRAY[] = {
     {0, {'2', '1'}, 0, 0, 0, 3, 2, 0},  {0, {'2', '1'}, 0, 0, 2, 5, 2, 0},  {0, {'5', '9'}, 0, 0, 4, 3, 2, 0},
     {0, {'5', '9'}, 0, 0, 6, 4, 2, 0},  {0, {'2', '2'}, 0, 0, 8, 1, 2, 0},  {0, {'2', '2'}, 0, 0, 10, 2, 2, 0},
     {0, {'2', '2'}, 0, 0, 12, 3, 2, 0}, {0, {'6', '7'}, 0, 0, 14, 3, 2, 0}, {0, {'6', '7'}, 0, 0, 16, 4, 2, 0},
@@ -59,7 +69,7 @@ PrefLocation kDistancePrefs[] = {
     {0, {'1', '4'}, 0, 0, 70, 5, 2, 0}, {0, {'0', '1'}, 0, 0, 74, 5, 2, 0}, {0, {'7', '7'}, 0, 4, 72, 0, 2, 0},
 };
 // pfSI: 23 fields, 54 bytes.
-PrefLocation kSizePrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTSizePrefs_MAP_ARRAY[] = {
     {0, {'6', '7'}, 0, 0, 0, 2, 2, 0},  {0, {'5', '8'}, 0, 0, 2, 4, 2, 0},  {0, {'6', '8'}, 0, 0, 4, 2, 4, 1},
     {0, {'6', '2'}, 0, 0, 8, 4, 4, 1},  {0, {'0', '3'}, 0, 0, 12, 3, 2, 0}, {0, {'2', '3'}, 0, 0, 14, 0, 2, 0},
     {0, {'1', '4'}, 0, 0, 16, 2, 2, 0}, {0, {'6', '4'}, 0, 0, 18, 1, 2, 0}, {0, {'2', '7'}, 0, 0, 20, 3, 2, 0},
@@ -70,7 +80,7 @@ PrefLocation kSizePrefs[] = {
     {0, {'9', '7'}, 0, 0, 48, 2, 4, 1}, {0, {'6', '9'}, 0, 0, 52, 0, 2, 0},
 };
 // pfMS: 49 fields, 104 bytes.
-PrefLocation kMiscDocPrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTMiscDocPrefs_MAP_ARRAY[] = {
     {0, {'3', '6'}, 0, 0, 0, 4, 2, 0},    {0, {'0', '3'}, 0, 0, 2, 4, 2, 0},  {0, {'0', '3'}, 0, 0, 4, 5, 2, 0},
     {0, {'0', '9'}, 0, 0, 6, 5, 2, 0},    {0, {'3', '6'}, 0, 0, 8, 2, 2, 0},  {0, {'3', '6'}, 0, 0, 10, 3, 2, 0},
     {0, {'3', '6'}, 0, 0, 12, 1, 2, 3},   {0, {'4', '1'}, 0, 0, 14, 0, 2, 0}, {0, {'4', '1'}, 0, 0, 16, 1, 2, 0},
@@ -90,7 +100,7 @@ PrefLocation kMiscDocPrefs[] = {
     {0, {'F', 'I'}, 10, 0, 102, 2, 2, 0},
 };
 // pfPF: 22 fields, 48 bytes.
-PrefLocation kPageFormatPrefsScore[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTPageFormatPrefsScore_MAP_ARRAY[] = {
     {0, {'1', '4'}, 0, 0, 0, 0, 4, 1},  {0, {'1', '5'}, 0, 0, 4, 2, 4, 1},  {0, {'3', '9'}, 0, 0, 8, 2, 2, 0},
     {0, {'1', '6'}, 0, 0, 10, 0, 2, 0}, {0, {'1', '6'}, 0, 0, 12, 1, 2, 0}, {0, {'1', '6'}, 0, 0, 14, 2, 2, 0},
     {0, {'1', '6'}, 0, 0, 16, 3, 2, 0}, {0, {'0', '2'}, 0, 0, 18, 0, 2, 0}, {0, {'0', '2'}, 0, 0, 20, 1, 2, 0},
@@ -101,7 +111,7 @@ PrefLocation kPageFormatPrefsScore[] = {
     {0, {'0', '3'}, 0, 0, 46, 1, 2, 0},
 };
 // pfRP: 20 fields, 40 bytes.
-PrefLocation kRepeatPrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTRepeatPrefs_MAP_ARRAY[] = {
     {0, {'7', '0'}, 0, 0, 0, 0, 2, 0},  {0, {'7', '0'}, 0, 0, 2, 1, 2, 0},  {0, {'7', '0'}, 0, 0, 4, 2, 2, 0},
     {0, {'7', '0'}, 0, 0, 6, 3, 2, 0},  {0, {'7', '0'}, 0, 0, 8, 4, 2, 0},  {0, {'7', '0'}, 0, 0, 10, 5, 2, 0},
     {0, {'7', '1'}, 0, 0, 12, 0, 2, 0}, {0, {'7', '1'}, 0, 0, 14, 1, 2, 0}, {0, {'7', '1'}, 0, 0, 16, 2, 2, 0},
@@ -111,14 +121,14 @@ PrefLocation kRepeatPrefs[] = {
     {0, {'7', '2'}, 0, 0, 36, 4, 2, 0}, {0, {'7', '2'}, 0, 0, 38, 5, 2, 0},
 };
 // pfPB: 11 fields, 44 bytes.
-PrefLocation kPianoBracePrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTPianoBracePrefs_MAP_ARRAY[] = {
     {0, {'6', '5'}, 0, 0, 0, 2, 4, 1},  {0, {'6', '0'}, 0, 0, 4, 2, 4, 1},  {0, {'6', '5'}, 0, 0, 8, 4, 4, 1},
     {0, {'6', '0'}, 0, 0, 12, 4, 4, 1}, {0, {'6', '1'}, 0, 0, 16, 0, 4, 1}, {0, {'6', '1'}, 0, 0, 20, 2, 4, 1},
     {0, {'6', '1'}, 0, 0, 24, 4, 4, 1}, {0, {'6', '0'}, 0, 0, 28, 0, 4, 1}, {0, {'6', '4'}, 0, 0, 32, 2, 4, 1},
     {0, {'4', '5'}, 0, 0, 36, 2, 4, 1}, {0, {'4', '5'}, 0, 0, 40, 4, 4, 1},
 };
 // pfSS: 43 fields, 96 bytes.
-PrefLocation kSmartShapePrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTSmartShapePrefs_MAP_ARRAY[] = {
     {0, {'9', '2'}, 0, 0, 0, 0, 2, 0},   {0, {'9', '2'}, 0, 0, 2, 1, 2, 0},   {0, {'9', '2'}, 0, 0, 4, 2, 2, 0},
     {0, {'9', '2'}, 0, 0, 6, 3, 2, 0},   {0, {'F', 'I'}, 11, 0, 8, 0, 2, 0},  {0, {'F', 'I'}, 11, 0, 10, 1, 2, 0},
     {0, {'F', 'I'}, 12, 0, 12, 4, 2, 0}, {0, {'F', 'I'}, 11, 0, 14, 4, 2, 0}, {0, {'F', 'I'}, 12, 0, 16, 0, 4, 1},
@@ -136,7 +146,7 @@ PrefLocation kSmartShapePrefs[] = {
     {0, {'9', '7'}, 0, 1, 94, 3, 2, 0},
 };
 // pfEX: 25 fields, 50 bytes.
-PrefLocation kExtractPrefs[] = {
+PREFERENCE_LOCATION_MAPRECORD MDTExtractPrefs_MAP_ARRAY[] = {
     {0, {'7', '7'}, 0, 4, 0, 1, 2, 0},  {0, {'7', '7'}, 0, 4, 2, 2, 2, 0},  {0, {'7', '7'}, 0, 4, 4, 3, 2, 0},
     {0, {'7', '7'}, 0, 4, 6, 4, 2, 0},  {0, {'7', '7'}, 0, 4, 8, 5, 2, 0},  {0, {'7', '7'}, 0, 5, 10, 0, 2, 0},
     {0, {'7', '7'}, 0, 5, 12, 1, 2, 0}, {0, {'7', '7'}, 0, 5, 14, 2, 2, 0}, {0, {'7', '7'}, 0, 5, 16, 3, 2, 0},
@@ -150,21 +160,21 @@ PrefLocation kExtractPrefs[] = {
 
 struct PrefTable {
     uint32_t tag;
-    PrefLocation* rows;
+    PREFERENCE_LOCATION_MAPRECORD* rows;
     int32_t count;
 };
 #define PDK_TABLE(tag, rows)                                                                                           \
     { tag, rows, static_cast<int32_t>(sizeof rows / sizeof rows[0]) }
 const PrefTable kPrefTables[] = {
-    PDK_TABLE(FourCC('p', 'f', 'P', 'L'), kPlaybackPrefs),
-    PDK_TABLE(FourCC('p', 'f', 'D', 'P'), kDistancePrefs),
-    PDK_TABLE(FourCC('p', 'f', 'S', 'I'), kSizePrefs),
-    PDK_TABLE(FourCC('p', 'f', 'M', 'S'), kMiscDocPrefs),
-    PDK_TABLE(FourCC('p', 'f', 'P', 'F'), kPageFormatPrefsScore),
-    PDK_TABLE(FourCC('p', 'f', 'R', 'P'), kRepeatPrefs),
-    PDK_TABLE(FourCC('p', 'f', 'P', 'B'), kPianoBracePrefs),
-    PDK_TABLE(FourCC('p', 'f', 'S', 'S'), kSmartShapePrefs),
-    PDK_TABLE(FourCC('p', 'f', 'E', 'X'), kExtractPrefs),
+    PDK_TABLE(RecordCode::pfPL, MDTPlaybackPrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfDP, MDTDistancePrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfSI, MDTSizePrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfMS, MDTMiscDocPrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfPF, MDTPageFormatPrefsScore_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfRP, MDTRepeatPrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfPB, MDTPianoBracePrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfSS, MDTSmartShapePrefs_MAP_ARRAY),
+    PDK_TABLE(RecordCode::pfEX, MDTExtractPrefs_MAP_ARRAY),
 };
 #undef PDK_TABLE
 
@@ -172,30 +182,21 @@ const PrefTable kPrefTables[] = {
 // any instance) within [low, high] (0, 0: any instance).
 struct PrefRun {
     uint32_t tag;
-    char code[2];
+    uint32_t olderTag;
     int32_t count;
     bool byInstance;
     int16_t low, high;
 };
 const PrefRun kPrefRuns[] = {
-    {FourCC('p', 'f', 'G', 'D'), {'7', '9'}, 1, false, 0, 0},
-    {FourCC('p', 'f', 'G', 'G'), {'8', '8'}, 11, false, 0, 0},
-    {FourCC('p', 'f', 'G', 'b'), {'9', '8'}, 1, true, 1, 4},
-    {FourCC('p', 'f', 'G', 'd'), {'8', '0'}, 1, false, 0, 0},
-    {FourCC('p', 'f', 'G', 's'), {'9', '1'}, 1, false, 1, 1},
-    {FourCC('p', 'f', 'M', 'M'), {'2', '5'}, 2, false, 0, 0},
-    {FourCC('p', 'f', 'N', 'D'), {'0', '4'}, 1, false, 0, 0},
-    {FourCC('p', 'f', 'N', 'd'), {'6', '6'}, 1, false, 0, 0},
-    {FourCC('p', 'f', 'P', 'F'), {'7', '7'}, 4, false, 1, 1},
-    {FourCC('p', 'f', 'S', 'C'), {'5', '2'}, 2, false, 0, 0},
-    {FourCC('p', 'f', 'S', 'N'), {'4', '0'}, 1, true, 1, 128},
-    {FourCC('p', 'f', 'S', 'P'), {'9', '4'}, 3, false, 0, 0},
-    {FourCC('p', 'f', 'S', 'l'), {'2', '6'}, 1, true, 1, 15},
-    {FourCC('p', 'f', 'T', 'C'), {'8', '6'}, 5, false, 0, 0},
-    {FourCC('p', 'f', 'T', 'I'), {'8', '4'}, 4, false, 0, 0},
-    {FourCC('p', 'f', 'T', 'X'), {'7', '8'}, 8, false, 0, 0},
-    {FourCC('p', 'f', 'T', 'p'), {'8', '5'}, 4, false, 0, 0},
-    {FourCC('p', 'f', 'T', 's'), {'9', '0'}, 1, true, 1, 9},
+    {RecordCode::pfGD, RecordCode::ot79, 1, false, 0, 0},  {RecordCode::pfGG, RecordCode::ot88, 11, false, 0, 0},
+    {RecordCode::pfGb, RecordCode::ot98, 1, true, 1, 4},   {RecordCode::pfGd, RecordCode::ot80, 1, false, 0, 0},
+    {RecordCode::pfGs, RecordCode::ot91, 1, false, 1, 1},  {RecordCode::pfMM, RecordCode::ot25, 2, false, 0, 0},
+    {RecordCode::pfND, RecordCode::ot04, 1, false, 0, 0},  {RecordCode::pfNd, RecordCode::ot66, 1, false, 0, 0},
+    {RecordCode::pfPF, RecordCode::ot77, 4, false, 1, 1},  {RecordCode::pfSC, RecordCode::ot52, 2, false, 0, 0},
+    {RecordCode::pfSN, RecordCode::ot40, 1, true, 1, 128}, {RecordCode::pfSP, RecordCode::ot94, 3, false, 0, 0},
+    {RecordCode::pfSl, RecordCode::ot26, 1, true, 1, 15},  {RecordCode::pfTC, RecordCode::ot86, 5, false, 0, 0},
+    {RecordCode::pfTI, RecordCode::ot84, 4, false, 0, 0},  {RecordCode::pfTX, RecordCode::ot78, 8, false, 0, 0},
+    {RecordCode::pfTp, RecordCode::ot85, 4, false, 0, 0},  {RecordCode::pfTs, RecordCode::ot90, 1, true, 1, 9},
 };
 
 // An older incident's six words.
@@ -203,17 +204,17 @@ struct Incident {
     int16_t words[6];
 };
 
-int16_t LoadIncident(const PrefLocation& row, Incident& incident) {
+int16_t LoadIncident(const PREFERENCE_LOCATION_MAPRECORD& row, Incident& incident) {
     int16_t key[4] = {static_cast<int16_t>(row.cmper ? row.cmper : kPrefCmper), row.inci, 0, 0};
     int32_t size = kIncidentBytes;
     return SX_LoadEData(OlderOthersTag(row.code[0], row.code[1]), key, &incident, &size, kLibraryVersion);
 }
 
-bool SameIncident(const PrefLocation& a, const PrefLocation& b) {
+bool SameIncident(const PREFERENCE_LOCATION_MAPRECORD& a, const PREFERENCE_LOCATION_MAPRECORD& b) {
     return a.code[0] == b.code[0] && a.code[1] == b.code[1] && a.cmper == b.cmper && a.inci == b.inci;
 }
 
-int32_t FieldValue(const PrefLocation& row, const Incident& incident) {
+int32_t FieldValue(const PREFERENCE_LOCATION_MAPRECORD& row, const Incident& incident) {
     const int w = row.word;
     if (w < 0 || w > 5 || (row.size == 4 && w > 4))
         return 0;
@@ -258,7 +259,7 @@ int16_t LoadClearedOrAny(uint32_t tag, void* key, void* buffer, int32_t* size, u
 // Where the values of a preference record (the instance the key's first word) live: fields of older incidents
 // (a table), or a run of whole older incidents (older, count, first); neither: the host keeps the record itself.
 struct PrefMapping {
-    PrefLocation* table = nullptr;
+    PREFERENCE_LOCATION_MAPRECORD* table = nullptr;
     int32_t rows = 0;
     uint32_t older = 0;
     int32_t count = 0;
@@ -278,46 +279,47 @@ PrefMapping MapPreference(uint32_t tag, const void* key) {
 } // namespace
 
 void HandleMensorVersion(uint32_t tag, int32_t size, uint32_t& version) {
+    using namespace LayoutBytes;
     if (size == 0)
         return;
     switch (tag) {
-    case FourCC('S', 'O', 'I', 'S'):
-        if (size == 66)
+    case RecordCode::SOIS:
+        if (size == MDTStaffSpec)
             version = kVersion5;
-        else if (size == 102)
+        else if (size == MDTStaffSpec2003)
             version = kVersion8;
         break;
-    case FourCC('S', 'O', 'M', 'S'):
-        if (size == 26)
+    case RecordCode::SOMS:
+        if (size == MeasureSpecNewer)
             AtLeast(version, kVersion10);
-        else if (size == 24)
+        else if (size == MeasureSpecOlder)
             version = kVersion9;
         break;
-    case 0x4F025353:
-    case FourCC('S', 'O', 'S', 'S'):
-        if (size == 28)
+    case RecordCode::O2SS:
+    case RecordCode::SOSS:
+        if (size == StaffSystemSpecNewer)
             AtLeast(version, kVersion10);
-        else if (size == 24)
+        else if (size == StaffSystemSpecOlder)
             AtLeast(version, kVersion6);
-        else if (size == 22)
+        else if (size == StaffSystemSpecOldest)
             version = kVersion5;
         break;
-    case FourCC('S', 'D', 'G', 'F'):
-        if (size == 12)
+    case RecordCode::SDGF:
+        if (size == Gfhold)
             AtMost(version, kVersion8);
-        else if (size == 10)
+        else if (size == MDTGfhold2004)
             Older2004(version, "Warning to plug-in developer: MDTGfhold2004 used with wrong version parameter");
         break;
-    case FourCC('S', 'O', 'T', 'X'):
-        if (size == 48)
+    case RecordCode::SOTX:
+        if (size == TextBlock)
             AtMost(version, kVersion8);
-        else if (size == 26)
+        else if (size == MDTTextBlock2004)
             Older2004(version, "Warning to plug-in developer: MDTTextBlock2004 used with wrong version parameter");
         break;
-    case FourCC('o', 't', 'D', 'O'):
-        if (size == 12)
+    case RecordCode::otDO:
+        if (size == ShapeExpression)
             AtMost(version, kVersion8);
-        else if (size == 34)
+        else if (size == MDTShapeExpression2004)
             Older2004(version,
                       "Warning to plug-in developer: MDTShapeExpression2004 used with wrong version parameter");
         break;
@@ -326,8 +328,8 @@ void HandleMensorVersion(uint32_t tag, int32_t size, uint32_t& version) {
     }
 }
 
-bool mapPrefStruct(uint32_t tag, int16_t instance, PrefLocation** table, int32_t* rows) {
-    if (tag == FourCC('p', 'f', 'P', 'F') && instance != 0)
+bool mapPrefStruct(uint32_t tag, int16_t instance, PREFERENCE_LOCATION_MAPRECORD** table, int32_t* rows) {
+    if (tag == RecordCode::pfPF && instance != 0)
         return false;
     for (const PrefTable& entry : kPrefTables)
         if (entry.tag == tag) {
@@ -349,7 +351,7 @@ void mapPrefTag(uint32_t tag, int16_t instance, uint32_t* olderTag, int32_t* cou
             continue;
         if (run.high != 0 && (instance < run.low || instance > run.high))
             break;
-        older = OlderOthersTag(run.code[0], run.code[1]);
+        older = run.olderTag;
         n = run.count;
         first = run.byInstance ? static_cast<int16_t>(instance - 1) : 0;
         break;
@@ -385,7 +387,7 @@ void makePrefsTwobytes(int32_t value, int16_t* first, int16_t* second, int32_t c
     }
 }
 
-int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PrefLocation* table, int32_t rows) {
+int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PREFERENCE_LOCATION_MAPRECORD* table, int32_t rows) {
     int32_t total = 0;
     for (int32_t i = 0; i < rows; ++i)
         total += table[i].size;
@@ -402,7 +404,7 @@ int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PrefLocation* table, int32
         Incident incident{};
         LoadIncident(table[i], incident);
         for (int32_t j = i; j < rows; ++j) {
-            PrefLocation& row = table[j];
+            PREFERENCE_LOCATION_MAPRECORD& row = table[j];
             if (row.done || !SameIncident(row, table[i]))
                 continue;
             const int32_t value = FieldValue(row, incident);
@@ -418,7 +420,7 @@ int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PrefLocation* table, int32
     return 1;
 }
 
-int16_t SavePrefsFromMap(const void* buffer, int32_t size, PrefLocation* table, int32_t rows) {
+int16_t SavePrefsFromMap(const void* buffer, int32_t size, PREFERENCE_LOCATION_MAPRECORD* table, int32_t rows) {
     if (!buffer || size < 2 * rows)
         return 0;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
@@ -431,7 +433,7 @@ int16_t SavePrefsFromMap(const void* buffer, int32_t size, PrefLocation* table, 
         LoadIncident(table[i], incident);
         bool changed = false;
         for (int32_t j = i; j < rows; ++j) {
-            PrefLocation& row = table[j];
+            PREFERENCE_LOCATION_MAPRECORD& row = table[j];
             if (row.done || !SameIncident(row, table[i]))
                 continue;
             row.done = 1;
@@ -524,9 +526,9 @@ int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, int32_t* size, uint3
     if (size)
         HandleMensorVersion(tag, *size, version);
     const auto forward = [&] { return proc ? proc(tag, key, buffer, size, version) : int16_t{0}; };
-    constexpr uint32_t kArticulationDefinition = 0x4F044958;
-    constexpr uint32_t kFretboardInstrument = 0x4F096649;
-    constexpr uint32_t kShape = FourCC('S', 'O', 'S', 'D');
+    constexpr uint32_t kArticulationDefinition = RecordCode::O4IX;
+    constexpr uint32_t kFretboardInstrument = RecordCode::O9fI;
+    constexpr uint32_t kShape = RecordCode::SOSD;
     bool done = false;
     int16_t result = 0;
     if (tag == kArticulationDefinition && buffer) {
@@ -545,7 +547,7 @@ int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, int32_t* size, uint3
                 std::memcpy(older, key, 2);
             Incident scratch{};
             int32_t bytes = kIncidentBytes;
-            if (!proc || !proc(FourCC('o', 't', 'S', 'D'), older, &scratch, &bytes, kLibraryVersion))
+            if (!proc || !proc(RecordCode::otSD, older, &scratch, &bytes, kLibraryVersion))
                 return 0;
             constexpr int32_t kShapeBytes = 66;
             if (!buffer) {

@@ -26,7 +26,7 @@ inline constexpr int32_t kIncidentBytes = 12;
 void HandleMensorVersion(uint32_t tag, int32_t size, uint32_t& version);
 
 // One field of a preference structure and the older incident word(s) holding it.
-struct PrefLocation {
+struct PREFERENCE_LOCATION_MAPRECORD {
     int16_t done;
     char code[2];
     uint16_t cmper; // 0 stands for kPrefCmper
@@ -36,15 +36,15 @@ struct PrefLocation {
     int16_t size; // 2 or 4
     int32_t conversion;
 };
-// Conversions of PrefLocation.
-enum PrefConversion : int32_t { kPlain = 0, kHighFirst = 1, kLowFirst = 2, kInverted = 3, kLowByte = 4 };
+// Conversions of PREFERENCE_LOCATION_MAPRECORD.
+enum MAP_ARRAY_CONVERSION : int32_t { kPlain = 0, kHighFirst = 1, kLowFirst = 2, kInverted = 3, kLowByte = 4 };
 
-bool mapPrefStruct(uint32_t tag, int16_t instance, PrefLocation** table, int32_t* rows);
+bool mapPrefStruct(uint32_t tag, int16_t instance, PREFERENCE_LOCATION_MAPRECORD** table, int32_t* rows);
 void mapPrefTag(uint32_t tag, int16_t instance, uint32_t* olderTag, int32_t* count, int16_t* firstInci);
 int32_t makePrefsFourbytes(int16_t first, int16_t second, int32_t conversion);
 void makePrefsTwobytes(int32_t value, int16_t* first, int16_t* second, int32_t conversion);
-int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PrefLocation* table, int32_t rows);
-int16_t SavePrefsFromMap(const void* buffer, int32_t size, PrefLocation* table, int32_t rows);
+int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PREFERENCE_LOCATION_MAPRECORD* table, int32_t rows);
+int16_t SavePrefsFromMap(const void* buffer, int32_t size, PREFERENCE_LOCATION_MAPRECORD* table, int32_t rows);
 
 // The entries of a frame: note ids made unique, the note flags' id bits set from them, unused note slots cleared,
 // and an entry without notes given one empty slot.

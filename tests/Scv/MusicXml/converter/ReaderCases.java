@@ -98,6 +98,7 @@ public final class ReaderCases {
         checkChordSuffixKinds(failures);
         checkAccidentalColumns(failures);
         checkFrozenSystems(failures);
+        checkMeasureNumbering(failures);
         checkTempoText(scores.resolve("directions.musicxml"), failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
@@ -122,6 +123,33 @@ public final class ReaderCases {
 
     // The file's systems that keep their measures: those of more than one measure whose widths fit the page as the
     // file has it, also when the file fills them to its margins (the page and staff sizes come in rounded).
+    // A region block's numbering as the file's word, and the word back into the block: the other bits of the block
+    // (here the first measure left unnumbered) stay.
+    private static void checkMeasureNumbering(List<String> failures) {
+        final short system = MeasureNumbering.AT_SYSTEM_START, every = MeasureNumbering.EVERY_N, notFirst = 0x0100;
+        Object[][] read = {
+            {(short) 0, (short) 0, "none"},          {(short) (system | notFirst), (short) 0, "system"},
+            {every, (short) 1, "measure"},          {(short) (system | every), (short) 1, "measure"},
+            {(short) (system | every), (short) 5, "system"}, {every, (short) 5, null},
+        };
+        for (Object[] test : read) {
+            String word = MeasureNumbering.wordOf((Short) test[0], (Short) test[1]);
+            if (!java.util.Objects.equals(word, test[2]))
+                failures.add("the numbering of flags " + test[0] + " every " + test[1] + " read as " + word);
+        }
+        Object[][] written = {
+            {"none", (short) (system | notFirst), notFirst},
+            {"system", (short) (every | notFirst), (short) (system | notFirst)},
+            {"measure", notFirst, (short) (system | every | notFirst)},
+            {"every-fifth", (short) (every | notFirst), (short) (every | notFirst)},
+        };
+        for (Object[] test : written) {
+            short flags = MeasureNumbering.flagsOf((String) test[0], (Short) test[1]);
+            if (flags != (Short) test[2])
+                failures.add("the numbering \"" + test[0] + "\" written as flags " + flags);
+        }
+    }
+
     private static void checkFrozenSystems(List<String> failures) {
         String[][] cases = {
             // millimetres of 40 tenths, page width, each margin, the measures' widths ('/' starts a system)
@@ -512,6 +540,8 @@ public final class ReaderCases {
                 .append(score.topSystemDistance).append('\n');
         if (!Double.isNaN(score.firstSystemDistance))
             out.append("first system ").append(score.firstSystemDistance).append('\n');
+        if (score.measureNumbering != null)
+            out.append("measure numbering ").append(score.measureNumbering).append('\n');
         for (String warning : score.warnings)
             out.append("warning: ").append(warning).append('\n');
         for (ScoreModel.Group group : score.groups) {

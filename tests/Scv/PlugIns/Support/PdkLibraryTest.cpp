@@ -96,7 +96,7 @@ TEST(PdkRecords, PreferenceTagsAreServedFromTheOlderIncidents) {
     EXPECT_EQ(count, 11);
     EXPECT_EQ(first, 0);
 
-    PrefLocation* table = nullptr;
+    PREFERENCE_LOCATION_MAPRECORD* table = nullptr;
     int32_t rows = 0;
     ASSERT_TRUE(mapPrefStruct(FourCC('p', 'f', 'P', 'L'), 0, &table, &rows));
     int32_t size = 0;

@@ -1,5 +1,6 @@
 // The apply driver's pass order: a progress step that may stop the run ends it there when the user pressed Escape
-// (after the glissandi and after the techniques as after the other passes); the steps that may not are passed by.
+// (after the glissandi and after the techniques as after the other passes); the steps that may not are passed by;
+// with the tempo left without effect one step stands for the tempo passes.
 
 #include "Scv/PlugIns/VivenzaPlayback/engine/ApplyDriver.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteLoaders.h"
@@ -50,6 +51,36 @@ TEST(ApplyDriver, EscapeAtAStoppingStepEndsThePasses) {
         escapeAt = c.escapeAt;
         EXPECT_FALSE(RunPasses(score, nullptr, Step)) << c.what;
         EXPECT_EQ(steps, c.steps) << c.what;
+    }
+}
+
+// With the tempo left without effect the fermata, tempo-word and final-bar passes give way to one step of their
+// weight together, whatever the settings ask.
+TEST(ApplyDriver, TempoWithoutEffectReplacesTheTempoPassesByOneStep) {
+    const struct {
+        int16_t tempoMode;
+        std::vector<float> steps;
+    } cases[] = {
+        {DataMode::kIgnore, {5, 5, 5, 15, 50}},
+        {DataMode::kNoEffect, {20, 15, 50}},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        score.ResetScore(1);
+        score.region = RunRegion{0, 1, 1, 1, 1};
+        score.SetRange(1, 1, 1);
+        MeasureCell cell;
+        cell.slot = cell.measure = 1;
+        cell.measureDuration = 4096;
+        PlainBeatGroups(4, 1024, cell.beatGroups);
+        score.StoreCell(cell);
+        score.prefSet.block.tempoMode = c.tempoMode;
+        score.settings.interpretFlags = Interpret::kFermatas | Interpret::kTempoChanges | Interpret::kFinalBars;
+        score.settings.optionFlags = 0;
+        steps.clear();
+        escapeAt = 50;
+        EXPECT_FALSE(RunPasses(score, nullptr, Step)) << c.tempoMode;
+        EXPECT_EQ(steps, c.steps) << c.tempoMode;
     }
 }
 

@@ -276,13 +276,13 @@ constexpr RecordHandler kMidiExpressionHandler{LoadMidiExpression,        SaveMi
 
 const RecordHandler* FindAttachedHandler(uint32_t code) {
     switch (code) {
-    case MakeCountedCode('E', 3, 'T', 'P'):
+    case RecordCode::E3TP:
         return &kTupletHandler;
-    case MakeRecordCode('e', 'd', 'a', 'c'):
+    case RecordCode::edac:
         return &kPerformanceHandler;
-    case MakeRecordCode('e', 'd', 'I', 'M'):
+    case RecordCode::edIM:
         return &kArticulationHandler;
-    case MakeRecordCode('d', 't', 'M', 'E'):
+    case RecordCode::dtME:
         return &kMidiExpressionHandler;
     default:
         return nullptr;

@@ -515,26 +515,34 @@ template <> bool SteppingEDataKind<EntryDetailRunStorage>::Step(EDataBuf& scratc
     return AsPair([&] { return MultiInciDetailData::Step(scratch, forward); });
 }
 
+// The kinds by the names plug-ins know them by.
+using OtherData = SteppingEDataKind<OtherIncident>;
+using DetailData = SteppingEDataKind<DetailIncident>;
+using EntryDetailData = SteppingEDataKind<EntryDetailIncident>;
+using EntryData = SteppingEDataKind<EntryStorage>;
+using MultiInciOtherData = SteppingEDataKind<OtherRunStorage>;
+using MultiInciEntryDetailData = SteppingEDataKind<EntryDetailRunStorage>;
+
 std::unique_ptr<EData> CreateFamilyData(uint32_t code, uint32_t version, const void* key) {
     const uint16_t family = RecordCodeFamily(code);
     if (family == RecordFamily('o', 't'))
-        return std::make_unique<SteppingEDataKind<OtherIncident>>(OthersTagOfCode(code), version, key);
+        return std::make_unique<OtherData>(OthersTagOfCode(code), version, key);
     if (family == RecordFamily('e', 'd'))
-        return std::make_unique<SteppingEDataKind<EntryDetailIncident>>(DetailsTagOfCode(code), version, key);
+        return std::make_unique<EntryDetailData>(DetailsTagOfCode(code), version, key);
     if (family == RecordFamily('e', 't'))
-        return std::make_unique<SteppingEDataKind<EntryStorage>>(version, key);
+        return std::make_unique<EntryData>(version, key);
     if (family == RecordFamily('d', 't'))
-        return std::make_unique<SteppingEDataKind<DetailIncident>>(DetailsTagOfCode(code), version, key);
+        return std::make_unique<DetailData>(DetailsTagOfCode(code), version, key);
     // The other codes of the S and g families and the preference codes make nothing; neither does a code whose
     // first character is lower case.
     const char first = RecordCodeFirst(code);
     const auto count = static_cast<int8_t>(code >> 16 & 0xFF);
     if (first == 'O')
-        return std::make_unique<SteppingEDataKind<OtherRunStorage>>(OthersTagOfCode(code), count, version, key);
+        return std::make_unique<MultiInciOtherData>(OthersTagOfCode(code), count, version, key);
     if (first == 'D')
         return std::make_unique<MultiInciDetailData>(DetailsTagOfCode(code), count, version, key);
     if (first == 'E')
-        return std::make_unique<SteppingEDataKind<EntryDetailRunStorage>>(DetailsTagOfCode(code), count, version, key);
+        return std::make_unique<MultiInciEntryDetailData>(DetailsTagOfCode(code), count, version, key);
     return nullptr;
 }
 

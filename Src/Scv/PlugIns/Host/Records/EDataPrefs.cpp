@@ -279,12 +279,12 @@ struct PrefsKind {
 };
 constexpr int32_t kLargestPrefs = 64;
 constexpr PrefsKind kPrefsKinds[] = {
-    {MakeRecordCode('p', 'f', 'g', 'p'), 64, LoadGeneralPrefs, SaveGeneralPrefs},
-    {MakeRecordCode('p', 'f', 'c', 'p'), 11, LoadChordPrefs, SaveChordPrefs},
-    {MakeRecordCode('p', 'f', 'T', 'P'), 30, LoadTupletPrefs, SaveTupletPrefs},
-    {MakeRecordCode('p', 'f', 'L', 'A'), 4, LoadLayerPrefs, SaveLayerPrefs},
-    {MakeRecordCode('p', 'f', 'd', 'f'), 6, LoadDefaultFontPrefs, SaveDefaultFontPrefs},
-    {MakeRecordCode('p', 'f', 'F', 'B'), 6, LoadFretboardPrefs, SaveFretboardPrefs},
+    {RecordCode::pfgp, 64, LoadGeneralPrefs, SaveGeneralPrefs},
+    {RecordCode::pfcp, 11, LoadChordPrefs, SaveChordPrefs},
+    {RecordCode::pfTP, 30, LoadTupletPrefs, SaveTupletPrefs},
+    {RecordCode::pfLA, 4, LoadLayerPrefs, SaveLayerPrefs},
+    {RecordCode::pfdf, 6, LoadDefaultFontPrefs, SaveDefaultFontPrefs},
+    {RecordCode::pfFB, 6, LoadFretboardPrefs, SaveFretboardPrefs},
 };
 
 // A record of the table: its tag is the code's last two characters.

@@ -455,18 +455,24 @@ template <> bool EDataKind<TextRepeatStyleStorage>::Create(EDataBuf& scratch, bo
     return Save(scratch);
 }
 
+// The kinds by the names plug-ins know them by.
+using TextData = SizedEDataKind<TextStorage>;
+using OtherNullTermArrayData = SizedEDataKind<NullTermArrayStorage>;
+using OtherStringData = SizedEDataKind<OtherStringStorage>;
+using DetailStringData = SizedEDataKind<DetailStringStorage>;
+
 std::unique_ptr<EData> CreateSizedData(uint32_t code, uint32_t version, const void* key) {
-    if (code == MakeRecordCode('S', 'O', 'R', 'S'))
+    if (code == RecordCode::SORS)
         return std::make_unique<SizedEDataKind<TextRepeatStyleStorage>>(version, key);
     const uint16_t family = RecordCodeFamily(code);
     if (family == RecordFamily('t', 'x'))
-        return std::make_unique<SizedEDataKind<TextStorage>>(TextTagOfCode(code), version, key);
+        return std::make_unique<TextData>(TextTagOfCode(code), version, key);
     if (family == RecordFamily('o', 'n'))
-        return std::make_unique<SizedEDataKind<NullTermArrayStorage>>(OthersTagOfCode(code), version, key);
+        return std::make_unique<OtherNullTermArrayData>(OthersTagOfCode(code), version, key);
     if (family == RecordFamily('o', 's'))
-        return std::make_unique<SizedEDataKind<OtherStringStorage>>(OthersTagOfCode(code), version, key);
+        return std::make_unique<OtherStringData>(OthersTagOfCode(code), version, key);
     if (family == RecordFamily('d', 's'))
-        return std::make_unique<SizedEDataKind<DetailStringStorage>>(DetailsTagOfCode(code), version, key);
+        return std::make_unique<DetailStringData>(DetailsTagOfCode(code), version, key);
     return nullptr;
 }
 

@@ -1003,25 +1003,25 @@ constexpr RecordHandler kEndingHandler{
 
 const RecordHandler* FindExpressionHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('S', 'O', 'D', 'T'):
+    case RecordCode::SODT:
         return &kTextDefinitionHandler;
-    case MakeRecordCode('o', 't', 'D', 'O'):
+    case RecordCode::otDO:
         return &kShapeDefinitionHandler;
-    case MakeCountedCode('O', 3, 'D', 'O'):
+    case RecordCode::O3DO:
         return &kCountedShapeDefinitionHandler;
-    case MakeRecordCode('o', 't', 'D', 'Y'):
-    case MakeRecordCode('S', 'O', 'D', 'Y'):
+    case RecordCode::otDY:
+    case RecordCode::SODY:
         return &kAssignmentHandler;
-    case MakeRecordCode('e', 'd', 'E', 'D'):
+    case RecordCode::edED:
         return &kEntryExpressionHandler;
-    case MakeRecordCode('S', 'O', 'M', 'C'):
+    case RecordCode::SOMC:
         return &kCategoryHandler;
-    case MakeRecordCode('o', 't', 'R', 'U'):
-    case MakeRecordCode('S', 'O', 'R', 'U'):
+    case RecordCode::otRU:
+    case RecordCode::SORU:
         return &kTextRepeatHandler;
-    case MakeCountedCode('O', 2, 'B', 'R'):
+    case RecordCode::O2BR:
         return &kBackRepeatHandler;
-    case MakeRecordCode('S', 'O', 'E', 'S'):
+    case RecordCode::SOES:
         return &kEndingHandler;
     default:
         return nullptr;

@@ -507,11 +507,11 @@ constexpr RecordHandler kFretGroupHandler{LoadFretGroup,   SaveFretGroup,       
 } // namespace
 
 const RecordHandler* FindLyricChordHandler(uint32_t code) {
-    if (code == MakeRecordCode('S', 'O', 'I', 'V'))
+    if (code == RecordCode::SOIV)
         return &kSuffixHandler;
-    if (code == MakeRecordCode('S', 'O', 'f', 'g'))
+    if (code == RecordCode::SOfg)
         return &kFretGroupHandler;
-    if (code == MakeRecordCode('S', 'D', 'C', 'h') || code == MakeCountedCode('E', 2, 'C', 'h'))
+    if (code == RecordCode::SDCh || code == RecordCode::E2Ch)
         return &kChordHandler;
     return nullptr;
 }

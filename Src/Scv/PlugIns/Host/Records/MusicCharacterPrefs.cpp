@@ -225,5 +225,5 @@ constexpr RecordHandler kMusicCharacterPrefsHandler{LoadMusicCharacterPrefs, Sav
 } // namespace
 
 const RecordHandler* FindPreferenceHandler(uint32_t code) {
-    return code == MakeRecordCode('p', 'f', 'm', 'c') ? &kMusicCharacterPrefsHandler : nullptr;
+    return code == RecordCode::pfmc ? &kMusicCharacterPrefsHandler : nullptr;
 }

@@ -429,12 +429,12 @@ const RecordHandler* FindPercussionEntryHandler() {
 
 const RecordHandler* FindNotationHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('S', 'O', 'M', 'N'):
+    case RecordCode::SOMN:
         return &kRegionHandler;
-    case MakeRecordCode('o', 't', 'M', 'N'):
+    case RecordCode::otMN:
         return &kOldestRegionHandler;
-    case MakeCountedCode('D', 0x15, 'H', 'I'):
-    case MakeCountedCode('D', 0x15, 'H', 'Y'):
+    case RecordCode::D21HI:
+    case RecordCode::D21HY:
         return &kShapesHandler;
     default:
         return nullptr;

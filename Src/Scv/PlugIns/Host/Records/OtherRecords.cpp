@@ -458,11 +458,11 @@ constexpr RecordHandler kBookmarkHandler{LoadBookmarkCall,   SaveBookmarkCall,  
 
 const RecordHandler* FindOtherRecordHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('S', 'O', 'T', 'X'):
+    case RecordCode::SOTX:
         return &kTextBlockHandler;
-    case MakeRecordCode('S', 'O', 'B', 'K'):
+    case RecordCode::SOBK:
         return &kBookmarkHandler;
-    case MakeCountedCode('O', 2, 'p', 'T'):
+    case RecordCode::O2pT:
         return &kPageTextHandler;
     default:
         return nullptr;

@@ -32,8 +32,12 @@ int16_t OthersTagOfCode(uint32_t code) {
     return OldOtherTagToNew(RecordCodeOldTag(code));
 }
 
+int16_t GetDetailDataTag(int16_t oldTag) {
+    return OldDetailTagToNew(oldTag);
+}
+
 int16_t DetailsTagOfCode(uint32_t code) {
-    return OldDetailTagToNew(RecordCodeOldTag(code));
+    return GetDetailDataTag(RecordCodeOldTag(code));
 }
 
 std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* key, uint32_t version) {
@@ -41,11 +45,11 @@ std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* 
     if (std::unique_ptr<EData> prefs = CreatePrefsData(code, version, key))
         return prefs;
     switch (code) {
-    case MakeRecordCode('S', 'D', 'N', 'G'):
+    case RecordCode::SDNG:
         return std::make_unique<GroupSpecData>(version, key);
-    case MakeRecordCode('S', 'O', 'P', 'S'):
+    case RecordCode::SOPS:
         return CreatePageSpecData(version, key);
-    case MakeRecordCode('S', 'O', 'S', 'D'):
+    case RecordCode::SOSD:
         return std::make_unique<ShapeData>(version, key);
     default:
         break;
@@ -58,6 +62,6 @@ std::unique_ptr<PlugInData::EData> CreateEDataForTag(uint32_t code, const void* 
 SCV_TEST(CreateEData, Scorvo) {
     const int16_t ed_NoteAlterations = MakeOldTag('c', 'n');
     const int16_t dt_NOTEALTER = DetailTag::NoteAlter;
-    CHECK(OldDetailTagToNew(ed_NoteAlterations) == dt_NOTEALTER);
+    CHECK(GetDetailDataTag(ed_NoteAlterations) == dt_NOTEALTER);
     CHECK(CreateEDataForTag(MakeRecordCode('g', 'b', 'x', 'x'), nullptr, PlugInData::kUnicodeVersion) == nullptr);
 }

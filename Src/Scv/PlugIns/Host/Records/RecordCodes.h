@@ -1,22 +1,13 @@
 #pragma once
-// Four-character record codes: the first character in the most significant byte ("otDO" is 0x6F74444F). The first
-// two characters name the family, the last two the record's two-character tag of older files; in the counted
-// families the first character is 'O', 'D' or 'E' and the second byte an incident count.
+// The families of the four-character record codes (the codes themselves in RecordCodeTable.h): the first two
+// characters name the family, the last two the record's two-character tag of older files; in the counted families
+// the first character is 'O', 'D' or 'E' and the second byte an incident count.
 
 #include "Scv/PlugIns/Host/Records/EData.h"
+#include "Scv/PlugIns/RecordCodeTable.h"
 
 #include <cstdint>
 #include <memory>
-
-constexpr uint32_t MakeRecordCode(char a, char b, char c, char d) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
-}
-// A counted code: the family letter, the incident count and the tag.
-constexpr uint32_t MakeCountedCode(char family, uint8_t count, char c, char d) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(family)) << 24 | static_cast<uint32_t>(count) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(d));
-}
 
 inline uint16_t RecordCodeFamily(uint32_t code) {
     return static_cast<uint16_t>(code >> 16);
@@ -43,6 +34,8 @@ bool IsTextRecordCode(uint32_t code);
 int16_t TextTagOfCode(uint32_t code);
 // The Others tag of the code's last two characters ('AC' also from a Details code), 0 when none.
 int16_t OthersTagOfCode(uint32_t code);
+// The Details tag of a two-character tag of older files ('cn' is the note alterations' 1058), 0 when none.
+int16_t GetDetailDataTag(int16_t oldTag);
 int16_t DetailsTagOfCode(uint32_t code);
 
 // The typed record buffer for a code without a dedicated handler; none for a code no kind serves.

@@ -9,10 +9,10 @@ namespace {
 
 // Codes refused on every operation.
 constexpr uint32_t kRefusedCodes[] = {
-    MakeCountedCode('O', 2, 'D', 'S'),
-    MakeCountedCode('O', 2, 'F', 'Y'),
-    MakeRecordCode('d', 't', 'D', 'F'),
-    MakeRecordCode('d', 's', 'D', 'N'),
+    RecordCode::O2DS,
+    RecordCode::O2FY,
+    RecordCode::dtDF,
+    RecordCode::dsDN,
 };
 constexpr RecordHandler kRefused{};
 

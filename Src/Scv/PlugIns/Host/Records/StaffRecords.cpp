@@ -50,7 +50,7 @@ int32_t StaffSpecSize(uint32_t version) {
 bool StaffKeyAllowed(const RecordCall& call) {
     const int16_t staff = call.K(0);
     return staff >= 1 && staff != kBeatStaff &&
-           (call.version < kKeyedStaffVersion || call.code != MakeRecordCode('S', 'O', 'I', 'S') || call.K(1) == 0);
+           (call.version < kKeyedStaffVersion || call.code != RecordCode::SOIS || call.K(1) == 0);
 }
 
 void PutRef(uint8_t* out, int word, const StaffRecordRef& ref, bool details) {
@@ -125,7 +125,7 @@ void To66(const StaffSpec& spec, uint8_t* out) {
 }
 
 StaffSpec LoadCallerSpec(const RecordCall& call) {
-    if (call.code == MakeRecordCode('S', 'O', 'S', 'C')) {
+    if (call.code == RecordCode::SOSC) {
         int32_t position;
         std::memcpy(&position, call.key + 4, sizeof position);
         return StaffSpec(call.K(0), MeasPoint{call.K(1), position});
@@ -291,7 +291,7 @@ struct SystemCall {
     bool scaled;
 };
 SystemCall SystemCallOf(const RecordCall& call) {
-    if (call.code == MakeCountedCode('O', 2, 'S', 'S'))
+    if (call.code == RecordCode::O2SS)
         return {kSystemLayout24, false};
     return {call.version, true};
 }
@@ -568,13 +568,13 @@ constexpr RecordHandler kPlaySpecHandler{LoadPlaySpec<Tag>,   SavePlaySpec<Tag>,
 
 const RecordHandler* FindStaffHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('S', 'O', 'I', 'S'):
-    case MakeRecordCode('S', 'O', 'S', 'C'):
+    case RecordCode::SOIS:
+    case RecordCode::SOSC:
         return &kStaffSpecHandler;
-    case MakeRecordCode('S', 'O', 'S', 'S'):
-    case MakeCountedCode('O', 2, 'S', 'S'):
+    case RecordCode::SOSS:
+    case RecordCode::O2SS:
         return &kSystemSpecHandler;
-    case MakeRecordCode('S', 'O', 'I', 'u'):
+    case RecordCode::SOIu:
         return &kListEntryHandler;
     default:
         return nullptr;

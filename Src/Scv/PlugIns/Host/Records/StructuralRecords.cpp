@@ -273,9 +273,9 @@ constexpr RecordHandler kChannelRoutingHandler{
 
 const RecordHandler* FindStructuralHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('S', 'O', 'M', 'S'):
+    case RecordCode::SOMS:
         return &kMeasureSpecHandler;
-    case MakeRecordCode('S', 'D', 'G', 'F'):
+    case RecordCode::SDGF:
         return &kFrameHolderHandler;
     default:
         return nullptr;

@@ -169,8 +169,8 @@ template <bool (*Load)(RecordCall&), bool Forward> bool StepStyle(RecordCall& ca
     return !call.buffer || Load(call);
 }
 
-constexpr uint32_t kStyle2001Code = MakeCountedCode('O', 11, 'S', 'Y');
-constexpr uint32_t kStyleOldestCode = MakeCountedCode('O', 8, 'S', 'Y');
+constexpr uint32_t kStyle2001Code = RecordCode::O11SY;
+constexpr uint32_t kStyleOldestCode = RecordCode::O8SY;
 constexpr int kOldestStaffBytes = 36;
 constexpr int kOldestNoRepeatDotsAt = 34;
 
@@ -256,12 +256,12 @@ constexpr RecordHandler kClefHandler{LoadClef, SaveClef};
 
 const RecordHandler* FindStyleClefHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('S', 'O', 'S', 'Y'):
+    case RecordCode::SOSY:
         return &kStyleHandler;
     case kStyle2001Code:
     case kStyleOldestCode:
         return &kCountedStyleHandler;
-    case MakeRecordCode('g', 'b', 'c', 'f'):
+    case RecordCode::gbcf:
         return &kClefHandler;
     default:
         return nullptr;

@@ -147,16 +147,16 @@ constexpr RecordHandler kNoteAlterHandler{LoadAlter<LoadNoteAlterEData>,     Sav
 
 const RecordHandler* FindSubsystemHandler(uint32_t code) {
     switch (code) {
-    case MakeRecordCode('o', 't', 'M', 'G'):
+    case RecordCode::otMG:
         return &kGroupHandler;
-    case MakeRecordCode('S', 'O', 'l', 's'):
+    case RecordCode::SOls:
         return &kLineStyleHandler;
-    case MakeCountedCode('O', 4, 'I', 'X'):
+    case RecordCode::O4IX:
         return &kArticDefHandler;
-    case MakeCountedCode('E', 2, 'A', 'h'):
+    case RecordCode::E2Ah:
         return &kAcciAlterHandler;
-    case MakeRecordCode('e', 'd', 'C', 'N'):
-    case MakeCountedCode('E', 2, 'c', 'n'):
+    case RecordCode::edCN:
+    case RecordCode::E2cn:
         return &kNoteAlterHandler;
     default:
         return nullptr;

@@ -269,8 +269,18 @@ bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
     return answer != kAnswerNo && answer != -kAnswerNo;
 }
 
+// The document's grace-note time and grace option; kept as they were when the record does not load.
+void ReadDocumentPlaybackValues(PerformanceScore& score) {
+    int16_t playback[52] = {};
+    if (LoadDocumentPlaybackRecord(playback)) {
+        if (playback[kGraceOptionWord] != 0)
+            score.hostPrefFlags |= 1;
+        score.hostPrefValue = playback[kGraceValueWord];
+    }
+}
+
 // False when the user stopped the run during the hairpins.
-bool DynamicsPass(PerformanceScore& score, const ProgressStep step) {
+bool AccentsAndHairpinsPass(PerformanceScore& score, const ProgressStep step) {
     PlayAccents(score);
     ShowPassText(kHairpinsText);
     constexpr float kHairpinsShare = 70;
@@ -293,13 +303,7 @@ uint16_t& SharedChannelChecks() {
 void DeriveRunConstants() {
     PerformanceScore& score = Score();
     RefreshTechniques(score.prefSet);
-    // The document's grace-note time and grace option; kept as they were when the record does not load.
-    int16_t playback[52] = {};
-    if (LoadDocumentPlaybackRecord(playback)) {
-        if (playback[kGraceOptionWord] != 0)
-            score.hostPrefFlags |= 1;
-        score.hostPrefValue = playback[kGraceValueWord];
-    }
+    ReadDocumentPlaybackValues(score);
     if (score.settings.swing == -1)
         score.settings.swing = DocumentSwing();
 }
@@ -368,7 +372,7 @@ bool RunPasses(PerformanceScore& score, HWND owner, const ProgressStep step) {
     if (goOn) {
         step(30);
         if (settings.interpretFlags & Interpret::kHairpinsAndDynamics)
-            goOn = DynamicsPass(score, step);
+            goOn = AccentsAndHairpinsPass(score, step);
     }
     if (goOn) {
         ResendControllersAtTechniques(score);

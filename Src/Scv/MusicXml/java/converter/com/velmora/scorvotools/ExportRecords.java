@@ -2,7 +2,7 @@ package com.velmora.scorvotools;
 
 // What an export writes beyond the score's notes as the model reads them: the meters of composite records and the
 // common and cut time symbols, the widths of the measures of a frozen system (which then comes in frozen again), the
-// multimeasure rests of the measures,
+// multimeasure rests of the measures, where the measure numbers show,
 // the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), and the word
 // extensions of the syllables the verse texts end with an underscore. The model
 // comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
@@ -19,6 +19,7 @@ final class ExportRecords {
         readMeters(score);
         readFrozenSystems(score);
         readMultimeasureRests(score);
+        MeasureNumbering.read(score);
         int layers = Math.max(1, Math.min(ScoreBuilder.MOST_LAYERS, Pdk.getPdkMaxLayers()));
         for (ScoreModel.Part part : score.parts) {
             int slot;

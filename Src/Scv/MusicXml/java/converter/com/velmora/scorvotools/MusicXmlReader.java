@@ -398,6 +398,21 @@ final class MusicXmlReader {
             score.firstSystemDistance = top;
     }
 
+    // The first numbering the file gives holds for the score; a word the program does not know is left out.
+    private void readMeasureNumbering(XmlElement numbering, String where) {
+        if (numbering == null)
+            return;
+        String word = numbering.getTextContent().trim();
+        if (word.equals(MeasureNumbering.NONE) || word.equals(MeasureNumbering.SYSTEM) ||
+            word.equals(MeasureNumbering.MEASURE)) {
+            if (score.measureNumbering == null)
+                score.measureNumbering = word;
+        } else {
+            warn("The <measure-numbering> of " + where + " is \"" + word +
+                 "\", which the program does not show; it is left out.");
+        }
+    }
+
     // Two margins leave at least half the side to the music.
     private static boolean fits(int one, int other, int side) {
         return one + other < side / 2;
@@ -596,6 +611,7 @@ final class MusicXmlReader {
                     readSystemDistances(child(element, "system-layout"), bar.newPage);
                 else
                     readFirstSystemDistance(child(element, "system-layout"));
+                readMeasureNumbering(child(element, "measure-numbering"), where);
                 break;
             default:
                 break;

@@ -46,6 +46,8 @@ final class MusicXmlWriter {
     private int parts = 1;
     // The first page's first system's own distance (tenths, NaN: none), written in the first part's first measure.
     private double firstSystemDistance = Double.NaN;
+    // Where the measure numbers show, said in the first part's first measure; null when the score does not say.
+    private String measureNumbering;
     private ScoreModel.Part firstPart;
 
     private MusicXmlWriter(Document document) {
@@ -239,6 +241,7 @@ final class MusicXmlWriter {
     private void fill(ScoreModel score, int version) {
         parts = partsOf(score);
         firstSystemDistance = score.firstSystemDistance;
+        measureNumbering = score.measureNumbering;
         firstPart = score.parts.isEmpty() ? null : score.parts.get(0);
         Element root = document.createElement("score-partwise");
         root.setAttribute("version", version >= 30 ? "3.0" : version >= 20 ? "2.0" : version >= 11 ? "1.1" : "1.0");
@@ -359,7 +362,8 @@ final class MusicXmlWriter {
         boolean distances = first && !part.staffDistances.isEmpty();
         // The first page's first system's own distance, in the first part's first measure.
         boolean firstSystem = first && !Double.isNaN(firstSystemDistance) && part == firstPart;
-        if (bar.newSystem || bar.newPage || distances || firstSystem) {
+        boolean numbering = first && measureNumbering != null && part == firstPart;
+        if (bar.newSystem || bar.newPage || distances || firstSystem || numbering) {
             Element print = add(measure, "print");
             if (bar.newSystem)
                 print.setAttribute("new-system", "yes");
@@ -370,6 +374,8 @@ final class MusicXmlWriter {
                     String.format(java.util.Locale.ROOT, "%.2f", firstSystemDistance));
             if (distances)
                 writeStaffLayouts(print, part.staffDistances);
+            if (numbering)
+                add(print, "measure-numbering", measureNumbering);
         }
         // A new transposition writes the key again in its new written form.
         boolean key = (bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode)) ||

@@ -202,6 +202,7 @@ final class ScoreBuilder {
                 OctaveLines.write(part, octaveLines, staves);
             }
             writeClefChanges();
+            MeasureNumbering.write(score);
             writeTitle();
             done = true;
         } finally {

@@ -40,6 +40,8 @@ final class ScoreModel {
     double systemDistance = Double.NaN, topSystemDistance = Double.NaN;
     // The first page's first system's own distance below the top margin (tenths), kept for a file with no heading.
     double firstSystemDistance = Double.NaN;
+    // Where the measure numbers show: "none", "system" or "measure"; null when the file does not say.
+    String measureNumbering;
 
     // The distance above a part's staff: the part's own for the staff, else for all its staves, else the defaults';
     // NaN when the file gives none.
