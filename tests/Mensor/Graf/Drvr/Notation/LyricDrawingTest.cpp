@@ -149,13 +149,19 @@ TEST_F(LyricDrawingTest, AnExtensionContinuesOnTheLyricLineOfEachSystem) {
         return 0;
     };
     std::vector<int32_t> below(4, INT32_MIN);
+    int32_t firstLeft = INT32_MIN;
     for (const auto& segment : table.multiPoint.lyricShapes) {
         const EHRECT box = ScaleRectFrom64ths(segment.GetHiResRect());
         below.at(static_cast<size_t>(segment.system)) = staffTop(segment.system) - box.top;
+        if (segment.system == 1)
+            firstLeft = box.left;
     }
     EXPECT_GT(below[1], 0) << "below the staff";
     EXPECT_EQ(below[2], below[1]);
     EXPECT_EQ(below[3], below[1]);
+    // The line starts the document's gap after "Hold", clear of the word.
+    ASSERT_EQ(table.lyrics.size(), 1u);
+    EXPECT_NEAR(firstLeft - table.lyrics[0].right, GetDocOptions().wordExtensionXOffset, 1.5);
 }
 
 TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
