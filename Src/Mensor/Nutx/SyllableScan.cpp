@@ -3,6 +3,8 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
+#include "Mensor/Nutx/CaretTokens.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
@@ -29,6 +31,18 @@ template <class Unit> int CharacterUnits(const Unit* text) {
 
 } // namespace
 
+template <class Unit> int AccidentalInsertAt(const Unit* caret, const Unit** end) {
+    CaretInsert insert;
+    TextStyle style;
+    const Unit* after = ApplyCaretCommand(caret, false, &insert, &style);
+    if (end)
+        *end = after;
+    if (insert.token == 0 || after <= caret)
+        return -1;
+    const auto token = static_cast<uint16_t>(insert.token);
+    return AccidentalOfToken(static_cast<int16_t>(token < 256 ? BinaryCodeToToken(token) : token));
+}
+
 template <class Unit>
 const Unit* SkipToSyllable(const Unit* text, TextStyle* style, bool stopAtCommand, int32_t& counter) {
     for (const Unit* p = text;;) {
@@ -40,7 +54,8 @@ const Unit* SkipToSyllable(const Unit* text, TextStyle* style, bool stopAtComman
             ++counter;
             continue;
         }
-        if (unit != kCaret || CaretUnit(p[1]) == kCaret || stopAtCommand)
+        // An accidental shows a sign, as text does: a figure's sharp or flat starts its syllable.
+        if (unit != kCaret || CaretUnit(p[1]) == kCaret || stopAtCommand || AccidentalInsertAt<Unit>(p, nullptr) >= 0)
             return p;
         p = ApplyCaretCommand(p, false, nullptr, style);
         ++counter;
@@ -77,6 +92,7 @@ const Unit* NextSyllable(const Unit* text, TextStyle* style, bool stopAtCommand,
             counter += 2;
             seenText = true;
         } else if (unit == kCaret && !stopAtCommand) {
+            seenText = seenText || AccidentalInsertAt<Unit>(p, nullptr) >= 0;
             p = ApplyCaretCommand(p, false, nullptr, style);
             ++counter;
         } else {
@@ -163,6 +179,8 @@ uint16_t CountSyllables(int16_t tag, int16_t number) {
     return count;
 }
 
+template int AccidentalInsertAt(const char*, const char**);
+template int AccidentalInsertAt(const WCHAR*, const WCHAR**);
 template const char* SkipToSyllable(const char*, TextStyle*, bool, int32_t&);
 template const WCHAR* SkipToSyllable(const WCHAR*, TextStyle*, bool, int32_t&);
 template const char* NextSyllable(const char*, TextStyle*, bool, int32_t&, SyllableEnd*);

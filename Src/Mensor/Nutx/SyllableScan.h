@@ -16,6 +16,9 @@ struct SyllableEnd {
     bool startsWithNoBreakSpace = false; // 8-bit text: the syllable's first byte is 160
 };
 
+// The accidental (TextAccidental) that the caret command at caret inserts, -1 for any other command; end receives
+// the position after the command. An accidental counts as a syllable's text.
+template <class Unit> int AccidentalInsertAt(const Unit* caret, const Unit** end);
 // The start of the next syllable: separators are passed and, unless stopAtCommand, commands applied.
 template <class Unit>
 const Unit* SkipToSyllable(const Unit* text, TextStyle* style, bool stopAtCommand, int32_t& counter);
@@ -34,6 +37,8 @@ void CurrentSyllableRange(const WCHAR* text, int32_t current, int32_t& first, in
 // The syllables of a stored text; 0 when it does not exist.
 uint16_t CountSyllables(int16_t tag, int16_t number);
 
+extern template int AccidentalInsertAt(const char*, const char**);
+extern template int AccidentalInsertAt(const WCHAR*, const WCHAR**);
 extern template const char* SkipToSyllable(const char*, TextStyle*, bool, int32_t&);
 extern template const WCHAR* SkipToSyllable(const WCHAR*, TextStyle*, bool, int32_t&);
 extern template const char* NextSyllable(const char*, TextStyle*, bool, int32_t&, SyllableEnd*);

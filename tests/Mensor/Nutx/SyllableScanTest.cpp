@@ -42,6 +42,11 @@ TYPED_TEST(SyllableWidthsTest, SeparatorsCutSyllablesAndCommandsAreApplied) {
     EXPECT_EQ(Cut<TypeParam>("lu_jah"), (Syllables{"lu_jah"}));
 }
 
+TYPED_TEST(SyllableWidthsTest, AnAccidentalShowsAsTextDoes) {
+    // A figured bass's figures: a flat starts its syllable, a sharp alone is one; a size command is no syllable.
+    EXPECT_EQ(Cut<TypeParam>("^flat()7 ^sharp() ^size(9) 6"), (Syllables{"^flat()7 ", "^sharp() ^size(9) ", "6"}));
+}
+
 TYPED_TEST(SyllableWidthsTest, CommandsInsideASyllableChangeTheStyleOnTheWay) {
     std::basic_string<TypeParam> text = CaretUnits<TypeParam>("a^size(14)b c");
     TextStyle style;

@@ -17,7 +17,9 @@
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/ContextFontState.h"
@@ -81,13 +83,73 @@ const LyricType* FindType(int16_t assignTag) {
 }
 
 // The syllable's characters: up to a separator, a hyphen, an underscore that ends a syllable (smart word extensions)
-// or a caret command.
+// or a caret command other than an accidental's (the sharps and flats of a figured bass's figures).
 int32_t SyllableLength(const WCHAR* text) {
     const bool underscoreEnds = GetDocOptions().smartWordExtensions;
     int32_t n = 0;
-    while (text[n] > u' ' && text[n] != u'-' && text[n] != u'^' && !(underscoreEnds && text[n] == u'_'))
+    for (;;) {
+        if (text[n] == u'^' && text[n + 1] != u'^') {
+            const WCHAR* end = nullptr;
+            if (AccidentalInsertAt(text + n, &end) < 0)
+                break;
+            n = static_cast<int32_t>(end - text);
+            continue;
+        }
+        if (!(text[n] > u' ' && text[n] != u'-' && text[n] != u'^' && !(underscoreEnds && text[n] == u'_')))
+            break;
         ++n;
+    }
     return n;
+}
+
+// The size of a syllable's accidentals when its style gives none.
+constexpr int16_t kUnsizedSyllablePoints = 12;
+
+// Draws the syllable's characters at x on the baseline (or only measures them), its accidentals in the music font
+// as the document's text options draw them; the width. The syllable's font is current afterward.
+float DrawSyllableText(EGraphicsContext& c, const MENSORFONT& font, const WCHAR* text, int32_t length, float x,
+                       float baseline, bool draw) {
+    float at = x;
+    auto drawRun = [&](const WCHAR* run, int32_t count, float y) {
+        float width = 0;
+        TextRunArgs args;
+        args.draw = draw;
+        args.encoding = 1;
+        args.widthOut = &width;
+        c.DrawTextW(run, count, at, y, nullptr, args);
+        at += width;
+    };
+    for (int32_t i = 0; i < length;) {
+        int32_t j = i;
+        while (j < length && text[j] != u'^')
+            ++j;
+        if (j > i) {
+            SetCurrentFontOrDefault(font);
+            drawRun(text + i, j - i, baseline);
+            i = j;
+            continue;
+        }
+        const WCHAR* end = nullptr;
+        const int accidental = AccidentalInsertAt(text + i, &end);
+        const int32_t next = static_cast<int32_t>(end - text);
+        if (accidental >= 0) {
+            const TextAccidentalLook& look = DocumentTextOptions().accidentals[accidental];
+            // An em is the font's size in points, four page units each.
+            const int16_t size = font.size != 0 ? font.size : kUnsizedSyllablePoints;
+            const float em = static_cast<float>(size) * 4;
+            MENSORFONT sign = font;
+            sign.font = look.font, sign.efx = look.efx;
+            sign.size = static_cast<int16_t>(DivideRounded(int64_t{size} * look.sizePercent, 100));
+            SetCurrentFont(sign);
+            at += em * static_cast<float>(look.spaceBefore) / 1000;
+            const auto character = static_cast<WCHAR>(look.character);
+            drawRun(&character, 1, baseline + em * static_cast<float>(look.verticalPercent) / 100);
+            at += em * static_cast<float>(look.spaceAfter) / 1000;
+        }
+        i = next > i ? next : i + 1;
+    }
+    SetCurrentFontOrDefault(font);
+    return at - x;
 }
 
 // One of an entry's assignments, with its lyric type and its index among the entry's assignments of that type.
@@ -216,12 +278,7 @@ bool HasLyricPunctuation(const WCHAR* text, int32_t length) {
 
 SyllableWidths MeasureSyllableWidths(EGraphicsContext& c, const TextScratch& slot, int32_t length) {
     SyllableWidths w;
-    SetCurrentFontOrDefault(slot.style.font);
-    TextRunArgs measure;
-    measure.draw = false;
-    measure.encoding = 1;
-    measure.widthOut = &w.drawn;
-    c.DrawTextW(slot.syllable, length, 0, 0, nullptr, measure);
+    w.drawn = DrawSyllableText(c, slot.style.font, slot.syllable, length, 0, 0, false);
     w.aligned = w.drawn;
     if (!GetDocOptions().lyricTextMeasuring || !HasLyricPunctuation(slot.syllable, length))
         return w;
@@ -408,9 +465,8 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
         const MarkerKey marker = BeginObjectMarker(ObjectKind::Lyric, 0);
         BoundsRecorder recorder;
         recorder.Start(kLyricBounds);
-        TextRunArgs run;
-        run.encoding = 1;
-        c->DrawTextW(place.text, place.length, place.x, static_cast<float>(place.baseline), nullptr, run);
+        DrawSyllableText(*c, slot->style.font, place.text, place.length, place.x, static_cast<float>(place.baseline),
+                         true);
         recorder.Stop(true);
         const float end = place.x + place.width;
         const DOCOPTIONBLOCK& o = GetDocOptions();
@@ -450,6 +506,8 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
             if (!found)
                 next = LineEnd(ctx);
             SetCurrentFontOrDefault(slot->style.font);
+            TextRunArgs run;
+            run.encoding = 1;
             for (float x :
                  LyricHyphenPositions(end, next, hyphen, static_cast<float>(o.hyphenMaxSpacing), !found, false))
                 c->DrawTextW(u"-", 1, x, static_cast<float>(place.baseline), nullptr, run);

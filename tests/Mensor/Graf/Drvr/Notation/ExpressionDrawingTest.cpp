@@ -5,6 +5,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/LayerVisibility.h"
+#include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -519,9 +520,31 @@ const NamedScore kChordUnderATempoMark{
         }
     }};
 
+// A mark at the beat of a high note with a fermata over it.
+const NamedScore kMarkOverAFermata{"MarkOverAFermata", [](ScoreBuilder& b) {
+                                       b.Measures(1).Staff(1);
+                                       constexpr int16_t kFermataDef = 1;
+                                       ArticDef fermata;
+                                       fermata.SetMainChar(85);
+                                       fermata.flags = ArticDef::kRelativeToNotes | 2; // above the notes
+                                       ASSERT_TRUE(fermata.Save(kFermataDef));
+                                       std::vector<EntrySpec> entries;
+                                       for (int16_t pitch : {kA5, kC5, kC5, kC5})
+                                           entries.push_back(Note(QUARTER, {pitch}));
+                                       entries[0].flags |= EntryFlag::Articulations;
+                                       const std::vector<int32_t> run = StoreEntryRun(entries);
+                                       ArticAssign over;
+                                       over.def = kFermataDef;
+                                       ASSERT_GE(AppendArticulationAssign(run[0], over), 0);
+                                       StoreFrame(1, 1, 0, run);
+                                       ClearMarkDefinitions();
+                                       Assign(1, kClearNumber, 1);
+                                   }};
+
 TEST_F(ExpressionDrawingTest, MarksStandClearOfTheMusicAndOfEachOther) {
-    for (const NamedScore* score : {&kDynamicsUnderLowNotes, &kTempoOverHighNotes, &kHairpinBetweenDynamics,
-                                    &kHeadingOverTheTimeSignature, &kChordUnderATempoMark, &kMarkUnderATextRepeat}) {
+    for (const NamedScore* score :
+         {&kDynamicsUnderLowNotes, &kTempoOverHighNotes, &kHairpinBetweenDynamics, &kHeadingOverTheTimeSignature,
+          &kChordUnderATempoMark, &kMarkUnderATextRepeat, &kMarkOverAFermata}) {
         SCOPED_TRACE(score->name);
         StartAfresh(*score);
         BeginBitmap(96);

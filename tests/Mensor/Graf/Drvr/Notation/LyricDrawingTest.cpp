@@ -9,7 +9,9 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/LyricTexts.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Util/CommandIds.h"
 
 #include <algorithm>
@@ -147,13 +149,19 @@ TEST_F(LyricDrawingTest, AnExtensionContinuesOnTheLyricLineOfEachSystem) {
         return 0;
     };
     std::vector<int32_t> below(4, INT32_MIN);
+    int32_t firstLeft = INT32_MIN;
     for (const auto& segment : table.multiPoint.lyricShapes) {
         const EHRECT box = ScaleRectFrom64ths(segment.GetHiResRect());
         below.at(static_cast<size_t>(segment.system)) = staffTop(segment.system) - box.top;
+        if (segment.system == 1)
+            firstLeft = box.left;
     }
     EXPECT_GT(below[1], 0) << "below the staff";
     EXPECT_EQ(below[2], below[1]);
     EXPECT_EQ(below[3], below[1]);
+    // The line starts the document's gap after "Hold", clear of the word.
+    ASSERT_EQ(table.lyrics.size(), 1u);
+    EXPECT_NEAR(firstLeft - table.lyrics[0].right, GetDocOptions().wordExtensionXOffset, 1.5);
 }
 
 TEST_F(LyricDrawingTest, TwoVersesWithHyphensAndAWordExtension) {
@@ -509,6 +517,53 @@ TEST_F(LyricDrawingTest, PunctuationHangsOutsideTheSyllablesPlace) {
             EXPECT_NEAR(shift[1], shift[0] / 2, 0.05);
         }
     }
+}
+
+TEST_F(LyricDrawingTest, AFiguresAccidentalsAreTheMusicFontsSigns) {
+    // A figured bass's figures as a verse: a flat 7, a sharp alone, a 6; each stays on its own note.
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    b.Layer(1, 1, 0,
+            {Note(QUARTER, {0}, EntryFlag::Lyrics), Note(QUARTER, {16}, EntryFlag::Lyrics),
+             Note(HALF, {32}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "^flat()7 ^sharp() 6");
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    for (int16_t syllable = 1; syllable <= 3; ++syllable) {
+        int16_t verse[10] = {1, syllable};
+        ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, frame.GetEntry(syllable - 1)->entnum, 2, verse),
+                  0);
+    }
+    RespaceDocument();
+    BeginBitmap(72);
+    DISPLIST list;
+    RecordPage(list, 1);
+    // Each text drawn with its font and x.
+    std::vector<std::tuple<std::u16string, int16_t, float>> texts;
+    for (int32_t i = 0; i < list.ItemCount(); ++i)
+        if (const DLDATA* item = list.Item(i); item && item->type == DLType::DrawUString) {
+            const TextPayload& t = static_cast<const DLITEM<TextPayload>*>(item)->data;
+            texts.emplace_back(t.units, t.font.font, t.x);
+        }
+    ASSERT_EQ(texts.size(), 4u);
+    const auto& [flat, flatFont, flatX] = texts[0];
+    const auto& [seven, sevenFont, sevenX] = texts[1];
+    const auto& [sharp, sharpFont, sharpX] = texts[2];
+    const auto& [six, sixFont, sixX] = texts[3];
+    const TextLayoutOptions& signs = DocumentTextOptions();
+    EXPECT_EQ(flat, std::u16string(1, static_cast<char16_t>(signs.accidentals[AccidentalFlat].character)));
+    EXPECT_EQ(sharp, std::u16string(1, static_cast<char16_t>(signs.accidentals[AccidentalSharp].character)));
+    EXPECT_EQ(seven, u"7");
+    EXPECT_EQ(six, u"6");
+    // The signs in the music font, the figures in the verse's; the flat just before its 7, each on its own note.
+    EXPECT_EQ(flatFont, signs.accidentals[AccidentalFlat].font);
+    EXPECT_EQ(sharpFont, signs.accidentals[AccidentalSharp].font);
+    EXPECT_NE(sevenFont, flatFont);
+    EXPECT_EQ(sixFont, sevenFont);
+    EXPECT_GT(sevenX, flatX);
+    EXPECT_LT(sevenX - flatX, 20);
+    EXPECT_GT(sharpX, sevenX + 100);
+    EXPECT_GT(sixX, sharpX + 100);
+    ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/FiguredBassSigns.txt");
 }
 
 // Sets one alignment set of the lyric options (its justification, alignment and switch).

@@ -109,6 +109,49 @@ TEST_F(SlurCollisionsTest, ASlurLiftsClearOfAHighNoteUnderIt) {
     }
 }
 
+// The farthest reach of the curve on its side and where along it that is.
+DPOINT SlurPeak(const FBezier& curve, int32_t dir) {
+    DPOINT peak{0, -1e9};
+    for (int i = 0; i <= 200; ++i) {
+        const double t = i / 200.0, u = 1 - t;
+        const double x = u * u * u * curve.p[0].x + 3 * u * u * t * curve.p[1].x + 3 * u * t * t * curve.p[2].x +
+                         t * t * t * curve.p[3].x;
+        const double y = u * u * u * curve.p[0].y + 3 * u * u * t * curve.p[1].y + 3 * u * t * t * curve.p[2].y +
+                         t * t * t * curve.p[3].y;
+        if (dir * y > peak.y)
+            peak = DPOINT{x, dir * y};
+    }
+    return peak;
+}
+
+TEST_F(SlurCollisionsTest, ASlurClearsAHighNoteCloselyWithItsPeakTowardIt) {
+    const float scale[2] = {100, 100};
+    constexpr int32_t kSpace = 24, kHeadTop = 82;
+    // A high notehead near the start, in the middle and near the end of a slur twenty spaces wide.
+    struct Case {
+        int32_t headX;
+        double peakFrom, peakTo;
+    } cases[] = {{60, 0, 200}, {228, 160, 320}, {396, 280, 480}};
+    for (const Case& c : cases)
+        for (int32_t dir : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << "head at " << c.headX << ", dir " << dir);
+            SSDRAWCONTEXT_SLUR context;
+            context.direction = dir;
+            context.AddObstacleBox(SlurObstacle::Entry, HeadBox(c.headX, 70 * dir), scale, false);
+            context.AddContourEnds(EPOINT{0, 0}, EPOINT{480, 0});
+            FBezier curve = FlatSlur(dir);
+            EXPECT_TRUE(context.AvoidCollisions(curve));
+            EXPECT_TRUE(
+                SlurClearanceTest(curve, context.contour.GetPointer(0), context.contour.GetSize(), dir, nullptr));
+            const DPOINT peak = SlurPeak(curve, dir);
+            // Clear of the head by its margin and at most a space more (the even curve stood nearly three spaces
+            // over a head near an end); the highest point over the head's side.
+            EXPECT_LE(peak.y - kHeadTop, kSpace * 7 / 4);
+            EXPECT_GE(peak.x, c.peakFrom);
+            EXPECT_LE(peak.x, c.peakTo);
+        }
+}
+
 TEST_F(SlurCollisionsTest, ASteepChordTurnsToTheMaximumAngleOnlyWhenSomethingLiesBeyondIt) {
     SSDRAWCONTEXT_SLUR context;
     context.direction = 1;

@@ -197,6 +197,10 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
             obstacles.push_back(Unzoomed(HiResRectToFloat(entry.entryRect)));
         if (!IsEmptyFloatRect(entry.bounds))
             obstacles.push_back(Unzoomed(entry.bounds));
+        // Its articulations: a fermata or an accent over the note.
+        for (const Articulation_Object& a : GetCurrentReportTable().articulations)
+            if (a.entry == entry.entryNumber && !IsEmptyFloatRect(a.bounds))
+                obstacles.push_back(Unzoomed(a.bounds));
     }
     // The block still holds the reports of the page's last drawing: only those drawn before this mark count.
     auto marksOf = [&](const IMTREPORT& of, int expressions, int chords) {

@@ -115,6 +115,122 @@ std::vector<EPOINT> SlurHull(const std::vector<EPOINT>& points) {
     return hull;
 }
 
+// The lowest curve over the chord that clears the points: the control points keep their places along the chord and
+// rise each on its own, so that the peak leans toward the highest point and stands just clear of it, the heights of
+// the contour the least. False (the curve unchanged) when the controls do not lie in order over the chord.
+constexpr int kSlurFitRatios = 25;
+constexpr double kSlurFitSteepest = 3;
+constexpr int kSlurFitSamples = 32;
+constexpr double kSlurFitFloor = 0.6;
+// What leaning the curve and moving its controls cost against its height (page units).
+constexpr double kSlurFitLeanCost = 4;
+constexpr double kSlurFitMoveCost = 8;
+
+struct SlurFrame {
+    DPOINT origin, along, across;
+    double length = 0;
+    DPOINT Local(const DPOINT& q) const {
+        const double dx = q.x - origin.x, dy = q.y - origin.y;
+        return DPOINT{dx * along.x + dy * along.y, dx * across.x + dy * across.y};
+    }
+    DPOINT Page(double x, double y) const {
+        return DPOINT{origin.x + x * along.x + y * across.x, origin.y + x * along.y + y * across.y};
+    }
+};
+
+double SlurBernstein1(double t) {
+    return 3 * (1 - t) * (1 - t) * t;
+}
+double SlurBernstein2(double t) {
+    return 3 * (1 - t) * t * t;
+}
+
+// The curve parameter at a distance along the chord (the controls' distances in order, so x grows with t).
+double SlurParameterAt(double x, double a1, double a2, double length) {
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double t = (lo + hi) / 2;
+        const double at = SlurBernstein1(t) * a1 + SlurBernstein2(t) * a2 + t * t * t * length;
+        (at < x ? lo : hi) = t;
+    }
+    return (lo + hi) / 2;
+}
+
+bool FitSlurClear(FBezier& curve, const std::vector<EPOINT>& points, int32_t dir) {
+    SlurFrame f;
+    f.origin = curve.p[0];
+    const double cx = curve.p[3].x - curve.p[0].x, cy = curve.p[3].y - curve.p[0].y;
+    f.length = std::hypot(cx, cy);
+    if (f.length == 0)
+        return false;
+    f.along = DPOINT{cx / f.length, cy / f.length};
+    f.across = DPOINT{-f.along.y * dir, f.along.x * dir};
+    const DPOINT c1 = f.Local(curve.p[1]), c2 = f.Local(curve.p[2]);
+    if (!(c1.x > 0 && c1.x <= c2.x && c2.x < f.length))
+        return false;
+    std::vector<DPOINT> local;
+    for (const EPOINT& q : points) {
+        const DPOINT l = f.Local(DPOINT{double(q.x), double(q.y)});
+        if (l.x > 0 && l.x < f.length && l.y > 0)
+            local.push_back(l);
+    }
+    if (local.empty())
+        return false;
+    // The curve may come down to part of the contour's heights where nothing stands under it.
+    const double floor1 = std::max(c1.y, 0.0) * kSlurFitFloor, floor2 = std::max(c2.y, 0.0) * kSlurFitFloor;
+    // Places of the controls along the chord: the contour's own, and nearer to or further from their ends.
+    const double firstPlaces[] = {c1.x / f.length, 0.1, 0.2, 0.3, 0.4};
+    const double secondPlaces[] = {c2.x / f.length, 0.9, 0.8, 0.7, 0.6};
+    double bestScore = HUGE_VAL;
+    DPOINT best1 = c1, best2 = c2;
+    std::vector<double> b1(local.size()), b2(local.size());
+    for (const double place1 : firstPlaces)
+        for (const double place2 : secondPlaces) {
+            const double a1 = place1 * f.length, a2 = place2 * f.length;
+            if (!(a1 > 0 && a1 <= a2 && a2 < f.length))
+                continue;
+            for (size_t j = 0; j < local.size(); ++j) {
+                const double t = SlurParameterAt(local[j].x, a1, a2, f.length);
+                b1[j] = SlurBernstein1(t), b2[j] = SlurBernstein2(t);
+            }
+            const double moved = (std::abs(a1 - c1.x) + std::abs(a2 - c2.x)) / f.length;
+            const int middle = (kSlurFitRatios - 1) / 2;
+            for (int i = 0; i < kSlurFitRatios; ++i) {
+                // Ratios of the second control's height to the first's, from 1/steepest to steepest.
+                const double lean = static_cast<double>(i - middle) / middle;
+                const double r = std::pow(kSlurFitSteepest, lean);
+                double h1 = std::max(floor1, floor2 / r);
+                // One unit more than each point, for the rounding of the drawn curve.
+                for (size_t j = 0; j < local.size(); ++j)
+                    h1 = std::max(h1, (local[j].y + 1) / (b1[j] + r * b2[j]));
+                const double h2 = r * h1;
+                double peak = 0;
+                for (int k = 1; k < kSlurFitSamples; ++k) {
+                    const double t = static_cast<double>(k) / kSlurFitSamples;
+                    peak = std::max(peak, SlurBernstein1(t) * h1 + SlurBernstein2(t) * h2);
+                }
+                // Of curves about as low, the one nearest the contour's even shape.
+                const double score = peak + kSlurFitLeanCost * std::abs(lean) + kSlurFitMoveCost * moved;
+                if (score < bestScore)
+                    bestScore = score, best1 = DPOINT{a1, h1}, best2 = DPOINT{a2, h2};
+            }
+        }
+    curve.p[1] = f.Page(best1.x, best1.y);
+    curve.p[2] = f.Page(best2.x, best2.y);
+    curve.Recompute();
+    return true;
+}
+
+// How far out the curve reaches on its side (page y times the direction).
+double SlurOuterReach(const FBezier& curve, int32_t dir) {
+    std::vector<DPOINT> line;
+    FlattenSlurCurve(curve, line);
+    double reach = -HUGE_VAL;
+    for (const DPOINT& q : line)
+        reach = std::max(reach, dir * q.y);
+    return reach;
+}
+
 } // namespace
 
 bool SlurClearanceTest(const FBezier& curve, const EPOINT* points, int32_t count, int32_t dir,
@@ -196,6 +312,8 @@ bool SSDRAWCONTEXT_SLUR::AvoidCollisions(FBezier& curve) {
             work.push_back(p);
     }
     work.push_back(end);
+    // The obstacles themselves, before their mirrored copies join them.
+    const std::vector<EPOINT> real(work.begin() + 1, work.end() - 1);
     const DOCOPTIONBLOCK& o = GetDocOptions();
     const size_t k = work.size();
     if (o.slurSymmetry != 0 && end.x != start.x) {
@@ -216,8 +334,12 @@ bool SSDRAWCONTEXT_SLUR::AvoidCollisions(FBezier& curve) {
     const auto g = static_cast<int32_t>(hull.size());
     LimitAngle(curve, dir);
     SCVLIST<SlurIntrusion> found;
-    if (SlurClearanceTest(curve, hull.data(), g, dir, &found))
+    const auto r = static_cast<int32_t>(real.size());
+    if (SlurClearanceTest(curve, real.data(), r, dir, &found))
         return true;
+    if (FitClear(curve, real, dir, found))
+        return true;
+    SlurClearanceTest(curve, hull.data(), g, dir, &found);
     if (o.slurRaiseControlsFirst) {
         if (!RaiseControls(curve, hull.data(), g, dir, found))
             LiftEnds(curve, hull.data(), g, dir, found);
@@ -257,6 +379,35 @@ void MoveSlurEndsOffLines(FBezier& curve, const SSDRAWCONTEXT_SLUR& context, int
 }
 
 } // namespace
+
+bool SSDRAWCONTEXT_SLUR::FitClear(FBezier& curve, const std::vector<EPOINT>& points, int32_t dir,
+                                  const SCVLIST<SlurIntrusion>& found) {
+    FBezier fitted = curve;
+    if (!FitSlurClear(fitted, points, dir))
+        return false;
+    // An obstacle close to an end asks for a steep rise there: that end lifted toward it (as far as an end may be)
+    // may give a lower curve.
+    double deepestX = curve.p[3].x;
+    const double depth = GreatestSlurDepth(found, &deepestX);
+    const bool nearStart = deepestX - curve.p[0].x < curve.p[3].x - deepestX;
+    FBezier lifted = curve;
+    const double lift = std::min(depth, GetDocOptions().slurEndLiftLimit / static_cast<double>(kHiResPerMVPU));
+    MoveSlurEnd(lifted, dir * lift, nearStart);
+    MoveSlurEndsOffLines(lifted, *this, dir);
+    const auto count = static_cast<int32_t>(points.size());
+    const bool fittedClear = SlurClearanceTest(fitted, points.data(), count, dir, nullptr);
+    const bool liftedClear =
+        FitSlurClear(lifted, points, dir) && SlurClearanceTest(lifted, points.data(), count, dir, nullptr);
+    // The lifted end is kept only when it saves half a space of height.
+    constexpr double kLiftSaving = 12;
+    if (liftedClear && (!fittedClear || SlurOuterReach(lifted, dir) < SlurOuterReach(fitted, dir) - kLiftSaving))
+        curve = lifted;
+    else if (fittedClear)
+        curve = fitted;
+    else
+        return false;
+    return true;
+}
 
 void SSDRAWCONTEXT_SLUR::LimitAngle(FBezier& curve, int32_t dir) {
     const double a = std::atan2(curve.p[3].y - curve.p[0].y, curve.p[3].x - curve.p[0].x) * 180 / Pi;

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 class SmartShape;
 struct SlurWalkState;
@@ -130,6 +131,8 @@ public:
     void LimitAngle(FBezier& curve, int32_t dir);
     bool LiftEnds(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir, SCVLIST<SlurIntrusion>& found);
     bool RaiseControls(FBezier& curve, const EPOINT* points, int32_t count, int32_t dir, SCVLIST<SlurIntrusion>& found);
+    // The lowest curve clear of the points, its peak toward the highest; an end lifted when that is lower still.
+    bool FitClear(FBezier& curve, const std::vector<EPOINT>& points, int32_t dir, const SCVLIST<SlurIntrusion>& found);
 
     ENTREPORT startEntry;
     ENTREPORT endEntry;

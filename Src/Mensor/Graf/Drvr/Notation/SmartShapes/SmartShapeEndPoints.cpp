@@ -593,6 +593,10 @@ bool SSResolveLyricEnd(const SmartShape& shape, int16_t system, SSDRAWCONTEXT& c
         return false;
     }
     point.x = row.connectionType == kSSLyricLeftEdge ? SSWhole(syllable->x64) : RoundSSCoord(syllable->right);
+    // An extension leaves the gap after its syllable that one the lyric draws itself leaves.
+    if (!end && row.connectionType != kSSLyricLeftEdge && shape.HasType() &&
+        shape.shapeType == SmartShapeType::WordExtension)
+        point.x += GetDocOptions().wordExtensionXOffset;
     point.y = SSWhole(syllable->baseline64);
     point.valid = 1;
     context.rawAnchor[index] = EPOINT{point.x, point.y};

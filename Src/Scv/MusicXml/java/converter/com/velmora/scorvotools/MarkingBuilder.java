@@ -53,6 +53,8 @@ final class MarkingBuilder {
     static final short HAIRPIN_ABOVE = 30;
     // A sign's height, which a rehearsal mark over it rises by.
     static final short ABOVE_SIGNS = 84;
+    // The baseline of words above the staff that the file does not place: a space and a half over the top line.
+    static final short WORDS_ABOVE = 36;
 
     // The definitions made so far: articulations by mark, expressions by category and text.
     private final Map<String, Short> articulations = new HashMap<>();
@@ -60,6 +62,10 @@ final class MarkingBuilder {
     private final Map<Integer, MarkingCategory> categories = new HashMap<>();
     // Each expression's vertical mode and its own offset from its baseline.
     private final Map<Short, short[]> placements = new HashMap<>();
+    // Whether a slur arches over the words being written.
+    private boolean slurredHere;
+    // The directions of the measure being written.
+    private java.util.List<ScoreModel.Direction> barDirections = java.util.List.of();
     // The music font's number in the document.
     private short musicFont = -1;
     // The hairpins begun and not yet closed, by part and number: {staff, measure, position, type, below}.
@@ -153,6 +159,8 @@ final class MarkingBuilder {
             // Octave lines are the score builder's: they move the notes under them.
             if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
                 continue;
+            barDirections = part.bars.get(m).directions;
+            slurredHere = direction.kind.equals(ScoreModel.Direction.WORDS) && underSlur(part, m, direction);
             short definition = expression(direction);
             if (definition == 0)
                 continue;
@@ -393,7 +401,8 @@ final class MarkingBuilder {
         definition.descText = text;
         Playbacks.set(definition, direction);
         String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" +
-                     direction.enclosure + "/" + inMeasure(direction) + "/" + text;
+                     direction.enclosure + "/" + inMeasure(direction) + "/" + direction.below + "/" +
+                     closeAbove(direction) + "/" + text;
         Short known = expressions.get(key);
         if (known != null)
             return known;
@@ -464,6 +473,47 @@ final class MarkingBuilder {
         return baseline(tag, (short) 0) + baseline(tag, staff) + placed[1];
     }
 
+    // Words above the staff that the file does not place, other than those beside a tempo mark on their beat (a
+    // heading that stands with it).
+    private boolean closeAbove(ScoreModel.Direction direction) {
+        if (!direction.kind.equals(ScoreModel.Direction.WORDS) || direction.below ||
+            direction.y != ScoreModel.NO_PLACE || direction.yOffset != 0)
+            return false;
+        for (ScoreModel.Direction other : barDirections)
+            if (other.kind.equals(ScoreModel.Direction.TEMPO) && other.start == direction.start &&
+                other.staff == direction.staff)
+                return false;
+        // A slur over the notes there is shaped after the words are placed: they keep the height over it.
+        return !slurredHere;
+    }
+
+    // Whether a slur that may arch over the notes (not one asked for below) starts, ends or runs on the
+    // direction's staff at its beat.
+    private static boolean underSlur(ScoreModel.Part part, int m, ScoreModel.Direction direction) {
+        java.util.Set<String> open = new java.util.HashSet<>();
+        for (int b = 0; b <= m && b < part.bars.size(); ++b) {
+            java.util.List<ScoreModel.Event> events = new java.util.ArrayList<>(part.bars.get(b).events);
+            events.sort(java.util.Comparator.comparingInt(e -> e.start));
+            for (ScoreModel.Event event : events) {
+                if (event.staff != direction.staff)
+                    continue;
+                boolean here = b == m && event.start == direction.start;
+                if (b == m && event.start > direction.start)
+                    break;
+                for (Integer number : event.slurStops)
+                    if (open.remove(event.voice + "/" + number) && here)
+                        return true;
+                for (Integer number : event.slurStarts)
+                    if (event.slurSides.getOrDefault(number, ScoreModel.ABOVE) != ScoreModel.BELOW) {
+                        if (here)
+                            return true;
+                        open.add(event.voice + "/" + number);
+                    }
+            }
+        }
+        return !open.isEmpty();
+    }
+
     private static int baseline(int tag, short staff) {
         Baseline baseline = new Baseline();
         baseline.tagValue = tag;
@@ -492,6 +542,10 @@ final class MarkingBuilder {
         }
         if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS))
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
+        // Words the file does not place stand just above the staff, where the drawing moves them clear of the notes;
+        // the expressions' baseline above is the tempo marks' height.
+        if (closeAbove(direction))
+            definition.noteYadjustBaseline = (short) (WORDS_ABOVE - baseline(BASELINE_ABOVE, (short) 0));
         // A rehearsal mark inside the measure stands at its place there, not at the measure's start.
         if (inMeasure(direction)) {
             definition.measAlign = MEASURE_ALIGN;

@@ -659,9 +659,9 @@ final class MusicXmlReader {
 
     private static final int MOST_FIGURES = 4;
     private static final Map<String, String> FIGURE_SIGNS =
-        // The verses' text font has the sharp sign but no flat, which its letter stands for.
-        Map.of("sharp", "\u266F", "flat", "b", "natural", "\u266E", "double-sharp", "\uD834\uDD2A",
-               "flat-flat", "\uD834\uDD2B", "slash", "\u0338", "plus", "+", "backslash", "\\");
+        // The accidentals are the program's accidental commands, drawn in the music font.
+        Map.of("sharp", "^sharp()", "flat", "^flat()", "natural", "^natural()", "double-sharp", "^dbsharp()",
+               "flat-flat", "^dbflat()", "slash", "\u0338", "plus", "+", "backslash", "\\");
 
     private static void mergeLyrics(ScoreModel.Event into, ScoreModel.Event from) {
         for (Map.Entry<Integer, ScoreModel.Syllable> syllable : from.lyrics.entrySet())
