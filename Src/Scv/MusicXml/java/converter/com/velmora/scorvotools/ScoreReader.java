@@ -533,7 +533,8 @@ final class ScoreReader {
             boolean before = hyphenated.getOrDefault(verse, false);
             boolean after = hyphenAfter(syllable.rawTextNum, syllable.syll);
             ScoreModel.Syllable read = new ScoreModel.Syllable();
-            read.text = syllable.syllStr;
+            // A syllable's accidental commands (a figure's flat) leave as the signs they draw.
+            read.text = CaretTexts.toPlain(syllable.syllStr);
             read.syllabic = before ? (after ? "middle" : "end") : (after ? "begin" : "single");
             int text = syllable.rawTextNum;
             read.y = LINES.computeIfAbsent((long) staff << 16 | (text & 0xFFFF),
