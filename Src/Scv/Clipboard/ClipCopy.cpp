@@ -27,6 +27,8 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -41,6 +43,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Scv/Edits/NotationStyleNotes.h"
 #include "Scv/Edits/ScvRegion.h"
 
 #include <algorithm>
@@ -102,7 +105,11 @@ private:
     int WriteMeasureRecords(int16_t measure);
     int WriteMeasureItems(int16_t measure, int32_t offset);
     int WriteStaffMeasure(int16_t staff, int16_t measure);
-    int WriteEntry(const TENTRY& entry);
+    // The entry with the key each note plays in the key in effect and the notation it was written in.
+    int WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool percussion);
+    // After a staff's entry in the clip's staff list: the fretboard instrument of a tablature staff, the drum-staff
+    // record and percussion map of a percussion staff, so that another document can print and play its music.
+    int WriteStaffNotation(int16_t staff, const StaffSpec& spec);
     int WriteShapes();
     int WriteLyrics();
     // An expression's definition goes once, before its first assignment, so that another document can take it;
@@ -231,6 +238,8 @@ int ClipWriter::WriteFirstClefs() {
                                                        : ClipStaffStyle::Standard);
         if (int error = source.Write(file))
             return error;
+        if (int error = WriteStaffNotation(staff, spec))
+            return error;
         if (int error = WriteStaffStyles(staff))
             return error;
         FIRSTCLEFCLIP packet;
@@ -245,6 +254,25 @@ int ClipWriter::WriteFirstClefs() {
             return error;
     }
     return 0;
+}
+
+int ClipWriter::WriteStaffNotation(int16_t staff, const StaffSpec& spec) {
+    if (spec.IsTablature())
+        return MakeFretInstPacket(spec.fretInstID).Write(file);
+    if (!spec.IsPercussion())
+        return 0;
+    const DrumStaffRec record = LoadDrumStaffRecOf(spec.drumStaff);
+    DRUMSTAFFLIB drumStaff;
+    drumStaff.cmper1 = static_cast<uint16_t>(staff);
+    static_assert(sizeof record == DRUMSTAFFLIB::kBytes);
+    std::memcpy(drumStaff.data.data(), &record, sizeof record);
+    int error = drumStaff.Write(file);
+    if (error == 0 && PercussionMapExists(record.mapId)) {
+        PercussionMap map;
+        map.Load(record.mapId);
+        error = MakeDrumMapPacket(map).Write(file);
+    }
+    return error;
 }
 
 int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
@@ -502,6 +530,9 @@ int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
         for (int i = 0; error == 0 && i < list.GetSize(); ++i)
             error = OTLIB(OtherTag::ClefList, static_cast<uint16_t>(holder.data.clef), &list[i]).Write(file);
     }
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    const bool percussion = StaffSpec(staff, MeasPoint{measure, 0}).IsPercussion();
     for (int layer = 0; error == 0 && layer < kLayerCount; ++layer) {
         if (layer > 0) {
             LAYERCLIP next;
@@ -515,12 +546,12 @@ int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
         const int32_t start = GetMeasureStartPos(measure);
         for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
             if (graph.entries[i].IsValid() && InSpan(measure, start + graph.entries[i].elldur))
-                error = WriteEntry(graph.entries[i]);
+                error = WriteEntry(graph.entries[i], key, percussion);
     }
     return error;
 }
 
-int ClipWriter::WriteEntry(const TENTRY& entry) {
+int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool percussion) {
     ENTRYREC stored;
     entry.ToRecord(stored, 0, 0);
     ENTRYDATA packet;
@@ -531,8 +562,15 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
     packet.flags = entry.ef;
     packet.extraFlags = entry.xef;
     packet.noteCount = static_cast<int16_t>(std::clamp<int>(stored.count, 0, kClipEntryNotes));
-    for (int n = 0; n < packet.noteCount; ++n)
-        std::memcpy(static_cast<void*>(&packet.notes[n]), &stored.notes[n], sizeof stored.notes[n]);
+    for (int n = 0; n < packet.noteCount; ++n) {
+        CLIPNOTE& note = packet.notes[n];
+        std::memcpy(static_cast<void*>(&note), &stored.notes[n], sizeof stored.notes[n]);
+        // What the note plays and how it was notated travel with it: a document that notates the staff otherwise
+        // makes the note again from them.
+        note.keyNumber = static_cast<int16_t>(n < entry.numNotes ? MidiKeyOfNote(entry, n, key, percussion) : 0);
+        note.noteLayout = static_cast<int16_t>((note.toneCode >> kClipNoteStepShift) + kClipNoteLayoutBase);
+        note.entryLayout = percussion ? kPercussionNoteKind : int16_t{0};
+    }
     int error = packet.Write(file);
     copiedEntries.insert(entry.entnum);
     for (int16_t tag : detailTags) {

@@ -27,6 +27,11 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -52,7 +57,10 @@
 #include "Scv/Clipboard/InsertedTimeShifts.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditShapes.h"
+#include "Scv/Edits/NotationStyleNotes.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionEntryOperations.h"
+#include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Edits/RegionTieCuts.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
@@ -228,7 +236,7 @@ private:
     // their details.
     void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
                     int32_t shift);
-    void PlaceDetails(const ClipEntry& source, int32_t entry);
+    void PlaceDetails(const ClipEntry& source, int32_t entry, int16_t staff);
     bool PlaceSpan(int16_t lastSlot);
     // The clip's entries of a source staff and layer over the span, each measure's shortfall made up with rests;
     // empty when the clip has no entries there.
@@ -251,6 +259,16 @@ private:
         return static_cast<int16_t>(firstMeasure + sourceMeasure - clip.header.region.start.meas);
     }
     void MapLyrics();
+    // How each destination staff takes the music of its clip staff: a percussion staff's map gains the note types
+    // the music brings, string assignments stay only on tablature of an equal instrument.
+    void PrepareStaffNotations();
+    void BringPercussionNotes(int16_t sourceStaff, int16_t staff, const SRCSTAFFINFO& source);
+    // The pitches of a new entry's notes as the clip has them, so that the notes can be made again for the
+    // destination staff's notation.
+    void KeepNotePitches(const ClipEntry& source, int32_t entry);
+    // The pasted notes made again for the notation of the staves they now stand on; tablature fretted again where
+    // the strings did not come along.
+    void ChangeNotesForStaffNotations();
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
     void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
@@ -307,6 +325,14 @@ private:
     std::map<uint16_t, uint16_t> keyFormats;
     std::map<int16_t, int16_t> ossias;
     std::map<int16_t, int16_t> chordSuffixes;
+    // By destination staff: the notation of its clip staff, and whether its string assignments are kept.
+    struct StaffNotation {
+        const SRCSTAFFINFO* source = nullptr;
+        bool keepStrings = false;
+        bool refret = false;
+    };
+    std::map<int16_t, StaffNotation> notations;
+    bool pitchesKept = false;
 };
 
 bool ClipPlacer::Place() {
@@ -329,6 +355,7 @@ bool ClipPlacer::Place() {
     }
     if (staves.empty())
         return false;
+    PrepareStaffNotations();
     MapLyrics();
     // The definitions name this document's copies of their categories, so that they are found equal to its own.
     std::map<int16_t, int16_t> categories;
@@ -372,6 +399,7 @@ bool ClipPlacer::Place() {
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
         PlaceStaffStyles();
+    ChangeNotesForStaffNotations();
     // The pasted measures spaced, and the pages laid out again from the first.
     RespaceRegion(destination);
     UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
@@ -622,7 +650,8 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
             continue;
         const int32_t number = graph.entries[placedAt[k]].entnum;
         entries[from[k]->entry.entry] = number;
-        PlaceDetails(*from[k], number);
+        KeepNotePitches(*from[k], number);
+        PlaceDetails(*from[k], number, staff);
     }
 }
 
@@ -669,16 +698,120 @@ void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, i
     for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
         const int32_t number = graph.entries[static_cast<int>(i)].entnum;
         entries[from[i].entry.entry] = number;
-        PlaceDetails(from[i], number);
+        KeepNotePitches(from[i], number);
+        PlaceDetails(from[i], number, staff);
     }
 }
 
-void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry) {
+void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry, int16_t staff) {
     std::map<int16_t, int> incidents;
+    const auto notation = notations.find(staff);
+    // Strings of another instrument would name frets this staff does not have.
+    const bool strings = notation != notations.end() && notation->second.keepStrings;
     for (const RECORDLIB& detail : source.details) {
         const int incident = incidents[detail.type]++;
-        if (choice.DetailChosen(detail.type))
+        if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PlaceDetail(detail, entry, incident);
+    }
+}
+
+void ClipPlacer::PrepareStaffNotations() {
+    const MeasPoint at{firstMeasure, destination.start.duraPos};
+    int slot = 0;
+    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
+        const SRCSTAFFINFO& source = SourceStaffInfo(clip, ++slot);
+        const int16_t sourceStaff = first.words[FIRSTCLEFCLIP::Staff];
+        const int16_t staff = DestinationStaff(sourceStaff);
+        StaffSpec spec;
+        if (staff <= 0 || !StaffSpecAt(staff, at.meas, at.pos, spec))
+            continue;
+        StaffNotation& notation = notations[staff];
+        notation.source = &source;
+        notation.keepStrings = source.style == ClipStaffStyle::Tablature && source.hasFretInst && spec.IsTablature() &&
+                               FretInst(spec.fretInstID) == FretInstOfPacket(source.fretInst);
+        notation.refret = spec.IsTablature() && !notation.keepStrings;
+        if (source.style == ClipStaffStyle::Percussion && spec.IsPercussion() && choice.Entries())
+            BringPercussionNotes(sourceStaff, staff, source);
+    }
+}
+
+void ClipPlacer::BringPercussionNotes(int16_t sourceStaff, int16_t staff, const SRCSTAFFINFO& source) {
+    if (!source.hasDrumMap)
+        return;
+    const PercussionMap brought = MapOfDrumMapPacket(source.drumMap);
+    const StaffSpec spec(staff, MeasPoint{firstMeasure, destination.start.duraPos});
+    const int16_t id = LoadDrumStaffRecOf(spec.drumStaff).mapId;
+    if (!PercussionMapExists(id)) {
+        // A drum staff without a map reads its notes through the one the music was written for (or an equal one).
+        int16_t map = FindEqualPercussionMap(brought);
+        if (map == 0 && (map = GetNewPercussionMapId()) > 0)
+            brought.Save(map);
+        const bool style = spec.drumStaff.tag == OtherTag::DrumStaffStyle;
+        if (map > 0)
+            SaveDrumStaffRec(style, style ? spec.drumStaff.cmper : staff, DrumStaffRec{map, {}});
+        InvalidateCurrentPercussionMap();
+        return;
+    }
+    // The staff's kit keeps its own notes and gains those of the music it lacks.
+    PercussionMap kit;
+    kit.Load(id);
+    bool changed = false;
+    for (const auto& [measure, contents] : clip.measures)
+        for (const ClipStaffMeasure& staffMeasure : contents.staves) {
+            if (staffMeasure.holder.words[GFHOLDCLIP::Staff] != sourceStaff)
+                continue;
+            for (const std::vector<ClipEntry>& layer : staffMeasure.layers)
+                for (const ClipEntry& entry : layer)
+                    for (const RECORDLIB& detail : entry.details) {
+                        if (detail.type != DetailTag::NoteCode)
+                            continue;
+                        NoteCodeRec code;
+                        std::memcpy(&code, detail.data.data(), sizeof code);
+                        PercussionNoteInfo info;
+                        if (code.noteType != 0 && !kit.FindEntryByType(code.noteType, info) &&
+                            brought.FindEntryByType(code.noteType, info))
+                            changed = kit.AddEntry(info) || changed;
+                    }
+        }
+    if (changed) {
+        kit.Save(id);
+        InvalidateCurrentPercussionMap();
+    }
+}
+
+void ClipPlacer::KeepNotePitches(const ClipEntry& source, int32_t entry) {
+    // Clips of older copies carry no keys.
+    if (clip.sourceStaffInfo.empty() || !choice.Entries() || entry == 0)
+        return;
+    for (int n = 0; n < source.entry.noteCount && n < kClipEntryNotes; ++n) {
+        const CLIPNOTE& note = source.entry.notes[n];
+        NoteRec stored;
+        stored.tcd = note.toneCode;
+        stored.flags = note.flags;
+        NotePitchRecord record;
+        record.noteId = static_cast<int16_t>(stored.GetNoteID());
+        record.midiKey = note.keyNumber;
+        record.pitchCode = note.toneCode;
+        record.kind = note.entryLayout == kPercussionNoteKind ? kPercussionNoteKind : int16_t{0};
+        pitchesKept = SaveNotePitch(entry, record) || pitchesKept;
+    }
+}
+
+void ClipPlacer::ChangeNotesForStaffNotations() {
+    if (pitchesKept) {
+        ChangeNotesForNotationStyles(&destination, kNotationModeByMidiKey, kPercussionOptionMidiPitch);
+        ClearNotePitches(&destination);
+    }
+    if (!choice.Entries())
+        return;
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
+    for (const auto& [staff, notation] : notations) {
+        if (!notation.refret)
+            continue;
+        SCVREGION one = destination;
+        one.start.iuSlot = one.end.iuSlot = static_cast<int16_t>(InstToSlot(list, staff, kIUPlainStaff));
+        if (one.start.iuSlot > 0)
+            RefretRegionEntries(one, -1);
     }
 }
 
@@ -729,7 +862,7 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
         // The target shows the detail kinds it now carries.
         target->ef |= source.entry.flags & ~choice.droppedFlags & ~kMatchBits & choice.presenceFlags;
         entries[source.entry.entry] = target->entnum;
-        PlaceDetails(source, target->entnum);
+        PlaceDetails(source, target->entnum, staff);
         changed = true;
     }
     if (changed)
