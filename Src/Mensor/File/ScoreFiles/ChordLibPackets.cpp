@@ -103,6 +103,10 @@ int16_t FretInstLib::StringCount() const {
     return count;
 }
 
+void FretInstLib::SetStringCount(int16_t count) {
+    std::memcpy(header.data() + 2 * kStringCountWord, &count, sizeof count);
+}
+
 int FretInstLib::Read(LIBFILE& file) {
     int error = file.file.ReadInt16(id);
     if (error == 0)

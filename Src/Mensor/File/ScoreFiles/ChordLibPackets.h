@@ -62,6 +62,7 @@ public:
     void ByteSwap() override;
     // The string count the header holds.
     int16_t StringCount() const;
+    void SetStringCount(int16_t count);
 
     int16_t id = 0;
     std::array<unsigned char, kFretInstHeaderBytes> header{};
