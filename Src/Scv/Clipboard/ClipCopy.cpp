@@ -115,11 +115,11 @@ private:
     // An expression's definition goes once, before its first assignment, so that another document can take it;
     // its marking category once before the first definition of the category.
     int WriteExpressionDefinition(bool shape, int16_t number) {
-        if (!(shape ? shapeDefinitions : definitions).insert(number).second)
+        if (written.TestAndAdd(shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, number))
             return 0;
         const int16_t tag = shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
         const int16_t category = GetExprDefCategory(tag, static_cast<uint16_t>(number));
-        if (category != 0 && categories.insert(category).second)
+        if (category != 0 && !written.TestAndAdd(OtherTag::MarkingCategory, category))
             if (int error = WriteMarkingCategoryPackets(file, category))
                 return error;
         return shape ? WriteShapeExpressionPackets(file, static_cast<uint16_t>(number))
@@ -131,17 +131,10 @@ private:
     std::vector<int16_t> staves;
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
-    std::set<int16_t> definitions;
-    std::set<int16_t> shapeDefinitions;
-    std::set<int16_t> categories;
-    // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
-    std::set<int16_t> chordSuffixes;
-    std::set<int16_t> textRepeats;
-    std::set<int16_t> articulations;
-    std::set<int16_t> barShapes;
-    std::set<int16_t> staffStyles;
-    std::set<int16_t> lineStyles;
-    std::set<uint16_t> keyFormats;
+    // The definitions written, each once after (or before) the first item that uses it: expressions' and their
+    // categories, chord suffixes (and fretboard groups of chords without one), text repeats, articulations,
+    // barline shapes, staff styles, line styles and key formats.
+    LibrUsedList written;
     std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
 };
@@ -214,7 +207,7 @@ int ClipWriter::WriteStaffStyles(int16_t staff) {
         if (int error = packet.Write(file))
             return error;
         // The style's definition goes once, after its first assignment.
-        if (!StaffStyle::Exists(record.style) || !staffStyles.insert(record.style).second)
+        if (!StaffStyle::Exists(record.style) || written.TestAndAdd(OtherTag::StaffStyle, record.style))
             continue;
         if (int error = WriteStaffStyle(file, record.style, false))
             return error;
@@ -295,7 +288,7 @@ int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
 
 int ClipWriter::WriteKeyFormat(uint16_t key) {
     const uint16_t id = GetKeyFormatId(key);
-    if (id <= kMinorKeyFormat || !keyFormats.insert(id).second)
+    if (id <= kMinorKeyFormat || written.TestAndAdd(OtherTag::KeyFormat, static_cast<int16_t>(id)))
         return 0;
     return ::WriteKeyFormat(file, id);
 }
@@ -305,7 +298,7 @@ int ClipWriter::WriteBarShapes(const MSPEC& spec) {
     for (const auto& [style, shape] :
          {std::pair{spec.meflag, spec.customBarShape}, std::pair{spec.newflag, spec.customLeftBarShape}})
         if (error == 0 && (style & BarlineStyle::Mask) == BarlineStyle::Custom && shape != 0 &&
-            barShapes.insert(shape).second)
+            !written.TestAndAdd(OtherTag::Shape, shape))
             error = WriteShapePackets(file, shape);
     return error;
 }
@@ -333,11 +326,11 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         if (!assign.Load(cmper, i))
             continue;
         // The definition goes once, before its first assignment.
-        if (textRepeats.insert(assign.repnum()).second)
+        if (!written.TestAndAdd(OtherTag::TextRepeatDef, assign.repnum()))
             error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.repnum()));
         // ... and so does the definition of the text repeat it jumps to.
         if (error == 0 && assign.GetJumpMode() == TextRepeatAssign::kTextRepeatTargetMode &&
-            textRepeats.insert(assign.target()).second)
+            !written.TestAndAdd(OtherTag::TextRepeatDef, assign.target()))
             error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.target()));
         RECORDLIB packet = MakeTextRepeatAssignLib();
         packet.cmper1 = cmper;
@@ -386,7 +379,7 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             if (int error = packet.Write(file))
                 return error;
             if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
-                chordSuffixes.insert(suffix).second)
+                !written.TestAndAdd(chord.suffix != 0 ? OtherTag::ChordSuffix : OtherTag::FretGroup, suffix))
                 if (int error = WriteChordSuffixPackets(file, suffix))
                     return error;
         }
@@ -590,7 +583,7 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
             if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0) {
                 int16_t def = 0;
                 std::memcpy(&def, detail.data.data(), sizeof def);
-                if (ArticDefExists(def) && articulations.insert(def).second)
+                if (ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def))
                     error = WriteLibraryArticulation(file, def);
             }
             if (tag == DetailTag::NoteExpression) {
@@ -624,7 +617,7 @@ int ClipWriter::WriteShapes() {
             continue;
         // A line's style goes once, before the first shape drawn with it.
         const int16_t style = shape.lineStyleId;
-        if (shape.IsLineStyleType() && style > 0 && lineStyles.insert(style).second)
+        if (shape.IsLineStyleType() && style > 0 && !written.TestAndAdd(OtherTag::SmartLineStyle, style))
             if (int error = WriteLineStylePackets(file, static_cast<uint16_t>(style)))
                 return error;
         RECORDLIB packet = MakeSmartShapeLib();

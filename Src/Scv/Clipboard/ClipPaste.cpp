@@ -315,16 +315,16 @@ private:
     std::map<int16_t, int16_t> staves;
     std::map<int32_t, int32_t> entries;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
-    std::map<int16_t, int16_t> definitions;
-    std::map<int16_t, int16_t> shapeDefinitions;
-    std::map<int16_t, int16_t> textRepeats;
-    std::map<int16_t, int16_t> articulations;
-    std::map<int16_t, int16_t> barShapes;
-    std::map<int16_t, int16_t> lineStyles;
-    std::map<int16_t, int16_t> staffStyles;
-    std::map<uint16_t, uint16_t> keyFormats;
+    // The definitions the clip brought, by tag and clip number: the number each has in this document.
+    LibrUsedList used;
+    // The definition of the tag that the clip numbers source, in this document; source when the clip did not
+    // bring it.
+    int16_t Mapped(int16_t tag, int16_t source) const {
+        int16_t number = source;
+        used.Find(tag, source, number);
+        return number;
+    }
     std::map<int16_t, int16_t> ossias;
-    std::map<int16_t, int16_t> chordSuffixes;
     // By destination staff: the notation of its clip staff, and whether its string assignments are kept.
     struct StaffNotation {
         const SRCSTAFFINFO* source = nullptr;
@@ -365,23 +365,23 @@ bool ClipPlacer::Place() {
     for (TextExpressionGroup group : clip.definitions) {
         MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreTextExpression(group))
-            definitions[group.definition.number] = static_cast<int16_t>(stored);
+            used.SetValue(OtherTag::TextExprDef, group.definition.number, static_cast<int16_t>(stored));
     }
     for (ShapeExpressionGroup group : clip.shapeDefinitions) {
         MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreShapeExpression(group))
-            shapeDefinitions[group.definition.number] = static_cast<int16_t>(stored);
+            used.SetValue(OtherTag::ShapeExprDef, group.definition.number, static_cast<int16_t>(stored));
     }
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;
             if (StoreChordSuffixGroup(group, stored, false) == 0)
-                chordSuffixes[group.suffix] = stored;
+                used.SetValue(OtherTag::ChordSuffix, group.suffix, stored);
         }
     if (choice.DetailChosen(DetailTag::ArticAssign))
         for (const ArticulationGroup& group : clip.articulations)
             if (const int16_t stored = StoreArticulation(group))
-                articulations[group.definition.number] = stored;
+                used.SetValue(OtherTag::ArticDef, group.definition.number, stored);
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
@@ -389,13 +389,13 @@ bool ClipPlacer::Place() {
     if (!span && choice.AttributeChosen(MeasureAttribute::Repeats))
         for (const TextRepeatGroup& group : clip.textRepeats)
             if (const uint16_t stored = StoreTextRepeat(group))
-                textRepeats[group.number] = static_cast<int16_t>(stored);
+                used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
     // The suffixes the clip brought that equal older ones go, their chords following.
-    for (const auto& [old, stored] : chordSuffixes)
-        if (stored != 0)
-            FoldChordSuffix(stored);
+    for (const LIBRUSED& suffix : used.OfTag(OtherTag::ChordSuffix))
+        if (suffix.destination != 0)
+            FoldChordSuffix(suffix.destination);
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
         PlaceStaffStyles();
@@ -883,17 +883,16 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
     if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0) {
         int16_t def = 0;
         std::memcpy(&def, placed.data.data(), sizeof def);
-        if (const auto at = articulations.find(def); at != articulations.end())
-            std::memcpy(placed.data.data(), &at->second, sizeof at->second);
+        def = Mapped(OtherTag::ArticDef, def);
+        std::memcpy(placed.data.data(), &def, sizeof def);
     }
     // A note expression shows this document's copy of its definition.
     if (detail.type == DetailTag::NoteExpression) {
         int16_t words[kDetailInciWords];
         std::memcpy(words, placed.data.data(), sizeof words);
         const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
-        const std::map<int16_t, int16_t>& numbers = text ? definitions : shapeDefinitions;
-        if (const auto at = numbers.find(words[kNoteExprDefinitionWord]); at != numbers.end())
-            words[kNoteExprDefinitionWord] = at->second;
+        words[kNoteExprDefinitionWord] =
+            Mapped(text ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, words[kNoteExprDefinitionWord]);
         std::memcpy(placed.data.data(), words, sizeof words);
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
@@ -934,9 +933,8 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             std::memcpy(&record, item.data.data(), sizeof record);
             if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
                 continue;
-            const std::map<int16_t, int16_t>& numbers = record.IsShape() ? shapeDefinitions : definitions;
-            if (const auto at = numbers.find(record.dynumber); at != numbers.end())
-                record.dynumber = at->second;
+            record.dynumber =
+                Mapped(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, record.dynumber);
             const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
             record.SetPosition(to.pos);
             if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
@@ -946,8 +944,8 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
         } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
-            if (const auto at = chordSuffixes.find(chord.suffix); chord.suffix != 0 && at != chordSuffixes.end())
-                chord.suffix = at->second;
+            if (chord.suffix != 0)
+                chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
             const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
             const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
             chord.horzEdu = to.pos;
@@ -1106,8 +1104,8 @@ void ClipPlacer::PlaceStaffStyles() {
 }
 
 int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
-    if (const auto known = staffStyles.find(sourceStyle); known != staffStyles.end())
-        return known->second;
+    if (int16_t known = 0; used.Find(OtherTag::StaffStyle, sourceStyle, known))
+        return known;
     const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
     if (carried == clip.staffStyleDefinitions.end())
         return 0;
@@ -1128,7 +1126,8 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
         if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
             number = 0;
     }
-    return staffStyles[sourceStyle] = number;
+    used.SetValue(OtherTag::StaffStyle, sourceStyle, number);
+    return number;
 }
 
 void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
@@ -1198,11 +1197,11 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     if (format <= kMinorKeyFormat)
         return key;
     uint16_t id = 0;
-    if (const auto known = keyFormats.find(format); known != keyFormats.end()) {
-        id = known->second;
+    if (int16_t known = 0; used.Find(OtherTag::KeyFormat, static_cast<int16_t>(format), known)) {
+        id = static_cast<uint16_t>(known);
     } else if (const auto carried = clip.keyFormats.find(format); carried != clip.keyFormats.end()) {
         id = MergeKeyFormat(carried->second, format >= kKeyWordWithoutCount);
-        keyFormats[format] = id;
+        used.SetValue(OtherTag::KeyFormat, static_cast<int16_t>(format), static_cast<int16_t>(id));
     }
     if (id == 0)
         return std::nullopt;
@@ -1212,21 +1211,25 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
 }
 
 int16_t ClipPlacer::BarShape(int16_t sourceShape) {
-    if (const auto known = barShapes.find(sourceShape); known != barShapes.end())
-        return known->second;
+    if (int16_t known = 0; used.Find(OtherTag::Shape, sourceShape, known))
+        return known;
     const auto carried = clip.barShapes.find(sourceShape);
     if (carried == clip.barShapes.end())
         return 0;
-    return barShapes[sourceShape] = static_cast<int16_t>(StoreShapeGroup(carried->second));
+    const auto stored = static_cast<int16_t>(StoreShapeGroup(carried->second));
+    used.SetValue(OtherTag::Shape, sourceShape, stored);
+    return stored;
 }
 
 int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {
-    if (const auto known = lineStyles.find(sourceStyle); known != lineStyles.end())
-        return known->second;
+    if (int16_t known = 0; used.Find(OtherTag::SmartLineStyle, sourceStyle, known))
+        return known;
     const auto carried = clip.lineStyles.find(sourceStyle);
     if (carried == clip.lineStyles.end())
         return sourceStyle;
-    return lineStyles[sourceStyle] = static_cast<int16_t>(StoreLineStyleGroup(carried->second));
+    const auto stored = static_cast<int16_t>(StoreLineStyleGroup(carried->second));
+    used.SetValue(OtherTag::SmartLineStyle, sourceStyle, stored);
+    return stored;
 }
 
 void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
@@ -1266,18 +1269,18 @@ void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure)
         } else if (item.type == OtherTag::TextRepeatAssign) {
             TextRepeatAssign assign;
             std::memcpy(assign.words, item.data.data(), sizeof assign.words);
-            const auto definition = textRepeats.find(assign.repnum());
-            if (definition == textRepeats.end())
+            int16_t definition = 0;
+            if (!used.Find(OtherTag::TextRepeatDef, assign.repnum(), definition))
                 continue;
-            assign.repnum() = definition->second;
+            assign.repnum() = definition;
             assign.SetStaffList(keepList(assign.GetStaffList()));
             // A jump to another text repeat names its definition here; a jump to a measure of the clip goes to
             // that measure's copy.
             const int16_t target = assign.target();
             const int mode = assign.GetJumpMode();
-            if (const auto to = textRepeats.find(target);
-                mode == TextRepeatAssign::kTextRepeatTargetMode && to != textRepeats.end())
-                assign.target() = to->second;
+            if (int16_t to = 0;
+                mode == TextRepeatAssign::kTextRepeatTargetMode && used.Find(OtherTag::TextRepeatDef, target, to))
+                assign.target() = to;
             else if (mode < TextRepeatAssign::kRelativeTargetMode && target >= clip.header.region.start.meas &&
                      target <= clip.header.region.end.meas)
                 assign.target() = DestinationMeasure(target);
