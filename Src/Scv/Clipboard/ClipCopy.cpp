@@ -586,6 +586,13 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
                 if (ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def))
                     error = WriteLibraryArticulation(file, def);
             }
+            // A custom stem's shape goes once, before its first stem.
+            if (tag == DetailTag::Tagsl || tag == DetailTag::TagSU) {
+                int16_t shape = 0;
+                std::memcpy(&shape, detail.data.data(), sizeof shape);
+                if (shape > 0 && !written.TestAndAdd(OtherTag::Shape, shape))
+                    error = WriteShapePackets(file, shape);
+            }
             if (tag == DetailTag::NoteExpression) {
                 int16_t words[kDetailInciWords];
                 std::memcpy(words, detail.data.data(), sizeof words);

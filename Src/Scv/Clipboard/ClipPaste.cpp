@@ -272,6 +272,8 @@ private:
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
     void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
+    // A custom stem shows this document's copy of its shape; without the shape in the clip it keeps its number.
+    void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceItems(const ClipMeasure& source, int16_t measure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
@@ -293,9 +295,9 @@ private:
     // The key word in this document: a key of another format than major and minor names the copy of its format
     // (stored, or found equal, once per paste); none when the clip does not carry the format.
     std::optional<int16_t> PastedKey(int16_t key);
-    // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
-    // does not carry it.
-    int16_t BarShape(int16_t sourceShape);
+    // The document's number of a shape of the clip (a barline's or a custom stem's), stored (or found equal) once
+    // per paste; 0 when the clip does not carry it.
+    int16_t ClipShapeNumber(int16_t sourceShape);
     // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
     // number when the clip does not carry it (an older clip).
     int16_t LineStyle(int16_t sourceStyle);
@@ -886,6 +888,8 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
         def = Mapped(OtherTag::ArticDef, def);
         std::memcpy(placed.data.data(), &def, sizeof def);
     }
+    if (detail.type == DetailTag::Tagsl || detail.type == DetailTag::TagSU)
+        PasteShapedDetail(placed);
     // A note expression shows this document's copy of its definition.
     if (detail.type == DetailTag::NoteExpression) {
         int16_t words[kDetailInciWords];
@@ -896,6 +900,13 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
         std::memcpy(placed.data.data(), words, sizeof words);
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
+    int16_t shape = 0;
+    std::memcpy(&shape, detail.data.data(), sizeof shape);
+    if (const int16_t mapped = shape > 0 ? ClipShapeNumber(shape) : int16_t{0})
+        std::memcpy(detail.data.data(), &mapped, sizeof mapped);
 }
 
 void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
@@ -1015,7 +1026,7 @@ void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
           std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
         int16_t drawn = 0;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = BarShape(shape)) == 0)
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = ClipShapeNumber(shape)) == 0)
             continue;
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
@@ -1210,7 +1221,7 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
 }
 
-int16_t ClipPlacer::BarShape(int16_t sourceShape) {
+int16_t ClipPlacer::ClipShapeNumber(int16_t sourceShape) {
     if (int16_t known = 0; used.Find(OtherTag::Shape, sourceShape, known))
         return known;
     const auto carried = clip.barShapes.find(sourceShape);

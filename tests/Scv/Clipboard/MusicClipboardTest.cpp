@@ -50,6 +50,7 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
@@ -1677,6 +1678,50 @@ TEST_F(MusicClipboardTest, DrumAndTablatureMusicPrintsAndPlaysAsItDidInTheOtherD
     PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
     EXPECT_EQ(Notation(kDrums, 1), "key 38\nkey 38\nkey 42\n");
     EXPECT_EQ(Notation(kTab, 1), bass);
+}
+
+// The shape of each custom stem of the measure's entries, down or up stem; 0 for a plain stem.
+std::vector<int16_t> StemShapes(int16_t measure) {
+    std::vector<int16_t> shapes;
+    const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        StemShapeRecord stem;
+        const int32_t entry = graph.GetEntry(i)->entnum;
+        shapes.push_back(LoadEntryDetailInci(DetailTag::Tagsl, entry, 0, &stem) ||
+                                 LoadEntryDetailInci(DetailTag::TagSU, entry, 0, &stem)
+                             ? stem.shape
+                             : int16_t{0});
+    }
+    return shapes;
+}
+
+TEST_F(MusicClipboardTest, CustomStemsBringTheirShapeOnceIntoAnotherDocument) {
+    constexpr uint16_t kStemShape = 40;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        PutShape(kStemShape, 7);
+        const TGRAF graph = LoadedLayer(kStaff, 1, 0);
+        ASSERT_GE(graph.GetEntryCount(), 2);
+        StemShapeRecord stem;
+        stem.shape = static_cast<int16_t>(kStemShape);
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::Tagsl, graph.GetEntry(0)->entnum, &stem), 0);
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::TagSU, graph.GetEntry(1)->entnum, &stem), 0);
+    }
+    CopyMeasures(1, 1);
+
+    // The other document's shape of that number draws something else.
+    OpenOtherScore(4, [] { PutShape(kStemShape, 9); });
+    const int shapesBefore = CountShapes();
+    PasteAt(2);
+    const std::vector<int16_t> stems = StemShapes(2);
+    ASSERT_GE(stems.size(), 2u);
+    EXPECT_NE(stems[0], static_cast<int16_t>(kStemShape));
+    EXPECT_NE(stems[0], 0);
+    EXPECT_EQ(stems[1], stems[0]) << "both stems show the one copy of the shape";
+    EXPECT_EQ(CountShapes(), shapesBefore + 1);
+    PasteAt(3);
+    EXPECT_EQ(StemShapes(3), stems) << "a second paste finds the copy";
+    EXPECT_EQ(CountShapes(), shapesBefore + 1);
 }
 
 } // namespace music_clipboard_test

@@ -193,7 +193,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             continue;
         }
         if (type == OtherTag::Shape) {
-            // A barline's shape follows the record of its measure.
+            // A barline's shape follows the record of its measure, a custom stem's comes before the stem.
             ShapeGroup shape;
             if (!specMeasure)
                 return MensorError::LibraryUnreadable;

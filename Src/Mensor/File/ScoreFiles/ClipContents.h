@@ -89,7 +89,8 @@ struct ClipContents {
     std::map<int16_t, MarkingCategoryGroup> categories;
     std::vector<TextRepeatGroup> textRepeats;
     std::vector<ArticulationGroup> articulations;
-    // The shapes barlines of the measures are drawn with, by their number in the clip.
+    // The shapes the barlines of the measures and the custom stems of the entries are drawn with, by their number in
+    // the clip.
     std::map<int16_t, ShapeGroup> barShapes;
     // The staff styles assigned on the copied staves, and their definitions by number.
     std::vector<SSASSIGNLIB> staffStyles;
