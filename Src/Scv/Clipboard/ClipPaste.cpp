@@ -221,6 +221,36 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
     return std::max(to - from, 0);
 }
 
+// An entry the paste made: the entry of the clip it was made from, its number, its staff and measure.
+struct SSPASTELOGELEM {
+    int32_t source = 0;
+    int32_t entry = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+};
+
+// The entries one paste made, each clip entry once, so that a smart shape finds where its ends went.
+class SmartShapePasteLog {
+public:
+    void LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure) {
+        if (FindEntryInPasteLog(source) < 0)
+            elements.push_back({source, entry, staff, measure});
+    }
+    // The index of the clip entry's element (copied into out when given); -1 when it made no entry.
+    int FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out = nullptr) const {
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (elements[i].source == source) {
+                if (out)
+                    *out = elements[i];
+                return static_cast<int>(i);
+            }
+        return -1;
+    }
+
+private:
+    std::vector<SSPASTELOGELEM> elements;
+};
+
 class ClipPlacer {
 public:
     ClipPlacer(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter)
@@ -230,13 +260,19 @@ public:
 
 private:
     bool PlaceWholeMeasures(int16_t lastSlot);
+    // A whole measure of the clip over the destination measure to: its staves' frames and clefs, its items, key
+    // and time signature, barlines, repeats, tempo changes, staff settings, ossias and graphics.
+    void PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to);
+    // What belongs to a measure of a partial paste rather than to its entries: its expressions, chord symbols and
+    // texts, moved with the span (the entries and clefs are laid in over the whole span first).
+    void PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure);
     // What the paste takes leaves the destination first.
     bool ClearDestination(const SCVREGION& region);
     // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
     // their details.
     void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
                     int32_t shift);
-    void PlaceDetails(const ClipEntry& source, int32_t entry, int16_t staff);
+    void PasteEntryDetails(const ClipEntry& source, int32_t entry, int16_t staff);
     bool PlaceSpan(int16_t lastSlot);
     // The clip's entries of a source staff and layer over the span, each measure's shortfall made up with rests;
     // empty when the clip has no entries there.
@@ -271,21 +307,29 @@ private:
     void ChangeNotesForStaffNotations();
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
-    void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
-    // A custom stem shows this document's copy of its shape; without the shape in the clip it keeps its number.
+    void PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident);
+    // A lyric syllable's assignment names this document's lyric of the text; an articulation this document's copy
+    // of its definition; a custom stem this document's copy of its shape (without the shape in the clip it keeps
+    // its number).
+    void PasteLyricAssignment(RECORDLIB& detail);
+    void PasteArticulation(RECORDLIB& detail);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceItems(const ClipMeasure& source, int16_t measure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing).
-    void PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    void PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    // The clip measure's key (in this document's copy of its format) and time signature (with its composite
+    // meters) into the destination's record, as the filter chooses.
+    void PasteKeySignature(const MSPEC& from, MSPEC& spec);
+    void PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec);
     // The staves' own key and time signatures, on destination staves whose staff record uses them.
-    void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
+    void PasteStaffFloats(const ClipMeasure& source, int16_t measure);
     // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
     void PlaceOssias(const ClipMeasure& source, int16_t measure);
     void PlaceGraphics(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
-    void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
+    void PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
     // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
     // as it was.
     void PlaceStaffStyles();
@@ -315,7 +359,7 @@ private:
     int16_t measureCount = 0;
     bool span = false;
     std::map<int16_t, int16_t> staves;
-    std::map<int32_t, int32_t> entries;
+    SmartShapePasteLog pasteLog;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     // The definitions the clip brought, by tag and clip number: the number each has in this document.
     LibrUsedList used;
@@ -427,15 +471,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
         const int16_t to = DestinationMeasure(measure);
         if (to < firstMeasure || to > lastMeasure)
             continue;
-        for (const ClipStaffMeasure& staffMeasure : contents.staves)
-            if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
-                PlaceStaffMeasure(staffMeasure, staff, to);
-        PlaceItems(contents, measure);
-        PlaceMeasureRecords(contents, to);
-        PlaceStaffFloats(contents, to);
-        PlaceMeasureNumberPositions(contents, to);
-        PlaceOssias(contents, to);
-        PlaceGraphics(contents, to);
+        PasteMeasure(contents, measure, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -496,7 +532,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         PlaceSpanClefs(filled.region);
         PlaceShapes(true);
         for (const auto& [measure, contents] : clip.measures)
-            PlaceItems(contents, measure);
+            PasteMeasureInRegion(contents, measure);
         PlaceShapes(false);
         filled.CopyPointsTo(destination);
         return true;
@@ -520,10 +556,26 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         ShiftItemsAfterInsert(filled.region, length);
     PlaceSpanClefs(filled.region);
     for (const auto& [measure, contents] : clip.measures)
-        PlaceItems(contents, measure);
+        PasteMeasureInRegion(contents, measure);
     PlaceShapes(false);
     filled.CopyPointsTo(destination);
     return true;
+}
+
+void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to) {
+    for (const ClipStaffMeasure& staffMeasure : contents.staves)
+        if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
+            PlaceStaffMeasure(staffMeasure, staff, to);
+    PlaceItems(contents, measure);
+    PlaceMeasureRecords(contents, to);
+    PasteStaffFloats(contents, to);
+    PasteMeasureNumberPositions(contents, to);
+    PlaceOssias(contents, to);
+    PlaceGraphics(contents, to);
+}
+
+void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
+    PlaceItems(contents, measure);
 }
 
 void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
@@ -651,9 +703,9 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
         if (placedAt[k] < 0)
             continue;
         const int32_t number = graph.entries[placedAt[k]].entnum;
-        entries[from[k]->entry.entry] = number;
+        pasteLog.LogPastedEntry(from[k]->entry.entry, number, staff, measure);
         KeepNotePitches(*from[k], number);
-        PlaceDetails(*from[k], number, staff);
+        PasteEntryDetails(*from[k], number, staff);
     }
 }
 
@@ -699,13 +751,13 @@ void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, i
     graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
     for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
         const int32_t number = graph.entries[static_cast<int>(i)].entnum;
-        entries[from[i].entry.entry] = number;
+        pasteLog.LogPastedEntry(from[i].entry.entry, number, staff, measure);
         KeepNotePitches(from[i], number);
-        PlaceDetails(from[i], number, staff);
+        PasteEntryDetails(from[i], number, staff);
     }
 }
 
-void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry, int16_t staff) {
+void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16_t staff) {
     std::map<int16_t, int> incidents;
     const auto notation = notations.find(staff);
     // Strings of another instrument would name frets this staff does not have.
@@ -713,7 +765,7 @@ void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry, int16_t st
     for (const RECORDLIB& detail : source.details) {
         const int incident = incidents[detail.type]++;
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
-            PlaceDetail(detail, entry, incident);
+            PasteEntryDetail(detail, entry, incident);
     }
 }
 
@@ -863,31 +915,20 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
             continue;
         // The target shows the detail kinds it now carries.
         target->ef |= source.entry.flags & ~choice.droppedFlags & ~kMatchBits & choice.presenceFlags;
-        entries[source.entry.entry] = target->entnum;
-        PlaceDetails(source, target->entnum, staff);
+        pasteLog.LogPastedEntry(source.entry.entry, target->entnum, staff, measure);
+        PasteEntryDetails(source, target->entnum, staff);
         changed = true;
     }
     if (changed)
         graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
 }
 
-void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident) {
+void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident) {
     RECORDLIB placed = detail;
-    if (IsLyricAssignTag(detail.type) && incident % 2 == 0) {
-        LyricAssignment assignment;
-        std::memcpy(assignment.words, placed.data.data(), kDetailInciSize);
-        const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
-        if (at != lyrics.end())
-            SetAssignmentLyricNumber(assignment, at->second);
-        std::memcpy(placed.data.data(), assignment.words, kDetailInciSize);
-    }
-    // The articulation shows this document's copy of its definition.
-    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0) {
-        int16_t def = 0;
-        std::memcpy(&def, placed.data.data(), sizeof def);
-        def = Mapped(OtherTag::ArticDef, def);
-        std::memcpy(placed.data.data(), &def, sizeof def);
-    }
+    if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
+        PasteLyricAssignment(placed);
+    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0)
+        PasteArticulation(placed);
     if (detail.type == DetailTag::Tagsl || detail.type == DetailTag::TagSU)
         PasteShapedDetail(placed);
     // A note expression shows this document's copy of its definition.
@@ -900,6 +941,22 @@ void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int inciden
         std::memcpy(placed.data.data(), words, sizeof words);
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+void ClipPlacer::PasteLyricAssignment(RECORDLIB& detail) {
+    LyricAssignment assignment;
+    std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+    const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
+    if (at != lyrics.end())
+        SetAssignmentLyricNumber(assignment, at->second);
+    std::memcpy(detail.data.data(), assignment.words, kDetailInciSize);
+}
+
+void ClipPlacer::PasteArticulation(RECORDLIB& detail) {
+    int16_t def = 0;
+    std::memcpy(&def, detail.data.data(), sizeof def);
+    def = Mapped(OtherTag::ArticDef, def);
+    std::memcpy(detail.data.data(), &def, sizeof def);
 }
 
 void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
@@ -951,7 +1008,7 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
                 UpdateMeasureExpressionFlag(to.meas);
         } else if (item.type == OtherTag::MeasureSpec && !span) {
-            PlaceMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
+            PasteMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
         } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
@@ -1000,27 +1057,15 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     }
 }
 
-void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
+void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
     MSPEC from;
     std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
     MSPEC spec;
     if (!spec.Load(measure))
         return;
     const TimeSig before = spec.GetTimeSig();
-    if (choice.AttributeChosen(MeasureAttribute::Key))
-        if (const std::optional<int16_t> key = PastedKey(from.key))
-            spec.key = *key;
-    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
-    if (choice.AttributeChosen(MeasureAttribute::Time) && CarriesComposites(source, time) &&
-        CarriesComposites(source, display)) {
-        // The measure's own composite records go with the signatures they served.
-        spec.ReleaseTimeSigComposites();
-        spec.ReleaseDisplayComposites();
-        spec.SetTimeSig(StoreComposites(source, time));
-        spec.SetDisplayTimeSig(StoreComposites(source, display));
-        spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
-                                             (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
-    }
+    PasteKeySignature(from, spec);
+    PasteTimeSignature(source, from, spec);
     // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
     for (const auto& [style, shape, to, toShape] :
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
@@ -1038,7 +1083,27 @@ void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
         RebuildBeatStaff(measure, measure);
 }
 
-void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteKeySignature(const MSPEC& from, MSPEC& spec) {
+    if (choice.AttributeChosen(MeasureAttribute::Key))
+        if (const std::optional<int16_t> key = PastedKey(from.key))
+            spec.key = *key;
+}
+
+void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec) {
+    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+    if (!choice.AttributeChosen(MeasureAttribute::Time) || !CarriesComposites(source, time) ||
+        !CarriesComposites(source, display))
+        return;
+    // The measure's own composite records go with the signatures they served.
+    spec.ReleaseTimeSigComposites();
+    spec.ReleaseDisplayComposites();
+    spec.SetTimeSig(StoreComposites(source, time));
+    spec.SetDisplayTimeSig(StoreComposites(source, display));
+    spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
+                                         (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
+}
+
+void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
     for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
         const int16_t staff = DestinationStaff(sourceStaff);
         if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
@@ -1074,7 +1139,7 @@ void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
     }
 }
 
-void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::NumberPositions))
         return;
     for (const auto& [sourceStaff, packets] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
@@ -1331,10 +1396,10 @@ bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
     // A span's entries all stand in its first measure until the rebar.
     term.measure = span ? firstMeasure : DestinationMeasure(term.measure);
     const int32_t source = term.entryOrPos;
-    const auto at = entries.find(source);
-    if (at == entries.end())
+    SSPASTELOGELEM pasted;
+    if (pasteLog.FindEntryInPasteLog(source, &pasted) < 0)
         return false;
-    term.entryOrPos = at->second;
+    term.entryOrPos = pasted.entry;
     return true;
 }
 
