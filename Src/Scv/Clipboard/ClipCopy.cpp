@@ -20,6 +20,8 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretStyleLib.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -381,6 +383,11 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
                 !written.TestAndAdd(chord.suffix != 0 ? OtherTag::ChordSuffix : OtherTag::FretGroup, suffix))
                 if (int error = WriteChordSuffixPackets(file, suffix))
+                    return error;
+            // The style its fretboard is drawn with goes once, after its first chord.
+            if (chord.fbStyleID > 0 && FretStyleExists(chord.fbStyleID) &&
+                !written.TestAndAdd(OtherTag::FretStyle, chord.fbStyleID))
+                if (int error = WriteFretStyle(file, chord.fbStyleID))
                     return error;
         }
     for (int16_t staff : staves) {

@@ -20,6 +20,7 @@
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretStyleLib.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -342,6 +343,9 @@ private:
     // The document's number of a shape of the clip (a barline's or a custom stem's), stored (or found equal) once
     // per paste; 0 when the clip does not carry it.
     int16_t ClipShapeNumber(int16_t sourceShape);
+    // The document's number of a chord's fretboard style of the clip, stored (or found equal) once per paste; the
+    // clip's own number when the clip does not carry it.
+    int16_t FretStyleNumber(int16_t sourceStyle);
     // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
     // number when the clip does not carry it (an older clip).
     int16_t LineStyle(int16_t sourceStyle);
@@ -1014,6 +1018,7 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             std::memcpy(&chord, item.data.data(), sizeof chord);
             if (chord.suffix != 0)
                 chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
+            chord.fbStyleID = FretStyleNumber(chord.fbStyleID);
             const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
             const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
             chord.horzEdu = to.pos;
@@ -1295,6 +1300,17 @@ int16_t ClipPlacer::ClipShapeNumber(int16_t sourceShape) {
     const auto stored = static_cast<int16_t>(StoreShapeGroup(carried->second));
     used.SetValue(OtherTag::Shape, sourceShape, stored);
     return stored;
+}
+
+int16_t ClipPlacer::FretStyleNumber(int16_t sourceStyle) {
+    if (int16_t known = 0; used.Find(OtherTag::FretStyle, sourceStyle, known))
+        return known;
+    const auto carried = clip.fretStyles.find(sourceStyle);
+    if (carried == clip.fretStyles.end())
+        return sourceStyle;
+    const int16_t stored = StoreFretStyleGroup(carried->second);
+    used.SetValue(OtherTag::FretStyle, sourceStyle, stored != 0 ? stored : sourceStyle);
+    return stored != 0 ? stored : sourceStyle;
 }
 
 int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {

@@ -27,6 +27,7 @@
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -1722,6 +1723,41 @@ TEST_F(MusicClipboardTest, CustomStemsBringTheirShapeOnceIntoAnotherDocument) {
     PasteAt(3);
     EXPECT_EQ(StemShapes(3), stems) << "a second paste finds the copy";
     EXPECT_EQ(CountShapes(), shapesBefore + 1);
+}
+
+int CountFretStyles() {
+    int count = 0;
+    for (int16_t id = 0; NextFretStyle(id);)
+        ++count;
+    return count;
+}
+
+TEST_F(MusicClipboardTest, AChordBringsItsFretboardStyleOnceIntoAnotherDocument) {
+    FretStyle wide;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        wide.SetName("Wide");
+        wide.SetDefNumFrets(6);
+        ASSERT_TRUE(wide.Save(true));
+        ChordAssign chord;
+        ASSERT_TRUE(chord.Load(kStaff, 1, 0));
+        chord.fbStyleID = wide.id;
+        ASSERT_TRUE(chord.Save(kStaff, 1, 0));
+    }
+    CopyMeasures(1, 1);
+
+    OpenOtherScore(4, [] {});
+    const int stylesBefore = CountFretStyles();
+    PasteAt(2);
+    ChordAssign pasted;
+    ASSERT_TRUE(pasted.Load(kStaff, 2, 0));
+    EXPECT_TRUE(FretStyle(pasted.fbStyleID).Equals(wide)) << "style " << pasted.fbStyleID;
+    EXPECT_EQ(CountFretStyles(), stylesBefore + 1);
+    PasteAt(3);
+    ChordAssign again;
+    ASSERT_TRUE(again.Load(kStaff, 3, 0));
+    EXPECT_EQ(again.fbStyleID, pasted.fbStyleID) << "the second paste finds the style";
+    EXPECT_EQ(CountFretStyles(), stylesBefore + 1);
 }
 
 } // namespace music_clipboard_test

@@ -176,6 +176,15 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             current = true;
             continue;
         }
+        if (type == OtherTag::FretStyle) {
+            // The fretboard style of the chord before it, with its fonts and shapes.
+            FretStyleGroup group;
+            if (int error = ReadFretStyleGroup(file, group))
+                return error;
+            clip.fretStyles[group.number] = group;
+            current = true;
+            continue;
+        }
         if (type == OtherTag::SmartLineStyle) {
             // The style of the smart shape after it, with its texts, font and end shapes.
             LineStyleGroup group;

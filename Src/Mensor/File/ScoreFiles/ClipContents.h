@@ -99,6 +99,8 @@ struct ClipContents {
     std::map<uint16_t, ClipKeyFormat> keyFormats;
     // The chord suffixes and fretboard groups the chords use.
     std::vector<ChordSuffixGroup> chordSuffixes;
+    // The fretboard styles the chords are drawn with, by their number in the clip.
+    std::map<int16_t, FretStyleGroup> fretStyles;
     std::map<int16_t, ClipMeasure> measures;
 };
 

@@ -310,7 +310,7 @@ TEST_F(ClipPacketsTest, DamageGivesAnErrorInsteadOfAClip) {
         ClipBytes clip;
         int error;
     };
-    ClipBytes noHeader, tooManyNotes, strayDetail, cutShort, negativeText, entryFirst, unknownType;
+    ClipBytes noHeader, tooManyNotes, strayDetail, cutShort, negativeText, entryFirst, unknownType, longStyle, kitAlone;
     noHeader.W({ClipPacketType::FrameDuration, 1, 0}).L(4096).W({0});
     tooManyNotes.Header().W({ClipPacketType::FrameHolder, 1, 1, 0, 100, 0, 1}).Entry(13);
     strayDetail.Header().W({ClipPacketType::FrameHolder, 1, 1, 0, 100, 0, 1}).Entry(1);
@@ -319,13 +319,22 @@ TEST_F(ClipPacketsTest, DamageGivesAnErrorInsteadOfAClip) {
     negativeText.Header().W({ClipPacketType::VerseLyric, 1, -5});
     entryFirst.Header().Entry(1).W({0});
     unknownType.Header().W({2001, 1, 2}).W({0});
+    // A fretboard style of fourteen incidents.
+    longStyle.Header();
+    for (int k = 0; k < 14; ++k)
+        longStyle.W({OtherTag::FretStyle, 3, 0, 0, 0, 0, 0, 0});
+    longStyle.W({0});
+    // A drum-staff record before any copied staff.
+    kitAlone.Header().W({OtherTag::DrumStaff, 1, 2, 0, 0, 0, 0, 0}).W({0});
     for (const Row& row : {Row{"no header", noHeader, MensorError::LibraryUnreadable},
                            Row{"thirteen notes", tooManyNotes, MensorError::LibraryUnreadable},
                            Row{"a detail of another entry", strayDetail, MensorError::LibraryUnreadable},
                            Row{"cut inside a packet", cutShort, MensorError::EndOfFile},
                            Row{"a negative text length", negativeText, MensorError::LibraryUnreadable},
                            Row{"an entry before any frame holder", entryFirst, MensorError::LibraryUnreadable},
-                           Row{"a type without a kind", unknownType, MensorError::LibraryUnreadable}}) {
+                           Row{"a type without a kind", unknownType, MensorError::LibraryUnreadable},
+                           Row{"a fretboard style of fourteen incidents", longStyle, MensorError::LibraryUnreadable},
+                           Row{"a kit without its staff", kitAlone, MensorError::LibraryUnreadable}}) {
         SCOPED_TRACE(row.what);
         ClipContents clip;
         EXPECT_EQ(Read(row.clip, clip), row.error);
