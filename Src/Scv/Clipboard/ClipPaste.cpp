@@ -309,6 +309,9 @@ private:
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
     void PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident);
+    // A note shown on another staff is shown on that staff's copy, as many slots from its own as in the clip; false
+    // when that staff was not copied (the detail stays behind).
+    bool PasteCrossStaff(RECORDLIB& detail) const;
     // A lyric syllable's assignment names this document's lyric of the text; an articulation this document's copy
     // of its definition; a custom stem this document's copy of its shape (without the shape in the clip it keeps
     // its number).
@@ -929,6 +932,8 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
 
 void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident) {
     RECORDLIB placed = detail;
+    if (detail.type == DetailTag::CrossStaff && !PasteCrossStaff(placed))
+        return;
     if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
         PasteLyricAssignment(placed);
     if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0)
@@ -945,6 +950,17 @@ void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int in
         std::memcpy(placed.data.data(), words, sizeof words);
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {
+    constexpr int kTargetWord = 1;
+    int16_t target = 0;
+    std::memcpy(&target, detail.data.data() + kTargetWord * sizeof target, sizeof target);
+    target = DestinationStaff(target);
+    if (target <= 0)
+        return false;
+    std::memcpy(detail.data.data() + kTargetWord * sizeof target, &target, sizeof target);
+    return true;
 }
 
 void ClipPlacer::PasteLyricAssignment(RECORDLIB& detail) {

@@ -1760,4 +1760,57 @@ TEST_F(MusicClipboardTest, AChordBringsItsFretboardStyleOnceIntoAnotherDocument)
     EXPECT_EQ(CountFretStyles(), stylesBefore + 1);
 }
 
+// The staff the first note of the staff's measure is shown on; 0 when it stays on its own.
+int16_t CrossStaffOf(int16_t staff, int16_t measure) {
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    int16_t words[kDetailInciWords] = {};
+    return graph.GetEntryCount() > 0 && LoadEntryDetailInci(DetailTag::CrossStaff, graph.GetEntry(0)->entnum, 0, words)
+               ? words[1]
+               : int16_t{0};
+}
+
+TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
+    constexpr int16_t kUpper = 1, kLower = 2;
+    const int16_t source = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(source), source);
+    {
+        ScoreBuilder b;
+        b.Measures(1).Staff(kUpper).Staff(kLower);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        b.Layer(kUpper, 1, 0, {Note(WHOLE, {0}, EntryFlag::CrossStaff)});
+        b.Layer(kLower, 1, 0, {Rest(WHOLE)});
+        const int16_t words[kDetailInciWords] = {1, kLower};
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::CrossStaff, LoadedLayer(kUpper, 1, 0).GetEntry(0)->entnum, words),
+                  0);
+    }
+    ASSERT_EQ(CrossStaffOf(kUpper, 1), kLower);
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+
+    // Pasted from the second slot of three staves 5, 6, 7: the lower staff's copy is staff 7.
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(2).Staff(5).Staff(6).Staff(7);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (int16_t staff : {5, 6, 7})
+            for (int16_t m : {1, 2})
+                b.Layer(staff, m, 0, {Rest(WHOLE)});
+    }
+    SCVREGION region = ScoreRegion(2, 1, 0, 3, 1, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(CrossStaffOf(6, 1), 7);
+
+    // The upper staff alone: the note stays on its own staff.
+    SetCurrentDocument(source);
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+    SetCurrentDocument(other);
+    region = ScoreRegion(2, 2, 0, 2, 2, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    const TGRAF pasted = LoadedLayer(6, 2, 0);
+    ASSERT_GT(pasted.GetEntryCount(), 0);
+    EXPECT_TRUE(pasted.GetEntry(0)->IsNote());
+    EXPECT_EQ(CrossStaffOf(6, 2), 0);
+}
+
 } // namespace music_clipboard_test
