@@ -4,8 +4,10 @@
 // and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number; a
 // measure's graphic is its own and its picture no longer than the file; a line style is kept under its own number
 // with at most five texts and two end shapes; a shape expression's description is at most 96 units, a marking
-// category's name at most 130 with at most three font names. Input: a byte whose low bit says the other byte order,
-// then the chunk's packets.
+// category's name at most 130 with at most three font names; a copied staff's fretboard instrument is a tablature
+// staff's, its drum-staff record and map a percussion staff's; a fretboard style is kept under its own number with
+// at most its thirteen incidents, two fonts and five shapes. Input: a byte whose low bit says the other byte
+// order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -31,6 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.file.Tell(position) == 0 && file.file.GetLength(length) == 0 && position <= length);
     FUZZ_CHECK(result <= 0);
     file.file.Close();
+    for (size_t slot = 1; slot < clip.sourceStaffInfo.size(); ++slot) {
+        const SRCSTAFFINFO& staff = clip.sourceStaffInfo[slot];
+        FUZZ_CHECK(!staff.hasFretInst || staff.style == ClipStaffStyle::Tablature);
+        FUZZ_CHECK((!staff.hasDrumStaff && !staff.hasDrumMap) || staff.style == ClipStaffStyle::Percussion);
+    }
+    FUZZ_CHECK(clip.sourceStaffInfo.empty() || clip.sourceStaffInfo.size() == clip.sourceStaves.size() + 1);
+    for (const auto& [number, style] : clip.fretStyles) {
+        FUZZ_CHECK(style.number == number && style.incidents.size() <= FretStyleGroup::kMaxIncidents);
+        FUZZ_CHECK(style.fonts.size() <= FretStyleGroup::kMaxFonts &&
+                   style.shapes.size() <= FretStyleGroup::kMaxShapes);
+        for (const ShapeGroup& shape : style.shapes)
+            FUZZ_CHECK(shape.header.type == OtherTag::Shape);
+    }
     for (const TextRepeatGroup& repeat : clip.textRepeats) {
         FUZZ_CHECK(!repeat.definition.empty());
         for (const auto* incidents : {&repeat.text, &repeat.enclosure})

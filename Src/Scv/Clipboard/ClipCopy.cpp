@@ -20,6 +20,8 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretStyleLib.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -27,6 +29,8 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -41,6 +45,7 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Scv/Edits/NotationStyleNotes.h"
 #include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
@@ -102,17 +107,21 @@ private:
     int WriteMeasureRecords(int16_t measure);
     int WriteMeasureItems(int16_t measure, int32_t offset);
     int WriteStaffMeasure(int16_t staff, int16_t measure);
-    int WriteEntry(const TENTRY& entry);
+    // The entry with the key each note plays in the key in effect and the notation it was written in.
+    int WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool percussion);
+    // After a staff's entry in the clip's staff list: the fretboard instrument of a tablature staff, the drum-staff
+    // record and percussion map of a percussion staff, so that another document can print and play its music.
+    int WriteStaffNotation(int16_t staff, const StaffSpec& spec);
     int WriteShapes();
     int WriteLyrics();
     // An expression's definition goes once, before its first assignment, so that another document can take it;
     // its marking category once before the first definition of the category.
     int WriteExpressionDefinition(bool shape, int16_t number) {
-        if (!(shape ? shapeDefinitions : definitions).insert(number).second)
+        if (written.TestAndAdd(shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, number))
             return 0;
         const int16_t tag = shape ? OtherTag::ShapeExprDef : OtherTag::TextExprDef;
         const int16_t category = GetExprDefCategory(tag, static_cast<uint16_t>(number));
-        if (category != 0 && categories.insert(category).second)
+        if (category != 0 && !written.TestAndAdd(OtherTag::MarkingCategory, category))
             if (int error = WriteMarkingCategoryPackets(file, category))
                 return error;
         return shape ? WriteShapeExpressionPackets(file, static_cast<uint16_t>(number))
@@ -124,17 +133,10 @@ private:
     std::vector<int16_t> staves;
     std::vector<int16_t> detailTags;
     std::set<std::pair<int16_t, int16_t>> lyricBlocks;
-    std::set<int16_t> definitions;
-    std::set<int16_t> shapeDefinitions;
-    std::set<int16_t> categories;
-    // The chord suffixes (and fretboard groups of chords without one) written, each before its first chord.
-    std::set<int16_t> chordSuffixes;
-    std::set<int16_t> textRepeats;
-    std::set<int16_t> articulations;
-    std::set<int16_t> barShapes;
-    std::set<int16_t> staffStyles;
-    std::set<int16_t> lineStyles;
-    std::set<uint16_t> keyFormats;
+    // The definitions written, each once after (or before) the first item that uses it: expressions' and their
+    // categories, chord suffixes (and fretboard groups of chords without one), text repeats, articulations,
+    // barline shapes, staff styles, line styles and key formats.
+    LibrUsedList written;
     std::set<std::pair<int16_t, uint16_t>> measureComposites;
     std::set<int32_t> copiedEntries;
 };
@@ -207,7 +209,7 @@ int ClipWriter::WriteStaffStyles(int16_t staff) {
         if (int error = packet.Write(file))
             return error;
         // The style's definition goes once, after its first assignment.
-        if (!StaffStyle::Exists(record.style) || !staffStyles.insert(record.style).second)
+        if (!StaffStyle::Exists(record.style) || written.TestAndAdd(OtherTag::StaffStyle, record.style))
             continue;
         if (int error = WriteStaffStyle(file, record.style, false))
             return error;
@@ -231,6 +233,8 @@ int ClipWriter::WriteFirstClefs() {
                                                        : ClipStaffStyle::Standard);
         if (int error = source.Write(file))
             return error;
+        if (int error = WriteStaffNotation(staff, spec))
+            return error;
         if (int error = WriteStaffStyles(staff))
             return error;
         FIRSTCLEFCLIP packet;
@@ -245,6 +249,25 @@ int ClipWriter::WriteFirstClefs() {
             return error;
     }
     return 0;
+}
+
+int ClipWriter::WriteStaffNotation(int16_t staff, const StaffSpec& spec) {
+    if (spec.IsTablature())
+        return MakeFretInstPacket(spec.fretInstID).Write(file);
+    if (!spec.IsPercussion())
+        return 0;
+    const DrumStaffRec record = LoadDrumStaffRecOf(spec.drumStaff);
+    DRUMSTAFFLIB drumStaff;
+    drumStaff.cmper1 = static_cast<uint16_t>(staff);
+    static_assert(sizeof record == DRUMSTAFFLIB::kBytes);
+    std::memcpy(drumStaff.data.data(), &record, sizeof record);
+    int error = drumStaff.Write(file);
+    if (error == 0 && PercussionMapExists(record.mapId)) {
+        PercussionMap map;
+        map.Load(record.mapId);
+        error = MakeDrumMapPacket(map).Write(file);
+    }
+    return error;
 }
 
 int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
@@ -267,7 +290,7 @@ int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
 
 int ClipWriter::WriteKeyFormat(uint16_t key) {
     const uint16_t id = GetKeyFormatId(key);
-    if (id <= kMinorKeyFormat || !keyFormats.insert(id).second)
+    if (id <= kMinorKeyFormat || written.TestAndAdd(OtherTag::KeyFormat, static_cast<int16_t>(id)))
         return 0;
     return ::WriteKeyFormat(file, id);
 }
@@ -277,7 +300,7 @@ int ClipWriter::WriteBarShapes(const MSPEC& spec) {
     for (const auto& [style, shape] :
          {std::pair{spec.meflag, spec.customBarShape}, std::pair{spec.newflag, spec.customLeftBarShape}})
         if (error == 0 && (style & BarlineStyle::Mask) == BarlineStyle::Custom && shape != 0 &&
-            barShapes.insert(shape).second)
+            !written.TestAndAdd(OtherTag::Shape, shape))
             error = WriteShapePackets(file, shape);
     return error;
 }
@@ -305,11 +328,11 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         if (!assign.Load(cmper, i))
             continue;
         // The definition goes once, before its first assignment.
-        if (textRepeats.insert(assign.repnum()).second)
+        if (!written.TestAndAdd(OtherTag::TextRepeatDef, assign.repnum()))
             error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.repnum()));
         // ... and so does the definition of the text repeat it jumps to.
         if (error == 0 && assign.GetJumpMode() == TextRepeatAssign::kTextRepeatTargetMode &&
-            textRepeats.insert(assign.target()).second)
+            !written.TestAndAdd(OtherTag::TextRepeatDef, assign.target()))
             error = WriteTextRepeatPackets(file, static_cast<uint16_t>(assign.target()));
         RECORDLIB packet = MakeTextRepeatAssignLib();
         packet.cmper1 = cmper;
@@ -358,8 +381,13 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
             if (int error = packet.Write(file))
                 return error;
             if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
-                chordSuffixes.insert(suffix).second)
+                !written.TestAndAdd(chord.suffix != 0 ? OtherTag::ChordSuffix : OtherTag::FretGroup, suffix))
                 if (int error = WriteChordSuffixPackets(file, suffix))
+                    return error;
+            // The style its fretboard is drawn with goes once, after its first chord.
+            if (chord.fbStyleID > 0 && FretStyleExists(chord.fbStyleID) &&
+                !written.TestAndAdd(OtherTag::FretStyle, chord.fbStyleID))
+                if (int error = WriteFretStyle(file, chord.fbStyleID))
                     return error;
         }
     for (int16_t staff : staves) {
@@ -502,6 +530,9 @@ int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
         for (int i = 0; error == 0 && i < list.GetSize(); ++i)
             error = OTLIB(OtherTag::ClefList, static_cast<uint16_t>(holder.data.clef), &list[i]).Write(file);
     }
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    const bool percussion = StaffSpec(staff, MeasPoint{measure, 0}).IsPercussion();
     for (int layer = 0; error == 0 && layer < kLayerCount; ++layer) {
         if (layer > 0) {
             LAYERCLIP next;
@@ -515,12 +546,12 @@ int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
         const int32_t start = GetMeasureStartPos(measure);
         for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
             if (graph.entries[i].IsValid() && InSpan(measure, start + graph.entries[i].elldur))
-                error = WriteEntry(graph.entries[i]);
+                error = WriteEntry(graph.entries[i], key, percussion);
     }
     return error;
 }
 
-int ClipWriter::WriteEntry(const TENTRY& entry) {
+int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool percussion) {
     ENTRYREC stored;
     entry.ToRecord(stored, 0, 0);
     ENTRYDATA packet;
@@ -531,8 +562,15 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
     packet.flags = entry.ef;
     packet.extraFlags = entry.xef;
     packet.noteCount = static_cast<int16_t>(std::clamp<int>(stored.count, 0, kClipEntryNotes));
-    for (int n = 0; n < packet.noteCount; ++n)
-        std::memcpy(static_cast<void*>(&packet.notes[n]), &stored.notes[n], sizeof stored.notes[n]);
+    for (int n = 0; n < packet.noteCount; ++n) {
+        CLIPNOTE& note = packet.notes[n];
+        std::memcpy(static_cast<void*>(&note), &stored.notes[n], sizeof stored.notes[n]);
+        // What the note plays and how it was notated travel with it: a document that notates the staff otherwise
+        // makes the note again from them.
+        note.keyNumber = static_cast<int16_t>(n < entry.numNotes ? MidiKeyOfNote(entry, n, key, percussion) : 0);
+        note.noteLayout = static_cast<int16_t>((note.toneCode >> kClipNoteStepShift) + kClipNoteLayoutBase);
+        note.entryLayout = percussion ? kPercussionNoteKind : int16_t{0};
+    }
     int error = packet.Write(file);
     copiedEntries.insert(entry.entnum);
     for (int16_t tag : detailTags) {
@@ -552,8 +590,15 @@ int ClipWriter::WriteEntry(const TENTRY& entry) {
             if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0) {
                 int16_t def = 0;
                 std::memcpy(&def, detail.data.data(), sizeof def);
-                if (ArticDefExists(def) && articulations.insert(def).second)
+                if (ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def))
                     error = WriteLibraryArticulation(file, def);
+            }
+            // A custom stem's shape goes once, before its first stem.
+            if (tag == DetailTag::Tagsl || tag == DetailTag::TagSU) {
+                int16_t shape = 0;
+                std::memcpy(&shape, detail.data.data(), sizeof shape);
+                if (shape > 0 && !written.TestAndAdd(OtherTag::Shape, shape))
+                    error = WriteShapePackets(file, shape);
             }
             if (tag == DetailTag::NoteExpression) {
                 int16_t words[kDetailInciWords];
@@ -586,7 +631,7 @@ int ClipWriter::WriteShapes() {
             continue;
         // A line's style goes once, before the first shape drawn with it.
         const int16_t style = shape.lineStyleId;
-        if (shape.IsLineStyleType() && style > 0 && lineStyles.insert(style).second)
+        if (shape.IsLineStyleType() && style > 0 && !written.TestAndAdd(OtherTag::SmartLineStyle, style))
             if (int error = WriteLineStylePackets(file, static_cast<uint16_t>(style)))
                 return error;
         RECORDLIB packet = MakeSmartShapeLib();

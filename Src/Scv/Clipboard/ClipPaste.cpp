@@ -20,6 +20,7 @@
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordLibrary.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/FretStyleLib.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -27,6 +28,11 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormatLib.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
@@ -52,7 +58,10 @@
 #include "Scv/Clipboard/InsertedTimeShifts.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditShapes.h"
+#include "Scv/Edits/NotationStyleNotes.h"
 #include "Scv/Edits/RegionEdits.h"
+#include "Scv/Edits/RegionEntryOperations.h"
+#include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Edits/RegionTieCuts.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
@@ -213,6 +222,36 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
     return std::max(to - from, 0);
 }
 
+// An entry the paste made: the entry of the clip it was made from, its number, its staff and measure.
+struct SSPASTELOGELEM {
+    int32_t source = 0;
+    int32_t entry = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+};
+
+// The entries one paste made, each clip entry once, so that a smart shape finds where its ends went.
+class SmartShapePasteLog {
+public:
+    void LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure) {
+        if (FindEntryInPasteLog(source) < 0)
+            elements.push_back({source, entry, staff, measure});
+    }
+    // The index of the clip entry's element (copied into out when given); -1 when it made no entry.
+    int FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out = nullptr) const {
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (elements[i].source == source) {
+                if (out)
+                    *out = elements[i];
+                return static_cast<int>(i);
+            }
+        return -1;
+    }
+
+private:
+    std::vector<SSPASTELOGELEM> elements;
+};
+
 class ClipPlacer {
 public:
     ClipPlacer(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter)
@@ -222,13 +261,19 @@ public:
 
 private:
     bool PlaceWholeMeasures(int16_t lastSlot);
+    // A whole measure of the clip over the destination measure to: its staves' frames and clefs, its items, key
+    // and time signature, barlines, repeats, tempo changes, staff settings, ossias and graphics.
+    void PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to);
+    // What belongs to a measure of a partial paste rather than to its entries: its expressions, chord symbols and
+    // texts, moved with the span (the entries and clefs are laid in over the whole span first).
+    void PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure);
     // What the paste takes leaves the destination first.
     bool ClearDestination(const SCVREGION& region);
     // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
     // their details.
     void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
                     int32_t shift);
-    void PlaceDetails(const ClipEntry& source, int32_t entry);
+    void PasteEntryDetails(const ClipEntry& source, int32_t entry, int16_t staff);
     bool PlaceSpan(int16_t lastSlot);
     // The clip's entries of a source staff and layer over the span, each measure's shortfall made up with rests;
     // empty when the clip has no entries there.
@@ -251,21 +296,44 @@ private:
         return static_cast<int16_t>(firstMeasure + sourceMeasure - clip.header.region.start.meas);
     }
     void MapLyrics();
+    // How each destination staff takes the music of its clip staff: a percussion staff's map gains the note types
+    // the music brings, string assignments stay only on tablature of an equal instrument.
+    void PrepareStaffNotations();
+    void BringPercussionNotes(int16_t sourceStaff, int16_t staff, const SRCSTAFFINFO& source);
+    // The pitches of a new entry's notes as the clip has them, so that the notes can be made again for the
+    // destination staff's notation.
+    void KeepNotePitches(const ClipEntry& source, int32_t entry);
+    // The pasted notes made again for the notation of the staves they now stand on; tablature fretted again where
+    // the strings did not come along.
+    void ChangeNotesForStaffNotations();
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
-    void PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident);
+    void PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident);
+    // A note shown on another staff is shown on that staff's copy, as many slots from its own as in the clip; false
+    // when that staff was not copied (the detail stays behind).
+    bool PasteCrossStaff(RECORDLIB& detail) const;
+    // A lyric syllable's assignment names this document's lyric of the text; an articulation this document's copy
+    // of its definition; a custom stem this document's copy of its shape (without the shape in the clip it keeps
+    // its number).
+    void PasteLyricAssignment(RECORDLIB& detail);
+    void PasteArticulation(RECORDLIB& detail);
+    void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     void PlaceItems(const ClipMeasure& source, int16_t measure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing).
-    void PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    void PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    // The clip measure's key (in this document's copy of its format) and time signature (with its composite
+    // meters) into the destination's record, as the filter chooses.
+    void PasteKeySignature(const MSPEC& from, MSPEC& spec);
+    void PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec);
     // The staves' own key and time signatures, on destination staves whose staff record uses them.
-    void PlaceStaffFloats(const ClipMeasure& source, int16_t measure);
+    void PasteStaffFloats(const ClipMeasure& source, int16_t measure);
     // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
     void PlaceOssias(const ClipMeasure& source, int16_t measure);
     void PlaceGraphics(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
-    void PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
+    void PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
     // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
     // as it was.
     void PlaceStaffStyles();
@@ -275,9 +343,12 @@ private:
     // The key word in this document: a key of another format than major and minor names the copy of its format
     // (stored, or found equal, once per paste); none when the clip does not carry the format.
     std::optional<int16_t> PastedKey(int16_t key);
-    // The document's number of a barline shape of the clip, stored (or found equal) once per paste; 0 when the clip
-    // does not carry it.
-    int16_t BarShape(int16_t sourceShape);
+    // The document's number of a shape of the clip (a barline's or a custom stem's), stored (or found equal) once
+    // per paste; 0 when the clip does not carry it.
+    int16_t ClipShapeNumber(int16_t sourceShape);
+    // The document's number of a chord's fretboard style of the clip, stored (or found equal) once per paste; the
+    // clip's own number when the clip does not carry it.
+    int16_t FretStyleNumber(int16_t sourceStyle);
     // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
     // number when the clip does not carry it (an older clip).
     int16_t LineStyle(int16_t sourceStyle);
@@ -295,18 +366,26 @@ private:
     int16_t measureCount = 0;
     bool span = false;
     std::map<int16_t, int16_t> staves;
-    std::map<int32_t, int32_t> entries;
+    SmartShapePasteLog pasteLog;
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
-    std::map<int16_t, int16_t> definitions;
-    std::map<int16_t, int16_t> shapeDefinitions;
-    std::map<int16_t, int16_t> textRepeats;
-    std::map<int16_t, int16_t> articulations;
-    std::map<int16_t, int16_t> barShapes;
-    std::map<int16_t, int16_t> lineStyles;
-    std::map<int16_t, int16_t> staffStyles;
-    std::map<uint16_t, uint16_t> keyFormats;
+    // The definitions the clip brought, by tag and clip number: the number each has in this document.
+    LibrUsedList used;
+    // The definition of the tag that the clip numbers source, in this document; source when the clip did not
+    // bring it.
+    int16_t Mapped(int16_t tag, int16_t source) const {
+        int16_t number = source;
+        used.Find(tag, source, number);
+        return number;
+    }
     std::map<int16_t, int16_t> ossias;
-    std::map<int16_t, int16_t> chordSuffixes;
+    // By destination staff: the notation of its clip staff, and whether its string assignments are kept.
+    struct StaffNotation {
+        const SRCSTAFFINFO* source = nullptr;
+        bool keepStrings = false;
+        bool refret = false;
+    };
+    std::map<int16_t, StaffNotation> notations;
+    bool pitchesKept = false;
 };
 
 bool ClipPlacer::Place() {
@@ -329,6 +408,7 @@ bool ClipPlacer::Place() {
     }
     if (staves.empty())
         return false;
+    PrepareStaffNotations();
     MapLyrics();
     // The definitions name this document's copies of their categories, so that they are found equal to its own.
     std::map<int16_t, int16_t> categories;
@@ -338,23 +418,23 @@ bool ClipPlacer::Place() {
     for (TextExpressionGroup group : clip.definitions) {
         MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreTextExpression(group))
-            definitions[group.definition.number] = static_cast<int16_t>(stored);
+            used.SetValue(OtherTag::TextExprDef, group.definition.number, static_cast<int16_t>(stored));
     }
     for (ShapeExpressionGroup group : clip.shapeDefinitions) {
         MapExprDefCategory(group.definition, categories);
         if (const uint16_t stored = StoreShapeExpression(group))
-            shapeDefinitions[group.definition.number] = static_cast<int16_t>(stored);
+            used.SetValue(OtherTag::ShapeExprDef, group.definition.number, static_cast<int16_t>(stored));
     }
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;
             if (StoreChordSuffixGroup(group, stored, false) == 0)
-                chordSuffixes[group.suffix] = stored;
+                used.SetValue(OtherTag::ChordSuffix, group.suffix, stored);
         }
     if (choice.DetailChosen(DetailTag::ArticAssign))
         for (const ArticulationGroup& group : clip.articulations)
             if (const int16_t stored = StoreArticulation(group))
-                articulations[group.definition.number] = stored;
+                used.SetValue(OtherTag::ArticDef, group.definition.number, stored);
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
@@ -362,16 +442,17 @@ bool ClipPlacer::Place() {
     if (!span && choice.AttributeChosen(MeasureAttribute::Repeats))
         for (const TextRepeatGroup& group : clip.textRepeats)
             if (const uint16_t stored = StoreTextRepeat(group))
-                textRepeats[group.number] = static_cast<int16_t>(stored);
+                used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
     // The suffixes the clip brought that equal older ones go, their chords following.
-    for (const auto& [old, stored] : chordSuffixes)
-        if (stored != 0)
-            FoldChordSuffix(stored);
+    for (const LIBRUSED& suffix : used.OfTag(OtherTag::ChordSuffix))
+        if (suffix.destination != 0)
+            FoldChordSuffix(suffix.destination);
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
         PlaceStaffStyles();
+    ChangeNotesForStaffNotations();
     // The pasted measures spaced, and the pages laid out again from the first.
     RespaceRegion(destination);
     UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
@@ -397,15 +478,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
         const int16_t to = DestinationMeasure(measure);
         if (to < firstMeasure || to > lastMeasure)
             continue;
-        for (const ClipStaffMeasure& staffMeasure : contents.staves)
-            if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
-                PlaceStaffMeasure(staffMeasure, staff, to);
-        PlaceItems(contents, measure);
-        PlaceMeasureRecords(contents, to);
-        PlaceStaffFloats(contents, to);
-        PlaceMeasureNumberPositions(contents, to);
-        PlaceOssias(contents, to);
-        PlaceGraphics(contents, to);
+        PasteMeasure(contents, measure, to);
     }
     PlaceShapes(true);
     PlaceShapes(false);
@@ -466,7 +539,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         PlaceSpanClefs(filled.region);
         PlaceShapes(true);
         for (const auto& [measure, contents] : clip.measures)
-            PlaceItems(contents, measure);
+            PasteMeasureInRegion(contents, measure);
         PlaceShapes(false);
         filled.CopyPointsTo(destination);
         return true;
@@ -490,10 +563,26 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         ShiftItemsAfterInsert(filled.region, length);
     PlaceSpanClefs(filled.region);
     for (const auto& [measure, contents] : clip.measures)
-        PlaceItems(contents, measure);
+        PasteMeasureInRegion(contents, measure);
     PlaceShapes(false);
     filled.CopyPointsTo(destination);
     return true;
+}
+
+void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to) {
+    for (const ClipStaffMeasure& staffMeasure : contents.staves)
+        if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
+            PlaceStaffMeasure(staffMeasure, staff, to);
+    PlaceItems(contents, measure);
+    PlaceMeasureRecords(contents, to);
+    PasteStaffFloats(contents, to);
+    PasteMeasureNumberPositions(contents, to);
+    PlaceOssias(contents, to);
+    PlaceGraphics(contents, to);
+}
+
+void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
+    PlaceItems(contents, measure);
 }
 
 void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
@@ -621,8 +710,9 @@ void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, c
         if (placedAt[k] < 0)
             continue;
         const int32_t number = graph.entries[placedAt[k]].entnum;
-        entries[from[k]->entry.entry] = number;
-        PlaceDetails(*from[k], number);
+        pasteLog.LogPastedEntry(from[k]->entry.entry, number, staff, measure);
+        KeepNotePitches(*from[k], number);
+        PasteEntryDetails(*from[k], number, staff);
     }
 }
 
@@ -668,17 +758,121 @@ void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, i
     graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
     for (size_t i = 0; i < from.size() && static_cast<int>(i) < graph.GetEntryCount(); ++i) {
         const int32_t number = graph.entries[static_cast<int>(i)].entnum;
-        entries[from[i].entry.entry] = number;
-        PlaceDetails(from[i], number);
+        pasteLog.LogPastedEntry(from[i].entry.entry, number, staff, measure);
+        KeepNotePitches(from[i], number);
+        PasteEntryDetails(from[i], number, staff);
     }
 }
 
-void ClipPlacer::PlaceDetails(const ClipEntry& source, int32_t entry) {
+void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16_t staff) {
     std::map<int16_t, int> incidents;
+    const auto notation = notations.find(staff);
+    // Strings of another instrument would name frets this staff does not have.
+    const bool strings = notation != notations.end() && notation->second.keepStrings;
     for (const RECORDLIB& detail : source.details) {
         const int incident = incidents[detail.type]++;
-        if (choice.DetailChosen(detail.type))
-            PlaceDetail(detail, entry, incident);
+        if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
+            PasteEntryDetail(detail, entry, incident);
+    }
+}
+
+void ClipPlacer::PrepareStaffNotations() {
+    const MeasPoint at{firstMeasure, destination.start.duraPos};
+    int slot = 0;
+    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
+        const SRCSTAFFINFO& source = SourceStaffInfo(clip, ++slot);
+        const int16_t sourceStaff = first.words[FIRSTCLEFCLIP::Staff];
+        const int16_t staff = DestinationStaff(sourceStaff);
+        StaffSpec spec;
+        if (staff <= 0 || !StaffSpecAt(staff, at.meas, at.pos, spec))
+            continue;
+        StaffNotation& notation = notations[staff];
+        notation.source = &source;
+        notation.keepStrings = source.style == ClipStaffStyle::Tablature && source.hasFretInst && spec.IsTablature() &&
+                               FretInst(spec.fretInstID) == FretInstOfPacket(source.fretInst);
+        notation.refret = spec.IsTablature() && !notation.keepStrings;
+        if (source.style == ClipStaffStyle::Percussion && spec.IsPercussion() && choice.Entries())
+            BringPercussionNotes(sourceStaff, staff, source);
+    }
+}
+
+void ClipPlacer::BringPercussionNotes(int16_t sourceStaff, int16_t staff, const SRCSTAFFINFO& source) {
+    if (!source.hasDrumMap)
+        return;
+    const PercussionMap brought = MapOfDrumMapPacket(source.drumMap);
+    const StaffSpec spec(staff, MeasPoint{firstMeasure, destination.start.duraPos});
+    const int16_t id = LoadDrumStaffRecOf(spec.drumStaff).mapId;
+    if (!PercussionMapExists(id)) {
+        // A drum staff without a map reads its notes through the one the music was written for (or an equal one).
+        int16_t map = FindEqualPercussionMap(brought);
+        if (map == 0 && (map = GetNewPercussionMapId()) > 0)
+            brought.Save(map);
+        const bool style = spec.drumStaff.tag == OtherTag::DrumStaffStyle;
+        if (map > 0)
+            SaveDrumStaffRec(style, style ? spec.drumStaff.cmper : staff, DrumStaffRec{map, {}});
+        InvalidateCurrentPercussionMap();
+        return;
+    }
+    // The staff's kit keeps its own notes and gains those of the music it lacks.
+    PercussionMap kit;
+    kit.Load(id);
+    bool changed = false;
+    for (const auto& [measure, contents] : clip.measures)
+        for (const ClipStaffMeasure& staffMeasure : contents.staves) {
+            if (staffMeasure.holder.words[GFHOLDCLIP::Staff] != sourceStaff)
+                continue;
+            for (const std::vector<ClipEntry>& layer : staffMeasure.layers)
+                for (const ClipEntry& entry : layer)
+                    for (const RECORDLIB& detail : entry.details) {
+                        if (detail.type != DetailTag::NoteCode)
+                            continue;
+                        NoteCodeRec code;
+                        std::memcpy(&code, detail.data.data(), sizeof code);
+                        PercussionNoteInfo info;
+                        if (code.noteType != 0 && !kit.FindEntryByType(code.noteType, info) &&
+                            brought.FindEntryByType(code.noteType, info))
+                            changed = kit.AddEntry(info) || changed;
+                    }
+        }
+    if (changed) {
+        kit.Save(id);
+        InvalidateCurrentPercussionMap();
+    }
+}
+
+void ClipPlacer::KeepNotePitches(const ClipEntry& source, int32_t entry) {
+    // Clips of older copies carry no keys.
+    if (clip.sourceStaffInfo.empty() || !choice.Entries() || entry == 0)
+        return;
+    for (int n = 0; n < source.entry.noteCount && n < kClipEntryNotes; ++n) {
+        const CLIPNOTE& note = source.entry.notes[n];
+        NoteRec stored;
+        stored.tcd = note.toneCode;
+        stored.flags = note.flags;
+        NotePitchRecord record;
+        record.noteId = static_cast<int16_t>(stored.GetNoteID());
+        record.midiKey = note.keyNumber;
+        record.pitchCode = note.toneCode;
+        record.kind = note.entryLayout == kPercussionNoteKind ? kPercussionNoteKind : int16_t{0};
+        pitchesKept = SaveNotePitch(entry, record) || pitchesKept;
+    }
+}
+
+void ClipPlacer::ChangeNotesForStaffNotations() {
+    if (pitchesKept) {
+        ChangeNotesForNotationStyles(&destination, kNotationModeByMidiKey, kPercussionOptionMidiPitch);
+        ClearNotePitches(&destination);
+    }
+    if (!choice.Entries())
+        return;
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
+    for (const auto& [staff, notation] : notations) {
+        if (!notation.refret)
+            continue;
+        SCVREGION one = destination;
+        one.start.iuSlot = one.end.iuSlot = static_cast<int16_t>(InstToSlot(list, staff, kIUPlainStaff));
+        if (one.start.iuSlot > 0)
+            RefretRegionEntries(one, -1);
     }
 }
 
@@ -728,42 +922,68 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
             continue;
         // The target shows the detail kinds it now carries.
         target->ef |= source.entry.flags & ~choice.droppedFlags & ~kMatchBits & choice.presenceFlags;
-        entries[source.entry.entry] = target->entnum;
-        PlaceDetails(source, target->entnum);
+        pasteLog.LogPastedEntry(source.entry.entry, target->entnum, staff, measure);
+        PasteEntryDetails(source, target->entnum, staff);
         changed = true;
     }
     if (changed)
         graph.SaveFrame(staff, measure, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
 }
 
-void ClipPlacer::PlaceDetail(const RECORDLIB& detail, int32_t entry, int incident) {
+void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident) {
     RECORDLIB placed = detail;
-    if (IsLyricAssignTag(detail.type) && incident % 2 == 0) {
-        LyricAssignment assignment;
-        std::memcpy(assignment.words, placed.data.data(), kDetailInciSize);
-        const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
-        if (at != lyrics.end())
-            SetAssignmentLyricNumber(assignment, at->second);
-        std::memcpy(placed.data.data(), assignment.words, kDetailInciSize);
-    }
-    // The articulation shows this document's copy of its definition.
-    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0) {
-        int16_t def = 0;
-        std::memcpy(&def, placed.data.data(), sizeof def);
-        if (const auto at = articulations.find(def); at != articulations.end())
-            std::memcpy(placed.data.data(), &at->second, sizeof at->second);
-    }
+    if (detail.type == DetailTag::CrossStaff && !PasteCrossStaff(placed))
+        return;
+    if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
+        PasteLyricAssignment(placed);
+    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0)
+        PasteArticulation(placed);
+    if (detail.type == DetailTag::Tagsl || detail.type == DetailTag::TagSU)
+        PasteShapedDetail(placed);
     // A note expression shows this document's copy of its definition.
     if (detail.type == DetailTag::NoteExpression) {
         int16_t words[kDetailInciWords];
         std::memcpy(words, placed.data.data(), sizeof words);
         const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
-        const std::map<int16_t, int16_t>& numbers = text ? definitions : shapeDefinitions;
-        if (const auto at = numbers.find(words[kNoteExprDefinitionWord]); at != numbers.end())
-            words[kNoteExprDefinitionWord] = at->second;
+        words[kNoteExprDefinitionWord] =
+            Mapped(text ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, words[kNoteExprDefinitionWord]);
         std::memcpy(placed.data.data(), words, sizeof words);
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {
+    constexpr int kTargetWord = 1;
+    int16_t target = 0;
+    std::memcpy(&target, detail.data.data() + kTargetWord * sizeof target, sizeof target);
+    target = DestinationStaff(target);
+    if (target <= 0)
+        return false;
+    std::memcpy(detail.data.data() + kTargetWord * sizeof target, &target, sizeof target);
+    return true;
+}
+
+void ClipPlacer::PasteLyricAssignment(RECORDLIB& detail) {
+    LyricAssignment assignment;
+    std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+    const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
+    if (at != lyrics.end())
+        SetAssignmentLyricNumber(assignment, at->second);
+    std::memcpy(detail.data.data(), assignment.words, kDetailInciSize);
+}
+
+void ClipPlacer::PasteArticulation(RECORDLIB& detail) {
+    int16_t def = 0;
+    std::memcpy(&def, detail.data.data(), sizeof def);
+    def = Mapped(OtherTag::ArticDef, def);
+    std::memcpy(detail.data.data(), &def, sizeof def);
+}
+
+void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
+    int16_t shape = 0;
+    std::memcpy(&shape, detail.data.data(), sizeof shape);
+    if (const int16_t mapped = shape > 0 ? ClipShapeNumber(shape) : int16_t{0})
+        std::memcpy(detail.data.data(), &mapped, sizeof mapped);
 }
 
 void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
@@ -801,20 +1021,20 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
             std::memcpy(&record, item.data.data(), sizeof record);
             if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
                 continue;
-            const std::map<int16_t, int16_t>& numbers = record.IsShape() ? shapeDefinitions : definitions;
-            if (const auto at = numbers.find(record.dynumber); at != numbers.end())
-                record.dynumber = at->second;
+            record.dynumber =
+                Mapped(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, record.dynumber);
             const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
             record.SetPosition(to.pos);
             if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
                 UpdateMeasureExpressionFlag(to.meas);
         } else if (item.type == OtherTag::MeasureSpec && !span) {
-            PlaceMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
+            PasteMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
         } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
             ChordAssign chord;
             std::memcpy(&chord, item.data.data(), sizeof chord);
-            if (const auto at = chordSuffixes.find(chord.suffix); chord.suffix != 0 && at != chordSuffixes.end())
-                chord.suffix = at->second;
+            if (chord.suffix != 0)
+                chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
+            chord.fbStyleID = FretStyleNumber(chord.fbStyleID);
             const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
             const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
             chord.horzEdu = to.pos;
@@ -858,33 +1078,21 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     }
 }
 
-void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
+void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
     MSPEC from;
     std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
     MSPEC spec;
     if (!spec.Load(measure))
         return;
     const TimeSig before = spec.GetTimeSig();
-    if (choice.AttributeChosen(MeasureAttribute::Key))
-        if (const std::optional<int16_t> key = PastedKey(from.key))
-            spec.key = *key;
-    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
-    if (choice.AttributeChosen(MeasureAttribute::Time) && CarriesComposites(source, time) &&
-        CarriesComposites(source, display)) {
-        // The measure's own composite records go with the signatures they served.
-        spec.ReleaseTimeSigComposites();
-        spec.ReleaseDisplayComposites();
-        spec.SetTimeSig(StoreComposites(source, time));
-        spec.SetDisplayTimeSig(StoreComposites(source, display));
-        spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
-                                             (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
-    }
+    PasteKeySignature(from, spec);
+    PasteTimeSignature(source, from, spec);
     // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
     for (const auto& [style, shape, to, toShape] :
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
           std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
         int16_t drawn = 0;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = BarShape(shape)) == 0)
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = ClipShapeNumber(shape)) == 0)
             continue;
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
@@ -896,7 +1104,27 @@ void ClipPlacer::PlaceMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
         RebuildBeatStaff(measure, measure);
 }
 
-void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteKeySignature(const MSPEC& from, MSPEC& spec) {
+    if (choice.AttributeChosen(MeasureAttribute::Key))
+        if (const std::optional<int16_t> key = PastedKey(from.key))
+            spec.key = *key;
+}
+
+void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec) {
+    const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
+    if (!choice.AttributeChosen(MeasureAttribute::Time) || !CarriesComposites(source, time) ||
+        !CarriesComposites(source, display))
+        return;
+    // The measure's own composite records go with the signatures they served.
+    spec.ReleaseTimeSigComposites();
+    spec.ReleaseDisplayComposites();
+    spec.SetTimeSig(StoreComposites(source, time));
+    spec.SetDisplayTimeSig(StoreComposites(source, display));
+    spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
+                                         (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
+}
+
+void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
     for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
         const int16_t staff = DestinationStaff(sourceStaff);
         if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
@@ -932,7 +1160,7 @@ void ClipPlacer::PlaceStaffFloats(const ClipMeasure& source, int16_t measure) {
     }
 }
 
-void ClipPlacer::PlaceMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::NumberPositions))
         return;
     for (const auto& [sourceStaff, packets] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
@@ -973,8 +1201,8 @@ void ClipPlacer::PlaceStaffStyles() {
 }
 
 int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
-    if (const auto known = staffStyles.find(sourceStyle); known != staffStyles.end())
-        return known->second;
+    if (int16_t known = 0; used.Find(OtherTag::StaffStyle, sourceStyle, known))
+        return known;
     const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
     if (carried == clip.staffStyleDefinitions.end())
         return 0;
@@ -995,7 +1223,8 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
         if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
             number = 0;
     }
-    return staffStyles[sourceStyle] = number;
+    used.SetValue(OtherTag::StaffStyle, sourceStyle, number);
+    return number;
 }
 
 void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
@@ -1065,11 +1294,11 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     if (format <= kMinorKeyFormat)
         return key;
     uint16_t id = 0;
-    if (const auto known = keyFormats.find(format); known != keyFormats.end()) {
-        id = known->second;
+    if (int16_t known = 0; used.Find(OtherTag::KeyFormat, static_cast<int16_t>(format), known)) {
+        id = static_cast<uint16_t>(known);
     } else if (const auto carried = clip.keyFormats.find(format); carried != clip.keyFormats.end()) {
         id = MergeKeyFormat(carried->second, format >= kKeyWordWithoutCount);
-        keyFormats[format] = id;
+        used.SetValue(OtherTag::KeyFormat, static_cast<int16_t>(format), static_cast<int16_t>(id));
     }
     if (id == 0)
         return std::nullopt;
@@ -1078,22 +1307,37 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
 }
 
-int16_t ClipPlacer::BarShape(int16_t sourceShape) {
-    if (const auto known = barShapes.find(sourceShape); known != barShapes.end())
-        return known->second;
+int16_t ClipPlacer::ClipShapeNumber(int16_t sourceShape) {
+    if (int16_t known = 0; used.Find(OtherTag::Shape, sourceShape, known))
+        return known;
     const auto carried = clip.barShapes.find(sourceShape);
     if (carried == clip.barShapes.end())
         return 0;
-    return barShapes[sourceShape] = static_cast<int16_t>(StoreShapeGroup(carried->second));
+    const auto stored = static_cast<int16_t>(StoreShapeGroup(carried->second));
+    used.SetValue(OtherTag::Shape, sourceShape, stored);
+    return stored;
+}
+
+int16_t ClipPlacer::FretStyleNumber(int16_t sourceStyle) {
+    if (int16_t known = 0; used.Find(OtherTag::FretStyle, sourceStyle, known))
+        return known;
+    const auto carried = clip.fretStyles.find(sourceStyle);
+    if (carried == clip.fretStyles.end())
+        return sourceStyle;
+    const int16_t stored = StoreFretStyleGroup(carried->second);
+    used.SetValue(OtherTag::FretStyle, sourceStyle, stored != 0 ? stored : sourceStyle);
+    return stored != 0 ? stored : sourceStyle;
 }
 
 int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {
-    if (const auto known = lineStyles.find(sourceStyle); known != lineStyles.end())
-        return known->second;
+    if (int16_t known = 0; used.Find(OtherTag::SmartLineStyle, sourceStyle, known))
+        return known;
     const auto carried = clip.lineStyles.find(sourceStyle);
     if (carried == clip.lineStyles.end())
         return sourceStyle;
-    return lineStyles[sourceStyle] = static_cast<int16_t>(StoreLineStyleGroup(carried->second));
+    const auto stored = static_cast<int16_t>(StoreLineStyleGroup(carried->second));
+    used.SetValue(OtherTag::SmartLineStyle, sourceStyle, stored);
+    return stored;
 }
 
 void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
@@ -1133,18 +1377,18 @@ void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure)
         } else if (item.type == OtherTag::TextRepeatAssign) {
             TextRepeatAssign assign;
             std::memcpy(assign.words, item.data.data(), sizeof assign.words);
-            const auto definition = textRepeats.find(assign.repnum());
-            if (definition == textRepeats.end())
+            int16_t definition = 0;
+            if (!used.Find(OtherTag::TextRepeatDef, assign.repnum(), definition))
                 continue;
-            assign.repnum() = definition->second;
+            assign.repnum() = definition;
             assign.SetStaffList(keepList(assign.GetStaffList()));
             // A jump to another text repeat names its definition here; a jump to a measure of the clip goes to
             // that measure's copy.
             const int16_t target = assign.target();
             const int mode = assign.GetJumpMode();
-            if (const auto to = textRepeats.find(target);
-                mode == TextRepeatAssign::kTextRepeatTargetMode && to != textRepeats.end())
-                assign.target() = to->second;
+            if (int16_t to = 0;
+                mode == TextRepeatAssign::kTextRepeatTargetMode && used.Find(OtherTag::TextRepeatDef, target, to))
+                assign.target() = to;
             else if (mode < TextRepeatAssign::kRelativeTargetMode && target >= clip.header.region.start.meas &&
                      target <= clip.header.region.end.meas)
                 assign.target() = DestinationMeasure(target);
@@ -1184,10 +1428,10 @@ bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
     // A span's entries all stand in its first measure until the rebar.
     term.measure = span ? firstMeasure : DestinationMeasure(term.measure);
     const int32_t source = term.entryOrPos;
-    const auto at = entries.find(source);
-    if (at == entries.end())
+    SSPASTELOGELEM pasted;
+    if (pasteLog.FindEntryInPasteLog(source, &pasted) < 0)
         return false;
-    term.entryOrPos = at->second;
+    term.entryOrPos = pasted.entry;
     return true;
 }
 

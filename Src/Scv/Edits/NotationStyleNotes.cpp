@@ -37,19 +37,6 @@ int NoteCount(const TENTRY& entry) {
     return std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
 }
 
-// The key a note plays: a percussion note through the default map of its note type, any other by its pitch.
-int MidiKeyOfNote(const TENTRY& entry, int n, const KeySigInfo& key, bool percussion) {
-    if (percussion) {
-        const uint16_t type = NoteCodeRec(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())).noteType;
-        const uint8_t midi = type != 0 ? GetKeyOfTypeForRef(kDefaultPercMapReference, type) : kNoMidiKey;
-        if (midi != kNoMidiKey)
-            return midi;
-    }
-    NotePitchContext context;
-    context.InitFromEntry(&key, entry);
-    return key.NoteToMidi(entry.notes[n], context, 0, entry.entnum);
-}
-
 bool HasNoteDetailLeft(int32_t entry) {
     for (int16_t tag : EntryDetailKinds[kKindNoteDetails].tags) {
         if (tag == kNoTag)
@@ -105,6 +92,22 @@ public:
 };
 
 } // namespace
+
+int MidiKeyOfNote(const TENTRY& entry, int n, const KeySigInfo& key, bool percussion) {
+    if (percussion) {
+        const uint16_t type = NoteCodeRec(entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID())).noteType;
+        const uint8_t midi = type != 0 ? GetKeyOfTypeForRef(kDefaultPercMapReference, type) : kNoMidiKey;
+        if (midi != kNoMidiKey)
+            return midi;
+    }
+    NotePitchContext context;
+    context.InitFromEntry(&key, entry);
+    return key.NoteToMidi(entry.notes[n], context, 0, entry.entnum);
+}
+
+bool SaveNotePitch(int32_t entry, const NotePitchRecord& record) {
+    return AppendEntryDetailInci(kNotePitchTag, entry, &record) >= 0;
+}
 
 void RecordNotePitches(SCVREGION* region) {
     RecordNotePitchesIterator(region).Run();

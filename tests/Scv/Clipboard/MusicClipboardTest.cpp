@@ -27,15 +27,22 @@
 #include "Mensor/File/Upgrade/UpgradeExpressions.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -44,6 +51,7 @@
 #include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
@@ -59,6 +67,7 @@
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
+#include "support/Mensor/PercussionNoteTypes.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -67,6 +76,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1526,6 +1536,281 @@ TEST_F(MusicClipboardTest, AGraphicComesWithItsPictureIntoAnotherDocument) {
     UndoStep();
     EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 3), 0);
     EXPECT_EQ(CountGraphics(), graphicsBefore);
+}
+
+// A drum kit and a fretted instrument of the current document.
+constexpr int16_t kDrums = 1, kTab = 2;
+constexpr uint32_t kFilledHead = 207, kCrossHead = 192;
+
+PercussionNoteInfo KitEntry(uint16_t type, int16_t position, uint32_t head) {
+    PercussionNoteInfo e;
+    e.noteType = type;
+    e.staffPosition = position;
+    e.noteheads[0] = e.noteheads[1] = e.noteheads[2] = e.noteheads[3] = head;
+    return e;
+}
+
+// Staff kDrums reads its notes through a new map of the entries, staff kTab is tablature for the instrument of
+// the open keys (highest string first); every measure holds a rest.
+void NotateStaves(int16_t measures, std::initializer_list<PercussionNoteInfo> kit, std::initializer_list<int> tuning) {
+    ScoreBuilder b;
+    b.Measures(measures).Staff(kDrums).Staff(kTab);
+    UndoRecordingScope bulk(kUndoRecordingBulk);
+    for (int16_t m = 1; m <= measures; ++m)
+        for (int16_t staff : {kDrums, kTab})
+            b.Layer(staff, m, 0, {Rest(WHOLE)});
+    const int16_t map = GetNewPercussionMapId();
+    ASSERT_TRUE(SavePercussionMapName(map, ScvUString("Kit")));
+    for (const PercussionNoteInfo& e : kit)
+        ASSERT_GE(AppendPercussionEntry(map, e), 0);
+    ASSERT_TRUE(SaveDrumStaffRec(false, kDrums, {map, {}}));
+    StaffSpec drums(kDrums);
+    drums.flag |= StaffFlag::Percussion;
+    ASSERT_TRUE(drums.Save(kDrums));
+    FretInst instrument;
+    instrument.SetStringCount(static_cast<int>(tuning.size()));
+    int string = 0;
+    for (int key : tuning)
+        instrument.SetStringPitch(++string, key);
+    ASSERT_TRUE(instrument.Save(true));
+    StaffSpec tab(kTab);
+    tab.flag |= StaffFlag::Tablature;
+    tab.SetLineCount(static_cast<int16_t>(tuning.size()));
+    tab.fretInstID = instrument.id;
+    ASSERT_TRUE(tab.Save(kTab));
+}
+
+// What each note of the staff's first entries prints and plays: on a drum staff its note type with the staff
+// position and notehead its map gives it, on tablature its string and fret; on every staff the key it plays.
+std::string Notation(int16_t staff, int16_t measure) {
+    std::ostringstream out;
+    const StaffSpec spec(staff, MeasPoint{measure, 0});
+    const bool saved = GetPercussionMapMode();
+    SelectPercussionMap(spec);
+    KeySigInfo key;
+    key.LoadForMeasure(staff, measure);
+    const FretInst instrument(spec.fretInstID);
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = *graph.GetEntry(i);
+        for (int n = 0; e.IsNote() && n < e.numNotes; ++n) {
+            const auto id = static_cast<int16_t>(e.notes[n].GetNoteID());
+            int played = 0;
+            if (spec.IsPercussion()) {
+                const uint16_t type = NoteCodeRec(e.entnum, id).noteType;
+                int16_t position = 0;
+                const bool mapped = GetPercussionNotePosition(type, position);
+                out << "type " << type << " at " << (mapped ? std::to_string(position) : "none") << " head "
+                    << GetPercNotehead(type, e.dura) << ", ";
+                played = GetKeyOfTypeForRef(0, type);
+            } else {
+                played = key.NoteToMidi(e.notes[n], NotePitchContext(&key, e.ef, e.entnum), 0, e.entnum);
+            }
+            if (spec.IsTablature()) {
+                const int16_t string = GetNoteString(e.entnum, id);
+                out << "string " << string << " fret " << played - instrument.StringPitch(string) << ", ";
+            }
+            out << "key " << played << "\n";
+        }
+    }
+    SetPercussionMapMode(saved);
+    return out.str();
+}
+
+TEST_F(MusicClipboardTest, DrumAndTablatureMusicPrintsAndPlaysAsItDidInTheOtherDocument) {
+    using namespace PercussionNoteType;
+    constexpr int16_t kA2 = -9 * 16;
+    constexpr int kBassTuning[] = {43, 38, 33, 28};
+    // The program's start-up reads the percussion MIDI maps that tell the key of each note type.
+    ASSERT_TRUE(LoadPercNoteTypes());
+    ASSERT_EQ(InitPercMidiMaps(), 0);
+    const int16_t source = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(source), source);
+    NotateStaves(2, {KitEntry(kSnare, 7, kFilledHead), KitEntry(kClosedHiHat, 11, kCrossHead)},
+                 {kBassTuning[0], kBassTuning[1], kBassTuning[2], kBassTuning[3]});
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        const std::vector<int32_t> drums = StoreEntryRun(
+            {Note(HALF, {7 * 16}, EntryFlag::NoteDetails), Note(HALF, {7 * 16, 11 * 16}, EntryFlag::NoteDetails)});
+        for (auto [entry, note, type] :
+             {std::tuple{drums[0], 1, kSnare}, {drums[1], 1, kSnare}, {drums[1], 2, kClosedHiHat}}) {
+            NoteCodeRec code;
+            code.noteType = type;
+            ASSERT_GE(code.SaveForNote(entry, static_cast<int16_t>(note)), 0);
+        }
+        StoreFrame(kDrums, 1, 0, drums);
+        const std::vector<int32_t> bass = StoreEntryRun({Note(WHOLE, {kA2}, EntryFlag::NoteDetails)});
+        ASSERT_TRUE(SaveNoteStringAssignment(bass[0], 1, 2));
+        StoreFrame(kTab, 1, 0, bass);
+    }
+    const std::string drums = Notation(kDrums, 1), bass = Notation(kTab, 1);
+    ASSERT_EQ(drums, "type 4 at 7 head 207, key 38\ntype 4 at 7 head 207, key 38\ntype 8 at 11 head 192, key 42\n");
+    ASSERT_EQ(bass, "string 2 fret 7, key 45\n");
+    CopySelectionToClip(ScoreRegion(kDrums, 1, 0, kTab, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+
+    // A document whose kit has only a bass drum and whose tablature is a guitar's.
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    NotateStaves(2, {KitEntry(kBassDrum, 3, kFilledHead)}, {64, 59, 55, 50, 45, 40});
+    SCVREGION region = ScoreRegion(kDrums, 2, 0, kTab, 2, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(Notation(kDrums, 2), drums) << "the kit takes the snare and hi-hat the music brings";
+    EXPECT_EQ(Notation(kTab, 2), "string 5 fret 0, key 45\n") << "fretted again on the guitar";
+    PercussionMap kit;
+    kit.Load(GetDrumStaffMapId(false, kDrums));
+    EXPECT_EQ(kit.GetEntryCount(), 3);
+    UndoStep();
+    kit.Load(GetDrumStaffMapId(false, kDrums));
+    EXPECT_EQ(kit.GetEntryCount(), 1) << "the kit's new notes go with the paste they came with";
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+
+    // A third document plays the drums on an ordinary staff and has a bass tuned as the first: the drums sound
+    // the keys they played, the bass keeps the strings it was written on.
+    const int16_t third = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(third), third);
+    NotateStaves(2, {}, {kBassTuning[0], kBassTuning[1], kBassTuning[2], kBassTuning[3]});
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        StaffSpec plain(kDrums);
+        plain.flag &= static_cast<uint16_t>(~StaffFlag::Percussion);
+        ASSERT_TRUE(plain.Save(kDrums));
+    }
+    region = ScoreRegion(kDrums, 1, 0, kTab, 1, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(Notation(kDrums, 1), "key 38\nkey 38\nkey 42\n");
+    EXPECT_EQ(Notation(kTab, 1), bass);
+}
+
+// The shape of each custom stem of the measure's entries, down or up stem; 0 for a plain stem.
+std::vector<int16_t> StemShapes(int16_t measure) {
+    std::vector<int16_t> shapes;
+    const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        StemShapeRecord stem;
+        const int32_t entry = graph.GetEntry(i)->entnum;
+        shapes.push_back(LoadEntryDetailInci(DetailTag::Tagsl, entry, 0, &stem) ||
+                                 LoadEntryDetailInci(DetailTag::TagSU, entry, 0, &stem)
+                             ? stem.shape
+                             : int16_t{0});
+    }
+    return shapes;
+}
+
+TEST_F(MusicClipboardTest, CustomStemsBringTheirShapeOnceIntoAnotherDocument) {
+    constexpr uint16_t kStemShape = 40;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        PutShape(kStemShape, 7);
+        const TGRAF graph = LoadedLayer(kStaff, 1, 0);
+        ASSERT_GE(graph.GetEntryCount(), 2);
+        StemShapeRecord stem;
+        stem.shape = static_cast<int16_t>(kStemShape);
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::Tagsl, graph.GetEntry(0)->entnum, &stem), 0);
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::TagSU, graph.GetEntry(1)->entnum, &stem), 0);
+    }
+    CopyMeasures(1, 1);
+
+    // The other document's shape of that number draws something else.
+    OpenOtherScore(4, [] { PutShape(kStemShape, 9); });
+    const int shapesBefore = CountShapes();
+    PasteAt(2);
+    const std::vector<int16_t> stems = StemShapes(2);
+    ASSERT_GE(stems.size(), 2u);
+    EXPECT_NE(stems[0], static_cast<int16_t>(kStemShape));
+    EXPECT_NE(stems[0], 0);
+    EXPECT_EQ(stems[1], stems[0]) << "both stems show the one copy of the shape";
+    EXPECT_EQ(CountShapes(), shapesBefore + 1);
+    PasteAt(3);
+    EXPECT_EQ(StemShapes(3), stems) << "a second paste finds the copy";
+    EXPECT_EQ(CountShapes(), shapesBefore + 1);
+}
+
+int CountFretStyles() {
+    int count = 0;
+    for (int16_t id = 0; NextFretStyle(id);)
+        ++count;
+    return count;
+}
+
+TEST_F(MusicClipboardTest, AChordBringsItsFretboardStyleOnceIntoAnotherDocument) {
+    FretStyle wide;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        wide.SetName("Wide");
+        wide.SetDefNumFrets(6);
+        ASSERT_TRUE(wide.Save(true));
+        ChordAssign chord;
+        ASSERT_TRUE(chord.Load(kStaff, 1, 0));
+        chord.fbStyleID = wide.id;
+        ASSERT_TRUE(chord.Save(kStaff, 1, 0));
+    }
+    CopyMeasures(1, 1);
+
+    OpenOtherScore(4, [] {});
+    const int stylesBefore = CountFretStyles();
+    PasteAt(2);
+    ChordAssign pasted;
+    ASSERT_TRUE(pasted.Load(kStaff, 2, 0));
+    EXPECT_TRUE(FretStyle(pasted.fbStyleID).Equals(wide)) << "style " << pasted.fbStyleID;
+    EXPECT_EQ(CountFretStyles(), stylesBefore + 1);
+    PasteAt(3);
+    ChordAssign again;
+    ASSERT_TRUE(again.Load(kStaff, 3, 0));
+    EXPECT_EQ(again.fbStyleID, pasted.fbStyleID) << "the second paste finds the style";
+    EXPECT_EQ(CountFretStyles(), stylesBefore + 1);
+}
+
+// The staff the first note of the staff's measure is shown on; 0 when it stays on its own.
+int16_t CrossStaffOf(int16_t staff, int16_t measure) {
+    const TGRAF graph = LoadedLayer(staff, measure, 0);
+    int16_t words[kDetailInciWords] = {};
+    return graph.GetEntryCount() > 0 && LoadEntryDetailInci(DetailTag::CrossStaff, graph.GetEntry(0)->entnum, 0, words)
+               ? words[1]
+               : int16_t{0};
+}
+
+TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
+    constexpr int16_t kUpper = 1, kLower = 2;
+    const int16_t source = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(source), source);
+    {
+        ScoreBuilder b;
+        b.Measures(1).Staff(kUpper).Staff(kLower);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        b.Layer(kUpper, 1, 0, {Note(WHOLE, {0}, EntryFlag::CrossStaff)});
+        b.Layer(kLower, 1, 0, {Rest(WHOLE)});
+        const int16_t words[kDetailInciWords] = {1, kLower};
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::CrossStaff, LoadedLayer(kUpper, 1, 0).GetEntry(0)->entnum, words),
+                  0);
+    }
+    ASSERT_EQ(CrossStaffOf(kUpper, 1), kLower);
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 2, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+
+    // Pasted from the second slot of three staves 5, 6, 7: the lower staff's copy is staff 7.
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    {
+        ScoreBuilder b;
+        b.Measures(2).Staff(5).Staff(6).Staff(7);
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (int16_t staff : {5, 6, 7})
+            for (int16_t m : {1, 2})
+                b.Layer(staff, m, 0, {Rest(WHOLE)});
+    }
+    SCVREGION region = ScoreRegion(2, 1, 0, 3, 1, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(CrossStaffOf(6, 1), 7);
+
+    // The upper staff alone: the note stays on its own staff.
+    SetCurrentDocument(source);
+    CopySelectionToClip(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure), false, 0, kClipboardSlot);
+    SetCurrentDocument(other);
+    region = ScoreRegion(2, 2, 0, 2, 2, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    const TGRAF pasted = LoadedLayer(6, 2, 0);
+    ASSERT_GT(pasted.GetEntryCount(), 0);
+    EXPECT_TRUE(pasted.GetEntry(0)->IsNote());
+    EXPECT_EQ(CrossStaffOf(6, 2), 0);
 }
 
 } // namespace music_clipboard_test

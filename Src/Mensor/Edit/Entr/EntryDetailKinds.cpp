@@ -7,7 +7,7 @@ namespace {
 namespace D = DetailTag;
 } // namespace
 
-const EntryDetailKind EntryDetailKinds[kEntryDetailKindRows + 1] = {
+const EntryDetailKind EntryDetailTable[kEntryDetailKindRows + 1] = {
     {0x400000, 0, {D::EntrySize, D::NoteAlter, D::AcciAlter, D::StringAssign, D::NoteCode}},
     {0x200000, 0, {D::ArticAssign}},
     {0x100000, 0, {D::ChorusLyricAssign, D::SectionLyricAssign, D::VerseLyricAssign, D::LyricEntryInfo}},
@@ -31,7 +31,7 @@ const EntryDetailKind EntryDetailKinds[kEntryDetailKindRows + 1] = {
 bool EntryHasDetailOfKind(int row, int32_t entry) {
     if (row < 0 || row >= kEntryDetailKindRows)
         return false;
-    for (int16_t tag : EntryDetailKinds[row].tags) {
+    for (int16_t tag : EntryDetailTable[row].tags) {
         if (tag == kNoTag)
             break;
         if (EntryDetailInciExists(tag, entry, 0))
@@ -42,7 +42,7 @@ bool EntryHasDetailOfKind(int row, int32_t entry) {
 
 bool IsDetailTagSelected(const uint8_t* selected, int16_t tag) {
     for (int row = 0; row <= kEntryDetailKindRows; ++row)
-        for (int16_t listed : EntryDetailKinds[row].tags) {
+        for (int16_t listed : EntryDetailTable[row].tags) {
             if (listed == 0)
                 break;
             if (listed == tag)

@@ -34,8 +34,11 @@ enum EntryDetailRow : int {
     kKindTieAlterations = 13,
 };
 
-// Fourteen rows and an all-zero end row.
-extern const EntryDetailKind EntryDetailKinds[kEntryDetailKindRows + 1];
+// Fourteen rows and an all-zero end row: which details an entry's flags say it carries, in the order a clip
+// holds them after the entry.
+extern const EntryDetailKind EntryDetailTable[kEntryDetailKindRows + 1];
+// The table under the name its older callers use.
+inline constexpr const EntryDetailKind (&EntryDetailKinds)[kEntryDetailKindRows + 1] = EntryDetailTable;
 
 // The entry has incident 0 of some tag of the row.
 bool EntryHasDetailOfKind(int row, int32_t entry);

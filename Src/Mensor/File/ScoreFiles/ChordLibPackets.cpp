@@ -103,6 +103,10 @@ int16_t FretInstLib::StringCount() const {
     return count;
 }
 
+void FretInstLib::SetStringCount(int16_t count) {
+    std::memcpy(header.data() + 2 * kStringCountWord, &count, sizeof count);
+}
+
 int FretInstLib::Read(LIBFILE& file) {
     int error = file.file.ReadInt16(id);
     if (error == 0)
@@ -136,6 +140,39 @@ int FretInstLib::Write(LIBFILE& file) {
 void FretInstLib::ByteSwap() {
     for (int k = 0; k < kHeaderNumberWords; ++k)
         std::swap(header[2 * k], header[2 * k + 1]);
+}
+
+int ReadFretStyleGroup(LIBFILE& file, FretStyleGroup& group) {
+    const auto* first = dynamic_cast<const OTLIB*>(file.current.get());
+    if (!first || first->type != OtherTag::FretStyle)
+        return MensorError::LibraryUnreadable;
+    const uint16_t cmper = first->cmper;
+    group.number = static_cast<int16_t>(cmper);
+    if (int error = ReadOtherRun(file, OtherTag::FretStyle, group.incidents))
+        return error;
+    for (const OTLIB& incident : group.incidents)
+        if (incident.cmper != cmper)
+            return MensorError::LibraryUnreadable;
+    if (group.incidents.size() > FretStyleGroup::kMaxIncidents)
+        return MensorError::LibraryUnreadable;
+    for (;;) {
+        const int16_t type = CurrentPacketTag(file);
+        if (type == LibPacketType::FontName) {
+            const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
+            if (!font || group.fonts.size() >= FretStyleGroup::kMaxFonts)
+                return MensorError::LibraryUnreadable;
+            group.fonts.push_back(*font);
+            if (int error = ReadNextPacket(file))
+                return error;
+        } else if (type == OtherTag::Shape) {
+            if (group.shapes.size() >= FretStyleGroup::kMaxShapes)
+                return MensorError::LibraryUnreadable;
+            if (int error = ReadShapeGroup(file, group.shapes.emplace_back()))
+                return error;
+        } else {
+            return 0;
+        }
+    }
 }
 
 int ReadChordSuffixGroup(LIBFILE& file, ChordSuffixGroup& group) {

@@ -5,6 +5,7 @@
 
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
+#include "Mensor/File/ScoreFiles/ShapeGroupLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
 
 #include <array>
@@ -62,6 +63,7 @@ public:
     void ByteSwap() override;
     // The string count the header holds.
     int16_t StringCount() const;
+    void SetStringCount(int16_t count);
 
     int16_t id = 0;
     std::array<unsigned char, kFretInstHeaderBytes> header{};
@@ -91,6 +93,21 @@ struct ChordSuffixGroup {
     std::vector<OTLIB> playback;
     std::vector<FretItemGroup> items;
 };
+
+// A fretboard style as it travels: its incidents, the fonts of its fret and fingering numbers by name and the
+// shapes it draws strings and barres with.
+struct FretStyleGroup {
+    static constexpr int kMaxIncidents = 13;
+    static constexpr int kMaxFonts = 2;
+    static constexpr int kMaxShapes = 5;
+    int16_t number = 0;
+    std::vector<OTLIB> incidents;
+    std::vector<FONTNAMELIB> fonts;
+    std::vector<ShapeGroup> shapes;
+};
+// With a style's first incident current: the style with its fonts and shapes read; the packet after them is
+// current. 0 or the error (more incidents, fonts or shapes than a style has are damage).
+int ReadFretStyleGroup(LIBFILE& file, FretStyleGroup& group);
 
 // With a suffix's first element packet current: the suffix and what follows it read; the packet after them is
 // current afterwards. 0 or the error.

@@ -19,7 +19,18 @@ template <size_t N> bool IsOneOf(int16_t tag, const int16_t (&tags)[N]) {
     return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
+// The copied staff read last when it is of the style; null otherwise.
+SRCSTAFFINFO* LastSourceStaff(ClipContents& clip, int16_t style) {
+    return clip.sourceStaffInfo.size() > 1 && clip.sourceStaffInfo.back().style == style ? &clip.sourceStaffInfo.back()
+                                                                                         : nullptr;
+}
+
 } // namespace
+
+const SRCSTAFFINFO& SourceStaffInfo(const ClipContents& clip, int slot) {
+    static const SRCSTAFFINFO none;
+    return slot > 0 && static_cast<size_t>(slot) < clip.sourceStaffInfo.size() ? clip.sourceStaffInfo[slot] : none;
+}
 
 bool TakeKeyFormatPacket(const LIBFILE& file, std::map<uint16_t, ClipKeyFormat>& formats, ClipKeyFormat* after,
                          ClipKeyFormat*& attributes) {
@@ -97,6 +108,24 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             }
             return MensorError::LibraryUnreadable;
         }
+        if (const auto* instrument = CurrentAs<FretInstLib>(file)) {
+            // The fretboard instrument of the tablature staff just read.
+            SRCSTAFFINFO* info = LastSourceStaff(clip, ClipStaffStyle::Tablature);
+            if (!info || info->hasFretInst)
+                return MensorError::LibraryUnreadable;
+            info->hasFretInst = true;
+            info->fretInst = *instrument;
+            continue;
+        }
+        if (const auto* map = CurrentAs<DRUMMAPLIB>(file)) {
+            // The percussion map of the percussion staff just read.
+            SRCSTAFFINFO* info = LastSourceStaff(clip, ClipStaffStyle::Percussion);
+            if (!info || info->hasDrumMap)
+                return MensorError::LibraryUnreadable;
+            info->hasDrumMap = true;
+            info->drumMap = *map;
+            continue;
+        }
         if (const auto* assigned = CurrentAs<SSASSIGNLIB>(file)) {
             clip.staffStyles.push_back(*assigned);
             assignment = true;
@@ -147,6 +176,15 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             current = true;
             continue;
         }
+        if (type == OtherTag::FretStyle) {
+            // The fretboard style of the chord before it, with its fonts and shapes.
+            FretStyleGroup group;
+            if (int error = ReadFretStyleGroup(file, group))
+                return error;
+            clip.fretStyles[group.number] = group;
+            current = true;
+            continue;
+        }
         if (type == OtherTag::SmartLineStyle) {
             // The style of the smart shape after it, with its texts, font and end shapes.
             LineStyleGroup group;
@@ -164,7 +202,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             continue;
         }
         if (type == OtherTag::Shape) {
-            // A barline's shape follows the record of its measure.
+            // A barline's shape follows the record of its measure, a custom stem's comes before the stem.
             ShapeGroup shape;
             if (!specMeasure)
                 return MensorError::LibraryUnreadable;
@@ -227,6 +265,16 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 clip.shapes.push_back(*record);
             } else if (type == OtherTag::InstrumentUseList) {
                 clip.sourceStaves.push_back(*record);
+                if (clip.sourceStaffInfo.empty())
+                    clip.sourceStaffInfo.emplace_back();
+                clip.sourceStaffInfo.emplace_back().style = ClipStaffStyleOf(*record);
+            } else if (const auto* drumStaff = CurrentAs<DRUMSTAFFLIB>(file)) {
+                // The drum-staff record follows the percussion staff it belongs to.
+                SRCSTAFFINFO* info = LastSourceStaff(clip, ClipStaffStyle::Percussion);
+                if (!info || info->hasDrumStaff)
+                    return MensorError::LibraryUnreadable;
+                info->hasDrumStaff = true;
+                info->drumStaff = *drumStaff;
             } else if (type == OtherTag::MeasureExpression || type == OtherTag::MeasureSpec ||
                        type == OtherTag::TempoChange || type == OtherTag::RepeatBack ||
                        type == OtherTag::RepeatEndingStart || type == OtherTag::TextRepeatAssign) {

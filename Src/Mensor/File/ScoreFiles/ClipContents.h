@@ -9,6 +9,7 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
+#include "Mensor/File/ScoreFiles/DrumMapLib.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/LineStyleLib.h"
 #include "Mensor/File/ScoreFiles/StaffStyleLib.h"
@@ -59,10 +60,24 @@ struct ClipKeyFormat {
     FONTNAMELIB font;
 };
 
+// How a copied staff was notated where the copy starts: its style (ClipStaffStyle), a tablature staff's fretboard
+// instrument, a percussion staff's drum-staff record and percussion map.
+struct SRCSTAFFINFO {
+    int16_t style = 0;
+    bool hasFretInst = false;
+    FretInstLib fretInst;
+    bool hasDrumStaff = false;
+    DRUMSTAFFLIB drumStaff;
+    bool hasDrumMap = false;
+    DRUMMAPLIB drumMap;
+};
+
 struct ClipContents {
     CCPIHEADER header;
     // The copied staves in clip-slot order, with how each is notated (none in clips of older copies).
     std::vector<RECORDLIB> sourceStaves;
+    // By clip slot (element 0 stands for no staff): how each copied staff was notated.
+    std::vector<SRCSTAFFINFO> sourceStaffInfo;
     std::vector<FIRSTCLEFCLIP> firstClefs;
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;
@@ -74,7 +89,8 @@ struct ClipContents {
     std::map<int16_t, MarkingCategoryGroup> categories;
     std::vector<TextRepeatGroup> textRepeats;
     std::vector<ArticulationGroup> articulations;
-    // The shapes barlines of the measures are drawn with, by their number in the clip.
+    // The shapes the barlines of the measures and the custom stems of the entries are drawn with, by their number in
+    // the clip.
     std::map<int16_t, ShapeGroup> barShapes;
     // The staff styles assigned on the copied staves, and their definitions by number.
     std::vector<SSASSIGNLIB> staffStyles;
@@ -83,8 +99,13 @@ struct ClipContents {
     std::map<uint16_t, ClipKeyFormat> keyFormats;
     // The chord suffixes and fretboard groups the chords use.
     std::vector<ChordSuffixGroup> chordSuffixes;
+    // The fretboard styles the chords are drawn with, by their number in the clip.
+    std::map<int16_t, FretStyleGroup> fretStyles;
     std::map<int16_t, ClipMeasure> measures;
 };
+
+// How the staff of the clip slot was notated; a record of style 0 for a slot the clip does not have.
+const SRCSTAFFINFO& SourceStaffInfo(const ClipContents& clip, int slot);
 
 // Takes the current packet when it is a record of a key format (kept under the format's id), or the font of the
 // symbols of after, the format whose attributes were the packet before; attributes is then set to the format when

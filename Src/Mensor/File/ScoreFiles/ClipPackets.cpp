@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -299,9 +300,7 @@ void RECORDLIB::SwapRecord(LIBFILE& file) {
     }
 }
 
-RECORDLIB MakeDTLIB(int16_t tag) {
-    return RECORDLIB(tag, LibPacketForm::DetailIncident, kDetailInciSize, false);
-}
+DTLIB::DTLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
 
 int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2) {
     for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
@@ -316,41 +315,53 @@ int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2)
     return 0;
 }
 
-RECORDLIB MakeSmartShapeLib() {
-    return RECORDLIB(OtherTag::SmartShape, LibPacketForm::OwnLayout, kSmartShapeBytes, false);
+SmartShapeLib::SmartShapeLib() : RECORDKIND(OtherTag::SmartShape, LibPacketForm::OwnLayout, kSmartShapeBytes, false) {}
+
+MEASEXPRASSIGNLIB::MEASEXPRASSIGNLIB()
+    : RECORDKIND(OtherTag::MeasureExpression, LibPacketForm::OwnLayout, kMeasureExpressionBytes, true) {}
+
+MSPECLIB::MSPECLIB() : RECORDKIND(OtherTag::MeasureSpec, LibPacketForm::OwnLayout, kMeasureSpecBytes, false) {
+    std::memcpy(data.data() + kWidthWord * sizeof(int16_t), &kDefaultWidth, sizeof kDefaultWidth);
 }
 
-RECORDLIB MakeMeasExprAssignLib() {
-    return RECORDLIB(OtherTag::MeasureExpression, LibPacketForm::OwnLayout, kMeasureExpressionBytes, true);
+ChordAssignLib::ChordAssignLib()
+    : RECORDKIND(DetailTag::ChordAssign, LibPacketForm::DetailIncident, kChordBytes, true) {}
+
+TempoDefLib::TempoDefLib() : RECORDKIND(OtherTag::TempoChange, LibPacketForm::OwnLayout, kTempoChangeBytes, false) {}
+
+MEASOSSIALIB::MEASOSSIALIB()
+    : RECORDKIND(DetailTag::MeasOssiaAssign, LibPacketForm::DetailIncident, kMeasOssiaLibBytes, false) {}
+
+MeasNumbIndivPosLib::MeasNumbIndivPosLib()
+    : RECORDKIND(DetailTag::MeasNumbPosition, LibPacketForm::DetailIncident, kMeasNumbIndivPosLibBytes, false) {}
+
+RepeatBackLib::RepeatBackLib()
+    : RECORDKIND(OtherTag::RepeatBack, LibPacketForm::OwnLayout, WordBytes(kRepeatBackWords), false) {}
+
+RepeatEndingStartLib::RepeatEndingStartLib()
+    : RECORDKIND(OtherTag::RepeatEndingStart, LibPacketForm::OwnLayout, WordBytes(kRepeatEndingWords), false) {}
+
+MidiExprsLib::MidiExprsLib()
+    : RECORDKIND(DetailTag::MidiExpression, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+MEASTEXTASSIGNLIB::MEASTEXTASSIGNLIB()
+    : RECORDKIND(DetailTag::MeasureTextAssign, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+SmartShapeEntryMarkLib::SmartShapeEntryMarkLib()
+    : RECORDKIND(DetailTag::SmartShapeEntryMark, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+NAMEPOSLIB::NAMEPOSLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::OtherIncident, kBytes, false) {}
+
+DRUMSTAFFLIB::DRUMSTAFFLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::OtherIncident, kBytes, false) {}
+
+int16_t DRUMSTAFFLIB::MapId() const {
+    int16_t map = 0;
+    std::memcpy(&map, data.data(), sizeof map);
+    return map;
 }
 
-RECORDLIB MakeMeasureSpecLib() {
-    return RECORDLIB(OtherTag::MeasureSpec, LibPacketForm::OwnLayout, kMeasureSpecBytes, false);
-}
-
-RECORDLIB MakeChordAssignLib() {
-    RECORDLIB packet(DetailTag::ChordAssign, LibPacketForm::DetailIncident, kChordBytes, true);
-    return packet;
-}
-
-RECORDLIB MakeMeasOssiaLib() {
-    return RECORDLIB(DetailTag::MeasOssiaAssign, LibPacketForm::DetailIncident, kMeasOssiaLibBytes, false);
-}
-
-RECORDLIB MakeMeasNumbIndivPosLib() {
-    return RECORDLIB(DetailTag::MeasNumbPosition, LibPacketForm::DetailIncident, kMeasNumbIndivPosLibBytes, false);
-}
-
-RECORDLIB MakeTempoDefLib() {
-    return RECORDLIB(OtherTag::TempoChange, LibPacketForm::OwnLayout, kTempoChangeBytes, false);
-}
-
-RECORDLIB MakeRepeatBackLib() {
-    return RECORDLIB(OtherTag::RepeatBack, LibPacketForm::OwnLayout, WordBytes(kRepeatBackWords), false);
-}
-
-RECORDLIB MakeRepeatEndingStartLib() {
-    return RECORDLIB(OtherTag::RepeatEndingStart, LibPacketForm::OwnLayout, WordBytes(kRepeatEndingWords), false);
+void DRUMSTAFFLIB::SetMapId(int16_t map) {
+    std::memcpy(data.data(), &map, sizeof map);
 }
 
 std::span<const int> RepeatPacketWords(int16_t tag) {
@@ -425,11 +436,16 @@ int MEASGRAPHICASSIGNLIB::Write(LIBFILE& file) {
     return error;
 }
 
-RECORDLIB MakeInstUsedLib() {
-    RECORDLIB packet(OtherTag::InstrumentUseList, LibPacketForm::OtherIncident,
-                     kInstUsedEntryBytes + static_cast<int>(sizeof(int16_t)), false);
-    SetClipStaffStyle(packet, ClipStaffStyle::Standard);
-    return packet;
+INSTUSEDLIB::INSTUSEDLIB()
+    : RECORDKIND(OtherTag::InstrumentUseList, LibPacketForm::OtherIncident,
+                 kInstUsedEntryBytes + static_cast<int>(sizeof(int16_t)), false) {
+    constexpr int kShownWord = 6, kLastMeasureWord = 9, kEndPositionByte = 20;
+    constexpr int16_t kShown = 1, kLastMeasure = 32767;
+    constexpr int32_t kEndPosition = std::numeric_limits<int32_t>::max();
+    std::memcpy(data.data() + kShownWord * sizeof(int16_t), &kShown, sizeof kShown);
+    std::memcpy(data.data() + kLastMeasureWord * sizeof(int16_t), &kLastMeasure, sizeof kLastMeasure);
+    std::memcpy(data.data() + kEndPositionByte, &kEndPosition, sizeof kEndPosition);
+    SetClipStaffStyle(*this, ClipStaffStyle::Standard);
 }
 
 int16_t ClipStaffStyleOf(const RECORDLIB& packet) {
@@ -444,7 +460,7 @@ void SetClipStaffStyle(RECORDLIB& packet, int16_t style) {
 
 std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == OtherTag::InstrumentUseList)
-        return std::make_unique<RECORDLIB>(MakeInstUsedLib());
+        return std::make_unique<INSTUSEDLIB>();
     if (tag == DetailTag::MeasureGraphic)
         return std::make_unique<MEASGRAPHICASSIGNLIB>();
     if (tag == OtherTag::TextExprDef)
@@ -460,31 +476,41 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == OtherTag::StaffStyle)
         return std::make_unique<STAFFSTYLELIB>();
     if (tag == OtherTag::SmartShape)
-        return std::make_unique<RECORDLIB>(MakeSmartShapeLib());
+        return std::make_unique<SmartShapeLib>();
     if (tag == OtherTag::SmartLineStyle)
         return std::make_unique<RECORDLIB>(MakeLineStyleLib());
     if (tag == OtherTag::MeasureExpression)
-        return std::make_unique<RECORDLIB>(MakeMeasExprAssignLib());
+        return std::make_unique<MEASEXPRASSIGNLIB>();
     if (tag == DetailTag::ChordAssign)
-        return std::make_unique<RECORDLIB>(MakeChordAssignLib());
+        return std::make_unique<ChordAssignLib>();
     if (tag == OtherTag::MeasureSpec)
-        return std::make_unique<RECORDLIB>(MakeMeasureSpecLib());
+        return std::make_unique<MSPECLIB>();
     if (tag == OtherTag::TempoChange)
-        return std::make_unique<RECORDLIB>(MakeTempoDefLib());
+        return std::make_unique<TempoDefLib>();
     if (tag == DetailTag::MeasOssiaAssign)
-        return std::make_unique<RECORDLIB>(MakeMeasOssiaLib());
+        return std::make_unique<MEASOSSIALIB>();
     if (tag == DetailTag::MeasNumbPosition)
-        return std::make_unique<RECORDLIB>(MakeMeasNumbIndivPosLib());
+        return std::make_unique<MeasNumbIndivPosLib>();
     if (tag == OtherTag::TextRepeatAssign)
         return std::make_unique<RECORDLIB>(MakeTextRepeatAssignLib());
     if (tag == OtherTag::TextRepeatDef)
         return std::make_unique<RECORDLIB>(MakeTextRepeatDefLib());
     if (tag == OtherTag::RepeatBack)
-        return std::make_unique<RECORDLIB>(MakeRepeatBackLib());
+        return std::make_unique<RepeatBackLib>();
     if (tag == OtherTag::RepeatEndingStart)
-        return std::make_unique<RECORDLIB>(MakeRepeatEndingStartLib());
+        return std::make_unique<RepeatEndingStartLib>();
+    if (tag == OtherTag::DrumStaff || tag == OtherTag::DrumStaffStyle)
+        return std::make_unique<DRUMSTAFFLIB>(tag);
+    if (tag == OtherTag::StyleAbbrvNamePos || tag == OtherTag::StyleFullNamePos)
+        return std::make_unique<NAMEPOSLIB>(tag);
+    if (tag == DetailTag::MidiExpression)
+        return std::make_unique<MidiExprsLib>();
+    if (tag == DetailTag::MeasureTextAssign)
+        return std::make_unique<MEASTEXTASSIGNLIB>();
+    if (tag == DetailTag::SmartShapeEntryMark)
+        return std::make_unique<SmartShapeEntryMarkLib>();
     if (tag >= kFirstDetailTag && tag <= kLastDetailTag)
-        return std::make_unique<RECORDLIB>(MakeDTLIB(tag));
+        return std::make_unique<DTLIB>(tag);
     return nullptr;
 }
 

@@ -108,8 +108,12 @@ public:
     int32_t duration = 0;
 };
 
+// A note's layout value in a clip is its staff step above this; the tone code keeps the step above bit 4.
+inline constexpr int16_t kClipNoteLayoutBase = 10;
+inline constexpr int kClipNoteStepShift = 4;
 #pragma pack(push, 1)
-// A note of an entry packet: the stored note (tone code, flags), its key number and two layout values.
+// A note of an entry packet: the stored note (tone code, flags), the key it plays, its staff step (plus
+// kClipNoteLayoutBase) and how its entry was notated (5 on a percussion staff, else 0).
 struct CLIPNOTE {
     int16_t toneCode = 0;
     uint32_t flags = 0;
@@ -189,34 +193,136 @@ private:
     bool hasTrailer = false;
 };
 
+// A record packet of one kind: its tag, form and body width are those its default constructor gives.
+template <class Kind> class RECORDKIND : public RECORDLIB {
+public:
+    using RECORDLIB::RECORDLIB;
+    std::unique_ptr<LIBPACKET> Clone() const override {
+        return std::make_unique<Kind>(static_cast<const Kind&>(*this));
+    }
+};
+
 // One Details incident of a tag without a kind of its own.
-RECORDLIB MakeDTLIB(int16_t tag);
+class DTLIB : public RECORDKIND<DTLIB> {
+public:
+    explicit DTLIB(int16_t tag);
+};
+// A smart shape: the 92-byte record, the loaded byte and the number it had.
+class SmartShapeLib : public RECORDKIND<SmartShapeLib> {
+public:
+    SmartShapeLib();
+};
+// A measure expression (cmper: the measure) and its offset from the region's start in MDUR (-1 when not set).
+class MEASEXPRASSIGNLIB : public RECORDKIND<MEASEXPRASSIGNLIB> {
+public:
+    MEASEXPRASSIGNLIB();
+};
+// A measure's record (cmper: the measure), its thirteen words after the number; the ninth is the measure's width.
+class MSPECLIB : public RECORDKIND<MSPECLIB> {
+public:
+    static constexpr int kWidthWord = 8;
+    static constexpr int16_t kDefaultWidth = 240;
+    MSPECLIB();
+};
+// A chord symbol (cmper pair: staff, measure), three incidents, and its span (-1 when not set).
+class ChordAssignLib : public RECORDKIND<ChordAssignLib> {
+public:
+    ChordAssignLib();
+};
+// A tempo change of a measure (cmper: the measure), its one incident.
+class TempoDefLib : public RECORDKIND<TempoDefLib> {
+public:
+    TempoDefLib();
+};
+// An ossia above a staff in a measure (cmper pair: staff, measure): its 10-byte assignment, then the ossia's music,
+// header and bounds records of 12 bytes each.
+inline constexpr int kMeasOssiaLibBytes = kDetailInciSize + 3 * kOtherInciSize;
+class MEASOSSIALIB : public RECORDKIND<MEASOSSIALIB> {
+public:
+    MEASOSSIALIB();
+};
+// An individual measure-number position (cmper pair: staff, measure): its region, three offsets, flags and
+// enclosure, one packet a record; its reserved words do not travel.
+inline constexpr int kMeasNumbIndivPosLibBytes = 22;
+class MeasNumbIndivPosLib : public RECORDKIND<MeasNumbIndivPosLib> {
+public:
+    MeasNumbIndivPosLib();
+};
+// The backward repeat of a measure and the ending that starts there (cmper: the measure), with the words of the
+// twelve-word record that their packets carry.
+inline constexpr int kRepeatRecordWords = 12;
+class RepeatBackLib : public RECORDKIND<RepeatBackLib> {
+public:
+    RepeatBackLib();
+};
+class RepeatEndingStartLib : public RECORDKIND<RepeatEndingStartLib> {
+public:
+    RepeatEndingStartLib();
+};
+// The staff-measure and entry records that travel as one Details incident of their tag.
+class MidiExprsLib : public RECORDKIND<MidiExprsLib> {
+public:
+    MidiExprsLib();
+};
+class MEASTEXTASSIGNLIB : public RECORDKIND<MEASTEXTASSIGNLIB> {
+public:
+    MEASTEXTASSIGNLIB();
+};
+class SmartShapeEntryMarkLib : public RECORDKIND<SmartShapeEntryMarkLib> {
+public:
+    SmartShapeEntryMarkLib();
+};
+// The position of a staff style's name (cmper: the style): the abbreviated name's (the default) or the full
+// name's record of 16 bytes.
+class NAMEPOSLIB : public RECORDKIND<NAMEPOSLIB> {
+public:
+    static constexpr int kBytes = 16;
+    explicit NAMEPOSLIB(int16_t tag = OtherTag::StyleAbbrvNamePos);
+};
+// The drum-staff record of a percussion staff (cmper: the staff; the default) or of a staff style: the number
+// of its percussion map, then zeros.
+class DRUMSTAFFLIB : public RECORDKIND<DRUMSTAFFLIB> {
+public:
+    static constexpr int kBytes = kOtherInciSize;
+    explicit DRUMSTAFFLIB(int16_t tag = OtherTag::DrumStaff);
+    int16_t MapId() const;
+    void SetMapId(int16_t map);
+};
+
+// The kinds above as the record packets of their tags (callers that take them as RECORDLIB).
+inline DTLIB MakeDTLIB(int16_t tag) {
+    return DTLIB(tag);
+}
+inline SmartShapeLib MakeSmartShapeLib() {
+    return {};
+}
+inline MEASEXPRASSIGNLIB MakeMeasExprAssignLib() {
+    return {};
+}
+inline MSPECLIB MakeMeasureSpecLib() {
+    return {};
+}
+inline ChordAssignLib MakeChordAssignLib() {
+    return {};
+}
+inline TempoDefLib MakeTempoDefLib() {
+    return {};
+}
+inline MEASOSSIALIB MakeMeasOssiaLib() {
+    return {};
+}
+inline MeasNumbIndivPosLib MakeMeasNumbIndivPosLib() {
+    return {};
+}
+inline RepeatBackLib MakeRepeatBackLib() {
+    return {};
+}
+inline RepeatEndingStartLib MakeRepeatEndingStartLib() {
+    return {};
+}
 // Every incident of the Details record (tag, cmper1, cmper2) as generic packets, in order; 0 or the first write
 // error.
 int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2);
-// A smart shape: the 92-byte record, the loaded byte and the number it had.
-RECORDLIB MakeSmartShapeLib();
-// A measure expression (cmper: the measure) and its offset from the region's start in MDUR.
-RECORDLIB MakeMeasExprAssignLib();
-// A measure's record (cmper: the measure), its thirteen words after the number.
-RECORDLIB MakeMeasureSpecLib();
-// A chord symbol (cmper pair: staff, measure), three incidents, and its span (-1 when not set).
-RECORDLIB MakeChordAssignLib();
-// A tempo change of a measure (cmper: the measure), its one incident.
-RECORDLIB MakeTempoDefLib();
-// An ossia above a staff in a measure (cmper pair: staff, measure): its 10-byte assignment, then the ossia's music,
-// header and bounds records of 12 bytes each.
-RECORDLIB MakeMeasOssiaLib();
-inline constexpr int kMeasOssiaLibBytes = kDetailInciSize + 3 * kOtherInciSize;
-// An individual measure-number position (cmper pair: staff, measure): its region, three offsets, flags and
-// enclosure, one packet a record; its reserved words do not travel.
-RECORDLIB MakeMeasNumbIndivPosLib();
-inline constexpr int kMeasNumbIndivPosLibBytes = 22;
-// The backward repeat of a measure and the ending that starts there (cmper: the measure), with the words of the
-// twelve-word record that their packets carry.
-RECORDLIB MakeRepeatBackLib();
-RECORDLIB MakeRepeatEndingStartLib();
-inline constexpr int kRepeatRecordWords = 12;
 // The record's words a repeat packet carries, in packet order (empty for another tag): the others hold what the
 // document keeps apart (the measure, per-staff links).
 std::span<const int> RepeatPacketWords(int16_t tag);
@@ -243,8 +349,16 @@ public:
 };
 
 // A copied staff (cmper: its clip slot): its staff-list entry, then how the staff is notated where the copy starts.
-RECORDLIB MakeInstUsedLib();
 inline constexpr int kInstUsedEntryBytes = 24;
+class INSTUSEDLIB : public RECORDKIND<INSTUSEDLIB> {
+public:
+    // The entry's defaults: a shown staff of every measure (the seventh word 1, the tenth 32767, the closing int32
+    // INT_MAX), notated as standard.
+    INSTUSEDLIB();
+};
+inline INSTUSEDLIB MakeInstUsedLib() {
+    return {};
+}
 namespace ClipStaffStyle {
 inline constexpr int16_t Standard = 1;
 inline constexpr int16_t Percussion = 2;

@@ -209,6 +209,51 @@ bool UpgradeReadRecord(const LIBFILE& file, LIBPACKET& packet) {
 
 } // namespace
 
+LIBRUSED* LibrUsedList::Listed(int16_t tag, int16_t source) {
+    for (LIBRUSED& element : elements)
+        if (element.tag == tag && element.source == source)
+            return &element;
+    return nullptr;
+}
+
+bool LibrUsedList::LookupOrAdd(int16_t tag, int16_t source, int16_t& candidate) {
+    if (const LIBRUSED* listed = Listed(tag, source)) {
+        candidate = listed->destination;
+        return true;
+    }
+    elements.push_back({tag, source, candidate});
+    return false;
+}
+
+bool LibrUsedList::TestAndAdd(int16_t tag, int16_t number) {
+    int16_t same = number;
+    return LookupOrAdd(tag, number, same);
+}
+
+void LibrUsedList::SetValue(int16_t tag, int16_t source, int16_t destination) {
+    if (LIBRUSED* listed = Listed(tag, source))
+        listed->destination = destination;
+    else
+        elements.push_back({tag, source, destination});
+}
+
+bool LibrUsedList::Find(int16_t tag, int16_t source, int16_t& destination) const {
+    for (const LIBRUSED& element : elements)
+        if (element.tag == tag && element.source == source) {
+            destination = element.destination;
+            return true;
+        }
+    return false;
+}
+
+std::vector<LIBRUSED> LibrUsedList::OfTag(int16_t tag) const {
+    std::vector<LIBRUSED> listed;
+    for (const LIBRUSED& element : elements)
+        if (element.tag == tag)
+            listed.push_back(element);
+    return listed;
+}
+
 std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
     int16_t type = 0;
     if ((error = file.file.ReadInt16(type)) != 0)

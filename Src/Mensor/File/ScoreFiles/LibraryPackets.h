@@ -124,6 +124,35 @@ struct ArticDefOldStaging {
     }
 };
 
+// A library record met while a clip is written or pasted: its tag, its number in the document it comes from and
+// the number it has in the document it goes to.
+struct LIBRUSED {
+    int16_t tag = 0;
+    int16_t source = 0;
+    int16_t destination = 0;
+};
+
+// The library records met while one clip is written or pasted, searched in the order they were met: a copy writes
+// each definition once, after the first item that uses it; a paste gives each one number of this document.
+class LibrUsedList {
+public:
+    // A listed record: candidate becomes its number, true. Another is listed with the candidate, false.
+    bool LookupOrAdd(int16_t tag, int16_t source, int16_t& candidate);
+    // True when the record was listed before; otherwise it is listed under its own number.
+    bool TestAndAdd(int16_t tag, int16_t number);
+    // The record's number becomes destination (listed when it was not).
+    void SetValue(int16_t tag, int16_t source, int16_t destination);
+    // The number of a listed record; false when it is not listed.
+    bool Find(int16_t tag, int16_t source, int16_t& destination) const;
+    // The records of the tag, in the order met.
+    std::vector<LIBRUSED> OfTag(int16_t tag) const;
+    int Count() const { return static_cast<int>(elements.size()); }
+
+private:
+    LIBRUSED* Listed(int16_t tag, int16_t source);
+    std::vector<LIBRUSED> elements;
+};
+
 // One library or clip file being read or written.
 struct LIBFILE {
     MENSORFILE file;

@@ -3,7 +3,9 @@
 
 #include "DatabaseFixture.h"
 
+#include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/ClipContents.h"
+#include "Mensor/File/ScoreFiles/DrumMapLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "support/ScratchFolder.h"
@@ -11,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -192,13 +197,120 @@ TEST_F(ClipPacketsTest, WrittenPacketsReadBack) {
     in.file.Close();
 }
 
+// Each record kind's packet is made for its type, with its body's width and its defaults.
+TEST_F(ClipPacketsTest, EachRecordKindHasItsWidthAndDefaults) {
+    const auto describe = [](int16_t type) {
+        std::unique_ptr<LIBPACKET> made = MakeRecordPacket(type);
+        const auto* record = dynamic_cast<const RECORDLIB*>(made.get());
+        if (!record)
+            return std::string("none");
+        std::unique_ptr<LIBPACKET> copy = record->Clone();
+        int16_t words[RECORDLIB::kMaxBytes / 2] = {};
+        std::memcpy(words, record->data.data(), sizeof words);
+        std::string text = std::to_string(record->Bytes()) + (record->IsDetails() ? " details" : " others") +
+                           (typeid(*copy) == typeid(*made) ? "" : " sliced");
+        for (int w = 0; w < record->Bytes() / 2; ++w)
+            if (words[w] != 0)
+                text += " w" + std::to_string(w) + "=" + std::to_string(words[w]);
+        return text + " trailer " + std::to_string(record->trailer);
+    };
+    struct Row {
+        int16_t type;
+        const char* expected;
+    } rows[] = {
+        {OtherTag::MeasureSpec, "26 others w8=240 trailer -1"},
+        {OtherTag::InstrumentUseList, "26 others w6=1 w9=32767 w10=-1 w11=32767 w12=1 trailer -1"},
+        {OtherTag::DrumStaff, "12 others trailer -1"},
+        {OtherTag::DrumStaffStyle, "12 others trailer -1"},
+        {OtherTag::StyleFullNamePos, "16 others trailer -1"},
+        {OtherTag::MeasureExpression, "24 others trailer -1"},
+        {OtherTag::RepeatBack, "16 others trailer -1"},
+        {OtherTag::RepeatEndingStart, "20 others trailer -1"},
+        {OtherTag::SmartShape, "95 others trailer -1"},
+        {OtherTag::TempoChange, "12 others trailer -1"},
+        {DetailTag::ChordAssign, "30 details trailer -1"},
+        {DetailTag::MidiExpression, "10 details trailer -1"},
+        {DetailTag::MeasureTextAssign, "10 details trailer -1"},
+        {DetailTag::SmartShapeEntryMark, "10 details trailer -1"},
+        {DetailTag::MeasNumbPosition, "22 details trailer -1"},
+        {DetailTag::MeasOssiaAssign, "46 details trailer -1"},
+        {DetailTag::NoteCode, "10 details trailer -1"},
+        {OtherTag::ClefList, "none"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(describe(row.type), row.expected) << row.type;
+}
+
+// A copied staff's notation comes after its staff entry: a tablature staff's fretboard instrument, a percussion
+// staff's drum-staff record and map; either one after a staff of another notation is damage.
+TEST_F(ClipPacketsTest, ACopiedStaffBringsItsInstrumentOrItsKit) {
+    const auto write = [&](const char* name, bool misplaced) {
+        LIBFILE out(scratch.WideFile(name).c_str());
+        EXPECT_EQ(out.file.Open(1), 0);
+        CCPIHEADER header;
+        EXPECT_EQ(header.Write(out), 0);
+        INSTUSEDLIB drums;
+        drums.cmper1 = 1;
+        SetClipStaffStyle(drums, ClipStaffStyle::Percussion);
+        DRUMSTAFFLIB record;
+        record.cmper1 = 5;
+        record.SetMapId(3);
+        DRUMMAPLIB map;
+        map.mapId = 3;
+        map.name = u"Kit";
+        map.entries.push_back({4, 0, 7});
+        INSTUSEDLIB bass;
+        bass.cmper1 = 2;
+        SetClipStaffStyle(bass, ClipStaffStyle::Tablature);
+        FretInstLib instrument;
+        instrument.id = 2;
+        instrument.strings = {{43, 0}, {38, 0}, {33, 0}, {28, 0}};
+        instrument.SetStringCount(4);
+        for (LIBPACKET* packet : std::initializer_list<LIBPACKET*>{&drums, &record, &map, &bass, &instrument}) {
+            EXPECT_EQ(packet->Write(out), 0);
+        }
+        if (misplaced) {
+            EXPECT_EQ(map.Write(out), 0);
+        }
+        EXPECT_EQ(NULLPACKET().Write(out), 0);
+        out.file.Close();
+    };
+    const auto read = [&](const char* name, ClipContents& clip) {
+        LIBFILE in(scratch.WideFile(name).c_str());
+        EXPECT_EQ(in.file.Open(0), 0);
+        in.file.fileVersion = kClipFormatVersion;
+        const int result = ReadClipContents(in, clip);
+        in.file.Close();
+        return result;
+    };
+    write("staves", false);
+    ClipContents clip;
+    ASSERT_EQ(read("staves", clip), 0);
+    ASSERT_EQ(clip.sourceStaffInfo.size(), 3u);
+    const SRCSTAFFINFO& drums = SourceStaffInfo(clip, 1);
+    EXPECT_EQ(drums.style, ClipStaffStyle::Percussion);
+    EXPECT_TRUE(drums.hasDrumStaff && drums.hasDrumMap && !drums.hasFretInst);
+    EXPECT_EQ(drums.drumStaff.MapId(), 3);
+    EXPECT_EQ(drums.drumMap.name, u"Kit");
+    ASSERT_EQ(drums.drumMap.entries.size(), 1u);
+    EXPECT_EQ(drums.drumMap.entries[0][0], 4);
+    const SRCSTAFFINFO& bass = SourceStaffInfo(clip, 2);
+    EXPECT_TRUE(bass.hasFretInst && !bass.hasDrumMap);
+    EXPECT_EQ(bass.fretInst.strings.size(), 4u);
+    EXPECT_EQ(SourceStaffInfo(clip, 3).style, 0) << "a slot the clip does not have";
+
+    write("misplaced", true);
+    ClipContents damaged;
+    EXPECT_EQ(read("misplaced", damaged), MensorError::LibraryUnreadable) << "a kit after the tablature staff";
+}
+
 TEST_F(ClipPacketsTest, DamageGivesAnErrorInsteadOfAClip) {
     struct Row {
         const char* what;
         ClipBytes clip;
         int error;
     };
-    ClipBytes noHeader, tooManyNotes, strayDetail, cutShort, negativeText, entryFirst, unknownType;
+    ClipBytes noHeader, tooManyNotes, strayDetail, cutShort, negativeText, entryFirst, unknownType, longStyle, kitAlone;
     noHeader.W({ClipPacketType::FrameDuration, 1, 0}).L(4096).W({0});
     tooManyNotes.Header().W({ClipPacketType::FrameHolder, 1, 1, 0, 100, 0, 1}).Entry(13);
     strayDetail.Header().W({ClipPacketType::FrameHolder, 1, 1, 0, 100, 0, 1}).Entry(1);
@@ -207,13 +319,22 @@ TEST_F(ClipPacketsTest, DamageGivesAnErrorInsteadOfAClip) {
     negativeText.Header().W({ClipPacketType::VerseLyric, 1, -5});
     entryFirst.Header().Entry(1).W({0});
     unknownType.Header().W({2001, 1, 2}).W({0});
+    // A fretboard style of fourteen incidents.
+    longStyle.Header();
+    for (int k = 0; k < 14; ++k)
+        longStyle.W({OtherTag::FretStyle, 3, 0, 0, 0, 0, 0, 0});
+    longStyle.W({0});
+    // A drum-staff record before any copied staff.
+    kitAlone.Header().W({OtherTag::DrumStaff, 1, 2, 0, 0, 0, 0, 0}).W({0});
     for (const Row& row : {Row{"no header", noHeader, MensorError::LibraryUnreadable},
                            Row{"thirteen notes", tooManyNotes, MensorError::LibraryUnreadable},
                            Row{"a detail of another entry", strayDetail, MensorError::LibraryUnreadable},
                            Row{"cut inside a packet", cutShort, MensorError::EndOfFile},
                            Row{"a negative text length", negativeText, MensorError::LibraryUnreadable},
                            Row{"an entry before any frame holder", entryFirst, MensorError::LibraryUnreadable},
-                           Row{"a type without a kind", unknownType, MensorError::LibraryUnreadable}}) {
+                           Row{"a type without a kind", unknownType, MensorError::LibraryUnreadable},
+                           Row{"a fretboard style of fourteen incidents", longStyle, MensorError::LibraryUnreadable},
+                           Row{"a kit without its staff", kitAlone, MensorError::LibraryUnreadable}}) {
         SCOPED_TRACE(row.what);
         ClipContents clip;
         EXPECT_EQ(Read(row.clip, clip), row.error);

@@ -39,16 +39,6 @@ bool IsNoSuffixGroup(int16_t group) {
     return group == kNoSuffixGroups[0] || group == kNoSuffixGroups[1];
 }
 
-FretInstLib MakeFretInstPacket(int16_t id) {
-    const FretInst instrument(id);
-    FretInstLib packet;
-    packet.id = id;
-    std::memcpy(packet.header.data(), static_cast<const FretInstHeader*>(&instrument), kFretInstHeaderBytes);
-    for (int string = 1; string <= instrument.GetStringCount(); ++string)
-        packet.strings.push_back({static_cast<unsigned char>(instrument.StringPitch(string)), 0});
-    return packet;
-}
-
 int WriteFretGroup(LIBFILE& file, int16_t group) {
     const int count = CountFretGroupItems(static_cast<uint16_t>(group));
     int error = 0;
@@ -98,21 +88,6 @@ int WriteLearnedChords(LIBFILE& file) {
     return 0;
 }
 
-// The instrument of a library's item: an equal one of the document, or a new one.
-int16_t StoreFretInstrument(const FretInstLib& packet) {
-    FretInst instrument;
-    std::memcpy(static_cast<void*>(static_cast<FretInstHeader*>(&instrument)), packet.header.data(),
-                kFretInstHeaderBytes);
-    instrument.SetStringCount(static_cast<int>(packet.strings.size()));
-    for (size_t k = 0; k < packet.strings.size(); ++k)
-        instrument.SetStringPitch(static_cast<int>(k + 1), packet.strings[k][0]);
-    for (int16_t id = 0; NextFretInst(id);)
-        if (FretInst(id) == instrument)
-            return id;
-    instrument.id = 0;
-    return instrument.Save(true) ? instrument.id : int16_t{0};
-}
-
 // An item with its instrument and its diagrams stored as the next item of the group; false when refused.
 bool StoreFretItem(const FretItemGroup& packet, int16_t group) {
     FretItem item;
@@ -132,6 +107,35 @@ bool StoreFretItem(const FretItemGroup& packet, int16_t group) {
 }
 
 } // namespace
+
+FretInstLib MakeFretInstPacket(int16_t id) {
+    const FretInst instrument(id);
+    FretInstLib packet;
+    packet.id = id;
+    std::memcpy(packet.header.data(), static_cast<const FretInstHeader*>(&instrument), kFretInstHeaderBytes);
+    for (int string = 1; string <= instrument.GetStringCount(); ++string)
+        packet.strings.push_back({static_cast<unsigned char>(instrument.StringPitch(string)), 0});
+    return packet;
+}
+
+FretInst FretInstOfPacket(const FretInstLib& packet) {
+    FretInst instrument;
+    std::memcpy(static_cast<void*>(static_cast<FretInstHeader*>(&instrument)), packet.header.data(),
+                kFretInstHeaderBytes);
+    instrument.SetStringCount(static_cast<int>(packet.strings.size()));
+    for (size_t k = 0; k < packet.strings.size(); ++k)
+        instrument.SetStringPitch(static_cast<int>(k + 1), packet.strings[k][0]);
+    instrument.id = 0;
+    return instrument;
+}
+
+int16_t StoreFretInstrument(const FretInstLib& packet) {
+    FretInst instrument = FretInstOfPacket(packet);
+    for (int16_t id = 0; NextFretInst(id);)
+        if (FretInst(id) == instrument)
+            return id;
+    return instrument.Save(true) ? instrument.id : int16_t{0};
+}
 
 int16_t FoldChordSuffix(int16_t suffix) {
     for (int16_t older = 0; NextSuffixID(older) && older < suffix;) {

@@ -8,6 +8,14 @@
 
 #include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+
+// The packet of a fretted instrument of the document, and the document's instrument of a packet: an equal one it
+// has, or a new one (0 when refused).
+FretInstLib MakeFretInstPacket(int16_t id);
+int16_t StoreFretInstrument(const FretInstLib& packet);
+// The instrument a packet carries (its id not set).
+FretInst FretInstOfPacket(const FretInstLib& packet);
 
 // 0 or the first write error.
 int WriteChordLibrarySection(LIBFILE& file);

@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/FretStyleLib.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/ScoreFiles/ChordLibPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/ScoreFiles/ShapeGroupLib.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -15,19 +16,6 @@ namespace {
 
 // The fonts of its numbers.
 constexpr int16_t FretStyleRecord::*kStyleFonts[] = {&FretStyleRecord::fretNumFontID, &FretStyleRecord::fingNumFontID};
-
-int WriteFretStyle(LIBFILE& file, int16_t number) {
-    const FretStyle style(number);
-    int error = WriteOtherRun(file, OtherTag::FretStyle, static_cast<uint16_t>(number));
-    // A number without a font record (the defaults name one) has no name to go by and stays as it is.
-    for (const auto font : kStyleFonts)
-        if (error == 0 && FontNameExists(style.*font))
-            error = WriteFontPacket(file, style.*font);
-    for (const auto shape : kFretStyleShapes)
-        if (error == 0)
-            error = WriteShapePackets(file, style.*shape);
-    return error;
-}
 
 // The style as the library had it, and as it is stored here.
 struct StyleRead {
@@ -109,6 +97,48 @@ const GlobalReset fretStyleSectionRegistered(
     ResetRound::StartUp);
 
 } // namespace
+
+int WriteFretStyle(LIBFILE& file, int16_t number) {
+    const FretStyle style(number);
+    int error = WriteOtherRun(file, OtherTag::FretStyle, static_cast<uint16_t>(number));
+    // A number without a font record (the defaults name one) has no name to go by and stays as it is.
+    for (const auto font : kStyleFonts)
+        if (error == 0 && FontNameExists(style.*font))
+            error = WriteFontPacket(file, style.*font);
+    for (const auto shape : kFretStyleShapes)
+        if (error == 0)
+            error = WriteShapePackets(file, style.*shape);
+    return error;
+}
+
+int16_t StoreFretStyleGroup(const FretStyleGroup& group) {
+    FretStyle loaded;
+    unsigned char bytes[sizeof(FretStyleRecord)] = {};
+    std::memcpy(bytes, static_cast<const FretStyleRecord*>(&loaded), sizeof bytes);
+    for (size_t k = 0; k < group.incidents.size() && k < static_cast<size_t>(FretStyle::kIncis); ++k)
+        std::memcpy(bytes + k * kOtherInciSize, group.incidents[k].data, kOtherInciSize);
+    std::memcpy(static_cast<void*>(static_cast<FretStyleRecord*>(&loaded)), bytes, sizeof bytes);
+    loaded.name[FretStyle::kNameBytes - 1] = 0;
+    loaded.fretNumText[FretStyle::kFretNumTextBytes - 1] = 0;
+    FretStyle working = loaded;
+    // A font the user declines to stand in keeps the style's number for it.
+    for (const FONTNAMELIB& font : group.fonts)
+        if (int16_t mapped = 0; MapLibraryFontName(font, mapped))
+            for (const auto field : kStyleFonts)
+                if (loaded.*field == font.font)
+                    working.*field = mapped;
+    for (const ShapeGroup& shape : group.shapes) {
+        const uint16_t stored = StoreShapeGroup(shape);
+        for (const auto field : kFretStyleShapes)
+            if (stored != 0 && static_cast<uint16_t>(loaded.*field) == shape.header.cmper)
+                working.*field = static_cast<int16_t>(stored);
+    }
+    for (int16_t id = 0; NextFretStyle(id);)
+        if (FretStyle(id).Equals(working))
+            return id;
+    working.id = 0;
+    return working.Save(true) ? working.id : int16_t{0};
+}
 
 int WriteFretStylesSection(LIBFILE& file) {
     for (int16_t id = 0; NextFretStyle(id);)

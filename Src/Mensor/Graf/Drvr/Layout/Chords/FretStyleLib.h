@@ -6,7 +6,15 @@
 
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 
+struct FretStyleGroup;
+
 // 0 or the first write error.
 int WriteFretStylesSection(LIBFILE& file);
+// One style of the document with its fonts and shapes, as clips carry the styles of their chords; 0 or the first
+// write error.
+int WriteFretStyle(LIBFILE& file, int16_t number);
+// The style a clip carried, its fonts mapped by name and its shapes folded into equal ones: an equal style of the
+// document, or a new one. 0 when it could not be stored.
+int16_t StoreFretStyleGroup(const FretStyleGroup& group);
 // With the section's first packet current: the styles up to the null packet stored; 0 or the error.
 int ReadFretStylesSection(LIBFILE& file);
