@@ -16,6 +16,7 @@
 #include "Platform/Win32/GlobalResets.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -149,6 +150,48 @@ bool VisitShapeExprDefs(const std::function<bool(ShapeExprDef&)>& visit, bool sa
     }
     return any;
 }
+
+// The records that name shapes by number, each with its renumber, use test, shift and clear (a kind whose
+// shift or clear answers nothing adds no change to the answer).
+template <auto F> bool OnPair(int16_t a, int16_t b) {
+    if constexpr (std::is_void_v<decltype(F(a, b))>) {
+        F(a, b);
+        return false;
+    } else {
+        return F(a, b);
+    }
+}
+template <auto F> bool OnOne(int16_t a) {
+    if constexpr (std::is_void_v<decltype(F(a))>) {
+        F(a);
+        return false;
+    } else {
+        return F(a);
+    }
+}
+
+struct ShapeNumberUser {
+    bool (*change)(int16_t from, int16_t to);
+    bool (*used)(int16_t n);
+    bool (*shift)(int16_t from, int16_t delta);
+    bool (*clear)(int16_t n);
+};
+
+constexpr ShapeNumberUser kShapeNumberUsers[] = {
+    {OnPair<ReplaceArticShape>, OnOne<ArticDefsUseShape>, OnPair<ShiftArticShapes>, OnOne<ClearArticShape>},
+    {OnPair<ReplaceBarShape>, OnOne<IsBarShapeUsed>, OnPair<ShiftBarShapes>, OnOne<ClearBarShape>},
+    {OnPair<ReplaceShapeRefsInLineStyles>, OnOne<IsShapeUsedByLineStyles>, OnPair<ShiftShapeRefsInLineStyles>,
+     OnOne<ClearShapeRefsInLineStyles>},
+    {OnPair<ReplaceShapeRefsInExecShapes>, OnOne<IsShapeUsedByExecShapes>, OnPair<ShiftShapeRefsInExecShapes>,
+     OnOne<ClearShapeRefsInExecShapes>},
+    {OnPair<RenumberShapeInExprDefs>, OnOne<IsShapeUsedByExprDefs>, OnPair<ShiftShapesInExprDefs>,
+     OnOne<ClearShapeInExprDefs>},
+    {OnPair<RenumberArrowheadShape>, OnOne<IsShapeUsedAsArrowhead>, OnPair<ShiftArrowheadShapes>, nullptr},
+    {OnPair<ReplaceFretStyleShape>, OnOne<IsShapeUsedByFretStyles>, OnPair<ShiftFretStyleShapes>,
+     OnOne<ClearFretStyleShape>},
+    {OnPair<ShapeRenumbered>, OnOne<IsShapeUsedByMultimeasureRests>, OnPair<ShapesShifted>, OnOne<ShapeDeleted>},
+    {OnPair<ReplaceStemShape>, OnOne<IsStemShapeUsed>, OnPair<ShiftStemShapes>, OnOne<ClearStemShape>},
+};
 
 } // namespace
 
@@ -298,48 +341,30 @@ bool ClearShapeInExprDefs(int16_t n) {
 
 bool ChangeShapeNumber(int16_t from, int16_t to) {
     bool any = false;
-    any = ReplaceArticShape(from, to) || any;
-    any = ReplaceBarShape(from, to) || any;
-    any = ReplaceShapeRefsInLineStyles(from, to) || any;
-    any = ReplaceShapeRefsInExecShapes(from, to) || any;
-    any = RenumberShapeInExprDefs(from, to) || any;
-    any = RenumberArrowheadShape(from, to) || any;
-    any = ReplaceFretStyleShape(from, to) || any;
-    any = ShapeRenumbered(from, to) || any;
-    any = ReplaceStemShape(from, to) || any;
+    for (const ShapeNumberUser& user : kShapeNumberUsers)
+        any = user.change(from, to) || any;
     return any;
 }
 
 bool IsShapeUsed(int16_t n) {
-    return ArticDefsUseShape(n) || IsBarShapeUsed(n) || IsShapeUsedByLineStyles(n) || IsShapeUsedByExecShapes(n) ||
-           IsShapeUsedByExprDefs(n) || IsShapeUsedAsArrowhead(n) || IsShapeUsedByFretStyles(n) ||
-           IsShapeUsedByMultimeasureRests(n) || IsStemShapeUsed(n);
+    for (const ShapeNumberUser& user : kShapeNumberUsers)
+        if (user.used(n))
+            return true;
+    return false;
 }
 
 bool ShiftShapeNumbers(int16_t from, int16_t delta) {
     bool any = false;
-    any = ShiftArticShapes(from, delta) || any;
-    ShiftBarShapes(from, delta);
-    any = ShiftShapeRefsInLineStyles(from, delta) || any;
-    any = ShiftShapeRefsInExecShapes(from, delta) || any;
-    any = ShiftShapesInExprDefs(from, delta) || any;
-    any = ShiftArrowheadShapes(from, delta) || any;
-    any = ShiftFretStyleShapes(from, delta) || any;
-    any = ShapesShifted(from, delta) || any;
-    any = ShiftStemShapes(from, delta) || any;
+    for (const ShapeNumberUser& user : kShapeNumberUsers)
+        any = user.shift(from, delta) || any;
     return any;
 }
 
 bool ClearShapeNumber(int16_t n) {
     bool any = false;
-    any = ClearArticShape(n) || any;
-    ClearBarShape(n);
-    any = ClearShapeRefsInLineStyles(n) || any;
-    any = ClearShapeRefsInExecShapes(n) || any;
-    any = ClearShapeInExprDefs(n) || any;
-    any = ClearFretStyleShape(n) || any;
-    any = ShapeDeleted(n) || any;
-    any = ClearStemShape(n) || any;
+    for (const ShapeNumberUser& user : kShapeNumberUsers)
+        if (user.clear)
+            any = user.clear(n) || any;
     return any;
 }
 
