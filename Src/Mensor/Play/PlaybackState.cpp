@@ -687,6 +687,13 @@ void ResendChannelVolume(int16_t channel) {
     SendControllerNow(channel, kVolumeController, value);
 }
 
+// A copy of one element of a list of the state, read under the player's lock; a default one outside the list.
+template <class T> T CopyUnderLock(const SCVLIST<T>& list, int index) {
+    std::lock_guard lock(PlayerMutex());
+    const T* element = list.GetPointer(index);
+    return element ? *element : T{};
+}
+
 // The channels the routes of the state use, each once.
 template <class Visit> void ForEachUsedChannel(Visit visit) {
     bool done[kPlaybackChannels] = {};
@@ -842,15 +849,11 @@ int StaffLevel(int16_t staffIndex, int16_t channel) {
 }
 
 OUTPUTROUTESTATE GetRouteState(int route) {
-    std::lock_guard lock(PlayerMutex());
-    const OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route);
-    return r ? *r : OUTPUTROUTESTATE{};
+    return CopyUnderLock(state.routeStates, route);
 }
 
 int16_t GetRouteSwing(int route) {
-    std::lock_guard lock(PlayerMutex());
-    const int16_t* value = state.routeValues.GetPointer(route);
-    return value ? *value : int16_t{0};
+    return CopyUnderLock(state.routeValues, route);
 }
 
 void SetRouteSwing(int route, int16_t swing) {
@@ -875,15 +878,11 @@ void SetPercMapInForce(int staff, int layer, int32_t map) {
 }
 
 MIDICHANNELSTATE GetChannelState(int channel) {
-    std::lock_guard lock(PlayerMutex());
-    const MIDICHANNELSTATE* c = state.channelStates.GetPointer(channel);
-    return c ? *c : MIDICHANNELSTATE{};
+    return CopyUnderLock(state.channelStates, channel);
 }
 
 STAFFSTATE GetStaffState(int staff) {
-    std::lock_guard lock(PlayerMutex());
-    const STAFFSTATE* s = state.staffStates.GetPointer(staff);
-    return s ? *s : STAFFSTATE{};
+    return CopyUnderLock(state.staffStates, staff);
 }
 
 void SetRouteChannels(int route, int16_t channel2, int16_t channel3) {
