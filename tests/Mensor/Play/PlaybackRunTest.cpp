@@ -34,6 +34,7 @@
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "support/Mensor/Play/RecordingDriver.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -57,24 +58,18 @@ bool AdvanceClock() {
     return stopAfterChecks >= 0 && --stopAfterChecks < 0;
 }
 
-class PlaybackRunTest : public ScoreTest {
+class PlaybackRunTest : public ScoreTest, protected RecordingDriverHost {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
-        SetMmClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(OpenRecordingDriver());
         runClock = &clock;
         stopAfterChecks = -1;
-        ResetMidiDriverForTesting();
-        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
-        recording_synth::Install();
-        ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
         SetPlaybackAbortHook(AdvanceClock);
     }
     void TearDown() override {
         SetPlaybackAbortHook(nullptr);
-        ResetMidiDriverForTesting();
-        recording_synth::Remove();
-        SetMmClock(nullptr);
+        CloseRecordingDriver();
         runClock = nullptr;
         ScoreTest::TearDown();
     }
@@ -107,9 +102,6 @@ protected:
         return text;
     }
     static bool Play(MusicPoint start = {1, 0}, RunRequest request = {}) { return RunPlayback(start, 1, request); }
-
-    ScratchFolder folder;
-    ManualMmClock clock{10'000'000};
 };
 
 constexpr int16_t kC4 = 0, kD4 = 0x10, kE4 = 0x20, kG4 = 0x40;
