@@ -49,10 +49,8 @@ const cairo_font_options_t* UnhintedFontOptions() {
 }
 } // namespace
 
-std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
-        return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+std::unique_ptr<GdiDC> GdiDC::OnSurface(void* newSurface) {
+    auto* s = static_cast<cairo_surface_t*>(newSurface);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -60,6 +58,16 @@ std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, 
     std::unique_ptr<GdiDC> dc(new GdiDC);
     dc->surface = s;
     dc->cr = cairo_create(s);
+    return dc;
+}
+
+std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return nullptr;
+    std::unique_ptr<GdiDC> dc =
+        OnSurface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+    if (!dc)
+        return nullptr;
     dc->width = width;
     dc->height = height;
     dc->dpiX = dpiX;
@@ -107,14 +115,9 @@ std::unique_ptr<GdiDC> GdiDC::CreateMonochrome(int width, int height, int dpiX, 
 std::unique_ptr<GdiDC> GdiDC::CreatePdf(const std::string& path, double widthPoints, double heightPoints, int dpi) {
     if (widthPoints <= 0 || heightPoints <= 0 || dpi <= 0)
         return nullptr;
-    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), widthPoints, heightPoints);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    std::unique_ptr<GdiDC> dc = OnSurface(cairo_pdf_surface_create(path.c_str(), widthPoints, heightPoints));
+    if (!dc)
         return nullptr;
-    }
-    std::unique_ptr<GdiDC> dc(new GdiDC);
-    dc->surface = s;
-    dc->cr = cairo_create(s);
     dc->vector = true;
     dc->dpiX = dc->dpiY = dpi;
     dc->width = static_cast<int>(std::lround(widthPoints * dpi / 72));
