@@ -34,8 +34,7 @@ class SaveAsWaveTest : public CleanStateTest {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        auto bank = SfBuilder::Sine().Build();
-        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+        WriteSineBank(scratch);
         // A note at A4 from 0 to 1000 ms (tempo 960 ticks per second at 480 per quarter).
         SmfBuilder::Track t;
         t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();

@@ -27,8 +27,7 @@ class SonarelExportFailuresTest : public CleanStateTest {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        auto bank = SfBuilder::Sine().Build();
-        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+        WriteSineBank(scratch);
         SmfBuilder::Track t;
         t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
         auto midi = SmfBuilder::File(0, 480, {t});
