@@ -263,11 +263,8 @@ float EGraphicsContextPostScript::DeviceText8(const unsigned char* text, int32_t
         return x;
     // UTF-8 text of the text engine goes as UTF-16.
     if (run.encoding == 2) {
-        const std::u16string wide =
-            Utf8ToUtf16(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
-        TextRunArgs unicode = run;
-        unicode.encoding = 1;
-        return DeviceTextW(wide.data(), static_cast<int32_t>(wide.size()), x, y, unicode);
+        const Utf16Run wide = Utf8RunAsUtf16(text, length, run);
+        return DeviceTextW(wide.text.data(), wide.Length(), x, y, wide.run);
     }
     SelectFont();
     const float startX = DX(x), dy = DY(y);
@@ -315,7 +312,7 @@ FPOINT EGraphicsContextPostScript::DrawText8Advance(const unsigned char* text, i
     SelectFont();
     std::u16string codes;
     if (run.encoding == 2) {
-        codes = Utf8ToUtf16(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+        codes = Utf8RunAsUtf16(text, length, run).text;
     } else {
         for (int32_t code : CharCodes(text, length, fontState))
             codes.push_back(static_cast<char16_t>(code));
