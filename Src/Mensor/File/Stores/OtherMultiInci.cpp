@@ -22,6 +22,15 @@ int WideLength(const WCHAR* text) {
     return n;
 }
 
+// The characters, with the terminator, that the incidents from first on can hold at unitsPerInci each; 0 when
+// there are none.
+int StoredTextRoom(OtherRecClassicMgr* mgr, uint16_t cmper, int16_t first, int unitsPerInci) {
+    if (!mgr)
+        return 0;
+    const int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
+    return first < count ? (count - first) * unitsPerInci + 1 : 0;
+}
+
 int TextLength(const char* text) {
     return static_cast<int>(std::strlen(text));
 }
@@ -152,12 +161,9 @@ int LoadOtherWString(int16_t tag, uint16_t cmper, int16_t first, WCHAR* buffer, 
 
 int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& text, OtherRecClassicMgr* manager) {
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    if (!mgr)
+    const int size = StoredTextRoom(mgr, cmper, first, kOtherInciSize);
+    if (size == 0)
         return 0;
-    int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
-    if (first >= count)
-        return 0;
-    int size = (count - first) * kOtherInciSize + 1;
     text.Resize(size);
     if (text.UsesSharedBuffer() || text.GetCapacity() <= 1)
         text.Resize(2);
@@ -167,12 +173,9 @@ int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& te
 
 int LoadOtherScvUString(int16_t tag, uint16_t cmper, int16_t first, ScvUString& text, OtherRecClassicMgr* manager) {
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    if (!mgr)
+    const int size = StoredTextRoom(mgr, cmper, first, kOtherInciWords);
+    if (size == 0)
         return 0;
-    int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
-    if (first >= count)
-        return 0;
-    int size = (count - first) * kOtherInciWords + 1;
     text.Resize(size);
     WCHAR* out = text.WritableCharPtrAt(0);
     return out ? LoadOtherWString(tag, cmper, first, out, size, mgr) : 0;
