@@ -78,24 +78,23 @@ void MarkingCategoryRecord::SwapBytes() {
 }
 
 uint32_t CategoryNameStringId(int16_t n) {
-    switch (n) {
-    case CategoryType::Dynamics:
-        return LibraryString::DynamicsCategoryName;
-    case CategoryType::TempoMarks:
-        return LibraryString::TempoMarksCategoryName;
-    case CategoryType::TempoAlterations:
-        return LibraryString::TempoAlterationsCategoryName;
-    case CategoryType::ExpressiveText:
-        return LibraryString::ExpressiveTextCategoryName;
-    case CategoryType::TechniqueText:
-        return LibraryString::TechniqueTextCategoryName;
-    case CategoryType::RehearsalMarks:
-        return LibraryString::RehearsalMarksCategoryName;
-    case CategoryType::Misc:
-        return LibraryString::MiscCategoryName;
-    default:
-        return 0;
-    }
+    struct CategoryName {
+        int16_t type;
+        uint32_t string;
+    };
+    static constexpr CategoryName kNames[] = {
+        {CategoryType::Dynamics, LibraryString::DynamicsCategoryName},
+        {CategoryType::TempoMarks, LibraryString::TempoMarksCategoryName},
+        {CategoryType::TempoAlterations, LibraryString::TempoAlterationsCategoryName},
+        {CategoryType::ExpressiveText, LibraryString::ExpressiveTextCategoryName},
+        {CategoryType::TechniqueText, LibraryString::TechniqueTextCategoryName},
+        {CategoryType::RehearsalMarks, LibraryString::RehearsalMarksCategoryName},
+        {CategoryType::Misc, LibraryString::MiscCategoryName},
+    };
+    for (const CategoryName& name : kNames)
+        if (name.type == n)
+            return name.string;
+    return 0;
 }
 
 MarkingCategory::MarkingCategory(int16_t n) {
