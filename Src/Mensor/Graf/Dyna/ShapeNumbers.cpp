@@ -15,7 +15,9 @@
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -193,6 +195,14 @@ constexpr ShapeNumberUser kShapeNumberUsers[] = {
     {OnPair<ReplaceStemShape>, OnOne<IsStemShapeUsed>, OnPair<ShiftStemShapes>, OnOne<ClearStemShape>},
 };
 
+// Every user is asked, also after one that changed something; whether any did.
+template <class Ask> bool ForEveryShapeUser(Ask ask) {
+    bool any = false;
+    for (const ShapeNumberUser& user : kShapeNumberUsers)
+        any = ask(user) || any;
+    return any;
+}
+
 } // namespace
 
 bool RenumberArrowheadShape(int16_t from, int16_t to) {
@@ -340,32 +350,20 @@ bool ClearShapeInExprDefs(int16_t n) {
 }
 
 bool ChangeShapeNumber(int16_t from, int16_t to) {
-    bool any = false;
-    for (const ShapeNumberUser& user : kShapeNumberUsers)
-        any = user.change(from, to) || any;
-    return any;
+    return ForEveryShapeUser([=](const ShapeNumberUser& user) { return user.change(from, to); });
 }
 
 bool IsShapeUsed(int16_t n) {
-    for (const ShapeNumberUser& user : kShapeNumberUsers)
-        if (user.used(n))
-            return true;
-    return false;
+    return std::any_of(std::begin(kShapeNumberUsers), std::end(kShapeNumberUsers),
+                       [n](const ShapeNumberUser& user) { return user.used(n); });
 }
 
 bool ShiftShapeNumbers(int16_t from, int16_t delta) {
-    bool any = false;
-    for (const ShapeNumberUser& user : kShapeNumberUsers)
-        any = user.shift(from, delta) || any;
-    return any;
+    return ForEveryShapeUser([=](const ShapeNumberUser& user) { return user.shift(from, delta); });
 }
 
 bool ClearShapeNumber(int16_t n) {
-    bool any = false;
-    for (const ShapeNumberUser& user : kShapeNumberUsers)
-        if (user.clear)
-            any = user.clear(n) || any;
-    return any;
+    return ForEveryShapeUser([n](const ShapeNumberUser& user) { return user.clear && user.clear(n); });
 }
 
 void SwapShapes(int16_t a, int16_t b) {
