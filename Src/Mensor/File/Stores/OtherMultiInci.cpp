@@ -22,13 +22,16 @@ int WideLength(const WCHAR* text) {
     return n;
 }
 
-// The characters, with the terminator, that the incidents from first on can hold at unitsPerInci each; 0 when
-// there are none.
-int StoredTextRoom(OtherRecClassicMgr* mgr, uint16_t cmper, int16_t first, int unitsPerInci) {
-    if (!mgr)
+// The string sized for the characters, with the terminator, that the incidents from first on can hold at
+// unitsPerInci each; that size, 0 (the string left alone) when there are none.
+template <class Text>
+int SizeForStoredText(Text& text, OtherRecClassicMgr* mgr, uint16_t cmper, int16_t first, int unitsPerInci) {
+    const int count = mgr ? mgr->CountOtherIncis(cmper, GetCurrentPartKey()) : 0;
+    if (first >= count)
         return 0;
-    const int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
-    return first < count ? (count - first) * unitsPerInci + 1 : 0;
+    const int size = (count - first) * unitsPerInci + 1;
+    text.Resize(size);
+    return size;
 }
 
 int TextLength(const char* text) {
@@ -161,10 +164,9 @@ int LoadOtherWString(int16_t tag, uint16_t cmper, int16_t first, WCHAR* buffer, 
 
 int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& text, OtherRecClassicMgr* manager) {
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    const int size = StoredTextRoom(mgr, cmper, first, kOtherInciSize);
+    const int size = SizeForStoredText(text, mgr, cmper, first, kOtherInciSize);
     if (size == 0)
         return 0;
-    text.Resize(size);
     if (text.UsesSharedBuffer() || text.GetCapacity() <= 1)
         text.Resize(2);
     char* out = text.WritableCharPtrAt(0);
@@ -173,10 +175,9 @@ int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& te
 
 int LoadOtherScvUString(int16_t tag, uint16_t cmper, int16_t first, ScvUString& text, OtherRecClassicMgr* manager) {
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    const int size = StoredTextRoom(mgr, cmper, first, kOtherInciWords);
+    const int size = SizeForStoredText(text, mgr, cmper, first, kOtherInciWords);
     if (size == 0)
         return 0;
-    text.Resize(size);
     WCHAR* out = text.WritableCharPtrAt(0);
     return out ? LoadOtherWString(tag, cmper, first, out, size, mgr) : 0;
 }
