@@ -49,7 +49,8 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
         hooks.stepApplied(info.header.userValue, info, redo);
 }
 
-void FinishUndoRedo() {
+// The frame redrawn and the playback data made again where the changes undone or redone touched it.
+PlaybackServices& RefreshAfterChangesUndone() {
     if (hooks.refreshFrame)
         hooks.refreshFrame();
     PlaybackServices& playback = Notify<PlaybackServices>();
@@ -57,6 +58,11 @@ void FinishUndoRedo() {
     if (UndoChangeSummary::AffectsPlayback(full))
         playback.InvalidatePlaybackData(full, false);
     playback.MarkMusicChanged(false);
+    return playback;
+}
+
+void FinishUndoRedo() {
+    PlaybackServices& playback = RefreshAfterChangesUndone();
     if (UndoChangeSummary::AffectsInstrumentSetup())
         playback.RefreshPlaybackModelAndMixer(true);
     Notify<EntryServices>().ClearBeatChartCache();
@@ -314,13 +320,7 @@ void CancelEditTransaction() {
         if (level.saved != 1)
             DeleteUndoStep(GetCurrentDocumentNumber(), n);
         LogTransactionEnd();
-        if (hooks.refreshFrame)
-            hooks.refreshFrame();
-        PlaybackServices& playback = Notify<PlaybackServices>();
-        bool full = false;
-        if (UndoChangeSummary::AffectsPlayback(full))
-            playback.InvalidatePlaybackData(full, false);
-        playback.MarkMusicChanged(false);
+        RefreshAfterChangesUndone();
     }
     EditRecordingState = level.saved;
 }
