@@ -394,6 +394,18 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
     }
 }
 
+// The channels the routes of the state use, each once, with the first route that uses it.
+template <class Visit> void ForEachUsedChannel(Visit visit) {
+    bool done[kPlaybackChannels] = {};
+    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
+        const int16_t channel = state.routeStates[r].channel;
+        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
+            continue;
+        done[channel] = true;
+        visit(channel, r);
+    }
+}
+
 } // namespace
 
 MIDICHANNELSTATE::MIDICHANNELSTATE() {
@@ -420,9 +432,7 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
     for (int c = 0; c < kPlaybackChannels; ++c)
         if (SV_ChannelPlaySpec spec; spec.Load(static_cast<uint16_t>(c)))
             specs[static_cast<size_t>(c)] = spec;
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     std::vector<std::optional<SV_PlaySpec>> staffSpecs;
     int32_t soloCount = 0;
     for (const PlayStaff& staff : PlayListStaves(kFirstSpecialIUList)) {
@@ -615,14 +625,9 @@ void SendChannelSetup(bool enabled) {
     if (!enabled)
         return;
     std::lock_guard lock(PlayerMutex());
-    bool done[kPlaybackChannels] = {};
-    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
-        const int16_t channel = state.routeStates[r].channel;
-        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
-            continue;
-        done[channel] = true;
-        SendPatchRouted(Event(kSendAtOnceTime, 0, 0, 0), state.channelStates[channel].patch, r);
-    }
+    ForEachUsedChannel([](int16_t channel, int route) {
+        SendPatchRouted(Event(kSendAtOnceTime, 0, 0, 0), state.channelStates[channel].patch, route);
+    });
 }
 
 void AllNotesOff(int16_t route) {
@@ -694,18 +699,6 @@ template <class T> T CopyUnderLock(const SCVLIST<T>& list, int index) {
     return element ? *element : T{};
 }
 
-// The channels the routes of the state use, each once.
-template <class Visit> void ForEachUsedChannel(Visit visit) {
-    bool done[kPlaybackChannels] = {};
-    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
-        const int16_t channel = state.routeStates[r].channel;
-        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
-            continue;
-        done[channel] = true;
-        visit(channel);
-    }
-}
-
 } // namespace
 
 void ApplyChannelSpecController(int16_t channel, uint8_t controller) {
@@ -751,14 +744,12 @@ void SetChannelPatch(int16_t channel, const ScvPatch& patch) {
 }
 
 void ReapplyVolumes() {
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     std::lock_guard lock(PlayerMutex());
     if (!HeldPlayerClock().runPrepared)
         return;
     state.masterSpec = master;
-    ForEachUsedChannel([](int16_t channel) { ResendChannelVolume(channel); });
+    ForEachUsedChannel([](int16_t channel, int) { ResendChannelVolume(channel); });
 }
 
 void ReapplySpecs() {
@@ -767,7 +758,7 @@ void ReapplySpecs() {
         std::lock_guard lock(PlayerMutex());
         if (!HeldPlayerClock().runPrepared)
             return;
-        ForEachUsedChannel([&](int16_t channel) { channels.push_back(channel); });
+        ForEachUsedChannel([&](int16_t channel, int) { channels.push_back(channel); });
     }
     for (int16_t channel : channels)
         SendChannelSettings(channel);
@@ -776,9 +767,7 @@ void ReapplySpecs() {
 void SendMasterReverb(int code) {
     constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
     constexpr uint8_t kReverbParameter = 4;
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     std::lock_guard lock(PlayerMutex());
     if (!HeldPlayerClock().runPrepared)
         return;
@@ -797,9 +786,7 @@ void SendMasterReverb(int code) {
 void ResendMasterReverb() {
     constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
     constexpr uint8_t kReverbParameter = 4;
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     if (!IsOn(master.reverb))
         return;
     std::lock_guard lock(PlayerMutex());
