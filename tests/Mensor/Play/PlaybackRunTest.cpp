@@ -34,6 +34,7 @@
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Play/RecordingDriver.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -246,15 +247,7 @@ TEST_F(PlaybackRunTest, BackwardRepeatPlaysItsSectionTwice) {
     builder.Measures(3).Staff(1);
     for (int16_t m = 1; m <= 3; ++m)
         builder.Layer(1, m, 0, {Note(WHOLE, {static_cast<int16_t>(kC4 + 0x10 * m)})});
-    MSPEC second(2);
-    second.SetMeasureFlag8(true);
-    second.meflag |= MeasureFlag::BackwardRepeat;
-    ASSERT_TRUE(second.Save());
-    // The repeat jumps while the pass is below 2.
-    RepeatBack back;
-    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
-    back.actuate() = 2;
-    ASSERT_TRUE(back.Save(2));
+    ASSERT_NO_FATAL_FAILURE(BackwardRepeatOnce(2));
     RebuildRepeatOrder(1);
     std::string order = "1";
     for (int16_t m = NextMeasure(1); m != 0; m = NextMeasure(m))
