@@ -933,7 +933,7 @@ std::string ReversedIncident(int16_t tag, int16_t inci, const std::string& bytes
     int at = 0;
     for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
         int32_t code = layout->kinds[k];
-        int width = LayoutFieldWidth(code);
+        int width = FieldWidth(code);
         if (code == kFieldWord || code == kFieldLong)
             std::reverse(out.begin() + at, out.begin() + at + width);
         at += width;

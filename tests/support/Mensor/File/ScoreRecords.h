@@ -40,24 +40,6 @@
 #include <string>
 #include <vector>
 
-// The bytes a field of a layout spans, a word stored high byte first being a word; 0 for a kind without a width.
-inline int LayoutFieldWidth(int32_t code) {
-    switch (code) {
-    case kFieldByte:
-        return 1;
-    case kFieldWord:
-    case kFieldWordHighFirst:
-    case kFieldTwoBytes:
-        return 2;
-    case kFieldLong:
-        return 4;
-    case kFieldTenBytes:
-        return 10;
-    default:
-        return 0;
-    }
-}
-
 template <class Self> class ScoreRecordsT {
 public:
     ScoreRecordsT() = default;
@@ -289,7 +271,7 @@ public:
                 int offset = 0;
                 for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
                     int32_t code = layout->kinds[k];
-                    int width = LayoutFieldWidth(code);
+                    int width = FieldWidth(code);
                     if (width == 0 || offset + width > size)
                         break;
                     if (code == kFieldWord || code == kFieldLong)
