@@ -78,11 +78,7 @@ void MarkingCategoryRecord::SwapBytes() {
 }
 
 uint32_t CategoryNameStringId(int16_t n) {
-    struct CategoryName {
-        int16_t type;
-        uint32_t string;
-    };
-    static constexpr CategoryName kNames[] = {
+    static constexpr std::pair<int16_t, uint32_t> kNames[] = {
         {CategoryType::Dynamics, LibraryString::DynamicsCategoryName},
         {CategoryType::TempoMarks, LibraryString::TempoMarksCategoryName},
         {CategoryType::TempoAlterations, LibraryString::TempoAlterationsCategoryName},
@@ -91,9 +87,9 @@ uint32_t CategoryNameStringId(int16_t n) {
         {CategoryType::RehearsalMarks, LibraryString::RehearsalMarksCategoryName},
         {CategoryType::Misc, LibraryString::MiscCategoryName},
     };
-    for (const CategoryName& name : kNames)
-        if (name.type == n)
-            return name.string;
+    for (const auto& [type, string] : kNames)
+        if (type == n)
+            return string;
     return 0;
 }
 
