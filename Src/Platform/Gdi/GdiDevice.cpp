@@ -66,12 +66,12 @@ std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, 
         return nullptr;
     std::unique_ptr<GdiDC> dc =
         OnSurface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
-    if (!dc)
-        return nullptr;
-    dc->width = width;
-    dc->height = height;
-    dc->dpiX = dpiX;
-    dc->dpiY = dpiY;
+    if (dc) {
+        dc->width = width;
+        dc->height = height;
+        dc->dpiX = dpiX;
+        dc->dpiY = dpiY;
+    }
     return dc;
 }
 
@@ -308,14 +308,21 @@ COLORREF GdiDC::GetPixel(int x, int y) {
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
 
-void GdiDC::BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY) {
-    if (source.vector || w <= 0 || h <= 0)
-        return;
-    cairo_t* c = Cr(cr);
+namespace {
+// Saves the state and clips the drawing to the target rectangle of a blit.
+void SaveClippedTo(cairo_t* c, int x, int y, int w, int h) {
     cairo_save(c);
     cairo_new_path(c);
     cairo_rectangle(c, x, y, w, h);
     cairo_clip(c);
+}
+} // namespace
+
+void GdiDC::BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY) {
+    if (source.vector || w <= 0 || h <= 0)
+        return;
+    cairo_t* c = Cr(cr);
+    SaveClippedTo(c, x, y, w, h);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(c, Surface(source.surface), x - sourceX, y - sourceY);
     cairo_paint(c);
@@ -326,10 +333,7 @@ void GdiDC::StretchBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, i
     if (source.vector || w <= 0 || h <= 0 || sourceW <= 0 || sourceH <= 0)
         return;
     cairo_t* c = Cr(cr);
-    cairo_save(c);
-    cairo_new_path(c);
-    cairo_rectangle(c, x, y, w, h);
-    cairo_clip(c);
+    SaveClippedTo(c, x, y, w, h);
     cairo_translate(c, x, y);
     cairo_scale(c, static_cast<double>(w) / sourceW, static_cast<double>(h) / sourceH);
     cairo_set_source_surface(c, Surface(source.surface), -sourceX, -sourceY);
