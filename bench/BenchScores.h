@@ -38,8 +38,6 @@ class ScreenPageDrawing {
 public:
     ScreenPageDrawing(int width, int height, int dpi);
     ~ScreenPageDrawing();
-    ScreenPageDrawing(const ScreenPageDrawing&) = delete;
-    ScreenPageDrawing& operator=(const ScreenPageDrawing&) = delete;
 
 private:
     std::unique_ptr<GdiDC> dc;
