@@ -35,10 +35,7 @@ protected:
     void SetUp() override {
         CleanStateTest::SetUp();
         WriteSineBank(scratch);
-        // A note at A4 from 0 to 1000 ms (tempo 960 ticks per second at 480 per quarter).
-        SmfBuilder::Track t;
-        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
-        auto midi = SmfBuilder::File(0, 480, {t});
+        const SmfBuilder::Bytes midi = SmfBuilder::OneSecondOfA4();
         scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
     }
     int32_t Save(const std::string& midi = "song.mid", int32_t rate = 44100) {

@@ -28,9 +28,7 @@ protected:
     void SetUp() override {
         CleanStateTest::SetUp();
         WriteSineBank(scratch);
-        SmfBuilder::Track t;
-        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
-        auto midi = SmfBuilder::File(0, 480, {t});
+        const SmfBuilder::Bytes midi = SmfBuilder::OneSecondOfA4();
         scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
         SetUiService(&failing);
     }
