@@ -1,6 +1,7 @@
 #include "audio/MidiRenderEvents.h"
 #include "audio/Sonarel.h"
 
+#include "BankAndSongTest.h"
 #include "SmfBuilder.h"
 #include "SoundFontBuilder.h"
 #include "WaveReading.h"
@@ -30,21 +31,13 @@ std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-class SaveAsWaveTest : public CleanStateTest {
+class SaveAsWaveTest : public BankAndSongTest {
 protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        WriteSineBank(scratch);
-        const SmfBuilder::Bytes midi = SmfBuilder::OneSecondOfA4();
-        scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
-    }
     int32_t Save(const std::string& midi = "song.mid", int32_t rate = 44100) {
         return SONAREL_SaveAsWave(scratch.File(midi).c_str(), scratch.File("song.mus").c_str(),
                                   scratch.File("bank.sf2").c_str(), rate);
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(scratch.Path() / name); }
-
-    ScratchFolder scratch;
 };
 
 TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTail) {

@@ -1,6 +1,7 @@
 // An export whose work throws answers its failure code to the host and the host goes on.
 #include "audio/Sonarel.h"
 
+#include "BankAndSongTest.h"
 #include "SmfBuilder.h"
 #include "SoundFontBuilder.h"
 #include "support/CleanState.h"
@@ -23,21 +24,17 @@ public:
     std::function<void()> fail;
 };
 
-class SonarelExportFailuresTest : public CleanStateTest {
+class SonarelExportFailuresTest : public BankAndSongTest {
 protected:
     void SetUp() override {
-        CleanStateTest::SetUp();
-        WriteSineBank(scratch);
-        const SmfBuilder::Bytes midi = SmfBuilder::OneSecondOfA4();
-        scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
+        BankAndSongTest::SetUp();
         SetUiService(&failing);
     }
     void TearDown() override {
         SetUiService(nullptr);
-        CleanStateTest::TearDown();
+        BankAndSongTest::TearDown();
     }
 
-    ScratchFolder scratch;
     FailingUiService failing;
 };
 
