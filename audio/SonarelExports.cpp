@@ -131,6 +131,21 @@ int32_t IndexOf(const std::vector<std::string>& names, const std::string& name, 
     return found == names.end() ? unchanged : static_cast<int32_t>(found - names.begin());
 }
 
+// The source at the index of the device's list; false outside the list.
+template <class Device> bool SetSourceAt(Device& device, intptr_t index) {
+    std::vector<std::string> names;
+    device.GetSources(names);
+    return index >= 0 && index < static_cast<intptr_t>(names.size()) &&
+           device.SetSource(names[static_cast<size_t>(index)]);
+}
+
+// The index of the device's source in its list; the value given when the source is not in it.
+template <class Device> intptr_t SourceIndex(Device& device, intptr_t unchanged) {
+    std::vector<std::string> names;
+    device.GetSources(names);
+    return IndexOf(names, device.GetSource(), static_cast<int32_t>(unchanged));
+}
+
 SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib::SoundOut* callerDevice, bool custom) {
     SonarelCallLog log("SONAREL_InitSoftSynth", 3);
     log.Arg("sndFontPath", sndFontPath ? sndFontPath : "");
@@ -418,13 +433,9 @@ int32_t SONAREL_SetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
             break;
         case SONAREL_SOFTSYNTH_MASTERVOLUME:
             break;
-        case SONAREL_SOFTSYNTH_SOURCE: {
-            std::vector<std::string> names;
-            device.GetSources(names);
-            done = value >= 0 && value < static_cast<intptr_t>(names.size()) &&
-                   device.SetSource(names[static_cast<size_t>(value)]);
+        case SONAREL_SOFTSYNTH_SOURCE:
+            done = SetSourceAt(device, value);
             break;
-        }
         case SONAREL_SOFTSYNTH_LATENCY:
             done = value >= INT32_MIN && value <= INT32_MAX && device.SetLatency(static_cast<int32_t>(value));
             break;
@@ -454,12 +465,9 @@ int32_t SONAREL_GetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
             *value = 0;
             log.Output(3, "pValue = ", *value);
             return log.Result(SONAREL_CANCEL, 2);
-        case SONAREL_SOFTSYNTH_SOURCE: {
-            std::vector<std::string> names;
-            device.GetSources(names);
-            *value = IndexOf(names, device.GetSource(), static_cast<int32_t>(*value));
+        case SONAREL_SOFTSYNTH_SOURCE:
+            *value = SourceIndex(device, *value);
             break;
-        }
         case SONAREL_SOFTSYNTH_LATENCY:
             *value = device.GetLatency();
             break;
@@ -691,13 +699,9 @@ int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t 
         case SONAREL_PREC_MICPLAYTHRU:
             done = device.SetPlayThrough(value != 0);
             break;
-        case SONAREL_PREC_MICSOURCE: {
-            std::vector<std::string> names;
-            device.GetSources(names);
-            done = value >= 0 && value < static_cast<intptr_t>(names.size()) &&
-                   device.SetSource(names[static_cast<size_t>(value)]);
+        case SONAREL_PREC_MICSOURCE:
+            done = SetSourceAt(device, value);
             break;
-        }
         case SONAREL_PREC_AFREQUENCY:
             controller->SetReferenceA(static_cast<float>(value));
             break;
@@ -770,12 +774,9 @@ int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t*
         case SONAREL_PREC_MICPLAYTHRU:
             *value = device.GetPlayThrough();
             break;
-        case SONAREL_PREC_MICSOURCE: {
-            std::vector<std::string> names;
-            device.GetSources(names);
-            *value = IndexOf(names, device.GetSource(), static_cast<int32_t>(*value));
+        case SONAREL_PREC_MICSOURCE:
+            *value = SourceIndex(device, *value);
             break;
-        }
         case SONAREL_PREC_METERLEVEL:
             *value = device.GetMeterLevel();
             break;

@@ -49,6 +49,19 @@ ChunkInfo AnyChunk() {
     return c;
 }
 
+// The text sub-chunks of the INFO list and the bank field each fills.
+struct InfoText {
+    uint32_t id;
+    std::string SFBankInfo::*field;
+};
+constexpr InfoText kInfoTexts[] = {
+    {FourCC('i', 's', 'n', 'g'), &SFBankInfo::soundEngine},  {FourCC('i', 'r', 'o', 'm'), &SFBankInfo::romName},
+    {FourCC('I', 'N', 'A', 'M'), &SFBankInfo::bankName},     {FourCC('I', 'P', 'R', 'D'), &SFBankInfo::product},
+    {FourCC('I', 'C', 'R', 'D'), &SFBankInfo::creationDate}, {FourCC('I', 'E', 'N', 'G'), &SFBankInfo::engineers},
+    {FourCC('I', 'S', 'F', 'T'), &SFBankInfo::tool},         {FourCC('I', 'C', 'O', 'P'), &SFBankInfo::copyright},
+    {FourCC('I', 'C', 'M', 'T'), &SFBankInfo::comment},
+};
+
 void ReadInfo(ChunkReader& r, const ChunkInfo& list, SFBankInfo& info) {
     ChunkInfo c = AnyChunk();
     while (r.Descend(&c, &list, 0) == 0) {
@@ -66,34 +79,10 @@ void ReadInfo(ChunkReader& r, const ChunkInfo& list, SFBankInfo& info) {
             }
             break;
         }
-        case FourCC('i', 's', 'n', 'g'):
-            ReadText(r, c, info.soundEngine);
-            break;
-        case FourCC('i', 'r', 'o', 'm'):
-            ReadText(r, c, info.romName);
-            break;
-        case FourCC('I', 'N', 'A', 'M'):
-            ReadText(r, c, info.bankName);
-            break;
-        case FourCC('I', 'P', 'R', 'D'):
-            ReadText(r, c, info.product);
-            break;
-        case FourCC('I', 'C', 'R', 'D'):
-            ReadText(r, c, info.creationDate);
-            break;
-        case FourCC('I', 'E', 'N', 'G'):
-            ReadText(r, c, info.engineers);
-            break;
-        case FourCC('I', 'S', 'F', 'T'):
-            ReadText(r, c, info.tool);
-            break;
-        case FourCC('I', 'C', 'O', 'P'):
-            ReadText(r, c, info.copyright);
-            break;
-        case FourCC('I', 'C', 'M', 'T'):
-            ReadText(r, c, info.comment);
-            break;
         default:
+            for (const InfoText& text : kInfoTexts)
+                if (c.id == text.id)
+                    ReadText(r, c, info.*text.field);
             break;
         }
         r.Ascend(&c);

@@ -3,12 +3,16 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
@@ -136,4 +140,20 @@ DrawnPages DrawEveryPage() {
         drawn.bytes += list.MemoryBytes();
     }
     return drawn;
+}
+
+ScreenPageDrawing::ScreenPageDrawing(int width, int height, int dpi)
+    : dc(GdiDC::CreateBitmap(width, height, dpi, dpi)) {
+    GState& g = GetGState();
+    g.SetOutputType(OutputType::Screen);
+    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
+}
+
+ScreenPageDrawing::~ScreenPageDrawing() {
+    GetGState().EndDrawing();
+}
+
+void ForgetComputedPages() {
+    DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
+    DeleteAllOthersOfTag(OtherTag::PageSpec);
 }

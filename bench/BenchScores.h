@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class GdiDC;
 
 enum ScoreKind { kPlain = 0, kNotation = 1 };
 inline const char* const kKindNames[] = {"plain eighths and sixteenths", "dense varied notation"};
@@ -29,3 +32,16 @@ struct DrawnPages {
 // Every page of the current document drawn with the current drawing state, each into a display list of its own:
 // the pages drawn and the bytes of their lists.
 DrawnPages DrawEveryPage();
+
+// The screen's drawing state on a bitmap of the page's size, from construction to destruction.
+class ScreenPageDrawing {
+public:
+    ScreenPageDrawing(int width, int height, int dpi);
+    ~ScreenPageDrawing();
+
+private:
+    std::unique_ptr<GdiDC> dc;
+};
+
+// The computed staff systems and pages forgotten, so that the next drawing lays the pages out anew.
+void ForgetComputedPages();

@@ -71,18 +71,13 @@ void DrawPages(benchmark::State& state, bool withChords) {
     if (withChords)
         AddChords();
     RespaceDocument();
-    auto dc = GdiDC::CreateBitmap(kPageWidth, kPageHeight, kPageDpi, kPageDpi);
-    GState& g = GetGState();
-    g.SetOutputType(OutputType::Screen);
-    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
+    const ScreenPageDrawing screen(kPageWidth, kPageHeight, kPageDpi);
     for (auto _ : state) {
         state.PauseTiming();
-        DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
-        DeleteAllOthersOfTag(OtherTag::PageSpec);
+        ForgetComputedPages();
         state.ResumeTiming();
         benchmark::DoNotOptimize(DrawEveryPage().bytes);
     }
-    g.EndDrawing();
 }
 
 // A verse of two-syllable words ending on an extension, a syllable under every note of staff 1.

@@ -106,21 +106,16 @@ void DrawAllPages(benchmark::State& state, Figures& f, bool withItems) {
         DecorateMeasures();
         RespaceDocument();
     }
-    auto dc = GdiDC::CreateBitmap(kPageWidth, kPageHeight, kPageDpi, kPageDpi);
-    GState& g = GetGState();
-    g.SetOutputType(OutputType::Screen);
-    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
+    const ScreenPageDrawing screen(kPageWidth, kPageHeight, kPageDpi);
     for (auto _ : state) {
         state.PauseTiming();
-        DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
-        DeleteAllOthersOfTag(OtherTag::PageSpec);
+        ForgetComputedPages();
         state.ResumeTiming();
         const DrawnPages drawn = DrawEveryPage();
         benchmark::DoNotOptimize(drawn.bytes);
         f.pages = drawn.pages;
         f.notes = counts.notes;
     }
-    g.EndDrawing();
 }
 
 void Decorated(benchmark::State& state) {

@@ -67,14 +67,10 @@ void Ours(benchmark::State& state) {
     int measures = static_cast<int>(state.range(0));
     auto kind = static_cast<ScoreKind>(state.range(1));
     BuildScore(measures, kind);
-    auto dc = GdiDC::CreateBitmap(kPageWidth, kPageHeight, kPageDpi, kPageDpi);
-    GState& g = GetGState();
-    g.SetOutputType(OutputType::Screen);
-    g.BeginDrawingOn(dc.get(), 100, OutputType::Screen, 0);
+    const ScreenPageDrawing screen(kPageWidth, kPageHeight, kPageDpi);
     Figures& f = ours[{kind, measures}];
     for (auto _ : state) {
-        DeleteAllOthersOfTag(OtherTag::StaffSystemSpec);
-        DeleteAllOthersOfTag(OtherTag::PageSpec);
+        ForgetComputedPages();
         auto t0 = Clock::now();
         const DrawnPages drawn = DrawEveryPage();
         Keep(f, t0);
@@ -83,7 +79,6 @@ void Ours(benchmark::State& state) {
         f.entries = entryCount;
         f.notes = noteCount;
     }
-    g.EndDrawing();
 }
 
 void Baseline(benchmark::State& state) {

@@ -55,13 +55,7 @@ PitchRecSonarel::~PitchRecSonarel() {
     if (handle && freePitchRec)
         freePitchRec(handle);
     handle = nullptr;
-    initPitchRec = nullptr;
-    freePitchRec = nullptr;
-    setParameter = nullptr;
-    getParameter = nullptr;
-    getSources = nullptr;
-    getMessage = nullptr;
-    systemTime = nullptr;
+    ClearEntries();
     if (module)
         FreeLibrary(module);
     module = nullptr;
@@ -79,7 +73,7 @@ void PitchRecSonarel::ApplyDefaults() {
     micVolume = kDefaultMicVolume;
 }
 
-void PitchRecSonarel::BindLibrary() {
+void PitchRecSonarel::ClearEntries() {
     initPitchRec = nullptr;
     freePitchRec = nullptr;
     setParameter = nullptr;
@@ -87,6 +81,10 @@ void PitchRecSonarel::BindLibrary() {
     getSources = nullptr;
     getMessage = nullptr;
     systemTime = nullptr;
+}
+
+void PitchRecSonarel::BindLibrary() {
+    ClearEntries();
     if (!module)
         module = LoadLibraryW((GetKnownFolderPath(KnownFolder::Program) + u"/" + kLibraryFile).c_str());
     if (!module)

@@ -121,6 +121,8 @@ protected:
 
 private:
     void ApplyDefaults();
+    // Forgets every entry point bound from the library.
+    void ClearEntries();
 
     HMODULE module = nullptr;
     void* (*initPitchRec)(int32_t) = nullptr;

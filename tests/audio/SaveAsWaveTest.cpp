@@ -1,6 +1,7 @@
 #include "audio/MidiRenderEvents.h"
 #include "audio/Sonarel.h"
 
+#include "BankAndSongTest.h"
 #include "SmfBuilder.h"
 #include "SoundFontBuilder.h"
 #include "WaveReading.h"
@@ -30,25 +31,13 @@ std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-class SaveAsWaveTest : public CleanStateTest {
+class SaveAsWaveTest : public BankAndSongTest {
 protected:
-    void SetUp() override {
-        CleanStateTest::SetUp();
-        auto bank = SfBuilder::Sine().Build();
-        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-        // A note at A4 from 0 to 1000 ms (tempo 960 ticks per second at 480 per quarter).
-        SmfBuilder::Track t;
-        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
-        auto midi = SmfBuilder::File(0, 480, {t});
-        scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
-    }
     int32_t Save(const std::string& midi = "song.mid", int32_t rate = 44100) {
         return SONAREL_SaveAsWave(scratch.File(midi).c_str(), scratch.File("song.mus").c_str(),
                                   scratch.File("bank.sf2").c_str(), rate);
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(scratch.Path() / name); }
-
-    ScratchFolder scratch;
 };
 
 TEST_F(SaveAsWaveTest, RendersTheFileToAWaveFileWithItsTail) {

@@ -73,4 +73,10 @@ public:
             AppendChunk(out, "MTrk", track.bytes);
         return out;
     }
+    // One note at A4 from 0 to 1000 ms: tempo 960 ticks a second at 480 a quarter.
+    static Bytes OneSecondOfA4() {
+        Track t;
+        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
+        return File(0, 480, {t});
+    }
 };

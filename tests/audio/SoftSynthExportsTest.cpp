@@ -40,9 +40,7 @@ class SoftSynthExportsTest : public CleanStateTest {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        auto bank = SfBuilder::Sine().Build();
-        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-        bankPath = scratch.File("bank.sf2");
+        bankPath = WriteSineBank(scratch);
         handle = SONAREL_InitSoftSynthCustom(bankPath.c_str(), 44100, nullptr);
         ASSERT_NE(handle, nullptr);
     }
@@ -211,9 +209,7 @@ TEST_F(SoftSynthExportsTest, MessagesAreLoggedFromLevelTwoAndSuccessFromLevelThr
 TEST(SoftSynthInitTest, InitRefusesMissingBanksForeignDevicesAndOddRates) {
     ResetAllGlobals();
     ScratchFolder scratch;
-    auto bank = SfBuilder::Sine().Build();
-    scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-    std::string path = scratch.File("bank.sf2");
+    std::string path = WriteSineBank(scratch);
     testing::internal::CaptureStderr();
     EXPECT_EQ(SONAREL_InitSoftSynth(scratch.File("none.sf2").c_str(), 44100), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("\tInitialize failed\n\n") != std::string::npos, true);
@@ -228,9 +224,7 @@ TEST(SoftSynthInitTest, InitRefusesMissingBanksForeignDevicesAndOddRates) {
 TEST(SoftSynthInitTest, ADeviceOfTheLibraryPlaysAndIsTakenOver) {
     ResetAllGlobals();
     ScratchFolder scratch;
-    auto bank = SfBuilder::Sine().Build();
-    scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-    std::string path = scratch.File("bank.sf2");
+    std::string path = WriteSineBank(scratch);
     auto* device = static_cast<kvLib::SoundOutDx*>(SONAREL_GetSoundOutInstance());
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->SetSource("null"));
@@ -256,9 +250,7 @@ TEST(SoftSynthInitTest, ADeviceOfTheLibraryPlaysAndIsTakenOver) {
 TEST(SoftSynthInitTest, ADeviceOfAFailedSynthesizerStaysTheCallers) {
     ResetAllGlobals();
     ScratchFolder scratch;
-    auto bank = SfBuilder::Sine().Build();
-    scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-    std::string path = scratch.File("bank.sf2");
+    std::string path = WriteSineBank(scratch);
     auto* device = static_cast<kvLib::SoundOutDx*>(SONAREL_GetSoundOutInstance());
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->SetSource("no such device"));

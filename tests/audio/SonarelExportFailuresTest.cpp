@@ -1,6 +1,7 @@
 // An export whose work throws answers its failure code to the host and the host goes on.
 #include "audio/Sonarel.h"
 
+#include "BankAndSongTest.h"
 #include "SmfBuilder.h"
 #include "SoundFontBuilder.h"
 #include "support/CleanState.h"
@@ -23,24 +24,17 @@ public:
     std::function<void()> fail;
 };
 
-class SonarelExportFailuresTest : public CleanStateTest {
+class SonarelExportFailuresTest : public BankAndSongTest {
 protected:
     void SetUp() override {
-        CleanStateTest::SetUp();
-        auto bank = SfBuilder::Sine().Build();
-        scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-        SmfBuilder::Track t;
-        t.Tempo(0, 500000).Event(0, {0x90, 69, 127}).Event(960, {0x80, 69, 0}).End();
-        auto midi = SmfBuilder::File(0, 480, {t});
-        scratch.Write("song.mid", std::string(midi.begin(), midi.end()));
+        BankAndSongTest::SetUp();
         SetUiService(&failing);
     }
     void TearDown() override {
         SetUiService(nullptr);
-        CleanStateTest::TearDown();
+        BankAndSongTest::TearDown();
     }
 
-    ScratchFolder scratch;
     FailingUiService failing;
 };
 

@@ -91,9 +91,7 @@ TEST_F(SonarelLibraryTest, BadArgumentsGiveInvalidParameter) {
     setDebugLevel(0);
 
     ScratchFolder scratch;
-    auto bank = SfBuilder::Sine().Build();
-    scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
-    SONAREL_HANDLE synth = initCustom(scratch.File("bank.sf2").c_str(), 44100, nullptr);
+    SONAREL_HANDLE synth = initCustom(WriteSineBank(scratch).c_str(), 44100, nullptr);
     ASSERT_NE(synth, nullptr);
 
     intptr_t value = 0;
@@ -126,8 +124,7 @@ TEST_F(SonarelLibraryTest, SaveAsWaveThroughTheLoadedLibraryWritesTheProposedFil
     auto saveAsWave = Bind<int32_t (*)(const char*, const char*, const char*, int32_t)>("SONAREL_SaveAsWave");
     ASSERT_NE(saveAsWave, nullptr);
     ScratchFolder scratch;
-    auto bank = SfBuilder::Sine().Build();
-    scratch.Write("bank.sf2", std::string(bank.begin(), bank.end()));
+    WriteSineBank(scratch);
     SmfBuilder::Track t;
     t.Event(0, {0x90, 69, 100}).Event(500, {0x80, 69, 0}).End();
     auto midi = SmfBuilder::File(0, 480, {t});

@@ -256,3 +256,10 @@ private:
         return c;
     }
 };
+
+// A bank of one sine instrument written under the name in a scratch folder; its path.
+template <class Folder> std::string WriteSineBank(Folder& folder, const std::string& name = "bank.sf2") {
+    const std::vector<uint8_t> bank = SfBuilder::Sine().Build();
+    folder.Write(name, std::string(bank.begin(), bank.end()));
+    return folder.File(name);
+}

@@ -246,30 +246,27 @@ template <class Unit> bool ParseColorArgument(const Unit* caret, uint8_t rgb[3],
     return true;
 }
 
-template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current, StopAt<Unit> stop) {
+namespace {
+// The argument within the integer's range; the current value without a list, 0 without digits.
+template <class Int, class Unit> Int ParseSignedArgument(const Unit* caret, Int current, StopAt<Unit> stop) {
     int64_t value = 0;
-    switch (ReadArgument(caret, true, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), value,
-                         stop)) {
+    switch (ReadArgument(caret, true, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), value, stop)) {
     case NumberRead::NoList:
         return current;
     case NumberRead::NoDigits:
         return 0;
     default:
-        return static_cast<int32_t>(value);
+        return static_cast<Int>(value);
     }
+}
+} // namespace
+
+template <class Unit> int32_t ParseSigned32Argument(const Unit* caret, int32_t current, StopAt<Unit> stop) {
+    return ParseSignedArgument<int32_t>(caret, current, stop);
 }
 
 template <class Unit> int16_t ParseSigned16Argument(const Unit* caret, int16_t current, StopAt<Unit> stop) {
-    int64_t value = 0;
-    switch (ReadArgument(caret, true, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), value,
-                         stop)) {
-    case NumberRead::NoList:
-        return current;
-    case NumberRead::NoDigits:
-        return 0;
-    default:
-        return static_cast<int16_t>(value);
-    }
+    return ParseSignedArgument<int16_t>(caret, current, stop);
 }
 
 template <class Unit> int16_t ParsePageArgument(const Unit* caret, StopAt<Unit> stop) {

@@ -198,6 +198,9 @@ protected:
     void SelectRunFont(const TEXTSTYLE_LISTELEM& element, int accidental) const;
     bool LoadStoredText(int16_t tag, int16_t number, uint32_t version);
     void ResetLayoutMembers();
+    // Caret text in one of the two widths (the other pointer null), in the font and colour given.
+    bool SetFromCaretRun(const char* text8, const WCHAR* textW, const MENSORFONT& font, const TextColor& color,
+                         int justification, bool characterJustify);
     void CopyLayoutMembers(const FORMATTED_TEXT_BLOCK& other);
 };
 

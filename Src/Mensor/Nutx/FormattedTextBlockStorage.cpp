@@ -122,29 +122,25 @@ bool FORMATTED_TEXT_BLOCK::LoadWithJustification(uint16_t id, int16_t textTag, c
 
 bool FORMATTED_TEXT_BLOCK::SetFromCaretText(const WCHAR* text, const MENSORFONT& font, const TextColor& color,
                                             int justification, bool characterJustify) {
-    Clear();
-    SetJustification(justification);
-    SetCharacterJustify(characterJustify);
-    defaultStyle = StyleOfFont(font, color);
-    textMode = TextModeUTF16;
-    TEXTSTYLE_LISTELEM start;
-    start.style = defaultStyle;
-    SetStyledText(nullptr, text ? text : u"", true, &start, true);
-    LoadFrameShape();
-    Layout();
-    return true;
+    return SetFromCaretRun(nullptr, text ? text : u"", font, color, justification, characterJustify);
 }
 
 bool FORMATTED_TEXT_BLOCK::SetFromCaretText8(const char* text, const MENSORFONT& font, const TextColor& color,
                                              int justification, bool characterJustify) {
+    return SetFromCaretRun(text ? text : "", nullptr, font, color, justification, characterJustify);
+}
+
+bool FORMATTED_TEXT_BLOCK::SetFromCaretRun(const char* text8, const WCHAR* textW, const MENSORFONT& font,
+                                           const TextColor& color, int justification, bool characterJustify) {
     Clear();
     SetJustification(justification);
     SetCharacterJustify(characterJustify);
     defaultStyle = StyleOfFont(font, color);
-    textMode = TextMode8Bit;
+    const bool wide = textW != nullptr;
+    textMode = wide ? TextModeUTF16 : TextMode8Bit;
     TEXTSTYLE_LISTELEM start;
     start.style = defaultStyle;
-    SetStyledText(text ? text : "", nullptr, false, &start, true);
+    SetStyledText(text8, textW, wide, &start, true);
     LoadFrameShape();
     Layout();
     return true;

@@ -346,24 +346,23 @@ uint8_t SetSelected(DisplayItems& items, SCVLIST<ObjInfo>& objects, int32_t inde
     items[objects[index].start]->selected = value;
     return 1;
 }
+
+// Id 0 stands for every object; found is the index of the object of any other id.
+uint8_t SetObjectsSelected(DisplayItems& items, SCVLIST<ObjInfo>& objects, uint32_t id, int32_t found, uint8_t value) {
+    if (id != 0)
+        return SetSelected(items, objects, found, value);
+    for (int i = 0; i < objects.GetSize(); ++i)
+        SetSelected(items, objects, i, value);
+    return objects.GetSize() > 0;
+}
 } // namespace
 
 uint8_t DISPLIST::SelectObject(uint32_t id) {
-    if (id == 0) {
-        for (int i = 0; i < objects.GetSize(); ++i)
-            SetSelected(items, objects, i, 1);
-        return objects.GetSize() > 0;
-    }
-    return SetSelected(items, objects, FindObjectById(id), 1);
+    return SetObjectsSelected(items, objects, id, id != 0 ? FindObjectById(id) : -1, 1);
 }
 
 uint8_t DISPLIST::DeselectObject(uint32_t id) {
-    if (id == 0) {
-        for (int i = 0; i < objects.GetSize(); ++i)
-            SetSelected(items, objects, i, 0);
-        return objects.GetSize() > 0;
-    }
-    return SetSelected(items, objects, FindObjectById(id), 0);
+    return SetObjectsSelected(items, objects, id, id != 0 ? FindObjectById(id) : -1, 0);
 }
 
 uint8_t DISPLIST::SelectItem(int32_t index) {

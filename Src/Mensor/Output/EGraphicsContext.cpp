@@ -4,6 +4,7 @@
 #include "Mensor/Output/Curves.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,4 +180,10 @@ void EGraphicsContext::DrawIntRect(const RECT& rect, int32_t lineWidth, int32_t 
     FRECT r{static_cast<float>(std::min(rect.left, rect.right)), static_cast<float>(std::max(rect.top, rect.bottom)),
             static_cast<float>(std::max(rect.left, rect.right)), static_cast<float>(std::min(rect.top, rect.bottom))};
     RectangleWithBounds(r, lineWidth / 64.0f, fill, shade);
+}
+
+Utf16Run Utf8RunAsUtf16(const unsigned char* text, int32_t length, const TextRunArgs& run) {
+    Utf16Run wide{Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length))), run};
+    wide.run.encoding = 1;
+    return wide;
 }

@@ -10,6 +10,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
 class GdiDC;
 class FBezier;
@@ -42,6 +43,14 @@ struct TextRunArgs {
     bool collectBounds = false;  // report the characters' boxes even when not drawing
     int32_t advanceMode = 0;     // 1: draw without the computed per-character advances
 };
+
+// 8-bit text of encoding 2 (the text engine's UTF-8) goes on as UTF-16 text of encoding 1.
+struct Utf16Run {
+    std::u16string text;
+    TextRunArgs run;
+    int32_t Length() const { return static_cast<int32_t>(text.size()); }
+};
+Utf16Run Utf8RunAsUtf16(const unsigned char* text, int32_t length, const TextRunArgs& run);
 
 class EGraphicsContext {
 public:

@@ -543,11 +543,8 @@ float EGraphicsContextPDF::DrawText8(const unsigned char* text, int32_t length, 
     if (length <= 0)
         return x;
     if (run.encoding == 2) {
-        const std::u16string wide =
-            Utf8ToUtf16(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
-        TextRunArgs unicode = run;
-        unicode.encoding = 1;
-        return DrawTextW(wide.data(), static_cast<int32_t>(wide.size()), x, y, angle, unicode);
+        const Utf16Run wide = Utf8RunAsUtf16(text, length, run);
+        return DrawTextW(wide.text.data(), wide.Length(), x, y, angle, wide.run);
     }
     if (angle && !angle->IsZero())
         return DrawText8Advance(text, length, {x, y}, angle, run).x;
@@ -636,7 +633,7 @@ FPOINT EGraphicsContextPDF::DrawText8Advance(const unsigned char* text, int32_t 
     SelectFont();
     std::u16string wide;
     if (run.encoding == 2) {
-        wide = Utf8ToUtf16(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+        wide = Utf8RunAsUtf16(text, length, run).text;
     } else {
         for (int32_t i = 0; i < length; ++i)
             wide.push_back(static_cast<char16_t>(CharToCodePoint(fontState, text[i], false)));

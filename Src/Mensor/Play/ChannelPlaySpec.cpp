@@ -63,6 +63,13 @@ bool SV_ChannelPlaySpec::Save(uint16_t number) const {
     return SaveOtherInci(OtherTag::ChannelProgram, number, 0, &stored);
 }
 
+SV_ChannelPlaySpec SV_ChannelPlaySpec::LoadMaster() {
+    SV_ChannelPlaySpec master;
+    if (!master.Load(kMasterChannelPlaySpec))
+        master.SetMasterDefaults();
+    return master;
+}
+
 void SV_ChannelPlaySpec::SetMasterDefaults() {
     volume.Init(OutputRoute::kFullScale, true, false);
     pan.Init(kMasterReverbType, true, true);
@@ -127,11 +134,10 @@ bool SV_ChannelPlaySpec::ScaleChannelController(uint8_t controller, uint8_t& val
 }
 
 bool GetChannelSetupControllers(int16_t channel, ChannelSetupControllers& out) {
-    SV_ChannelPlaySpec spec, master;
     if (channel < 0)
         return false;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    SV_ChannelPlaySpec spec;
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     if (!spec.Load(static_cast<uint16_t>(channel))) {
         // A channel without settings of its own starts at the master volume when the master turns it down.
         if (!IsOn(master.volume) || master.volume.value == OutputRoute::kFullScale)

@@ -18,6 +18,8 @@ public:
     bool Save(uint16_t channel) const;
     // The master's places: volume 101 on (scaling), reverb type 2, reverb level 0 on (absolute).
     void SetMasterDefaults();
+    // The document's master record, or the master's defaults when it has none.
+    static SV_ChannelPlaySpec LoadMaster();
     // A score controller on the channel during playback: volume (7) is scaled by the channel's and the master's
     // volume, pan (10) replaced by the channel's pan while that is on, reverb (91) passed while the reverb is on;
     // each only when it changed. False when nothing is to be sent, else value is what is sent. The last input and

@@ -394,6 +394,18 @@ bool InterpretRouted(const PLAYPACKET& p, bool send, int32_t t, int32_t e) {
     }
 }
 
+// The channels the routes of the state use, each once, with the first route that uses it.
+template <class Visit> void ForEachUsedChannel(Visit visit) {
+    bool done[kPlaybackChannels] = {};
+    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
+        const int16_t channel = state.routeStates[r].channel;
+        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
+            continue;
+        done[channel] = true;
+        visit(channel, r);
+    }
+}
+
 } // namespace
 
 MIDICHANNELSTATE::MIDICHANNELSTATE() {
@@ -420,9 +432,7 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
     for (int c = 0; c < kPlaybackChannels; ++c)
         if (SV_ChannelPlaySpec spec; spec.Load(static_cast<uint16_t>(c)))
             specs[static_cast<size_t>(c)] = spec;
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     std::vector<std::optional<SV_PlaySpec>> staffSpecs;
     int32_t soloCount = 0;
     for (const PlayStaff& staff : PlayListStaves(kFirstSpecialIUList)) {
@@ -615,14 +625,9 @@ void SendChannelSetup(bool enabled) {
     if (!enabled)
         return;
     std::lock_guard lock(PlayerMutex());
-    bool done[kPlaybackChannels] = {};
-    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
-        const int16_t channel = state.routeStates[r].channel;
-        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
-            continue;
-        done[channel] = true;
-        SendPatchRouted(Event(kSendAtOnceTime, 0, 0, 0), state.channelStates[channel].patch, r);
-    }
+    ForEachUsedChannel([](int16_t channel, int route) {
+        SendPatchRouted(Event(kSendAtOnceTime, 0, 0, 0), state.channelStates[channel].patch, route);
+    });
 }
 
 void AllNotesOff(int16_t route) {
@@ -687,16 +692,11 @@ void ResendChannelVolume(int16_t channel) {
     SendControllerNow(channel, kVolumeController, value);
 }
 
-// The channels the routes of the state use, each once.
-template <class Visit> void ForEachUsedChannel(Visit visit) {
-    bool done[kPlaybackChannels] = {};
-    for (int r = 0; r < state.routeStates.GetSize(); ++r) {
-        const int16_t channel = state.routeStates[r].channel;
-        if (channel < 0 || channel >= kPlaybackChannels || done[channel])
-            continue;
-        done[channel] = true;
-        visit(channel);
-    }
+// A copy of one element of a list of the state, read under the player's lock; a default one outside the list.
+template <class T> T CopyUnderLock(const SCVLIST<T>& list, int index) {
+    std::lock_guard lock(PlayerMutex());
+    const T* element = list.GetPointer(index);
+    return element ? *element : T{};
 }
 
 } // namespace
@@ -744,14 +744,12 @@ void SetChannelPatch(int16_t channel, const ScvPatch& patch) {
 }
 
 void ReapplyVolumes() {
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     std::lock_guard lock(PlayerMutex());
     if (!HeldPlayerClock().runPrepared)
         return;
     state.masterSpec = master;
-    ForEachUsedChannel([](int16_t channel) { ResendChannelVolume(channel); });
+    ForEachUsedChannel([](int16_t channel, int) { ResendChannelVolume(channel); });
 }
 
 void ReapplySpecs() {
@@ -760,7 +758,7 @@ void ReapplySpecs() {
         std::lock_guard lock(PlayerMutex());
         if (!HeldPlayerClock().runPrepared)
             return;
-        ForEachUsedChannel([&](int16_t channel) { channels.push_back(channel); });
+        ForEachUsedChannel([&](int16_t channel, int) { channels.push_back(channel); });
     }
     for (int16_t channel : channels)
         SendChannelSettings(channel);
@@ -769,9 +767,7 @@ void ReapplySpecs() {
 void SendMasterReverb(int code) {
     constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
     constexpr uint8_t kReverbParameter = 4;
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     std::lock_guard lock(PlayerMutex());
     if (!HeldPlayerClock().runPrepared)
         return;
@@ -790,9 +786,7 @@ void SendMasterReverb(int code) {
 void ResendMasterReverb() {
     constexpr uint8_t kNrpnMsb = 99, kNrpnLsb = 98, kDataMsb = 6, kDataLsb = 38, kReverbLevel = 12;
     constexpr uint8_t kReverbParameter = 4;
-    SV_ChannelPlaySpec master;
-    if (!master.Load(kMasterChannelPlaySpec))
-        master.SetMasterDefaults();
+    const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
     if (!IsOn(master.reverb))
         return;
     std::lock_guard lock(PlayerMutex());
@@ -842,15 +836,11 @@ int StaffLevel(int16_t staffIndex, int16_t channel) {
 }
 
 OUTPUTROUTESTATE GetRouteState(int route) {
-    std::lock_guard lock(PlayerMutex());
-    const OUTPUTROUTESTATE* r = state.routeStates.GetPointer(route);
-    return r ? *r : OUTPUTROUTESTATE{};
+    return CopyUnderLock(state.routeStates, route);
 }
 
 int16_t GetRouteSwing(int route) {
-    std::lock_guard lock(PlayerMutex());
-    const int16_t* value = state.routeValues.GetPointer(route);
-    return value ? *value : int16_t{0};
+    return CopyUnderLock(state.routeValues, route);
 }
 
 void SetRouteSwing(int route, int16_t swing) {
@@ -875,15 +865,11 @@ void SetPercMapInForce(int staff, int layer, int32_t map) {
 }
 
 MIDICHANNELSTATE GetChannelState(int channel) {
-    std::lock_guard lock(PlayerMutex());
-    const MIDICHANNELSTATE* c = state.channelStates.GetPointer(channel);
-    return c ? *c : MIDICHANNELSTATE{};
+    return CopyUnderLock(state.channelStates, channel);
 }
 
 STAFFSTATE GetStaffState(int staff) {
-    std::lock_guard lock(PlayerMutex());
-    const STAFFSTATE* s = state.staffStates.GetPointer(staff);
-    return s ? *s : STAFFSTATE{};
+    return CopyUnderLock(state.staffStates, staff);
 }
 
 void SetRouteChannels(int route, int16_t channel2, int16_t channel3) {

@@ -133,6 +133,11 @@ public:
     void DrawUnderline(float x1, float x2, float y);
     float MeasureString8(const unsigned char* text, int32_t length);
     float MeasureStringW(const char16_t* codes, int32_t count, float letterSpacing, float wordSpacing);
+    // The close of a text run written from startX to end: its underline when it was drawn, its characters' boxes
+    // when bounds are recorded, its width; the end in MVPU.
+    template <class Code>
+    float CloseTextRun(const Code* codes, int32_t count, float startX, float end, float dy, bool drawn, float x,
+                       float y, const TextRunArgs& run);
 
     RealizedPen realized;
     // The font last written to the output: font number (-1: none), scaled size, style bits.

@@ -48,6 +48,25 @@ std::vector<int32_t> CharCodes(const unsigned char* text, int32_t length, const 
 }
 } // namespace
 
+template <class Code>
+float EGraphicsContextPostScript::CloseTextRun(const Code* codes, int32_t count, float startX, float end, float dy,
+                                               bool drawn, float x, float y, const TextRunArgs& run) {
+    if (drawn && (fontState.font.efx & FontEffect::Underline))
+        DrawUnderline(startX, end, dy);
+    if ((run.draw || run.collectBounds) && IsRecordingBounds()) {
+        float at = startX;
+        for (int32_t i = 0; i < count; ++i) {
+            const float advance = MeasureChar(codes[i], false);
+            AddCharBounds(codes[i], GetGState().DeviceToMVPUXf(at), GetGState().DeviceToMVPUXf(at + advance), y);
+            at += advance;
+        }
+    }
+    const float result = GetGState().DeviceToMVPUXf(end);
+    if (run.widthOut)
+        *run.widthOut = result - x;
+    return result;
+}
+
 // Runs.
 
 void EGraphicsContextPostScript::BeginTextRun(float x, float y, bool adjust, bool absolute) {
@@ -263,20 +282,17 @@ float EGraphicsContextPostScript::DeviceText8(const unsigned char* text, int32_t
         return x;
     // UTF-8 text of the text engine goes as UTF-16.
     if (run.encoding == 2) {
-        const std::u16string wide =
-            Utf8ToUtf16(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
-        TextRunArgs unicode = run;
-        unicode.encoding = 1;
-        return DeviceTextW(wide.data(), static_cast<int32_t>(wide.size()), x, y, unicode);
+        const Utf16Run wide = Utf8RunAsUtf16(text, length, run);
+        return DeviceTextW(wide.text.data(), wide.Length(), x, y, wide.run);
     }
     SelectFont();
     const float startX = DX(x), dy = DY(y);
     const bool draw = run.draw && Drawing();
     float end = startX;
+    const std::vector<int32_t> codes = CharCodes(text, length, fontState);
     if (!draw) {
         end = startX + MeasureString8(text, length);
     } else {
-        const std::vector<int32_t> codes = CharCodes(text, length, fontState);
         BeginTextRun(startX, dy, true, true);
         for (size_t i = 0; i < codes.size(); ++i) {
             if (i > 0) {
@@ -291,21 +307,8 @@ float EGraphicsContextPostScript::DeviceText8(const unsigned char* text, int32_t
             end += WriteGlyph(codes[i], end, dy);
         }
         EndTextRun();
-        if (fontState.font.efx & FontEffect::Underline)
-            DrawUnderline(startX, end, dy);
     }
-    if ((run.draw || run.collectBounds) && IsRecordingBounds()) {
-        float at = startX;
-        for (int32_t code : CharCodes(text, length, fontState)) {
-            const float advance = MeasureChar(code, false);
-            AddCharBounds(code, GetGState().DeviceToMVPUXf(at), GetGState().DeviceToMVPUXf(at + advance), y);
-            at += advance;
-        }
-    }
-    const float result = GetGState().DeviceToMVPUXf(end);
-    if (run.widthOut)
-        *run.widthOut = result - x;
-    return result;
+    return CloseTextRun(codes.data(), static_cast<int32_t>(codes.size()), startX, end, dy, draw, x, y, run);
 }
 
 FPOINT EGraphicsContextPostScript::DrawText8Advance(const unsigned char* text, int32_t length, FPOINT start,
@@ -315,7 +318,7 @@ FPOINT EGraphicsContextPostScript::DrawText8Advance(const unsigned char* text, i
     SelectFont();
     std::u16string codes;
     if (run.encoding == 2) {
-        codes = Utf8ToUtf16(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+        codes = Utf8RunAsUtf16(text, length, run).text;
     } else {
         for (int32_t code : CharCodes(text, length, fontState))
             codes.push_back(static_cast<char16_t>(code));
@@ -390,21 +393,8 @@ float EGraphicsContextPostScript::DeviceTextW(const char16_t* codes, int32_t cou
             end += WriteGlyph(codes[i], end, dy);
         }
         EndTextRun();
-        if (fontState.font.efx & FontEffect::Underline)
-            DrawUnderline(startX, end, dy);
     }
-    if ((run.draw || run.collectBounds) && IsRecordingBounds()) {
-        float at = startX;
-        for (int32_t i = 0; i < n; ++i) {
-            const float advance = MeasureChar(codes[i], false);
-            AddCharBounds(codes[i], GetGState().DeviceToMVPUXf(at), GetGState().DeviceToMVPUXf(at + advance), y);
-            at += advance;
-        }
-    }
-    const float result = GetGState().DeviceToMVPUXf(end);
-    if (run.widthOut)
-        *run.widthOut = result - x;
-    return result;
+    return CloseTextRun(codes, n, startX, end, dy, draw, x, y, run);
 }
 
 float EGraphicsContextPostScript::DrawTextW(const char16_t* text, int32_t length, float x, float y, const Angle* angle,

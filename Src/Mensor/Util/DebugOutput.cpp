@@ -1,6 +1,7 @@
 #include "Mensor/Util/DebugOutput.h"
 
 #include "Mensor/Util/ProgramFolders.h"
+#include "Mensor/Util/ScvString.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Heap.h"
 #include "Platform/Win32/PathHelper.h"
@@ -61,16 +62,10 @@ void AppendToLogFile(const char* fileName, const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length > 0) {
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(text.data(), text.size(), format, args);
-        file.Write(text.data(), length);
-    }
+    const ScvString text = ScvString::FormatV(format, args);
     va_end(args);
+    if (text.GetLength() > 0)
+        file.Write(text.GetText(), text.GetLength());
 }
 
 kvLib::kvFile OpenLogFolderFile(const char* fileName) {

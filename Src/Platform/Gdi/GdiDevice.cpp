@@ -49,10 +49,8 @@ const cairo_font_options_t* UnhintedFontOptions() {
 }
 } // namespace
 
-std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
-        return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+std::unique_ptr<GdiDC> GdiDC::OnSurface(void* newSurface) {
+    auto* s = static_cast<cairo_surface_t*>(newSurface);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -60,10 +58,20 @@ std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, 
     std::unique_ptr<GdiDC> dc(new GdiDC);
     dc->surface = s;
     dc->cr = cairo_create(s);
-    dc->width = width;
-    dc->height = height;
-    dc->dpiX = dpiX;
-    dc->dpiY = dpiY;
+    return dc;
+}
+
+std::unique_ptr<GdiDC> GdiDC::OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return nullptr;
+    std::unique_ptr<GdiDC> dc =
+        OnSurface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+    if (dc) {
+        dc->width = width;
+        dc->height = height;
+        dc->dpiX = dpiX;
+        dc->dpiY = dpiY;
+    }
     return dc;
 }
 
@@ -107,14 +115,9 @@ std::unique_ptr<GdiDC> GdiDC::CreateMonochrome(int width, int height, int dpiX, 
 std::unique_ptr<GdiDC> GdiDC::CreatePdf(const std::string& path, double widthPoints, double heightPoints, int dpi) {
     if (widthPoints <= 0 || heightPoints <= 0 || dpi <= 0)
         return nullptr;
-    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), widthPoints, heightPoints);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    std::unique_ptr<GdiDC> dc = OnSurface(cairo_pdf_surface_create(path.c_str(), widthPoints, heightPoints));
+    if (!dc)
         return nullptr;
-    }
-    std::unique_ptr<GdiDC> dc(new GdiDC);
-    dc->surface = s;
-    dc->cr = cairo_create(s);
     dc->vector = true;
     dc->dpiX = dc->dpiY = dpi;
     dc->width = static_cast<int>(std::lround(widthPoints * dpi / 72));
@@ -305,14 +308,21 @@ COLORREF GdiDC::GetPixel(int x, int y) {
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
 
-void GdiDC::BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY) {
-    if (source.vector || w <= 0 || h <= 0)
-        return;
-    cairo_t* c = Cr(cr);
+namespace {
+// Saves the state and clips the drawing to the target rectangle of a blit.
+void SaveClippedTo(cairo_t* c, int x, int y, int w, int h) {
     cairo_save(c);
     cairo_new_path(c);
     cairo_rectangle(c, x, y, w, h);
     cairo_clip(c);
+}
+} // namespace
+
+void GdiDC::BitBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, int sourceY) {
+    if (source.vector || w <= 0 || h <= 0)
+        return;
+    cairo_t* c = Cr(cr);
+    SaveClippedTo(c, x, y, w, h);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(c, Surface(source.surface), x - sourceX, y - sourceY);
     cairo_paint(c);
@@ -323,10 +333,7 @@ void GdiDC::StretchBlt(int x, int y, int w, int h, GdiDC& source, int sourceX, i
     if (source.vector || w <= 0 || h <= 0 || sourceW <= 0 || sourceH <= 0)
         return;
     cairo_t* c = Cr(cr);
-    cairo_save(c);
-    cairo_new_path(c);
-    cairo_rectangle(c, x, y, w, h);
-    cairo_clip(c);
+    SaveClippedTo(c, x, y, w, h);
     cairo_translate(c, x, y);
     cairo_scale(c, static_cast<double>(w) / sourceW, static_cast<double>(h) / sourceH);
     cairo_set_source_surface(c, Surface(source.surface), -sourceX, -sourceY);

@@ -146,6 +146,8 @@ public:
 private:
     GdiDC() = default;
     void ReplaceSurface(void* newSurface, double scale);
+    // A context drawing on the surface, which it owns; null, with the surface destroyed, when cairo could not make it.
+    static std::unique_ptr<GdiDC> OnSurface(void* newSurface);
     // A context on a new image surface (with an alpha channel or without), its pixels as cairo makes them.
     static std::unique_ptr<GdiDC> OnImageSurface(bool alpha, int width, int height, int dpiX, int dpiY);
     void* surface = nullptr;

@@ -520,6 +520,22 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     return TRUE;
 }
 
+namespace {
+// The window's extra bytes at index as a T; false, with nothing read or written, where they are not all there.
+template <class T> bool ReadExtra(const Window& w, int index, T& value) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w.extra.size())
+        return false;
+    std::memcpy(&value, w.extra.data() + index, sizeof value);
+    return true;
+}
+template <class T> bool WriteExtra(Window& w, int index, const T& value) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w.extra.size())
+        return false;
+    std::memcpy(w.extra.data() + index, &value, sizeof value);
+    return true;
+}
+} // namespace
+
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     Window* w = Find(window);
     if (!w)
@@ -539,12 +555,10 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
         return static_cast<LONG>(w->exStyle);
     case GWLP_USERDATA:
         return w->userData;
-    default:
-        if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
-            return 0;
-        LONG_PTR value;
-        std::memcpy(&value, w->extra.data() + index, sizeof value);
-        return value;
+    default: {
+        LONG_PTR value = 0;
+        return ReadExtra(*w, index, value) ? value : 0;
+    }
     }
 }
 
@@ -579,9 +593,8 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
         w->userData = value;
         break;
     default:
-        if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
+        if (!WriteExtra(*w, index, value))
             return 0;
-        std::memcpy(w->extra.data() + index, &value, sizeof value);
     }
     return old;
 }
@@ -591,11 +604,8 @@ LONG GetWindowLongW(HWND window, int index) {
     if (!w)
         return 0;
     if (index >= 0) {
-        if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size())
-            return 0;
-        LONG value;
-        std::memcpy(&value, w->extra.data() + index, sizeof value);
-        return value;
+        LONG value = 0;
+        return ReadExtra(*w, index, value) ? value : 0;
     }
     return static_cast<LONG>(GetWindowLongPtrW(window, index));
 }
@@ -605,32 +615,22 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
     if (!w)
         return 0;
     if (index >= 0) {
-        if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size())
-            return 0;
-        LONG old;
-        std::memcpy(&old, w->extra.data() + index, sizeof old);
-        std::memcpy(w->extra.data() + index, &value, sizeof value);
-        return old;
+        LONG old = 0;
+        return ReadExtra(*w, index, old) && WriteExtra(*w, index, value) ? old : 0;
     }
     return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
 }
 
 WORD GetWindowWord(HWND window, int index) {
     Window* w = Find(window);
-    if (!w || index < 0 || static_cast<size_t>(index) + sizeof(WORD) > w->extra.size())
-        return 0;
-    WORD value;
-    std::memcpy(&value, w->extra.data() + index, sizeof value);
-    return value;
+    WORD value = 0;
+    return w && ReadExtra(*w, index, value) ? value : 0;
 }
 
 WORD SetWindowWord(HWND window, int index, WORD value) {
     Window* w = Find(window);
-    if (!w || index < 0 || static_cast<size_t>(index) + sizeof(WORD) > w->extra.size())
-        return 0;
-    WORD old = GetWindowWord(window, index);
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
-    return old;
+    WORD old = 0;
+    return w && ReadExtra(*w, index, old) && WriteExtra(*w, index, value) ? old : 0;
 }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

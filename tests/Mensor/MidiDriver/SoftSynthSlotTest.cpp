@@ -26,11 +26,7 @@ protected:
     }
     static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
     // A one-sine bank of the given name among the system's banks; its path.
-    std::u16string SystemBank(const std::string& name) {
-        const std::vector<uint8_t> bank = SfBuilder::Sine().Build();
-        banks.Write(name, std::string(bank.begin(), bank.end()));
-        return Wide(banks.File(name));
-    }
+    std::u16string SystemBank(const std::string& name) { return Wide(WriteSineBank(banks, name)); }
     // ALSA with only the null device as its default, or with no device at all.
     void AudioDevice(bool null) {
         folder.Write("alsa.conf", null ? "pcm.!default { type null }\n" : "");

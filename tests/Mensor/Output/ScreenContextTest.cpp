@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-class ScreenContextTest : public DrawingTest {};
-
 namespace {
 // A small page: staff lines, a clef, noteheads, a beam, a slur, text and shapes.
 void DrawSamplePage(EGraphicsContextHardGDIplus& c) {
@@ -54,15 +52,24 @@ bool NearlyEqual(COLORREF a, COLORREF b) {
 }
 } // namespace
 
+class ScreenContextTest : public DrawingTest {
+protected:
+    // The sample page drawn at 520 x 420 while the list records it; drawn takes the bitmap.
+    void RecordSamplePage(DISPLIST& list, std::unique_ptr<GdiDC>& drawn) {
+        ASSERT_NO_FATAL_FAILURE(Begin(520, 420));
+        list.Reset();
+        list.BeginRecording(100);
+        DrawSamplePage(*context);
+        list.EndRecording();
+        drawn = std::move(dc);
+        GetGState().EndDrawing();
+    }
+};
+
 TEST_F(ScreenContextTest, ReplayingTheDisplayListGivesTheSamePixels) {
-    Begin(520, 420);
     DISPLIST list;
-    list.Reset();
-    list.BeginRecording(100);
-    DrawSamplePage(*context);
-    list.EndRecording();
-    std::unique_ptr<GdiDC> direct = std::move(dc);
-    GetGState().EndDrawing();
+    std::unique_ptr<GdiDC> direct;
+    ASSERT_NO_FATAL_FAILURE(RecordSamplePage(list, direct));
 
     Begin(520, 420);
     SetDrawColor(BlackColor);
@@ -80,14 +87,9 @@ TEST_F(ScreenContextTest, ReplayingTheDisplayListGivesTheSamePixels) {
 // Drawing under a clip skips what lies wholly outside it: inside each clip, including clips that only a glyph's body,
 // a line's thickness or a curve reaches into, the pixels are those of the unclipped drawing.
 TEST_F(ScreenContextTest, PlayingUnderAClipGivesTheSamePixelsInsideIt) {
-    Begin(520, 420);
     DISPLIST list;
-    list.Reset();
-    list.BeginRecording(100);
-    DrawSamplePage(*context);
-    list.EndRecording();
-    std::unique_ptr<GdiDC> whole = std::move(dc);
-    GetGState().EndDrawing();
+    std::unique_ptr<GdiDC> whole;
+    ASSERT_NO_FATAL_FAILURE(RecordSamplePage(list, whole));
 
     // Tiles of the page, so that glyphs and thick lines cross their edges.
     constexpr int kTile = 40;

@@ -8,6 +8,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
 #include "support/CleanState.h"
+#include "support/Mensor/Play/RecordingDriver.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/ScratchFolder.h"
 
@@ -18,22 +19,16 @@
 
 namespace {
 
-class ClickSettingsTest : public CleanStateTest {
+class ClickSettingsTest : public CleanStateTest, protected RecordingDriverHost {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        SetMmClock(&clock);
-        ResetMidiDriverForTesting();
-        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
-        recording_synth::Install();
-        ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+        ASSERT_NO_FATAL_FAILURE(OpenRecordingDriver());
         ASSERT_TRUE(ScvStartMIDI(true));
         ScvTimeMIDI(true);
     }
     void TearDown() override {
-        ResetMidiDriverForTesting();
-        recording_synth::Remove();
-        SetMmClock(nullptr);
+        CloseRecordingDriver();
         CleanStateTest::TearDown();
     }
     // A beat of the given milliseconds at the player's rate, a quarter long.
@@ -49,9 +44,6 @@ protected:
         clock.Advance(until);
         return recording_synth::Text();
     }
-
-    ScratchFolder folder;
-    ManualMmClock clock{10'000'000};
 };
 
 TEST_F(ClickSettingsTest, AResetGivesTheClickSoundsAndTheCountOff) {

@@ -5,6 +5,7 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
 #include "support/CleanState.h"
+#include "support/Mensor/Play/RecordingDriver.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/ScratchFolder.h"
 
@@ -14,30 +15,21 @@
 
 namespace {
 
-class MensorMidiPlayerTest : public CleanStateTest {
+class MensorMidiPlayerTest : public CleanStateTest, protected RecordingDriverHost {
 protected:
     void SetUp() override {
         CleanStateTest::SetUp();
-        SetMmClock(&clock);
-        ResetMidiDriverForTesting();
-        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
-        recording_synth::Install();
-        ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+        ASSERT_NO_FATAL_FAILURE(OpenRecordingDriver());
     }
     void TearDown() override {
         DestroyMidiPlayer();
-        ResetMidiDriverForTesting();
-        recording_synth::Remove();
-        SetMmClock(nullptr);
+        CloseRecordingDriver();
         CleanStateTest::TearDown();
     }
     std::string Sounded(int32_t until) {
         clock.Advance(until);
         return recording_synth::Text();
     }
-
-    ScratchFolder folder;
-    ManualMmClock clock{10'000'000};
 };
 
 TEST_F(MensorMidiPlayerTest, ThePlayerIsMadeOnFirstUseAndAnewOnARestart) {

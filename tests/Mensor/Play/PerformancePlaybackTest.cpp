@@ -14,6 +14,7 @@
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "support/Mensor/Play/RecordingDriver.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -64,24 +65,18 @@ bool AdvanceClock() {
 
 constexpr int16_t kC4 = 0, kE4 = 0x20, kG4 = 0x40;
 
-class PerformancePlaybackTest : public ScoreTest {
+class PerformancePlaybackTest : public ScoreTest, protected RecordingDriverHost {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
-        SetMmClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(OpenRecordingDriver());
         runClock = &clock;
-        ResetMidiDriverForTesting();
-        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
-        recording_synth::Install();
-        ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
         SetPlaybackAbortHook(AdvanceClock);
         file.AssignPath(folder.WideFile("take.scvp").c_str());
     }
     void TearDown() override {
         SetPlaybackAbortHook(nullptr);
-        ResetMidiDriverForTesting();
-        recording_synth::Remove();
-        SetMmClock(nullptr);
+        CloseRecordingDriver();
         runClock = nullptr;
         ScoreTest::TearDown();
     }
@@ -147,8 +142,6 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    ScratchFolder folder;
-    ManualMmClock clock{10'000'000};
     MENSORFILE file;
 };
 

@@ -34,6 +34,8 @@
 #include "Mensor/Play/StaffNotes.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Media/MmTimer.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
+#include "support/Mensor/Play/RecordingDriver.h"
 #include "support/Mensor/Play/RecordingSynthSlot.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
@@ -57,24 +59,18 @@ bool AdvanceClock() {
     return stopAfterChecks >= 0 && --stopAfterChecks < 0;
 }
 
-class PlaybackRunTest : public ScoreTest {
+class PlaybackRunTest : public ScoreTest, protected RecordingDriverHost {
 protected:
     void SetUp() override {
         ScoreTest::SetUp();
-        SetMmClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(OpenRecordingDriver());
         runClock = &clock;
         stopAfterChecks = -1;
-        ResetMidiDriverForTesting();
-        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str()));
-        recording_synth::Install();
-        ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
         SetPlaybackAbortHook(AdvanceClock);
     }
     void TearDown() override {
         SetPlaybackAbortHook(nullptr);
-        ResetMidiDriverForTesting();
-        recording_synth::Remove();
-        SetMmClock(nullptr);
+        CloseRecordingDriver();
         runClock = nullptr;
         ScoreTest::TearDown();
     }
@@ -107,9 +103,6 @@ protected:
         return text;
     }
     static bool Play(MusicPoint start = {1, 0}, RunRequest request = {}) { return RunPlayback(start, 1, request); }
-
-    ScratchFolder folder;
-    ManualMmClock clock{10'000'000};
 };
 
 constexpr int16_t kC4 = 0, kD4 = 0x10, kE4 = 0x20, kG4 = 0x40;
@@ -254,15 +247,7 @@ TEST_F(PlaybackRunTest, BackwardRepeatPlaysItsSectionTwice) {
     builder.Measures(3).Staff(1);
     for (int16_t m = 1; m <= 3; ++m)
         builder.Layer(1, m, 0, {Note(WHOLE, {static_cast<int16_t>(kC4 + 0x10 * m)})});
-    MSPEC second(2);
-    second.SetMeasureFlag8(true);
-    second.meflag |= MeasureFlag::BackwardRepeat;
-    ASSERT_TRUE(second.Save());
-    // The repeat jumps while the pass is below 2.
-    RepeatBack back;
-    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
-    back.actuate() = 2;
-    ASSERT_TRUE(back.Save(2));
+    ASSERT_NO_FATAL_FAILURE(BackwardRepeatOnce(2));
     RebuildRepeatOrder(1);
     std::string order = "1";
     for (int16_t m = NextMeasure(1); m != 0; m = NextMeasure(m))

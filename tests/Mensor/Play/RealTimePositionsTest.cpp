@@ -11,6 +11,7 @@
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackAbort.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/Mensor/SelfChecks.h"
 
@@ -60,14 +61,7 @@ TEST_F(RealTimePositionsTest, TempoChangesAndRepeatsTimeTheMeasuresThatFollow) {
     change.tempo = TempoFromBeatsPerMinute(120, QUARTER, nullptr);
     ASSERT_TRUE(SaveOtherInci(OtherTag::TempoChange, 3, 0, &change));
     // Measure 2 plays twice.
-    MSPEC second(2);
-    second.SetMeasureFlag8(true);
-    second.meflag |= MeasureFlag::BackwardRepeat;
-    ASSERT_TRUE(second.Save());
-    RepeatBack back;
-    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
-    back.actuate() = 2;
-    ASSERT_TRUE(back.Save(2));
+    ASSERT_NO_FATAL_FAILURE(BackwardRepeatOnce(2));
     InvalidatePlaybackData(true, false);
 
     EXPECT_EQ(TimeOf({2, 0}, 1), 4000);

@@ -6,6 +6,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
+#include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,6 @@ std::string MeasuresAt(FollowTimeline& timeline, std::initializer_list<int32_t> 
         text += (text.empty() ? "" : " ") + std::to_string(timeline.Measure());
     }
     return text;
-}
-
-void BackwardRepeatOnce(int16_t measure) {
-    MSPEC spec(measure);
-    spec.SetMeasureFlag8(true);
-    spec.meflag |= MeasureFlag::BackwardRepeat;
-    ASSERT_TRUE(spec.Save());
-    RepeatBack back;
-    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
-    back.actuate() = 2;
-    ASSERT_TRUE(back.Save(static_cast<uint16_t>(measure)));
 }
 
 TEST_F(ViewFollowingTest, AStartInsideAMeasureEndsItsFirstMeasureEarly) {

@@ -182,6 +182,26 @@ TEST_F(PostScriptContextTest, ATextOfTwoCharactersIsOneRunAndWordSpacingMovesInn
     EXPECT_TRUE(Contains(out, "|0 0 elw m\r\n( a ) t\r\n"));
 }
 
+TEST_F(PostScriptContextTest, AUtf8RunOfTheTextEngineIsWrittenAsItsUtf16Run) {
+    const std::string utf8 = Capture([](EGraphicsContextPostScript& c) {
+        SetCurrentFont({2, 12, 0});
+        TextRunArgs run;
+        run.encoding = 2;
+        const char* text = "a\xC3\xA9\xE2\x80\x94"; // a, e acute, em dash
+        c.DeviceText8(reinterpret_cast<const unsigned char*>(text), 6, 0, 0, run);
+    });
+    const std::string utf16 = Capture([](EGraphicsContextPostScript& c) {
+        SetCurrentFont({2, 12, 0});
+        TextRunArgs run;
+        run.encoding = 1;
+        c.DeviceTextW(u"a\u00E9\u2014", 3, 0, 0, run);
+    });
+    // The first run also selects the font; the characters are written alike.
+    EXPECT_EQ(utf16, "0 0 elw m\r\n(a\\351\\024\\040) t\r\n");
+    ASSERT_GE(utf8.size(), utf16.size());
+    EXPECT_EQ(utf8.substr(utf8.size() - utf16.size()), utf16);
+}
+
 TEST_F(PostScriptContextTest, AGlyphInAColourOfItsOwnIsColouredOnlyWhenColoursAreOutput) {
     bool colours = false;
     auto draw = [&colours](EGraphicsContextPostScript& c) {

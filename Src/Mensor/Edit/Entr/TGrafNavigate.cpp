@@ -48,44 +48,40 @@ int16_t TGRAF::PrevInSameVoice(int index) const {
     return GetEntry(prev) ? static_cast<int16_t>(prev) : -1;
 }
 
-int16_t TGRAF::NextInTime(int index) const {
-    const TENTRY* e = GetEntry(index);
+namespace {
+
+// The entry starting next after (forward) or last before the entry's own time: a layer-2 entry at the same time
+// later in the graph comes first going forward, a layer-1 one earlier in the graph going back; else the nearest
+// other time, a tie going to layer 1 forward and to layer 2 back.
+int16_t StepInTime(const TGRAF& graf, int index, bool forward) {
+    const TENTRY* e = graf.GetEntry(index);
     if (!e)
         return -1;
+    const auto& entries = graf.entries;
     int best = -1;
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
+    for (int i = 0; i < graf.GetEntryCount() && entries[i].IsValid(); ++i) {
         if (i == index)
             continue;
         const TENTRY& c = entries[i];
-        if (c.elldur == e->elldur && c.IsVoice2() && i > index)
+        if (c.elldur == e->elldur && c.IsVoice2() == forward && (forward ? i > index : i < index))
             return static_cast<int16_t>(i);
-        if (c.elldur <= e->elldur)
+        if (forward ? c.elldur <= e->elldur : c.elldur >= e->elldur)
             continue;
-        if (best < 0 || c.elldur < entries[best].elldur ||
-            (c.elldur == entries[best].elldur && !c.IsVoice2() && entries[best].IsVoice2()))
+        if (best < 0 || (forward ? c.elldur < entries[best].elldur : c.elldur > entries[best].elldur) ||
+            (c.elldur == entries[best].elldur && c.IsVoice2() != forward && entries[best].IsVoice2() == forward))
             best = i;
     }
     return static_cast<int16_t>(best);
 }
 
+} // namespace
+
+int16_t TGRAF::NextInTime(int index) const {
+    return StepInTime(*this, index, true);
+}
+
 int16_t TGRAF::PrevInTime(int index) const {
-    const TENTRY* e = GetEntry(index);
-    if (!e)
-        return -1;
-    int best = -1;
-    for (int i = 0; i < GetEntryCount() && entries[i].IsValid(); ++i) {
-        if (i == index)
-            continue;
-        const TENTRY& c = entries[i];
-        if (c.elldur == e->elldur && !c.IsVoice2() && i < index)
-            return static_cast<int16_t>(i);
-        if (c.elldur >= e->elldur)
-            continue;
-        if (best < 0 || c.elldur > entries[best].elldur ||
-            (c.elldur == entries[best].elldur && c.IsVoice2() && !entries[best].IsVoice2()))
-            best = i;
-    }
-    return static_cast<int16_t>(best);
+    return StepInTime(*this, index, false);
 }
 
 int16_t TGRAF::LastInTime() const {

@@ -65,6 +65,18 @@ uint8_t GetLanguageCode() {
     return 0;
 }
 
+// The fixed fields of the header in file order, the header length after the two texts.
+template <class Fields, class Length, class Visit> void VisitHeaderFields(Fields& f, Length& length, Visit visit) {
+    visit(f.typeText, sizeof f.typeText);
+    visit(f.productText, sizeof f.productText);
+    visit(&length, sizeof length);
+    visit(f.flags, sizeof f.flags);
+    visit(f.blocks, sizeof f.blocks);
+    visit(f.title, sizeof f.title);
+    visit(f.composer, sizeof f.composer);
+    visit(f.copyright, sizeof f.copyright);
+}
+
 } // namespace
 
 SCOREFILEHEADER::SCOREFILEHEADER() {
@@ -86,14 +98,7 @@ int SCOREFILEHEADER::Read(MENSORFILE& file) {
         if (status == 0)
             status = file.Read(to, n);
     };
-    take(read.typeText, sizeof read.typeText);
-    take(read.productText, sizeof read.productText);
-    take(&length, sizeof length);
-    take(read.flags, sizeof read.flags);
-    take(read.blocks, sizeof read.blocks);
-    take(read.title, sizeof read.title);
-    take(read.composer, sizeof read.composer);
-    take(read.copyright, sizeof read.copyright);
+    VisitHeaderFields(read, length, take);
     if (status != 0)
         return status;
     bool swap = (read.flags[0] & kHeaderOtherByteOrder) != 0;
@@ -126,14 +131,7 @@ int SCOREFILEHEADER::Write(MENSORFILE& file) const {
         if (status == 0)
             status = file.Write(from, n);
     };
-    put(fields.typeText, sizeof fields.typeText);
-    put(fields.productText, sizeof fields.productText);
-    put(&length, sizeof length);
-    put(fields.flags, sizeof fields.flags);
-    put(fields.blocks, sizeof fields.blocks);
-    put(fields.title, sizeof fields.title);
-    put(fields.composer, sizeof fields.composer);
-    put(fields.copyright, sizeof fields.copyright);
+    VisitHeaderFields(fields, length, put);
     // The description with its NUL, zero-padded to the header length.
     int32_t n = static_cast<int32_t>(std::min<size_t>(description.size(), kMaxHeaderDescription));
     std::vector<char> block(static_cast<size_t>(length - kHeaderFixedSize), 0);

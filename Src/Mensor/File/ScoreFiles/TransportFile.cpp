@@ -72,24 +72,6 @@ enum Heading : int {
     kHeadingOther = 8,
 };
 
-int FieldWidth(int32_t code) {
-    switch (code) {
-    case kFieldByte:
-        return 1;
-    case kFieldWord:
-    case kFieldWordHighFirst:
-    case kFieldTwoBytes:
-        return 2;
-    case kFieldLong:
-    case kFieldHexLong:
-        return 4;
-    case kFieldTenBytes:
-        return 10;
-    default:
-        return 0;
-    }
-}
-
 // The bytes of a layout as a record spans them.
 int LayoutBytes(const FIELDLAYOUT& layout) {
     if (layout.kinds[0] == kFieldEnd)

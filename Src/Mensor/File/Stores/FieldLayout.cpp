@@ -274,3 +274,21 @@ bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* byte
     }
     return true;
 }
+
+int FieldWidth(int32_t code) {
+    switch (code) {
+    case kFieldByte:
+        return 1;
+    case kFieldWord:
+    case kFieldWordHighFirst:
+    case kFieldTwoBytes:
+        return 2;
+    case kFieldLong:
+    case kFieldHexLong:
+        return 4;
+    case kFieldTenBytes:
+        return 10;
+    default:
+        return 0;
+    }
+}

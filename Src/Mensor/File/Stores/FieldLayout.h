@@ -37,6 +37,8 @@ const FIELDLAYOUT* GetOtherFieldLayout(int16_t tag, uint16_t cmper, int16_t inde
 // Reverses the byte order of the 16-bit and 32-bit values of one incident of `size` bytes by the layout (and
 // of its mask, when given, at the same offsets). False when the layout asks for the record's own routine.
 bool SwapIncidentFields(const FIELDLAYOUT* layout, int size, unsigned char* bytes, unsigned char* mask);
+// The bytes a field of the kind spans; 0 for the end and for a routine of its own.
+int FieldWidth(int32_t code);
 
 // The same for incidents first to last of a record (layoutOf(i): incident i's layout). An incident whose layout asks
 // for the record's own routine ends the walk: its index, else -1.

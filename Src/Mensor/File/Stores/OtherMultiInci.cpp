@@ -22,6 +22,66 @@ int WideLength(const WCHAR* text) {
     return n;
 }
 
+// The string sized for the characters, with the terminator, that the incidents from first on can hold at
+// unitsPerInci each; that size, 0 (the string left alone) when there are none.
+template <class Text>
+int SizeForStoredText(Text& text, OtherRecClassicMgr* mgr, uint16_t cmper, int16_t first, int unitsPerInci) {
+    const int count = mgr ? mgr->CountOtherIncis(cmper, GetCurrentPartKey()) : 0;
+    if (first >= count)
+        return 0;
+    const int size = (count - first) * unitsPerInci + 1;
+    text.Resize(size);
+    return size;
+}
+
+int TextLength(const char* text) {
+    return static_cast<int>(std::strlen(text));
+}
+
+int TextLength(const WCHAR* text) {
+    return WideLength(text);
+}
+
+// Reads a text stored over incidents from first on, chunk by chunk until a chunk ends early; the text is cut at
+// the buffer's size with an overrun report. Without a buffer only the length is answered.
+template <class Char>
+int LoadOtherText(int16_t tag, uint16_t cmper, int16_t first, Char* buffer, int size, OtherRecClassicMgr* mgr) {
+    constexpr int kUnit = static_cast<int>(sizeof(Char));
+    if (!mgr) {
+        if (buffer && size > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    Char local[kChunk + 1];
+    int total = 0;
+    int position = first;
+    for (;;) {
+        int bytes = (buffer ? std::min(kUnit * (size - total), kUnit * (kChunk + 1)) : kUnit * (kChunk + 1)) - 1;
+        if (bytes < kUnit)
+            break;
+        int read = LoadOtherMultiInci(tag, cmper, static_cast<int16_t>(position), local, bytes, mgr);
+        if (read < kUnit)
+            break;
+        local[read / kUnit] = 0;
+        position += read / kOtherInciSize;
+        int length = TextLength(local);
+        if (buffer) {
+            if (length < size - total)
+                std::memcpy(buffer + total, local, static_cast<size_t>(length) * sizeof(Char));
+            else {
+                ReportBufferOverrun(size);
+                break;
+            }
+        }
+        total += length;
+        if (length < kChunk)
+            break;
+    }
+    if (buffer && size > 0)
+        buffer[std::min(total, size - 1)] = 0;
+    return total;
+}
+
 } // namespace
 
 int LoadOtherMultiInci(int16_t tag, uint16_t cmper, int16_t first, void* buffer, int count,
@@ -95,93 +155,18 @@ int16_t SaveOtherUString(int16_t tag, uint16_t cmper, int16_t first, const ScvUS
 }
 
 int LoadOtherString(int16_t tag, uint16_t cmper, int16_t first, char* buffer, int size, OtherRecClassicMgr* manager) {
-    OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    if (!mgr) {
-        if (buffer && size > 0)
-            buffer[0] = 0;
-        return 0;
-    }
-    char local[kChunk + 1];
-    int total = 0;
-    int position = first;
-    for (;;) {
-        int room = buffer ? std::min(size - total, kChunk + 1) : kChunk + 1;
-        if (room <= 1)
-            break;
-        int read = LoadOtherMultiInci(tag, cmper, static_cast<int16_t>(position), local, room - 1, mgr);
-        if (read <= 0)
-            break;
-        local[read] = 0;
-        position += read / kOtherInciSize;
-        int length = static_cast<int>(std::strlen(local));
-        if (buffer) {
-            int space = size - total;
-            if (read < space)
-                std::memcpy(buffer + total, local, static_cast<size_t>(read));
-            else if (length < space)
-                std::memcpy(buffer + total, local, static_cast<size_t>(length));
-            else {
-                ReportBufferOverrun(size);
-                break;
-            }
-        }
-        total += length;
-        if (length < kChunk)
-            break;
-    }
-    if (buffer && size > 0)
-        buffer[std::min(total, size - 1)] = 0;
-    return total;
+    return LoadOtherText(tag, cmper, first, buffer, size, Resolve(tag, manager));
 }
 
 int LoadOtherWString(int16_t tag, uint16_t cmper, int16_t first, WCHAR* buffer, int size, OtherRecClassicMgr* manager) {
-    OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    if (!mgr) {
-        if (buffer && size > 0)
-            buffer[0] = 0;
-        return 0;
-    }
-    WCHAR local[kChunk + 1];
-    int total = 0;
-    int position = first;
-    for (;;) {
-        int bytes = (buffer ? std::min(2 * (size - total), 2 * (kChunk + 1)) : 2 * (kChunk + 1)) - 1;
-        if (bytes < 2)
-            break;
-        int read = LoadOtherMultiInci(tag, cmper, static_cast<int16_t>(position), local, bytes, mgr);
-        if (read < 2)
-            break;
-        int units = read / 2;
-        local[units] = 0;
-        position += read / kOtherInciSize;
-        int length = WideLength(local);
-        if (buffer) {
-            int space = size - total;
-            if (length < space)
-                std::memcpy(buffer + total, local, static_cast<size_t>(length) * sizeof(WCHAR));
-            else {
-                ReportBufferOverrun(size);
-                break;
-            }
-        }
-        total += length;
-        if (length < kChunk)
-            break;
-    }
-    if (buffer && size > 0)
-        buffer[std::min(total, size - 1)] = 0;
-    return total;
+    return LoadOtherText(tag, cmper, first, buffer, size, Resolve(tag, manager));
 }
 
 int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& text, OtherRecClassicMgr* manager) {
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    if (!mgr)
+    const int size = SizeForStoredText(text, mgr, cmper, first, kOtherInciSize);
+    if (size == 0)
         return 0;
-    int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
-    if (first >= count)
-        return 0;
-    int size = (count - first) * kOtherInciSize + 1;
-    text.Resize(size);
     if (text.UsesSharedBuffer() || text.GetCapacity() <= 1)
         text.Resize(2);
     char* out = text.WritableCharPtrAt(0);
@@ -190,13 +175,9 @@ int LoadOtherScvString(int16_t tag, uint16_t cmper, int16_t first, ScvString& te
 
 int LoadOtherScvUString(int16_t tag, uint16_t cmper, int16_t first, ScvUString& text, OtherRecClassicMgr* manager) {
     OtherRecClassicMgr* mgr = Resolve(tag, manager);
-    if (!mgr)
+    const int size = SizeForStoredText(text, mgr, cmper, first, kOtherInciWords);
+    if (size == 0)
         return 0;
-    int count = mgr->CountOtherIncis(cmper, GetCurrentPartKey());
-    if (first >= count)
-        return 0;
-    int size = (count - first) * kOtherInciWords + 1;
-    text.Resize(size);
     WCHAR* out = text.WritableCharPtrAt(0);
     return out ? LoadOtherWString(tag, cmper, first, out, size, mgr) : 0;
 }

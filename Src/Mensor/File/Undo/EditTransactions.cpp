@@ -49,7 +49,8 @@ void NotifyStep(const DocUndoInfo& info, bool redo) {
         hooks.stepApplied(info.header.userValue, info, redo);
 }
 
-void FinishUndoRedo() {
+// The frame redrawn and the playback data made again where the changes undone or redone touched it.
+PlaybackServices& RefreshAfterChangesUndone() {
     if (hooks.refreshFrame)
         hooks.refreshFrame();
     PlaybackServices& playback = Notify<PlaybackServices>();
@@ -57,6 +58,11 @@ void FinishUndoRedo() {
     if (UndoChangeSummary::AffectsPlayback(full))
         playback.InvalidatePlaybackData(full, false);
     playback.MarkMusicChanged(false);
+    return playback;
+}
+
+void FinishUndoRedo() {
+    PlaybackServices& playback = RefreshAfterChangesUndone();
     if (UndoChangeSummary::AffectsInstrumentSetup())
         playback.RefreshPlaybackModelAndMixer(true);
     Notify<EntryServices>().ClearBeatChartCache();
@@ -147,6 +153,23 @@ void ShowAction(const DocUndoInfo& info, bool redo) {
     WriteUndoLogHeaderIfDue(path);
     AppendToLogFile(path.c_str(), "%s%s, transID = %u\n", UndoLogPrefix().c_str(), ToUtf8(text).c_str(),
                     info.header.number);
+}
+
+// One step undone or redone, shown and announced; answers the undo position after it.
+uint32_t TakeUndoStep(bool redo) {
+    DocUndoInfo info;
+    if (redo)
+        info.LoadNextStep(true);
+    else
+        info.LoadCurrentStep(true);
+    ShowAction(info, redo);
+    if (redo)
+        RedoStep();
+    else
+        UndoStep();
+    NotifyStep(info, redo);
+    Notify<DrawingServices>().RefreshPlacedGraphics();
+    return static_cast<uint32_t>(GetUndoPosition());
 }
 
 // The entry of an ended or cancelled edit: the last step of the list, which the edit made or merged into.
@@ -297,13 +320,7 @@ void CancelEditTransaction() {
         if (level.saved != 1)
             DeleteUndoStep(GetCurrentDocumentNumber(), n);
         LogTransactionEnd();
-        if (hooks.refreshFrame)
-            hooks.refreshFrame();
-        PlaybackServices& playback = Notify<PlaybackServices>();
-        bool full = false;
-        if (UndoChangeSummary::AffectsPlayback(full))
-            playback.InvalidatePlaybackData(full, false);
-        playback.MarkMusicChanged(false);
+        RefreshAfterChangesUndone();
     }
     EditRecordingState = level.saved;
 }
@@ -329,13 +346,7 @@ bool UndoToStep(uint32_t target) {
     uint32_t prev = 0xFFFFFFFFu;
     while (target <= position && position < prev && !eDocList::UndoStopsAtSave()) {
         prev = position;
-        DocUndoInfo info;
-        info.LoadCurrentStep(true);
-        ShowAction(info, false);
-        UndoStep();
-        NotifyStep(info, false);
-        Notify<DrawingServices>().RefreshPlacedGraphics();
-        position = static_cast<uint32_t>(GetUndoPosition());
+        position = TakeUndoStep(false);
     }
     FinishUndoRedo();
     return true;
@@ -358,13 +369,7 @@ bool RedoToStep(uint32_t target) {
     uint32_t last = 0;
     while (end > position && position + 1 > last) {
         last = position + 1;
-        DocUndoInfo info;
-        info.LoadNextStep(true);
-        ShowAction(info, true);
-        RedoStep();
-        NotifyStep(info, true);
-        Notify<DrawingServices>().RefreshPlacedGraphics();
-        position = static_cast<uint32_t>(GetUndoPosition());
+        position = TakeUndoStep(true);
     }
     FinishUndoRedo();
     return true;

@@ -78,24 +78,19 @@ void MarkingCategoryRecord::SwapBytes() {
 }
 
 uint32_t CategoryNameStringId(int16_t n) {
-    switch (n) {
-    case CategoryType::Dynamics:
-        return LibraryString::DynamicsCategoryName;
-    case CategoryType::TempoMarks:
-        return LibraryString::TempoMarksCategoryName;
-    case CategoryType::TempoAlterations:
-        return LibraryString::TempoAlterationsCategoryName;
-    case CategoryType::ExpressiveText:
-        return LibraryString::ExpressiveTextCategoryName;
-    case CategoryType::TechniqueText:
-        return LibraryString::TechniqueTextCategoryName;
-    case CategoryType::RehearsalMarks:
-        return LibraryString::RehearsalMarksCategoryName;
-    case CategoryType::Misc:
-        return LibraryString::MiscCategoryName;
-    default:
-        return 0;
-    }
+    static constexpr std::pair<int16_t, uint32_t> kNames[] = {
+        {CategoryType::Dynamics, LibraryString::DynamicsCategoryName},
+        {CategoryType::TempoMarks, LibraryString::TempoMarksCategoryName},
+        {CategoryType::TempoAlterations, LibraryString::TempoAlterationsCategoryName},
+        {CategoryType::ExpressiveText, LibraryString::ExpressiveTextCategoryName},
+        {CategoryType::TechniqueText, LibraryString::TechniqueTextCategoryName},
+        {CategoryType::RehearsalMarks, LibraryString::RehearsalMarksCategoryName},
+        {CategoryType::Misc, LibraryString::MiscCategoryName},
+    };
+    for (const auto& [type, string] : kNames)
+        if (type == n)
+            return string;
+    return 0;
 }
 
 MarkingCategory::MarkingCategory(int16_t n) {
@@ -297,27 +292,26 @@ bool MarkingCategory::SaveName8(int16_t n, const ScvString& text) {
            text.GetLength() > 0;
 }
 
+void MarkingCategory::SetDefaultPlacement(const DefaultPlacement& placement) {
+    SetJustification(placement.justification);
+    SetHorzAlign(placement.horzAlign);
+    SetHorzOffset(placement.horzOffset);
+    SetVertAlign(placement.vertAlign);
+    SetVertOffsetEntry(placement.vertOffsetEntry);
+    SetVertOffsetBaseline(placement.vertOffsetBaseline);
+}
+
 DynamicsCategory::DynamicsCategory() : MarkingCategory(CategoryType::Dynamics, true) {
     SetDefaultFont(CategoryFontRole::Text, "Times New Roman", 12, kCategoryEfxItalic);
     SetDefaultFont(CategoryFontRole::Music, "Cadenzo", 24, 0);
-    SetJustification(1);
-    SetHorzAlign(13);
-    SetHorzOffset(0);
-    SetVertAlign(9);
-    SetVertOffsetEntry(-72);
-    SetVertOffsetBaseline(16);
+    SetDefaultPlacement({1, 13, 0, 9, -72, 16});
 }
 
 TempoMarksCategory::TempoMarksCategory() : MarkingCategory(CategoryType::TempoMarks, true) {
     SetDefaultFont(CategoryFontRole::Text, "Times New Roman", 14, kCategoryEfxBold);
     SetDefaultFont(CategoryFontRole::Music, "BurinetTextT", 12, 0);
     SetDefaultFont(CategoryFontRole::Number, "BurinetTextT", 12, 0);
-    SetJustification(0);
-    SetHorzAlign(1);
-    SetHorzOffset(0);
-    SetVertAlign(0);
-    SetVertOffsetEntry(0);
-    SetVertOffsetBaseline(0);
+    SetDefaultPlacement({0, 1, 0, 0, 0, 0});
     SetStaffList(1);
     SetBreakMultimeasureRest(true);
 }
@@ -325,12 +319,7 @@ TempoMarksCategory::TempoMarksCategory() : MarkingCategory(CategoryType::TempoMa
 TempoAlterationsCategory::TempoAlterationsCategory() : MarkingCategory(CategoryType::TempoAlterations, true) {
     SetDefaultFont(CategoryFontRole::Text, "Times New Roman", 12, kCategoryEfxItalic);
     SetDefaultFont(CategoryFontRole::Music, "BurinetTextT", 12, 0);
-    SetJustification(0);
-    SetHorzAlign(3);
-    SetHorzOffset(0);
-    SetVertAlign(8);
-    SetVertOffsetEntry(36);
-    SetVertOffsetBaseline(-16);
+    SetDefaultPlacement({0, 3, 0, 8, 36, -16});
     SetStaffList(1);
     SetBreakMultimeasureRest(false);
 }
@@ -338,34 +327,19 @@ TempoAlterationsCategory::TempoAlterationsCategory() : MarkingCategory(CategoryT
 ExpressiveTextCategory::ExpressiveTextCategory() : MarkingCategory(CategoryType::ExpressiveText, true) {
     SetDefaultFont(CategoryFontRole::Text, "Times New Roman", 12, kCategoryEfxItalic);
     SetDefaultFont(CategoryFontRole::Music, "Cadenzo", 24, 0);
-    SetJustification(0);
-    SetHorzAlign(3);
-    SetHorzOffset(0);
-    SetVertAlign(9);
-    SetVertOffsetEntry(-36);
-    SetVertOffsetBaseline(16);
+    SetDefaultPlacement({0, 3, 0, 9, -36, 16});
 }
 
 TechniqueTextCategory::TechniqueTextCategory() : MarkingCategory(CategoryType::TechniqueText, true) {
     SetDefaultFont(CategoryFontRole::Text, "Times New Roman", 12, 0);
     SetDefaultFont(CategoryFontRole::Music, "Cadenzo", 24, 0);
-    SetJustification(0);
-    SetHorzAlign(3);
-    SetHorzOffset(0);
-    SetVertAlign(8);
-    SetVertOffsetEntry(36);
-    SetVertOffsetBaseline(-16);
+    SetDefaultPlacement({0, 3, 0, 8, 36, -16});
 }
 
 RehearsalMarksCategory::RehearsalMarksCategory() : MarkingCategory(CategoryType::RehearsalMarks, true) {
     SetDefaultFont(CategoryFontRole::Text, "Times New Roman", 12, 0);
     SetDefaultFont(CategoryFontRole::Music, "BurinetTextT", 12, 0);
-    SetJustification(0);
-    SetHorzAlign(0);
-    SetHorzOffset(0);
-    SetVertAlign(0);
-    SetVertOffsetEntry(0);
-    SetVertOffsetBaseline(0);
+    SetDefaultPlacement({0, 0, 0, 0, 0, 0});
     SetStaffList(1);
     SetBreakMultimeasureRest(true);
 }

@@ -192,6 +192,16 @@ protected:
     explicit MarkingCategory(int16_t type, bool /*kindDefaults*/);
     // Sets the role's font (with its use flag) when the name can be given a number.
     void SetDefaultFont(int role, const char* fontName, int16_t size, uint16_t efx);
+    // A built-in kind's positioning, in the record's field order.
+    struct DefaultPlacement {
+        int16_t justification;
+        int16_t horzAlign;
+        int16_t horzOffset;
+        int16_t vertAlign;
+        int16_t vertOffsetEntry;
+        int16_t vertOffsetBaseline;
+    };
+    void SetDefaultPlacement(const DefaultPlacement& placement);
 
 private:
     bool Has(uint16_t bit) const { return (record.flags & bit) != 0; }

@@ -15,7 +15,10 @@
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -147,6 +150,56 @@ bool VisitShapeExprDefs(const std::function<bool(ShapeExprDef&)>& visit, bool sa
         if (stopAtFirst)
             break;
     }
+    return any;
+}
+
+// The records that name shapes by number, each with its renumber, use test, shift and clear (a kind whose
+// shift or clear answers nothing adds no change to the answer).
+template <auto F> bool OnPair(int16_t a, int16_t b) {
+    if constexpr (std::is_void_v<decltype(F(a, b))>) {
+        F(a, b);
+        return false;
+    } else {
+        return F(a, b);
+    }
+}
+template <auto F> bool OnOne(int16_t a) {
+    if constexpr (std::is_void_v<decltype(F(a))>) {
+        F(a);
+        return false;
+    } else {
+        return F(a);
+    }
+}
+
+struct ShapeNumberUser {
+    bool (*change)(int16_t from, int16_t to);
+    bool (*used)(int16_t n);
+    bool (*shift)(int16_t from, int16_t delta);
+    bool (*clear)(int16_t n);
+};
+
+constexpr ShapeNumberUser kShapeNumberUsers[] = {
+    {OnPair<ReplaceArticShape>, OnOne<ArticDefsUseShape>, OnPair<ShiftArticShapes>, OnOne<ClearArticShape>},
+    {OnPair<ReplaceBarShape>, OnOne<IsBarShapeUsed>, OnPair<ShiftBarShapes>, OnOne<ClearBarShape>},
+    {OnPair<ReplaceShapeRefsInLineStyles>, OnOne<IsShapeUsedByLineStyles>, OnPair<ShiftShapeRefsInLineStyles>,
+     OnOne<ClearShapeRefsInLineStyles>},
+    {OnPair<ReplaceShapeRefsInExecShapes>, OnOne<IsShapeUsedByExecShapes>, OnPair<ShiftShapeRefsInExecShapes>,
+     OnOne<ClearShapeRefsInExecShapes>},
+    {OnPair<RenumberShapeInExprDefs>, OnOne<IsShapeUsedByExprDefs>, OnPair<ShiftShapesInExprDefs>,
+     OnOne<ClearShapeInExprDefs>},
+    {OnPair<RenumberArrowheadShape>, OnOne<IsShapeUsedAsArrowhead>, OnPair<ShiftArrowheadShapes>, nullptr},
+    {OnPair<ReplaceFretStyleShape>, OnOne<IsShapeUsedByFretStyles>, OnPair<ShiftFretStyleShapes>,
+     OnOne<ClearFretStyleShape>},
+    {OnPair<ShapeRenumbered>, OnOne<IsShapeUsedByMultimeasureRests>, OnPair<ShapesShifted>, OnOne<ShapeDeleted>},
+    {OnPair<ReplaceStemShape>, OnOne<IsStemShapeUsed>, OnPair<ShiftStemShapes>, OnOne<ClearStemShape>},
+};
+
+// Every user is asked, also after one that changed something; whether any did.
+template <class Ask> bool ForEveryShapeUser(Ask ask) {
+    bool any = false;
+    for (const ShapeNumberUser& user : kShapeNumberUsers)
+        any = ask(user) || any;
     return any;
 }
 
@@ -297,50 +350,20 @@ bool ClearShapeInExprDefs(int16_t n) {
 }
 
 bool ChangeShapeNumber(int16_t from, int16_t to) {
-    bool any = false;
-    any = ReplaceArticShape(from, to) || any;
-    any = ReplaceBarShape(from, to) || any;
-    any = ReplaceShapeRefsInLineStyles(from, to) || any;
-    any = ReplaceShapeRefsInExecShapes(from, to) || any;
-    any = RenumberShapeInExprDefs(from, to) || any;
-    any = RenumberArrowheadShape(from, to) || any;
-    any = ReplaceFretStyleShape(from, to) || any;
-    any = ShapeRenumbered(from, to) || any;
-    any = ReplaceStemShape(from, to) || any;
-    return any;
+    return ForEveryShapeUser([=](const ShapeNumberUser& user) { return user.change(from, to); });
 }
 
 bool IsShapeUsed(int16_t n) {
-    return ArticDefsUseShape(n) || IsBarShapeUsed(n) || IsShapeUsedByLineStyles(n) || IsShapeUsedByExecShapes(n) ||
-           IsShapeUsedByExprDefs(n) || IsShapeUsedAsArrowhead(n) || IsShapeUsedByFretStyles(n) ||
-           IsShapeUsedByMultimeasureRests(n) || IsStemShapeUsed(n);
+    return std::any_of(std::begin(kShapeNumberUsers), std::end(kShapeNumberUsers),
+                       [n](const ShapeNumberUser& user) { return user.used(n); });
 }
 
 bool ShiftShapeNumbers(int16_t from, int16_t delta) {
-    bool any = false;
-    any = ShiftArticShapes(from, delta) || any;
-    ShiftBarShapes(from, delta);
-    any = ShiftShapeRefsInLineStyles(from, delta) || any;
-    any = ShiftShapeRefsInExecShapes(from, delta) || any;
-    any = ShiftShapesInExprDefs(from, delta) || any;
-    any = ShiftArrowheadShapes(from, delta) || any;
-    any = ShiftFretStyleShapes(from, delta) || any;
-    any = ShapesShifted(from, delta) || any;
-    any = ShiftStemShapes(from, delta) || any;
-    return any;
+    return ForEveryShapeUser([=](const ShapeNumberUser& user) { return user.shift(from, delta); });
 }
 
 bool ClearShapeNumber(int16_t n) {
-    bool any = false;
-    any = ClearArticShape(n) || any;
-    ClearBarShape(n);
-    any = ClearShapeRefsInLineStyles(n) || any;
-    any = ClearShapeRefsInExecShapes(n) || any;
-    any = ClearShapeInExprDefs(n) || any;
-    any = ClearFretStyleShape(n) || any;
-    any = ShapeDeleted(n) || any;
-    any = ClearStemShape(n) || any;
-    return any;
+    return ForEveryShapeUser([n](const ShapeNumberUser& user) { return user.clear && user.clear(n); });
 }
 
 void SwapShapes(int16_t a, int16_t b) {

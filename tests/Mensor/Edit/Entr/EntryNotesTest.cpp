@@ -179,15 +179,24 @@ TEST_F(EntryNotesTest, KindChangesOfEntries) {
 
 namespace {
 
-class RespellTest : public ScoreTest {};
+class RespellTest : public ScoreTest {
+protected:
+    // A quarter of two notes stored as the one entry of a measure, loaded with its note ids.
+    TENTRY StoredChord() {
+        ScoreBuilder().Measures(1);
+        run = StoreEntryRun({Note(QUARTER, {0, 32})});
+        ENTRYREC record;
+        LoadEntry(run[0], record);
+        TENTRY chord(record);
+        chord.AssignNoteIds(false);
+        return chord;
+    }
+
+    std::vector<int32_t> run;
+};
 
 TEST_F(RespellTest, TogglingTheStoredRequestKeepsTheMasksAndTheDetailFlag) {
-    ScoreBuilder().Measures(1);
-    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32})});
-    ENTRYREC record;
-    LoadEntry(run[0], record);
-    TENTRY chord(record);
-    chord.AssignNoteIds(false);
+    TENTRY chord = StoredChord();
     int id = chord.notes[1].GetNoteID();
     EXPECT_EQ(chord.ToggleNoteRespell(id, true), 1);
     EXPECT_TRUE(chord.IsNoteRespelled(1, true));
@@ -206,12 +215,7 @@ TEST_F(RespellTest, TogglingTheStoredRequestKeepsTheMasksAndTheDetailFlag) {
 }
 
 TEST_F(RespellTest, ClearingTakesTheRequestBackInEveryPart) {
-    ScoreBuilder().Measures(1);
-    std::vector<int32_t> run = StoreEntryRun({Note(QUARTER, {0, 32})});
-    ENTRYREC record;
-    LoadEntry(run[0], record);
-    TENTRY chord(record);
-    chord.AssignNoteIds(false);
+    TENTRY chord = StoredChord();
     for (uint16_t part : {uint16_t(1), uint16_t(0)}) {
         SetCurrentPart(part, false);
         for (int i = 0; i < 2; ++i)

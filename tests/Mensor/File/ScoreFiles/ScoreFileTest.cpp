@@ -933,12 +933,7 @@ std::string ReversedIncident(int16_t tag, int16_t inci, const std::string& bytes
     int at = 0;
     for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
         int32_t code = layout->kinds[k];
-        int width = code == kFieldByte                                  ? 1
-                    : code == kFieldWord || code == kFieldWordHighFirst ? 2
-                    : code == kFieldLong                                ? 4
-                    : code == kFieldTwoBytes                            ? 2
-                    : code == kFieldTenBytes                            ? 10
-                                                                        : 0;
+        int width = FieldWidth(code);
         if (code == kFieldWord || code == kFieldLong)
             std::reverse(out.begin() + at, out.begin() + at + width);
         at += width;

@@ -271,12 +271,7 @@ public:
                 int offset = 0;
                 for (int k = 0; k < layout->count && layout->kinds[0] != kFieldEnd; ++k) {
                     int32_t code = layout->kinds[k];
-                    int width = code == kFieldByte                                  ? 1
-                                : code == kFieldWord || code == kFieldWordHighFirst ? 2
-                                : code == kFieldLong                                ? 4
-                                : code == kFieldTwoBytes                            ? 2
-                                : code == kFieldTenBytes                            ? 10
-                                                                                    : 0;
+                    int width = FieldWidth(code);
                     if (width == 0 || offset + width > size)
                         break;
                     if (code == kFieldWord || code == kFieldLong)

@@ -53,9 +53,7 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
     int16_t charactersOnLine = 0;
     const DPOINT pivot{shape.pivot.x, shape.pivot.y};
     DPOINT objStart{shape.shapeOrigin.x, shape.shapeOrigin.y};
-    DPOINT P = objStart, Q = P;
-    if (!outerRotation.IsZero())
-        outerRotation.RotatePoint(Q, pivot);
+    DPOINT P = objStart, Q = TurnedAbout(P, outerRotation, pivot);
     DPOINT subStartP = P, subStartQ = Q, textPos = Q, lineStart = Q;
     bool subStartSaved = false;
     HITPOINTSTUFF* pointHit = hitMode == ShapeHitMode::Point ? static_cast<HITPOINTSTUFF*>(hitTest) : nullptr;
@@ -65,12 +63,8 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
     const int16_t objectIndex = static_cast<int16_t>(first);
 
     auto objectTurn = [&](DPOINT moved, DPOINT& newP, DPOINT& newQ) {
-        if (!objectRotation.IsZero())
-            objectRotation.RotatePoint(moved, objStart);
-        newP = moved;
-        newQ = moved;
-        if (!outerRotation.IsZero())
-            outerRotation.RotatePoint(newQ, pivot);
+        newP = TurnedAbout(moved, objectRotation, objStart);
+        newQ = TurnedAbout(newP, outerRotation, pivot);
     };
     auto beginOutline = [&](const DPOINT& prevP, const DPOINT& prevQ) {
         if (!subStartSaved) {
@@ -95,16 +89,12 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
             charactersOnLine = 0;
             objStart = {double(objectStart.x), double(objectStart.y)};
             P = objStart;
-            Q = P;
-            if (!outerRotation.IsZero())
-                outerRotation.RotatePoint(Q, pivot);
+            Q = TurnedAbout(P, outerRotation, pivot);
             textPos = Q;
             break;
         case ShapeOp::GoToOrigin:
             P = {shape.shapeOrigin.x, shape.shapeOrigin.y};
-            Q = P;
-            if (!outerRotation.IsZero())
-                outerRotation.RotatePoint(Q, pivot);
+            Q = TurnedAbout(P, outerRotation, pivot);
             if (paint)
                 outline.MoveTo(Q);
             break;
@@ -283,13 +273,8 @@ void ShapeRenderer::FillPath(int first, int end, bool /*nonzeroRule*/, int32_t x
             break;
         }
         case ShapeOp::Font:
-            if (ops && inst.numData >= 3) {
-                MENSORFONT font;
-                font.font = static_cast<int16_t>(ops[0].l);
-                font.size = static_cast<int16_t>(ops[1].l);
-                font.efx = static_cast<uint16_t>(ops[2].l);
-                SetCurrentFont(font);
-            }
+            if (ops && inst.numData >= 3)
+                SetCurrentFont(FontOfOperands(ops));
             break;
         case ShapeOp::Gray:
             if (ops)

@@ -7,6 +7,7 @@
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/Output/Angle.h"
 #include "Mensor/Output/Curves.h"
+#include "Mensor/Util/MensorFont.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -32,6 +33,22 @@ void SetShapeCharacterHook(ShapeCharacterHook hook);
 
 // Distance an arrowhead pulls the end of its line back (MVPU).
 inline constexpr double kArrowheadPullBack = 12;
+
+// The font a font instruction's three operands name: number, size and effects.
+inline MENSORFONT FontOfOperands(const PATHDATA* ops) {
+    MENSORFONT font;
+    font.font = static_cast<int16_t>(ops[0].l);
+    font.size = static_cast<int16_t>(ops[1].l);
+    font.efx = static_cast<uint16_t>(ops[2].l);
+    return font;
+}
+
+// A shape's point turned about a centre: an object's own rotation about its start, the outer rotation about the
+// shape's pivot.
+inline DPOINT TurnedAbout(DPOINT p, const Angle& rotation, const DPOINT& centre) {
+    rotation.RotatePoint(p, centre);
+    return p;
+}
 
 class ShapeRenderer {
 public:

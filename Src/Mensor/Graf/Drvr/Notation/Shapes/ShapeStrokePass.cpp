@@ -85,18 +85,13 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
     const bool hitting = stroke && hitTest && hitMode != ShapeHitMode::None;
     const DPOINT pivot{shape.pivot.x, shape.pivot.y};
     DPOINT objStart{shape.shapeOrigin.x, shape.shapeOrigin.y};
-    DPOINT P = objStart, Q = P;
-    outerRotation.RotatePoint(Q, pivot);
+    DPOINT P = objStart, Q = TurnedAbout(P, outerRotation, pivot);
     DPOINT prevP = P, prevQ = Q, startP = P, startQ = Q, lineStart = Q;
     PathPaintState state;
 
     auto objectTurn = [&](DPOINT moved, DPOINT& newP, DPOINT& newQ) {
-        if (!objectRotation.IsZero())
-            objectRotation.RotatePoint(moved, objStart);
-        newP = moved;
-        newQ = moved;
-        if (!outerRotation.IsZero())
-            outerRotation.RotatePoint(newQ, pivot);
+        newP = TurnedAbout(moved, objectRotation, objStart);
+        newQ = TurnedAbout(newP, outerRotation, pivot);
     };
     const int16_t* arrows = gc ? gc->pen.GetAttributes() : nullptr;
     auto startArrow = [&] { return arrows && ArrowheadOn(arrows[kArrowStartKind], arrows[kArrowStartNumber]); };
@@ -117,17 +112,13 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
                 state.charactersOnLine = 0;
                 objStart = {double(objectStart.x), double(objectStart.y)};
                 P = objStart;
-                Q = P;
-                if (!outerRotation.IsZero())
-                    outerRotation.RotatePoint(Q, pivot);
+                Q = TurnedAbout(P, outerRotation, pivot);
                 if (paint)
                     state.path.MoveTo(Q);
                 break;
             case ShapeOp::GoToOrigin:
                 P = {shape.shapeOrigin.x, shape.shapeOrigin.y};
-                Q = P;
-                if (!outerRotation.IsZero())
-                    outerRotation.RotatePoint(Q, pivot);
+                Q = TurnedAbout(P, outerRotation, pivot);
                 if (paint)
                     state.path.MoveTo(Q);
                 break;
@@ -474,13 +465,8 @@ void ShapeRenderer::StrokePath(int first, int end, int32_t xScale, int32_t yScal
                     gc->SetPen(gc->pen.style, gc->pen.width, float(Read(ops[0])), float(Read(ops[1])), gc->pen.gray);
                 break;
             case ShapeOp::Font:
-                if (ops && inst.numData >= 3) {
-                    MENSORFONT font;
-                    font.font = static_cast<int16_t>(ops[0].l);
-                    font.size = static_cast<int16_t>(ops[1].l);
-                    font.efx = static_cast<uint16_t>(ops[2].l);
-                    SetCurrentFont(font);
-                }
+                if (ops && inst.numData >= 3)
+                    SetCurrentFont(FontOfOperands(ops));
                 break;
             case ShapeOp::Arrowheads:
                 if (ops && inst.numData >= 3 && gc) {

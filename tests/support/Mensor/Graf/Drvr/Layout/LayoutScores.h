@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -34,6 +35,18 @@ inline void BreakPageAt(int16_t measure, bool on) {
     spec.newflag =
         static_cast<uint16_t>(on ? spec.newflag | MeasureNewFlag::NewPage : spec.newflag & ~MeasureNewFlag::NewPage);
     ASSERT_TRUE(spec.Save());
+}
+
+// A backward repeat at the end of the measure that jumps back while the pass is below 2: the measure plays twice.
+inline void BackwardRepeatOnce(int16_t measure) {
+    MSPEC spec(measure);
+    spec.SetMeasureFlag8(true);
+    spec.meflag |= MeasureFlag::BackwardRepeat;
+    ASSERT_TRUE(spec.Save());
+    RepeatBack back;
+    back.words[RepeatBack::kFlagWord] = static_cast<int16_t>(2 << RepeatBack::kPassConditionShift);
+    back.actuate() = 2;
+    ASSERT_TRUE(back.Save(static_cast<uint16_t>(measure)));
 }
 
 // One staff of narrow empty measures, a new page at each of the measures named.
