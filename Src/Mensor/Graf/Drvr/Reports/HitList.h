@@ -11,13 +11,13 @@
 // Options of a collection.
 namespace HitOption {
 // When no entry is hit, the nearest entry (and note) is collected.
-inline constexpr uint32_t Nearest = 0x1;
+inline constexpr uint32_t Nearest = EntryHitOption::Nearest;
 // Also staff-measures of frame holders; without it they are skipped while entries are tested.
 inline constexpr uint32_t FrameHolders = 0x20;
 // Rests take part in the entry test.
-inline constexpr uint32_t Rests = 0x10;
+inline constexpr uint32_t Rests = EntryHitOption::Rests;
 // Entries hidden from display take part in the entry test.
-inline constexpr uint32_t HiddenEntries = 0x80;
+inline constexpr uint32_t HiddenEntries = EntryHitOption::HiddenEntries;
 // Skip the internal beat staff while entries are tested.
 inline constexpr uint32_t NoBeatStaff = 0x200;
 // Include special staves.
