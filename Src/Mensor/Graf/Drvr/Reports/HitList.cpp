@@ -217,3 +217,8 @@ bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, Hit
 bool CollectHitsInWindowRect(const RECT& rect, uint32_t kinds, uint32_t options, HitList& list) {
     return CollectHits(WindowRectToReportUnits(rect), kinds, options, list);
 }
+
+bool CollectNoteHitsInWindowRect(const ENTREPORT& entry, const RECT& rect, uint32_t flags, int32_t index,
+                                 HitList& list) {
+    return entry.CollectNoteHits(WindowRectToReportUnits(rect), flags, index, list);
+}

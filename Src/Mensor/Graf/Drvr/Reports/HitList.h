@@ -43,6 +43,9 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
 // The same for a device point or rectangle of the drawn view.
 bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list);
 bool CollectHitsInWindowRect(const RECT& rect, uint32_t kinds, uint32_t options, HitList& list);
+// The entry's notes hit by a device rectangle of the drawn view (ENTREPORT::CollectNoteHits).
+bool CollectNoteHitsInWindowRect(const ENTREPORT& entry, const RECT& rect, uint32_t flags, int32_t index,
+                                 HitList& list);
 // The number of the drawn page under a device point of the view, 0 when none.
 int16_t GetReportedPageAtPoint(POINT point);
 // The staff-measure pass alone, restricted (for the entry test) to a system, staff, layer and entry-flag bit 28
