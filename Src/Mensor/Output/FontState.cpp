@@ -181,6 +181,10 @@ float GetCharWidth(EGraphicsContext& context, int32_t character, int32_t wide) {
     return context.CharWidth(character, wide);
 }
 
+int32_t GetCharWidthRounded(EGraphicsContext& context, int32_t character, int32_t wide) {
+    return static_cast<int32_t>(std::lround(GetCharWidth(context, character, wide)));
+}
+
 namespace {
 // Hidden text: nothing off screen; on screen the run is drawn lightened and the colour put back.
 template <class Draw> auto WithHiddenText(EGraphicsContext& context, bool& skip, Draw draw) {

@@ -50,6 +50,8 @@ float GetReferenceGlyphWidth(EGraphicsContext& context);
 bool IsHiddenFont(const ContextFontState& state);
 
 float GetCharWidth(EGraphicsContext& context, int32_t character, int32_t wide);
+// The same rounded half away from zero.
+int32_t GetCharWidthRounded(EGraphicsContext& context, int32_t character, int32_t wide);
 float DrawCharacter(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t mode, float size,
                     int32_t extra);
 float DrawCharacterAt(EGraphicsContext& context, int32_t character, float x, float y, bool draw, int32_t extra);

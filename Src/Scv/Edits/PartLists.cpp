@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -146,6 +147,7 @@ void ReplaceAllDefinitions(const SCVLIST<SVPartSpec>& list) {
 }
 
 bool ClearRemovedParts(const SCVLIST<SVPartSpec>& oldList, MassEditState& progress) {
+    bool cleared = false;
     for (int i = 0; i < oldList.GetSize(); ++i) {
         const uint16_t part = oldList[i].partDef.partId;
         if (SVPartDefinition::PartExists(part))
@@ -153,7 +155,11 @@ bool ClearRemovedParts(const SCVLIST<SVPartSpec>& oldList, MassEditState& progre
         if (!progress.Step(StopFlag::Escape, 1, 0, 0, -1))
             return false;
         ClearPartData(part);
+        cleared = true;
     }
+    // With the last linked part gone, what only parts showed shows nowhere.
+    if (cleared && CountParts() == 0)
+        RemovePartOnlyExpressions();
     return true;
 }
 

@@ -49,7 +49,7 @@ int32_t MainCharacterWidth(const ArticDef& definition) {
         return 0;
     MENSORFONT font = definition.GetMainFont();
     SetCurrentFont(font);
-    return static_cast<int32_t>(std::lround(GetCharWidth(*context, definition.MainChar(), 1)));
+    return GetCharWidthRounded(*context, definition.MainChar(), 1);
 }
 
 int32_t NoteheadWidth(const TENTRY& entry) {

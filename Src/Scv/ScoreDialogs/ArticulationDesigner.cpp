@@ -198,7 +198,7 @@ int32_t CharWidth(int32_t character, const MENSORFONT& font) {
     const SCVPAINT measuring(kFullSize);
     SetCurrentFont(font);
     EGraphicsContext* context = CurrentContext();
-    return context ? static_cast<int32_t>(std::lround(GetCharWidth(*context, character, 1))) : 0;
+    return context ? GetCharWidthRounded(*context, character, 1) : 0;
 }
 
 int32_t MainCharWidth(const ArticDef& def) {
@@ -233,7 +233,7 @@ void PaintArticPreview(HWND window, const PreviewBinding& binding) {
         EGraphicsContext* context = CurrentContext();
         if (!context)
             return;
-        const auto w = static_cast<int32_t>(std::lround(GetCharWidth(*context, character, 1)));
+        const auto w = GetCharWidthRounded(*context, character, 1);
         const int32_t x = g.DeviceToMVPUX(area.left + (area.right - area.left) / 2 - g.MVPUToDeviceX(w) / 2);
         const int32_t y = g.DeviceToMVPUY(-(area.top + area.bottom) / 2);
         DrawCharGetX(*context, character, x, y, true, 0);

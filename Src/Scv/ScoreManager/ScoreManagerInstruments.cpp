@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleInstruments.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/TranspositionPresets.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -488,6 +489,7 @@ bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* n
         SetCurrentPart(entered, false);
         RestoreGroupsForParts(parts, staves.front(), staves.back());
         // A linked part that showed only these staves goes with them.
+        bool partDeleted = false;
         for (const uint16_t part : showing) {
             SetCurrentPart(part, false);
             const bool empty = CountInstruments(kScoreIUList, -1) == 0;
@@ -496,9 +498,13 @@ bool ScoreManagerInstrumentsController::DeleteNode(const ScoreManagerTreeNode* n
                 continue;
             ClearPartData(part);
             SVPartDefinition::DeletePart(part);
+            partDeleted = true;
             if (part == entered)
                 entered = SCORE_PART_ID;
         }
+        // With the last linked part gone, what only parts showed shows nowhere.
+        if (partDeleted && CountParts() == 0)
+            RemovePartOnlyExpressions();
         SetCurrentPart(entered, false);
         RedrawAndRelayout();
         EndEditTransaction(false, true);

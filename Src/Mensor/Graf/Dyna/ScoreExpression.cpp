@@ -15,9 +15,12 @@
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -372,4 +375,31 @@ void UpdateMeasureExpressionFlag(int16_t measure) {
         spec.meflag &= static_cast<uint16_t>(~MeasureFlag::HasExpressions);
     if (spec.meflag != before)
         spec.Save(measure);
+}
+
+int RemovePartOnlyExpressions() {
+    if (CountParts() != 0)
+        return 0;
+    std::vector<int16_t> measures;
+    int16_t measure = 0;
+    int n = 0;
+    while (ScoreExpression::GetNext(measure, n))
+        if (measures.empty() || measures.back() != measure)
+            measures.push_back(measure);
+    int removed = 0;
+    for (const int16_t m : measures)
+        for (int i = 0; i < ScoreExpression::Count(m); ++i) {
+            ScoreExpression e;
+            if (!e.Load(m, i))
+                continue;
+            const uint16_t shown = e.flag & (ScoreExpressionFlag::HiddenInScore | ScoreExpressionFlag::HiddenInParts);
+            if (shown != ScoreExpressionFlag::HiddenInScore ||
+                LoadMarkingCategoryType(static_cast<int16_t>(e.GetCategoryId())) != CategoryType::Misc)
+                continue;
+            ScoreExpression::DeleteAndMark(m, i);
+            // The next assignment now stands at this index.
+            --i;
+            ++removed;
+        }
+    return removed;
 }

@@ -91,5 +91,9 @@ public:
 
 // 1 + the largest staff group of the measure's assignments.
 int16_t GetNextGroupNumber(int16_t measure);
+
+// Without linked parts, the assignments of miscellaneous-category expressions shown only in parts (hidden in the
+// score, not in the parts) show nowhere: they are deleted. The number deleted.
+int RemovePartOnlyExpressions();
 // Sets or clears the measure's has-expressions flag by whether it has an assignment.
 void UpdateMeasureExpressionFlag(int16_t measure);

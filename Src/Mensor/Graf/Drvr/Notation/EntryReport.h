@@ -7,9 +7,20 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObject.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+
+// Options of the entry and note queries of a staff-measure's entry reports.
+namespace EntryHitOption {
+// Also entries (notes) not hit: the nearest one counts.
+inline constexpr uint32_t Nearest = 0x1;
+inline constexpr uint32_t Rests = 0x10;
+inline constexpr uint32_t HiddenEntries = 0x80;
+// Only the horizontal distance: the entry spans the query's height.
+inline constexpr uint32_t HorizontalOnly = 0x100;
+} // namespace EntryHitOption
 
 namespace ReportFlag {
 inline constexpr uint16_t FallbackValid = 0x0001;
@@ -37,6 +48,8 @@ inline constexpr uint8_t TiedOut = 0x02;
 inline constexpr uint8_t TiedIn = 0x04;
 } // namespace NoteTieFlag
 
+struct HitList_Item;
+
 struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
     // A note is no item of its own tool.
     int GetToolID() const override { return 0; }
@@ -46,6 +59,9 @@ struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
     uint8_t tieFlags = 0;
     int16_t noteId = 0;
     RECT rect{};
+
+    // Flags, position, id, rectangle and the reported item alike.
+    bool IsEqual(const NOTEREPORT& other) const;
 };
 
 struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
@@ -85,6 +101,25 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     const NOTEREPORT* NoteAtY(int32_t y) const;
     // A hidden entry counts as a rest.
     void TreatAsRest();
+    // The index of the first note with the id, -1 when none.
+    int16_t FindNoteById(int16_t id) const;
+    // Of the notes below index n, those tied from the previous entry (direction 1) or to the next (any other).
+    int CountTiedNotesBelow(int n, int direction) const;
+    // The notes whose tie ends in (direction 1) or starts out of (any other) the entry, and one note's mark.
+    int CountTieMarkedNotes(int direction) const;
+    bool NoteTieMarked(int index, int direction) const;
+    bool IsLastNoteIndex(int index) const { return noteCount == index + 1; }
+    // Against the top or bottom note's position (MVPU); false without notes.
+    bool IsAtOrAboveTopNote(int32_t y) const;
+    bool IsAtOrBelowBottomNote(int32_t y) const;
+    // The note above (below) lies less than a staff space away: the two form a second.
+    bool IsSecondAbove(int index) const;
+    bool IsSecondBelow(int index) const;
+    // Every drawn value, the notes and the reported item alike; staff and measure play no part.
+    bool IsEqual(const ENTREPORT& other) const;
+    // Appends the notes hit by the query as items of the staff-measure at the index, each with a copy of this
+    // entry; with EntryHitOption::Nearest and none hit, the note nearest the query's corner. True when the list grew.
+    bool CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, SCVLIST<HitList_Item>& list) const;
     // The report bounds: the entry's what its drawing recorded, each note's its rectangle at the zoom (percent).
     void SetReportBounds(const RECT& drawn, float zoom);
 };

@@ -1,6 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/IMTReport.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -29,9 +30,6 @@ bool SameItem(const Chord_Object& a, const Chord_Object& b) {
 }
 bool SameItem(const Fretboard_Object& a, const Fretboard_Object& b) {
     return a.staff == b.staff && a.measure == b.measure && a.incidentIndex == b.incidentIndex;
-}
-bool SameItem(const ENTREPORT& a, const ENTREPORT& b) {
-    return a.entryNumber == b.entryNumber;
 }
 
 template <typename Report> const Report* FindSame(const std::vector<Report>& list, const Report& report) {
@@ -171,13 +169,95 @@ bool IMTAttachedReportLists::RemoveReport(const Report_Object& report) {
 }
 
 void IMTREPORT::AddOrReplaceEntry(const ENTREPORT& entry) {
-    AddOrReplaceSame(entries, entry);
+    entries.AddOrReplace(entry);
 }
 
 const ENTREPORT* IMTREPORT::FindEntry(int32_t entryNumber) const {
-    ENTREPORT probe;
-    probe.entryNumber = entryNumber;
-    return FindSame(entries, probe);
+    return entries.FindByEntryNumber(entryNumber);
+}
+
+const ENTREPORT& EntryReportList::GetAt(int32_t i) const {
+    if (i >= 0 && static_cast<size_t>(i) < size())
+        return (*this)[static_cast<size_t>(i)];
+    static ENTREPORT empty;
+    empty = ENTREPORT();
+    return empty;
+}
+
+const ENTREPORT* EntryReportList::FindByEntryNumber(int32_t entryNumber) const {
+    auto it = std::find_if(begin(), end(), [&](const ENTREPORT& r) { return r.entryNumber == entryNumber; });
+    return it != end() ? &*it : nullptr;
+}
+
+void EntryReportList::AddOrReplace(const ENTREPORT& report) {
+    if (const ENTREPORT* found = FindByEntryNumber(report.entryNumber)) {
+        if (found != &report)
+            (*this)[static_cast<size_t>(found - data())] = report;
+    } else {
+        push_back(report);
+    }
+}
+
+int32_t EntryReportList::Append(const ENTREPORT& report) {
+    push_back(report);
+    return static_cast<int32_t>(size()) - 1;
+}
+
+int32_t EntryReportList::FindEqual(const ENTREPORT& report, ENTREPORT* out) const {
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i].IsEqual(report)) {
+            if (out)
+                *out = (*this)[i];
+            return static_cast<int32_t>(i);
+        }
+    return -1;
+}
+
+bool EntryReportList::ForEach(const std::function<bool(const ENTREPORT& report)>& visit) const {
+    for (const ENTREPORT& r : *this)
+        if (!visit(r))
+            return false;
+    return true;
+}
+
+unsigned EntryReportList::FindEntryAt(const EntryQuery& q, HitList& list, ENTREPORT* out) const {
+    // Bit 28 of an entry's flags, a filter of the entry test.
+    constexpr uint32_t kFilterBit = 0x10000000;
+    const EPOINT corner{q.query.left, q.query.top};
+    unsigned best = UINT_MAX;
+    for (const ENTREPORT& entry : *this) {
+        if ((q.layer >= 0 && entry.layer != q.layer) ||
+            (q.bit28Filter >= 0 && ((entry.entryFlags & kFilterBit) != 0) != (q.bit28Filter != 0)))
+            continue;
+        if (q.kinds & HitKind::Notes)
+            entry.CollectNoteHits(q.query, q.flags & ~EntryHitOption::Nearest, q.index, list);
+        if (q.collectAttached)
+            q.collectAttached(entry);
+        const bool rest = !entry.IsNoteEntry();
+        if ((rest && !(q.flags & EntryHitOption::Rests)) ||
+            ((entry.reportFlags & ReportFlag::Hidden) && !(q.flags & EntryHitOption::HiddenEntries)))
+            continue;
+        EHRECT rect;
+        entry.GetHiResRectInto(rect, true);
+        if (q.flags & EntryHitOption::HorizontalOnly)
+            rect.top = rect.bottom = q.query.top * 64;
+        rect = IsEmptyRect(rect) ? rect : HiResRectToWholeMVPU(rect);
+        const bool hit = IsHitByQuery(q.query, rect);
+        const unsigned distance = hit ? 0 : RectDistanceToPoint(rect, corner);
+        if (!hit && !(q.flags & EntryHitOption::Nearest))
+            continue;
+        if (distance <= best) {
+            best = distance;
+            if (out)
+                *out = entry;
+        }
+        if (hit && (q.kinds & HitKind::Entries)) {
+            HitList_Item item(entry);
+            item.SetIndex(q.index);
+            AppendHitListItem(list, item);
+        }
+    }
+    return best;
 }
 
 void MultiPointReportLists::AddOrReplaceTuplet(const Tuplet_Object& report) {

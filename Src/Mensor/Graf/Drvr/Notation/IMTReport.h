@@ -4,13 +4,51 @@
 
 #include "Mensor/Graf/Drvr/Notation/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/SignReports.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
+
+// What an entry query of one staff-measure asks: the query (report units; a point has left = right and top =
+// bottom), the kinds to collect, the layer and entry-flag bit 28 filters (negative: any), EntryHitOption flags and
+// the index of the staff-measure's report for the items.
+struct EntryQuery {
+    EHRECT query{};
+    uint32_t kinds = HitKind::Entries;
+    int16_t layer = -1;
+    int bit28Filter = -1;
+    uint32_t flags = 0;
+    int32_t index = -1;
+    // Collects the entry's articulations and lyrics, which the table keeps by entry number; none when empty.
+    std::function<void(const ENTREPORT& entry)> collectAttached;
+};
+
+// The reports of one staff-measure's entries in drawing order.
+struct EntryReportList : std::vector<ENTREPORT> {
+    using std::vector<ENTREPORT>::vector;
+    using std::vector<ENTREPORT>::operator=;
+    // Element i, or for an index outside the list a shared empty report, reset on every such call.
+    const ENTREPORT& GetAt(int32_t i) const;
+    const ENTREPORT* FindByEntryNumber(int32_t entryNumber) const;
+    // Assigns over the report of the same entry number, else appends a copy.
+    void AddOrReplace(const ENTREPORT& report);
+    // The new element's index.
+    int32_t Append(const ENTREPORT& report);
+    // The index of the first report IsEqual to the report (copied to out when given), -1 when none.
+    int32_t FindEqual(const ENTREPORT& report, ENTREPORT* out) const;
+    // Calls the visitor in order until it answers false; false when it stopped.
+    bool ForEach(const std::function<bool(const ENTREPORT& report)>& visit) const;
+    // Collects each entry's parts and, with HitKind::Entries, the entries hit; answers the distance of the best
+    // entry (0 for a hit, with EntryHitOption::Nearest the nearest, later ones winning ties), copied to out when
+    // given, or UINT_MAX when no entry was considered.
+    unsigned FindEntryAt(const EntryQuery& query, HitList& list, ENTREPORT* out) const;
+    void Clear() { clear(); }
+};
 
 // The items attached to one staff-measure, one list per kind in the order the hit list tests them.
 struct IMTAttachedReportLists {
@@ -94,6 +132,6 @@ struct IMTREPORT : IMTRACKER {
     void AddOrReplaceEntry(const ENTREPORT& entry);
     const ENTREPORT* FindEntry(int32_t entryNumber) const;
 
-    std::vector<ENTREPORT> entries;
+    EntryReportList entries;
     IMTAttachedReportLists attached;
 };

@@ -792,6 +792,22 @@ IMTReportTable* SetCurrentReportTable(IMTReportTable* table) {
     return previous;
 }
 
+int32_t IMTReportTable::GetViewMode() const {
+    return viewModeOverride >= 0 ? viewModeOverride : Subsystem<ApplicationServices>().GetCurrentViewMode();
+}
+
+bool MarkReportTableDisplayObject(uint32_t id) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    return list.ObjectCount() > 0 && list.SelectObject(id) != 0;
+}
+
+int32_t PlayReportTableDisplayObject(uint32_t id, float zoom, const DisplayPlayOptions& options) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    if (list.ItemCount() == 0)
+        return -1;
+    return list.PlayObject(zoom, id, options.colorOverride, options.color);
+}
+
 namespace {
 uint32_t StaffMeasureKey(uint16_t staff, int16_t measure) {
     return static_cast<uint32_t>(staff) << 16 | static_cast<uint16_t>(measure);

@@ -293,6 +293,17 @@ public:
     bool DrawScrollView(int16_t measure, const RECT* visible, bool draw, uint16_t list, float zoom);
     void ResetReports();
     int CountSelected() const { return static_cast<int>(selectedStaffMeasures.size()); }
+    int16_t GetPage() const { return page; }
+    void SetPage(int16_t value) {
+        if (page != value)
+            page = value;
+    }
+    // The page's rectangle as the page drawing stored it (1/64 MVPU).
+    const RECT& GetPageRect() const { return pageBounds; }
+    void SetPageRect(const RECT& rect) { pageBounds = rect; }
+    // The view mode the table is drawn for: while its page is drawn the page view's, else the current window's.
+    int32_t GetViewMode() const;
+    void SetViewMode(int32_t mode) { viewModeOverride = static_cast<int16_t>(mode); }
     bool IsSelected(int16_t system, int16_t staff, int16_t measure) const;
 
     int16_t page = 0;
@@ -395,3 +406,12 @@ private:
 IMTReportTable& GetCurrentReportTable();
 // Makes the table current (null: the page view's own again); the table current before.
 IMTReportTable* SetCurrentReportTable(IMTReportTable* table);
+inline IMTReportTable* SetCurrentIMTReportTable(IMTReportTable* table) {
+    return SetCurrentReportTable(table);
+}
+// Marks the object of the id in the current table's display list as selected, every object for id 0, so that a
+// replay can leave it out; false when the list holds no such object.
+bool MarkReportTableDisplayObject(uint32_t id);
+// Replays the items of the object of the id from the current table's display list at the zoom; -1 when the list
+// holds nothing.
+int32_t PlayReportTableDisplayObject(uint32_t id, float zoom, const DisplayPlayOptions& options);

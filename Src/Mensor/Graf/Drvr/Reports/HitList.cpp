@@ -12,8 +12,6 @@ namespace {
 
 // The kinds that make the staff-measure pass test entries.
 constexpr uint32_t kEntryTestKinds = 0x97 | 0x300;
-// Bit 28 of an entry's flags, a filter of the entry test.
-constexpr uint32_t kEntryFilterBit = 0x10000000;
 
 // The report's hit rectangle: widened to the handle size, in whole report units.
 // An item that drew nothing (a page text whose text came out empty) keeps its empty rectangle: nothing hits it.
@@ -55,46 +53,32 @@ void CollectMade(const Records& records, Make make, Filter passes, const EHRECT&
 // to the query (0 = hit, UINT_MAX when none was tested) and that entry.
 struct EntryTest {
     unsigned best = UINT_MAX;
-    const ENTREPORT* nearest = nullptr;
+    ENTREPORT nearest;
 };
 
 EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kinds, int16_t layer, int entryFlag,
                       uint32_t options, int32_t index, HitList& list) {
     const IMTReportTable& table = GetCurrentReportTable();
-    const EPOINT corner{query.left, query.top};
+    EntryQuery q;
+    q.query = query;
+    q.kinds = kinds;
+    q.layer = layer;
+    q.bit28Filter = entryFlag;
+    q.flags = options & (HitOption::Nearest | HitOption::Rests | HitOption::HiddenEntries);
+    q.index = index;
+    if (kinds & (HitKind::Articulations | HitKind::Lyrics))
+        q.collectAttached = [&](const ENTREPORT& entry) {
+            if (kinds & HitKind::Articulations)
+                for (const Articulation_Object& a : table.articulations)
+                    if (a.entry == entry.entryNumber && IsHitByQuery(query, HitRect(a)))
+                        Append(list, a, index, &entry);
+            if (kinds & HitKind::Lyrics)
+                for (const Lyric_Object& syllable : table.lyrics)
+                    if (syllable.entry == entry.entryNumber && IsHitByQuery(query, HitRect(syllable)))
+                        Append(list, syllable, index, &entry);
+        };
     EntryTest test;
-    for (const ENTREPORT& entry : block.entries) {
-        if ((layer >= 0 && entry.layer != layer) ||
-            (entryFlag >= 0 && ((entry.entryFlags & kEntryFilterBit) != 0) != (entryFlag != 0)))
-            continue;
-        if (kinds & HitKind::Notes)
-            for (int n = 0; n < entry.noteCount && n < kMaxEntryNotes; ++n)
-                if (IsHitByQuery(query, HitRect(entry.notes[n])))
-                    Append(list, entry.notes[n], index, &entry);
-        if (kinds & HitKind::Articulations)
-            for (const Articulation_Object& a : table.articulations)
-                if (a.entry == entry.entryNumber && IsHitByQuery(query, HitRect(a)))
-                    Append(list, a, index, &entry);
-        if (kinds & HitKind::Lyrics)
-            for (const Lyric_Object& syllable : table.lyrics)
-                if (syllable.entry == entry.entryNumber && IsHitByQuery(query, HitRect(syllable)))
-                    Append(list, syllable, index, &entry);
-        const bool rest = !entry.IsNoteEntry();
-        if ((rest && !(options & HitOption::Rests)) ||
-            ((entry.reportFlags & ReportFlag::Hidden) && !(options & HitOption::HiddenEntries)))
-            continue;
-        const EHRECT rect = HitRect(entry);
-        const bool hit = IsHitByQuery(query, rect);
-        const unsigned distance = hit ? 0 : RectDistanceToPoint(rect, corner);
-        if (!hit && !(options & HitOption::Nearest))
-            continue;
-        if (distance <= test.best) {
-            test.best = distance;
-            test.nearest = &entry;
-        }
-        if (hit && (kinds & HitKind::Entries))
-            Append(list, entry, index, nullptr);
-    }
+    test.best = block.entries.FindEntryAt(q, list, &test.nearest);
     return test;
 }
 
@@ -115,7 +99,7 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
                              int entryFlag, uint32_t options, HitList& list) {
     const int before = list.GetSize();
     const std::vector<IMTREPORT>& reports = GetCurrentReportTable().reports;
-    const ENTREPORT* nearest = nullptr;
+    ENTREPORT nearest;
     int32_t nearestIndex = -1;
     unsigned best = UINT_MAX;
     bool exact = false;
@@ -132,7 +116,7 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
             if ((system == 0 || block.system == system) &&
                 (staff == 0 || block.staff == static_cast<uint16_t>(staff))) {
                 const EntryTest test = TestEntries(block, query, kinds, layer, entryFlag, options, index, list);
-                if (test.nearest && test.best < best) {
+                if (test.best != UINT_MAX && test.best < best) {
                     best = test.best;
                     nearest = test.nearest;
                     nearestIndex = index;
@@ -169,8 +153,8 @@ bool CollectStaffMeasureHits(const EHRECT& query, uint32_t kinds, int16_t system
             Append(list, block, -1, nullptr);
     }
     // An exact entry hit anywhere stands for itself; otherwise the nearest entry, when asked for.
-    if ((kinds & HitKind::Entries) && nearest && !exact)
-        Append(list, *nearest, nearestIndex, nullptr);
+    if ((kinds & HitKind::Entries) && nearestIndex >= 0 && !exact)
+        Append(list, nearest, nearestIndex, nullptr);
     return list.GetSize() != before;
 }
 
@@ -232,4 +216,9 @@ bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, Hit
 
 bool CollectHitsInWindowRect(const RECT& rect, uint32_t kinds, uint32_t options, HitList& list) {
     return CollectHits(WindowRectToReportUnits(rect), kinds, options, list);
+}
+
+bool CollectNoteHitsInWindowRect(const ENTREPORT& entry, const RECT& rect, uint32_t flags, int32_t index,
+                                 HitList& list) {
+    return entry.CollectNoteHits(WindowRectToReportUnits(rect), flags, index, list);
 }

@@ -11,13 +11,13 @@
 // Options of a collection.
 namespace HitOption {
 // When no entry is hit, the nearest entry (and note) is collected.
-inline constexpr uint32_t Nearest = 0x1;
+inline constexpr uint32_t Nearest = EntryHitOption::Nearest;
 // Also staff-measures of frame holders; without it they are skipped while entries are tested.
 inline constexpr uint32_t FrameHolders = 0x20;
 // Rests take part in the entry test.
-inline constexpr uint32_t Rests = 0x10;
+inline constexpr uint32_t Rests = EntryHitOption::Rests;
 // Entries hidden from display take part in the entry test.
-inline constexpr uint32_t HiddenEntries = 0x80;
+inline constexpr uint32_t HiddenEntries = EntryHitOption::HiddenEntries;
 // Skip the internal beat staff while entries are tested.
 inline constexpr uint32_t NoBeatStaff = 0x200;
 // Include special staves.
@@ -43,6 +43,9 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
 // The same for a device point or rectangle of the drawn view.
 bool CollectHitsAtWindowPoint(POINT point, uint32_t kinds, uint32_t options, HitList& list);
 bool CollectHitsInWindowRect(const RECT& rect, uint32_t kinds, uint32_t options, HitList& list);
+// The entry's notes hit by a device rectangle of the drawn view (ENTREPORT::CollectNoteHits).
+bool CollectNoteHitsInWindowRect(const ENTREPORT& entry, const RECT& rect, uint32_t flags, int32_t index,
+                                 HitList& list);
 // The number of the drawn page under a device point of the view, 0 when none.
 int16_t GetReportedPageAtPoint(POINT point);
 // The staff-measure pass alone, restricted (for the entry test) to a system, staff, layer and entry-flag bit 28

@@ -194,6 +194,23 @@ TEST_F(HitListTest, ARubberBandCollectsOnlyTheItemsWhollyInsideIt) {
     EXPECT_EQ(numbers, (std::vector<int32_t>{frame.entries[0].entryNumber, frame.entries[1].entryNumber}));
 }
 
+TEST_F(HitListTest, ARubberBandOverAChordCollectsItsNotesWhollyInside) {
+    // The whole note of staff 3: a chord of two notes.
+    const ENTREPORT& chord = Frame(3, 1).entries[0];
+    ASSERT_EQ(chord.noteCount, 2);
+    HitList all;
+    EXPECT_TRUE(CollectNoteHitsInWindowRect(chord, RECT{0, 0, 816, 1056}, 0, 7, all));
+    ASSERT_EQ(all.GetSize(), 2);
+    EXPECT_EQ(GetHitListItem(all, 1).reportIndex, 7);
+    // A band beside the chord holds no note; asked for the nearest, one comes.
+    const POINT centre = CentreOf(chord.notes[0]);
+    const RECT beside{centre.x + 200, centre.y - 5, centre.x + 240, centre.y + 5};
+    HitList none;
+    EXPECT_FALSE(CollectNoteHitsInWindowRect(chord, beside, 0, 7, none));
+    EXPECT_TRUE(CollectNoteHitsInWindowRect(chord, beside, HitOption::Nearest, 7, none));
+    EXPECT_EQ(none.GetSize(), 1);
+}
+
 TEST_F(HitListTest, TheNearestEntryIsCollectedOnlyInNearestMode) {
     const IMTREPORT& frame = Frame(1, 1);
     POINT above = CentreOf(frame.entries[1]);
