@@ -31,6 +31,7 @@
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/Metatools.h"
+#include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -188,7 +189,7 @@ POINT ReportStepToWindow(int32_t mx, int32_t my) {
 // Where a copy's end handle stands, relative to the view origin: a row's end its length right of its start (at least
 // half a handle), a column's end its length below the entry's bottom (at least half a handle below its start) and
 // as far across as its slant takes it over the staff spaces between.
-POINT CopyEndPoint(const SELECTIONS& own, const ArticAssign& assign, int16_t part, const Articulation_Object& r) {
+POINT CopyEndPoint(POINT own, const ArticAssign& assign, int16_t part, const Articulation_Object& r) {
     if (part == ArticulationHandlePart::HorizontalEnd)
         return POINT{own.x + std::max(ReportStepToWindow(assign.run, 0).x, GetHandleSizeX() / 2), own.y};
     const POINT origin = GetCurrentReportTable().DrawOrigin();
@@ -200,6 +201,41 @@ POINT CopyEndPoint(const SELECTIONS& own, const ArticAssign& assign, int16_t par
         std::max(body.bottom - origin.y + ReportStepToWindow(0, assign.runLimit).y, own.y + GetHandleSizeY() / 2);
     const int32_t spaces = std::max(1, std::abs(DeviceMoveToReportUnits(0, y - own.y).second) / kArticulationRunStep);
     return POINT{own.x + ReportStepToWindow(assign.run, 0).x * spaces, y};
+}
+
+// Where an articulation's own handle stands and, for a copy (part not Own), the end of the copy; relative to the
+// view origin. False when a copy's assignment is gone.
+bool ArticulationHandlePoints(const Articulation_Object& r, POINT& own, POINT& end, int16_t& part) {
+    const RECT w = ReportRectToWindow(r.GetHiResRect());
+    ArticAssign assign;
+    part = r.copyMode ? CopyPartOf(r.def) : ArticulationHandlePart::Own;
+    if (part != ArticulationHandlePart::Own && !LoadArticulationAssign(assign, r.entry, r.index))
+        return false;
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    // A copy's own handle stands where the copy starts: the left of a row, the top of a column.
+    const POINT at = part == ArticulationHandlePart::Own ? POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2}
+                     : part == ArticulationHandlePart::HorizontalEnd ? POINT{w.left, (w.top + w.bottom) / 2}
+                                                                     : POINT{assign.run >= 0 ? w.left : w.right, w.top};
+    own = POINT{at.x - origin.x, at.y - origin.y};
+    if (part != ArticulationHandlePart::Own)
+        end = CopyEndPoint(own, assign, part, r);
+    return true;
+}
+
+// Whether a band acts on the music under it rather than only selecting handles: in region mode, or with no handle
+// it could select inside it.
+bool BandActsOnRegion(const RECT& band, bool regionMode) {
+    if (regionMode)
+        return true;
+    const SelectionHandleList* list = GetHandleList();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        const int32_t x = h.x + origin.x, y = h.y + origin.y;
+        if (h.visible && !h.locked && x >= band.left && x <= band.right && y >= band.top && y <= band.bottom)
+            return false;
+    }
+    return true;
 }
 
 // The own handle of an end handle's articulation.
@@ -223,6 +259,7 @@ void HandleStems(const SELECTIONS& h, bool& stemUp, int& stemCode) {
         stemCode = ArticulationStemCode(*entry);
 }
 
+// The outline of the selected articulations follows the mouse; the drop moves them as one undo step.
 class ArticulationDragHelper : public OutlineDragHelper {
 public:
     using OutlineDragHelper::OutlineDragHelper;
@@ -230,19 +267,49 @@ public:
         OutlineDragHelper::EndDrag(start, current, moved);
         // Even a drag that ends where it began lands the articulations on the grid and the guides.
         const POINT by = moved ? POINT{current.x - start.x, current.y - start.y} : POINT{0, 0};
-        changed = MoveSelectedArticulations(ArticulationCaption::Drag, by.x, by.y, true);
+        changed = MoveBy(by.x, by.y, true);
         return true;
+    }
+    bool MoveBy(int32_t dx, int32_t dy, bool snap = false) {
+        return MoveSelectedArticulations(ArticulationCaption::Drag, dx, dy, snap);
     }
     bool changed = false;
 };
 
+// The selected articulations are lifted off the page while their outline is dragged.
 class ArticulationDragger : public ScvHelperDragger {
 public:
-    explicit ArticulationDragger(const RECT& start) : ScvHelperDragger(std::vector<int32_t>{}), helper(start) {}
+    ArticulationDragger(const RECT& start, std::vector<int32_t> ids)
+        : ScvHelperDragger(std::move(ids)), helper(start) {}
     ArticulationDragHelper helper;
 
 protected:
     ScvDragHelper& Helper() override { return helper; }
+};
+
+// The tool's band: the handles stay visible under it, and the measures it covers are tinted while letting go
+// would act on them.
+class ArticDragSelector : public ScvDragRectHandles {
+public:
+    ArticDragSelector(POINT start, bool regionMode) : ScvDragRectHandles(start), regionMode(regionMode) {}
+    void DrawRect() override {
+        // Where the tint was the work copy holds the clean page again: show it there.
+        AddUpdateRects(tinted);
+        tinted.Clear();
+        SCVREGION region;
+        if (WorkCopy() && BandActsOnRegion(rect, regionMode) && RegionFromRect(region, rect, false) &&
+            !region.IsEmpty()) {
+            AddRegionHighlightRects(region, tinted);
+            TintHighlightRects(*WorkCopy(), tinted);
+            AddUpdateRects(tinted);
+        }
+        ScvDragRectHandles::DrawRect();
+    }
+    // Delete or a metatool key held at the start.
+    bool regionMode = false;
+
+private:
+    UpdateRectList tinted;
 };
 
 bool ArticulationMouseDown(const TM_MOUSECLICK_DATA& click) {
@@ -256,20 +323,23 @@ bool ArticulationMouseDown(const TM_MOUSECLICK_DATA& click) {
             list->SelectHandle(*h, click.shift);
         RepaintActiveScoreView();
         const POINT origin = GetCurrentReportTable().DrawOrigin();
-        ArticulationDragger dragger(h->GetHitRect(origin.x, origin.y));
+        UpdateRectList drawn;
+        const std::vector<int32_t> ids = CollectSelectedArticulationRects(drawn);
+        drawn.AddRect(h->GetHitRect(origin.x, origin.y));
+        ArticulationDragger dragger(UnionOfRects(drawn), ids);
         dragger.Track(point, TrackAxis::WithShift);
         return true;
     }
     const int16_t key = GetClickMetatoolKey(click);
     const bool deleting = (GetKeyState(VK_DELETE) & 0x8000) != 0;
-    ScvDragRectHandles band(point);
+    ArticDragSelector band(point, deleting || key != 0);
     band.Track(point, TrackAxis::Free);
     const RECT r = band.rect;
     if (r.right - r.left > kBandClick || r.bottom - r.top > kBandClick) {
-        bool any = false;
+        const bool onRegion = BandActsOnRegion(r, band.regionMode);
         if (list)
-            list->SelectHandlesInRect(r, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
-        if (!any || deleting || key != 0)
+            list->SelectHandlesInRect(r, GetCurrentReportTable().DrawOrigin(), !click.shift, nullptr);
+        if (onRegion)
             ApplyToArticulationRegion(r, key, deleting);
         RepaintActiveScoreView();
         return true;
@@ -431,33 +501,70 @@ void BuildArticulationHandles() {
     for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
         if ((*list)[i].kind == kArticulationHandleKind)
             (*list)[i].visible = false;
-    const POINT origin = GetCurrentReportTable().DrawOrigin();
-    for (const Articulation_Object& r : GetCurrentReportTable().articulations) {
-        const RECT w = ReportRectToWindow(r.GetHiResRect());
-        ArticAssign assign;
-        const int16_t part = r.copyMode ? CopyPartOf(r.def) : ArticulationHandlePart::Own;
-        if (part != ArticulationHandlePart::Own && !LoadArticulationAssign(assign, r.entry, r.index))
-            continue;
-        SELECTIONS* own = ArticulationHandleFor(*list, r, ArticulationHandlePart::Own);
-        if (!own)
-            break;
-        // A copy's own handle stands where the copy starts: the left of a row, the top of a column.
-        const POINT at = part == ArticulationHandlePart::Own ? POINT{(w.left + w.right) / 2, (w.top + w.bottom) / 2}
-                         : part == ArticulationHandlePart::HorizontalEnd
-                             ? POINT{w.left, (w.top + w.bottom) / 2}
-                             : POINT{assign.run >= 0 ? w.left : w.right, w.top};
-        PlaceArticulationHandle(*own, r, at.x - origin.x, at.y - origin.y);
-        if (part == ArticulationHandlePart::Own)
-            continue;
-        SELECTIONS* end = ArticulationHandleFor(*list, r, part);
-        // The list may have moved when it grew.
-        own = ArticulationHandleFor(*list, r, ArticulationHandlePart::Own, true);
-        if (!end || !own)
-            break;
-        const POINT e = CopyEndPoint(*own, assign, part, r);
-        PlaceArticulationHandle(*end, r, e.x, e.y);
-    }
+    for (const Articulation_Object& r : GetCurrentReportTable().articulations)
+        CreateArticulationHandles(r);
     list->RemoveInvisibleHandles();
+}
+
+SELECTIONS* CreateArticulationHandles(const Articulation_Object& r) {
+    SelectionHandleList* list = GetHandleList();
+    POINT own{}, end{};
+    int16_t part = ArticulationHandlePart::Own;
+    if (!list || !ArticulationHandlePoints(r, own, end, part))
+        return nullptr;
+    SELECTIONS* first = ArticulationHandleFor(*list, r, ArticulationHandlePart::Own);
+    if (!first)
+        return nullptr;
+    PlaceArticulationHandle(*first, r, own.x, own.y);
+    if (part == ArticulationHandlePart::Own)
+        return first;
+    SELECTIONS* last = ArticulationHandleFor(*list, r, part);
+    // The list may have moved when it grew.
+    first = ArticulationHandleFor(*list, r, ArticulationHandlePart::Own, true);
+    if (last && first)
+        PlaceArticulationHandle(*last, r, end.x, end.y);
+    return first;
+}
+
+bool RefreshArticulationHandle(SELECTIONS& handle) {
+    if (handle.kind != kArticulationHandleKind)
+        return false;
+    for (const Articulation_Object& r : GetCurrentReportTable().articulations) {
+        if (!SameArticulation(handle, r.entry, r.index) || r.staff != handle.keys[0] || r.measure != handle.keys[1])
+            continue;
+        POINT own{}, end{};
+        int16_t part = ArticulationHandlePart::Own;
+        if (!ArticulationHandlePoints(r, own, end, part))
+            return false;
+        const POINT at = HandlePart(handle) == ArticulationHandlePart::Own ? own : end;
+        PlaceArticulationHandle(handle, r, at.x, at.y);
+        return true;
+    }
+    return false;
+}
+
+void RefreshSelectedArticulationHandles() {
+    SelectionHandleList* list = GetHandleList();
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        SELECTIONS& h = (*list)[i];
+        if (!h.selected || !h.visible || !RefreshArticulationHandle(h) || HandlePart(h) != ArticulationHandlePart::Own)
+            continue;
+        // The end of a copy follows its articulation.
+        if (i + 1 < list->GetCount() && SameArticulation((*list)[i + 1], EntryOfHandle(h), h.subKey))
+            RefreshArticulationHandle((*list)[++i]);
+    }
+}
+
+std::vector<int32_t> CollectSelectedArticulationRects(UpdateRectList& rects) {
+    std::vector<int32_t> ids;
+    for (const SELECTIONS* h : SelectedArticulationHandles())
+        for (const Articulation_Object& r : GetCurrentReportTable().articulations)
+            if (SameArticulation(*h, r.entry, r.index) && r.staff == h->keys[0] && r.measure == h->keys[1] &&
+                std::find(ids.begin(), ids.end(), r.reportId) == ids.end()) {
+                rects.AddRect(ReportRectToWindow(r.GetHiResRect()));
+                ids.push_back(r.reportId);
+            }
+    return ids;
 }
 
 bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click) {
@@ -547,8 +654,8 @@ bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy, bool sna
                               : POINT{dx, dy};
         if (by.x == 0 && by.y == 0)
             continue;
-        const auto [mx, my] = DeviceMoveToReportUnits(by.x, by.y);
-        const POINT applied = ReportStepToWindow(mx, my);
+        POINT applied{};
+        const int32_t mx = PixelStepToMVPUX(by.x, &applied.x), my = PixelStepToMVPUY(by.y, &applied.y);
         ArticAssign assign;
         if (!LoadArticulationAssign(assign, EntryOfHandle(*h), h->subKey))
             continue;
@@ -580,8 +687,13 @@ bool MoveSelectedArticulations(int32_t caption, int32_t dx, int32_t dy, bool sna
         moved = SaveArticulationAssign(EntryOfHandle(*h), h->subKey, assign) || moved;
     }
     EndEditTransaction(moved, true);
-    if (moved)
-        AfterArticulationChange();
+    if (moved) {
+        // A move changes no articulation's presence: only the moved handles go to their new places.
+        Notify<PlaybackServices>().MarkMusicChanged(true);
+        UpdateScoreViews(ViewUpdateHint::Full);
+        RefreshSelectedArticulationHandles();
+        RepaintActiveScoreView();
+    }
     return moved;
 }
 

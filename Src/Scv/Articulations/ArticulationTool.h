@@ -8,8 +8,11 @@
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ArticDef;
+struct Articulation_Object;
+class UpdateRectList;
 class TM_MOUSECLICK_DATA;
 
 inline constexpr int16_t kArticulationHandleKind = 1009;
@@ -31,6 +34,15 @@ inline constexpr int16_t Own = 0, VerticalEnd = 1, HorizontalEnd = 2;
 // the staff and measure in keys[0] and keys[1], the part in keys[kArticulationPartKey].
 inline constexpr int kArticulationPartKey = 2;
 void BuildArticulationHandles();
+// The handles of one drawn articulation placed on it (made when it has none): its own, answered, and the end of
+// its copy; null without a handle list or for a copy whose assignment is gone.
+SELECTIONS* CreateArticulationHandles(const Articulation_Object& report);
+// One handle, or every selected one and the end of each selected articulation's copy, placed again on the drawn
+// articulation (after a move, before the whole list is built again). False when it is no longer drawn.
+bool RefreshArticulationHandle(SELECTIONS& handle);
+void RefreshSelectedArticulationHandles();
+// The device rectangles of the selected articulations as drawn, added to the list; their report ids answered.
+std::vector<int32_t> CollectSelectedArticulationRects(UpdateRectList& rects);
 bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click);
 bool DeleteSelectedArticulations();
 bool ResetSelectedArticulationPositions();

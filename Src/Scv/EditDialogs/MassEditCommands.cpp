@@ -48,7 +48,7 @@ bool RunOnRegion(UINT command, SCVREGION& region) {
             for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
                 if (const int16_t staff = SlotToInst(static_cast<uint16_t>(region.start.iuList), slot, kIUPlainStaff);
                     staff > 0)
-                    ClearStaffStylesInRange(staff, range, GetCurrentPartId(), 0, true);
+                    RemoveStaffStyleRange(staff, range, GetCurrentPartId(), 0, true);
         });
     case kCmdMassEditCopyStaffStylesToParts:
         CopyRegionStaffStylesToOtherParts(region);

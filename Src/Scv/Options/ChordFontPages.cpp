@@ -105,7 +105,7 @@ public:
     }
     BOOL OnInitDialog() override {
         SVScvOptionPropertyPage::OnInitDialog();
-        picture = AttachClefPicture(m_hWnd, kPicture, pictureItem);
+        SetupClefDisplay(m_hWnd, kPicture, pictureItem, clef);
         return TRUE;
     }
     void ReadOptions() override {
@@ -117,7 +117,7 @@ public:
     void ShowOptions() override {
         SVScvOptionPropertyPage::ShowOptions();
         SetItemInt16(kDefaultClef, clef);
-        ShowClefInPicture(picture, pictureItem, clef);
+        SetClefDisplay(m_hWnd, kPicture, clef);
     }
     void ReadControls() override {
         SVScvOptionPropertyPage::ReadControls();
@@ -130,7 +130,7 @@ public:
     bool HandleCommand(int id, int code) override {
         if (id != kDefaultClef || code != EN_CHANGE)
             return id == kClefButtonA || id == kClefButtonB;
-        ShowClefInPicture(picture, pictureItem, Clamped(GetItemInt16(kDefaultClef)));
+        SetClefDisplay(m_hWnd, kPicture, Clamped(GetItemInt16(kDefaultClef)));
         NoteChange();
         return true;
     }
@@ -140,7 +140,6 @@ private:
     static int16_t Clamped(int32_t index) { return static_cast<int16_t>(index < 1 ? 0 : index > 6 ? 7 : index); }
 
     int16_t clef = 0;
-    HWND picture = nullptr;
     ClefSelector::ButtonItem pictureItem;
 };
 

@@ -127,8 +127,8 @@ bool SVDisplayColorsOptionsPage::HandleCommand(int id, int code) {
     const ColorButton* b = FindButton(id);
     if (!b)
         return false;
-    ColorSwatchButton& button = buttons[static_cast<size_t>(b - std::begin(kColorButtons))];
-    if (button.Choose()) {
+    ColorSwatch& button = buttons[static_cast<size_t>(b - std::begin(kColorButtons))];
+    if (button.ChooseColor()) {
         record.colors[b->color] = button.GetColor();
         if (b->color == kOssiaColor)
             record.colors[kPageOssiaColor] = button.GetColor();

@@ -121,8 +121,8 @@ public:
     BOOL OnSetActive() override {
         colorDisplay = GetColorDisplay();
         SetColorDisplay(true);
-        swatches = {ColorSwatchButton(m_hWnd, 34, 35, gridColor, GetCustomColors(), kCustomColorCount),
-                    ColorSwatchButton(m_hWnd, 43, 44, guideColor, GetCustomColors(), kCustomColorCount)};
+        swatches = {ColorSwatch(m_hWnd, 34, 35, gridColor, GetCustomColors(), kCustomColorCount),
+                    ColorSwatch(m_hWnd, 43, 44, guideColor, GetCustomColors(), kCustomColorCount)};
         return SVScvOptionPropertyPage::OnSetActive();
     }
     void ReadControls() override {
@@ -175,9 +175,9 @@ public:
             return true;
         }
         if (code == BN_CLICKED && (id == 35 || id == 44)) {
-            ColorSwatchButton& swatch = swatches[id == 35 ? 0 : 1];
+            ColorSwatch& swatch = swatches[id == 35 ? 0 : 1];
             COLORREF& working = id == 35 ? gridColor : guideColor;
-            if (swatch.Choose() && swatch.GetColor() != working) {
+            if (swatch.ChooseColor() && swatch.GetColor() != working) {
                 working = swatch.GetColor();
                 NoteChange();
             }
@@ -202,7 +202,7 @@ private:
     std::array<int16_t, kWords> words{};
     COLORREF gridColor = 0, guideColor = 0;
     bool colorDisplay = false;
-    std::vector<ColorSwatchButton> swatches;
+    std::vector<ColorSwatch> swatches;
 };
 
 class SVKeySignatureOptions : public SVScvOptionPropertyPage {

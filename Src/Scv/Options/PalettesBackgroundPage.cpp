@@ -68,8 +68,7 @@ SVPalettesBackgroundPage::SVPalettesBackgroundPage()
 }
 
 SVPalettesBackgroundPage::Side SVPalettesBackgroundPage::SideOf(int index) {
-    ColorSwatchButton* button =
-        buttons.size() > static_cast<size_t>(index) ? &buttons[static_cast<size_t>(index)] : nullptr;
+    ColorSwatch* button = buttons.size() > static_cast<size_t>(index) ? &buttons[static_cast<size_t>(index)] : nullptr;
     if (index == kBackground)
         return {ProgramPage::kBackgroundItems, record.background, button};
     return {ProgramPage::kPaperItems, record.paper, button};
@@ -187,7 +186,7 @@ bool SVPalettesBackgroundPage::HandleCommand(int id, int code) {
             return true;
         }
         if (id == s.items.colorButton) {
-            if (s.button && s.button->Choose()) {
+            if (s.button && s.button->ChooseColor()) {
                 s.stored.colour = s.button->GetColor();
                 NoteChange();
             }

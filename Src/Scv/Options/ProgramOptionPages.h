@@ -229,7 +229,7 @@ private:
     void EnableButtons();
     // While the page is shown the score shows the display colours; leaving puts back what it found.
     void RestoreFoundSwitches();
-    std::vector<ColorSwatchButton> buttons;
+    std::vector<ColorSwatch> buttons;
     bool shown = false;
     bool foundUseColors = false, foundLayerColors = false;
 };
@@ -257,10 +257,10 @@ private:
     struct Side {
         const ProgramOptionPage::TextureItems& items;
         TextureRecord& stored;
-        ColorSwatchButton* button;
+        ColorSwatch* button;
     };
     Side SideOf(int index);
     void ShowEnablingAndPaths();
     void ChoosePicture(Side side, int dialogKind);
-    std::vector<ColorSwatchButton> buttons;
+    std::vector<ColorSwatch> buttons;
 };

@@ -130,10 +130,7 @@ int ClefPictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, voi
 
 } // namespace
 
-HWND AttachClefPicture(HWND dialog, int itemId, ClefSelector::ButtonItem& item) {
-    return ReplaceDlgItemWithDispWindow(&dialog, itemId, ClefPictureProc, &item);
-}
-
+namespace {
 void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t clef) {
     item.index = std::clamp<int16_t>(clef, 0, ClefSelector::kButtonCount - 1);
     item.definition = GetDocOptions().clefDefs[item.index];
@@ -141,6 +138,30 @@ void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t cle
         InvalidateRect(picture, nullptr, FALSE);
         UpdateWindow(picture);
     }
+}
+
+ClefSelector::ButtonItem* PictureItem(HWND dialog, int itemId, HWND& picture) {
+    picture = dialog ? GetDlgItem(dialog, itemId) : nullptr;
+    return picture ? static_cast<ClefSelector::ButtonItem*>(GetDispWindowUserData(picture)) : nullptr;
+}
+} // namespace
+
+HWND SetupClefDisplay(HWND dialog, int itemId, ClefSelector::ButtonItem& item, int16_t clef) {
+    HWND picture = ReplaceDlgItemWithDispWindow(&dialog, itemId, ClefPictureProc, &item);
+    ShowClefInPicture(picture, item, clef);
+    return picture;
+}
+
+void SetClefDisplay(HWND dialog, int itemId, int16_t clef) {
+    HWND picture = nullptr;
+    if (ClefSelector::ButtonItem* item = PictureItem(dialog, itemId, picture))
+        ShowClefInPicture(picture, *item, clef);
+}
+
+uint16_t GetClefDisplay(HWND dialog, int itemId) {
+    HWND picture = nullptr;
+    const ClefSelector::ButtonItem* item = PictureItem(dialog, itemId, picture);
+    return item ? static_cast<uint16_t>(item->index) : kNoClefDisplay;
 }
 
 ClefSelector::ClefSelector() {
@@ -174,7 +195,7 @@ bool SetClefKeyLabelsShown(bool shown) {
     return before;
 }
 
-bool AreClefKeyLabelsShown() {
+bool ClefKeyLabelsShown() {
     return clefKeyLabelsShown;
 }
 

@@ -37,13 +37,17 @@ public:
     std::array<ButtonItem, kButtonCount> items;
 };
 
-// A picture of one clef on a short staff in place of a placeholder item of the dialog: the item shows the clef of
-// its index (a copy of its definition kept in the item); repaint it after changing the index.
-HWND AttachClefPicture(HWND dialog, int itemId, ClefSelector::ButtonItem& item);
-void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t clef);
+// A picture of one clef on a short staff in place of a placeholder item of the dialog, showing the clef given (its
+// definition copied into the item, which the caller keeps while the dialog runs); the picture's window.
+HWND SetupClefDisplay(HWND dialog, int itemId, ClefSelector::ButtonItem& item, int16_t clef);
+// The picture shows the clef (clamped to 0-7), repainted at once.
+void SetClefDisplay(HWND dialog, int itemId, int16_t clef);
+// The clef the picture shows; kNoClefDisplay when the item or its picture is missing.
+inline constexpr uint16_t kNoClefDisplay = 0xFFFF;
+uint16_t GetClefDisplay(HWND dialog, int itemId);
 
 // Whether the buttons show the metatool key of their clef; the previous setting.
 bool SetClefKeyLabelsShown(bool shown);
-bool AreClefKeyLabelsShown();
+bool ClefKeyLabelsShown();
 // The button that shows the clef, -1 when none; examined receives how many table entries were looked at.
 int FindClefButton(int16_t clef, int* examined = nullptr);

@@ -45,25 +45,8 @@ constexpr int kNameFontKind = 8;
 constexpr double kNameInset = 6;
 constexpr int kScreenDpi = 96;
 
-struct StyleBand {
-    int16_t style = 0;
-    MeasPointRange range;
-    std::vector<EHRECT> rects; // 1/64 MVPU, y up
-    bool selected = false;
-    int16_t staff = 0;
-    int16_t index = 0;
-};
-
-struct StyleOverlay {
-    std::vector<StyleBand> bands;
-    bool built = false;
-    bool shown = true;
-    bool names = true;
-};
-
-StyleOverlay& Overlay() {
-    static StyleOverlay overlay;
-    return overlay;
+STAFFSTYLELIST& Overlay() {
+    return GetStaffStyleList();
 }
 
 int32_t RoundedPercent(int32_t value, int32_t percent) {
@@ -106,8 +89,9 @@ bool IsHiddenStyle(int16_t id) {
     return !style.Load(id) || (!showStyleBars && style.DefinesInstrument() && !style.HasOtherAttributes());
 }
 
-void BuildBand(const std::vector<const IMTREPORT*>& reports, int16_t firstDrawn, int16_t lastDrawn, StyleBand& band) {
-    StyleOverlay& overlay = Overlay();
+void BuildBand(const std::vector<const IMTREPORT*>& reports, int16_t firstDrawn, int16_t lastDrawn,
+               STYLEASSIGNSTUFF& band) {
+    STAFFSTYLELIST& overlay = Overlay();
     const int32_t unit = overlay.names ? kBandUnitWithNames : kBandUnit;
     const bool pageView = GetToolHost() && GetToolHost()->CurrentViewMode() == ViewMode::Page;
     const int16_t from = std::max(band.range.start.meas, firstDrawn);
@@ -154,7 +138,7 @@ void BuildBand(const std::vector<const IMTREPORT*>& reports, int16_t firstDrawn,
         const int32_t step = RoundedPercent(unit, percent) * kHiResPerMVPU;
         for (bool moved = true; moved;) {
             moved = false;
-            for (const StyleBand& other : overlay.bands)
+            for (const STYLEASSIGNSTUFF& other : overlay.elements)
                 for (const EHRECT& placed : other.rects)
                     if (Intersect(rect, placed)) {
                         rect.top += step;
@@ -223,13 +207,14 @@ bool StaffStyleNamesShown() {
 }
 
 void ToggleStaffStylesShown(bool names) {
-    StyleOverlay& overlay = Overlay();
+    STAFFSTYLELIST& overlay = Overlay();
     (names ? overlay.names : overlay.shown) = !(names ? overlay.names : overlay.shown);
-    if (overlay.shown && !IsStaffToolDelegated())
-        BuildStaffStyleOverlay();
-    else
-        ClearStaffStyleOverlay();
-    RepaintActiveScoreView();
+    if (overlay.shown && !IsStaffToolDelegated()) {
+        overlay.Build();
+        RepaintActiveScoreView();
+    } else {
+        overlay.Erase();
+    }
 }
 
 bool ShowStyleBars() {
@@ -244,8 +229,20 @@ void SetShowStyleBars(bool on) {
 }
 
 void ClearStaffStyleOverlay() {
-    Overlay().bands.clear();
+    Overlay().elements.clear();
     Overlay().built = false;
+}
+
+STAFFSTYLELIST& GetStaffStyleList() {
+    static STAFFSTYLELIST list;
+    return list;
+}
+
+void STAFFSTYLELIST::Erase() {
+    const bool any = !elements.empty();
+    ClearStaffStyleOverlay();
+    if (any)
+        RepaintActiveScoreView();
 }
 
 bool IsStaffStyleOverlayBuilt() {
@@ -253,10 +250,14 @@ bool IsStaffStyleOverlayBuilt() {
 }
 
 void BuildStaffStyleOverlay() {
-    StyleOverlay& overlay = Overlay();
+    Overlay().Build();
+}
+
+void STAFFSTYLELIST::Build() {
+    STAFFSTYLELIST& overlay = *this;
     // A band built again stays selected.
-    std::vector<StyleBand> before;
-    before.swap(overlay.bands);
+    std::vector<STYLEASSIGNSTUFF> before;
+    before.swap(overlay.elements);
     overlay.built = overlay.shown && !IsStaffToolDelegated();
     if (!overlay.built)
         return;
@@ -276,25 +277,29 @@ void BuildStaffStyleOverlay() {
             if (!LoadStaffStyleAssign(staff, i, assign) || assign.range.end.meas < firstDrawn ||
                 assign.range.start.meas > lastDrawn || IsHiddenStyle(assign.style))
                 continue;
-            StyleBand band;
+            STYLEASSIGNSTUFF band;
             band.style = assign.style;
             band.range = assign.range;
             band.staff = staff;
             band.index = static_cast<int16_t>(i);
-            band.selected = std::any_of(before.begin(), before.end(), [&](const StyleBand& old) {
+            band.selected = std::any_of(before.begin(), before.end(), [&](const STYLEASSIGNSTUFF& old) {
                 return old.selected && old.staff == staff && old.index == band.index && old.style == band.style;
             });
             BuildBand(reports, firstDrawn, lastDrawn, band);
-            overlay.bands.push_back(std::move(band));
+            overlay.elements.push_back(std::move(band));
         }
     }
 }
 
 void PaintStaffStyleBands(GdiDC& memory) {
-    const StyleOverlay& overlay = Overlay();
-    if (!overlay.built || overlay.bands.empty() || IsStaffToolDelegated())
+    Overlay().Draw(memory);
+}
+
+void STAFFSTYLELIST::Draw(GdiDC& memory) const {
+    const STAFFSTYLELIST& overlay = *this;
+    if (!overlay.built || overlay.elements.empty() || IsStaffToolDelegated())
         return;
-    for (const StyleBand& band : overlay.bands) {
+    for (const STYLEASSIGNSTUFF& band : overlay.elements) {
         const COLORREF fill = GetDisplayColorAlways(band.selected ? kSelectedBandColor : kBandColor, false, false, 0);
         const std::u16string name = overlay.names ? StyleName(band.style) : std::u16string();
         for (const EHRECT& rect : band.rects) {
@@ -311,14 +316,27 @@ namespace {
 const OverlayPainterRegistration staffStyleBandsPainted(&PaintStaffStyleBands, OverlayPlace::StaffStyleBands);
 } // namespace
 
-bool SelectStaffStylesAtPoint(POINT point, bool shift) {
+namespace {
+bool BandHolds(const STYLEASSIGNSTUFF& band, POINT point) {
+    return std::any_of(band.rects.begin(), band.rects.end(), [point](const RECT& rect) {
+        const RECT w = ReportRectToWindow(rect);
+        return point.x >= w.left && point.x < w.right && point.y >= w.top && point.y < w.bottom;
+    });
+}
+
+// The last band under the point wins: a stacked band is drawn over the one below it.
+const STYLEASSIGNSTUFF* BandAt(const std::vector<STYLEASSIGNSTUFF>& elements, POINT point) {
+    for (auto band = elements.rbegin(); band != elements.rend(); ++band)
+        if (BandHolds(*band, point))
+            return &*band;
+    return nullptr;
+}
+} // namespace
+
+bool STAFFSTYLELIST::SelectAtPoint(POINT point, bool shift) {
     bool changed = false;
-    for (StyleBand& band : Overlay().bands) {
-        bool hit = false;
-        for (const EHRECT& rect : band.rects) {
-            const RECT w = ReportRectToWindow(rect);
-            hit = hit || (point.x >= w.left && point.x < w.right && point.y >= w.top && point.y < w.bottom);
-        }
+    for (STYLEASSIGNSTUFF& band : elements) {
+        const bool hit = BandHolds(band, point);
         const bool next = hit ? (shift ? !band.selected : true) : (shift && band.selected);
         changed = changed || next != band.selected;
         band.selected = next;
@@ -326,9 +344,9 @@ bool SelectStaffStylesAtPoint(POINT point, bool shift) {
     return changed;
 }
 
-void DeselectStaffStyles() {
+void STAFFSTYLELIST::DeselectAll() {
     bool any = false;
-    for (StyleBand& band : Overlay().bands) {
+    for (STYLEASSIGNSTUFF& band : elements) {
         any = any || band.selected;
         band.selected = false;
     }
@@ -336,29 +354,55 @@ void DeselectStaffStyles() {
         RepaintActiveScoreView();
 }
 
-int16_t StaffStyleAtPoint(POINT point) {
-    int16_t style = 0;
-    for (const StyleBand& band : Overlay().bands)
-        for (const EHRECT& rect : band.rects) {
-            const RECT w = ReportRectToWindow(rect);
-            if (point.x >= w.left && point.x < w.right && point.y >= w.top && point.y < w.bottom)
-                style = band.style;
+int16_t STAFFSTYLELIST::StyleAtPoint(POINT point) const {
+    const STYLEASSIGNSTUFF* band = BandAt(elements, point);
+    return band ? band->style : 0;
+}
+
+bool STAFFSTYLELIST::AssignmentAtPoint(POINT point, StaffStyleAssign& assign, int16_t& staff) const {
+    const STYLEASSIGNSTUFF* band = BandAt(elements, point);
+    if (!band)
+        return false;
+    assign = StaffStyleAssign();
+    assign.style = band->style;
+    assign.range = band->range;
+    staff = band->staff;
+    return true;
+}
+
+bool STAFFSTYLELIST::FirstSelected(int& index, int16_t& style) const {
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].selected) {
+            index = static_cast<int>(i);
+            style = elements[i].style;
+            return true;
         }
-    return style;
+    return false;
+}
+
+bool SelectStaffStylesAtPoint(POINT point, bool shift) {
+    return Overlay().SelectAtPoint(point, shift);
+}
+
+void DeselectStaffStyles() {
+    Overlay().DeselectAll();
+}
+
+int16_t StaffStyleAtPoint(POINT point) {
+    return Overlay().StyleAtPoint(point);
 }
 
 int16_t FirstSelectedStaffStyle() {
-    for (const StyleBand& band : Overlay().bands)
-        if (band.selected)
-            return band.style;
-    return 0;
+    int index = 0;
+    int16_t style = 0;
+    return Overlay().FirstSelected(index, style) ? style : 0;
 }
 
 bool AnyStaffStyleSelected() {
     return FirstSelectedStaffStyle() != 0;
 }
 
-bool StaffStyleOverlayClick(const TM_MOUSECLICK_DATA& click) {
+bool StyleOverlayClick(const TM_MOUSECLICK_DATA& click) {
     const POINT point{click.x, click.y};
     if (!SelectStaffStylesAtPoint(point, click.shift))
         return false;
@@ -371,13 +415,13 @@ bool StaffStyleOverlayClick(const TM_MOUSECLICK_DATA& click) {
 }
 
 bool DeleteSelectedStyleAssignments(int partMode) {
-    StyleOverlay& overlay = Overlay();
+    STAFFSTYLELIST& overlay = Overlay();
     const uint16_t previous = GetCurrentPartId();
     if (partMode == kStylePartModeScore || partMode == kStylePartModeAll)
         SetCurrentPart(SCORE_PART_ID, false);
     bool deleted = false;
-    for (size_t i = overlay.bands.size(); i-- > 0;) {
-        const StyleBand& band = overlay.bands[i];
+    for (size_t i = overlay.elements.size(); i-- > 0;) {
+        const STYLEASSIGNSTUFF& band = overlay.elements[i];
         if (!band.selected)
             continue;
         StaffStyleAssign record;
@@ -387,7 +431,7 @@ bool DeleteSelectedStyleAssignments(int partMode) {
             deleted = RemoveStaffStyleAssignment(band.staff, record) || deleted;
         if (partMode == kStylePartModeParts || partMode == kStylePartModeAll)
             deleted = RemoveStaffStyleAssignmentInAllParts(record, band.staff) || deleted;
-        overlay.bands.erase(overlay.bands.begin() + static_cast<std::ptrdiff_t>(i));
+        overlay.elements.erase(overlay.elements.begin() + static_cast<std::ptrdiff_t>(i));
     }
     SetCurrentPart(previous, false);
     return deleted;
@@ -396,7 +440,7 @@ bool DeleteSelectedStyleAssignments(int partMode) {
 bool CopySelectedStylesToAllParts() {
     const uint16_t current = GetCurrentPartId();
     bool copied = false, firstConflict = true;
-    const std::vector<StyleBand> bands = Overlay().bands;
+    const std::vector<STYLEASSIGNSTUFF> bands = Overlay().elements;
     for (auto band = bands.rbegin(); band != bands.rend(); ++band)
         if (band->selected)
             copied = CopyStaffStylesToOtherParts(current, band->staff, band->range, firstConflict) || copied;

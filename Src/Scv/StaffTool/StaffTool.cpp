@@ -425,7 +425,7 @@ bool StaffTool::OnMouseDown(TM_MOUSECLICK_DATA* record) {
             return true;
         }
     }
-    if (StaffStyleOverlayClick(*record))
+    if (StyleOverlayClick(*record))
         return true;
     if (record->doubleClick && AddStaffAtPoint(*record))
         return true;

@@ -16,6 +16,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/StaffNameEntry.h"
 
 #include <algorithm>
@@ -23,21 +24,28 @@
 
 namespace {
 
+// The staves and the measure range of a region; false when it is empty.
+bool RegionStyleTargets(const SCVREGION& region, std::vector<int16_t>& staves, MeasPointRange& range) {
+    staves.clear();
+    if (region.IsEmpty() || region.start.meas <= 0)
+        return false;
+    range = MeasPointRange::FromRegion(region);
+    // A region that reaches the last measure clears the styles that run on past it too.
+    const auto lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
+    if (range.end.meas > lastMeasure || (range.end.meas == lastMeasure && range.end.pos == kEndOfMeasure))
+        range.end = MeasPointRange::WholePiece().end;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
+        if (const int16_t staff = SlotToInst(list, slot, -1); staff != 0)
+            staves.push_back(staff);
+    return true;
+}
+
 // The staves and range the style commands work on.
 bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
     const SCVREGION& region = GetStoredCurrentRegion();
     staves.clear();
-    if (!region.IsEmpty() && region.start.meas > 0) {
-        range = MeasPointRange::FromRegion(region);
-        // A region that reaches the last measure clears the styles that run on past it too.
-        const auto lastMeasure = static_cast<int16_t>(MSPEC::CountMeasures());
-        if (range.end.meas > lastMeasure || (range.end.meas == lastMeasure && range.end.pos == kEndOfMeasure))
-            range.end = MeasPointRange::WholePiece().end;
-        const auto list = static_cast<uint16_t>(region.start.iuList);
-        for (int slot = region.start.iuSlot; slot <= region.end.iuSlot; ++slot)
-            if (const int16_t staff = SlotToInst(list, slot, -1); staff != 0)
-                staves.push_back(staff);
-    } else {
+    if (!RegionStyleTargets(region, staves, range)) {
         range = MeasPointRange::WholePiece();
         for (const SELECTIONS* h : SelectedStaffToolHandles(StaffHandleKind::Staff))
             if (std::find(staves.begin(), staves.end(), HandleStaff(*h)) == staves.end())
@@ -46,7 +54,8 @@ bool StyleTargets(std::vector<int16_t>& staves, MeasPointRange& range) {
     return !staves.empty();
 }
 
-// The staff's assignments cut out of the range in the score and the linked parts the part mode names.
+} // namespace
+
 bool ClearStaffStyleRangeInParts(int16_t staff, const MeasPointRange& range, int partMode) {
     const uint16_t current = GetCurrentPartId();
     std::vector<uint16_t> parts;
@@ -59,11 +68,26 @@ bool ClearStaffStyleRangeInParts(int16_t staff, const MeasPointRange& range, int
     });
     bool changed = false;
     for (uint16_t part : parts)
-        changed = ClearStaffStylesInRange(staff, range, part, 0, false) || changed;
+        changed = RemoveStaffStyleRange(staff, range, part, 0, false) || changed;
     return changed;
 }
 
-} // namespace
+bool ClearStaffStylesInRegion(const SCVREGION& region, int partMode) {
+    std::vector<int16_t> staves;
+    MeasPointRange range;
+    if (!RegionStyleTargets(region, staves, range))
+        return false;
+    bool changed = false;
+    for (int16_t staff : staves)
+        changed = ClearStaffStyleRangeInParts(staff, range, partMode) || changed;
+    return changed;
+}
+
+bool ClearAllStaffStyles() {
+    ScvRegion whole;
+    whole.SetFullDocument(kScoreIUList, false);
+    return ClearStaffStylesInRegion(whole.region, kStylePartModeAll);
+}
 
 bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style) {
     std::vector<int16_t> staves;

@@ -4,6 +4,8 @@
 // dragged and nudged; names dragged, nudged and reset; groups made, edited in their dialog, deleted and their
 // brackets moved; staff styles applied and cleared over the selected measures.
 
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Platform/Mfc/WinUser.h"
 
@@ -175,9 +177,52 @@ inline constexpr int kStylePartModeScore = 1, kStylePartModeParts = 2, kStylePar
 bool ApplyStaffStyleToRegion(bool currentPartOnly, int16_t style);
 // The selected overlay bands' assignments deleted, then the styles of the selected measures cleared.
 bool ClearStaffStyles(int partMode);
+// The assignments of the region's staves cut out of its measures (open-ended when it reaches the last measure), in
+// the parts the part mode names; whether any changed.
+bool ClearStaffStylesInRegion(const SCVREGION& region, int partMode);
+// The staff's assignments cut out of the range in the score or the linked parts the part mode names.
+bool ClearStaffStyleRangeInParts(int16_t staff, const MeasPointRange& range, int partMode);
+// Every staff-style assignment of the document cleared, in the score and every linked part (no undo step of its own).
+bool ClearAllStaffStyles();
 bool RunStyleMenuCommand(int32_t command);
 
-// The staff-style overlay: a band over its staff for every assignment the drawn page shows.
+// One band of the staff-style overlay: a staff-style assignment as the drawn page shows it, one rectangle (1/64 MVPU,
+// y up) for each system it crosses.
+struct STYLEASSIGNSTUFF {
+    int16_t style = 0;
+    MeasPointRange range = MeasPointRange::WholePiece();
+    std::vector<RECT> rects;
+    bool selected = false;
+    int16_t staff = 0;
+    int16_t index = 0; // of the assignment in the staff's list
+};
+
+// The staff-style overlay: a band over its staff for every assignment the drawn page shows; one for the program.
+class STAFFSTYLELIST {
+public:
+    // The bands of the drawn page built again (a band built again stays selected).
+    void Build();
+    // The bands over the page image; nothing while the tool is delegated.
+    void Draw(GdiDC& memory) const;
+    // The bands taken off and the page shown without them.
+    void Erase();
+    // Bands under the point selected (with Shift toggled), others deselected unless Shift; whether any changed.
+    bool SelectAtPoint(POINT point, bool shift);
+    // Every band deselected, the view repainted when one was selected.
+    void DeselectAll();
+    // The style, or the assignment and its staff, of the last band under the point (0 or false: none).
+    int16_t StyleAtPoint(POINT point) const;
+    bool AssignmentAtPoint(POINT point, StaffStyleAssign& assign, int16_t& staff) const;
+    // The index and style of the first selected band; false when none is.
+    bool FirstSelected(int& index, int16_t& style) const;
+
+    std::vector<STYLEASSIGNSTUFF> elements;
+    bool built = false;
+    bool shown = true;
+    bool names = true;
+};
+STAFFSTYLELIST& GetStaffStyleList();
+
 bool StaffStylesShown();
 bool StaffStyleNamesShown();
 // The bands shown or hidden (names false), or their names.
@@ -195,7 +240,7 @@ int16_t StaffStyleAtPoint(POINT point);
 int16_t FirstSelectedStaffStyle();
 bool AnyStaffStyleSelected();
 // A click's share of the overlay: true when the click is done with.
-bool StaffStyleOverlayClick(const TM_MOUSECLICK_DATA& click);
+bool StyleOverlayClick(const TM_MOUSECLICK_DATA& click);
 bool DeleteSelectedStyleAssignments(int partMode);
 bool CopySelectedStylesToAllParts();
 // The bands painted over the view's image.

@@ -299,11 +299,15 @@ void PaintRegionHighlight(GdiDC& memory) {
     if (!IsRegionHighlightEnabled() || region.start.meas == 0)
         return;
     UpdateRectList bands;
+    AddRegionHighlightRects(region, bands);
+    TintHighlightRects(memory, bands);
+}
+
+void AddRegionHighlightRects(const SCVREGION& region, UpdateRectList& bands) {
     const bool mergePerSystem = ScvRegion(region).IsFullStaffWholeMeasures();
     ForEachRegionFrame(region, false, false, [&](const IMTRACKER& frame, int32_t start, int32_t end) {
         AddHighlightRect(start, bands, frame, RegionFrameType::Highlight, mergePerSystem, end);
     });
-    TintHighlightRects(memory, bands);
 }
 
 void TintHighlightRects(GdiDC& dc, const UpdateRectList& rects) {

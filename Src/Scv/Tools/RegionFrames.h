@@ -98,6 +98,8 @@ void MeasureDragOffset(POINT point, const IMTRACKER& frame, int16_t& dx, int16_t
 
 // The rectangles tinted in the highlight colour on the context, the notation staying dark over it.
 void TintHighlightRects(GdiDC& dc, const UpdateRectList& rects);
+// The device rectangles of a region's highlight, merged per system when it covers whole measures of full staves.
+void AddRegionHighlightRects(const SCVREGION& region, UpdateRectList& bands);
 // Paints the current region's highlight into the view's bitmap after a paint: each band of the drawn page tinted
 // in the highlight colour, the notation staying dark over it.
 void PaintRegionHighlight(GdiDC& memory);

@@ -21,8 +21,8 @@ public:
     bool OnBeginTrack() override;
     bool OnMove() override;
     bool OnEndTrack() override;
-    // The band at its current rectangle into the work copy.
-    void DrawRect();
+    // The band at its current rectangle into the work copy; a kind adds its own feedback under it.
+    virtual void DrawRect();
 
     POINT anchor{};
     POINT bandPoint{};

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/BoundsRecorder.h"
 #include "Scv/Articulations/ArticulationTool.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
@@ -200,6 +201,76 @@ TEST_F(ArticulationToolTest, AMovedColumnTakesItsEndAlong) {
     ASSERT_TRUE(LoadArticulationAssign(nudged, columnEntry, 0));
     EXPECT_EQ(nudged.yOffset, 72 + 15 - 3);
     EXPECT_EQ(nudged.runLimit, -12 + 15 - 3);
+}
+
+struct StepCase {
+    double unitsPerPixel;
+    int32_t pixels, mvpuX, appliedX, mvpuY, appliedY;
+};
+
+// Every pixel of a move changes an offset by at least one MVPU, and the item moves by the pixels that MVPU cover.
+TEST_F(ArticulationToolTest, EveryPixelOfANudgeMovesByAtLeastOneMVPU) {
+    IMTReportTable& table = GetCurrentReportTable();
+    const double savedX = table.unitsPerDeviceX, savedY = table.unitsPerDeviceY;
+    const StepCase cases[] = {
+        {3, 10, 30, 10, -30, 10}, {0.25, 1, 1, 4, -1, 4}, {0.25, -1, -1, -4, 1, -4}, {0.25, 0, 0, 0, 0, 0}};
+    for (const StepCase& c : cases) {
+        table.unitsPerDeviceX = table.unitsPerDeviceY = c.unitsPerPixel;
+        int32_t ax = -9, ay = -9;
+        EXPECT_EQ(PixelStepToMVPUX(c.pixels, &ax), c.mvpuX) << c.unitsPerPixel << " " << c.pixels;
+        EXPECT_EQ(ax, c.appliedX) << c.unitsPerPixel << " " << c.pixels;
+        EXPECT_EQ(PixelStepToMVPUY(c.pixels, &ay), c.mvpuY) << c.unitsPerPixel << " " << c.pixels;
+        EXPECT_EQ(ay, c.appliedY) << c.unitsPerPixel << " " << c.pixels;
+    }
+    // At 1200 % a one-pixel nudge down and right of a hand-placed row still moves it.
+    table.unitsPerDeviceX = table.unitsPerDeviceY = 0.25;
+    handles.DeselectAllHandles();
+    SELECTIONS* own = Handle(rowEntry, ArticulationHandlePart::Own);
+    ASSERT_NE(own, nullptr);
+    own->selected = true;
+    EXPECT_TRUE(MoveSelectedArticulations(ArticulationCaption::Nudge, 1, 1));
+    table.unitsPerDeviceX = savedX, table.unitsPerDeviceY = savedY;
+    ArticAssign a;
+    ASSERT_TRUE(LoadArticulationAssign(a, rowEntry, 0));
+    EXPECT_EQ(a.xOffset, 1);
+    EXPECT_EQ(a.yOffset, 48 - 1);
+}
+
+// After a move only the selected handles are placed again, each on its articulation as now drawn, the end of a
+// copy with its own; the drag lifts the selected articulations off the page by their drawn rectangles.
+TEST_F(ArticulationToolTest, TheSelectedHandlesFollowTheirDrawnArticulations) {
+    handles.DeselectAllHandles();
+    SELECTIONS* own = Handle(columnEntry, ArticulationHandlePart::Own);
+    ASSERT_NE(own, nullptr);
+    own->selected = true;
+    const POINT ownAt{own->x, own->y};
+    const SELECTIONS* end = Handle(columnEntry, ArticulationHandlePart::VerticalEnd);
+    ASSERT_NE(end, nullptr);
+    const POINT endAt{end->x, end->y};
+    const POINT rowAt{Handle(rowEntry, ArticulationHandlePart::Own)->x,
+                      Handle(rowEntry, ArticulationHandlePart::Own)->y};
+
+    UpdateRectList rects;
+    const std::vector<int32_t> ids = CollectSelectedArticulationRects(rects);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], own->values[6]) << "the report of the selected articulation";
+    RECT drawn{};
+    ASSERT_TRUE(rects.GetRect(0, &drawn));
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    EXPECT_TRUE(drawn.left <= own->x + origin.x && own->x + origin.x <= drawn.right);
+
+    ASSERT_TRUE(MoveSelectedArticulations(ArticulationCaption::Nudge, 5, -5));
+    DrawPageOneIntoReports();
+    RefreshSelectedArticulationHandles();
+    own = Handle(columnEntry, ArticulationHandlePart::Own);
+    end = Handle(columnEntry, ArticulationHandlePart::VerticalEnd);
+    const SELECTIONS* row = Handle(rowEntry, ArticulationHandlePart::Own);
+    ASSERT_TRUE(own && end && row);
+    EXPECT_NEAR(own->x - ownAt.x, 5, 1);
+    EXPECT_NEAR(own->y - ownAt.y, -5, 1);
+    EXPECT_EQ(end->y - own->y, endAt.y - ownAt.y) << "the column's end goes along";
+    EXPECT_EQ(row->x, rowAt.x) << "an unselected handle stays";
+    EXPECT_EQ(row->y, rowAt.y);
 }
 
 // The end of a drag lands the dragged handle on the nearest crossing of the shown grid, even when the drag ended

@@ -8,6 +8,7 @@
 
 #include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -320,6 +321,38 @@ TEST_F(ClefToolTest, TheDialogGivesBackTheClefChosenOnItsSelector) {
     EXPECT_EQ(last, 4);
     EXPECT_EQ(FindClefButton(8), -1);
     EXPECT_EQ(FindClefButton(kBass), 3);
+}
+
+// A clef display in place of a dialog item shows the clef given, clamped to the eight; a missing item has none.
+TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
+    ClefSelector::ButtonItem item;
+    uint16_t shown = 0, changed = 0, clamped = 0, missing = 0;
+    HWND picture = nullptr;
+    AnswerDialogs({IDCANCEL}, [&](HWND dialog) {
+        picture = SetupClefDisplay(dialog, ClefChangeDialogId::kShowHidden, item, kBass);
+        shown = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
+        SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 2);
+        changed = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
+        SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 12);
+        clamped = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
+        missing = GetClefDisplay(dialog, 32123);
+    });
+    int16_t clef = kTreble, first = 1, last = 1, number = 0;
+    uint8_t lock = 0, flag = 0;
+    int32_t mode = ClefRangeMode::Through, display = 0;
+    EXPECT_FALSE(RunClefChangeDialog(nullptr, clef, lock, first, last, mode, display, number, flag));
+    EXPECT_NE(picture, nullptr);
+    EXPECT_EQ(shown, kBass);
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(clamped, 7);
+    EXPECT_EQ(missing, kNoClefDisplay);
+    EXPECT_EQ(GetClefDisplay(nullptr, ClefChangeDialogId::kShowHidden), kNoClefDisplay);
+    // The definitions are packed records: their fields are copied out to be compared.
+    const uint32_t shownChar = item.definition.clefChar, seventhChar = GetDocOptions().clefDefs[7].clefChar;
+    const int16_t shownAdjust = item.definition.adjust, seventhAdjust = GetDocOptions().clefDefs[7].adjust;
+    EXPECT_EQ(shownChar, seventhChar) << "the item holds the shown clef's definition";
+    EXPECT_EQ(shownAdjust, seventhAdjust);
+    EXPECT_FALSE(ClefKeyLabelsShown());
 }
 
 TEST_F(ClefToolTest, EnterOnSelectedMeasuresChangesTheirClefThroughTheDialogAsOneStep) {

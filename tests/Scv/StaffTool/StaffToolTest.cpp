@@ -503,6 +503,84 @@ TEST_F(StaffToolTest, BandsThatWouldOverlapStackTheLaterHigher) {
     EXPECT_EQ(highest, second);
 }
 
+// The band under a point is the last one there: of two stacked bands the higher; it answers its staff and range.
+TEST_F(StaffToolTest, TheBandUnderAPointAnswersItsAssignment) {
+    const int16_t first = MakeStyle(u"One"), second = MakeStyle(u"Two");
+    Assign(first, 1, 2);
+    Assign(second, 2, 3);
+    DrawPageOneIntoReports();
+    BuildStaffStyleOverlay();
+    STAFFSTYLELIST& list = GetStaffStyleList();
+    ASSERT_EQ(list.elements.size(), 2u);
+    const RECT frame = FrameOf(2);
+    const int x = (frame.left + frame.right) / 2;
+    int top = 0;
+    for (int y = frame.top; y > frame.top - 300; --y)
+        if (list.StyleAtPoint(POINT{x, y}) != 0)
+            top = y;
+    ASSERT_NE(top, 0);
+    StaffStyleAssign assign;
+    int16_t staff = 0;
+    ASSERT_TRUE(list.AssignmentAtPoint(POINT{x, top}, assign, staff));
+    EXPECT_EQ(int16_t{assign.style}, second);
+    EXPECT_EQ(staff, 1);
+    const int16_t from = assign.range.start.meas, to = assign.range.end.meas; // the record is packed
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 3);
+    EXPECT_FALSE(list.AssignmentAtPoint(POINT{x, frame.bottom}, assign, staff)) << "no band on the staff itself";
+    int index = -1;
+    int16_t style = 0;
+    EXPECT_FALSE(list.FirstSelected(index, style));
+    ASSERT_TRUE(list.SelectAtPoint(POINT{x, top}, false));
+    ASSERT_TRUE(list.FirstSelected(index, style));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(style, second);
+    list.Erase();
+    EXPECT_TRUE(list.elements.empty());
+    EXPECT_EQ(list.StyleAtPoint(POINT{x, top}), 0);
+}
+
+struct RegionClearCase {
+    const char* what;
+    int16_t from, to;             // the assignment's measures (kLastMeasPointMeasure: open-ended)
+    int16_t regionFrom, regionTo; // whole measures
+    std::vector<std::pair<int16_t, int16_t>> left;
+};
+
+// Clearing a region cuts its measures out of the staff's assignments: the middle of one splits it in two; a region
+// that reaches the last measure clears an open-ended assignment to its end.
+TEST_F(StaffToolTest, ClearingARegionCutsItsMeasuresOutOfTheAssignments) {
+    const int16_t style = MakeStyle(u"Slashes");
+    const RegionClearCase cases[] = {
+        {"the middle splits it", 1, 4, 2, 3, {{1, 1}, {4, 4}}},
+        {"the start moves after the region", 1, 3, 1, 2, {{3, 3}}},
+        {"to the last measure: open-ended", 2, kLastMeasPointMeasure, 3, 4, {{2, 2}}},
+        {"all of it", 2, 3, 1, 4, {}},
+    };
+    for (const RegionClearCase& c : cases) {
+        StaffStyleAssignList().Save(1, false);
+        Assign(style, c.from, c.to);
+        SetCurrentRegionSlots(kScoreIUList, 1, c.regionFrom, 0, 1, c.regionTo, kEndOfMeasure);
+        EXPECT_TRUE(ClearStaffStylesInRegion(GetStoredCurrentRegion(), kStylePartModeCurrent)) << c.what;
+        std::vector<std::pair<int16_t, int16_t>> left;
+        StaffStyleAssign a;
+        for (int i = 0; i < CountStaffStyleAssigns(1); ++i)
+            if (LoadStaffStyleAssign(1, i, a)) {
+                const int32_t startPos = a.range.start.pos; // the record is packed
+                EXPECT_EQ(startPos, 0) << c.what;
+                left.emplace_back(a.range.start.meas, a.range.end.meas);
+            }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << c.what;
+    }
+    ClearCurrentRegion();
+    EXPECT_FALSE(ClearStaffStylesInRegion(GetStoredCurrentRegion(), kStylePartModeAll)) << "an empty region";
+    Assign(style, 1, 4);
+    Assign(style, 3, kLastMeasPointMeasure);
+    EXPECT_TRUE(ClearAllStaffStyles());
+    EXPECT_EQ(CountStaffStyleAssigns(1), 0);
+}
+
 TEST_F(StaffToolTest, AStaffAddedAtTheEndIsOneUndoStep) {
     const uint32_t steps = GetLastUndoStepNumber();
     const int16_t staff = AddStavesCommand(1, -300, 0);

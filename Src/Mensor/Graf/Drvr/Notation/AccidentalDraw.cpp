@@ -71,7 +71,7 @@ void OfferAccidentalHandle(const TENTRY& entry, const NoteRec& note, float x, fl
     handle.left = box.rect.left;
     handle.right = box.rect.right;
     handle.font = GetCurrentFont();
-    RecordAccidentalHandle(handle);
+    OnDrawAccidentalForHandles(handle);
 }
 
 void AddItems(SCVLIST<AcciPosInfo>& items, const TENTRY& entry, bool own, const KeySigInfo& key) {

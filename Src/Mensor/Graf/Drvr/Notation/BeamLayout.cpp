@@ -562,7 +562,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
         handle.thickness = t;
         if (upper ? beam.upperAltered : beam.lowerAltered)
             handle.kind = upper ? DetailTag::PrimaryBeamAlterUp : DetailTag::PrimaryBeamAlterDown;
-        RecordBeamHandle(handle);
+        OnDrawBeamForHandles(handle);
         // Every group offers its extension's ends, so that one can be drawn out where there is none yet.
         BeamExtensionHandle reach;
         reach.entry = handle.entry;
@@ -573,7 +573,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
         reach.ys = primary.YAt(reach.xs), reach.ye = primary.YAt(reach.xe);
         reach.specifiedWidth = MSPEC(ctx.measure).measpace;
         reach.drawnWidth = ctx.musicWidth;
-        RecordBeamExtensionHandle(reach);
+        OnDrawBeamExtensionForHandles(reach);
     }
     if (ShowsBeam(*m[0].entry))
         paint.Segment(primary, xs, xe, s1, s2);
@@ -647,7 +647,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                     }
                     handle.upper = upper;
                     handle.ys = run.YAt(handle.xs), handle.ye = run.YAt(handle.xe);
-                    RecordSecondaryBeamHandle(handle);
+                    OnDrawSecondaryBeamForHandles(handle);
                 }
                 NotifyBrokenBeamObserver(m[i].entry->entnum, u, chosen >= 0, x1, toRight ? 1 : 0);
             } else {
@@ -659,7 +659,7 @@ void DrawBeams(const BeamMember* m, int count, const BEAMINFO& beam, bool graceG
                 handle.xs = x1 + left, handle.xe = x2 + right;
                 handle.upper = upper;
                 handle.ys = run.YAt(handle.xs), handle.ye = run.YAt(handle.xe);
-                RecordSecondaryBeamHandle(handle);
+                OnDrawSecondaryBeamForHandles(handle);
             }
             i = end + 1;
         }

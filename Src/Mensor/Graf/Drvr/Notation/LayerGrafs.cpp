@@ -754,7 +754,7 @@ void LAYERGRAFS::DrawNote(int16_t i, int n, const StaffMeasureContext& ctx) {
             handle.kind = DetailTag::NoteAlter;
         handle.staff = staff, handle.measure = measure;
         handle.font = h.font;
-        RecordNoteheadHandle(handle);
+        OnDrawNoteForHandles(handle);
     }
     // The highlighted note shows in its colour while colour display is on.
     const COLORREF savedColor = GetDrawColor();

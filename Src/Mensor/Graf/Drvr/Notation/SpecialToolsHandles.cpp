@@ -80,7 +80,7 @@ bool IsSpecialToolsCollecting() {
            GetCurrentDrawingLayer() == installed->ToolsLayer();
 }
 
-void RecordNoteheadHandle(const NoteheadHandle& handle) {
+void OnDrawNoteForHandles(const NoteheadHandle& handle) {
     if (!KindOn(SpecialHandleKind::Notes) || !IsSpecialToolsCollecting())
         return;
     // The first notehead drawn under the "next staff-measure" filter names the staff-measure that takes handles.
@@ -92,37 +92,46 @@ void RecordNoteheadHandle(const NoteheadHandle& handle) {
     installed->Notehead(handle);
 }
 
-void RecordStemHandle(const StemHandle& handle) {
-    const bool custom = handle.kind == DetailTag::Tagsl || handle.kind == DetailTag::TagSU;
-    Offer(custom          ? SpecialHandleKind::CustomStems
-          : handle.beamed ? SpecialHandleKind::BeamStems
-                          : SpecialHandleKind::Stems,
-          &SpecialToolsCollector::Stem, handle);
+void OnDrawStemForHandles(const StemHandle& handle) {
+    if (handle.kind == DetailTag::Tagsl || handle.kind == DetailTag::TagSU) {
+        OnDrawCustomStemForHandles(handle);
+        return;
+    }
+    Offer(handle.beamed ? SpecialHandleKind::BeamStems : SpecialHandleKind::Stems, &SpecialToolsCollector::Stem,
+          handle);
 }
 
-void RecordBeamHandle(const BeamHandle& handle) {
+void OnDrawCustomStemForHandles(const StemHandle& handle) {
+    Offer(SpecialHandleKind::CustomStems, &SpecialToolsCollector::Stem, handle);
+}
+
+void OnDrawBeamForHandles(const BeamHandle& handle) {
     Offer(SpecialHandleKind::Beams, &SpecialToolsCollector::Beam, handle);
 }
 
-void RecordSecondaryBeamHandle(const SecondaryBeamHandle& handle) {
+void OnDrawSecondaryBeamForHandles(const SecondaryBeamHandle& handle) {
     Offer(SpecialHandleKind::SecondaryBeams, &SpecialToolsCollector::SecondaryBeam, handle);
 }
 
-void RecordBeamExtensionHandle(const BeamExtensionHandle& handle) {
+void OnDrawBeamExtensionForHandles(const BeamExtensionHandle& handle) {
     Offer(SpecialHandleKind::BeamExtensions, &SpecialToolsCollector::BeamExtension, handle);
 }
 
-void RecordDotHandle(const DotHandle& handle) {
+void OnDrawDotsForHandles(const DotHandle& handle) {
     Offer(SpecialHandleKind::Dots, &SpecialToolsCollector::Dot, handle);
 }
 
-void RecordAccidentalHandle(const AccidentalHandle& handle) {
+void OnDrawAccidentalForHandles(const AccidentalHandle& handle) {
     Offer(SpecialHandleKind::Accidentals, &SpecialToolsCollector::Accidental, handle);
 }
 
-void RecordTieHandle(const TieHandle& handle) {
-    if (KindOn(SpecialHandleKind::Ties) && installed && installed->ToolsLayer() == GetCurrentLayer() &&
-        handle.layer == installed->ToolsLayer())
+bool WantsTieHandles(int16_t layer) {
+    return KindOn(SpecialHandleKind::Ties) && installed && installed->ToolsLayer() == GetCurrentLayer() &&
+           layer == installed->ToolsLayer();
+}
+
+void OnDrawTieForHandles(const TieHandle& handle) {
+    if (WantsTieHandles(handle.layer))
         installed->Tie(handle);
 }
 

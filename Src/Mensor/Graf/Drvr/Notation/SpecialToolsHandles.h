@@ -169,15 +169,19 @@ SpecialToolsCollector* SetSpecialToolsCollector(SpecialToolsCollector* collector
 // Whether a collector takes handles of what is being drawn now: the layer being drawn is the tools' layer and the
 // current layer.
 bool IsSpecialToolsCollecting();
-void RecordNoteheadHandle(const NoteheadHandle& handle);
-void RecordStemHandle(const StemHandle& handle);
-void RecordBeamHandle(const BeamHandle& handle);
-void RecordSecondaryBeamHandle(const SecondaryBeamHandle& handle);
-void RecordBeamExtensionHandle(const BeamExtensionHandle& handle);
-void RecordDotHandle(const DotHandle& handle);
-void RecordAccidentalHandle(const AccidentalHandle& handle);
+void OnDrawNoteForHandles(const NoteheadHandle& handle);
+// A stem of a custom shape goes to the custom-stem switch, a beamed one to the beam-stem switch.
+void OnDrawStemForHandles(const StemHandle& handle);
+void OnDrawCustomStemForHandles(const StemHandle& handle);
+void OnDrawBeamForHandles(const BeamHandle& handle);
+void OnDrawSecondaryBeamForHandles(const SecondaryBeamHandle& handle);
+void OnDrawBeamExtensionForHandles(const BeamExtensionHandle& handle);
+void OnDrawDotsForHandles(const DotHandle& handle);
+void OnDrawAccidentalForHandles(const AccidentalHandle& handle);
 // Kept when the current layer and the tie's own layer are the tools' layer.
-void RecordTieHandle(const TieHandle& handle);
+void OnDrawTieForHandles(const TieHandle& handle);
+// Whether a tie of the layer would be kept: ties switched on, a collector installed and the layer its and current.
+bool WantsTieHandles(int16_t layer);
 
 // Told of every broken-beam stub drawn: (entry, the level's duration, whether its direction came from the user's
 // record, the stem x (1/64 MVPU from the measure's origin), direction 1 right or 0 left). Null when unused.

@@ -330,7 +330,7 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
             handle.tip = tip;
             handle.first = group == 1;
             handle.beamed = stemKind != StemKind::Plain && stemKind != StemKind::Flagged;
-            RecordStemHandle(handle);
+            OnDrawStemForHandles(handle);
         }
         DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
     };
@@ -450,7 +450,7 @@ static void OfferDotHandle(const TENTRY& entry, int noteId, float firstX, float 
     handle.firstX = RoundToInt(firstX) - ctx.left;
     handle.lastEnd = RoundToInt(end) - ctx.left;
     handle.y = RoundToInt(y);
-    RecordDotHandle(handle);
+    OnDrawDotsForHandles(handle);
 }
 
 int32_t DrawEntryDots(int32_t rightX, const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,

@@ -488,7 +488,7 @@ bool TieList::DrawTie(const TIEINFO& given) {
         handle.startOffsetApplied = offsetApplied[0];
         handle.endOffsetApplied = offsetApplied[1];
         handle.hScale = h, handle.vScale = v;
-        RecordTieHandle(handle);
+        OnDrawTieForHandles(handle);
     };
     const int16_t alterationTag = TieAlter::TagFor(continuation ? kTieAlterEndSelector : kTieAlterStartSelector);
     if (handlesOnly) {

@@ -209,6 +209,20 @@ std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy) {
     return {mx, my};
 }
 
+int32_t PixelStepToMVPUX(int32_t dx, int32_t* applied) {
+    const int32_t m = DeviceMoveToReportUnits(dx, 0).first;
+    if (applied)
+        *applied = dx == 0 ? 0 : ReportPointToWindow(m, 0).x - ReportPointToWindow(0, 0).x;
+    return m;
+}
+
+int32_t PixelStepToMVPUY(int32_t dy, int32_t* applied) {
+    const int32_t m = DeviceMoveToReportUnits(0, dy).second;
+    if (applied)
+        *applied = dy == 0 ? 0 : ReportPointToWindow(0, m).y - ReportPointToWindow(0, 0).y;
+    return m;
+}
+
 std::pair<int32_t, int32_t> DeviceMoveToFrameUnits(const IMTRACKER& frame, int32_t dx, int32_t dy) {
     const auto [mx, my] = DeviceMoveToReportUnits(dx, dy);
     // The system's scaling draws its units smaller or larger; a move keeps at least one unit.

@@ -80,6 +80,10 @@ POINT ReportPointToWindow(int32_t x, int32_t y);
 POINT FramePointToWindow(const IMTRACKER& frame, int32_t x, int32_t y);
 // A move of device pixels as MVPU of the drawn view (x right, y up), at least one MVPU in the move's direction.
 std::pair<int32_t, int32_t> DeviceMoveToReportUnits(int32_t dx, int32_t dy);
+// One axis of such a move, with (when asked) the device pixels the MVPU move covers, which is what a dragged item
+// really moves by: across, MVPU go right; down the screen, MVPU go down the page (negative).
+int32_t PixelStepToMVPUX(int32_t dx, int32_t* applied = nullptr);
+int32_t PixelStepToMVPUY(int32_t dy, int32_t* applied = nullptr);
 // The same in the units of a staff-measure report's system (before its scaling).
 std::pair<int32_t, int32_t> DeviceMoveToFrameUnits(const IMTRACKER& frame, int32_t dx, int32_t dy);
 // The report at the point: its frame's width (unless ignoreX) and its staff band with a margin of 12 MVPU above

@@ -363,6 +363,51 @@ TEST_F(SpecialToolsHandlesTest, TiesOfferHandlesForTheirOwnLayer) {
     }
 }
 
+// A tie's handles are wanted only with the master and tie switches on, for the tools' layer while it is current;
+// a custom stem goes under its own switch, not the stems'.
+TEST_F(SpecialToolsHandlesTest, TiesAndCustomStemsAskTheirOwnSwitches) {
+    Collected collected;
+    collected.layer = 1;
+    SetSpecialToolsCollector(&collected);
+    struct Case {
+        const char* what;
+        bool master, ties;
+        int16_t current, tieLayer;
+        bool wanted;
+    } cases[] = {
+        {"all on, layer 2 current", true, true, 1, 1, true},
+        {"another layer's tie", true, true, 1, 0, false},
+        {"layer 1 current", true, true, 0, 1, false},
+        {"ties off", true, false, 1, 1, false},
+        {"master off", false, true, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SwitchAllHandleKinds(false);
+        SetSpecialHandleKind(SpecialHandleKind::Master, c.master);
+        SetSpecialHandleKind(SpecialHandleKind::Ties, c.ties);
+        SetCurrentLayer(c.current);
+        EXPECT_EQ(WantsTieHandles(c.tieLayer), c.wanted) << c.what;
+    }
+    SwitchAllHandleKinds(false);
+    SetSpecialHandleKind(SpecialHandleKind::Master, true);
+    SetSpecialHandleKind(SpecialHandleKind::Stems, true);
+    SetCurrentLayer(1);
+    SetCurrentDrawingLayer(1);
+    StemHandle custom;
+    custom.kind = DetailTag::TagSU;
+    OnDrawStemForHandles(custom);
+    EXPECT_TRUE(collected.stems.empty()) << "the stems' switch takes no custom stem";
+    SetSpecialHandleKind(SpecialHandleKind::CustomStems, true);
+    OnDrawStemForHandles(custom);
+    StemHandle plain;
+    OnDrawCustomStemForHandles(plain);
+    ASSERT_EQ(collected.stems.size(), 2u);
+    EXPECT_EQ(collected.stems[0].kind, DetailTag::TagSU);
+    SetSpecialToolsCollector(nullptr);
+    SwitchAllHandleKinds(false);
+    SetCurrentLayer(0);
+}
+
 namespace {
 
 struct Stub {

@@ -269,8 +269,8 @@ void RemoveAllStaffStyleAssignments(int16_t staff);
 
 // Cuts the staff's assignments (of the style, or all with style 0) out of the range in the part, instrument styles
 // only when asked; whether any changed.
-bool ClearStaffStylesInRange(int16_t staff, const MeasPointRange& range, uint16_t part, int16_t style,
-                             bool withInstrumentStyles);
+bool RemoveStaffStyleRange(int16_t staff, const MeasPointRange& range, uint16_t part, int16_t style,
+                           bool withInstrumentStyles);
 // The source part's assignments of the staff over the range (clipped) replace the target part's there, instrument
 // styles of the target kept; false when the conflict state refused one.
 bool CopyStaffStylesBetweenParts(uint16_t source, uint16_t target, int16_t staff, const MeasPointRange& range,

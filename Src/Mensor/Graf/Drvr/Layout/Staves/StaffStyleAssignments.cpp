@@ -457,8 +457,8 @@ void RemoveAllStaffStyleAssignments(int16_t staff) {
     PurgeUnusedStaffStyles();
 }
 
-bool ClearStaffStylesInRange(int16_t staff, const MeasPointRange& range, uint16_t part, int16_t style,
-                             bool withInstrumentStyles) {
+bool RemoveStaffStyleRange(int16_t staff, const MeasPointRange& range, uint16_t part, int16_t style,
+                           bool withInstrumentStyles) {
     const uint16_t entered = GetCurrentPartId();
     SetCurrentPart(part, false);
     StaffStyleAssignList list;
@@ -499,7 +499,7 @@ bool CopyStaffStylesBetweenParts(uint16_t source, uint16_t target, int16_t staff
     SetCurrentPart(source, false);
     StaffStyleAssignList taken;
     taken.LoadForRange(staff, range, true, false, true);
-    ClearStaffStylesInRange(staff, range, target, 0, false);
+    RemoveStaffStyleRange(staff, range, target, 0, false);
     SetCurrentPart(target, false);
     StaffStyleAssignList list;
     list.Load(staff);

@@ -661,7 +661,7 @@ void CombineOverlappingInstrumentStyles(int16_t staff, const MeasPointRange& ran
     if (combined == 0)
         return;
     for (int16_t style : remembered)
-        ClearStaffStylesInRange(staff, range, GetCurrentPartId(), style, true);
+        RemoveStaffStyleRange(staff, range, GetCurrentPartId(), style, true);
     StaffStyleAssignList stored;
     stored.Load(staff);
     StaffStyleAssignRec rec;
