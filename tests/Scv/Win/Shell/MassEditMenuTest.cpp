@@ -9,10 +9,10 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/EditDialogs/DistributeToStavesDialog.h"
-#include "Scv/EditDialogs/MassEditCommands.h"
 #include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/StaffDistribution.h"
+#include "Scv/RegionCommands/DistributeToStavesDialog.h"
+#include "Scv/RegionCommands/MassEditCommands.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The region commands of the Utilities menu: which the current region enables, and Transpose carried out as one
 // undo step from its dialog.
-#include "Scv/EditDialogs/RegionUtilityCommands.h"
+#include "Scv/RegionCommands/RegionUtilityCommands.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"

@@ -1,4 +1,4 @@
-#include "Scv/EditDialogs/RegionUtilityCommands.h"
+#include "Scv/RegionCommands/RegionUtilityCommands.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Options/ClefDef.h"
@@ -23,6 +23,7 @@
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/ScvRegion.h"
+#include "Scv/RegionCommands/RegionEditDialogs.h"
 #include "Scv/Views/ScoreViews.h"
 
 #include <cstdint>

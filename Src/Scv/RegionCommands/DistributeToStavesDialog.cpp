@@ -1,4 +1,4 @@
-#include "Scv/EditDialogs/DistributeToStavesDialog.h"
+#include "Scv/RegionCommands/DistributeToStavesDialog.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
