@@ -8,13 +8,13 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/CommandIds.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Selection/RegionCommandServices.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <iterator>

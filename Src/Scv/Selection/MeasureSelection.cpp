@@ -11,7 +11,6 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/PositionSnapping.h"
 #include "Scv/Selection/RegionCommandServices.h"
@@ -26,6 +25,7 @@
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cstdlib>

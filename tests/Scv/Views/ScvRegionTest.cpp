@@ -7,7 +7,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <string>
 

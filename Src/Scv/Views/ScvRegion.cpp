@@ -1,4 +1,4 @@
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Records/SelectionRoutines.h"

@@ -3,7 +3,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

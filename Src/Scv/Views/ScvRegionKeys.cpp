@@ -1,5 +1,5 @@
 // The keyboard's growing and shrinking of a selection region, by slot, measure and drawn entry start.
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
