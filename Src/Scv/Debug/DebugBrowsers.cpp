@@ -13,7 +13,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/EditDialogs/FrameEditor.h"
+#include "Scv/Debug/FrameEditor.h"
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Shell/WindowAccessors.h"

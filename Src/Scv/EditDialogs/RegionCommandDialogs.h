@@ -1,8 +1,7 @@
 #pragma once
 // The modal dialogs through which the region commands ask for their settings: a transposition interval (with the
-// other-interval dialog), a layer mapping, the repetitions of a multiple paste, a number-or-all value, a staff's
-// notation style, a choice of flags, and the region question. Several remember their last settings for the
-// process.
+// other-interval dialog), a number-or-all value, a staff's notation style, a choice of flags, and the region
+// question; and what a multiple paste is asked to repeat. Several remember their last settings for the process.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Platform/Win32/WinTypes.h"
@@ -22,18 +21,6 @@ namespace OtherIntervalDialog {
 inline constexpr WORD kTemplate = 57340;
 inline constexpr int kSteps = 6, kAlterationLabel = 7, kAlteration = 8;
 } // namespace OtherIntervalDialog
-
-namespace LayerMappingDialog {
-inline constexpr WORD kTemplate = 216;
-// Layer j: check box kFirstCheck + 2j and combo kFirstCheck + 2j + 1.
-inline constexpr int kFirstCheck = 6, kMapMode = 14, kOtherMode = 15;
-inline constexpr UINT kLayerList = 1034;
-} // namespace LayerMappingDialog
-
-namespace MultiplePasteDialog {
-inline constexpr WORD kTemplate = 1572;
-inline constexpr int kOnceA = 1574, kChoiceA = 1575, kCountA = 1576, kOnceB = 50339, kChoiceB = 50340, kCountB = 50341;
-} // namespace MultiplePasteDialog
 
 namespace NumberOrAllDialog {
 inline constexpr WORD kTemplate = 1003, kAlternativeTemplate = 50437;
@@ -91,20 +78,13 @@ bool RunTransposeDialogWith(HWND parent, int16_t* diatonic, int16_t* chromatic, 
 // Dialog 57340: steps within the octave shown 1-based, and the alteration (the edit disabled without one).
 bool RunOtherIntervalDialog(HWND parent, int16_t* steps, int16_t* alteration);
 
-// Dialog 216 over the current region: targets (0-based) and the four selection flags out, the mode in and out.
-// OK needs at least one layer chosen, and a conflict the user accepts.
-bool RunLayerMappingDialog(int16_t targets[4], uint8_t selections[4], uint8_t* mode);
-
-// The process-wide record of dialog 1572: {choice A, choice B, count A, count B}, set to {0, 0, 1, 1} on first use.
+// The record of the multiple paste dialog (1572): {choice A, choice B, count A, count B}, {0, 0, 1, 1} at first.
 struct MultiplePasteRecord {
     uint8_t choiceA = 0;
     uint8_t choiceB = 0;
     int16_t countA = 1;
     int16_t countB = 1;
 };
-MultiplePasteRecord& GetMultiplePasteRecord();
-// Dialog 1572; on OK the clip is pasted into the current region with the edit filter in use.
-bool RunMultiplePasteDialog(HWND parent, bool drag);
 
 // Dialog 1003 (50437 with alternative); -1 stands for all. The value is remembered for the process.
 bool RunNumberOrAllDialog(HWND parent, int16_t* value, bool alternative);

@@ -31,6 +31,7 @@
 #include "Scv/Measures/PositionDialogs.h"
 #include "Scv/Measures/RepeatMenus.h"
 #include "Scv/Selection/EditSelectCommands.h"
+#include "Scv/Selection/RegionCommandServices.h"
 #include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -119,7 +120,7 @@ bool AppendMeasures(int16_t count) {
 
 bool DeleteSelectedRegion() {
     const SCVREGION region = GetCurrentRegion(false);
-    const bool deleted = DeleteRegionMeasures(region);
+    const bool deleted = Subsystem<RegionCommandServices>().DeleteRegionMeasures(region);
     ClearCurrentRegion();
     BuildMeasureHandles();
     return deleted;
@@ -128,7 +129,7 @@ bool DeleteSelectedRegion() {
 void InsertMenuCommand(int command) {
     if (command == kCmdInsertAMeasure)
         AppendMeasures(1);
-    else if (command == kCmdInsertMeasures && InsertMeasuresFromDialog())
+    else if (command == kCmdInsertMeasures && Subsystem<RegionCommandServices>().InsertMeasuresFromDialog())
         BuildMeasureHandles();
 }
 
@@ -217,7 +218,7 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
         return 0;
     }
     case kCmdMeasureInsertMeasures:
-        if (InsertMeasuresFromDialog())
+        if (Subsystem<RegionCommandServices>().InsertMeasuresFromDialog())
             UpdateScoreViews(ViewUpdateHint::Full);
         BuildMeasureHandles();
         return 0;
@@ -228,7 +229,7 @@ int RunMeasureCommand(int command, int16_t measure, POINT point) {
     case kCmdMeasureInsertMeasureBefore: {
         SCVMUSICPOINT at = region.start;
         at.meas = first;
-        InsertMeasuresAtRegion(at);
+        Subsystem<RegionCommandServices>().InsertMeasuresAtRegion(at);
         BuildMeasureHandles();
         return 0;
     }
@@ -467,7 +468,7 @@ bool MeasureTool::OnKeyDown(TM_KEYDOWN_DATA* record) {
         if (key == (kKeyMark | VK_DELETE) && ScvRegion(region).IsFullStaffWholeMeasures()) {
             DeleteSelectedRegion();
         } else {
-            ClearRegionMusic(region);
+            Subsystem<RegionCommandServices>().ClearRegionMusic(region);
         }
         BuildMeasureHandles();
         return true;

@@ -3,17 +3,17 @@
 // selection tool's widening double-click, the menu state of the Edit and plug-in commands, and the full-measure
 // question with its settings.
 
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/Clipboard/MusicClipboard.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/MeasureSelection.h"
+#include "Scv/Selection/RegionCommandServices.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ToolHost.h"
@@ -21,6 +21,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Mfc/WindowMenuHelpers.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -167,9 +168,10 @@ bool EditSelectTool::UpdateMenus(HWND window) {
     const bool heard = ScorvoTool::UpdateMenus(window);
     if (std::find(std::begin(kSharedMenuTools), std::end(kSharedMenuTools), toolId) == std::end(kSharedMenuTools))
         return heard;
+    RegionCommandServices& commands = Subsystem<RegionCommandServices>();
     if (window) {
         const bool any = !IsCurrentRegionEmpty();
-        const bool music = any && !IsClipboardEmpty();
+        const bool music = any && !commands.IsMusicClipboardEmpty();
         EnableMenuItemOf(window, kCmdEditCut, any);
         EnableMenuItemOf(window, kCmdEditCopy, any);
         for (UINT command : {kCmdEditPasteAlternative, kCmdEditPaste, kCmdEditPasteMultiple})
@@ -177,9 +179,9 @@ bool EditSelectTool::UpdateMenus(HWND window) {
         EnableMenuItemOf(window, kCmdEditSelectAll, true);
         EnableMenuItemOf(window, kCmdEditSelectAllAlternative, true);
     }
-    const bool usable = IsUsableRegion();
+    const bool usable = commands.IsUsableRegion();
     for (int command : kPluginMenuCommands) {
-        const bool loaded = IsInternalPluginLoaded(PluginKindOfRegionCommand(command));
+        const bool loaded = IsInternalPluginLoaded(commands.PluginKindOfRegionCommand(command));
         EnableMenuItemOf(window, static_cast<UINT>(command), loaded && (usable || command == kCmdSystemDividers));
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Records/SelectionRoutines.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -9,14 +10,10 @@
 #include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
-#include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/RegionPass.h"
-#include "Scv/Edits/ScvRegion.h"
-#include "Scv/MeasureEdits/FitMusic.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/PositionSnapping.h"
+#include "Scv/Selection/RegionCommandServices.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/MeasureToolModes.h"
 #include "Scv/Tools/RegionFrames.h"
@@ -28,6 +25,7 @@
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -546,13 +544,7 @@ bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record) {
     MeasureSelectResult result;
     if (!SelectMeasuresAtPointCurrent(POINT{record.x, record.y}, record.shift, record.ctrl, true, result))
         return true;
-    const SCVREGION source = GetCurrentRegion(false);
-    if (!IsValidEditRegion(source))
-        return true;
-    const bool copied = RunMassEdit(LibraryString::PasteMusicCaption, [&] { CopyRegionMusic(source, result.drop); });
-    SetCurrentRegion(source, -1);
-    if (copied)
-        UpdateScoreViews(ViewUpdateHint::Full);
+    Subsystem<RegionCommandServices>().CopyRegionMusicToDrop(GetCurrentRegion(false), result.drop);
     return true;
 }
 
@@ -582,29 +574,29 @@ bool EditSelectKeyDown(const TM_KEYDOWN_DATA& record) {
         return true;
     }
     if (key == (kVirtualKeyMark | VK_BACK)) {
-        ClearRegionMusic(GetCurrentRegion(false));
+        Subsystem<RegionCommandServices>().ClearRegionMusic(GetCurrentRegion(false));
         return true;
     }
     if (key == (kVirtualKeyMark | VK_DELETE)) {
         // Whole measures of every staff go; any other selection only loses its music.
         const SCVREGION region = GetCurrentRegion(false);
         if (ScvRegion(region).IsFullStaffWholeMeasures()) {
-            DeleteRegionMeasures(region);
+            Subsystem<RegionCommandServices>().DeleteRegionMeasures(region);
             ClearCurrentRegion();
         } else {
-            ClearRegionMusic(region);
+            Subsystem<RegionCommandServices>().ClearRegionMusic(region);
         }
         return true;
     }
     // Ctrl with 6-9: the region is transposed by a step or an octave down or up.
     if (const int digit = DigitOfKey(key); digit >= kFirstPresetDigit && record.ctrl && !record.shift) {
         if (!IsCurrentRegionEmpty())
-            ApplyKeyPreset(digit);
+            Subsystem<RegionCommandServices>().ApplyKeyPreset(digit);
         return true;
     }
     // Up and Down without Shift move the measures at the edge of the selection to the previous or next system.
     if ((key == (kVirtualKeyMark | VK_UP) || key == (kVirtualKeyMark | VK_DOWN)) && !record.shift) {
-        return MoveMeasuresAcrossSystems(key == (kVirtualKeyMark | VK_UP));
+        return Subsystem<RegionCommandServices>().MoveMeasuresAcrossSystems(key == (kVirtualKeyMark | VK_UP));
     }
     const bool navigation = key >= (kVirtualKeyMark | VK_PRIOR) && key <= (kVirtualKeyMark | VK_DOWN);
     return navigation && record.shift && ExtendCurrentRegionByKey(record);

@@ -9,7 +9,6 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -19,6 +18,7 @@
 #include "Scv/Tools/ViewInput.h"
 #include "Scv/Tools/ViewReportDisplay.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <typeinfo>
 

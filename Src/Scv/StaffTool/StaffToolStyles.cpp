@@ -16,8 +16,8 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/ScoreDialogs/StaffNameEntry.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
 #include <vector>

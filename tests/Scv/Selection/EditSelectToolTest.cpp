@@ -14,11 +14,11 @@
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -9,9 +9,9 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Menus.h"
-#include "Scv/EditDialogs/DistributeToStavesDialog.h"
-#include "Scv/EditDialogs/MassEditCommands.h"
 #include "Scv/Edits/StaffDistribution.h"
+#include "Scv/RegionCommands/DistributeToStavesDialog.h"
+#include "Scv/RegionCommands/MassEditCommands.h"
 #include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/ScoreBuilder.h"
 

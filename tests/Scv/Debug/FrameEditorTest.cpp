@@ -2,7 +2,7 @@
 // the duration, offset, note id and pitch fields reach the saved frame on OK, entries and notes are stepped, inserted
 // and deleted, and Cancel rolls back every change, a deleted entry included.
 
-#include "Scv/EditDialogs/FrameEditor.h"
+#include "Scv/Debug/FrameEditor.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Util/ResourceLibrary.h"

@@ -1,6 +1,6 @@
 // The region commands of the Utilities menu: which the current region enables, and Transpose carried out as one
 // undo step from its dialog.
-#include "Scv/EditDialogs/RegionUtilityCommands.h"
+#include "Scv/RegionCommands/RegionUtilityCommands.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
@@ -13,7 +13,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
 #include "Scv/EditDialogs/RegionCommandDialogs.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -15,9 +15,9 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Platform/Mfc/AfxWin.h"
-#include "Scv/Edits/ScvRegion.h"
-#include "Scv/Selection/EditSelectCommands.h"
+#include "Scv/RegionCommands/RegionToolCommands.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Win/Prefs/PrefsTest.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-namespace edit_select_commands_test {
+namespace region_tool_commands_test {
 
 constexpr int16_t kList = static_cast<int16_t>(kScoreIUList);
 
@@ -58,7 +58,7 @@ void SelectMeasures(int16_t first, int16_t last) {
     SetCurrentRegion(r, -1);
 }
 
-class EditSelectCommandsTest : public ToolWindowTest {
+class RegionToolCommandsTest : public ToolWindowTest {
 protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
@@ -77,7 +77,7 @@ protected:
     bool Run(UINT id) { return host->manager.OnCmdMsg(id, CN_COMMAND, nullptr) != 0; }
 };
 
-TEST_F(EditSelectCommandsTest, CreateMakesRestsOverTheSelectedEmptyRunsAsOneStep) {
+TEST_F(RegionToolCommandsTest, CreateMakesRestsOverTheSelectedEmptyRunsAsOneStep) {
     EXPECT_FALSE(Enabled(kCmdEditCreateMultimeasureRest)) << "nothing selected";
     SelectMeasures(1, 12);
     EXPECT_TRUE(Enabled(kCmdEditCreateMultimeasureRest));
@@ -91,7 +91,7 @@ TEST_F(EditSelectCommandsTest, CreateMakesRestsOverTheSelectedEmptyRunsAsOneStep
     EXPECT_TRUE(Rests().empty());
 }
 
-TEST_F(EditSelectCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInIt) {
+TEST_F(RegionToolCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInIt) {
     SelectMeasures(3, 6);
     ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     ASSERT_EQ(Rests(), (std::vector<std::pair<int16_t, int16_t>>{{3, 7}}));
@@ -106,7 +106,7 @@ TEST_F(EditSelectCommandsTest, CreateTakesTheSelectionToTheEndOfARestStartingInI
         << "the rests overlapping 5-11 are made again over 5-11";
 }
 
-TEST_F(EditSelectCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCovered) {
+TEST_F(RegionToolCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCovered) {
     SelectMeasures(1, 12);
     ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     SelectMeasures(9, 9);
@@ -121,7 +121,7 @@ TEST_F(EditSelectCommandsTest, BreakRemovesTheRestsAndSelectsTheMeasuresTheyCove
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
 }
 
-TEST_F(EditSelectCommandsTest, BothWantThePageView) {
+TEST_F(RegionToolCommandsTest, BothWantThePageView) {
     SelectMeasures(1, 12);
     ASSERT_TRUE(Run(kCmdEditCreateMultimeasureRest));
     host->viewMode = ViewMode::Scroll;
@@ -137,7 +137,7 @@ std::vector<int32_t> HandleMeasures(const SelectionHandleList& list) {
     return measures;
 }
 
-TEST_F(EditSelectCommandsTest, DeleteMeasuresWantsWholeMeasuresOfEveryStaff) {
+TEST_F(RegionToolCommandsTest, DeleteMeasuresWantsWholeMeasuresOfEveryStaff) {
     EXPECT_FALSE(Enabled(kCmdEditDeleteMeasures)) << "nothing selected";
     SelectMeasures(5, 7);
     EXPECT_TRUE(Enabled(kCmdEditDeleteMeasures));
@@ -145,7 +145,7 @@ TEST_F(EditSelectCommandsTest, DeleteMeasuresWantsWholeMeasuresOfEveryStaff) {
     EXPECT_FALSE(Enabled(kCmdEditDeleteMeasures)) << "part of a measure";
 }
 
-TEST_F(EditSelectCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) {
+TEST_F(RegionToolCommandsTest, DeleteMeasuresRemovesThemAndRenumbersTheHandles) {
     SelectionHandleList handles;
     for (int16_t measure : {3, 6, 9})
         ASSERT_GE(handles.AddHandle(0, measure, OtherTag::MeasureSpec, 0, 0), 0);
@@ -184,4 +184,4 @@ TEST_F(StaffStyleConflictSettingTest, TheConflictModeIsKeptWithTheProgramOptions
     EXPECT_EQ(GetStaffStyleConflictState(), 1);
 }
 
-} // namespace edit_select_commands_test
+} // namespace region_tool_commands_test

@@ -1,4 +1,4 @@
-#include "Scv/EditDialogs/RegionUtilityCommands.h"
+#include "Scv/RegionCommands/RegionUtilityCommands.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/File/Options/ClefDef.h"
@@ -22,8 +22,9 @@
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/RegionPass.h"
-#include "Scv/Edits/ScvRegion.h"
+#include "Scv/RegionCommands/RegionEditDialogs.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 #include <cstdint>
 
@@ -34,7 +35,8 @@ constexpr uint8_t kMoveMode = 1;
 uint8_t layerMappingMode = kMoveMode;
 const GlobalReset layerMappingModeReset([] { layerMappingMode = kMoveMode; });
 
-bool UsableRegion(SCVREGION& region) {
+// The current region of an open document when it can be edited.
+bool UsableDocumentRegion(SCVREGION& region) {
     if (GetCurrentDocumentNumber() == 0 || IsCurrentRegionEmpty())
         return false;
     region = GetCurrentRegion(false);
@@ -43,7 +45,7 @@ bool UsableRegion(SCVREGION& region) {
 
 bool RegionHasStyle(int style) {
     SCVREGION region;
-    if (!UsableRegion(region))
+    if (!UsableDocumentRegion(region))
         return false;
     uint8_t found = 0;
     ScanRegionNotationStyles(region, RegionStyle::Bit(style), found);
@@ -212,7 +214,7 @@ std::optional<bool> IsRegionUtilityCommandEnabled(int command) {
     case kCmdUtilitiesChangeNotationStyle:
     case kCmdMoveCopyLayersOrCutTimeDisplay:
     case kCmdUtilitiesMoveLayersAlternative:
-        return UsableRegion(region);
+        return UsableDocumentRegion(region);
     case kCmdEditPasteMultiple:
     case kCmdEditPasteMultipleAlternative:
         return !IsClipboardEmpty() && !IsCurrentRegionEmpty();

@@ -1,4 +1,4 @@
-#include "Scv/EditDialogs/FrameEditor.h"
+#include "Scv/Debug/FrameEditor.h"
 
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/File/Options/LayerVisibility.h"

@@ -1,4 +1,4 @@
-#include "Scv/EditDialogs/DistributeToStavesDialog.h"
+#include "Scv/RegionCommands/DistributeToStavesDialog.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -15,9 +15,9 @@
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/Edits/StaffDistribution.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Views/StaffNameTexts.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Mfc/DialogItems.h"

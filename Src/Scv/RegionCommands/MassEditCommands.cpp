@@ -1,4 +1,4 @@
-#include "Scv/EditDialogs/MassEditCommands.h"
+#include "Scv/RegionCommands/MassEditCommands.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
@@ -8,15 +8,15 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
-#include "Scv/EditDialogs/DistributeToStavesDialog.h"
 #include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionPass.h"
 #include "Scv/Edits/RegionRetranscribe.h"
 #include "Scv/Edits/RegionTieCuts.h"
-#include "Scv/Edits/ScvRegion.h"
 #include "Scv/MeasureEdits/Rebarring.h"
+#include "Scv/RegionCommands/DistributeToStavesDialog.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 
 namespace {
 
