@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
 #include "Mensor/Output/Dib.h"
 #include "Platform/Gdi/GdiImages.h"
 #include "support/RecordingUiService.h"

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
-#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
 #include "Mensor/Util/MensorFile.h"
 #include "Platform/Gdi/GdiImages.h"
 #include "support/RecordingUiService.h"

@@ -13,7 +13,7 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
-#include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Drvr/Notation/Ties/TieList.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 
 #include <algorithm>

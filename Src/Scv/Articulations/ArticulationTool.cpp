@@ -9,7 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"

@@ -4,7 +4,7 @@
 // removes the articulations there); every drawn articulation has a handle that is selected, dragged, nudged, reset,
 // deleted and its values edited.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>

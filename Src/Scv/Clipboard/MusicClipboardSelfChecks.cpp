@@ -5,7 +5,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/AddMeasures.h"
 #include "Mensor/Util/Durations.h"
 #include "Scv/Clipboard/MusicClipboard.h"
 

@@ -2,8 +2,8 @@
 
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
-#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"

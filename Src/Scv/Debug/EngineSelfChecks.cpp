@@ -14,7 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Play/ScvPlayList.h"
 #include "Mensor/Util/BoundedCopy.h"

@@ -1,7 +1,7 @@
 #include "Scv/EditDialogs/ArticulationChooser.h"
 
 #include "Mensor/File/Records/ArticDef.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
 // A document without definitions still gets the dialog: its Create makes the first one.
 int16_t ChooseArticulation(HWND owner) {

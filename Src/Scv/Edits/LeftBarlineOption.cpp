@@ -4,7 +4,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Views/ScoreViews.h"
 

@@ -9,7 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/AddMeasures.h"
 #include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Views/ScvRegion.h"
 

@@ -17,7 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MultimeasureRestCreation.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Output/GState.h"

@@ -3,7 +3,7 @@
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/AddMeasures.h"
 #include "Scv/Edits/NewStaves.h"
 #include "Scv/Views/ScvRegion.h"
 

@@ -1,7 +1,7 @@
 #include "Scv/Expressions/ExpressionInPlace.h"
 
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"

@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Dyna/SelectionDialogItem.h"
 #include "Platform/Win32/GlobalResets.h"
-#include "Scv/ScoreDialogs/ExprSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/ExprSelectDialog.h"
 #include "Scv/Views/ScoreViews.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/CaretProcessor.h"

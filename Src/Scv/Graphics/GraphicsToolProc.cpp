@@ -1,7 +1,7 @@
 #include "Scv/Graphics/GraphicsToolProc.h"
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
-#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"

@@ -15,7 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureOssias.h"
 #include "Scv/Edits/MassEditShapes.h"
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/Edits/RegionEdits.h"

@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
 
 #include <algorithm>
 #include <memory>

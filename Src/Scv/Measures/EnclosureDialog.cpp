@@ -1,8 +1,8 @@
 #include "Scv/Measures/EnclosureDialog.h"
 
 #include "Mensor/File/Stores/OtherAccess.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Output/EnclosureSpec.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"

@@ -5,7 +5,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"

@@ -8,7 +8,7 @@
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"

@@ -3,7 +3,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePaths.h"
 #include "Mensor/Nutx/PlainTexts.h"

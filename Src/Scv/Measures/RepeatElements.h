@@ -3,7 +3,7 @@
 // backward-repeat, ending and text-repeat records they stand for, and the commands over the current region, over
 // the selected repeat handles and at a click. Every command runs inside one undoable edit.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // The selection handles of the repeat elements drawn in the score view, where each sits, and how dragging or nudging
 // them moves the offsets of their records (or the staff's own offsets under individual positioning).
 
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Scv/Tools/Draggers.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The menus of the repeat tool: an element's context menu, the context menu of the selected measures, and the state
 // of the tool menu's items. The measure tool's context menu runs the same region commands.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>

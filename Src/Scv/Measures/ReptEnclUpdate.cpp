@@ -1,7 +1,7 @@
 #include "Scv/Measures/ReptEnclUpdate.h"
 
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
-#include "Mensor/Graf/Drvr/Notation/RepeatItemsDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/RepeatItemsDraw.h"
 #include "Mensor/Output/ContextFontState.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/EnclosureSpec.h"

@@ -16,7 +16,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Play/ChannelPlaySpec.h"

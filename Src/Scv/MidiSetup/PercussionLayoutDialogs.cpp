@@ -26,7 +26,7 @@
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/MidiSetup/PercussionPopups.h"
 #include "Scv/MidiSetup/PercussionPreview.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"

@@ -6,7 +6,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Platform/Mfc/WinUser.h"
-#include "Scv/ScoreDialogs/SelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SelectDialog.h"
 
 #include <cstdint>
 #include <vector>

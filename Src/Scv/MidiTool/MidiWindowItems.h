@@ -4,7 +4,7 @@
 // layer, all in the handle list of the score view; and the marks that draw one data view of those items in the
 // graph and its rulers, the drawn bars and stems kept for the clicks that select them.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/MidiTool/MidiToolState.h"

@@ -9,7 +9,7 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Options/DocumentOptionPages.h"
-#include "Scv/ScoreDialogs/ClefSelector.h"
+#include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 

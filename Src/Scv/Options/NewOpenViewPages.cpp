@@ -4,7 +4,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"

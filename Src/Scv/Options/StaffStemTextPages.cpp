@@ -9,8 +9,8 @@
 #include "Platform/Win32/TimeFormats.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Options/DocumentOptionPages.h"
-#include "Scv/ScoreDialogs/StemConnectionEditor.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Staves/StemConnectionEditor.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 

@@ -7,7 +7,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Options/DocumentOptionPages.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include <algorithm>

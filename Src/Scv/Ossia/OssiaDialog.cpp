@@ -11,9 +11,9 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/EditDialogs/SelectRegionDialog.h"
-#include "Scv/ScoreDialogs/ElementListDialog.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
-#include "Scv/ScoreDialogs/TimeSigDialog.h"
+#include "Scv/ScoreDialogs/Selectors/ElementListDialog.h"
+#include "Scv/ScoreDialogs/Staves/TimeSigDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

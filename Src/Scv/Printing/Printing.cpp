@@ -8,7 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"

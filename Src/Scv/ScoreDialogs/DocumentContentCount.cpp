@@ -5,7 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MultimeasureRestCreation.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowUiService.h"

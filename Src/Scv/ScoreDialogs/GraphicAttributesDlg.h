@@ -3,7 +3,7 @@
 // (with a position of its own on right-hand pages), the size as percentages of the natural size, and whether its
 // file is linked or embedded. The dialog edits a copy of the record and id and hands them back on OK.
 
-#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

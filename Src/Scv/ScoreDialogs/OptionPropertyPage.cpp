@@ -6,7 +6,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 
 #include "Platform/Mfc/AfxControls.h"
 #include "Scv/Dialogs/PropertySheets.h"
-#include "Scv/ScoreDialogs/ClefMenu.h"
 #include "Scv/ScoreDialogs/MenuPopupButton.h"
+#include "Scv/ScoreDialogs/Staves/ClefMenu.h"
 #include "Scv/ScoreManager/ScoreInstrumentTable.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 

@@ -6,9 +6,9 @@
 // item tools share, the first-note offset of a measure's beat chart, and the steps that move a staff-measure report
 // to a neighbouring measure or staff while an item is dragged.
 
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionAuxData.h"
 
 #include <cstdint>
 #include <memory>

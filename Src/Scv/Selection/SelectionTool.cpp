@@ -1,6 +1,6 @@
 #include "Scv/Selection/SelectionTool.h"
 
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"

@@ -3,7 +3,7 @@
 // and the item operations that hand the item to the tool that owns it (activated temporarily in delegation mode).
 // The tool class itself is declared with the tool table.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 

@@ -1,7 +1,7 @@
 #include "Scv/Selection/SelfCheckDrivers.h"
 
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Scv/Tools/ScorvoTool.h"

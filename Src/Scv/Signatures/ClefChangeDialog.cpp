@@ -4,8 +4,8 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ScoreDialogs/ClefSelector.h"
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
+#include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

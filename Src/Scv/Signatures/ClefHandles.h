@@ -3,7 +3,7 @@
 // list and index), which the user selects, drags, nudges and deletes; and the handle of a clef at the start of a
 // measure that a double-click on it makes, which opens the Change Clef dialog for that measure.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionAuxData.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/ScoreDialogs/ClefSelector.h"
+#include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

@@ -4,8 +4,8 @@
 // rest, a dot, an accidental or half step, a tie, a grace note, a tuplet, the eraser, repitch) or, with Ctrl, only
 // selects; the pass then saves the frame. The Simple Entry selection is the frame graphs' note selection.
 
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
-#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Scv/SmartShapes/SmartShapeAutoAttach.h"
 
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Scv/SmartShapes/SmartShapeEditContext.h"

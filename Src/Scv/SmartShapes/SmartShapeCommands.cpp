@@ -9,7 +9,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 #include "Scv/SmartShapes/SmartShapeDragAdjustments.h"
 #include "Scv/SmartShapes/SmartShapeDraggers.h"
 #include "Scv/SmartShapes/SmartShapeEditContext.h"

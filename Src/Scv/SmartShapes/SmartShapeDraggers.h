@@ -8,7 +8,7 @@
 // system break has its break adjustment shifted.
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Scv/SmartShapes/SmartShapeEditContext.h"
 #include "Scv/Tools/Draggers.h"

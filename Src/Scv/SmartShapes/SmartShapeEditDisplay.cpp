@@ -1,7 +1,7 @@
 #include "Scv/SmartShapes/SmartShapeEditDisplay.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeList.h"

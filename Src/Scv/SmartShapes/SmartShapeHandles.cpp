@@ -1,7 +1,7 @@
 #include "Scv/SmartShapes/SmartShapeHandles.h"
 
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
-#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"

@@ -1,9 +1,9 @@
 #include "Scv/SmartShapes/SmartShapeMouse.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
-#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"

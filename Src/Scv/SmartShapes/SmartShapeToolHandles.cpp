@@ -1,6 +1,6 @@
 #include "Scv/SmartShapes/SmartShapeToolHandles.h"
 
-#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/MultiPointReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Scv/Tools/ToolHost.h"
 

@@ -2,7 +2,7 @@
 // The smart-shape tool's reading of shape handles (their shape, number, system and centre), the main handles of the
 // shapes drawn in the view made from their report objects, and the handle drawing of its mouse and key handlers.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Scv/SmartShapes/SmartShapeHandles.h"
 
 #include <cstdint>

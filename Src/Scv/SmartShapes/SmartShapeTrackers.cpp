@@ -1,7 +1,7 @@
 #include "Scv/SmartShapes/SmartShapeTrackers.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/DrawnSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeSegment.h"

@@ -7,7 +7,7 @@
 // is saved inside one edit transaction, so it is one undo step.
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "Scv/SmartShapes/SmartShapeDragAdjustments.h"
 #include "Scv/SmartShapes/SmartShapeEditContext.h"

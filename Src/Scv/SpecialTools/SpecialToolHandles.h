@@ -4,8 +4,8 @@
 // sub-tools, each with the selection data that names its item again. Handles keep their page position (MVPU, y
 // up) so that they follow the view's scroll and zoom.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionAuxData.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Tools/ToolMessages.h"

@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffOperations.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
-#include "Mensor/Graf/Drvr/Notation/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"

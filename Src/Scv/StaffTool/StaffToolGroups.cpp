@@ -19,7 +19,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
-#include "Scv/ScoreDialogs/StaffNameEntry.h"
+#include "Scv/ScoreDialogs/Staves/StaffNameEntry.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"

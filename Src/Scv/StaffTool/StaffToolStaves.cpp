@@ -17,7 +17,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/ScoreDialogs/StaffAttributesDialog.h"
+#include "Scv/ScoreDialogs/Staves/StaffAttributesDialog.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ItemRecords.h"

@@ -16,7 +16,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/VirtualKeys.h"
-#include "Scv/ScoreDialogs/StaffNameEntry.h"
+#include "Scv/ScoreDialogs/Staves/StaffNameEntry.h"
 #include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>

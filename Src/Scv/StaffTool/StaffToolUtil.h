@@ -6,7 +6,7 @@
 
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>

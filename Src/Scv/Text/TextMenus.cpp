@@ -14,7 +14,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/PageView.h"

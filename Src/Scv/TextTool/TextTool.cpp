@@ -1,7 +1,7 @@
 #include "Scv/TextTool/TextTool.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/Caret.h"

@@ -4,8 +4,8 @@
 // dragged out), a double-click or Enter edits a block in place with its caret, the arrows nudge, Delete removes, the
 // context menu offers Edit, Select and Delete. The typing of one editing session is one undo step.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>

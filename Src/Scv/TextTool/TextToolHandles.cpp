@@ -4,8 +4,8 @@
 
 #include "Scv/TextTool/TextTool.h"
 
-#include "Mensor/Graf/Drvr/Notation/PageReports.h"
-#include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"

@@ -1,7 +1,7 @@
 #include "Scv/Tools/ExpressionSelection.h"
 
 #include "Platform/Win32/UserInterface.h"
-#include "Scv/ScoreDialogs/ExprSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/ExprSelectDialog.h"
 #include "Scv/Tools/ToolHost.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/TrackMouse.h"

@@ -1,6 +1,6 @@
 #include "Scv/Tools/InPlaceUpdates.h"
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"

@@ -2,7 +2,7 @@
 // The records the selection tool hands to the owner of an item with the item slots (nudge, drag begin, drag, drag
 // end), and the nudge offset the owners compute from an arrow key. Each record owns its copy of the item.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Scv/Tools/MeasureCursor.h"
 
 #include "Mensor/File/Options/LayerVisibility.h"
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/HitList.h"

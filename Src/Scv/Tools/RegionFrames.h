@@ -6,7 +6,7 @@
 // asks for a repaint of its rectangles.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/WinTypes.h"

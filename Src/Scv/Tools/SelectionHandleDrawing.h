@@ -3,7 +3,7 @@
 // the program's folder) into a bitmap of the score view, with the pixels under each handle saved so that taking it
 // off restores them exactly; the handle size from the settings; and the arrow-key nudges of handles and items.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

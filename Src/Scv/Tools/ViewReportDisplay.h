@@ -2,7 +2,7 @@
 // The highlights of reported items on the active score view: a selected item is framed in the selection colour on
 // the view's backing image, and an item that stops being selected has its area drawn again from the page.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Output/GState.h"
 
 class ViewReportDisplay : public ReportDisplay {

@@ -3,9 +3,9 @@
 // whole tuplet, its number, the bracket's two ends and its two hooks. Dragging or nudging a handle changes the
 // offsets, hooks or slope of the tuplet's definition, one undo step per drag or key.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionAuxData.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
-#include "Mensor/Graf/Drvr/Notation/TupletDrawReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionAuxData.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/TupletDrawReport.h"
 #include "Scv/Tools/Draggers.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Tools/ToolTestHost.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Scv/CopyTools/NoteMoverTool.h"

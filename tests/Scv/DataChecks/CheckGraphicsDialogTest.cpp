@@ -6,8 +6,8 @@
 
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
-#include "Mensor/Graf/Drvr/Notation/PlacedGraphics.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"

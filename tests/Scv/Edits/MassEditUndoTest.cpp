@@ -4,7 +4,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
-#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/AddMeasures.h"
 #include "Platform/Win32/Heap.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionNoteChanges.h"

@@ -19,7 +19,7 @@
 #include "ScoreRegion.h"
 #include "Scv/EditDialogs/ArticulationChooser.h"
 #include "Scv/Edits/RegionAdjustments.h"
-#include "Scv/ScoreDialogs/SelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/ScoreBuilder.h"
 

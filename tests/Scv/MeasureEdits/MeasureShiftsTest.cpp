@@ -7,8 +7,8 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
-#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/AddMeasures.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

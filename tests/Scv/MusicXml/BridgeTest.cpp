@@ -7,7 +7,7 @@
 #include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Platform/Win32/Modules.h"

@@ -14,7 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
 #include "Scv/PageLayout/PageLayoutEdits.h"

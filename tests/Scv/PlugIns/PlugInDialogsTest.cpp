@@ -8,7 +8,7 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/PlugInApi.h"
-#include "Scv/ScoreDialogs/SelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SelectDialog.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"

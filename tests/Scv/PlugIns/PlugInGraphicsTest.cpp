@@ -4,7 +4,7 @@
 
 #include "Mensor/File/Stores/GraphicList.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/PictureBytes.h"

@@ -2,7 +2,7 @@
 // Edit through the articulation designer, each one undo step.
 
 #include "Scv/ScoreDialogs/ArticulationDesigner.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/ArticDef.h"

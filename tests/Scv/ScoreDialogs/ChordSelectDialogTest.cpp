@@ -1,7 +1,7 @@
 // The chord-suffix select dialog as the chord typing's suffix picker: it starts on the suffix asked for (else the
 // first), a key moves the choice, and ":0" after a root or a confirmed unknown suffix takes the chosen suffix.
 
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
@@ -10,7 +10,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
+#include "Scv/ScoreDialogs/Selectors/LibraryItemRemoval.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

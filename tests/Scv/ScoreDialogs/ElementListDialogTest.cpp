@@ -2,7 +2,7 @@
 // and moving to another element keeps the edits of the one left; Add stops at the capacity; deleting the only
 // element leaves no current one and OK an empty list; Cancel leaves the caller's list as it was.
 
-#include "Scv/ScoreDialogs/ElementListDialog.h"
+#include "Scv/ScoreDialogs/Selectors/ElementListDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"

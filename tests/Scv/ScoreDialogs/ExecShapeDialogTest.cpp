@@ -2,8 +2,8 @@
 // shapes and shapes: what the fields show and store, when the value list is written, the undo steps, and the fit
 // of a shape into a cell.
 
-#include "Scv/ScoreDialogs/ExecShapeDialog.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/SmartShapes/ExecShapeDialog.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/ExecShapes.h"

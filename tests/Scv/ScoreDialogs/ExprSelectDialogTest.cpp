@@ -2,8 +2,8 @@
 // by category with the caption and the create button's text, the duplicate placed after its source in one undo
 // step, and the cells drawn (where each cell has ink; a marking drawn as brackets shows its bracket's figure).
 
-#include "Scv/ScoreDialogs/ExprSelectDialog.h"
-#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
+#include "Scv/ScoreDialogs/Selectors/ExprSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/ExpressionSelectItems.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Stores/DetailAccess.h"

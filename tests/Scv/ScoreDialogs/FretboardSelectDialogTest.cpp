@@ -3,7 +3,7 @@
 // fretboards of another suffix through the chord-suffix dialog's fretboard form, whose button shows a group's
 // fretboards in the display form that takes no clicks.
 
-#include "Scv/ScoreDialogs/FretboardSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/FretboardSelectDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"

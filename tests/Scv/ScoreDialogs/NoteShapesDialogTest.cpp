@@ -3,12 +3,12 @@
 // character of the kind left kept when the kind changes, OK keeping the edits and the mode; the entries offered, as
 // many as the largest scale of the document's key formats.
 
-#include "Scv/ScoreDialogs/NoteShapesDialog.h"
+#include "Scv/ScoreDialogs/Staves/NoteShapesDialog.h"
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Scv/Dialogs/DialogItemValues.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/CleanState.h"
 #include "support/Mensor/ScoreBuilder.h"

@@ -1,7 +1,7 @@
 // The select-item grid over a list of plain numbered items: how many rows scroll for a count of items, where each
 // navigation key lands, what plain, Shift and Ctrl clicks select, and which buttons the selection enables.
 
-#include "Scv/ScoreDialogs/SelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SelectDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Output/GState.h"

@@ -2,9 +2,9 @@
 // and decoration, that Cancel keeps the style, that the select dialog creates, duplicates, moves and removes styles
 // each in one undo step (asking what becomes of a line that uses a removed style), and that the preview draws a line.
 
-#include "Scv/ScoreDialogs/SmartLineStyleEditor.h"
-#include "Scv/ScoreDialogs/LibraryItemRemoval.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/SmartShapes/SmartLineStyleEditor.h"
+#include "Scv/ScoreDialogs/Selectors/LibraryItemRemoval.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Records/SmartLineStyle.h"

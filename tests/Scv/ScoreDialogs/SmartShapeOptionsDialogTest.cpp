@@ -2,7 +2,7 @@
 // change of unit or of the slur thickness shown, the slur and guitar-bend options edited from it, and a confirmed
 // change is one undoable edit.
 
-#include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
+#include "Scv/ScoreDialogs/SmartShapes/SmartShapeOptionsDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"

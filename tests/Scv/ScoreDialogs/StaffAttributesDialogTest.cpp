@@ -2,7 +2,7 @@
 // staff shown; the up arrow on the first staff changes nothing; unchecking the alternate notation and cancelling
 // leaves the staff's notation as it was; a slot without a staff opens nothing.
 
-#include "Scv/ScoreDialogs/StaffAttributesDialog.h"
+#include "Scv/ScoreDialogs/Staves/StaffAttributesDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"

@@ -2,7 +2,7 @@
 // when none is preselected, answers the chosen id on OK (a double-click too) and 0 on Cancel or without styles; the
 // name entry points make name blocks and read staff and group names back.
 
-#include "Scv/ScoreDialogs/StaffNameEntry.h"
+#include "Scv/ScoreDialogs/Staves/StaffNameEntry.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"

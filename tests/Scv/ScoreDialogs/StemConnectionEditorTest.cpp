@@ -1,14 +1,14 @@
 // The stem-connection table's dialogs: a new entry made in the select dialog and edited in the editor is one undo
 // step and lands in the document's table; Cancel in the editor leaves the table alone; Reset clears only the points.
 
-#include "Scv/ScoreDialogs/StemConnectionEditor.h"
+#include "Scv/ScoreDialogs/Staves/StemConnectionEditor.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ScoreDialogs/SelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SelectDialog.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and the dialog; another unit shows the offsets again without changing them, and a typed offset is read in the
 // unit shown.
 
-#include "Scv/ScoreDialogs/StemSettingsDialog.h"
+#include "Scv/ScoreDialogs/Staves/StemSettingsDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"

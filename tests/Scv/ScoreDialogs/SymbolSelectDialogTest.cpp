@@ -1,7 +1,7 @@
 // The symbol dialog over the select-item grid: the zoom range a font size allows, the characters listed for an
 // 8-bit and a Unicode face, the grid's size, selection by click, keys and double click, and what OK and Cancel give.
 
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Nutx/TextFontNames.h"

@@ -2,8 +2,8 @@
 // tree, the owner-drawn clef menu and the popup button over it.
 
 #include "Scv/ScoreDialogs/WinMenu.h"
-#include "Scv/ScoreDialogs/ClefMenu.h"
 #include "Scv/ScoreDialogs/MenuPopupButton.h"
+#include "Scv/ScoreDialogs/Staves/ClefMenu.h"
 
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WindowPaint.h"

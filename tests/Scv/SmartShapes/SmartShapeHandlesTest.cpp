@@ -4,7 +4,7 @@
 
 #include "Tools/ToolTestHost.h"
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Scv/SmartShapes/SmartShapeDraggers.h"
 #include "Scv/SmartShapes/SmartShapeHandles.h"

@@ -3,7 +3,7 @@
 // a manual adjustment, the level mode of an end drag, and the next note that the end of an undragged shape attaches to.
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeDrawContext.h"
 #include "Scv/SmartShapes/SmartShapeAutoAttach.h"
 #include "Scv/SmartShapes/SmartShapeDragAdjustments.h"

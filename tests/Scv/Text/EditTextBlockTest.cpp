@@ -2,7 +2,7 @@
 // session's undo, checked through the block's caret text after each step.
 
 #include "Scv/Text/EditTextBlock.h"
-#include "Scv/ScoreDialogs/SymbolSelectDialog.h"
+#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Text/TextMenus.h"
 
 #include "Platform/Mfc/Dialogs.h"

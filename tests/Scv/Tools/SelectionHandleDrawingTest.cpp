@@ -2,7 +2,7 @@
 // outline too), an invisible handle is never drawn, and arrow-key steps move at least one MVPU.
 
 #include "Scv/Tools/SelectionHandleDrawing.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"

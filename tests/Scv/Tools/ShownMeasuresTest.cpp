@@ -3,7 +3,7 @@
 
 #include "ToolTestHost.h"
 
-#include "Mensor/Graf/Drvr/Notation/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Scv/Tools/ShownMeasures.h"
 #include "Scv/Views/PageView.h"
 

@@ -8,8 +8,8 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DlgPopupControl.h"
 #include "Scv/Expressions/Dialogs/StaffListRows.h"
-#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
 #include "Scv/ScoreDialogs/LinkedPartsTables.h"
+#include "Scv/ScoreDialogs/Selectors/ExpressionSelectItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ScoreDialogs/ExpressionSelectItems.h"
+#include "Scv/ScoreDialogs/Selectors/ExpressionSelectItems.h"
 
 #include <iterator>
 

@@ -9,7 +9,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/PresetsMenu.h"
 #include "Scv/Expressions/Dialogs/MarkingDesignerPage.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
 #include <algorithm>
 #include <iterator>

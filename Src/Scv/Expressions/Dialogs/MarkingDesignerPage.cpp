@@ -14,7 +14,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Expressions/Dialogs/ExpressionPlaybackPage.h"
-#include "Scv/ScoreDialogs/LibrarySelectDialogs.h"
+#include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 

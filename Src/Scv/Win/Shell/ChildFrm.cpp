@@ -23,7 +23,7 @@
 #include "Scv/RegionCommands/MassEditCommands.h"
 #include "Scv/RegionCommands/RegionToolCommands.h"
 #include "Scv/ScoreDialogs/DocumentFontsDialog.h"
-#include "Scv/ScoreDialogs/SmartShapeOptionsDialog.h"
+#include "Scv/ScoreDialogs/SmartShapes/SmartShapeOptionsDialog.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Text/CharEncodeStatusDialog.h"

@@ -3,7 +3,7 @@
 // program's globals while the window is current, paints the pages of the score through the page view into its
 // backing image, turns update hints into invalidation, and carries the view commands (layers, zoom, redraw).
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Platform/Mfc/AfxFrame.h"
 #include "Scv/Printing/Printing.h"
 #include "Scv/Views/PageView.h"

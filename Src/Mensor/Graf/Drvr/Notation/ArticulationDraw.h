@@ -4,7 +4,7 @@
 // two symbols shows there; the symbol, or a run of it, is drawn between an articulation marker and an end marker.
 
 #include "Mensor/File/Records/ArticDef.h"
-#include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
 

@@ -6,7 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/NotePositions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Output/BoundsRecorder.h"

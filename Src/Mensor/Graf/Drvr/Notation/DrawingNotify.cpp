@@ -4,7 +4,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/DocumentFontsUsed.h"
 #include "Mensor/Nutx/TextEncoding.h"

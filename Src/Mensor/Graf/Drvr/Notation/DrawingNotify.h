@@ -6,7 +6,7 @@
 #include "Mensor/File/Options/TieOptions.h"
 #include "Mensor/File/Stores/DrawingServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
-#include "Mensor/Graf/Drvr/Notation/FixTies.h"
+#include "Mensor/Graf/Drvr/Notation/Ties/FixTies.h"
 #include "Mensor/Output/ContextFontState.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"

@@ -1,6 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 
-#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SpecialToolsHandles.h"
 
 #include "Mensor/Edit/Entr/EntryDetailGroups.h"
 #include "Mensor/Edit/Entr/NoteOffsets.h"

@@ -5,7 +5,7 @@
 // fixed above or below) waits for the pass over the frame after its entries.
 
 #include "Mensor/Edit/Entr/TupletDef.h"
-#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/MultiPointReports.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // names and brackets of staff groups) as report objects, for the hit list and for the tools that find an item again
 // after the page was drawn anew.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <memory>

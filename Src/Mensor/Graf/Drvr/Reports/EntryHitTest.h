@@ -3,8 +3,8 @@
 // horizontal positions and the width of the reference glyph. The tools' half of the frame graph (TGRAF).
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // Indices are valid until the next drawing; a found report is copied into the caller's tracker when one is given.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // beats, the end of the last entry), with the point nearest to a horizontal place.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 
 #include <cstdint>
 #include <functional>

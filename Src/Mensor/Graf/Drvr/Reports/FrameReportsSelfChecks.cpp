@@ -2,7 +2,7 @@
 // measure 1 come sorted, one for each entry drawn there, and an item placed on the second beat attaches to it.
 
 #include "CppUnitLiteFramework/TestHarness.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"

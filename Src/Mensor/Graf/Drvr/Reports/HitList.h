@@ -3,7 +3,7 @@
 // restricted to a mask of kinds (HitKind), in a fixed order of passes. The order is behaviour: the selection tool
 // takes the first suitable item and steps through the others on repeated clicks.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>

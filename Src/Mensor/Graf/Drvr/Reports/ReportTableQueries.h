@@ -4,8 +4,8 @@
 // turns them into its report units (MVPU at the drawing's zoom, page y upward). Indices are valid until the next
 // drawing; a copy of a found report goes into the caller's tracker when one is given.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffInfo.h"
 #include "Platform/Win32/WinTypes.h"
 

@@ -1,7 +1,7 @@
 #include "Mensor/Graf/Drvr/Reports/ShapeExpressionHits.h"
 
 #include "Mensor/File/Records/Shape.h"
-#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 namespace {

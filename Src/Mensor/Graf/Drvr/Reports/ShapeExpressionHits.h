@@ -2,7 +2,7 @@
 // The drawn shape expressions of the current report table found by their outlines: a point on or inside one (the
 // shape run again where it was drawn), or a rectangle holding part of one's outline.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 
 #include <cstdint>
 #include <vector>

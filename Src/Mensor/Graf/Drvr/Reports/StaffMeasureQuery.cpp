@@ -1,6 +1,6 @@
 #include "Mensor/Graf/Drvr/Reports/StaffMeasureQuery.h"
 
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 #include <algorithm>

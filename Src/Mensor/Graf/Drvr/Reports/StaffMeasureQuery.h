@@ -2,8 +2,8 @@
 // What lies at a page point of a drawn staff-measure: the staff-measure's drawing in its point-query kind, which draws
 // nothing and reports the entry found. The tools ask it to decide what a click refers to.
 
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
-#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
-#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SpecialToolsHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Drvr/Notation/TieList.h"
+#include "Mensor/Graf/Drvr/Notation/Ties/TieList.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 

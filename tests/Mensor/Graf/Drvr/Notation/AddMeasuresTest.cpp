@@ -1,6 +1,6 @@
 // Measures appended and inserted: the template measure's time signatures, widths and positioning, the staves' own
 // signatures carried over, the layout brought up to date.
-#include "Mensor/Graf/Drvr/Notation/AddMeasures.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/AddMeasures.h"
 
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"

@@ -8,7 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpecRanges.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureItems.h"
 #include "PageLayoutFixture.h"
 #include "support/Mensor/ScoreBuilder.h"
 

@@ -1,7 +1,7 @@
 // The reports of expressions and chord symbols built from their records: the staff an expression is assigned to,
 // moves to another beat of the same measure or into another measure, deletion, and the measure flags that say a
 // measure holds such items. A fretboard leaves both to its chord symbol.
-#include "Mensor/Graf/Drvr/Notation/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"

@@ -9,8 +9,8 @@
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ColumnPass.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
 
 #include <functional>
 

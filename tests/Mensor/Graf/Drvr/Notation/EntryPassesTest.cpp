@@ -10,9 +10,9 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameFilter.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteheadColors.h"
-#include "Mensor/Graf/Drvr/Notation/HighlightedNote.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HighlightedNote.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/Rounding.h"
 

@@ -1,7 +1,7 @@
 // The report of a staff-measure frame: its defaults, its tool, its highlight as the measure's selection, device
 // positions at its own scale, signature boxes, and time positions inside frames that show part of a measure.
 
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Output/GState.h"

@@ -6,7 +6,7 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
-#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/KeySigDraw.h"
 #include "Mensor/Output/FontState.h"
 
 namespace {

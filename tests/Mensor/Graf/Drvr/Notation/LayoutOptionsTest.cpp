@@ -4,8 +4,8 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
-#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 

@@ -3,7 +3,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureFit.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureFit.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/Rounding.h"
 

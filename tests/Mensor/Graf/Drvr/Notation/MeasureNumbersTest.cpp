@@ -10,7 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureNumberText.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureNumbers.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureNumbers.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <set>

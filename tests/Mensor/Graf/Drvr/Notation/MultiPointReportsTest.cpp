@@ -1,8 +1,8 @@
 // The reports of tuplets, ties and smart shapes: their tools, their end points, and the handle points that
 // smart-shape reports own.
 
-#include "Mensor/Graf/Drvr/Notation/MultiPointReports.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/MultiPointReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 
 #include <gtest/gtest.h>
 

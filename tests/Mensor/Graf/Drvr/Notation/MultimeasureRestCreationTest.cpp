@@ -13,7 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
-#include "Mensor/Graf/Drvr/Notation/MultimeasureRestCreation.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MultimeasureRestCreation.h"
 
 #include <string>
 #include <utility>

@@ -7,7 +7,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/Graf/Drvr/Notation/OssiaCreation.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/OssiaCreation.h"
 
 namespace {
 

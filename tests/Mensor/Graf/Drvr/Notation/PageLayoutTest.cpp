@@ -14,11 +14,11 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/BracketShapes.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureOssias.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureItems.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureOssias.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/StaffMeasureEdit.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
-#include "Mensor/Graf/Drvr/Notation/SignReports.h"
-#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The reports of pages, page-attached items, staff names and staff groups: their keys, their tools, their
 // identity and their clones.
 
-#include "Mensor/Graf/Drvr/Notation/PageReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
-#include "Mensor/Graf/Drvr/Notation/PageTexts.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/DrawingObserver.h"

@@ -9,7 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/KeySigDraw.h"
 #include "Mensor/Util/ScvString.h"
 #include "support/Mensor/ScoreBuilder.h"
 

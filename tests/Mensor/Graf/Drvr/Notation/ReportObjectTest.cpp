@@ -1,8 +1,8 @@
 // The reports of drawn items: their bounds in both units with the empty sentinels, widening to the handle size at
 // any zoom, point and area hits, identity, highlights; and the hit-list items that own clones of them.
 
-#include "Mensor/Graf/Drvr/Notation/HitListItem.h"
-#include "Mensor/Graf/Drvr/Notation/SignReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "support/CleanState.h"

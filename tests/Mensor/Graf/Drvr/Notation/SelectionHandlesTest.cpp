@@ -2,8 +2,8 @@
 // topmost handle in use, a band selects only when it is more than a click, and a handle's aux data names a note by
 // its id, travelling with every copy of the handle.
 
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Drawing contexts of smart shapes, their connection tables, the slur contour, the break rule and the matching of
 // stored end adjustments.
 #include "Mensor/File/Options/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurGeometry.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeEndPoints.h"
 #include "support/Mensor/File/ScoreRecords.h"

@@ -10,7 +10,7 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
-#include "Mensor/Graf/Drvr/Notation/SpecialToolsHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SpecialToolsHandles.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/DrawingObserver.h"
 #include "Mensor/Util/Rounding.h"

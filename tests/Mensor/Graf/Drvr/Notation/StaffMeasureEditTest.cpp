@@ -1,11 +1,11 @@
 // One staff-measure laid out for an editing tool: what the entry-editing engine is handed, and what is saved.
-#include "Mensor/Graf/Drvr/Notation/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/StaffMeasureEdit.h"
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
-#include "Mensor/Graf/Drvr/Notation/MeasureItems.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <optional>

@@ -8,10 +8,10 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/AccidentalFlags.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/AccidentalDraw.h"
-#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
-#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
-#include "Mensor/Graf/Drvr/Notation/KeySigDraw.h"
-#include "Mensor/Graf/Drvr/Notation/TimeSigDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/KeySigDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/TimeSigDraw.h"
 
 #include <cstdio>
 #include <cstdlib>

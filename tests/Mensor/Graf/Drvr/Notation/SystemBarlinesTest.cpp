@@ -2,9 +2,9 @@
 // stretch of the system, and the clefs that open a system, drawn on page 1 and compared as display-list dumps.
 #include "PageLayoutFixture.h"
 
-#include "Mensor/Graf/Drvr/Notation/BarlineDraw.h"
-#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
-#include "Mensor/Graf/Drvr/Notation/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 namespace system_clefs_test {

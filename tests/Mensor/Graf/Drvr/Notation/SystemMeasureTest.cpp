@@ -1,8 +1,8 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/SystemMeasure.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Mensor/Graf/Drvr/Notation/SystemMeasure.h"
 
 #include <cstdlib>
 #include <sstream>

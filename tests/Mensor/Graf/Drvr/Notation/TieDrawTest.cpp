@@ -3,7 +3,7 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/Options/TieOptions.h"
-#include "Mensor/Graf/Drvr/Notation/TieShape.h"
+#include "Mensor/Graf/Drvr/Notation/Ties/TieShape.h"
 #include "Mensor/Util/Rounding.h"
 
 #include <string>

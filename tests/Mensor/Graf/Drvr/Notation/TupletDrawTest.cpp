@@ -3,8 +3,8 @@
 #include "PageLayoutFixture.h"
 
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/TupletDrawReport.h"
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
-#include "Mensor/Graf/Drvr/Notation/TupletDrawReport.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EGraphicsContext.h"
 #include "Mensor/Output/FontState.h"

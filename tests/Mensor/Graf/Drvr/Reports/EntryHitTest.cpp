@@ -3,7 +3,7 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
 #include "Mensor/Graf/Drvr/Reports/EntryHitTest.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"

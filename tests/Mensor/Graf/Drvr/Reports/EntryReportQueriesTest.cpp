@@ -1,7 +1,7 @@
 // The queries on drawn entry reports that the tools and the tie drawing ask: notes by id, ties and seconds of a
 // chord, equal reports, and the entry of a staff-measure under a point or nearest to it.
 #include "Mensor/Edit/Entr/TGraf.h"
-#include "Mensor/Graf/Drvr/Notation/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Output/GState.h"
 #include "support/CleanState.h"
 

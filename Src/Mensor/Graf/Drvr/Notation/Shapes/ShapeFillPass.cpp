@@ -4,8 +4,8 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/RecordTags.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicGroup.h"
-#include "Mensor/Graf/Drvr/Notation/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/Shapes/ShapeHitTest.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/FontState.h"

@@ -1,7 +1,7 @@
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SlurGeometry.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
-#include "Mensor/Graf/Drvr/Notation/IMTracker.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"

@@ -2,7 +2,7 @@
 // The bend amount written at the end of a bend curve, in half steps: "1/4", "1/2", a whole step as its word (when
 // the document asks for it) or whole numbers with a "1/2" for an odd half step, in the three bend-text fonts.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 
 #include "Mensor/File/Options/SmartShapeConnections.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
-#include "Mensor/Graf/Drvr/Notation/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Output/Curves.h"
 #include "Mensor/Util/ScvList.h"
 

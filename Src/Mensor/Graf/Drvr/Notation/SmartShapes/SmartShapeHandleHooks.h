@@ -3,7 +3,7 @@
 // the hook of the shape's handle set around the drawing of that shape; a drawer that finds its set's hook armed
 // calls it with the piece's hit points (page units). Outside that drawing every hook is null.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // {horizontal, vertical} of zoom percentages the piece is drawn at; with draw false nothing is painted and only the
 // hit points are made. The drawing colour, pen, font and zoom are put back afterwards.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>

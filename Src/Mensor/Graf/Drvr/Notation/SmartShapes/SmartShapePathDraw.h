@@ -5,7 +5,7 @@
 // drawers take the arguments of the line drawers (SmartShapeLineDraw.h); a piece whose path cannot be built is
 // neither drawn nor given hit points.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // built-in arrowheads. Every builder empties the path first and ends it with the end instruction. Points are page
 // MVPU (y up); the path's coordinates are relative to the start point.
 
-#include "Mensor/Graf/Drvr/Notation/ReportObject.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 
 #include <cstdint>
 

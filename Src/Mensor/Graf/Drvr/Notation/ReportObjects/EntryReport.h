@@ -1,0 +1,125 @@
+#pragma once
+// The report of one drawn entry and of its notes, as the hit reports keep them and ties read them back: where the
+// entry and each note were drawn. Rectangles are in 1/64 MVPU, page y upwards (top above bottom); note y values
+// are MVPU above the report's vertical base. As reports, their bounds are those rectangles at the zoom they were
+// drawn at (the units of every report), the entry's for the entry and the notehead's for a note.
+
+#include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
+#include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/ScvList.h"
+#include "Platform/Win32/WinTypes.h"
+
+#include <cstdint>
+
+// Options of the entry and note queries of a staff-measure's entry reports.
+namespace EntryHitOption {
+// Also entries (notes) not hit: the nearest one counts.
+inline constexpr uint32_t Nearest = 0x1;
+inline constexpr uint32_t Rests = 0x10;
+inline constexpr uint32_t HiddenEntries = 0x80;
+// Only the horizontal distance: the entry spans the query's height.
+inline constexpr uint32_t HorizontalOnly = 0x100;
+} // namespace EntryHitOption
+
+namespace ReportFlag {
+inline constexpr uint16_t FallbackValid = 0x0001;
+// A one-note entry whose tie ends at the stem side when the tie asks for it.
+inline constexpr uint16_t StemSideEnd = 0x0002;
+inline constexpr uint16_t HasDots = 0x0008;
+inline constexpr uint16_t Hidden = 0x0010;
+} // namespace ReportFlag
+
+// Where an entry's stem stands: plain, the first, a middle or the last stem of a beamed group, or with flags.
+namespace StemPlace {
+inline constexpr int32_t Plain = 0, BeamStart = 1, BeamMiddle = 2, BeamEnd = 3, Flagged = 4;
+} // namespace StemPlace
+
+// Bits of a tablature entry's stem: shown, and which way it points.
+namespace TabStemBit {
+inline constexpr uint8_t Shown = 0x20, Up = 0x40, Down = 0x80;
+inline constexpr uint8_t All = Shown | Up | Down;
+} // namespace TabStemBit
+
+// Bits of a note report's tie flags.
+namespace NoteTieFlag {
+inline constexpr uint8_t Flip = 0x01;
+inline constexpr uint8_t TiedOut = 0x02;
+inline constexpr uint8_t TiedIn = 0x04;
+} // namespace NoteTieFlag
+
+struct HitList_Item;
+
+struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
+    // A note is no item of its own tool.
+    int GetToolID() const override { return 0; }
+
+    int32_t y = 0;
+    uint32_t noteFlags = 0;
+    uint8_t tieFlags = 0;
+    int16_t noteId = 0;
+    RECT rect{};
+
+    // Flags, position, id, rectangle and the reported item alike.
+    bool IsEqual(const NOTEREPORT& other) const;
+};
+
+struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
+    int GetToolID() const override { return kCmdSimpleEntryTool; }
+
+    int32_t entryNumber = 0;
+    int32_t notatedDuration = 0;
+    // Where the entry starts in its measure and how long it lasts (MDUR).
+    int32_t elapsedPosition = 0;
+    int32_t duration = 0;
+    int16_t noteCount = 0;
+    int16_t layer = 0;
+    uint32_t entryFlags = 0;
+    uint16_t reportFlags = 0;
+    RECT entryRect{};
+    RECT fallback{};
+    // Horizontal values in 1/64 MVPU: the notehead offset from the entry's left, the x after the dots and the x of
+    // the stem side.
+    int32_t noteheadOffset = 0;
+    int32_t afterDotsX = 0;
+    int32_t stemSideX = 0;
+    int32_t verticalBase = 0;
+    int32_t stemPlace = StemPlace::Plain;
+    // A tablature entry's frets (0 off tablature) and its stem's bits.
+    int32_t placeCount = 0;
+    uint8_t tabBits = 0;
+    NOTEREPORT notes[kMaxEntryNotes];
+
+    bool HasBounds() const { return entryRect.right > entryRect.left || entryRect.top > entryRect.bottom; }
+    bool IsNoteEntry() const;
+    bool StemUp() const;
+    // Whole notes and longer have no stem.
+    bool HasStem() const;
+    bool IsGrace() const;
+    const NOTEREPORT* Note(int index) const { return index >= 0 && index < noteCount ? &notes[index] : nullptr; }
+    // The note drawn at y, null when none.
+    const NOTEREPORT* NoteAtY(int32_t y) const;
+    // A hidden entry counts as a rest.
+    void TreatAsRest();
+    // The index of the first note with the id, -1 when none.
+    int16_t FindNoteById(int16_t id) const;
+    // Of the notes below index n, those tied from the previous entry (direction 1) or to the next (any other).
+    int CountTiedNotesBelow(int n, int direction) const;
+    // The notes whose tie ends in (direction 1) or starts out of (any other) the entry, and one note's mark.
+    int CountTieMarkedNotes(int direction) const;
+    bool NoteTieMarked(int index, int direction) const;
+    bool IsLastNoteIndex(int index) const { return noteCount == index + 1; }
+    // Against the top or bottom note's position (MVPU); false without notes.
+    bool IsAtOrAboveTopNote(int32_t y) const;
+    bool IsAtOrBelowBottomNote(int32_t y) const;
+    // The note above (below) lies less than a staff space away: the two form a second.
+    bool IsSecondAbove(int index) const;
+    bool IsSecondBelow(int index) const;
+    // Every drawn value, the notes and the reported item alike; staff and measure play no part.
+    bool IsEqual(const ENTREPORT& other) const;
+    // Appends the notes hit by the query as items of the staff-measure at the index, each with a copy of this
+    // entry; with EntryHitOption::Nearest and none hit, the note nearest the query's corner. True when the list grew.
+    bool CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, SCVLIST<HitList_Item>& list) const;
+    // The report bounds: the entry's what its drawing recorded, each note's its rectangle at the zoom (percent).
+    void SetReportBounds(const RECT& drawn, float zoom);
+};
