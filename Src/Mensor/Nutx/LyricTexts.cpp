@@ -1,5 +1,7 @@
 #include "Mensor/Nutx/LyricTexts.h"
 
+#include "Mensor/Nutx/SyllableScan.h"
+
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordKeys.h"
@@ -7,6 +9,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/CaretTokens.h"
+#include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -254,6 +257,9 @@ float MeasureSyllable(const WCHAR*& position, TextStyle& style, float startWidth
         } else if (*p == kCaret) {
             if (visible)
                 width += RunWidth(run, p);
+            // An accidental shows its sign, as text does: a figure's sharp alone is a syllable.
+            if (AccidentalInsertAt<WCHAR>(p, nullptr) >= 0)
+                visible = true;
             p = ApplyCaretCommand(p, false, nullptr, &style);
             SetCurrentFont(style.font);
             run = lastText = p;

@@ -216,9 +216,8 @@ final class ExportRecords {
             if (syllable.syllStr == null || syllable.syll < 1 || syllable.syll > words.length ||
                 !words[syllable.syll - 1].endsWith("_"))
                 continue;
-            String plain = CaretTexts.toPlain(syllable.syllStr);
             for (ScoreModel.Syllable sung : event.lyrics.values())
-                if (sung.text.equals(plain) || (sung.text + "_").equals(plain))
+                if (sung.text.equals(syllable.syllStr) || (sung.text + "_").equals(syllable.syllStr))
                     sung.extend = true;
         }
     }

@@ -533,8 +533,7 @@ final class ScoreReader {
             boolean before = hyphenated.getOrDefault(verse, false);
             boolean after = hyphenAfter(syllable.rawTextNum, syllable.syll);
             ScoreModel.Syllable read = new ScoreModel.Syllable();
-            // A syllable's accidental commands (a figure's flat) leave as the signs they draw.
-            read.text = CaretTexts.toPlain(syllable.syllStr);
+            read.text = syllable.syllStr;
             read.syllabic = before ? (after ? "middle" : "end") : (after ? "begin" : "single");
             int text = syllable.rawTextNum;
             read.y = LINES.computeIfAbsent((long) staff << 16 | (text & 0xFFFF),
