@@ -24,7 +24,7 @@ bool chopsInUse = false;
     RegisterGlobalReset(
         [] {
             quantiseOptions = QuantiseOptions{};
-            ResetQuantiseMaps();
+            StopBeatGrid();
         },
         ResetRound::Clear);
     return true;
@@ -220,15 +220,15 @@ int ChopIndexAtPosition(int32_t t) {
     return i;
 }
 
-void ResetQuantiseMaps() {
+void StopBeatGrid() {
     std::memset(beats, 0, sizeof beats);
     std::memset(chops, 0, sizeof chops);
     beatsInUse = chopsInUse = false;
     beatsMeasure = 0;
 }
 
-void InitQuantiseMaps() {
-    ResetQuantiseMaps();
+void StartBeatGrid() {
+    StopBeatGrid();
     beatsInUse = chopsInUse = true;
 }
 
@@ -659,7 +659,7 @@ void QuantiseWithBeats(ScrbList& list, int32_t measureEnd) {
     SettleTupletBeats(list);
 }
 
-void Quantise(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig) {
+void QuantiseEvents(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig) {
     RemoveGhostNotes(list);
     bool withBeats = false;
     if (quantiseOptions.fqMode != 0 && beatsInUse && beats[0].start != kNoTime) {

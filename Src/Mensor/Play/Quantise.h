@@ -124,19 +124,19 @@ public:
     // notes spelled in the key (SpellNotes). With attached, an entry whose first piece holds a record's syllable is
     // flagged with lyrics and the syllable collected; with performances, the performance of every note whose first
     // piece was written, as the notation options keep it. False when the graph cannot grow.
-    bool Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& timeSig,
-                const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
-                ScrbNotePerformances* performances = nullptr);
+    bool NotateEvents(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& timeSig,
+                      const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
+                      ScrbNotePerformances* performances = nullptr);
     // The entries of the sorted list, notes keeping their MIDI keys; tupletPieces tells whether a piece lies under a
     // tuplet beat (its position then stays as written until the tuplet is attached).
     bool BuildEntries(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
                       ScrbEntryDetails* attached, ScrbNotePerformances* performances, bool& tupletPieces);
-    // Saves the graph that Notate filled as the layer of the staff and measure, the holder taking the clef; nothing is
-    // written for a graph without notes. With attached and performances (as Notate collected them) the entries get
-    // their syllables and the notes their performance data. True when a frame was written.
-    bool WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                    const ScrbEntryDetails* attached = nullptr,
-                    const ScrbNotePerformances* performances = nullptr) const;
+    // Saves the graph that NotateEvents filled as the layer of the staff and measure, the holder taking the clef;
+    // nothing is written for a graph without notes. With attached and performances (as NotateEvents collected them) the
+    // entries get their syllables and the notes their performance data. True when a frame was written.
+    bool StoreNotatedFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                           const ScrbEntryDetails* attached = nullptr,
+                           const ScrbNotePerformances* performances = nullptr) const;
 };
 
 struct QuantiseTimeSig {
@@ -152,6 +152,8 @@ struct QuantiseOptions {
     int16_t xpandMins = 2;
     int32_t minPerformedLength = 20;
     bool fillGaps = true;
+    // Quantising to the beats of a played beat grid rather than to the resolution alone.
+    bool beatGridMode() const { return fqMode != 0; }
 };
 QuantiseOptions& GetQuantiseOptions();
 
@@ -164,8 +166,8 @@ int16_t& BeatMapMeasure();
 int BeatMapIndexAt(int32_t t);
 int ChopIndexAt(int32_t t);
 int ChopIndexAtPosition(int32_t t);
-void ResetQuantiseMaps();
-void InitQuantiseMaps();
+void StopBeatGrid();
+void StartBeatGrid();
 // The smallest quotient length / v of at least 2 over powers of two v up to WHOLE dividing the length.
 int NaturalSubdivision(int32_t length);
 
@@ -183,7 +185,7 @@ void AnalyseBeats(ScrbList& list, int32_t measureEnd);
 void SnapToChops(ScrbList& list, bool releases);
 void FillReleaseGaps(ScrbList& list, int32_t measureEnd);
 void QuantiseWithBeats(ScrbList& list, int32_t measureEnd);
-void Quantise(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig);
+void QuantiseEvents(ScrbList& list, int16_t measure, int32_t measureEnd, const QuantiseTimeSig& timeSig);
 // The notes of a chord that a player struck a little apart start together: a note that starts less than window
 // after an earlier one while both sound on for more than window joins its chord, and every note of a chord takes
 // the chord's mean attack (0 for a chord that holds a note from before the measure). The list stays sorted.

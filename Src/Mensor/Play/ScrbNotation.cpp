@@ -616,8 +616,8 @@ void SpellNotes(TGRAF& graph, const KeySigInfo& key) {
     GrafLayout::SpellChromaticNotes(graph, key);
 }
 
-bool ScrbList::Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
-                      const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
+bool ScrbList::NotateEvents(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
+                            const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
     graph.SetEntryCount(0);
     if (attached)
         attached->clear();
@@ -831,8 +831,8 @@ bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
 
 } // namespace
 
-bool ScrbList::WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                          const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) const {
+bool ScrbList::StoreNotatedFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                                 const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) const {
     if (AllEntriesAreRests(graph))
         return false;
     GFHOLD holder;

@@ -42,8 +42,8 @@ bool AllEntriesAreRests(const TGRAF& graph);
 // then the chromatic spelling tables decide between the neighbours.
 void SpellNotes(TGRAF& graph, const KeySigInfo& key);
 // The re-notation pass over a notated frame: a note or rest entry (not a grace note, not in a tuplet) that the rules
-// of ScrbList::Notate would not write as one piece from where it starts is split into such pieces, notes tied. True
-// when an entry was split.
+// of ScrbList::NotateEvents would not write as one piece from where it starts is split into such pieces, notes tied.
+// True when an entry was split.
 bool RenotationPass(TGRAF& graph, const TimeSig& timeSig);
 // Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
 // time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry

@@ -41,7 +41,7 @@ bool ChooseFileToOpen(HWND owner, MENSORFILE& file, int dialogKind, int optionBo
     return Run(owner, file, chosen, dialogKind, false, optionBox != 0, false) && TakeFirst(chosen, file);
 }
 
-bool ChooseFilesToOpen(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& files, int dialogKind) {
+bool OpenFilesDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& files, int dialogKind) {
     return Run(owner, file, files, dialogKind, true, false, false);
 }
 

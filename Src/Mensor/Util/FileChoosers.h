@@ -66,7 +66,7 @@ bool AreFileDialogsRegistered();
 // a file was chosen. optionBox shows the option check box of the kind's dialog.
 bool ChooseFileToOpen(HWND owner, MENSORFILE& file, int dialogKind, int optionBox);
 // Open dialog of several files: the chosen ones are appended to the list.
-bool ChooseFilesToOpen(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& files, int dialogKind);
+bool OpenFilesDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& files, int dialogKind);
 // Save dialog, starting from the file context's name when keepName is set: on OK the chosen path and kind (the chosen
 // filter's) go into the file context; true when a file was chosen. A cancel leaves the context as it was.
 bool ChooseFileToSave(HWND owner, MENSORFILE& file, int dialogKind, int keepName);

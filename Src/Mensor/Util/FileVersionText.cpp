@@ -120,7 +120,7 @@ int FormatGenericVersion(int major, int size, int letter, int minor, bool releas
     return n;
 }
 
-WCHAR* FormatVersionName(uint32_t version, WCHAR* buffer, int platform, int product, int size, bool longForm) {
+WCHAR* FormatVersionText(uint32_t version, WCHAR* buffer, int platform, int product, int size, bool longForm) {
     if (!buffer || size < 32)
         return nullptr;
     buffer[0] = 0;
@@ -255,10 +255,10 @@ SCV_TEST(FormatVersion, Scorvo) {
                  {0xE004417, 1, false, u"2009"},     {0xE004417, 1, true, u"2009.r23"},
                  {0xC034109, 1, true, u"2007c.a9"},  {0x07000213, 11, false, u"2003.b19"}};
     WCHAR small[5] = {};
-    CHECK(FormatVersionName(0x3804000, small, 2, 1, 5, false) == nullptr);
+    CHECK(FormatVersionText(0x3804000, small, 2, 1, 5, false) == nullptr);
     for (const auto& c : cases) {
         WCHAR buffer[32] = {};
-        CHECK(FormatVersionName(c.version, buffer, 2, c.product, 32, c.longForm) == buffer);
+        CHECK(FormatVersionText(c.version, buffer, 2, c.product, 32, c.longForm) == buffer);
         CHECK(std::u16string(buffer) == c.name);
     }
 }

@@ -9,19 +9,19 @@ struct MENSORFILE;
 
 // The name of a version word for a platform (1, 2) and product line; the long form shows the stage and build
 // of releases too. A buffer of fewer than 32 characters gives no text and null.
-WCHAR* FormatVersionName(uint32_t version, WCHAR* buffer, int platform, int product, int size, bool longForm);
+WCHAR* FormatVersionText(uint32_t version, WCHAR* buffer, int platform, int product, int size, bool longForm);
 inline WCHAR* FormatVersionNameLong(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
-    return FormatVersionName(version, buffer, platform, product, size, true);
+    return FormatVersionText(version, buffer, platform, product, size, true);
 }
 inline WCHAR* FormatVersionNameShort(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
-    return FormatVersionName(version, buffer, platform, product, size, false);
+    return FormatVersionText(version, buffer, platform, product, size, false);
 }
 // The same two forms under the names the file information uses.
 inline WCHAR* FormatVersionNameFull(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
-    return FormatVersionName(version, buffer, platform, product, size, true);
+    return FormatVersionText(version, buffer, platform, product, size, true);
 }
 inline WCHAR* FormatVersionName(uint32_t version, WCHAR* buffer, int platform, int product, int size) {
-    return FormatVersionName(version, buffer, platform, product, size, false);
+    return FormatVersionText(version, buffer, platform, product, size, false);
 }
 
 // The dotted number major.minor[.letter]; returns its length. size is the buffer's, in characters.

@@ -353,7 +353,7 @@ bool IsDebugCommand(UINT id) {
     return id >= Debug::First && id <= Debug::Last && id != kCmdMIDIInstrumentList;
 }
 
-void UpdateDebugMenu(CCmdUI& ui) {
+void DebugMenuUpdate(CCmdUI& ui) {
     BuildDebugMenu();
     const UINT id = ui.m_nID;
     const bool enabled = !IsOwnerless(id) && id != kCmdDebugEndOfDebugCommands && id != kCmdDebugInsertMeasure20;
@@ -361,7 +361,7 @@ void UpdateDebugMenu(CCmdUI& ui) {
     ui.SetCheck(Checks(id) ? 1 : 0);
 }
 
-bool DebugCommand(UINT id) {
+bool DebugMenuCommand(UINT id) {
     if (id >= kCmdDebugShowAllAsserts && id <= kCmdDebugShowNoAsserts) {
         reporter.minimumSeverity = EntrySeverity(static_cast<int>(id - kCmdDebugShowAllAsserts) + 1);
         return true;
@@ -482,8 +482,8 @@ namespace {
 class DebugMenuAnswers : public DebugMenuServices {
 public:
     bool IsDebugCommand(UINT id) override { return ::IsDebugCommand(id); }
-    bool RunDebugCommand(UINT id) override { return DebugCommand(id); }
-    void UpdateDebugCommand(CCmdUI& ui) override { UpdateDebugMenu(ui); }
+    bool DebugMenuCommand(UINT id) override { return ::DebugMenuCommand(id); }
+    void DebugMenuUpdate(CCmdUI& ui) override { ::DebugMenuUpdate(ui); }
     void DebugMenuInserted(HMENU menu) override { FillDebugMenu(menu); }
     bool RunSelfChecksAtLaunch(bool& passed) override { return RunUnitTestsAtLaunch(passed); }
 };

@@ -29,7 +29,7 @@ void FormatAssertReport(char* buffer, size_t size, int severity, const char* mes
                         const char* file, unsigned line, const char* function);
 
 void BuildDebugMenu();
-void UpdateDebugMenu(CCmdUI& ui);
+void DebugMenuUpdate(CCmdUI& ui);
 // Whether the debug menu takes the command; its run.
 bool IsDebugCommand(UINT id);
-bool DebugCommand(UINT id);
+bool DebugMenuCommand(UINT id);

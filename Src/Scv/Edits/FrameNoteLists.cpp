@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list, int32_t offset, bool ties) {
+void AppendFrameEvents(const TGRAF& graph, const KeySigInfo& key, ScrbList& list, int32_t offset, bool ties) {
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
         const TENTRY& e = graph.entries[i];
         if (!e.IsValid() || !e.IsNote() || e.IsGrace())

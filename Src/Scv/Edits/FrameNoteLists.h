@@ -13,7 +13,8 @@ class KeySigInfo;
 // The notes of the frame's valid note entries (grace notes apart) appended to the list as sounding keys in the
 // key, each with its onset and end in the measure moved by the offset; with ties, a note's ties to the next and
 // from the previous entry go into its flags.
-void AppendFrameNotes(const TGRAF& graph, const KeySigInfo& key, ScrbList& list, int32_t offset = 0, bool ties = false);
+void AppendFrameEvents(const TGRAF& graph, const KeySigInfo& key, ScrbList& list, int32_t offset = 0,
+                       bool ties = false);
 // Ends the list with its end record.
 void EndNoteList(ScrbList& list);
 // Each written note that starts a note of the list remembers the entry and note it came from, so that its details

@@ -359,7 +359,7 @@ bool RequantiseIntoFrame(int16_t staff, int16_t measure, ScrbList& events, TGRAF
         }
         event.release = std::min(int32_t{event.release}, measureDuration);
     }
-    if (!events.Notate(clef, frame, true, measureDuration, timeSig, key))
+    if (!events.NotateEvents(clef, frame, true, measureDuration, timeSig, key))
         return false;
     if (frame.GetEntryCount() > 0)
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);
@@ -383,11 +383,11 @@ bool MoveNotes(const SCVMUSICPOINT& sourcePoint, const SCVMUSICPOINT& destinatio
     // The beat grid serves this move only.
     struct BeatGridInUse {
         BeatGridInUse() {
-            InitQuantiseMaps();
+            StartBeatGrid();
             BeatMap()[0].start = kNoTime;
             ChopGrid()[0].boundary = ChopGrid()[0].position = kNoTime;
         }
-        ~BeatGridInUse() { ResetQuantiseMaps(); }
+        ~BeatGridInUse() { StopBeatGrid(); }
     } grid;
     StaffMeasure source(sourcePoint), destination(destinationPoint);
     if (source.staff == 0 || layer < 0 || layer >= kLayerCount || !MSPEC::MeasureExists(source.measure))

@@ -23,7 +23,7 @@ constexpr int32_t kWindowAhead = 0x4000;
 constexpr int kWindowMeasures = 2;
 
 bool BeatGridMode() {
-    return GetQuantiseOptions().fqMode != 0;
+    return GetQuantiseOptions().beatGridMode();
 }
 
 int32_t Quantum() {
@@ -53,6 +53,9 @@ EventList FromScrbList(const ScrbList& list) {
     return events;
 }
 
+// Room made at the start of a run: a window's events, the carried events, the saved grid and its chop rows.
+constexpr size_t kEventRoom = 256, kCarryRoom = 64, kSavedBeatRoom = 256, kSavedChopRoom = 512;
+
 void AppendEvents(EventList& src, EventList& dst) {
     dst.insert(dst.end(), src.begin(), src.end());
     src.clear();
@@ -68,8 +71,8 @@ void StoreMeasureEvents(int16_t staff, int16_t measure, int layer, EventList& ev
         key.LoadForMeasure(staff, measure);
         ScrbList list = ToScrbList(events);
         TGRAF frame;
-        list.Notate(clef, frame, true, ts.GetDuration(), ts, key);
-        list.WriteFrame(frame, staff, measure, layer, clef);
+        list.NotateEvents(clef, frame, true, ts.GetDuration(), ts, key);
+        list.StoreNotatedFrame(frame, staff, measure, layer, clef);
     }
     events.clear();
 }
@@ -77,7 +80,9 @@ void StoreMeasureEvents(int16_t staff, int16_t measure, int layer, EventList& ev
 // One run over a region: the work lists and the place in the staff and layer being stored.
 class Retranscription {
 public:
-    void StaffMeasure(int16_t firstMeasure, int16_t staff, int16_t measure, int16_t lastMeasure, int layer);
+    bool InitRetranscribeLists();
+    void FreeRetranscribeLists();
+    bool RetranscribeStaffMeasure(int16_t firstMeasure, int16_t staff, int16_t measure, int16_t lastMeasure, int layer);
 
 private:
     void QuantiseWindow(int16_t staff, int16_t lastMeasure, const TimeSig& ts);
@@ -91,11 +96,31 @@ private:
     int32_t loadedEnd = 0, batchStartTime = 0, measureStart = 0;
 };
 
-void Retranscription::StaffMeasure(int16_t firstMeasure, int16_t staff, int16_t measure, int16_t lastMeasure,
-                                   int layer) {
+bool Retranscription::InitRetranscribeLists() {
+    for (EventList* list : {&events, &output})
+        list->clear(), list->reserve(kEventRoom);
+    carry.clear();
+    carry.reserve(kCarryRoom);
+    savedBeats.clear();
+    savedBeats.reserve(kSavedBeatRoom);
+    savedChops.clear();
+    savedChops.reserve(kSavedChopRoom);
+    return true;
+}
+
+void Retranscription::FreeRetranscribeLists() {
+    events = {};
+    output = {};
+    carry = {};
+    savedBeats = {};
+    savedChops = {};
+}
+
+bool Retranscription::RetranscribeStaffMeasure(int16_t firstMeasure, int16_t staff, int16_t measure,
+                                               int16_t lastMeasure, int layer) {
     const StaffTimeSig ts = TimeSigOf(staff, measure);
     const int32_t duration = ts.GetDuration();
-    events = carry;
+    CopyEvents(carry, events);
     carry.clear();
     if (measure == firstMeasure) {
         nextLoadMeasure = firstMeasure;
@@ -129,6 +154,7 @@ void Retranscription::StaffMeasure(int16_t firstMeasure, int16_t staff, int16_t 
         StoreMeasureEvents(staff, measure, layer, events);
     }
     measureStart += duration;
+    return true;
 }
 
 void Retranscription::QuantiseWindow(int16_t staff, int16_t lastMeasure, const TimeSig& ts) {
@@ -142,7 +168,7 @@ void Retranscription::QuantiseWindow(int16_t staff, int16_t lastMeasure, const T
     if (BeatGridMode())
         BuildBeatGrid(events, staff, batchFirstMeasure, batchStartTime, lastMeasure);
     ScrbList list = ToScrbList(events);
-    Quantise(list, batchFirstMeasure, std::max(batchStartTime + e, f), {ts.beats, ts.beatDuration});
+    QuantiseEvents(list, batchFirstMeasure, std::max(batchStartTime + e, f), {ts.beats, ts.beatDuration});
     events = FromScrbList(list);
 }
 
@@ -179,7 +205,7 @@ void Retranscription::MergeSavedBeatGrid() {
 void Retranscription::HandOverMeasureGrid(int32_t from, int32_t to) {
     FQ_BEATS* map = BeatMap();
     FQ_CHOP* chops = ChopGrid();
-    InitQuantiseMaps();
+    StartBeatGrid();
     // The rows go into the quantiser's fixed tables only as far as they hold them, the end marker included.
     const size_t beatRoom = kBeatMapSize - 1, chopRoom = kChopSize - 1;
     size_t n = 0;
@@ -215,6 +241,15 @@ void Retranscription::HandOverMeasureGrid(int32_t from, int32_t to) {
 
 } // namespace
 
+void CopyEvents(const EventList& src, EventList& dst) {
+    dst.assign(src.begin(), src.end());
+}
+
+void RemoveEvent(EventList& events, size_t index) {
+    if (index < events.size())
+        events.erase(events.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void SortEvents(EventList& events) {
     auto before = [](const SCRBRECORD& a, const SCRBRECORD& b) {
         if (a.attack != b.attack)
@@ -235,7 +270,7 @@ int32_t LoadMeasureEvents(int16_t measure, int16_t staff, EventList& events, int
         0) {
         frame.AssignNoteIds(false);
         ScrbList list;
-        AppendFrameNotes(frame, key, list, offset, true);
+        AppendFrameEvents(frame, key, list, offset, true);
         for (int i = 0; i < list.GetSize(); ++i)
             events.push_back(list[i]);
     }
@@ -253,7 +288,7 @@ void JoinTiedEvents(EventList& events) {
                     events[n].release = next.release;
                     events[n].performedRelease = next.performedRelease;
                     events[n].flags = (events[n].flags & ~ScrbFlag::kTiedToNext) | (next.flags & ScrbFlag::kTiedToNext);
-                    events.erase(events.begin() + static_cast<std::ptrdiff_t>(k));
+                    RemoveEvent(events, k);
                     joined = true;
                     break;
                 }
@@ -285,7 +320,7 @@ void CarryOverEvents(EventList& events, EventList& carry, int32_t measureEnd, in
         if ((e.flags & ScrbFlag::kTiedToNext) &&
             int64_t{e.performedAttack / quantum * quantum} - margin >= int64_t{measureEnd}) {
             carry.push_back(e);
-            events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+            RemoveEvent(events, i);
             continue;
         }
         if (e.performedRelease >= e.performedAttack) {
@@ -324,7 +359,7 @@ void ExtractMeasureEvents(EventList& src, EventList& dst, int32_t from, int32_t 
             e.flags |= ScrbFlag::kTiedFromPrevious;
             ++i;
         } else {
-            src.erase(src.begin() + static_cast<std::ptrdiff_t>(i));
+            RemoveEvent(src, i);
         }
         copy.sourceEntry = -1;
         copy.sourceNoteId = 0;
@@ -343,7 +378,7 @@ void BuildBeatGrid(const EventList& events, int16_t staff, int16_t firstMeasure,
                    int16_t lastMeasure) {
     if (!BeatGridMode())
         return;
-    InitQuantiseMaps();
+    StartBeatGrid();
     FQ_BEATS* map = BeatMap();
     const int32_t quantum = Quantum();
     int16_t measure = firstMeasure;
@@ -396,8 +431,9 @@ bool RetranscribeRegion(const SCVREGION& region, MassEditState* progress) {
     if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
         return false;
     if (BeatGridMode())
-        InitQuantiseMaps();
+        StartBeatGrid();
     Retranscription run;
+    run.InitRetranscribeLists();
     const auto list = static_cast<uint16_t>(region.start.iuList);
     bool cancelled = false;
     for (int slot = firstSlot; slot <= lastSlot && !cancelled; ++slot) {
@@ -415,10 +451,11 @@ bool RetranscribeRegion(const SCVREGION& region, MassEditState* progress) {
                     cancelled = true;
                     break;
                 }
-                run.StaffMeasure(region.start.meas, staff, measure, region.end.meas, layer);
+                run.RetranscribeStaffMeasure(region.start.meas, staff, measure, region.end.meas, layer);
             }
         }
     }
-    ResetQuantiseMaps();
+    StopBeatGrid();
+    run.FreeRetranscribeLists();
     return !cancelled;
 }

@@ -32,5 +32,8 @@ void ExtractMeasureEvents(EventList& src, EventList& dst, int32_t from, int32_t 
 // The quantiser's beat map for the window from the first measure, at most as many rows as the map holds, closed.
 void BuildBeatGrid(const EventList& events, int16_t staff, int16_t firstMeasure, int32_t startTime,
                    int16_t lastMeasure);
+// The quantiser's list steps over the work lists: a list copied over another, one event taken out.
+void CopyEvents(const EventList& src, EventList& dst);
+void RemoveEvent(EventList& events, size_t index);
 // Orders the events by quantised start, then longest first, then pitch.
 void SortEvents(EventList& events);

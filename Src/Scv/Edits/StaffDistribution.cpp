@@ -225,7 +225,7 @@ void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int1
             SetDistributionClef(holder, k);
         TGRAF graph;
         ScrbList kept = notes;
-        kept.Notate(holder.data.clef, graph, true, timeSig.GetDuration(), timeSig, key);
+        kept.NotateEvents(holder.data.clef, graph, true, timeSig.GetDuration(), timeSig, key);
         RecordNoteOrigins(graph, notes, key);
         if (tuplets && AttachBeatTuplets(graph))
             graph.CalcElapsedDurations(0);
@@ -342,7 +342,7 @@ bool DistributeMeasureToStaves(const SCVREGION& region, const SCVMUSICPOINT& des
             StaffTimeSig timeSig;
             timeSig.SetForStaff(staff, w);
             tuplets = CheckFrameTuplets(source, tuplets, timeSig.GetDuration());
-            AppendFrameNotes(source, referenceKey, notes);
+            AppendFrameEvents(source, referenceKey, notes);
             sources.push_back({staff, source, false});
         }
         if (notes.GetSize() > 0) {

@@ -256,7 +256,7 @@ bool KeyflowTake::AllocTakeBuffers() {
     FreeTakeBuffers();
     // The beat map and grid are the take's until it ends.
     if (GetQuantiseOptions().fqMode != 0)
-        InitQuantiseMaps();
+        StartBeatGrid();
     ClearNoteList(notes_);
     ClearNoteList(split_);
     beats_.fill(BeatRecord{0, 0, 0});
@@ -272,7 +272,7 @@ bool KeyflowTake::AllocTakeBuffers() {
 }
 
 void KeyflowTake::FreeTakeBuffers() {
-    ResetQuantiseMaps();
+    StopBeatGrid();
     notes_.SetSize(0);
     split_.SetSize(0);
 }
@@ -872,7 +872,7 @@ void QuantiseTakeMeasure(ScrbList& notes, int16_t measure, int32_t duration, con
     const QuantiseOptions& options = GetQuantiseOptions();
     if (options.fqMode == 0 || !BeatMapInUse() || BeatMap()[0].start == kNoTime) {
         // Without the take's beats the notes keep to the grid of the smallest note value.
-        Quantise(notes, measure, duration, {ts.beats, ts.beatDuration});
+        QuantiseEvents(notes, measure, duration, {ts.beats, ts.beatDuration});
         return;
     }
     RemoveLateStarts(notes, duration);
@@ -894,7 +894,7 @@ void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes
     key.LoadForMeasure(staff, measure);
     const int16_t clef = GetClefAtPoint(staff, measure);
     TGRAF frame;
-    notes.Notate(clef, frame, true, duration, ts, key);
+    notes.NotateEvents(clef, frame, true, duration, ts, key);
     DeleteLayerFrame(staff, measure, layer);
-    notes.WriteFrame(frame, staff, measure, layer, clef);
+    notes.StoreNotatedFrame(frame, staff, measure, layer, clef);
 }

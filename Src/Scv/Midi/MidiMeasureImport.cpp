@@ -641,7 +641,7 @@ struct SavedQuantiseMaps {
         chopsInUse = ChopGridInUse();
         measure = BeatMapMeasure();
         if (!beatsInUse)
-            InitQuantiseMaps();
+            StartBeatGrid();
     }
     ~SavedQuantiseMaps() {
         std::memcpy(BeatMap(), beats, sizeof beats);
@@ -649,7 +649,7 @@ struct SavedQuantiseMaps {
         ChopGridInUse() = chopsInUse;
         BeatMapMeasure() = measure;
         if (!beatsInUse)
-            ResetQuantiseMaps();
+            StopBeatGrid();
     }
     FQ_BEATS beats[kBeatMapSize];
     FQ_CHOP chops[kChopSize];
@@ -676,7 +676,7 @@ bool BuildBeatMap(int16_t measure, int32_t measureLength, int32_t beatLength) {
 // Chords a player struck a little apart are one chord before their beats are analysed.
 void QuantiseMeasure(ScrbList& list, int16_t measure, int32_t measureLength, const TimeSig& ts) {
     GatherChordAttacks(list, GetQuantiseOptions().resolution / 2);
-    Quantise(list, measure, measureLength, {ts.beats, ts.beatDuration});
+    QuantiseEvents(list, measure, measureLength, {ts.beats, ts.beatDuration});
 }
 
 // Stems as the notes choose them, or fixed up or down for every entry.
@@ -692,7 +692,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
     TGRAF graph;
     ScrbEntryDetails syllables;
     ScrbNotePerformances performances;
-    list.Notate(staff.clef, graph, true, measureLength, ts, key, &syllables, &performances);
+    list.NotateEvents(staff.clef, graph, true, measureLength, ts, key, &syllables, &performances);
     // A drum layer's rests stand clear of the other layer: the hands' above, the feet's below.
     const int16_t restPosition = stems == Stems::kUp ? kDrumHandsRestPosition : kDrumFeetRestPosition;
     for (int i = 0; stems != Stems::kFree && i < graph.GetEntryCount(); ++i) {
@@ -708,7 +708,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
         entry.notes[0].SetNoteID(1);
         entry.notes[0].SetToneCode(restPosition, 0);
     }
-    list.WriteFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
+    list.StoreNotatedFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
 }
 
 void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,

@@ -270,7 +270,7 @@ bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& 
     return true;
 }
 
-bool RunPageSetupDialog() {
+bool PageSetupDialog() {
     PageSetupData data;
     data.setup = GetPrinterSettings();
     if (RunModalDialog(kPageSetupTemplate, RecordDialogCallback<PageSetupData>, MainWindowHandle(), &data,

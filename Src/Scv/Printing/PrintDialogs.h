@@ -26,4 +26,4 @@ inline constexpr PaperSize kPaperSizes[] = {{"Letter", 612, 792},    {"Legal", 6
 bool RunPrintScoreDialog(PrintSettingsRecord& settings, std::unique_ptr<GdiDC>& printer);
 // Runs the page set-up dialog; with OK the chosen printer, paper and orientation become the program's printer
 // settings. False when the user cancels.
-bool RunPageSetupDialog();
+bool PageSetupDialog();

@@ -138,7 +138,7 @@ void RefreshScoreManagerTable();
 // The Score Manager shown again after a slot's plug-in changed the routes' names, while a document is current.
 void RefreshScoreManagerTree();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
-void AskAndReassignPlaybackSounds(HWND owner);
+void ReapplyAllSounds(HWND owner);
 // The current part's staff groups made again from its instruments, as one edit.
 void AutoGroupScoreManagerInstruments();
 // The staves take the instrument (the staff tool's change of instrument).

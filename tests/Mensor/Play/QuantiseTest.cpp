@@ -44,7 +44,7 @@ protected:
     }
     // A beat map of equal beats for measure 1, closed at the measure end.
     static void Beats(int32_t length, int count, int16_t measure = 1) {
-        InitQuantiseMaps();
+        StartBeatGrid();
         for (int b = 0; b < count; ++b)
             BeatMap()[b] = {b * length, length, 0, 0, 0};
         BeatMap()[count] = {count * length, 0, 0, 0, 0};
@@ -93,12 +93,12 @@ TEST_F(QuantiseTest, GhostNotesAndChordDuplicatesGo) {
 TEST_F(QuantiseTest, FixedGridPathOfAWholeMeasure) {
     options.fqMode = 0;
     ScrbList list = Make({{1030, 1500, 64}, {5, 1010, 60}, {4200, 4300, 67}});
-    Quantise(list, 1, WHOLE, {4, QUARTER});
+    QuantiseEvents(list, 1, WHOLE, {4, QUARTER});
     EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, QUARTER}, {QUARTER, QUARTER + EIGHTH}}));
 }
 
 TEST_F(QuantiseTest, SnapToBeatsCompletesTheMap) {
-    InitQuantiseMaps();
+    StartBeatGrid();
     BeatMap()[0] = {0, 1000, 0, 0, 0};
     BeatMap()[1] = {1000, 0, 0, 0, 0};
     BeatMap()[2].start = kNoTime;
@@ -186,7 +186,7 @@ TEST_F(QuantiseTest, TheMapOfAnotherMeasureIsDroppedForTheFixedGrid) {
     options.fqMode = 2;
     Beats(QUARTER, 4, 7);
     ScrbList list = Make({{341, 683}});
-    Quantise(list, 3, WHOLE, {4, QUARTER});
+    QuantiseEvents(list, 3, WHOLE, {4, QUARTER});
     EXPECT_EQ(int32_t(BeatMap()[0].start), kNoTime);
     EXPECT_EQ(int32_t(list[0].attack), SIXTEENTH);
 }

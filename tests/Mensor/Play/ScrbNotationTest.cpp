@@ -78,7 +78,7 @@ protected:
     }
     static std::string Notate(ScrbList list) {
         TGRAF graph;
-        list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+        list.NotateEvents(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
         return DumpFrame(graph);
     }
 };
@@ -159,7 +159,7 @@ TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
         SCOPED_TRACE(c.name);
         ScrbList list = Make({{0, WHOLE, c.key}});
         TGRAF graph;
-        list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
+        list.NotateEvents(0, graph, true, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
         ASSERT_GE(graph.GetEntryCount(), 1);
         EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, c.toneCode);
     }
@@ -169,15 +169,15 @@ TEST_F(ScrbNotationListTest, OnlyFramesWithNotesAreWritten) {
     ScoreBuilder().Measures(1).Staff(1);
     TGRAF rests;
     ScrbList empty = Make({});
-    empty.Notate(0, rests, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    empty.NotateEvents(0, rests, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
     EXPECT_EQ(rests.GetEntryCount(), 1);
-    EXPECT_FALSE(empty.WriteFrame(rests, 1, 1, 0, 3));
+    EXPECT_FALSE(empty.StoreNotatedFrame(rests, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
 
     TGRAF notes;
     ScrbList one = Make({{0, WHOLE, 48}});
-    one.Notate(3, notes, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
-    EXPECT_TRUE(one.WriteFrame(notes, 1, 1, 0, 3));
+    one.NotateEvents(3, notes, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    EXPECT_TRUE(one.StoreNotatedFrame(notes, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 1);
     EXPECT_EQ(GFHOLD(1, 1).data.clef, 3);
 }
@@ -188,7 +188,7 @@ TEST_F(ScrbNotationListTest, NotesAreSpelledOnlyWhenAsked) {
         SCOPED_TRACE(spell);
         ScrbList list = Make({{0, WHOLE, 66}});
         TGRAF graph;
-        ASSERT_TRUE(list.Notate(0, graph, spell, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
+        ASSERT_TRUE(list.NotateEvents(0, graph, spell, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
         ASSERT_GE(graph.GetEntryCount(), 1);
         EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, spell ? 0x31 : 66);
     }
@@ -215,7 +215,7 @@ TEST_F(ScrbNotationListTest, TheVelocityThatNeedsNoPerformanceDataIsTheDocuments
         TGRAF graph;
         ScrbNotePerformances performances;
         ASSERT_TRUE(
-            list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo(), nullptr, &performances));
+            list.NotateEvents(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo(), nullptr, &performances));
         const int16_t offset = performances.empty() ? int16_t{0} : performances[0].velocityOffset;
         EXPECT_EQ(offset, c.offset);
     }

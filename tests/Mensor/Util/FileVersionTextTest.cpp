@@ -49,7 +49,7 @@ TEST_F(FileVersionTextTest, VersionNames) {
     };
     for (const NameCase& c : cases) {
         WCHAR buffer[32];
-        ASSERT_NE(FormatVersionName(c.version, buffer, c.platform, c.product, 32, c.longForm), nullptr);
+        ASSERT_NE(FormatVersionText(c.version, buffer, c.platform, c.product, 32, c.longForm), nullptr);
         EXPECT_EQ(std::u16string(buffer), c.name) << std::hex << c.version << " product " << std::dec << c.product;
     }
 }
@@ -64,8 +64,8 @@ TEST_F(FileVersionTextTest, TheFullEntryShowsTheReleaseStageAndThePlainOneDoesNo
 
 TEST_F(FileVersionTextTest, ASmallBufferGetsNoName) {
     WCHAR buffer[32] = u"untouched";
-    EXPECT_EQ(FormatVersionName(0x3804000, buffer, 2, 1, 5, false), nullptr);
-    EXPECT_EQ(FormatVersionName(0x3804000, buffer, 2, 1, 31, false), nullptr);
+    EXPECT_EQ(FormatVersionText(0x3804000, buffer, 2, 1, 5, false), nullptr);
+    EXPECT_EQ(FormatVersionText(0x3804000, buffer, 2, 1, 31, false), nullptr);
 }
 
 TEST_F(FileVersionTextTest, AFileShowsProductVersionAndPlatform) {

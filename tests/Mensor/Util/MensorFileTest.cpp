@@ -506,7 +506,7 @@ TEST_F(MensorFileTest, AChooserWithoutTheProgramsDialogsFailsTheCheckAndChoosesN
     EXPECT_FALSE(ChooseFileToOpen(nullptr, file, DialogKind::OpenScore, 0));
     EXPECT_FALSE(ChooseFileToSave(nullptr, file, DialogKind::SaveScoreAs, 1));
     SCVLIST<MENSORFILE> files;
-    EXPECT_FALSE(ChooseFilesToOpen(nullptr, file, files, DialogKind::OpenScore));
+    EXPECT_FALSE(OpenFilesDialog(nullptr, file, files, DialogKind::OpenScore));
     SetCheckFailureHandler(previous);
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(std::u16string(file.path), u"/kept");

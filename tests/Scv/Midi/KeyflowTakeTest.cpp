@@ -802,14 +802,14 @@ TEST_F(KeyflowWriteTest, MeasureIsQuantisedAndReplacesTheLayer) {
     }
     notes[4].Clear();
     notes[4].attack = notes[4].release = kNoTime;
-    InitQuantiseMaps();
+    StartBeatGrid();
     FQ_BEATS* map = BeatMap();
     for (int i = 0; i < 4; ++i)
         map[i] = {i * QUARTER, QUARTER, 0, 0, 0};
     map[4] = {WHOLE, kNoTime, 0, 0, 0};
     map[5] = {kNoTime, kNoTime, 0, 0, 0};
     WriteTakeMeasure(1, 1, 0, notes, WHOLE);
-    ResetQuantiseMaps();
+    StopBeatGrid();
     const TGRAF frame = LoadedLayer(1, 1, 0);
     ASSERT_EQ(frame.GetEntryCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -827,7 +827,7 @@ TEST_F(KeyflowTakeTest, TheBuffersOfATakeAreTakenAtItsStartAndFreedAtItsEnd) {
     for (int16_t mode : {int16_t{0}, int16_t{2}}) {
         SCOPED_TRACE(mode);
         GetQuantiseOptions().fqMode = mode;
-        ResetQuantiseMaps();
+        StopBeatGrid();
         Begin(TapOptions(), BeatSourceKind::kTap);
         EXPECT_EQ(BeatMapInUse(), mode != 0);
         EXPECT_EQ(take.WaitingEvents(), 0);

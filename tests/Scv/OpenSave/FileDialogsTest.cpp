@@ -226,7 +226,7 @@ TEST_F(FileDialogsTest, SeveralChosenScoresComeBackEachWithItsKind) {
     WriteMidi("music/two.mid");
     ui->fileAnswers.push_back({{Wide("music/one.mus"), Wide("music/two.mid")}, 0, false});
     SCVLIST<MENSORFILE> files;
-    ASSERT_TRUE(ChooseFilesToOpen(nullptr, MENSORFILE(), files, DialogKind::OpenScore));
+    ASSERT_TRUE(OpenFilesDialog(nullptr, MENSORFILE(), files, DialogKind::OpenScore));
     EXPECT_TRUE(Asked().multiSelect);
     ASSERT_EQ(files.GetSize(), 2);
     EXPECT_EQ(files[0].fileType, FileKind::Score);
@@ -236,7 +236,7 @@ TEST_F(FileDialogsTest, SeveralChosenScoresComeBackEachWithItsKind) {
     // One file of a wrong kind refuses the whole choice.
     scratch.Write("music/notes.txt", std::string(64, 'x'));
     ui->fileAnswers.push_back({{Wide("music/two.mid"), Wide("music/notes.txt")}, 0, false});
-    EXPECT_FALSE(ChooseFilesToOpen(nullptr, MENSORFILE(), files, DialogKind::OpenScore));
+    EXPECT_FALSE(OpenFilesDialog(nullptr, MENSORFILE(), files, DialogKind::OpenScore));
     EXPECT_EQ(files.GetSize(), 2);
 }
 

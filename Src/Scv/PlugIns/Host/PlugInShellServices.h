@@ -49,7 +49,7 @@ public:
     virtual void SetCurrentDocumentPath(const char16_t* /*path*/) {}
     virtual void RedrawCurrentDocument() {}
     // File > New > Default Document without a report of a missing default file; whether a document was made.
-    virtual bool NewDefaultDocument() { return false; }
+    virtual bool OpenDefaultFileChecked() { return false; }
     // The file opened in a document window as File > Open opens it; whether a document was opened.
     virtual bool OpenDocumentFile(const char16_t* /*path*/) { return false; }
     virtual void OpenHelpTopic(int /*topic*/) {}

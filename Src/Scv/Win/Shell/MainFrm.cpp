@@ -450,9 +450,9 @@ bool CMainFrame::OnExtensionCommand(UINT id, int code, void* extra) {
     DebugMenuServices& debug = Notify<DebugMenuServices>();
     if (debug.IsDebugCommand(id)) {
         if (ui)
-            debug.UpdateDebugCommand(*ui);
+            debug.DebugMenuUpdate(*ui);
         else
-            debug.RunDebugCommand(id);
+            debug.DebugMenuCommand(id);
         return true;
     }
     PlugInHostServices& plugins = Notify<PlugInHostServices>();
@@ -806,14 +806,6 @@ void CMainFrame::OpenCommandLine(std::u16string_view text) {
 // ---------------------------------------------------------------------------------------------------------------
 // Commands of the whole program
 
-void CMainFrame::OnFileOpen() {
-    SCVLIST<MENSORFILE> chosen;
-    if (!ChooseFilesToOpen(m_hWnd, MENSORFILE(), chosen, DialogKind::OpenScore))
-        return;
-    for (int i = 0; i < chosen.GetSize(); ++i)
-        AfxGetApp()->OpenDocumentFile(chosen[i].path);
-}
-
 void CMainFrame::OnProgramOptions() {
     RunProgramOptions(ProgramOptionsOpener::MainFrame);
 }
@@ -838,10 +830,6 @@ void CMainFrame::OnFileNew() {
         OnNewDefaultDocument();
 }
 
-void CMainFrame::OnNewDefaultDocument() {
-    NewDefaultDocument(true);
-}
-
 void CMainFrame::OnExit() {
     PostMessage(WM_CLOSE);
 }
@@ -849,6 +837,7 @@ void CMainFrame::OnExit() {
 void CMainFrame::OnMeasurementUnit(UINT id) {
     CurrentMeasurementUnit = UnitOfCommand(id);
     RecalcCurrentScrollRanges();
+    SendToCurrentTool(&ScorvoTool::OnMeasurementUnitChanged);
 }
 
 void CMainFrame::OnUpdateMeasurementUnit(CCmdUI* ui) {

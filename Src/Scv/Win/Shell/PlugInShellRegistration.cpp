@@ -99,7 +99,7 @@ struct PlugInShell : PlugInShellServices {
         if (CScorvoDoc* document = GetCurrentScoreDocument())
             document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
     }
-    bool NewDefaultDocument() override { return ::NewDefaultDocument(false); }
+    bool OpenDefaultFileChecked() override { return ::OpenDefaultFileChecked(false); }
     bool OpenDocumentFile(const char16_t* path) override {
         SVScorvoApp* app = GetScorvoApp();
         return app && app->OpenDocumentFile(path) != nullptr;

@@ -101,8 +101,22 @@ void RedrawCurrentDocument() {
 
 } // namespace
 
+void CMainFrame::OnFileOpen() {
+    SCVLIST<MENSORFILE> chosen;
+    if (!OpenFilesDialog(m_hWnd, MENSORFILE(), chosen, DialogKind::OpenScore))
+        return;
+    ToolBracket([&chosen] {
+        for (int i = 0; i < chosen.GetSize(); ++i)
+            AfxGetApp()->OpenDocumentFile(chosen[i].path);
+    });
+}
+
+void CMainFrame::OnNewDefaultDocument() {
+    ToolBracket([] { OpenDefaultFileChecked(true); });
+}
+
 void CMainFrame::OnSetupWizard() {
-    ToolBracket([] { NewDocumentWithSetupWizard(); });
+    ToolBracket([] { RunNewDocumentWizard(); });
 }
 
 void CMainFrame::OnTemplateWizard() {
@@ -136,8 +150,27 @@ void CMainFrame::OnRestartMidiDriver() {
     InvalidatePatchMenus();
 }
 
+namespace {
+
+// The shared handler of commands that edit around the current tool's selection: the set-up of the first MIDI
+// driver runs with the selection hidden, so that the tool keeps its place.
+bool EditSelectionCommand(HWND owner, UINT id) {
+    if (id != kCmdMIDISetup)
+        return false;
+    const bool window = GetCurrentDocumentWindow() != nullptr;
+    if (window)
+        SendToCurrentTool(&ScorvoTool::OnHideSelection);
+    ShowMIDIDriverSetup(owner, 0);
+    if (window)
+        SendToCurrentTool(&ScorvoTool::OnShowSelection);
+    return true;
+}
+
+} // namespace
+
 void CMainFrame::OnMidiSetup(UINT id) {
-    ToolBracket([this, id] { ShowMIDIDriverSetup(m_hWnd, id == kCmdMIDISetup ? 0 : 1); });
+    if (!EditSelectionCommand(m_hWnd, id))
+        ToolBracket([this] { ShowMIDIDriverSetup(m_hWnd, 1); });
     // The devices behind the channels, and so their patch names, may have changed.
     InvalidatePatchMenus();
 }

@@ -146,7 +146,7 @@ ON_COMMAND(kCmdHelpCheckForUpdates, &SVScorvoApp::OnCheckForUpdates)
 END_MESSAGE_MAP()
 
 void SVScorvoApp::OnFilePrintSetup() {
-    RunPageSetupDialog();
+    PageSetupDialog();
 }
 
 SVScorvoApp::SVScorvoApp() : commandLine_(std::make_unique<SVCommandLineInfo>()) {

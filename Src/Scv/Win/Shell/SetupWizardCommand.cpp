@@ -47,7 +47,7 @@ void RefreshTransportFromDocument() {
 
 } // namespace
 
-void NewDocumentWithSetupWizard() {
+void RunNewDocumentWizard() {
     HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
     if (!CheckDefaultMusicFontFile(owner))
         return;
@@ -103,7 +103,7 @@ void NewDocumentWithSetupWizard() {
     SetScoreManagerShown(shown);
 }
 
-bool NewDefaultDocument(bool reportMissing) {
+bool OpenDefaultFileChecked(bool reportMissing) {
     if (!defaultFilesReady) {
         defaultFilesReady = true;
         SetupUserFolder(UserFolderKind::DefaultFiles, false, false);
@@ -123,24 +123,15 @@ bool NewDefaultDocument(bool reportMissing) {
     return docTemplate->OpenDocumentFile(nullptr, TRUE, TRUE) != nullptr;
 }
 
-void NewDocumentFromTemplateWithWizard() {
-    if (!templatesReady) {
-        templatesReady = true;
-        SetupUserFolder(UserFolderKind::Templates, false, false);
-    }
-    SVScorvoApp* app = GetScorvoApp();
-    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
-    MENSORFILE file;
-    if (!app || !app->GetDocTemplate() || !ChooseFileToOpen(owner, file, DialogKind::OpenTemplate, 0))
-        return;
-    if (!app->GetDocTemplate()->OpenDefaultDocument(file.path, true, owner) ||
-        !GetProgramOptionSlot(OptionSlot::TemplateWizard))
-        return;
+bool RunSetupWizardOnDocument() {
+    if (!GetProgramOptionSlot(OptionSlot::TemplateWizard) || GetCurrentDocumentNumber() < 1)
+        return false;
     const bool shown = IsScoreManagerShown();
     SetScoreManagerShown(false);
     const bool wasVisible = ShowScoreManager(false, false);
     SetupWizardDialog sheet(nullptr, {}, true);
-    if (sheet.DoModal() == WizardButton::kFinish) {
+    const bool finished = sheet.DoModal() == WizardButton::kFinish;
+    if (finished) {
         {
             const UndoRecordingScope unrecorded(kUndoRecordingPaused);
             SetMeasureCount(sheet.scoreSettingsPage.measureCount);
@@ -154,4 +145,19 @@ void NewDocumentFromTemplateWithWizard() {
         ShowScoreManager(true, false);
     }
     SetScoreManagerShown(shown);
+    return finished;
+}
+
+void NewDocumentFromTemplateWithWizard() {
+    if (!templatesReady) {
+        templatesReady = true;
+        SetupUserFolder(UserFolderKind::Templates, false, false);
+    }
+    SVScorvoApp* app = GetScorvoApp();
+    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    MENSORFILE file;
+    if (!app || !app->GetDocTemplate() || !ChooseFileToOpen(owner, file, DialogKind::OpenTemplate, 0))
+        return;
+    if (app->GetDocTemplate()->OpenDefaultDocument(file.path, true, owner))
+        RunSetupWizardOnDocument();
 }

@@ -3,12 +3,15 @@
 // and on Finish the document style it chose opens as a new untitled document that becomes the wizard's score.
 
 // The wizard and the score it makes; nothing when a configuration file it needs is missing or it is cancelled.
-void NewDocumentWithSetupWizard();
+void RunNewDocumentWizard();
 // File > New > Document From Template: a template chosen in the open dialog opens as a new untitled document; then
 // (unless the program option says not to) the wizard's title and score-settings pages, whose Finish gives it the
 // number of measures, the title texts and the score settings.
 void NewDocumentFromTemplateWithWizard();
+// The wizard's title and score-settings pages on the current document, applied with Finish; nothing while the
+// program option that runs them after a template is off. Whether they were applied.
+bool RunSetupWizardOnDocument();
 // File > New > Default Document (and the launch window's New Default Document): the default document file opens as
 // a new untitled document; a missing one is named in an information box when reportMissing is set, and the built-in
 // default document is made instead. Whether a document was made.
-bool NewDefaultDocument(bool reportMissing);
+bool OpenDefaultFileChecked(bool reportMissing);

@@ -11,10 +11,10 @@ struct DebugMenuServices {
     virtual ~DebugMenuServices() = default;
     // Whether the debug menu takes the command (its ids 49000-49499 but those the frame answers itself).
     virtual bool IsDebugCommand(UINT) { return false; }
-    virtual bool RunDebugCommand(UINT) { return false; }
+    virtual bool DebugMenuCommand(UINT) { return false; }
     // The debug menu's popup, just put into the menu bar: its commands are added to it.
     virtual void DebugMenuInserted(HMENU) {}
-    virtual void UpdateDebugCommand(CCmdUI&) {}
+    virtual void DebugMenuUpdate(CCmdUI&) {}
     // The self-checks of the start, when the debug option or the command line asks for them: whether they ran, and
     // whether every case passed.
     virtual bool RunSelfChecksAtLaunch(bool& /*passed*/) { return false; }

@@ -27,6 +27,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Shell/LaunchWindow.h"
+#include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Wizards/Ensembles.h"
 #include "Scv/Wizards/SetupWizard.h"
 #include "Scv/Wizards/SetupWizardDocument.h"
@@ -291,6 +292,19 @@ TEST_F(SetupWizardTest, TheTemplateRunKeepsTheTemplatesStavesAndAppliesTheTitleA
     ScvUString title;
     GetFileInfoStringU(title, tti_title);
     EXPECT_EQ(std::u16string(title.GetText()), u"From a Template");
+}
+
+TEST_F(SetupWizardTest, WithTheTemplateWizardOptionOffTheTemplateOpensWithoutTheWizard) {
+    ASSERT_TRUE(Start());
+    SetProgramOptionSlot(OptionSlot::TemplateWizard, 0);
+    dynamic_cast<RecordingUiService&>(GetUiService()).AnswerFile(WriteTwoPageScore("template.mus"));
+    Answer([](HWND sheet) { PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0); });
+    Command(kCmdFileNewDocumentFromTemplate);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(CountDocumentSlots(true), 1);
+    EXPECT_FALSE(RunSetupWizardOnDocument()) << "the current document is left as it is";
+    EXPECT_EQ(sheets, 0);
+    SetProgramOptionSlot(OptionSlot::TemplateWizard, 1);
 }
 
 // The score settings page draws its meter buttons with their time signatures, the chosen one pressed (its picture

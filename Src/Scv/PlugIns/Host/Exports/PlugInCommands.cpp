@@ -60,7 +60,7 @@ int16_t ExecuteMenuItem(int32_t command) {
         return Subsystem<PlugInShellServices>().SaveCurrentDocument(command == kCmdFileSaveAs) ? 1 : 0;
     }
     if (command == kCmdFileNewDefaultDocumentAlias)
-        return Subsystem<PlugInShellServices>().NewDefaultDocument() ? 1 : 0;
+        return Subsystem<PlugInShellServices>().OpenDefaultFileChecked() ? 1 : 0;
     if (command == 0 || !main)
         return 0;
     const UINT id = static_cast<UINT>(command);
