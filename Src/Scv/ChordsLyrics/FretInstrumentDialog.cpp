@@ -62,6 +62,8 @@ const FretRecordDialog<FretInst>::Kind kInstrumentKind = {
     KeepDiatonicChoice,
 };
 
+constexpr int kSingleStringFrets = 20;
+
 struct FretInstDialog : FretRecordDialog<FretInst> {
     FretInstDialog() : FretRecordDialog(kInstrumentKind) {}
     int focusedString = 0;
@@ -69,7 +71,7 @@ struct FretInstDialog : FretRecordDialog<FretInst> {
 
 void SetPitchField(HWND dialog, int string, int pitch) {
     WCHAR text[kPitchTextSize] = {};
-    MidiNoteToText(static_cast<int16_t>(pitch), text, kPitchTextSize, 1);
+    MidiNoteToName(static_cast<int16_t>(pitch), text, kPitchTextSize, 1);
     SetDlgItemTextW(dialog, InstItem::kFirstPitch + string, text);
 }
 
@@ -78,6 +80,31 @@ int ReadPitchField(HWND dialog, int string) {
     GetDlgItemTextW(dialog, InstItem::kFirstPitch + string, text, kPitchTextSize);
     return std::clamp<int>(static_cast<int16_t>(TextToMidiNote(text)), 0, kHighestPitch);
 }
+
+} // namespace
+
+int16_t FindOrCreateSingleStringInst(int16_t key) {
+    for (int16_t id = 0; NextFretInst(id);) {
+        const FretInst found(id);
+        if (!found.IsDiatonic() && found.GetStringCount() == 1 && found.StringPitch(1) == key)
+            return id;
+    }
+    FretInst made;
+    made.SetDefaults();
+    made.SetFretCount(kSingleStringFrets);
+    made.SetStringCount(1);
+    made.SetStringPitch(1, key);
+    WCHAR wide[kPitchTextSize] = {};
+    MidiNoteToName(key, wide, kPitchTextSize, 1);
+    std::string name;
+    for (const WCHAR* c = wide; *c; ++c)
+        name += static_cast<char>(*c);
+    made.SetName(name.c_str());
+    const int16_t id = GetFreeFretInstID();
+    return made.SaveAs(id, false) ? id : 0;
+}
+
+namespace {
 
 void SetFocusLabel(FretInstDialog& d, int string) {
     d.focusedString = string;

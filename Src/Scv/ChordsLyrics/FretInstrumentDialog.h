@@ -20,6 +20,9 @@ std::string FretCopyName(const std::string& name, int bytes);
 // A new entry (value 0) at the end of a combo box, chosen: a record not yet stored.
 void AddUnstoredComboEntry(HWND dialog, int id, const std::string& name);
 
+// The first chromatic one-string instrument tuned to the key, else a new one (20 frets) named after the key; its id.
+int16_t FindOrCreateSingleStringInst(int16_t key);
+
 // The MIDI keys sounded one after another on the output of the current layer of the staff, as the fretboard dialogs
 // audition them.
 void SoundFretKeys(const std::vector<int>& keys, int16_t staff, int16_t measure);

@@ -8,12 +8,10 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
-#include "Mensor/Graf/Drvr/Layout/Chords/FretboardEditing.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/FretboardDrawing.h"
-#include "Mensor/Graf/Drvr/Notation/Chords/FretboardTools.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -201,21 +199,21 @@ void PanArea(FretEditor& e, HWND window, POINT point) {
 void PressInArea(FretEditor& e, HWND window, POINT point) {
     const int tool = fretEditorMemory.tool;
     const FretEditScale scale(fretEditorMemory.zoom);
-    const FretStyle& style = e.item.Style(e.style);
     const POINT relative{point.x - e.origin.x, point.y - e.origin.y};
-    Fretboard& d = e.item.CurrentDiagram();
+    // The tools work on a loaded diagram only.
+    e.item.CurrentDiagram();
     if (tool == FretTool::Pan) {
         PanArea(e, window, point);
         return;
     }
     if (tool == FretTool::Barre) {
-        if (DeleteFretBarreAt(d, relative, style, e.item.Instrument())) {
+        if (e.item.DeleteBarreAt(relative, e.style)) {
             RepaintFretEditor(e, false);
             RefreshRootFlag(e, e.item.currentRoot);
             return;
         }
         int string = 0, fret = 0;
-        if (!HitTestFretboard(d, relative, style, e.item.Instrument(), string, fret))
+        if (!e.item.HitTest(relative, e.style, string, fret))
             return;
         e.barreDrag = true;
         e.barreStart = e.barreEnd = point;
@@ -232,12 +230,12 @@ void PressInArea(FretEditor& e, HWND window, POINT point) {
             &e, TrackAxis::Free);
         e.barreDrag = false;
         const POINT end{e.barreEnd.x - e.origin.x, e.barreEnd.y - e.origin.y};
-        AddFretBarreByDrag(d, relative, end, style, e.item.Instrument());
+        e.item.AddBarreByDrag(relative, end, e.style);
         RepaintFretEditor(e, false);
         RefreshRootFlag(e, e.item.currentRoot);
         return;
     }
-    if (ApplyFretTool(d, relative, tool, style, e.item.Instrument())) {
+    if (e.item.ApplyTool(relative, tool, e.style)) {
         RepaintFretEditor(e, false);
         RefreshRootFlag(e, e.item.currentRoot);
     }
@@ -325,7 +323,7 @@ void InitFretEditor(FretEditor& e, HWND dialog) {
 
 void PlayCurrentDiagram(FretEditor& e) {
     int16_t notes[kMostPlayedNotes] = {};
-    const int count = FretboardMidiNotes(e.item.CurrentDiagram(), e.item.Instrument(), 0, notes, kMostPlayedNotes);
+    const int count = e.item.GetMidiNotes(notes, kMostPlayedNotes, 0);
     SoundFretKeys(std::vector<int>(notes, notes + count), e.staff, e.measure);
 }
 
@@ -344,7 +342,7 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         return true;
     case FretEditItem::kInstrument:
         if (code == CBN_SELCHANGE) {
-            ChangeFretItemInstrument(e.item, SelectedFretInst(dialog, id), true);
+            e.item.ChangeInstrument(SelectedFretInst(dialog, id), true);
             RepaintFretEditor(e, true);
         }
         return true;
@@ -356,7 +354,7 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         e.loading = true;
         FillFretInstCombo(dialog, FretEditItem::kInstrument, instrument);
         e.loading = false;
-        ChangeFretItemInstrument(e.item, instrument, true);
+        e.item.ChangeInstrument(instrument, true);
         RepaintFretEditor(e, true);
         return true;
     }
@@ -399,7 +397,7 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         }
         return true;
     case FretEditItem::kClearRoot:
-        ClearCurrentFretRoot(e.item);
+        e.item.ClearCurrentRoot();
         RepaintFretEditor(e, false);
         RefreshRootFlag(e, e.item.currentRoot);
         return true;
@@ -407,12 +405,12 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         SetFretMultipleMarks(IsDlgItemChecked(dialog, id) != 0, true);
         return true;
     case FretEditItem::kClearGenerated:
-        ClearGeneratedFretRoots(e.item);
+        e.item.ClearGeneratedRoots();
         RepaintFretEditor(e, true);
         SelectRoot(e, e.item.currentRoot);
         return true;
     case FretEditItem::kFillMissing:
-        FillMissingFretRoots(e.item);
+        e.item.FillMissingRoots();
         RepaintFretEditor(e, true);
         return true;
     case FretEditItem::kFlagAll:

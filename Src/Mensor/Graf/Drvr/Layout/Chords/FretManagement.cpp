@@ -7,7 +7,6 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
-#include "Mensor/Graf/Drvr/Layout/Chords/FretboardEditing.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -87,7 +86,7 @@ bool MapFretInstRefs(const InstMap& map, bool trim, bool stopAtFirst) {
             if (stopAtFirst)
                 return true;
             if (trim)
-                ChangeFretItemInstrument(item, instrument, true);
+                item.ChangeInstrument(instrument, true);
             else
                 item.record.fretInstID = instrument;
             item.Save(true);
@@ -298,6 +297,41 @@ void AppendFretGroup(const ChordAssign& chord, uint16_t a) {
 
 // ---- Instruments ----
 
+namespace {
+
+// The item x 16 + root of every diagram the group holds.
+std::vector<uint16_t> StoredDiagrams(uint16_t group) {
+    std::vector<uint16_t> pairs;
+    eDetailKey key;
+    while (NextDetailInciOfCmper1(key, DetailTag::FretboardDiagram, group))
+        if (pairs.empty() || pairs.back() != static_cast<uint16_t>(key.cmper2))
+            pairs.push_back(static_cast<uint16_t>(key.cmper2));
+    return pairs;
+}
+
+void CopyOrMoveGroupDiagrams(uint16_t a, uint16_t b, bool move) {
+    if (a == b)
+        return;
+    const std::vector<uint16_t> pairs = StoredDiagrams(a);
+    DeleteAllDetailsOfCmp1(DetailTag::FretboardDiagram, b);
+    for (const uint16_t pair : pairs) {
+        if (move)
+            MoveDetailReplace(DetailTag::FretboardDiagram, a, pair, b, pair);
+        else
+            CopyDetailReplace(DetailTag::FretboardDiagram, a, pair, b, pair);
+    }
+}
+
+} // namespace
+
+void CopyGroupDiagrams(uint16_t a, uint16_t b) {
+    CopyOrMoveGroupDiagrams(a, b, false);
+}
+
+void MoveGroupDiagrams(uint16_t a, uint16_t b) {
+    CopyOrMoveGroupDiagrams(a, b, true);
+}
+
 bool IsFretInstUsed(int16_t instrument) {
     return MapFretInstRefs([&](int16_t& id) { return id == instrument; }, false, true);
 }
@@ -458,4 +492,34 @@ bool ShiftFretStyleShapes(int16_t a, int16_t delta) {
 
 bool ClearFretStyleShape(int16_t a) {
     return a != 0 && ReplaceFretStyleShape(a, 0);
+}
+
+bool ReplaceFretStyleFont(int16_t a, int16_t b) {
+    return RenumberFonts(WalkFretStyleFonts, a, b);
+}
+
+bool IsFontUsedByFretStyles(int16_t a) {
+    return FontIsUsed(WalkFretStyleFonts, a);
+}
+
+bool MarkFretStyleFonts(BitVector& used) {
+    return MarkFonts(WalkFretStyleFonts, used);
+}
+
+bool ShiftFretStyleFonts(int16_t a, int16_t delta) {
+    return ShiftFonts(WalkFretStyleFonts, a, delta);
+}
+
+bool ClearFretStyleFont(int16_t a) {
+    return ClearFont(WalkFretStyleFonts, a);
+}
+
+bool FindReplaceFretStyleFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                               const MENSORFONT& replaceFlags) {
+    return ReplaceFonts(WalkFretStyleFonts, find, replace, findMask, replaceFlags);
+}
+
+bool FindReplaceFretStyleFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                                     const MENSORFONT& replaceFlags, int num, int den) {
+    return ReplaceFontsScaled(WalkFretStyleFonts, find, replace, findMask, replaceFlags, num, den);
 }

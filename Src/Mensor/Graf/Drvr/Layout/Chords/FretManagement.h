@@ -5,6 +5,9 @@
 // and styles stay dense (1..N): later ones move down after a deletion. A deletion asked to confirm asks the user
 // first when the record is still in use. The caller holds the edit.
 
+#include "Mensor/Util/BitVector.h"
+#include "Mensor/Util/MensorFont.h"
+
 #include <cstdint>
 
 struct ChordAssign;
@@ -22,6 +25,10 @@ bool SwapFretGroupItems(const ChordAssign& chord, int16_t a, int16_t b);
 int16_t DuplicateFretGroupItem(const ChordAssign& chord, int16_t n);
 // Copies of every item of group a (names marked as copies) appended to the chord's group, in one edit.
 void AppendFretGroup(const ChordAssign& chord, uint16_t a);
+
+// Every diagram of group b replaced by copies of group a's (the items stay); MoveGroupDiagrams empties a's.
+void CopyGroupDiagrams(uint16_t a, uint16_t b);
+void MoveGroupDiagrams(uint16_t a, uint16_t b);
 
 bool IsFretInstUsed(int16_t instrument);
 // References to a become b; to a and above get delta added; to a become 0. True when one changed.
@@ -47,3 +54,14 @@ bool ReplaceFretStyleShape(int16_t a, int16_t b);
 bool IsShapeUsedByFretStyles(int16_t a);
 bool ShiftFretStyleShapes(int16_t a, int16_t delta);
 bool ClearFretStyleShape(int16_t a);
+
+// The fonts of the fret and finger numbers of every style; true when a style changed (or, asked, uses the font).
+bool ReplaceFretStyleFont(int16_t a, int16_t b);
+bool IsFontUsedByFretStyles(int16_t a);
+bool MarkFretStyleFonts(BitVector& used);
+bool ShiftFretStyleFonts(int16_t a, int16_t delta);
+bool ClearFretStyleFont(int16_t a);
+bool FindReplaceFretStyleFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                               const MENSORFONT& replaceFlags);
+bool FindReplaceFretStyleFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
+                                     const MENSORFONT& replaceFlags, int num, int den);

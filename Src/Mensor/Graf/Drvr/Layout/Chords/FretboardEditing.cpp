@@ -1,5 +1,5 @@
-#include "Mensor/Graf/Drvr/Layout/Chords/FretboardEditing.h"
-
+// Fretboard diagrams edited in memory: the per-string reading, the notes a diagram sounds, one string cleared, a
+// diagram trimmed to an instrument or transposed, and the roots of a group item filled from the entered ones.
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 
@@ -20,7 +20,8 @@ void SetCellLocation(SVFretCell& cell, int string, int fret) {
 
 } // namespace
 
-FretStringReading ResolveFretStrings(const Fretboard& d, int n) {
+FretStringReading Fretboard::ResolveStrings(int n) const {
+    const Fretboard& d = *this;
     FretStringReading r;
     r.strings.assign(static_cast<size_t>(std::max(n, 0)), kFretStringEmpty);
     int lowest = INT_MAX, highest = INT_MIN;
@@ -62,10 +63,10 @@ FretStringReading ResolveFretStrings(const Fretboard& d, int n) {
     return r;
 }
 
-int FretboardMidiNotes(const Fretboard& d, FretInst& instrument, int capoFret, int16_t* notes, int capacity) {
+int Fretboard::GetMidiNotes(int16_t* notes, int capacity, FretInst& instrument, int capoFret) const {
     const int n = instrument.GetStringCount();
-    const FretStringReading r = ResolveFretStrings(d, n);
-    const int offset = d.StartsAtNut() ? 0 : d.fretNum - 1;
+    const FretStringReading r = ResolveStrings(n);
+    const int offset = StartsAtNut() ? 0 : fretNum - 1;
     int count = 0;
     for (int string = n; string >= 1 && count < capacity; --string) {
         const int16_t v = r.strings[static_cast<size_t>(string - 1)];
@@ -79,7 +80,8 @@ int FretboardMidiNotes(const Fretboard& d, FretInst& instrument, int capoFret, i
     return count;
 }
 
-void ClearFretStringItems(Fretboard& d, int string, int mode) {
+void Fretboard::ClearStringItems(int string, int mode) {
+    Fretboard& d = *this;
     for (int fret = 0; fret <= d.numFrets + 1; ++fret)
         for (int i = 0; i < d.cells.GetSize(); ++i) {
             SVFretCell& cell = d.cells[i];
@@ -91,7 +93,8 @@ void ClearFretStringItems(Fretboard& d, int string, int mode) {
         }
 }
 
-void TrimFretboard(Fretboard& d, int stringCount, int lastFret) {
+void Fretboard::Trim(int stringCount, int lastFret) {
+    Fretboard& d = *this;
     const int offset = d.StartsAtNut() ? 0 : d.fretNum - 1;
     for (int i = d.cells.GetSize() - 1; i >= 0; --i) {
         const SVFretCell& cell = d.cells[i];
@@ -107,10 +110,11 @@ void TrimFretboard(Fretboard& d, int stringCount, int lastFret) {
     }
 }
 
-bool TransposeFretboard(Fretboard& d, int s, FretInst& instrument) {
+bool Fretboard::Transpose(int s, const FretInst& instrument) {
+    Fretboard& d = *this;
     d.fretFlags = static_cast<uint16_t>(d.fretFlags & ~Fretboard::kEntered);
     const int n = instrument.GetStringCount();
-    const FretStringReading r = ResolveFretStrings(d, n);
+    const FretStringReading r = ResolveStrings(n);
     const int O = r.openCount, B = r.below, A = r.above, N = instrument.noOfFrets;
     int shift = 0, g = s;
     bool movePosition = true;
@@ -205,7 +209,8 @@ bool TransposeFretboard(Fretboard& d, int s, FretInst& instrument) {
     return true;
 }
 
-void FillMissingFretRoots(FretItem& item) {
+void FretItem::FillMissingRoots() {
+    FretItem& item = *this;
     for (int r = 0; r < kFretRoots; ++r)
         item.Diagram(r);
     for (int r = 0; r < kFretRoots; ++r) {
@@ -218,7 +223,7 @@ void FillMissingFretRoots(FretItem& item) {
                 if (!(item.Diagram(source).fretFlags & Fretboard::kEntered))
                     continue;
                 Fretboard copy = item.Diagram(source);
-                if (TransposeFretboard(copy, -direction * k, item.Instrument())) {
+                if (copy.Transpose(-direction * k, item.Instrument())) {
                     Fretboard& target = item.Diagram(r);
                     const int16_t group = target.keyGroup, cmp2 = target.keyCmp2;
                     target = copy;
@@ -233,7 +238,8 @@ void FillMissingFretRoots(FretItem& item) {
     }
 }
 
-void ClearGeneratedFretRoots(FretItem& item) {
+void FretItem::ClearGeneratedRoots() {
+    FretItem& item = *this;
     for (int r = 0; r < kFretRoots; ++r) {
         Fretboard& d = item.Diagram(r);
         if (d.fretFlags & Fretboard::kEntered)
@@ -245,18 +251,24 @@ void ClearGeneratedFretRoots(FretItem& item) {
     }
 }
 
-void ClearCurrentFretRoot(FretItem& item) {
-    Fretboard& d = item.CurrentDiagram();
+void FretItem::ClearCurrentRoot() {
+    Fretboard& d = CurrentDiagram();
     d.cells.SetSize(0);
     d.barres.SetSize(0);
     d.fretFlags = static_cast<uint16_t>(d.fretFlags & ~Fretboard::kEntered);
 }
 
-void ChangeFretItemInstrument(FretItem& item, int16_t instrument, bool trim) {
-    FretInst target(instrument);
+void FretItem::ChangeInstrument(int16_t instrumentID, bool trim) {
+    FretInst target(instrumentID);
     if (trim)
         for (int r = 0; r < kFretRoots; ++r)
-            TrimFretboard(item.Diagram(r), target.GetStringCount(), target.noOfFrets);
-    item.record.fretInstID = instrument;
-    item.Instrument() = target;
+            Diagram(r).Trim(target.GetStringCount(), target.noOfFrets);
+    record.fretInstID = instrumentID;
+    instrument = target;
+}
+
+int FretItem::GetMidiNotes(int16_t* notes, int capacity, int capoFret) {
+    if (currentRoot < 0 || currentRoot >= kFretRoots)
+        return 0;
+    return Diagram(currentRoot).GetMidiNotes(notes, capacity, instrument, capoFret);
 }

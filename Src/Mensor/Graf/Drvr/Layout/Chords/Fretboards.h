@@ -8,8 +8,10 @@
 #include "Mensor/Util/MensorFont.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
+#include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ChordAssign;
 class KeySigInfo;
@@ -124,6 +126,22 @@ struct SVFretBarre {
     int HigherString() const { return barreStrings & 0xFF; }
 };
 
+// Per string (string 1 first): -1 nothing, -2 muted, -3 open, 0 fingered at fret 0, f the highest fingered fret.
+inline constexpr int16_t kFretStringEmpty = -1, kFretStringMuted = -2, kFretStringOpen = -3;
+struct FretStringReading {
+    std::vector<int16_t> strings;
+    int openCount = 0;
+    // The free frets under the lowest and over the highest used fret of the grid.
+    int below = 0, above = 0;
+};
+
+// The editor's tools: 1 erase, 2-6 finger 1-5, 8 dot, 9 open, 10 muted, 11 custom mark (0 pan and 7 barre are the
+// editor's own).
+namespace FretTool {
+inline constexpr int Pan = 0, Erase = 1, FirstFinger = 2, LastFinger = 6, Barre = 7, Dot = 8, Open = 9, Muted = 10,
+                     Custom = 11;
+} // namespace FretTool
+
 class Fretboard {
 public:
     // fretFlags: entered by the user, starts above the nut, shows the fret number.
@@ -143,6 +161,24 @@ public:
     int FindCell(int string, int fret, bool create);
     void RemoveEmptyCells();
     bool StartsAtNut() const { return (fretFlags & kAboveNut) == 0; }
+
+    // Editing in memory; the caller saves inside its edit. Points are device units relative to the diagram's top
+    // centre as drawn with the style and instrument; each change by a tool or a barre flags the diagram entered.
+    FretStringReading ResolveStrings(int stringCount) const;
+    // The notes it sounds, the lowest string first, with the capo fret; at most capacity.
+    int GetMidiNotes(int16_t* notes, int capacity, FretInst& instrument, int capoFret) const;
+    // The string and fret under the point; false when it is over no string.
+    bool HitTest(POINT point, const FretStyle& style, const FretInst& instrument, int& string, int& fret) const;
+    bool ApplyTool(POINT point, int tool, const FretStyle& style, const FretInst& instrument);
+    bool AddBarreByDrag(POINT first, POINT second, const FretStyle& style, const FretInst& instrument);
+    bool DeleteBarreAt(POINT point, const FretStyle& style, const FretInst& instrument);
+    // Mode 0 the fingers, mode 1 the marks of the first cell at each fret of the string.
+    void ClearStringItems(int string, int mode);
+    // The cells and barres beyond the string count or the last fret go.
+    void Trim(int stringCount, int lastFret);
+    // Moved by semitones on the instrument; false when it does not fit (the diagram may be partly moved: callers
+    // transpose copies). The result counts as generated.
+    bool Transpose(int semitones, const FretInst& instrument);
 
     int16_t numFrets = 4;
     int16_t fretNum = 1;
@@ -190,6 +226,23 @@ public:
     const FretInst& Instrument() const { return instrument; }
     FretInst& Instrument() { return instrument; }
 
+    // The editor's operations on the current root's diagram with the item's instrument and the style (cached);
+    // false when the root is outside 0..11 or its diagram is not loaded.
+    bool ApplyTool(POINT point, int tool, int16_t styleID);
+    bool AddBarreByDrag(POINT first, POINT second, int16_t styleID);
+    bool DeleteBarreAt(POINT point, int16_t styleID);
+    bool HitTest(POINT point, int16_t styleID, int& string, int& fret);
+    // The current root's notes (its diagram loaded when it was not); 0 for a root outside 0..11.
+    int GetMidiNotes(int16_t* notes, int capacity, int capoFret);
+    // With trim every diagram is trimmed to the instrument's strings and frets first.
+    void ChangeInstrument(int16_t instrumentID, bool trim);
+    // The roots not entered by the user made from the nearest entered root, transposed.
+    void FillMissingRoots();
+    // Every root not entered by the user emptied.
+    void ClearGeneratedRoots();
+    // The current root emptied (its position kept).
+    void ClearCurrentRoot();
+
     FretGroupItem record;
     int16_t group = -1;
     int16_t item = -1;
@@ -198,6 +251,8 @@ public:
 private:
     Fretboard diagrams[kFretRoots];
     bool loaded[kFretRoots] = {};
+    bool CurrentLoaded() const { return currentRoot >= 0 && currentRoot < kFretRoots && loaded[currentRoot]; }
+
     FretInst instrument;
     int16_t styleID = 0;
     FretStyle style;

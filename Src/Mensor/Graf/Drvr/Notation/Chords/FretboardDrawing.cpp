@@ -343,8 +343,8 @@ void DrawFretboardStylePreview(int32_t x64, int32_t y64, const FretStyle& s) {
     DrawFretboardDiagram(d, x64, y64, s, FretInst(), 100);
 }
 
-bool HitTestFretboard(const Fretboard& d, POINT point, const FretStyle& s, const FretInst& instrument, int& string,
-                      int& fret) {
+bool Fretboard::HitTest(POINT point, const FretStyle& s, const FretInst& instrument, int& string, int& fret) const {
+    const Fretboard& d = *this;
     const GState& gs = GetGState();
     int32_t a = gs.DeviceToHiResX(point.x);
     int32_t b = -gs.DeviceToHiResY(point.y);

@@ -23,9 +23,6 @@ void DrawFretboardFitted(const Fretboard& diagram, const RECT& rect, const FretS
                          bool highlight);
 // The sample diagram of the style dialog at the point, with the default six-string instrument.
 void DrawFretboardStylePreview(int32_t x64, int32_t y64, const FretStyle& style);
-// The string and fret under a device point relative to the diagram's top centre; true over a string column.
-bool HitTestFretboard(const Fretboard& diagram, POINT point, const FretStyle& style, const FretInst& instrument,
-                      int& string, int& fret);
 // Three lines saying the group holds no diagram, fitted into the device rectangle.
 void DrawFretboardPlaceholder(const RECT& rect, uint16_t group);
 

@@ -1,6 +1,5 @@
-#include "Mensor/Graf/Drvr/Notation/Chords/FretboardTools.h"
-
-#include "Mensor/Graf/Drvr/Layout/Chords/FretboardEditing.h"
+// The fretboard editor's tools on a diagram: the point finds its string and fret; the tool erases, sets a finger or a
+// mark, or adds and removes a barre.
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/FretboardDrawing.h"
 
@@ -25,9 +24,10 @@ bool RemoveBarresAt(Fretboard& d, int string, int fret) {
 
 } // namespace
 
-bool ApplyFretTool(Fretboard& d, POINT point, int tool, const FretStyle& style, const FretInst& instrument) {
+bool Fretboard::ApplyTool(POINT point, int tool, const FretStyle& style, const FretInst& instrument) {
+    Fretboard& d = *this;
     int string = 0, fret = 0;
-    if (!HitTestFretboard(d, point, style, instrument, string, fret))
+    if (!HitTest(point, style, instrument, string, fret))
         return false;
     const int at = d.FindCell(string, fret, true);
     if (at < 0)
@@ -44,12 +44,12 @@ bool ApplyFretTool(Fretboard& d, POINT point, int tool, const FretStyle& style, 
     } else if (tool >= FretTool::FirstFinger && tool <= FretTool::LastFinger) {
         const int k = tool - 1;
         if (!GetFretMultipleMarks())
-            ClearFretStringItems(d, string, 0);
+            ClearStringItems(string, 0);
         next = finger == k ? marks : static_cast<uint16_t>(marks | (k << SVFretCell::kFingerShift));
     } else if (tool >= FretTool::Dot && tool <= FretTool::Custom) {
         const uint16_t m = kToolMarks[tool - FretTool::Dot];
         if (!GetFretMultipleMarks())
-            ClearFretStringItems(d, string, 1);
+            ClearStringItems(string, 1);
         const auto fingerBits = static_cast<uint16_t>(finger << SVFretCell::kFingerShift);
         next = marks == m ? fingerBits : static_cast<uint16_t>(fingerBits | m);
     } else {
@@ -65,24 +65,52 @@ bool ApplyFretTool(Fretboard& d, POINT point, int tool, const FretStyle& style, 
     return changed;
 }
 
-bool AddFretBarreByDrag(Fretboard& d, POINT first, POINT second, const FretStyle& style, const FretInst& instrument) {
+bool Fretboard::AddBarreByDrag(POINT first, POINT second, const FretStyle& style, const FretInst& instrument) {
     int stringA = 0, fretA = 0, stringB = 0, fretB = 0;
-    if (!HitTestFretboard(d, first, style, instrument, stringA, fretA))
+    if (!HitTest(first, style, instrument, stringA, fretA))
         return false;
-    HitTestFretboard(d, second, style, instrument, stringB, fretB);
+    HitTest(second, style, instrument, stringB, fretB);
     if (stringB < 1 || stringB == stringA)
         return false;
-    d.AddBarre(std::min(stringA, stringB), std::max(stringA, stringB), fretA);
-    d.fretFlags |= Fretboard::kEntered;
+    AddBarre(std::min(stringA, stringB), std::max(stringA, stringB), fretA);
+    fretFlags |= kEntered;
     return true;
 }
 
-bool DeleteFretBarreAt(Fretboard& d, POINT point, const FretStyle& style, const FretInst& instrument) {
+bool Fretboard::DeleteBarreAt(POINT point, const FretStyle& style, const FretInst& instrument) {
     int string = 0, fret = 0;
-    if (!HitTestFretboard(d, point, style, instrument, string, fret))
+    if (!HitTest(point, style, instrument, string, fret))
         return false;
-    if (!RemoveBarresAt(d, string, fret))
+    if (!RemoveBarresAt(*this, string, fret))
         return false;
-    d.fretFlags |= Fretboard::kEntered;
+    fretFlags |= kEntered;
     return true;
+}
+
+bool FretItem::ApplyTool(POINT point, int tool, int16_t id) {
+    if (!CurrentLoaded())
+        return false;
+    const FretStyle& s = Style(id);
+    return diagrams[currentRoot].ApplyTool(point, tool, s, instrument);
+}
+
+bool FretItem::AddBarreByDrag(POINT first, POINT second, int16_t id) {
+    if (!CurrentLoaded())
+        return false;
+    const FretStyle& s = Style(id);
+    return diagrams[currentRoot].AddBarreByDrag(first, second, s, instrument);
+}
+
+bool FretItem::DeleteBarreAt(POINT point, int16_t id) {
+    if (!CurrentLoaded())
+        return false;
+    const FretStyle& s = Style(id);
+    return diagrams[currentRoot].DeleteBarreAt(point, s, instrument);
+}
+
+bool FretItem::HitTest(POINT point, int16_t id, int& string, int& fret) {
+    if (!CurrentLoaded())
+        return false;
+    const FretStyle& s = Style(id);
+    return diagrams[currentRoot].HitTest(point, s, instrument, string, fret);
 }

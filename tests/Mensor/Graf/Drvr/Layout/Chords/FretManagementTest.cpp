@@ -245,6 +245,59 @@ TEST_F(FretManagementTest, ShapeAndFontMaintenanceKeepsStylesValid) {
     EXPECT_EQ(FretStyle(2).fretNumFontID, 14);
 }
 
+TEST_F(FretManagementTest, TheStylesFontHooksChangeBothNumberFonts) {
+    AddStyles(2);
+    FretStyle style(2);
+    style.SetFretNumFont(MENSORFONT{12, 9, 0});
+    style.SetFingNumFont(MENSORFONT{13, 5, 0});
+    ASSERT_TRUE(style.Save(false));
+    const auto fonts = [] {
+        return std::to_string(FretStyle(2).fretNumFontID) + "/" + std::to_string(FretStyle(2).fingNumFontID);
+    };
+    EXPECT_TRUE(IsFontUsedByFretStyles(13));
+    EXPECT_FALSE(IsFontUsedByFretStyles(14));
+    BitVector used(32, false);
+    MarkFretStyleFonts(used);
+    EXPECT_TRUE(used.GetBit(12) && used.GetBit(13));
+    EXPECT_FALSE(used.GetBit(14));
+    EXPECT_FALSE(ShiftFretStyleFonts(13, 0)) << "nothing to shift";
+    EXPECT_TRUE(ShiftFretStyleFonts(13, 2));
+    EXPECT_EQ(fonts(), "12/15");
+    EXPECT_FALSE(ReplaceFretStyleFont(12, 12));
+    EXPECT_TRUE(ReplaceFretStyleFont(12, 15));
+    EXPECT_EQ(fonts(), "15/15");
+    EXPECT_TRUE(FindReplaceFretStyleFonts(MENSORFONT{15, 0, 0}, MENSORFONT{16, 0, 0}, MENSORFONT{1, 0, 0},
+                                          MENSORFONT{1, 0, 0}));
+    EXPECT_EQ(fonts(), "16/16");
+    EXPECT_FALSE(ClearFretStyleFont(0));
+    EXPECT_TRUE(ClearFretStyleFont(16));
+    EXPECT_EQ(fonts(), "0/0");
+}
+
+TEST_F(FretManagementTest, GroupDiagramsAreCopiedOrMovedOverTheOthersDiagrams) {
+    AddItem(0);
+    AddItem(1);
+    FretItem other;
+    other.Diagram(5).AddCell(2, 3, 0, SVFretCell::kOpen);
+    ASSERT_TRUE(other.SaveAs(2, 0, true));
+    const auto dot = [](uint16_t group, int item) {
+        Fretboard d;
+        if (!d.Load(static_cast<int16_t>(group), static_cast<int16_t>(item * kRootsPerItem)) || d.cells.GetSize() != 1)
+            return -1;
+        return d.cells[0].Fret();
+    };
+    CopyGroupDiagrams(1, 2);
+    EXPECT_EQ(dot(2, 0), 1);
+    EXPECT_EQ(dot(2, 1), 2);
+    EXPECT_EQ(dot(1, 1), 2) << "a copy leaves the first group's diagrams";
+    Fretboard gone;
+    EXPECT_TRUE(!gone.Load(2, 5) || gone.cells.GetSize() == 0) << "group 2's own diagram is replaced";
+    MoveGroupDiagrams(1, 3);
+    EXPECT_EQ(dot(3, 1), 2);
+    EXPECT_EQ(dot(1, 1), -1);
+    EXPECT_TRUE(FretGroupItemExists(1, 1)) << "the items stay";
+}
+
 TEST_F(FretManagementTest, SwappingTwoItemsTakesTheirChordsAlong) {
     for (int n = 0; n < 3; ++n)
         AddItem(n);

@@ -1,6 +1,5 @@
 // Fretboard diagrams edited in memory: the per-string reading, the notes a diagram sounds, transposition, trimming
 // and the roots of an item filled from the entered ones.
-#include "Mensor/Graf/Drvr/Layout/Chords/FretboardEditing.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/BuiltInFretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
@@ -16,7 +15,7 @@ constexpr int kMajorSuffix = 0, kRootC = 3;
 
 TEST_F(FretboardEditingTest, AnEmptyDiagramReadsNothingOnEveryString) {
     Fretboard d;
-    const FretStringReading r = ResolveFretStrings(d, 6);
+    const FretStringReading r = d.ResolveStrings(6);
     EXPECT_EQ(r.strings, std::vector<int16_t>(6, kFretStringEmpty));
     EXPECT_EQ(r.openCount, 0);
     EXPECT_EQ(r.below, d.numFrets);
@@ -26,14 +25,14 @@ TEST_F(FretboardEditingTest, AnEmptyDiagramReadsNothingOnEveryString) {
 TEST_F(FretboardEditingTest, TheCMajorShapeReadsAndSoundsItsStrings) {
     Fretboard d;
     BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
-    const FretStringReading r = ResolveFretStrings(d, 6);
+    const FretStringReading r = d.ResolveStrings(6);
     EXPECT_EQ(r.strings, (std::vector<int16_t>{kFretStringOpen, 1, kFretStringOpen, 2, 3, kFretStringEmpty}));
     EXPECT_EQ(r.openCount, 2);
     EXPECT_EQ(r.below, 1);
     EXPECT_EQ(r.above, 0);
     FretInst guitar;
     int16_t notes[8] = {};
-    ASSERT_EQ(FretboardMidiNotes(d, guitar, 0, notes, 8), 5);
+    ASSERT_EQ(d.GetMidiNotes(notes, 8, guitar, 0), 5);
     EXPECT_EQ(std::vector<int16_t>(notes, notes + 5), (std::vector<int16_t>{48, 52, 55, 60, 64}));
 }
 
@@ -42,11 +41,11 @@ TEST_F(FretboardEditingTest, TransposingCMajorUpATonePutsTheOpenStringsUnderABar
     BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
     d.fretFlags |= Fretboard::kEntered;
     FretInst guitar;
-    ASSERT_TRUE(TransposeFretboard(d, 2, guitar));
+    ASSERT_TRUE(d.Transpose(2, guitar));
     EXPECT_EQ(d.fretNum, 2);
     EXPECT_FALSE(d.StartsAtNut());
     EXPECT_FALSE(d.fretFlags & Fretboard::kEntered) << "a transposed diagram counts as generated";
-    const FretStringReading r = ResolveFretStrings(d, 6);
+    const FretStringReading r = d.ResolveStrings(6);
     EXPECT_EQ(r.strings, (std::vector<int16_t>{1, 2, 1, 3, 4, kFretStringEmpty}));
     ASSERT_EQ(d.barres.GetSize(), 1);
     EXPECT_EQ(d.barres[0].barreFret, 0);
@@ -58,7 +57,7 @@ TEST_F(FretboardEditingTest, AnOctaveUpWithOneFreeFretLeavesTheDiagramAtTheNut) 
     Fretboard d;
     BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
     FretInst guitar;
-    ASSERT_TRUE(TransposeFretboard(d, 12, guitar));
+    ASSERT_TRUE(d.Transpose(12, guitar));
     EXPECT_EQ(d.fretNum, 1);
     EXPECT_TRUE(d.StartsAtNut());
 }
@@ -66,8 +65,8 @@ TEST_F(FretboardEditingTest, AnOctaveUpWithOneFreeFretLeavesTheDiagramAtTheNut) 
 TEST_F(FretboardEditingTest, TrimmingDropsTheStringsAndFretsAnInstrumentLacks) {
     Fretboard d;
     BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
-    TrimFretboard(d, 4, 20);
-    const FretStringReading r = ResolveFretStrings(d, 6);
+    d.Trim(4, 20);
+    const FretStringReading r = d.ResolveStrings(6);
     EXPECT_EQ(r.strings[4], kFretStringEmpty) << "string 5 is gone";
     EXPECT_EQ(r.strings[3], 2);
 }
@@ -79,14 +78,14 @@ TEST_F(FretboardEditingTest, MissingRootsAreFilledFromTheNearestEnteredOne) {
     Fretboard& c = item.Diagram(kRootC);
     BuildBuiltInFretboard(c, kMajorSuffix, kRootC);
     item.SetRootEdited(kRootC, true);
-    FillMissingFretRoots(item);
+    item.FillMissingRoots();
     // D major comes from C up two semitones.
-    const FretStringReading d = ResolveFretStrings(item.Diagram(kRootC + 2), 6);
+    const FretStringReading d = item.Diagram(kRootC + 2).ResolveStrings(6);
     EXPECT_EQ(item.Diagram(kRootC + 2).fretNum, 2);
     EXPECT_EQ(d.strings[4], 4);
     EXPECT_TRUE(item.IsRootEdited(kRootC));
     EXPECT_FALSE(item.IsRootEdited(kRootC + 2));
-    ClearGeneratedFretRoots(item);
+    item.ClearGeneratedRoots();
     EXPECT_EQ(item.Diagram(kRootC + 2).cells.GetSize(), 0);
     EXPECT_GT(item.Diagram(kRootC).cells.GetSize(), 0);
 }
