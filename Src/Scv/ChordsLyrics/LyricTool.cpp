@@ -238,6 +238,8 @@ bool DoLyricMenuCommand(int command) {
     LyricToolState& s = lyricToolState;
     if (IsTypingLyrics() && DoLyricTextEditCommand(command))
         return true;
+    if (LyricWindowTextCommand(command))
+        return true;
     if (IsTextStyleCommand(static_cast<UINT>(command)))
         return LyricTextStyleCommand(command);
     if (command != kCmdLyricsSpecifyCurrentLyric)
@@ -351,6 +353,8 @@ std::u16string LoadLyricCaretText(int16_t textTag, int16_t number, bool* exists)
 
 bool LyricToolEditCommandEnabled(int commandId) {
     const int mode = lyricToolState.mode;
+    if (bool enabled = false; LyricWindowTextCommandEnabled(commandId, enabled))
+        return enabled;
     switch (commandId) {
     case kCmdEditCut:
     case kCmdEditCopy:
