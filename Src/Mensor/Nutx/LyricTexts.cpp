@@ -445,15 +445,14 @@ int16_t SaveLyricIncident(const int16_t* record, int16_t tag, int32_t entry, int
     return SaveEntryDetailInci(tag, entry, incident, record) ? incident : int16_t{-1};
 }
 
-void ClearLyricAssignmentField(int32_t entry) {
-    constexpr int kSixthUnit = 5;
+void ClearEntryAutoOffsets(int32_t entry) {
     for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign}) {
         const int pairs = CountLyricAssignments(tag, entry);
         for (int16_t k = 0; k < pairs; ++k) {
             LyricAssignment a;
             if (!LoadLyricAssignment(tag, entry, k, a, nullptr))
                 continue;
-            a.words[kSixthUnit] = 0;
+            a.autoHorzOffset() = 0;
             SaveEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment), kIncidentsPerAssignment,
                                  a.words);
         }

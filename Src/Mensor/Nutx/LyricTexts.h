@@ -33,7 +33,11 @@ struct LyricEntryInfo {
 struct LyricAssignment {
     // The syllable's offsets from its place under the note (MVPU, y upward).
     static constexpr int kHorizontalWord = 2, kVerticalWord = 3;
+    // A second horizontal offset added when the syllable is placed; a drag folds it into the first.
+    static constexpr int kAutoHorzOffsetWord = 5;
     int16_t words[10] = {};
+    int16_t& autoHorzOffset() { return words[kAutoHorzOffsetWord]; }
+    int16_t autoHorzOffset() const { return words[kAutoHorzOffsetWord]; }
 };
 // The current lyric (Details ActiveLyric, key (1, 1)).
 struct CurrentLyricRecord {
@@ -76,7 +80,8 @@ bool LoadLyricIncident(int16_t* buffer, int16_t tag, int32_t entry, int16_t inci
 bool NextLyricIncident(int16_t tag, int32_t& entry, int16_t& incident);
 // Saves one incident; an incident with bit 15 set is appended, and the new incident returned.
 int16_t SaveLyricIncident(const int16_t* record, int16_t tag, int32_t entry, int16_t incident);
-void ClearLyricAssignmentField(int32_t entry);
+// The automatic offset of every verse, chorus and section assignment of the entry cleared.
+void ClearEntryAutoOffsets(int32_t entry);
 void InitLyricAssignment(LyricAssignment& record, int kind);
 void InitLyricAssignmentOverride(LyricAssignment& record, bool flag);
 

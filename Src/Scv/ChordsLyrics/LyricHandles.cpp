@@ -175,7 +175,7 @@ void MoveSelectedSyllables(int32_t dx, int32_t dy, int32_t caption) {
     const auto [mx, my] = DeviceMoveToFullSize(dx, dy);
     ChangeSelectedSyllables(caption, [mx = mx, my = my](LyricAssignment& a) {
         int16_t& horz = a.words[LyricAssignment::kHorizontalWord];
-        int16_t& automatic = a.words[kAutoHorzOffsetWord];
+        int16_t& automatic = a.autoHorzOffset();
         if (mx != 0) {
             horz = ClampLyricWord(horz + automatic + mx);
             automatic = 0;
@@ -192,9 +192,9 @@ void ChangeWordExtensions(int32_t dx, int32_t caption) {
     });
 }
 
-class LyricHandleTracker : public ScvTrackMouse {
+class LyricDragHelper : public ScvTrackMouse {
 public:
-    LyricHandleTracker(HWND window, bool horizontalOnly) : ScvTrackMouse(window), horizontalOnly_(horizontalOnly) {}
+    LyricDragHelper(HWND window, bool horizontalOnly) : ScvTrackMouse(window), horizontalOnly_(horizontalOnly) {}
     bool OnMove() override {
         if (SelectionHandleList* list = GetHandleList())
             for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
@@ -304,7 +304,7 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
         }
         SetHandleGuideLinesShown(true);
         RepaintActiveScoreView();
-        LyricHandleTracker tracker(click.window, s.mode == 4);
+        LyricDragHelper tracker(click.window, s.mode == 4);
         tracker.Track(point, s.mode == 4 ? TrackAxis::Free : TrackAxis::WithShift);
         SetHandleGuideLinesShown(false);
         const int32_t dx = tracker.currentPoint.x - point.x, dy = tracker.currentPoint.y - point.y;
@@ -414,12 +414,7 @@ void SetSelectedLyricAlignment(int alignment) {
             LoadLyricEntryInfo(info, HandleEntry(*h));
             SetLyricAlignment(info, alignment);
             SaveLyricEntryInfo(info, HandleEntry(*h), true);
-            LyricAssignment a;
-            for (int16_t k = 0; LoadLyricAssignment(h->kind, HandleEntry(*h), k, a, nullptr); ++k)
-                if (a.words[kAutoHorzOffsetWord] != 0) {
-                    a.words[kAutoHorzOffsetWord] = 0;
-                    SaveLyricAssignment(h->kind, HandleEntry(*h), k, a);
-                }
+            ClearEntryAutoOffsets(HandleEntry(*h));
         }
     }
     AfterLyricEdit();
@@ -436,13 +431,15 @@ void SetSelectedLyricJustification(int justification) {
         LoadLyricEntryInfo(info, entry);
         SetLyricJustification(info, justification);
         SaveLyricEntryInfo(info, entry, true);
+        // The entry's syllables are placed afresh by the new justification.
+        ClearEntryAutoOffsets(entry);
     }
     AfterLyricEdit();
 }
 
 void ResetSelectedSyllables() {
     ChangeSelectedSyllables(LibraryString::ResetSyllablesCaption, [](LyricAssignment& a) {
-        if (a.words[LyricAssignment::kHorizontalWord] + a.words[kAutoHorzOffsetWord] != 0)
+        if (a.words[LyricAssignment::kHorizontalWord] + a.autoHorzOffset() != 0)
             a.words[LyricAssignment::kHorizontalWord] = 0;
         a.words[LyricAssignment::kVerticalWord] = 0;
     });

@@ -238,6 +238,8 @@ bool DoLyricMenuCommand(int command) {
     LyricToolState& s = lyricToolState;
     if (IsTypingLyrics() && DoLyricTextEditCommand(command))
         return true;
+    if (LyricWindowTextCommand(command))
+        return true;
     if (IsTextStyleCommand(static_cast<UINT>(command)))
         return LyricTextStyleCommand(command);
     if (command != kCmdLyricsSpecifyCurrentLyric)
@@ -265,16 +267,16 @@ bool DoLyricMenuCommand(int command) {
         ToggleSmartLyricShapes();
         return true;
     case kCmdLyricsAlignIgnoringPunctuation:
-        ToggleLyricOption(o.lyricTextMeasuring, LibraryString::LyricPunctuationCaption);
+        ToggleLyricOption(o.alignIgnoresPunctuation, LibraryString::LyricPunctuationCaption);
         return true;
     case kCmdLyricsVerseOption:
-        ToggleLyricOption(o.lyricToolT72I1W0, LibraryString::LyricKindOptionCaption);
+        ToggleLyricOption(o.verseOption, LibraryString::LyricKindOptionCaption);
         return true;
     case kCmdLyricsChorusOption:
-        ToggleLyricOption(o.lyricToolT72I1W1, LibraryString::LyricKindOptionCaption);
+        ToggleLyricOption(o.chorusOption, LibraryString::LyricKindOptionCaption);
         return true;
     case kCmdLyricsSectionOption:
-        ToggleLyricOption(o.lyricToolT72I1W2, LibraryString::LyricKindOptionCaption);
+        ToggleLyricOption(o.sectionOption, LibraryString::LyricKindOptionCaption);
         return true;
     case kCmdLyricsExportLyrics:
         RunLyricsExportDialog();
@@ -351,6 +353,8 @@ std::u16string LoadLyricCaretText(int16_t textTag, int16_t number, bool* exists)
 
 bool LyricToolEditCommandEnabled(int commandId) {
     const int mode = lyricToolState.mode;
+    if (bool enabled = false; LyricWindowTextCommandEnabled(commandId, enabled))
+        return enabled;
     switch (commandId) {
     case kCmdEditCut:
     case kCmdEditCopy:
@@ -387,16 +391,16 @@ bool LyricMenuState(int commandId, bool& enabled, int& checked) {
         check(o.smartWordExtensions || o.smartHyphens);
         return true;
     case kCmdLyricsAlignIgnoringPunctuation:
-        check(o.lyricTextMeasuring);
+        check(o.alignIgnoresPunctuation);
         return true;
     case kCmdLyricsVerseOption:
-        check(o.lyricToolT72I1W0);
+        check(o.verseOption);
         return true;
     case kCmdLyricsChorusOption:
-        check(o.lyricToolT72I1W1);
+        check(o.chorusOption);
         return true;
     case kCmdLyricsSectionOption:
-        check(o.lyricToolT72I1W2);
+        check(o.sectionOption);
         return true;
     case kCmdLyricsAlignmentDefault:
     case kCmdLyricsAlignmentLeft:

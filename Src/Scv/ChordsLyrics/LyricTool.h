@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class EDIT_TEXT_BLOCK_SESSION;
 struct HitList_Item;
 struct SELECTIONS;
 struct TextStyle;
@@ -122,6 +123,15 @@ void RefreshLyricWindow();
 // The pane's current syllable selected (in click assignment, the syllable the next click places), or the caret put
 // at its start (caretOnly) or at the position (not -1), and scrolled into view.
 void SelectCurrentSyllable(bool caretOnly, int32_t position);
+// The lyric window is shown and the focus is in it: the Edit menu's Cut, Copy, Paste and Select All go to its pane
+// (while no typing box is open in the score).
+bool IsLyricWindowActive();
+// The pane's editing text while the window shows the current lyric; null otherwise.
+EDIT_TEXT_BLOCK_SESSION* LyricWindowEditSession();
+// The command carried out by the pane; false when the pane does not take it now.
+bool LyricWindowTextCommand(int command);
+// Whether the pane enables the command; false when the pane does not answer for it now.
+bool LyricWindowTextCommandEnabled(int command, bool& enabled);
 // Every 200 ms: typing that stopped a second ago is written back; a text changed in the document is reloaded.
 void LyricWindowTick();
 // The pane's text written into the current lyric, its assignments following the edit; with force also before the

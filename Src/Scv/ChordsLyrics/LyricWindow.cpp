@@ -15,6 +15,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ChordsLyrics/LyricSwitches.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
@@ -231,6 +232,12 @@ int PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data
     return result;
 }
 
+// The Edit menu's commands that the pane takes while it has the focus.
+bool IsLyricWindowEditCommand(int command) {
+    return command == kCmdEditCut || command == kCmdEditCopy || command == kCmdEditPaste ||
+           command == kCmdEditSelectAll;
+}
+
 // The kind list or the number chose another lyric: the pane and the baseline window show it.
 void ChangeWindowLyric(int16_t tag, int16_t number) {
     CommitLyricWindowText(true);
@@ -424,6 +431,37 @@ void CommitLyricWindowText(bool force) {
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
+bool IsLyricWindowActive() {
+    const HWND focus = GetFocus();
+    return IsLyricWindowShown() && focus && (focus == lyricWindow.window || IsChild(lyricWindow.window, focus));
+}
+
+EDIT_TEXT_BLOCK_SESSION* LyricWindowEditSession() {
+    return IsLyricWindowShown() && DocumentShown() ? PaneBlock() : nullptr;
+}
+
+bool LyricWindowTextCommand(int command) {
+    LyricWindowState& w = lyricWindow;
+    if (IsTypingLyrics() || !IsLyricWindowActive() || !DocumentShown() || !PaneBlock() ||
+        !IsLyricWindowEditCommand(command))
+        return false;
+    // A cut or a paste is written back as typing is: a second later, one step with the typing around it.
+    const uint32_t step = GetLastUndoStepNumber();
+    const std::u16string before = PaneText(true);
+    w.pane->Command(static_cast<UINT>(command));
+    if (PaneText(true) != before)
+        MarkPaneChanged(step);
+    return true;
+}
+
+bool LyricWindowTextCommandEnabled(int command, bool& enabled) {
+    if (IsTypingLyrics() || !IsLyricWindowActive() || !DocumentShown() || !PaneBlock() ||
+        !IsLyricWindowEditCommand(command))
+        return false;
+    enabled = lyricWindow.pane->IsCommandEnabled(static_cast<UINT>(command), false, false);
+    return true;
+}
+
 bool LyricTextStyleCommand(int command) {
     EndTyping();
     LyricWindowState& w = lyricWindow;
@@ -446,7 +484,7 @@ bool LyricTextStyleCommand(int command) {
 }
 
 bool LyricTextStyleItemState(int command, bool& enabled, int& checked) {
-    EDIT_TEXT_BLOCK_SESSION* block = IsLyricWindowShown() && DocumentShown() ? PaneBlock() : nullptr;
+    EDIT_TEXT_BLOCK_SESSION* block = LyricWindowEditSession();
     TEXT_STYLE_MASK valid;
     TextStyle style;
     GetCurrentTextStyle(block, valid, style, LyricFontSlot(CurrentLyricTag()));

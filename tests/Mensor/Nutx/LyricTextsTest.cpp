@@ -115,7 +115,7 @@ TEST_F(LyricTextsTest, AssignmentsWalkInEntryOrder) {
     ASSERT_TRUE(PreviousLyricAssignment(tag, entry, k));
     EXPECT_EQ(entry, 9);
     EXPECT_EQ(k, 1);
-    ClearLyricAssignmentField(3);
+    ClearEntryAutoOffsets(3);
     LyricAssignment cleared;
     ASSERT_TRUE(LoadLyricAssignment(tag, 3, 1, cleared, nullptr));
     EXPECT_EQ(cleared.words[5], 0);

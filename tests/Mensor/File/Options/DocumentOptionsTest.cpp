@@ -142,7 +142,7 @@ TEST_F(DocumentOptionsTest, OptionWordsReadByTheirEncodingsAndRules) {
          OtherTag::OptionBlock57,
          0,
          {1, 0, 38, 1, 1, 0},
-         [] { EXPECT_FALSE(O().lyricTextMeasuring); }},
+         [] { EXPECT_FALSE(O().alignIgnoresPunctuation); }},
         {"bits of one word",
          OtherTag::OptionBlock44,
          0,
@@ -213,7 +213,7 @@ TEST_F(DocumentOptionsTest, ThePageWordOfTag30WinsOverThatOfTag27) {
 TEST_F(DocumentOptionsTest, SavedWordsFollowTheirEncodings) {
     O().slurAvoidAccidentalsDefault = false;
     O().slurStaffLineClearance = 0;
-    O().lyricTextMeasuring = true;
+    O().alignIgnoresPunctuation = true;
     O().pageFormat.height = 0x12345;
     O().keySigT58W3Bit0 = false;
     SaveDocumentOptions();

@@ -280,7 +280,7 @@ SyllableWidths MeasureSyllableWidths(EGraphicsContext& c, const TextScratch& slo
     SyllableWidths w;
     w.drawn = DrawSyllableText(c, slot.style.font, slot.syllable, length, 0, 0, false);
     w.aligned = w.drawn;
-    if (!GetDocOptions().lyricTextMeasuring || !HasLyricPunctuation(slot.syllable, length))
+    if (!GetDocOptions().alignIgnoresPunctuation || !HasLyricPunctuation(slot.syllable, length))
         return w;
     TextStyle style = slot.style;
     const WCHAR* position = slot.syllable;

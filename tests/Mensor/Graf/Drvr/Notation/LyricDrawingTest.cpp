@@ -504,11 +504,11 @@ TEST_F(LyricDrawingTest, PunctuationHangsOutsideTheSyllablesPlace) {
         RespaceDocument();
         float shift[2] = {};
         for (bool measuring : {true, false}) {
-            GetDocOptions().lyricTextMeasuring = measuring;
+            GetDocOptions().alignIgnoresPunctuation = measuring;
             const std::string dump = DrawAndDump(1);
             shift[measuring ? 0 : 1] = TextX(dump, "la") - TextX(dump, text);
         }
-        GetDocOptions().lyricTextMeasuring = true;
+        GetDocOptions().alignIgnoresPunctuation = true;
         if (text[0] == 'l') {
             EXPECT_NEAR(shift[0], 0, 0.01);
             EXPECT_GT(shift[1], 1);

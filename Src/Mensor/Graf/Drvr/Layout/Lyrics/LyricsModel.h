@@ -60,7 +60,7 @@ inline void SetAssignmentSyllable(LyricAssignment& a, int16_t syllable) {
     a.words[1] = syllable;
 }
 // The assignment's word extension (0: none) and its second horizontal offset.
-inline constexpr int kWordExtensionWord = 4, kAutoHorzOffsetWord = 5;
+inline constexpr int kWordExtensionWord = 4, kAutoHorzOffsetWord = LyricAssignment::kAutoHorzOffsetWord;
 // The word extension's value when the extension's end was not moved.
 inline constexpr int16_t kWordExtensionWithoutAdjustment = 1;
 

@@ -1,0 +1,101 @@
+// The lyric tool's menu on placed syllables: Lyrics > Alignment changes every selected syllable's entry and
+// Lyrics > Justification only the first one's, each clearing the automatic offsets of every lyric on the entry.
+#include "Tools/ToolTestHost.h"
+
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Util/CommandIds.h"
+#include "Scv/ChordsLyrics/LyricTool.h"
+#include "Scv/Tools/ToolMessageRecords.h"
+#include "Scv/Views/PageView.h"
+#include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+namespace {
+
+constexpr int16_t kAutomaticOffset = 24;
+
+class LyricToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        ASSERT_GT(CreateDocumentSlot(), 0);
+        SetUpPageLayoutDocument();
+        ScoreBuilder b;
+        b.Measures(1).Staff(1).Layer(1, 1, 0, std::vector<EntrySpec>(2, Note(QUARTER, {0}, EntryFlag::Lyrics)));
+        b.Text(TextTag::Verse, 1, "one two");
+        b.Text(TextTag::Chorus, 1, "la la");
+        const TGRAF frame = LoadedLayer(1, 1, 0);
+        for (int i = 0; i < 2; ++i) {
+            entries[i] = frame.GetEntry(i)->entnum;
+            for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign}) {
+                LyricAssignment a;
+                a.words[0] = 1;
+                SetAssignmentSyllable(a, static_cast<int16_t>(i + 1));
+                a.autoHorzOffset() = kAutomaticOffset;
+                ASSERT_TRUE(AddLyricAssignment(tag, entries[i], a));
+            }
+        }
+        host->viewMode = ViewMode::Page;
+        DrawPageOneIntoReports();
+        // The score view's handle list, as the view keeps it.
+        SetHandleList(&handles);
+        ASSERT_TRUE(SelectToolByID(kCmdLyricTool));
+        ASSERT_TRUE(Menu(kCmdLyricsAdjustSyllables));
+        ASSERT_EQ(GetLyricToolState().mode, 3);
+        TM_MENU_DATA all(static_cast<int32_t>(kCmdEditSelectAll), true);
+        ASSERT_TRUE(GetCurrentTool().OnMenuCommand(&all));
+        int alignment = -1, justification = -1;
+        SelectedLyricPlacement(alignment, justification);
+        ASSERT_EQ(alignment, 0) << "the verse's syllables are selected";
+    }
+    void TearDown() override {
+        SetHandleList(nullptr);
+        ToolWindowTest::TearDown();
+    }
+    bool Menu(UINT command) { return host->manager.OnCmdMsg(command, CN_COMMAND, nullptr); }
+    static LyricEntryInfo Info(int32_t entry) {
+        LyricEntryInfo info;
+        LoadLyricEntryInfo(info, entry);
+        return info;
+    }
+    static int16_t AutomaticOffset(int16_t tag, int32_t entry) {
+        LyricAssignment a;
+        return LoadLyricAssignment(tag, entry, 0, a, nullptr) ? a.autoHorzOffset() : int16_t{-1};
+    }
+    SelectionHandleList handles;
+    int32_t entries[2] = {};
+};
+
+TEST_F(LyricToolTest, AlignmentChangesEverySelectedSyllableAndJustificationTheFirst) {
+    struct Case {
+        UINT command;
+        int changedEntries;
+    };
+    for (const Case& c : {Case{kCmdLyricsAlignmentRight, 2}, Case{kCmdLyricsJustificationCenter, 1}}) {
+        SCOPED_TRACE(c.command);
+        for (int32_t entry : entries)
+            for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign}) {
+                LyricAssignment a;
+                ASSERT_TRUE(LoadLyricAssignment(tag, entry, 0, a, nullptr));
+                a.autoHorzOffset() = kAutomaticOffset;
+                ASSERT_TRUE(SaveLyricAssignment(tag, entry, 0, a));
+            }
+        ASSERT_TRUE(Menu(c.command));
+        for (int i = 0; i < 2; ++i) {
+            const bool changed = i < c.changedEntries;
+            const LyricEntryInfo info = Info(entries[i]);
+            if (c.command == kCmdLyricsAlignmentRight)
+                EXPECT_EQ(GetLyricAlignment(info), changed ? 3 : 0) << i;
+            else
+                EXPECT_EQ(GetLyricJustification(info), changed ? 2 : 0) << i;
+            // The chorus on the same entry is placed afresh too.
+            for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign})
+                EXPECT_EQ(AutomaticOffset(tag, entries[i]), changed ? 0 : kAutomaticOffset) << i << " " << tag;
+        }
+    }
+}
+
+} // namespace
