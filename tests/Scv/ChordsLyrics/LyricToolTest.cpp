@@ -5,7 +5,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
-#include "Mensor/Graf/Drvr/Notation/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
