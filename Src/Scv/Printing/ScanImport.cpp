@@ -1,5 +1,6 @@
 #include "Scv/Printing/ScanImport.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -9,7 +10,9 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/FrozenSystems.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
@@ -178,6 +181,12 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         // A file that groups none of its staves: its ensembles under brackets, its keyboards under braces.
         if (GroupStavesByCatalogue() > 0)
             UpdateLayout(false, 1, kToLastPage, false, true);
+        // Its measures as wide as their durations and what they draw need; a system the file lays out that would
+        // crush its measures at those widths takes fewer of them, and the file's systems after it go with it.
+        SpaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
+        UpdateLayout(false, 1, kToLastPage, false, true);
+        if (ReleaseSqueezedFrozenRanges() > 0)
+            UpdateLayout(false, 1, kToLastPage, true, true);
         // Its pages filled as an engraver fills them, below the heading.
         Notify<PartPageLayoutServices>().SpreadFilledPages();
     }

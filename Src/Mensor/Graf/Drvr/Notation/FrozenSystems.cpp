@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/FrozenSystems.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -76,4 +77,51 @@ void SystemSpanOfMeasures(int16_t first, int16_t last, int16_t& spanStart, int16
     StaffSystemSpec lastSystem;
     if (lastSystem.LoadSystemOfMeasure(last))
         spanEnd = static_cast<int16_t>(lastSystem.mend - 1);
+}
+
+namespace {
+
+// The stretch a system's record stores for its measures at their own widths: 100 percent at the layout's font scaling
+// of 100.
+constexpr double kStoredFullStretch = 100.0 * 100.0;
+
+// The least share of its spaced width a kept system may draw a measure at: four fifths. Tighter, its notes, dots,
+// accidentals and beams crowd.
+constexpr double kLeastShareOfSpacedWidth = 0.8;
+
+// Whether a measure of the system would be drawn crushed: its width at the system's stretch under the least share of
+// the width its spacing found.
+bool CrushesAMeasure(const StaffSystemSpec& system) {
+    const double stretch = system.GetHorzPercent() / kStoredFullStretch;
+    for (int16_t m = system.mestart; m > 0 && m < system.mend; ++m) {
+        MSPEC spec;
+        LoadedBeatChart chart;
+        if (!spec.Load(m) || !chart.Load(m) || chart.header.end <= 0)
+            continue;
+        const int32_t spaced = GetMeasureFrontSpace(spec) + GetMeasureBackSpace(spec) + chart.header.end;
+        if (spec.measpace * stretch < spaced * kLeastShareOfSpacedWidth)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int ReleaseSqueezedFrozenRanges() {
+    StaffSystemSpec system;
+    for (int32_t n = 1; n <= INT16_MAX && system.Load(static_cast<int16_t>(n)); ++n) {
+        int16_t after = 0, mode = 0;
+        if (system.mestart < 1 || !LoadFrozenRange(system.mestart, after, mode) || !CrushesAMeasure(system))
+            continue;
+        // The kept systems after it go too: once this one takes fewer measures, the next would start with the few
+        // it left over, a system of its own.
+        int released = 0;
+        for (int16_t first : FrozenRangeStarts(system.mestart, INT16_MAX))
+            if (LoadFrozenRange(first, after, mode)) {
+                DeleteOtherRecords(OtherTag::FrozenMeasures, static_cast<uint16_t>(first));
+                ++released;
+            }
+        return released;
+    }
+    return 0;
 }

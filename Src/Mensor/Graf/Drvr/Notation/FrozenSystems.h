@@ -23,3 +23,7 @@ void TruncateFrozenAt(int16_t measure);
 void SystemSpanOfMeasures(int16_t first, int16_t last, int16_t& spanStart, int16_t& spanEnd);
 // The first measures of the frozen ranges that start in from..to, in increasing order.
 std::vector<int16_t> FrozenRangeStarts(int16_t from, int16_t to);
+// Releases the range of the first system that crushes a measure (draws it at under four fifths of the width it was
+// spaced to) and the ranges after it, so that the next layout fits those systems to their widths and that one takes
+// fewer measures: the number released.
+int ReleaseSqueezedFrozenRanges();

@@ -161,9 +161,10 @@ bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const Sy
             break;
         more = LayOutPageOnce(page, drawOptions, spacingMode);
     }
+    // A system that rose (the first under the heading) stays where it rose to: that only gives room.
     if (holds < held) {
         for (const auto& [number, top] : tops)
-            if (StaffSystemSpec system(number); system.number != 0 && system.top != top) {
+            if (StaffSystemSpec system(number); system.number != 0 && system.top < top) {
                 system.top = top;
                 system.Save(number);
             }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -37,6 +38,13 @@ struct SystemInkBoxes {
         return measure >= system->firstMeasure && measure <= system->lastMeasure;
     }
 };
+
+// What the first system's drawing keeps under the heading's lowest line when it rises to it (MVPU): a space and a
+// half, so that a clef standing over the staff stays clear of a text at the left.
+constexpr double kHeadingClearance = 36;
+
+// How far above or below the drawing of the entry it starts from a tie may stand (MVPU): two spaces.
+constexpr double kTieReach = 48;
 
 // The room left of a note that its accidentals may take (MVPU).
 constexpr double kAccidentalRoom = 30;
@@ -91,6 +99,14 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
         if (system.IsStaffShown(slot))
             ink.staves.push_back(StaffInkBoxes{slot, -FLT_MAX, FLT_MAX, {}});
     const float zoom = system.uniformScale;
+    // The system's entries: the staff each stands on, the zoom it was drawn at and its drawing (page units), for the
+    // ties that start on them.
+    struct EntryPlace {
+        StaffInkBoxes* staff;
+        float zoom;
+        FRECT box;
+    };
+    std::unordered_map<int32_t, EntryPlace> entries;
     for (const IMTREPORT& r : table.reports) {
         if (r.system != system.system)
             continue;
@@ -100,8 +116,10 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
         staff->topLine = std::max(staff->topLine, static_cast<float>(r.topLine * ink.toPage));
         staff->bottomLine = std::min(staff->bottomLine, static_cast<float>(r.bottomLine * ink.toPage));
         const float at = r.drawZoom != 0 ? r.drawZoom : zoom;
-        for (const ENTREPORT& entry : r.entries)
+        for (const ENTREPORT& entry : r.entries) {
             AddInkBox(staff, EntryColumn(entry, at), at, ink.toPage);
+            entries.emplace(entry.entryNumber, EntryPlace{staff, at, InkBoxToPage(entry.bounds, at, ink.toPage)});
+        }
         for (const Expression_Object& mark : r.attached.expressions)
             AddInkBox(staff, mark.bounds, at, ink.toPage);
         for (const Chord_Object& chord : r.attached.chords)
@@ -142,6 +160,18 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
     byStart(table.multiPoint.entryShapes, true);
     byStart(table.multiPoint.noteShapes, true);
     byStart(table.multiPoint.lyricShapes, false);
+    // A tie by the entry it starts from, when it is drawn beside that entry (not as the half that ends it on the next
+    // system); it reaches its box's far edge only in its middle.
+    for (const Tie_Object& tie : table.multiPoint.ties) {
+        const auto place = entries.find(tie.startEntry);
+        if (place == entries.end() || IsEmptyFloatRect(tie.bounds))
+            continue;
+        const EntryPlace& entry = place->second;
+        const FRECT box = InkBoxToPage(tie.bounds, entry.zoom, ink.toPage);
+        const float middle = (box.top + box.bottom) / 2, reach = static_cast<float>(kTieReach * ink.toPage);
+        if (middle < entry.box.top + reach && middle > entry.box.bottom - reach)
+            AddInkBox(entry.staff, MiddleHalf(tie.bounds), entry.zoom, ink.toPage);
+    }
     // A staff's lines across the system.
     const auto left = static_cast<float>(system.leftX * ink.toPage),
                right = static_cast<float>(system.rightX * ink.toPage);
@@ -172,6 +202,17 @@ double NeededDrop(const StaffInkBoxes& upper, const StaffInkBoxes& lower, double
     return need;
 }
 
+// The room between the lowest of the texts and the highest drawing of the staff under them, less the clearance,
+// whatever their widths (page units; 0 when there is none).
+double RoomUnder(const StaffInkBoxes& texts, const StaffInkBoxes& staff, double clearance) {
+    float lowest = FLT_MAX, highest = -FLT_MAX;
+    for (const FRECT& box : texts.boxes)
+        lowest = std::min(lowest, box.bottom);
+    for (const FRECT& box : staff.boxes)
+        highest = std::max(highest, box.top);
+    return lowest == FLT_MAX || highest == -FLT_MAX ? 0 : std::max(0.0, double(lowest) - highest - clearance);
+}
+
 // The page's texts that the test takes, as the drawing of a staff of the system (page units).
 template <class Takes> StaffInkBoxes PageTextInk(const IMTReportTable& table, const SystemInkBoxes& ink, Takes takes) {
     StaffInkBoxes texts{-1, -FLT_MAX, FLT_MAX, {}};
@@ -187,6 +228,20 @@ template <class Takes> StaffInkBoxes PageTextInk(const IMTReportTable& table, co
     return texts;
 }
 
+// How far the system's last staff must rise to keep the clearance from the texts under it (negative: the room it
+// has to spare).
+double FootTouch(const IMTReportTable& table, const SystemInkBoxes& ink, double clearance) {
+    const StaffInkBoxes& last = ink.staves.back();
+    StaffInkBoxes foot = PageTextInk(table, ink, [&](const FRECT& box) { return box.top < last.bottomLine; });
+    foot.topLine = last.bottomLine;
+    foot.bottomLine = -FLT_MAX;
+    return NeededDrop(last, foot, clearance);
+}
+
+bool ShownOnPage(const StaffSystemInfo& system) {
+    return system.firstMeasure != 0 && !system.scrollView;
+}
+
 } // namespace
 
 bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh& startsAfresh) {
@@ -199,7 +254,7 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
     std::vector<SystemInkBoxes> page;
     page.reserve(table.systems.size());
     for (const StaffSystemInfo& system : table.systems)
-        if (system.firstMeasure != 0 && !system.scrollView)
+        if (ShownOnPage(system))
             page.push_back(CollectInk(table, system));
     for (size_t k = 0; k < page.size(); ++k) {
         SystemInkBoxes& ink = page[k];
@@ -217,7 +272,7 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
         const int32_t baseTop =
             system.system == 1 && format.firstSystemSwitch != 0 ? format.firstSysTop : format.sysTop;
         int32_t top = system.spec.top;
-        double need = -DBL_MAX;
+        double need = -DBL_MAX, rise = 0;
         if (k > 0 && !system.firstOnPage) {
             for (const StaffInkBoxes& above : page[k - 1].staves)
                 need = std::max(need, NeededDrop(above, ink.staves.front(), clearance));
@@ -229,20 +284,23 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
             texts.topLine = FLT_MAX;
             texts.bottomLine = first.bottomLine;
             need = NeededDrop(texts, first, clearance);
+            // Under a heading the system rises from the format's place for it (or from where the layout has just
+            // made it) into the room its drawing leaves below the heading's lowest line, across the page's width, but
+            // never nearer the top margin than a later page's first system. A place of the user's stays.
+            // Only a drawing that was measured (more than the staff's lines) rises.
+            if (need <= 0 && system.system == 1 && !texts.boxes.empty() && first.boxes.size() > 1 &&
+                (top == baseTop || startsAfresh(system.system)))
+                rise = RoomUnder(texts, first, kHeadingClearance);
         }
-        {
-            if (need > 0)
-                top = static_cast<int32_t>(
-                    std::lround(std::max(top - need, std::min<double>(top, baseTop - kMostContentsGrowth))));
-        }
+        if (need > 0)
+            top = static_cast<int32_t>(
+                std::lround(std::max(top - need, std::min<double>(top, baseTop - kMostContentsGrowth))));
+        else if (rise > 0 && top < format.sysTop)
+            top = std::min<int32_t>(top + static_cast<int32_t>(std::floor(rise)), format.sysTop);
         // The page's last system over the texts at the page's foot (a copyright line): it rises into the room it
         // has to spare above it when what it draws below its staves would touch them.
         if (k + 1 == page.size() && k > 0 && !system.firstOnPage && need < 0) {
-            const StaffInkBoxes& last = ink.staves.back();
-            StaffInkBoxes foot = PageTextInk(table, ink, [&](const FRECT& box) { return box.top < last.bottomLine; });
-            foot.topLine = last.bottomLine;
-            foot.bottomLine = -FLT_MAX;
-            const double touch = NeededDrop(last, foot, clearance);
+            const double touch = FootTouch(table, ink, clearance);
             if (touch > 0)
                 top += static_cast<int32_t>(std::lround(std::min(touch, -need)));
         }

@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/FrozenSystems.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 
 #include <string>
@@ -97,4 +98,33 @@ TEST_F(SpacingByDurationTest, SystemsHoldWhatTheirMeasuresNeed) {
     RespaceDocument();
     ReflowLayout();
     ExpectMatchesFile(PageFigures(), "Mensor/Graf/Drvr/Notation/expected/SpacingFigures.txt");
+}
+
+// A system kept together (as a file's systems are when it is read) that could hold its dense measures only narrower
+// than their notes need lets them go, and the kept systems after it with them: the layout fits it to its width, and
+// it takes fewer measures.
+TEST_F(SpacingByDurationTest, ASystemThatWouldCrushItsMeasuresTakesFewer) {
+    NewScoreSpacing();
+    ScoreBuilder b;
+    constexpr int16_t kMeasures = 6, kLater = 2;
+    b.Measures(kMeasures + kLater).Staff(1);
+    for (int16_t m = 1; m <= kMeasures + kLater; ++m)
+        b.Layer(1, m, 0, NoteRun(32, THIRTYSECOND));
+    ASSERT_TRUE(SaveFrozenRange(1, kMeasures + 1, kFrozenRangeMode));
+    ASSERT_TRUE(SaveFrozenRange(kMeasures + 1, kMeasures + kLater + 1, kFrozenRangeMode));
+    RespaceDocument();
+    ReflowLayout();
+    ASSERT_EQ(StaffSystemSpec(1).mend, kMeasures + 1) << "the kept system holds all six";
+    EXPECT_EQ(ReleaseSqueezedFrozenRanges(), 2);
+    int16_t after = 0, mode = 0;
+    EXPECT_FALSE(LoadFrozenRange(kMeasures + 1, after, mode)) << "the later kept system goes too";
+    ReflowLayout();
+    const int16_t fits = StaffSystemSpec(1).mend;
+    EXPECT_LT(fits, kMeasures + 1);
+    EXPECT_EQ(ReleaseSqueezedFrozenRanges(), 0) << "no system is kept that crushes its measures";
+    // Measures that keep their widths stay together.
+    ASSERT_TRUE(SaveFrozenRange(1, fits, kFrozenRangeMode));
+    ReflowLayout();
+    ASSERT_EQ(StaffSystemSpec(1).mend, fits);
+    EXPECT_EQ(ReleaseSqueezedFrozenRanges(), 0);
 }

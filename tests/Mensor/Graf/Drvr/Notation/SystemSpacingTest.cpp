@@ -227,4 +227,56 @@ TEST_F(SystemSpacingTest, ThePagesLastSystemRisesClearOfTheTextAtThePagesFoot) {
     GetGState().EndDrawing();
 }
 
+// A title over a first system that stands at the format's place for it, far under the title: the system rises until
+// its highest drawing (the high notes, or the ties over them) stands a space and a half under the title, no nearer the
+// top margin than a later page's first system.
+TEST_F(SystemSpacingTest, TheFirstSystemRisesUnderTheTitleIntoTheRoomItLeaves) {
+    const auto highNotes = [](uint32_t tie) {
+        std::vector<EntrySpec> notes = Quarters({kE6, kE6, kE6, kE6});
+        for (size_t n = 0; n < notes.size(); ++n)
+            notes[n] = WithNoteFlags(notes[n], (n + 1 < notes.size() ? tie & NoteFlag::TiedNext : 0) |
+                                                   (n > 0 ? tie & NoteFlag::TiedPrevious : 0));
+        return notes;
+    };
+    // The layout measures a tie's curve a little higher than its ink: it may stand up to a third of a space lower.
+    const struct {
+        const char* name;
+        uint32_t tie;
+        float slack;
+    } cases[] = {{"HighNotesUnderTheTitle", 0, 2},
+                 {"HighTiedNotesUnderTheTitle", NoteFlag::TiedNext | NoteFlag::TiedPrevious, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t tie = c.tie;
+        StartAfresh({c.name, [&](ScoreBuilder& b) {
+                         b.Measures(2).Staff(1);
+                         b.Layer(1, 1, 0, highNotes(tie));
+                         b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
+                         constexpr uint16_t kCentre = 2 << 2 | 2 << 4;
+                         AttachPageText(SaveTextBlockFor(u"A Title", {1, 24, 0}), kCentre, 0, 0, 1, 1);
+                     }});
+        const LayoutPageFormat format = GetCurrentPageFormat();
+        ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+        BeginBitmap(96);
+        DrawAndDump(1);
+        const int32_t top = StaffSystemSpec(1).top;
+        EXPECT_GT(top, format.firstSysTop) << "risen";
+        EXPECT_LE(top, format.sysTop);
+        const IMTReportTable& table = GetCurrentReportTable();
+        float highest = -FLT_MAX, titleBottom = FLT_MAX;
+        for (const IMTREPORT& block : table.reports)
+            for (const ENTREPORT& entry : block.entries)
+                highest = std::max(highest, entry.bounds.top);
+        for (const Tie_Object& drawn : table.multiPoint.ties)
+            highest = std::max(highest, drawn.bounds.top);
+        EXPECT_EQ(table.multiPoint.ties.empty(), tie == 0);
+        for (const PageTextReport& text : table.pageTexts)
+            titleBottom = std::min(titleBottom, static_cast<float>(text.bounds.bottom) / kHiResPerMVPU);
+        constexpr float kUnderTheTitle = 36;
+        EXPECT_GE(titleBottom - highest, kUnderTheTitle - 1) << "clear of the title";
+        EXPECT_LE(titleBottom - highest, kUnderTheTitle + c.slack) << "no lower than it has to";
+        GetGState().EndDrawing();
+    }
+}
+
 } // namespace system_spacing_test
