@@ -9,6 +9,7 @@
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Options/DocumentOptionPages.h"
+#include "Scv/ScoreDialogs/Staves/ClefDefinitionPage.h"
 #include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -113,6 +114,8 @@ public:
         int32_t stored = 0;
         ReadOptionWord(15, 0, 0, stored);
         clef = Clamped(stored);
+        for (size_t i = 0; i < definitions.size(); ++i)
+            definitions[i] = GetDocOptions().clefDefs[i];
     }
     void ShowOptions() override {
         SVScvOptionPropertyPage::ShowOptions();
@@ -126,21 +129,32 @@ public:
     void WriteOptions() override {
         SVScvOptionPropertyPage::WriteOptions();
         WriteOptionWord(15, 0, 0, clef);
+        for (size_t i = 0; i < definitions.size(); ++i)
+            GetDocOptions().clefDefs[i] = definitions[i];
     }
     bool HandleCommand(int id, int code) override {
+        if (id == kEditClefs && code == BN_CLICKED) {
+            ClefDefinitions edited = definitions;
+            if (RunClefDefinitionPage(m_hWnd, edited)) {
+                definitions = edited;
+                NoteChange();
+            }
+            return true;
+        }
         if (id != kDefaultClef || code != EN_CHANGE)
-            return id == kClefButtonA || id == kClefButtonB;
+            return id == kClefButtonA || id == kEditClefs;
         SetClefDisplay(m_hWnd, kPicture, Clamped(GetItemInt16(kDefaultClef)));
         NoteChange();
         return true;
     }
 
 private:
-    static constexpr int kDefaultClef = 1047, kPicture = 1048, kClefButtonA = 1043, kClefButtonB = 1044;
+    static constexpr int kDefaultClef = 1047, kPicture = 1048, kClefButtonA = 1043, kEditClefs = 1044;
     static int16_t Clamped(int32_t index) { return static_cast<int16_t>(index < 1 ? 0 : index > 6 ? 7 : index); }
 
     int16_t clef = 0;
     ClefSelector::ButtonItem pictureItem;
+    ClefDefinitions definitions{};
 };
 
 class SVFlagsPage : public SVScvOptionPropertyPage {

@@ -22,6 +22,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/ScoreDialogs/Staves/ClefDefinitionPage.h"
 #include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 #include "Scv/Signatures/ClefChangeDialog.h"
 #include "Scv/Signatures/ClefChanges.h"
@@ -353,6 +354,93 @@ TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
     EXPECT_EQ(shownChar, seventhChar) << "the item holds the shown clef's definition";
     EXPECT_EQ(shownAdjust, seventhAdjust);
     EXPECT_FALSE(ClefKeyLabelsShown());
+}
+
+std::string DefinitionText(const ClefDef& d) {
+    std::ostringstream out;
+    out << "adjust " << d.adjust << " char " << uint32_t{d.clefChar} << " ydisp " << d.clefYdisp << " base "
+        << d.baseAdjust << " shape " << d.shapeID << " font " << d.font.font << "/" << d.font.size << "/" << d.font.efx
+        << " flag " << d.flag;
+    return out.str();
+}
+
+// Which of the page's items are enabled: reset, reset all, shape items, clear shape, character items.
+std::string PageItemsEnabled(HWND dialog) {
+    namespace Id = ClefDefinitionPageId;
+    std::string out;
+    for (int id : {Id::kReset, Id::kResetAll, Id::kShape, Id::kShapeLabel, Id::kClearShape, Id::kCharacterLabel,
+                   Id::kCharacter, Id::kMusicFont, Id::kFont})
+        out += IsWindowEnabled(GetDlgItem(dialog, id)) ? '1' : '0';
+    return out;
+}
+
+// The page edits the checked clef's definition, keeps its font and flags, and enables its items from the
+// definition as edited and the document's; Cancel gives nothing back.
+TEST_F(ClefToolTest, TheClefDefinitionPageEditsTheCheckedClef) {
+    namespace Id = ClefDefinitionPageId;
+    ClefDef bass = GetDocOptions().clefDefs[kBass];
+    bass.adjust = -10;
+    bass.clefChar = 0xE062;
+    bass.clefYdisp = -24;
+    bass.baseAdjust = 100;
+    bass.font = MENSORFONT{5, 24, 0};
+    bass.flag = ClefDef::kOwnFont;
+    GetDocOptions().clefDefs[kBass] = bass;
+    ClefDef shape = GetDocOptions().clefDefs[2];
+    shape.flag = ClefDef::kDrawnFromShape;
+    shape.shapeID = 0;
+    GetDocOptions().clefDefs[2] = shape;
+    ClefDefinitions definitions{};
+    for (size_t i = 0; i < definitions.size(); ++i)
+        definitions[i] = GetDocOptions().clefDefs[i];
+    const ClefDefinitions before = definitions;
+
+    std::vector<std::string> steps;
+    auto edit = [](HWND dialog, int id, const char* text) {
+        SetDlgItemTextA(dialog, id, text);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+    };
+    auto command = [](HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); };
+    AnswerDialogs({IDOK}, [&](HWND dialog) {
+        steps.push_back("first " + PageItemsEnabled(dialog));
+        command(dialog, Id::kButtons + 2);
+        steps.push_back("shape 0 " + PageItemsEnabled(dialog));
+        edit(dialog, Id::kShape, "7");
+        steps.push_back("shape 7 " + PageItemsEnabled(dialog));
+        edit(dialog, Id::kShape, "0");
+        command(dialog, Id::kButtons + kBass);
+        edit(dialog, Id::kMiddleLine, "-6");
+        steps.push_back("bass edited " + PageItemsEnabled(dialog));
+        command(dialog, Id::kButtons + kAlto);
+        steps.push_back("alto " + PageItemsEnabled(dialog));
+        command(dialog, Id::kButtons + kBass);
+        edit(dialog, Id::kMiddleLine, "-10");
+        steps.push_back("bass back " + PageItemsEnabled(dialog));
+        edit(dialog, Id::kGlyphShift, "5");
+        command(dialog, Id::kButtons + 4);
+        command(dialog, Id::kFromShape);
+        steps.push_back("clef 4 shape " + PageItemsEnabled(dialog));
+        command(dialog, Id::kReset);
+        steps.push_back("clef 4 reset " + PageItemsEnabled(dialog));
+    });
+    ASSERT_TRUE(RunClefDefinitionPage(nullptr, definitions));
+    EXPECT_EQ(steps, (std::vector<std::string>{"first 000001111", "shape 0 001100000", "shape 7 111110000",
+                                               "bass edited 110001111", "alto 010001111", "bass back 000001111",
+                                               "clef 4 shape 111100000", "clef 4 reset 010001111"}));
+    ClefDef expected = bass;
+    expected.clefYdisp = 5;
+    EXPECT_EQ(DefinitionText(definitions[kBass]), DefinitionText(expected));
+    for (size_t i : {size_t{0}, size_t{2}, size_t{4}})
+        EXPECT_EQ(DefinitionText(definitions[i]), DefinitionText(before[i])) << i;
+
+    // Cancel: nothing given back.
+    ClefDefinitions kept = before;
+    AnswerDialogs({IDCANCEL}, [&](HWND dialog) {
+        command(dialog, Id::kButtons + kBass);
+        edit(dialog, Id::kMiddleLine, "3");
+    });
+    EXPECT_FALSE(RunClefDefinitionPage(nullptr, kept));
+    EXPECT_EQ(DefinitionText(kept[kBass]), DefinitionText(before[kBass]));
 }
 
 TEST_F(ClefToolTest, EnterOnSelectedMeasuresChangesTheirClefThroughTheDialogAsOneStep) {
