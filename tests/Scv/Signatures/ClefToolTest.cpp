@@ -30,6 +30,7 @@
 #include "Scv/Signatures/MidMeasureClefDialog.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Views/ScvRegion.h"
+#include "Scv/Win/Mfc/DialogItems.h"
 #include "support/ExpectedDump.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -433,13 +434,23 @@ TEST_F(ClefToolTest, TheClefDefinitionPageEditsTheCheckedClef) {
     for (size_t i : {size_t{0}, size_t{2}, size_t{4}})
         EXPECT_EQ(DefinitionText(definitions[i]), DefinitionText(before[i])) << i;
 
-    // Cancel: nothing given back.
+    // Reset All gives every clef the document's definition back; Cancel gives nothing back.
     ClefDefinitions kept = before;
+    std::string edited, reset;
     AnswerDialogs({IDCANCEL}, [&](HWND dialog) {
         command(dialog, Id::kButtons + kBass);
         edit(dialog, Id::kMiddleLine, "3");
+        command(dialog, Id::kButtons + kAlto);
+        edit(dialog, Id::kGlyphShift, "9");
+        edited = PageItemsEnabled(dialog);
+        command(dialog, Id::kResetAll);
+        command(dialog, Id::kButtons + kBass);
+        reset = PageItemsEnabled(dialog) + " " + std::to_string(GetDlgItemShort(dialog, Id::kMiddleLine));
+        edit(dialog, Id::kMiddleLine, "3");
     });
     EXPECT_FALSE(RunClefDefinitionPage(nullptr, kept));
+    EXPECT_EQ(edited, "110001111");
+    EXPECT_EQ(reset, "000001111 -10");
     EXPECT_EQ(DefinitionText(kept[kBass]), DefinitionText(before[kBass]));
 }
 
