@@ -10,6 +10,7 @@
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ClefDefs.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
@@ -97,11 +98,36 @@ void ReplaceGraceRun(TGRAF& graph, std::vector<EDPINFO>& run, int32_t mainX, int
     }
 }
 
+// The staff's chord symbols, each with the last column of the layer at or before its position.
+void CollectLayerChords(int16_t staff, ColInfoList& columns, int firstColumn) {
+    std::vector<int32_t> positions;
+    const int count = CountChords(staff, columns.measure);
+    for (int n = 0; n < count; ++n) {
+        ChordAssign chord;
+        if (chord.Load(staff, columns.measure, n))
+            positions.push_back(std::max<int32_t>(chord.horzEdu, 0));
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (const int32_t p : positions) {
+        int owner = -1;
+        for (int k = firstColumn; k < columns.GetSize() && !columns[k].endMarker; ++k)
+            if (columns[k].position <= p)
+                owner = k;
+        if (owner < 0)
+            continue;
+        const RECT reach = chordSymbolMeasurer(staff, columns.measure, p);
+        if (reach.left < reach.right)
+            columns.chords.push_back(CHORDBOUNDRECT{static_cast<int16_t>(owner), p, reach.left, reach.right});
+    }
+}
+
 // The columns of one layer and voice from its drawn entries; grace notes join the column of the entry they lead to.
 void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t staff, int16_t layer, int voice,
                        ColInfoList& columns, int32_t chartWidth, int* voice2Count, int16_t percent,
                        const std::vector<LYRICBOUNDRECT>& lyrics) {
     TGRAF& graph = layers.Current();
+    const int firstColumn = columns.GetSize();
     int32_t rightEdge = 0, filled = 0;
     bool any = false;
     std::vector<EDPINFO> graceRun;
@@ -200,6 +226,8 @@ void BuildLayerColumns(const MusicSpacingOptions& o, LAYERGRAFS& layers, int16_t
         trailing = std::min(trailing, g.x + g.leftReach - chartWidth);
     end.leftReach = Clip16(trailing);
     columns.Append(end);
+    if (voice == 0 && chordSymbolMeasurer)
+        CollectLayerChords(staff, columns, firstColumn);
 }
 
 // Shifts column k and the later columns of its layer and voice, up to and including the end marker.
@@ -612,6 +640,16 @@ void ShiftLyricSyllable(LYRICBOUNDRECT& r, int32_t by) {
     r.right += by * HiResPerMvpu;
 }
 
+// Where a chord symbol stands: at its column, or its share of the way to the next column of the layer.
+int32_t ChordX(const ColInfoList& columns, const CHORDBOUNDRECT& r) {
+    const COLINFO& c = columns[r.column];
+    const int next = NextInLayer(columns, r.column);
+    if (r.position == c.position || next < 0 || columns[next].position <= c.position)
+        return c.columnX;
+    const COLINFO& n = columns[next];
+    return c.columnX + MulDivRoundInt(n.columnX - c.columnX, r.position - c.position, n.position - c.position);
+}
+
 } // namespace
 
 void MakeRoomForLyrics(ColInfoList& columns) {
@@ -651,6 +689,34 @@ void MakeRoomForLyrics(ColInfoList& columns) {
         c.columnX = Clip16(c.columnX - mostLeft);
         c.rightReach = Clip16(c.rightReach + mostRight);
         shift += mostRight - mostLeft;
+    }
+}
+
+void MakeRoomForChords(ColInfoList& columns) {
+    const CHORDBOUNDRECT* before = nullptr;
+    for (const CHORDBOUNDRECT& r : columns.chords) {
+        const COLINFO& c = columns[r.column];
+        const int next = NextInLayer(columns, r.column);
+        if (before && SameGroup(columns[before->column], c) && before->position < r.position && next >= 0) {
+            const int32_t end =
+                ChordX(columns, *before) + ScaledToStaff(before->right, c.percent) + 2 * columns.minimumDistance;
+            const int32_t missing = end - (ChordX(columns, r) + ScaledToStaff(r.left, c.percent));
+            if (missing > 0) {
+                // At a column the chord moves with it; inside a column's span the next column moves so far that
+                // the chord's share of the span takes it there. The column before takes the room, so that beat
+                // spacing keeps it too.
+                const COLINFO& n = columns[next];
+                const int32_t span = n.position - c.position;
+                const int move = r.position == c.position ? r.column : next;
+                const int32_t by = r.position == c.position || span <= 0
+                                       ? missing
+                                       : MulDivRoundInt(missing, span, r.position - c.position);
+                COLINFO& previous = columns[move - 1];
+                previous.rightReach = Clip16(previous.rightReach + by);
+                ShiftLayerFrom(columns, move, by);
+            }
+        }
+        before = &r;
     }
 }
 
@@ -876,6 +942,7 @@ bool RunCollisionPass(const MusicSpacingOptions& o, int16_t measure, MSPEC& spec
     if (columns.GetSize() > 0) {
         if (o.flags & SpacingFlag::AvoidLyrics)
             MakeRoomForLyrics(columns);
+        MakeRoomForChords(columns);
         if (noteSpacing)
             AlignColumnsForNoteSpacing(columns);
         else

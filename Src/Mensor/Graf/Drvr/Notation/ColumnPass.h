@@ -46,6 +46,14 @@ struct LYRICBOUNDRECT {
     int32_t entryNumber = 0;
 };
 
+// The chord symbols at a position in the span of a column's entry (at it, or before the next column): their reach
+// in 1/64 MVPU from where they stand, at 100 percent.
+struct CHORDBOUNDRECT {
+    int16_t column = 0;
+    int32_t position = 0;
+    int32_t left = 0, right = 0;
+};
+
 class ColInfoList : public SCVLIST<COLINFO> {
 public:
     int16_t measure = 0;
@@ -53,6 +61,7 @@ public:
     // Entries the layer step moved aside: their adjustment counts in their reaches.
     std::vector<int32_t> movedEntries;
     std::vector<LYRICBOUNDRECT> lyrics;
+    std::vector<CHORDBOUNDRECT> chords;
     // The measure's front and back space (MVPU), the room before a layer's first and after its last column.
     int32_t frontSpace = 0, backSpace = 0;
 };
@@ -120,6 +129,9 @@ void MakeRoomForClefs(int16_t staff, int16_t measure, ColInfoList& columns, int 
 // The lyric step: syllables that stick out beyond their notes use the free room beside them, are moved right when
 // movable, and widen their columns by what is left.
 void MakeRoomForLyrics(ColInfoList& columns);
+// The chord step: a chord symbol starts clear of the end of the one before it in its layer, its column and the
+// later ones moved right by what is missing.
+void MakeRoomForChords(ColInfoList& columns);
 void AlignColumnsForNoteSpacing(ColInfoList& columns);
 // Beat spacing: the chart's beats take minimum starts that keep each entry clear of the next.
 void AlignColumnsForBeatSpacing(ColInfoList& columns);

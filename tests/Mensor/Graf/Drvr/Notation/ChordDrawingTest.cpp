@@ -11,6 +11,9 @@
 #include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Four chords over two measures of quarter notes, the fretboards shown above them.
@@ -79,3 +82,45 @@ TEST_F(ChordDrawingTest, HiddenChordsDrawNothingOnPaper) {
 }
 
 } // namespace
+
+// Two chord symbols a quarter apart, each wider than a quarter's room, over quarters or over a half note: the spacing
+// widens the measure so that the second starts after the first ends, on the same baseline.
+TEST_F(ChordDrawingTest, AChordSymbolStartsAfterTheOneBeforeItEnds) {
+    const std::vector<EntrySpec> quarters = {Note(QUARTER, {0}), Note(QUARTER, {2}), Note(QUARTER, {4}),
+                                             Note(QUARTER, {2})};
+    const std::vector<EntrySpec> halves = {Note(HALF, {0}), Note(HALF, {2})};
+    const struct {
+        const char* name;
+        const std::vector<EntrySpec>& entries;
+    } cases[] = {{"over quarters", quarters}, {"inside a half note", halves}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        b.Measures(12).Staff(1);
+        for (int16_t m = 1; m <= 12; ++m)
+            b.Layer(1, m, 0, c.entries);
+        CreateDefaultChordLibrary();
+        const char* texts[] = {"Ebm7b5/Bb", "Abm7b5/Gb"};
+        for (int i = 0; i < 2; ++i) {
+            ChordAssign chord;
+            ASSERT_EQ(chord.ParseText(nullptr, texts[i], KeySigInfo(0), nullptr, nullptr, false), 1) << texts[i];
+            chord.horzEdu = i * QUARTER;
+            ASSERT_GE(chord.Add(1, 1), 0);
+        }
+        RespaceDocument();
+        BeginBitmap(72);
+        DrawAndDump(1);
+        std::vector<Chord_Object> chords;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            chords.insert(chords.end(), block.attached.chords.begin(), block.attached.chords.end());
+        GetGState().EndDrawing();
+        ASSERT_EQ(chords.size(), 2u);
+        std::sort(chords.begin(), chords.end(),
+                  [](const Chord_Object& a, const Chord_Object& z) { return a.bounds.left < z.bounds.left; });
+        EXPECT_GT(chords[0].bounds.right - chords[0].bounds.left, 0);
+        EXPECT_GE(chords[1].bounds.left, chords[0].bounds.right) << "the second symbol clears the first";
+        EXPECT_EQ(chords[0].bounds.top, chords[1].bounds.top) << "side by side on one baseline, not stacked";
+    }
+}
