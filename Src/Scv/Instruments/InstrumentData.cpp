@@ -1,5 +1,6 @@
 #include "Scv/Instruments/InstrumentData.h"
 
+#include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 
@@ -19,8 +20,7 @@ constexpr Transposition kPitchClasses[12] = {{0, 0}, {0, 1}, {1, 0}, {2, -1}, {2
                                              {3, 1}, {4, 0}, {4, 1}, {5, 0},  {6, -1}, {6, 0}};
 // Where each scale step stands on the circle of fifths from the tonic.
 constexpr int kStepFifths[7] = {0, 2, 4, -1, 1, 3, 5};
-constexpr int16_t kSemitonesPerOctave = 12;
-constexpr int kStepsPerOctave = 7;
+constexpr int kStepsPerOctave = kBuiltInSteps;
 constexpr int kSixBits = 0x3F;
 constexpr int kFourBits = 0x0F;
 constexpr int kEightBits = 0xFF;
@@ -61,17 +61,13 @@ void ApplyAttributeLetter(const char* text, char letter, uint8_t& flag) {
 }
 
 void DivideFloor(int16_t value, int16_t divisor, int16_t& quotient, int16_t& remainder) {
-    quotient = static_cast<int16_t>(value / divisor);
-    remainder = static_cast<int16_t>(value % divisor);
-    if (remainder < 0) {
-        remainder = static_cast<int16_t>(remainder + divisor);
-        --quotient;
-    }
+    quotient = static_cast<int16_t>(FloorDiv(value, divisor));
+    remainder = static_cast<int16_t>(value - quotient * divisor);
 }
 
 Transposition SemitonesToDiatonic(int16_t semitones) {
     int16_t octaves = 0, pitchClass = 0;
-    DivideFloor(semitones, kSemitonesPerOctave, octaves, pitchClass);
+    DivideFloor(semitones, kBuiltInDivisions, octaves, pitchClass);
     Transposition t = kPitchClasses[pitchClass];
     t.steps = static_cast<int16_t>(t.steps + kStepsPerOctave * octaves);
     return t;
@@ -83,7 +79,7 @@ void TranspositionToStaffCode(uint16_t& code, const Transposition& t, bool keySi
         return;
     const int written = -t.steps;
     if (keySignatureForm) {
-        const int step = ((t.steps % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
+        const int step = t.steps - kStepsPerOctave * FloorDiv(t.steps, kStepsPerOctave);
         const int fifths = -kStepFifths[step] - kStepsPerOctave * t.alteration;
         code = static_cast<uint16_t>(((written & kSixBits) << kIntervalShift) | (fifths & kSixBits));
         return;
