@@ -9,10 +9,22 @@
 
 namespace kvLib {
 
+// One channel's samples; every channel of a buffer holds the buffer's capacity.
+using kvChannelSamples = std::vector<float>;
+
 class kvAudioBuffer {
 public:
     kvAudioBuffer() = default;
+    // The frames are silence that holds audio (callers pass such a buffer on as it is).
     kvAudioBuffer(int32_t frames, int32_t channels, float rate) { Resize(frames, channels, rate); }
+
+    // An empty buffer of that capacity: at least one channel, every sample 0, no valid frames, time 0.
+    void Init(int32_t capacity, int32_t channels, float rate);
+    // Both reallocate every channel zero-filled when n is above 0 and differs from the present value.
+    void SetChannels(int32_t n);
+    void SetCapacity(int32_t n);
+    // The other buffer's time stamp, valid frames, capacity, rate, channel count and samples.
+    void Assign(const kvAudioBuffer& other);
 
     // Makes every channel hold at least frames samples (new samples are 0) and sets the frame count.
     // Negative counts are taken as 0.
@@ -20,6 +32,10 @@ public:
     void Fill(float value);
     // Every sample of every channel, the whole capacity.
     void Multiply(float factor);
+    // Dividing by 0 leaves the samples as they are: infinite samples would reach the device.
+    void Divide(float divisor);
+    void Add(float value);
+    void Subtract(float value);
     // Over the channel's frames that hold audio: the larger of the highest sample and minus the lowest (0 when all
     // are 0); with halfRange, half the distance from the lowest to the highest.
     float Peak(int32_t channel, bool halfRange = false) const;
@@ -34,7 +50,7 @@ public:
     float sampleRate = 44100.0f;
 
 private:
-    std::vector<std::vector<float>> channels;
+    std::vector<kvChannelSamples> channels;
     int32_t capacity = 0;
 };
 

@@ -117,4 +117,42 @@ TEST(kvSampleConverterTest, PeakOfTheFramesThatHoldAudio) {
     EXPECT_EQ(buffer.Peak(1), 0.0f) << "no such channel";
 }
 
+TEST(kvSampleConverterTest, BufferOperationsActOnEverySampleAndResizingStartsFromSilence) {
+    kvAudioBuffer buffer(2, 2, 22050);
+    buffer.timeStamp = 40;
+    buffer.Fill(0.5f);
+    buffer.Add(0.25f);
+    buffer.Subtract(0.5f);
+    buffer.Divide(0.5f);
+    EXPECT_FLOAT_EQ(buffer.Channel(1)[1], 0.5f);
+    buffer.Divide(0.0f);
+    EXPECT_FLOAT_EQ(buffer.Channel(1)[1], 0.5f) << "a division by 0 leaves the samples";
+
+    kvAudioBuffer copy;
+    copy.Assign(buffer);
+    EXPECT_EQ(copy.ChannelCount(), 2);
+    EXPECT_EQ(copy.timeStamp, 40);
+    EXPECT_EQ(copy.frameCount, 2);
+    EXPECT_FLOAT_EQ(copy.Channel(1)[0], 0.5f);
+
+    buffer.SetChannels(0);
+    buffer.SetCapacity(2);
+    EXPECT_FLOAT_EQ(buffer.Channel(0)[0], 0.5f) << "0 and the present value change nothing";
+    buffer.SetChannels(3);
+    EXPECT_EQ(buffer.ChannelCount(), 3);
+    EXPECT_EQ(buffer.Channel(1)[1], 0.0f);
+    buffer.Fill(1.0f);
+    buffer.SetCapacity(8);
+    EXPECT_EQ(buffer.Capacity(), 8);
+    EXPECT_EQ(buffer.Channel(2)[7], 0.0f);
+    EXPECT_EQ(buffer.Channel(0)[0], 0.0f) << "the content is lost";
+
+    buffer.Init(16, 0, 48000);
+    EXPECT_EQ(buffer.ChannelCount(), 1);
+    EXPECT_EQ(buffer.Capacity(), 16);
+    EXPECT_EQ(buffer.frameCount, 0);
+    EXPECT_EQ(buffer.timeStamp, 0);
+    EXPECT_EQ(buffer.sampleRate, 48000.0f);
+}
+
 } // namespace
