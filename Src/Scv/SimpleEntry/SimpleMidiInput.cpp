@@ -54,18 +54,22 @@ struct MidiChordChannel {
 static_assert(sizeof(MidiChordChannel) == 6);
 
 // The chord being collected; the channel list only where the channel picks a string or a note type.
-struct MidiChordState {
+struct SimpleEntryMIDIChord {
     bool active = false;
     std::bitset<kMidiKeys> keys;
     SCVLIST<MidiChordChannel> channels;
+    // Forgets the keys struck; whether the input runs is left as it is.
+    void Discard() {
+        keys.reset();
+        channels.SetSize(0);
+    }
     // The timer poll runs once at a time.
     bool polling = false;
 };
-MidiChordState midiChord;
+SimpleEntryMIDIChord midiChord;
 const GlobalReset midiChordReset([] {
     midiChord.active = false;
-    midiChord.keys.reset();
-    midiChord.channels.SetSize(0);
+    midiChord.Discard();
     midiChord.polling = false;
 });
 
@@ -238,16 +242,14 @@ bool SimpleMidiInput::Start() {
     // emptying the run's queues, and takes the driver back after the run (Poll).
     const bool runHolds = IsPlaybackRunActive();
     bool started = runHolds || TakeChordDriver();
-    midiChord.keys.reset();
-    midiChord.channels.SetSize(0);
+    midiChord.Discard();
     ScvFilterMIDI(kChordStatusFilter, kChordSystemFilter);
     if (started) {
         ClearChord();
         midiChord.active = true;
         return true;
     }
-    midiChord.keys.reset();
-    midiChord.channels.SetSize(0);
+    midiChord.Discard();
     ScvZeroQueue(kInputQueue);
     ScvFilterMIDI(0, 0);
     AlertBox(GetUiService().MainWindow(), MB_OK | MB_ICONEXCLAMATION, LibraryString::MidiStartFailedAlert);
@@ -262,8 +264,7 @@ void SimpleMidiInput::Stop() {
     if (!IsPlaybackRunActive())
         ScvStopMIDI();
     ScvZeroQueue(kInputQueue);
-    midiChord.keys.reset();
-    midiChord.channels.SetSize(0);
+    midiChord.Discard();
     ScvFilterMIDI(0, 0);
     midiChord.active = false;
 }
@@ -276,8 +277,7 @@ void SimpleMidiInput::Flush() {
 }
 
 void SimpleMidiInput::ClearChord() {
-    midiChord.keys.reset();
-    midiChord.channels.SetSize(0);
+    midiChord.Discard();
 }
 
 bool SimpleMidiInput::IsActive() const {

@@ -75,4 +75,16 @@ TEST_F(StaffAttributesDialogTest, TheUpArrowOnTheFirstStaffAndAnUncheckedNotatio
     EXPECT_FALSE(OpenStaffAttributesDialog(nullptr, 9, nullptr)) << "no staff in slot 9";
 }
 
+TEST_F(StaffAttributesDialogTest, TheOwnFontItemTogglesOnlyItsBitOfTheFlagWord) {
+    const uint16_t before = StaffSpec(1).flag;
+    WindowCore::SetDialogRobot([](HWND dialog, int) {
+        Toggle(dialog, StaffAttributesDialog::kOwnFont);
+        Toggle(dialog, StaffAttributesDialog::kOwnFont);
+        Toggle(dialog, StaffAttributesDialog::kOwnFont);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(OpenStaffAttributesDialog(nullptr, 1, nullptr));
+    EXPECT_EQ(StaffSpec(1).flag, before ^ StaffFlag::OwnFont);
+}
+
 } // namespace

@@ -37,6 +37,12 @@ struct SCVREGION {
     // The eight point fields are 0; the anchors are not looked at.
     bool IsEmpty() const { return start.IsEmpty() && end.IsEmpty(); }
     void Clear() { *this = SCVREGION(); }
+    // The source's points; both anchors unset whatever the source holds.
+    void AssignPoints(const SCVREGION& source) {
+        start = source.start;
+        end = source.end;
+        horizontalAnchor = verticalAnchor = kAnchorUnset;
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(SCVMUSICPOINT) == 10);

@@ -237,7 +237,7 @@ int Command(HWND dialog, StaffAttributesState& state, int id, int code) {
             state.spec.SetHideMode(HideModeOfItem(GetDlgComboSelection(dialog, sad::kHideModeCombo)));
         return 1;
     case sad::kOwnFont:
-        state.spec.flag ^= StaffFlag::OwnFont;
+        state.spec.SetFlagBit5(!(state.spec.flag & StaffFlag::OwnFont));
         return 1;
     case sad::kFontButton:
         ChooseFont(state);

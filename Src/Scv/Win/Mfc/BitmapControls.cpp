@@ -3,6 +3,7 @@
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
+#include "Platform/Mfc/WindowFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CharCase.h"
 
@@ -21,18 +22,19 @@ constexpr size_t kMaxLabel = 63;
 constexpr char kLabelFace[] = "Arial";
 constexpr double kLabelHeight = 12;
 
-struct ButtonData {
+struct BmpBtnData {
     uint16_t state = 0;
     int mnemonic = 0;
     HFONT font = nullptr;
+    HBITMAP bitmap = nullptr;
     BitmapControlText text;
 };
 
 WNDPROC staticProc = nullptr;
 int staticExtra = 0;
 
-ButtonData* Data(HWND window) {
-    return reinterpret_cast<ButtonData*>(GetWindowLongPtrW(window, kButtonDataOffset));
+BmpBtnData* Data(HWND window) {
+    return reinterpret_cast<BmpBtnData*>(GetWindowLongPtrW(window, kButtonDataOffset));
 }
 
 DWORD Style(HWND window) {
@@ -58,7 +60,7 @@ bool InsideShrunk(HWND window, LPARAM lParam) {
 
 void Paint(HWND window) {
     using namespace WindowCore;
-    ButtonData* d = Data(window);
+    BmpBtnData* d = Data(window);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (!d) {
@@ -166,7 +168,7 @@ int BitmapButtonMnemonic(const std::string& text) {
 }
 
 void SetBitmapButtonState(uint16_t bits, HWND window, bool on) {
-    ButtonData* d = Data(window);
+    BmpBtnData* d = Data(window);
     if (!d)
         return;
     uint16_t state = on ? (d->state | bits) : (d->state & ~bits);
@@ -177,12 +179,44 @@ void SetBitmapButtonState(uint16_t bits, HWND window, bool on) {
 }
 
 uint16_t GetBitmapButtonState(HWND window) {
-    ButtonData* d = Data(window);
+    return BmpBtnGetState(window);
+}
+
+uint16_t BmpBtnGetState(HWND window) {
+    const BmpBtnData* d = Data(window);
     return d ? d->state : 0;
+}
+void BmpBtnSetState(HWND window, uint16_t state) {
+    if (BmpBtnData* d = Data(window))
+        d->state = state;
+}
+int BmpBtnGetMnemonic(HWND window) {
+    const BmpBtnData* d = Data(window);
+    return d ? d->mnemonic : 0;
+}
+void BmpBtnSetMnemonic(HWND window, int mnemonic) {
+    if (BmpBtnData* d = Data(window))
+        d->mnemonic = mnemonic;
+}
+HFONT BmpBtnGetFont(HWND window) {
+    const BmpBtnData* d = Data(window);
+    return d ? d->font : nullptr;
+}
+void BmpBtnSetFont(HWND window, HFONT font) {
+    if (BmpBtnData* d = Data(window))
+        d->font = font;
+}
+HBITMAP BmpBtnGetBitmap(HWND window) {
+    const BmpBtnData* d = Data(window);
+    return d ? d->bitmap : nullptr;
+}
+void BmpBtnSetBitmap(HWND window, HBITMAP bitmap) {
+    if (BmpBtnData* d = Data(window))
+        d->bitmap = bitmap;
 }
 
 void ClickBitmapButton(HWND window) {
-    ButtonData* d = Data(window);
+    BmpBtnData* d = Data(window);
     if (!d)
         return;
     bool doubled = d->state & DoubleClicked;
@@ -198,11 +232,11 @@ void ClickBitmapButton(HWND window) {
 }
 
 LRESULT BitmapButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ButtonData* d = Data(window);
+    BmpBtnData* d = Data(window);
     DWORD style = Style(window);
     switch (message) {
     case WM_CREATE: {
-        auto* data = new ButtonData;
+        auto* data = new BmpBtnData;
         std::string text = TextOf(window);
         data->text = ParseBitmapControlText(text);
         data->mnemonic = BitmapButtonMnemonic(text);
@@ -215,6 +249,9 @@ LRESULT BitmapButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_NCDESTROY:
+        // The button owns the bitmap on its face.
+        if (d && d->bitmap)
+            DeleteObject(d->bitmap);
         delete d;
         SetWindowLongPtrW(window, kButtonDataOffset, 0);
         return DefWindowProcW(window, message, wParam, lParam);
@@ -241,12 +278,12 @@ LRESULT BitmapButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND:
         return 0;
     case WM_SETFONT:
-        d->font = reinterpret_cast<HFONT>(wParam);
+        BmpBtnSetFont(window, reinterpret_cast<HFONT>(wParam));
         if (lParam)
             Repaint(window);
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(d->font);
+        return reinterpret_cast<LRESULT>(BmpBtnGetFont(window));
     case WM_GETDLGCODE:
         if (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX)
             return DLGC_BUTTON;

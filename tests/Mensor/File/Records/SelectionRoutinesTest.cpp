@@ -42,6 +42,21 @@ TEST_F(SelectionRoutinesTest, ADragCountsWhenWiderOrTallerThanFivePixelsEitherWa
         EXPECT_EQ(IsDragBeyondThreshold(c.rect), c.beyond) << c.rect.right << "," << c.rect.bottom;
 }
 
+TEST_F(SelectionRoutinesTest, AssigningPointsTakesBothPointsAndLeavesTheAnchorsUnset) {
+    SCVREGION source;
+    source.start = {65400, 1, 2, 512};
+    source.end = {65400, 3, 4, 1024};
+    source.horizontalAnchor = 7;
+    source.verticalAnchor = 9;
+    SCVREGION copy;
+    copy.horizontalAnchor = 3;
+    copy.AssignPoints(source);
+    EXPECT_EQ(copy.start, source.start);
+    EXPECT_EQ(copy.end, source.end);
+    EXPECT_EQ(copy.horizontalAnchor, kAnchorUnset);
+    EXPECT_EQ(copy.verticalAnchor, kAnchorUnset);
+}
+
 TEST_F(SelectionRoutinesTest, EachSwitchAnswersTheValueItReplaced) {
     EXPECT_EQ(SetSelectionFlagA(0), 1);
     EXPECT_EQ(SetSelectionFlagA(2), 0);

@@ -109,6 +109,30 @@ TEST_F(BitmapControlsTest, TheMnemonicClicksWithFocusOrWhenTheFocusArrivesWhileI
     EXPECT_EQ(commands.size(), 3u);
 }
 
+TEST_F(BitmapControlsTest, TheRecordsFieldsAreReadAndWrittenAndAWindowWithoutOneKeepsNothing) {
+    HWND b = Button(u"-t &Stop", BS_DEFPUSHBUTTON, 10);
+    EXPECT_EQ(BmpBtnGetMnemonic(b), 'S') << "taken from the text at creation";
+    EXPECT_EQ(BmpBtnGetState(b), BitmapButtonState::Default);
+    BmpBtnSetState(b, BitmapButtonState::Checked);
+    EXPECT_EQ(SendMessageW(b, BM_GETCHECK, 0, 0), 1);
+    BmpBtnSetMnemonic(b, 'X');
+    SetFocus(b);
+    SendMessageW(b, WM_KEYDOWN, 'X', 0);
+    EXPECT_EQ(commands.size(), 1u) << "the mnemonic set clicks";
+    auto* font = reinterpret_cast<HFONT>(intptr_t{0x40});
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    EXPECT_EQ(BmpBtnGetFont(b), font);
+    BmpBtnSetFont(b, nullptr);
+    EXPECT_EQ(SendMessageW(b, WM_GETFONT, 0, 0), 0);
+    EXPECT_EQ(BmpBtnGetBitmap(b), nullptr);
+
+    BmpBtnSetState(parent, BitmapButtonState::Pushed);
+    BmpBtnSetMnemonic(parent, 'Q');
+    EXPECT_EQ(BmpBtnGetState(parent), 0);
+    EXPECT_EQ(BmpBtnGetMnemonic(parent), 0);
+    EXPECT_EQ(BmpBtnGetFont(parent), nullptr);
+}
+
 TEST_F(BitmapControlsTest, CheckingAnAutoRadioButtonUnchecksTheOthersOfItsGroup) {
     HWND a = Button(u"-t A", BS_AUTORADIOBUTTON | WS_GROUP, 1, 10);
     HWND b = Button(u"-t B", BS_AUTORADIOBUTTON, 2, 80);

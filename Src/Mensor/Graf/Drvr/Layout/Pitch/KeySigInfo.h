@@ -169,6 +169,10 @@ public:
     const int32_t* GetStepMap() const { return stepMap; }
     int16_t GetScaleSteps() const { return scaleSteps; }
     int16_t GetChromaticDivisions() const { return divisions; }
+    // The step-map word of one division; 0 outside the key's divisions.
+    uint32_t GetDivisionWord(int16_t index) const {
+        return stepMap && index >= 0 && index < divisions ? static_cast<uint32_t>(stepMap[index]) : 0;
+    }
     int16_t GetTonalCentre() const { return tonalCentre; }
     const KeySigAttrib& GetAttributes() const { return attributes; }
     int16_t GetAccidentalCount() const { return accidentalCount; }

@@ -206,6 +206,11 @@ public:
     // from `from`. 0 when there is none.
     static int16_t GetFreeSpecialStaff(int mode, int16_t from);
 
+    // The staff's own notehead font (bit 5 of the flag word); no other bit changes.
+    void SetFlagBit5(bool on) {
+        flag =
+            on ? static_cast<uint16_t>(flag | StaffFlag::OwnFont) : static_cast<uint16_t>(flag & ~StaffFlag::OwnFont);
+    }
     bool IsSpecial() const { return (flag & StaffFlag::Special) != 0; }
     void SetSpecial(int v);
     bool IsPercussion() const { return (flag & StaffFlag::Percussion) != 0; }

@@ -230,6 +230,10 @@ TEST_F(KeySpellingTest, TheKeyModelOfTheStandardKeys) {
     EXPECT_EQ(static_cast<uint32_t>(cFlat.GetStepMap()[11]), 0xA0000000u);
     EXPECT_EQ(static_cast<uint32_t>(KeySigInfo(0x00FF).GetStepMap()[11]), 0x08000000u);
     EXPECT_TRUE(c.IsBuiltIn());
+    EXPECT_EQ(g.GetDivisionWord(5), 0x04000000u) << "a division's word";
+    EXPECT_EQ(g.GetDivisionWord(11), static_cast<uint32_t>(INT32_MIN | 6));
+    EXPECT_EQ(g.GetDivisionWord(12), 0u) << "past the key's divisions";
+    EXPECT_EQ(g.GetDivisionWord(-1), 0u);
 }
 
 TEST_F(KeySpellingTest, NineSharpsAndNineFlatsTakeDoubleAccidentalsOnTheirFirstTwoSteps) {
