@@ -193,9 +193,9 @@ std::u16string UInstrumentListWindow::CellText(int row, int column) const {
     if (position < 0)
         return column == kInstrumentColumn ? ListText(LibraryString::NoRouteText)
                                            : ListText(LibraryString::NoValueMarker);
-    const int16_t channel = InstrumentPlaybackModel::RouteChannel(instrument);
+    int16_t channel = 0, kind = 0;
     ScvPatch patch;
-    InstrumentPlaybackModel::GetRoutePatch(instrument, patch);
+    RowDetails(instrument, channel, kind, patch);
     switch (column) {
     case kInstrumentColumn:
         return list_->GetName(position);

@@ -256,7 +256,7 @@ bool UInstrumentListWindow::Rebuild() {
         const int16_t staff = WindowModel().GetSlotStaff(s, &kind);
         percussion_[static_cast<size_t>(s)] = kind == 0 && staff > 0 && IsPercussionStaffAt(staff, 1, 0);
     }
-    RecountInstrumentRows();
+    CountStavesPerInstrument();
     UpdateControls();
     ComputeColumns();
     topRow_ = std::clamp(topRow_, 0, std::max(0, CountRows() - 1));
@@ -265,7 +265,7 @@ bool UInstrumentListWindow::Rebuild() {
     return true;
 }
 
-void UInstrumentListWindow::RecountInstrumentRows() {
+void UInstrumentListWindow::CountStavesPerInstrument() {
     for (int i = 0; i < list_->GetCount(); ++i)
         list_->SetRowCount(i, 0);
     for (int s = 0; s < slotCount_; ++s) {
@@ -331,24 +331,56 @@ UInstrumentListWindow::RowRef UInstrumentListWindow::RowAt(int row) const {
     const auto [position, subRow] = list_->RowToEntry(row);
     ref.position = position;
     ref.subRow = subRow;
-    // The staff the row stands for: one row per staff that plays the instrument throughout, else one per entry.
+    RowToStaffLayer(position, subRow, ref.slot, ref.entry);
+    return ref;
+}
+
+void UInstrumentListWindow::RowToStaffLayer(int position, int count, int& slot, int& entry) const {
+    slot = entry = -1;
+    if (!list_ || position < 0 || position >= list_->GetCount())
+        return;
+    // One row per staff that plays the instrument throughout, else one per entry that plays it.
     const int16_t instrument = list_->GetInstrumentNumber(position);
     int seen = 0;
-    for (int s = 0; s < slotCount_ && ref.slot < 0; ++s) {
+    for (int s = 0; s < slotCount_; ++s) {
         if (WindowModel().IsAudioTrack(s))
             continue;
         if (WindowModel().GetSlotRoute(s) == instrument) {
-            if (seen++ == subRow)
-                ref.slot = s;
+            if (seen++ == count) {
+                slot = s;
+                return;
+            }
             continue;
         }
-        for (int e = 0; e < kSlotEntries && ref.slot < 0; ++e)
-            if (WindowModel().GetEntryRoute(s, e) == instrument && seen++ == subRow) {
-                ref.slot = s;
-                ref.entry = e;
+        for (int e = 0; e < kSlotEntries; ++e)
+            if (WindowModel().GetEntryRoute(s, e) == instrument && seen++ == count) {
+                slot = s;
+                entry = e;
+                return;
             }
     }
-    return ref;
+}
+
+int UInstrumentListWindow::RowKind(int16_t instrument) const {
+    if (instrument == ModelValue::kNone)
+        return 2;
+    if (instrument == ModelValue::kDiffering)
+        return 1;
+    return 3 + std::max(0, ListPositionOf(instrument));
+}
+
+int16_t UInstrumentListWindow::RowChannel(int16_t instrument) const {
+    if (ListPositionOf(instrument) < 0)
+        return static_cast<int16_t>(instrument == ModelValue::kDiffering ? ModelValue::kDiffering : ModelValue::kNone);
+    return InstrumentPlaybackModel::RouteChannel(instrument);
+}
+
+void UInstrumentListWindow::RowDetails(int16_t instrument, int16_t& channel, int16_t& kind, ScvPatch& patch) const {
+    patch.Set(0, 0, 0, 0);
+    channel = RowChannel(instrument);
+    kind = ListPositionOf(instrument) < 0 ? channel : int16_t{0};
+    if (kind == 0)
+        InstrumentPlaybackModel::GetRoutePatch(instrument, patch);
 }
 
 void UInstrumentListWindow::ComputeColumns() {

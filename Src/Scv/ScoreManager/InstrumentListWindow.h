@@ -7,6 +7,7 @@
 // channel, program, name, volume and pan in place; every change goes through the playback model or the document's
 // instrument list as an undoable edit, and the window repaints when the model reports a change.
 
+#include "Mensor/Play/ScvPatch.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Scv/Instruments/DocumentInstrumentList.h"
 #include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
@@ -122,6 +123,18 @@ public:
     bool ColumnRect(RECT& out, const RECT& rowRect, int column) const;
     // The position of the instrument in the window's list; -1 when it has none.
     int ListPositionOf(int16_t instrument) const;
+    // The staff row `count` of the instrument at list position `position` stands for: its slot, and the slot's
+    // entry (layers 1-4, chords, expressions), -1 when the whole staff plays the instrument; both -1 when there is
+    // no such row.
+    void RowToStaffLayer(int position, int count, int& slot, int& entry) const;
+    // Of an instrument row (-1 no instrument, -2 differing ones): 2 for -1, 1 for -2, else 3 + its list position,
+    // 3 when it is not in the list.
+    int RowKind(int16_t instrument) const;
+    // The instrument's channel (0-15) from the playback model; -2 for the differing row and -1 for the others
+    // outside the list.
+    int16_t RowChannel(int16_t instrument) const;
+    // Channel, kind (0 in the list, else as RowChannel) and program of an instrument row.
+    void RowDetails(int16_t instrument, int16_t& channel, int16_t& kind, ScvPatch& patch) const;
     bool IsShownFlag() const { return shown_; }
     void SetPlaybackLock(bool locked);
     void OnPlaybackModelRebuilt();
@@ -183,7 +196,8 @@ private:
     friend class SVInstrumentRows;
     // The rows are drawn again and the scroll bar follows their count and the first one shown.
     void InvalidateRows();
-    void RecountInstrumentRows();
+    // Every list entry's staff count: one per route entry that plays it, a staff playing it throughout once.
+    void CountStavesPerInstrument();
     void ComputeColumns();
     // Where the list box starts, its margin and the lower band's height, as the template placed them.
     struct ListLayout {

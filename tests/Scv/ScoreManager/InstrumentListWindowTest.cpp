@@ -448,4 +448,37 @@ TEST_F(InstrumentListWindowTest, TheWindowsAccessorsAnswerForItsRowsColumnsAndEd
     EXPECT_EQ(FindInstrumentRow(1), -2) << "no window";
 }
 
+TEST_F(InstrumentListWindowTest, AStaffPlayingOneInstrumentThroughoutCountsOnceAndItsRowStandsForTheWholeStaff) {
+    // The second staff's chords play the piano: the piano has the first staff whole and that one entry.
+    GetInstrumentPlaybackModel().SetEntryRoute(1, 4, 0, false);
+    window->OnPlaybackModelRebuilt();
+    const int piano = window->ListPositionOf(0), flute = window->ListPositionOf(1);
+    ASSERT_GE(piano, 0);
+    ASSERT_GE(flute, 0);
+    EXPECT_EQ(window->List()->GetRowCount(piano), 2);
+    EXPECT_EQ(window->List()->GetRowCount(flute), 5);
+    const struct {
+        int position, count, slot, entry;
+    } cases[] = {{piano, 0, 0, -1}, {piano, 1, 1, 4},   {piano, 2, -1, -1}, {flute, 0, 1, 0},
+                 {flute, 4, 1, 5},  {flute, 5, -1, -1}, {9, 0, -1, -1}};
+    for (const auto& c : cases) {
+        int slot = 7, entry = 7;
+        window->RowToStaffLayer(c.position, c.count, slot, entry);
+        EXPECT_EQ(std::pair(slot, entry), std::pair(c.slot, c.entry)) << c.position << "/" << c.count;
+    }
+    EXPECT_EQ(window->RowKind(-1), 2);
+    EXPECT_EQ(window->RowKind(-2), 1);
+    EXPECT_EQ(window->RowKind(1), 3 + flute);
+    EXPECT_EQ(window->RowKind(7), 3) << "not in the list";
+    int16_t channel = 0, kind = 0;
+    ScvPatch patch;
+    window->RowDetails(1, channel, kind, patch);
+    EXPECT_EQ(std::pair(channel, kind), std::pair(int16_t{1}, int16_t{0}));
+    window->RowDetails(-2, channel, kind, patch);
+    EXPECT_EQ(std::pair(channel, kind), std::pair(int16_t{-2}, int16_t{-2}));
+    window->RowDetails(7, channel, kind, patch);
+    EXPECT_EQ(std::pair(channel, kind), std::pair(int16_t{-1}, int16_t{-1}));
+    EXPECT_EQ(patch.GetProgram(), 0);
+}
+
 } // namespace
