@@ -90,7 +90,7 @@ bool PitchRecController::Prepare(float rate) {
     if (!device)
         return false;
     device->Close();
-    if (device->SetSampleRate(rate)) {
+    if (device->SetRate(rate)) {
         sampleRate = rate;
         SetTargetNote(kNoNote);
         {
@@ -228,7 +228,7 @@ bool PitchRecController::EnableAudioRecord(bool on) {
         audioRecording = 0;
         audioRecordFile.Close();
     } else if (!audioRecording && on) {
-        float rate = device ? device->GetSampleRate() : sampleRate.load();
+        float rate = device ? device->GetRate() : sampleRate.load();
         if (audioRecordFile.Create(kWaveKind, kRecordChannels, rate, kPcm16)) {
             audioRecordFile.EnableBuffering(true, kRecordBufferBytes);
             audioRecording = 1;

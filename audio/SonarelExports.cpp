@@ -131,19 +131,33 @@ int32_t IndexOf(const std::vector<std::string>& names, const std::string& name, 
     return found == names.end() ? unchanged : static_cast<int32_t>(found - names.begin());
 }
 
+// The input and the output device name their lists and their choice in their own words.
+int DeviceList(kvLib::SoundIn& device, std::vector<std::string>& names) {
+    return device.GetDevices(names);
+}
+int DeviceList(kvLib::SoundOut& device, std::vector<std::string>& names) {
+    return device.GetDeviceNames(names);
+}
+bool ChooseDevice(kvLib::SoundIn& device, const std::string& name) {
+    return device.SetDevice(name);
+}
+bool ChooseDevice(kvLib::SoundOut& device, const std::string& name) {
+    return device.SetDeviceName(name);
+}
+
 // The source at the index of the device's list; false outside the list.
 template <class Device> bool SetSourceAt(Device& device, intptr_t index) {
     std::vector<std::string> names;
-    device.GetSources(names);
+    DeviceList(device, names);
     return index >= 0 && index < static_cast<intptr_t>(names.size()) &&
-           device.SetSource(names[static_cast<size_t>(index)]);
+           ChooseDevice(device, names[static_cast<size_t>(index)]);
 }
 
 // The index of the device's source in its list; the value given when the source is not in it.
 template <class Device> intptr_t SourceIndex(Device& device, intptr_t unchanged) {
     std::vector<std::string> names;
-    device.GetSources(names);
-    return IndexOf(names, device.GetSource(), static_cast<int32_t>(unchanged));
+    DeviceList(device, names);
+    return IndexOf(names, device.GetDeviceName(), static_cast<int32_t>(unchanged));
 }
 
 SONAREL_HANDLE InitSoftSynth(const char* sndFontPath, int32_t sampleRate, kvLib::SoundOut* callerDevice, bool custom) {
@@ -441,7 +455,7 @@ int32_t SONAREL_SetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
             break;
         case SONAREL_SOFTSYNTH_SOURCENAME: {
             std::string name;
-            done = NameFromBlock(value, name) && device.SetSource(name);
+            done = NameFromBlock(value, name) && device.SetDeviceName(name);
             break;
         }
         }
@@ -472,7 +486,7 @@ int32_t SONAREL_GetSoftSynthParameter(SONAREL_HANDLE handle, int32_t param, intp
             *value = device.GetLatency();
             break;
         case SONAREL_SOFTSYNTH_SOURCENAME:
-            if (!NameToBlock(device.GetSource(), value))
+            if (!NameToBlock(device.GetDeviceName(), value))
                 return log.Result(SONAREL_CANCEL);
             break;
         }
@@ -488,7 +502,7 @@ int32_t SONAREL_GetSoftSynthSources(SONAREL_HANDLE handle, int32_t* count, SONAR
         if (!entry || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
         std::vector<std::string> list;
-        entry->device->GetSources(list);
+        entry->device->GetDeviceNames(list);
         if (!MakeNameList(list, count, names))
             return log.Result(SONAREL_CANCEL);
         LogNames(log, 2, "Source", count, list);
@@ -694,10 +708,10 @@ int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t 
                 device.Stop();
             break;
         case SONAREL_PREC_MICVOLUME:
-            done = device.SetLevel(static_cast<float>(value) / 256.0f);
+            done = device.SetVolume(static_cast<float>(value) / 256.0f);
             break;
         case SONAREL_PREC_MICPLAYTHRU:
-            done = device.SetPlayThrough(value != 0);
+            done = device.SetPlayThru(value != 0);
             break;
         case SONAREL_PREC_MICSOURCE:
             done = SetSourceAt(device, value);
@@ -726,7 +740,7 @@ int32_t SONAREL_SetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t 
             break;
         case SONAREL_PREC_MICSOURCENAME: {
             std::string name;
-            done = NameFromBlock(value, name) && device.SetSource(name);
+            done = NameFromBlock(value, name) && device.SetDevice(name);
             break;
         }
         case SONAREL_PREC_AUDIORECORDFILE:
@@ -769,10 +783,10 @@ int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t*
             *value = controller->IsActive() ? 1 : 0;
             break;
         case SONAREL_PREC_MICVOLUME:
-            *value = static_cast<intptr_t>(device.GetLevel() * 256.0f);
+            *value = static_cast<intptr_t>(device.GetVolume() * 256.0f);
             break;
         case SONAREL_PREC_MICPLAYTHRU:
-            *value = device.GetPlayThrough();
+            *value = device.GetPlayThru();
             break;
         case SONAREL_PREC_MICSOURCE:
             *value = SourceIndex(device, *value);
@@ -781,10 +795,10 @@ int32_t SONAREL_GetPRecParameter(SONAREL_HANDLE handle, int32_t param, intptr_t*
             *value = device.GetMeterLevel();
             break;
         case SONAREL_PREC_HASMICPLAYTHRU:
-            *value = device.HasPlayThrough() ? 1 : 0;
+            *value = device.HasPlayThru() ? 1 : 0;
             break;
         case SONAREL_PREC_MICSOURCENAME:
-            if (!NameToBlock(device.GetSource(), value))
+            if (!NameToBlock(device.GetDeviceName(), value))
                 return log.Result(SONAREL_CANCEL);
             break;
         case SONAREL_PREC_BUSY:
@@ -809,7 +823,7 @@ int32_t SONAREL_GetPRecSources(SONAREL_HANDLE handle, int32_t* count, SONAREL_BL
         if (!controller || !count || !names)
             return log.Result(SONAREL_INVALID_PARAMETER);
         std::vector<std::string> list;
-        controller->Device()->GetSources(list);
+        controller->Device()->GetDevices(list);
         if (!MakeNameList(list, count, names))
             return log.Result(SONAREL_CANCEL);
         LogNames(log, 2, "Source", count, list);

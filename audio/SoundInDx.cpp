@@ -31,7 +31,7 @@ SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {
     }
     for (const std::string& name : watch.Devices())
         if (IsOwnMicrophone(name)) {
-            SoundIn::SetSource(name);
+            SoundIn::SetDevice(name);
             break;
         }
 }
@@ -56,7 +56,7 @@ void SoundInDx::DevicesChanged(void* self, const std::vector<std::string>& added
                                const std::vector<std::string>& gone) {
     auto* device = static_cast<SoundInDx*>(self);
     std::lock_guard<std::recursive_mutex> hold(device->deviceLock);
-    const std::string current = device->GetSource();
+    const std::string current = device->GetDeviceName();
     if (added.empty()) {
         if (gone.front() == current || current == kDefaultMicrophone)
             device->Restart();
@@ -65,7 +65,7 @@ void SoundInDx::DevicesChanged(void* self, const std::vector<std::string>& added
     // Moving to the own microphone starts it when the device ran.
     for (const std::string& name : added)
         if (IsOwnMicrophone(name) && name != current) {
-            device->SetSource(name);
+            device->SetDevice(name);
             return;
         }
     if (current == kDefaultMicrophone || std::find(added.begin(), added.end(), current) != added.end())
@@ -81,7 +81,7 @@ void SoundInDx::Restart() {
 }
 
 std::string SoundInDx::AlsaName() const {
-    std::string name = GetSource();
+    std::string name = GetDeviceName();
     return name == kDefaultMicrophone ? "default" : name;
 }
 
@@ -238,7 +238,7 @@ void SoundInDx::OpenMixer(const std::string& description) {
         }
 }
 
-bool SoundInDx::SetLevel(float value) {
+bool SoundInDx::SetVolume(float value) {
     const DWORD maximum = volumeControl.Bounds.dwMaximum;
     if (!mixer || !hasVolume || maximum == 0)
         return false;
@@ -246,14 +246,15 @@ bool SoundInDx::SetLevel(float value) {
     return SetControlValue(mixer, lineChannels, volumeControl, raw);
 }
 
-float SoundInDx::GetLevel() const {
+float SoundInDx::GetVolume() const {
     const DWORD maximum = volumeControl.Bounds.dwMaximum;
     if (!mixer || !hasVolume || maximum == 0)
         return 0.0f;
     return float(GetControlValue(mixer, lineChannels, volumeControl)) / float(maximum);
 }
 
-bool SoundInDx::SetPlayThrough(bool on) {
+bool SoundInDx::SetPlayThru(int value) {
+    const bool on = value != 0;
     std::lock_guard<std::recursive_mutex> hold(deviceLock);
     playThroughWanted = on;
     if (mixer && hasMute)
@@ -276,34 +277,34 @@ void SoundInDx::ApplyPlayThrough() {
         monitor.Start(input.SampleRate(), input.Channels());
 }
 
-int SoundInDx::GetPlayThrough() const {
+int SoundInDx::GetPlayThru() const {
     if (mixer && hasMute)
         return GetControlValue(mixer, lineChannels, muteControl) == 0 ? kPlayThroughOn : 0;
     return playThroughWanted ? kPlayThroughOn : 0;
 }
 
-bool SoundInDx::HasPlayThrough() const {
+bool SoundInDx::HasPlayThru() const {
     // The mixer's switch, or the device's own playing through.
     return true;
 }
 
-bool SoundInDx::SetSource(const std::string& name) {
+bool SoundInDx::SetDevice(const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (name.empty())
         return false;
-    std::string previous = GetSource();
+    std::string previous = GetDeviceName();
     bool wasRunning = IsRunning();
     Close();
-    SoundIn::SetSource(name);
+    SoundIn::SetDevice(name);
     if (!wasRunning || Start())
         return true;
     // The new device refuses: back to the one that worked.
-    SoundIn::SetSource(previous);
+    SoundIn::SetDevice(previous);
     Start();
     return false;
 }
 
-int SoundInDx::GetSources(std::vector<std::string>& names) {
+int SoundInDx::GetDevices(std::vector<std::string>& names) {
     const std::vector<std::string> found = ListDevices();
     names.insert(names.end(), found.begin(), found.end());
     return static_cast<int>(found.size());

@@ -40,14 +40,14 @@ public:
     bool Stop() override;
     bool Close() override;
     // A running device moves to the named device; when that one refuses it goes back to the one it had.
-    bool SetSource(const std::string& name) override;
-    int GetSources(std::vector<std::string>& names) override;
+    bool SetDevice(const std::string& name) override;
+    int GetDevices(std::vector<std::string>& names) override;
     // The recording level 0..1 through the mixer's volume control; false (and 0) without one.
-    bool SetLevel(float level) override;
-    float GetLevel() const override;
-    bool SetPlayThrough(bool on) override;
-    int GetPlayThrough() const override;
-    bool HasPlayThrough() const override;
+    bool SetVolume(float level) override;
+    float GetVolume() const override;
+    bool SetPlayThru(int value) override;
+    int GetPlayThru() const override;
+    bool HasPlayThru() const override;
 
     static constexpr int kPlayThroughOn = 7;
 

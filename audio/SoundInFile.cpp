@@ -13,7 +13,7 @@ SoundInFile::~SoundInFile() {
     file.Close();
 }
 
-bool SoundInFile::SetSampleRate(float rate) {
+bool SoundInFile::SetRate(float rate) {
     sampleRate = rate;
     return true;
 }
@@ -23,7 +23,7 @@ bool SoundInFile::Close() {
 }
 
 bool SoundInFile::Start() {
-    std::string name = GetSource();
+    std::string name = GetDeviceName();
     if (name.empty())
         return false;
     // Started is what this answers: a short file may be read to its end before the answer is given.
@@ -51,7 +51,7 @@ bool SoundInFile::Stop() {
     return !IsRunning();
 }
 
-int SoundInFile::GetSources(std::vector<std::string>& names) {
+int SoundInFile::GetDevices(std::vector<std::string>& names) {
     names.clear();
     names.emplace_back(kNonRealTime);
     names.emplace_back(kRealTime);

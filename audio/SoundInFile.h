@@ -23,11 +23,11 @@ public:
     SoundInFile(intptr_t owner, const char* path);
     ~SoundInFile() override;
 
-    bool SetSampleRate(float rate) override;
+    bool SetRate(float rate) override;
     bool Close() override;
     bool Start() override;
     bool Stop() override;
-    int GetSources(std::vector<std::string>& names) override;
+    int GetDevices(std::vector<std::string>& names) override;
 
     int32_t FramesPerBlock() const { return framesPerBlock; }
 

@@ -106,7 +106,7 @@ bool SoundOutDx::SetVolume(float value) {
     return true;
 }
 
-bool SoundOutDx::SetSource(const std::string& name) {
+bool SoundOutDx::SetDeviceName(const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (name.empty())
         return false;
@@ -126,7 +126,7 @@ bool SoundOutDx::SetSource(const std::string& name) {
     return false;
 }
 
-int SoundOutDx::GetSources(std::vector<std::string>& names) const {
+int SoundOutDx::GetDeviceNames(std::vector<std::string>& names) const {
     const std::vector<std::string> found = ListDevices();
     names.insert(names.end(), found.begin(), found.end());
     return static_cast<int>(found.size());

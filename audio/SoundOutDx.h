@@ -26,8 +26,8 @@ public:
     bool Start() override;
     bool Stop() override;
     bool SetVolume(float volume) override;
-    bool SetSource(const std::string& name) override;
-    int GetSources(std::vector<std::string>& names) const override;
+    bool SetDeviceName(const std::string& name) override;
+    int GetDeviceNames(std::vector<std::string>& names) const override;
     bool SetLatency(int32_t milliseconds) override;
 
 private:

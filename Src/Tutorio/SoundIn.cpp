@@ -1,5 +1,6 @@
 #include "Tutorio/SoundIn.h"
 
+#include "Tutorio/kvClock.h"
 #include "Tutorio/kvPrefs.h"
 
 #include <algorithm>
@@ -28,17 +29,33 @@ constexpr float kDCFilterQ = 1.0f;
 } // namespace
 
 bool SoundIn::Start() {
-    LoadMicSettings(GetSource());
+    LoadMicSettings(GetDeviceName());
     filtersReady = false;
     peakLevel = 0.0f;
     meterLevel = 0;
+    firstTime = -1;
     running = true;
     return IsRunning();
 }
 
 bool SoundIn::Stop() {
+    Resume();
+    peakLevel = 0.0f;
     running = false;
     return !IsRunning();
+}
+
+bool SoundIn::Pause() {
+    firstTime = -1;
+    resumeTime = -1;
+    paused = true;
+    return IsPaused();
+}
+
+bool SoundIn::Resume() {
+    resumeTime = static_cast<int>(GetMilliseconds());
+    paused = false;
+    return !IsPaused();
 }
 
 bool SoundIn::Close() {
@@ -46,27 +63,28 @@ bool SoundIn::Close() {
     return true;
 }
 
-bool SoundIn::SetSampleRate(float rate) {
+bool SoundIn::SetRate(float rate) {
     sampleRate = rate;
+    measuredRate = rate;
     return true;
 }
 
-float SoundIn::GetSampleRate() const {
+float SoundIn::GetRate() const {
     return sampleRate;
 }
 
-std::string SoundIn::GetSource() const {
+std::string SoundIn::GetDeviceName() const {
     std::lock_guard<std::mutex> hold(nameLock);
     return deviceName;
 }
 
-bool SoundIn::SetSource(const std::string& name) {
+bool SoundIn::SetDevice(const std::string& name) {
     std::lock_guard<std::mutex> hold(nameLock);
     deviceName = name;
     return true;
 }
 
-int SoundIn::GetSources(std::vector<std::string>&) {
+int SoundIn::GetDevices(std::vector<std::string>&) {
     return 0;
 }
 
@@ -74,23 +92,25 @@ int SoundIn::GetMeterLevel() const {
     return meterLevel;
 }
 
-bool SoundIn::SetLevel(float) {
-    return false;
+bool SoundIn::SetVolume(float value) {
+    level = value;
+    return true;
 }
 
-float SoundIn::GetLevel() const {
+float SoundIn::GetVolume() const {
     return level;
 }
 
-bool SoundIn::SetPlayThrough(bool) {
-    return false;
+bool SoundIn::SetPlayThru(int value) {
+    playThru = value;
+    return true;
 }
 
-int SoundIn::GetPlayThrough() const {
-    return 0;
+int SoundIn::GetPlayThru() const {
+    return playThru;
 }
 
-bool SoundIn::HasPlayThrough() const {
+bool SoundIn::HasPlayThru() const {
     return false;
 }
 
@@ -144,6 +164,8 @@ bool SoundIn::SetBoostOff(float value, bool fromDb) {
 }
 
 void SoundIn::ConditionBlock(kvAudioBuffer& block) {
+    int unset = -1;
+    firstTime.compare_exchange_strong(unset, block.timeStamp);
     const int32_t frames = block.frameCount;
     const int32_t count = std::min<int32_t>(block.ChannelCount(), 2);
     if (dcOffsetCorrection && block.sampleRate > 0.0f) {

@@ -24,29 +24,40 @@ public:
     SoundIn& operator=(const SoundIn&) = delete;
 
     virtual bool IsRunning() const;
+    virtual bool IsPaused() const { return paused; }
+    // Milliseconds of the first block captured since the last start or pause, and of the last resume; -1 none.
+    virtual int GetFirstTime() const { return firstTime; }
+    virtual int GetResumeTime() const { return resumeTime; }
     virtual bool Start();
     virtual bool Stop();
     virtual bool Close();
-    virtual bool SetSampleRate(float rate);
-    virtual float GetSampleRate() const;
-    virtual std::string GetSource() const;
-    virtual bool SetSource(const std::string& name);
+    // Blocks are still captured while paused; the times start again.
+    virtual bool Pause();
+    virtual bool Resume();
+    // The nominal rate, and the rate the device was measured at (the nominal one until measured).
+    virtual bool SetRate(float rate);
+    virtual float GetRate() const;
+    virtual float GetMeasuredRate() const { return measuredRate; }
+    virtual bool SpareCheck(intptr_t) { return false; }
+    virtual std::string GetDeviceName() const;
+    std::string GetDeviceNameCopy() const { return GetDeviceName(); }
+    virtual bool SetDevice(const std::string& name);
     // Appends the selectable device names and returns how many it appended (none in the base).
-    virtual int GetSources(std::vector<std::string>& names);
+    virtual int GetDevices(std::vector<std::string>& names);
     virtual int GetMeterLevel() const;
-    // Input volume 0.0-1.0 through the mixer; false when the line has no such control (the base has none).
-    virtual bool SetLevel(float level);
-    virtual float GetLevel() const;
-    virtual bool SetPlayThrough(bool on);
-    virtual int GetPlayThrough() const;
-    virtual bool HasPlayThrough() const;
+    // Input volume 0.0-1.0; the base only keeps it, a device sets its line's control.
+    virtual bool SetVolume(float value);
+    virtual float GetVolume() const;
+    virtual bool SetPlayThru(int value);
+    virtual int GetPlayThru() const;
+    virtual bool HasPlayThru() const;
 
     static constexpr float kMinDCOffsetCutoff = 5.0f;
     static constexpr float kMaxBoost = 316.22775f; // 50 dB
     // Reads the device's microphone settings; the device's own section overrides the defaults section.
     virtual void LoadMicSettings(const std::string& device);
     // The running average of block peaks (0..1), and that times the boost.
-    float GetPeakLevel() const { return peakLevel; }
+    float GetLevel() const { return peakLevel; }
     float GetBoostedLevel() const { return peakLevel * boost; }
     // A factor, or with inDb an integer number of decibels; setters clamp to 0..50 dB (from dB in 0.1-dB steps).
     float GetBoostOn(bool inDb) const { return BoostAs(boostOn, inDb); }
@@ -65,14 +76,19 @@ public:
 
 protected:
     void NotifyListeners(kvAudioBuffer& block) { listeners.Notify(block); }
-    // On the capture thread: removes DC offset from channels 0 and 1 when the settings ask for it, then measures
-    // the level and the meter from channel 0.
+    // On the capture thread: keeps the time of the first block since the last start or pause, removes DC offset from
+    // channels 0 and 1 when the settings ask for it, then measures the level and the meter from channel 0.
     void ConditionBlock(kvAudioBuffer& block);
     void SetRunning(bool on) { running = on; }
 
     intptr_t owner;
     std::atomic<bool> running{false};
     std::atomic<float> sampleRate{0.0f};
+    std::atomic<float> measuredRate{0.0f};
+    std::atomic<bool> paused{false};
+    std::atomic<int> firstTime{-1};
+    std::atomic<int> resumeTime{-1};
+    int32_t playThru = 0;
     int32_t channels = 2;
     float level = 0.0f;
     std::atomic<int> meterLevel{0};

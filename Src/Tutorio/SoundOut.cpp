@@ -50,16 +50,16 @@ bool SoundOut::SetVolume(float v) {
     return true;
 }
 
-std::string SoundOut::GetSource() const {
+std::string SoundOut::GetDeviceName() const {
     return deviceName;
 }
 
-bool SoundOut::SetSource(const std::string& name) {
+bool SoundOut::SetDeviceName(const std::string& name) {
     deviceName = name;
     return true;
 }
 
-int SoundOut::GetSources(std::vector<std::string>&) const {
+int SoundOut::GetDeviceNames(std::vector<std::string>&) const {
     return 0;
 }
 

@@ -30,10 +30,10 @@ public:
     virtual float GetSampleRate() const;
     virtual float GetVolume() const;
     virtual bool SetVolume(float volume);
-    virtual std::string GetSource() const;
-    virtual bool SetSource(const std::string& name);
+    virtual std::string GetDeviceName() const;
+    virtual bool SetDeviceName(const std::string& name);
     // Appends the selectable device names and returns how many it appended (none in the base).
-    virtual int GetSources(std::vector<std::string>& names) const;
+    virtual int GetDeviceNames(std::vector<std::string>& names) const;
     virtual int32_t GetLatency() const;
     // Stops the device, stores the value, resets the frame counters and restarts it when it ran.
     virtual bool SetLatency(int32_t milliseconds);

@@ -370,9 +370,9 @@ TEST_F(AudioClassesTest, OutputBaseKeepsSettingsAndRendersWhenAsked) {
     EXPECT_EQ(out.GetSampleRate(), 44100.0f);
     EXPECT_EQ(out.GetLatency(), 50);
     EXPECT_EQ(out.GetVolume(), 1.0f);
-    EXPECT_EQ(out.GetSource(), "Default Output");
+    EXPECT_EQ(out.GetDeviceName(), "Default Output");
     std::vector<std::string> names;
-    EXPECT_EQ(out.GetSources(names), 0);
+    EXPECT_EQ(out.GetDeviceNames(names), 0);
     EXPECT_FALSE(out.IsRunning());
     EXPECT_TRUE(out.OpenDevice(48000));
     EXPECT_EQ(out.GetSampleRate(), 48000.0f);

@@ -45,7 +45,7 @@ TEST_F(MicrophoneSettingsTest, TheDeviceSectionOverridesTheDefaultsKeyByKey) {
     for (const Case& c : {Case{"Desk Mic", 10.0f, false}, Case{"Other Mic", 4.0f, false},
                           Case{"Tutorio Microphone (USB)", 4.0f, true}}) {
         HandFedDevice device;
-        device.SetSource(c.device);
+        device.SetDevice(c.device);
         ASSERT_TRUE(device.Start());
         EXPECT_FLOAT_EQ(device.GetBoostOff(false), c.boost) << c.device;
         EXPECT_TRUE(device.CorrectsDCOffset()) << c.device;
@@ -62,8 +62,49 @@ TEST_F(MicrophoneSettingsTest, WithoutSettingsNothingIsBoostedOrFiltered) {
     block.Fill(0.25f);
     device.Capture(block);
     EXPECT_EQ(block.Channel(0)[999], 0.25f);
-    EXPECT_FLOAT_EQ(device.GetBoostedLevel(), device.GetPeakLevel());
-    EXPECT_FLOAT_EQ(device.GetPeakLevel(), 0.125f); // the average of the first peak with the start's 0
+    EXPECT_FLOAT_EQ(device.GetBoostedLevel(), device.GetLevel());
+    EXPECT_FLOAT_EQ(device.GetLevel(), 0.125f); // the average of the first peak with the start's 0
+}
+
+TEST_F(MicrophoneSettingsTest, ThePauseForgetsTheFirstBlockTimeAndTheResumeIsStamped) {
+    HandFedDevice device;
+    EXPECT_EQ(device.GetFirstTime(), -1);
+    EXPECT_EQ(device.GetResumeTime(), -1);
+    ASSERT_TRUE(device.Start());
+    kvAudioBuffer block(10, 1, kRate);
+    block.timeStamp = 500;
+    device.Capture(block);
+    block.timeStamp = 600;
+    device.Capture(block);
+    EXPECT_EQ(device.GetFirstTime(), 500) << "the first block since the start";
+    EXPECT_TRUE(device.Pause());
+    EXPECT_TRUE(device.IsPaused());
+    EXPECT_EQ(device.GetFirstTime(), -1);
+    device.Capture(block);
+    EXPECT_EQ(device.GetFirstTime(), 600) << "the first block since the pause";
+    EXPECT_TRUE(device.Resume());
+    EXPECT_FALSE(device.IsPaused());
+    EXPECT_GE(device.GetResumeTime(), 0);
+    ASSERT_TRUE(device.Pause());
+    EXPECT_TRUE(device.Stop());
+    EXPECT_FALSE(device.IsPaused()) << "a stop resumes";
+    EXPECT_EQ(device.GetLevel(), 0.0f);
+}
+
+TEST_F(MicrophoneSettingsTest, TheBaseDeviceKeepsItsRateVolumeAndPlayThroughAndHasNoDevices) {
+    HandFedDevice device;
+    EXPECT_TRUE(device.SetRate(22050.0f));
+    EXPECT_EQ(device.GetRate(), 22050.0f);
+    EXPECT_EQ(device.GetMeasuredRate(), 22050.0f);
+    EXPECT_TRUE(device.SetVolume(0.5f));
+    EXPECT_EQ(device.GetVolume(), 0.5f);
+    EXPECT_TRUE(device.SetPlayThru(7));
+    EXPECT_EQ(device.GetPlayThru(), 7);
+    EXPECT_FALSE(device.HasPlayThru());
+    EXPECT_FALSE(device.SpareCheck(0));
+    std::vector<std::string> names{"kept"};
+    EXPECT_EQ(device.GetDevices(names), 0);
+    EXPECT_EQ(device.GetDeviceNameCopy(), "Default Microphone");
 }
 
 TEST_F(MicrophoneSettingsTest, DCOffsetIsRemovedFromBothChannelsAndTheMeterShowsTheBoostedLevel) {
@@ -85,7 +126,7 @@ TEST_F(MicrophoneSettingsTest, DCOffsetIsRemovedFromBothChannelsAndTheMeterShows
         const float mean = std::accumulate(samples, samples + 441, 0.0f) / 441.0f;
         EXPECT_NEAR(mean, 0.0f, 0.01f) << c;
     }
-    EXPECT_NEAR(device.GetPeakLevel(), 0.2f, 0.01f);
+    EXPECT_NEAR(device.GetLevel(), 0.2f, 0.01f);
     EXPECT_NEAR(device.GetMeterLevel(), 40, 2);
 }
 

@@ -97,22 +97,22 @@ TEST_F(MicrophoneTest, ARefusedDeviceLeavesTheMicrophoneOnTheOneThatWorks) {
     MicrophoneHears(Silence(1.0f));
     kvLib::SoundInDx microphone;
     std::vector<std::string> names;
-    ASSERT_GE(microphone.GetSources(names), 1);
+    ASSERT_GE(microphone.GetDevices(names), 1);
     EXPECT_EQ(names.front(), kvLib::SoundInDx::kDefaultMicrophone);
     // The device that hears nothing is not offered: the second entry, where a new start points, is a real one.
     EXPECT_EQ(std::count(names.begin(), names.end(), kvLib::SoundInDx::kSilentDevice), 0);
-    EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+    EXPECT_EQ(microphone.GetDeviceName(), kvLib::SoundInDx::kDefaultMicrophone);
 
-    microphone.SetSampleRate(22050.0f);
+    microphone.SetRate(22050.0f);
     ASSERT_TRUE(microphone.Start());
-    EXPECT_FALSE(microphone.SetSource("no-such-capture-device"));
-    EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+    EXPECT_FALSE(microphone.SetDevice("no-such-capture-device"));
+    EXPECT_EQ(microphone.GetDeviceName(), kvLib::SoundInDx::kDefaultMicrophone);
     EXPECT_TRUE(microphone.IsRunning());
     EXPECT_TRUE(microphone.Stop());
     EXPECT_FALSE(microphone.IsRunning());
 
     // A stopped device takes any name and tries it at the next start.
-    EXPECT_TRUE(microphone.SetSource("no-such-capture-device"));
+    EXPECT_TRUE(microphone.SetDevice("no-such-capture-device"));
     EXPECT_FALSE(microphone.Start());
     EXPECT_FALSE(microphone.IsRunning());
 }
@@ -213,7 +213,7 @@ TEST_F(MicrophoneTest, ThePracticeMicrophonePluggedInIsTakenForTheNextStart) {
     SetDeviceChangeSource(&source);
     {
         kvLib::SoundInDx microphone;
-        EXPECT_EQ(microphone.GetSource(), kvLib::SoundInDx::kDefaultMicrophone);
+        EXPECT_EQ(microphone.GetDeviceName(), kvLib::SoundInDx::kDefaultMicrophone);
         // The device shows up among the capture devices, and the system tells of its arrival.
         const std::string own = "pcm.Tutorio_USB_Microphone { type file slave.pcm null file \"/dev/null\" infile \"" +
                                 scratch.File("mic.raw") +
@@ -223,9 +223,9 @@ TEST_F(MicrophoneTest, ThePracticeMicrophonePluggedInIsTakenForTheNextStart) {
         bool moved = false;
         for (int wait = 0; wait < 600 && !moved; ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            moved = microphone.GetSource() == "Tutorio_USB_Microphone";
+            moved = microphone.GetDeviceName() == "Tutorio_USB_Microphone";
         }
-        EXPECT_TRUE(moved) << microphone.GetSource();
+        EXPECT_TRUE(moved) << microphone.GetDeviceName();
         EXPECT_TRUE(microphone.Start());
         EXPECT_TRUE(microphone.IsRunning());
     }

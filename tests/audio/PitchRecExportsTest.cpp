@@ -86,8 +86,8 @@ TEST_F(PitchRecExportsTest, AFileShorterThanABlockGivesItsFramesThenASilentBlock
         std::vector<float> peaks;
     } seen;
     kvLib::SoundInFile device(0, path.c_str());
-    device.SetSampleRate(44100.0f);
-    device.SetSource(kvLib::SoundInFile::kNonRealTime);
+    device.SetRate(44100.0f);
+    device.SetDevice(kvLib::SoundInFile::kNonRealTime);
     device.AddListener(
         [](kvLib::kvAudioBuffer& block, void* context) {
             auto* s = static_cast<Seen*>(context);
@@ -115,10 +115,10 @@ TEST_F(PitchRecExportsTest, TenSecondsGive108BlocksAndOneSilentBlock) {
     ASSERT_TRUE(WriteMonoWave(path, Silence(10.0f)));
     std::vector<int32_t> frames;
     kvLib::SoundInFile device(0, path.c_str());
-    device.SetSampleRate(44100.0f);
+    device.SetRate(44100.0f);
     std::vector<std::string> sources;
-    EXPECT_EQ(device.GetSources(sources), 2);
-    device.SetSource(sources[0]);
+    EXPECT_EQ(device.GetDevices(sources), 2);
+    device.SetDevice(sources[0]);
     device.AddListener([](kvLib::kvAudioBuffer& block,
                           void* context) { static_cast<std::vector<int32_t>*>(context)->push_back(block.frameCount); },
                        &frames);
@@ -145,8 +145,8 @@ TEST_F(PitchRecExportsTest, BlockTimesCountTheFramesDelivered) {
         ASSERT_TRUE(WriteMonoWave(path, Silence(c.seconds)));
         std::vector<int32_t> times;
         kvLib::SoundInFile device(0, path.c_str());
-        device.SetSampleRate(44100.0f);
-        device.SetSource(c.source);
+        device.SetRate(44100.0f);
+        device.SetDevice(c.source);
         device.AddListener(
             [](kvLib::kvAudioBuffer& block, void* context) {
                 static_cast<std::vector<int32_t>*>(context)->push_back(block.timeStamp);
@@ -179,7 +179,7 @@ TEST_F(PitchRecExportsTest, DamagedOrMissingWaveInputEndsAtOnceWithoutBlocks) {
     EXPECT_EQ(SONAREL_GetSoundInInstance(scratch.File("missing.wav").c_str()), nullptr);
     EXPECT_EQ(SONAREL_GetSoundInInstance(scratch.Path().c_str()), nullptr);
     kvLib::SoundInFile unnamed(0, scratch.File("damaged.wav").c_str());
-    unnamed.SetSource("");
+    unnamed.SetDevice("");
     EXPECT_FALSE(unnamed.Start());
 }
 

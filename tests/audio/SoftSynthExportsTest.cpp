@@ -227,7 +227,7 @@ TEST(SoftSynthInitTest, ADeviceOfTheLibraryPlaysAndIsTakenOver) {
     std::string path = WriteSineBank(scratch);
     auto* device = static_cast<kvLib::SoundOutDx*>(SONAREL_GetSoundOutInstance());
     ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->SetSource("null"));
+    ASSERT_TRUE(device->SetDeviceName("null"));
     SONAREL_HANDLE handle = SONAREL_InitSoftSynthCustom(path.c_str(), 44100, device);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(SONAREL_InitSoftSynthCustom(path.c_str(), 44100, device), nullptr); // already taken
@@ -253,9 +253,9 @@ TEST(SoftSynthInitTest, ADeviceOfAFailedSynthesizerStaysTheCallers) {
     std::string path = WriteSineBank(scratch);
     auto* device = static_cast<kvLib::SoundOutDx*>(SONAREL_GetSoundOutInstance());
     ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->SetSource("no such device"));
+    ASSERT_TRUE(device->SetDeviceName("no such device"));
     EXPECT_EQ(SONAREL_InitSoftSynthCustom(path.c_str(), 44100, device), nullptr);
-    ASSERT_TRUE(device->SetSource("null"));
+    ASSERT_TRUE(device->SetDeviceName("null"));
     SONAREL_HANDLE handle = SONAREL_InitSoftSynthCustom(path.c_str(), 44100, device);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(SONAREL_FreeSoftSynth(handle), SONAREL_SUCCESS);
