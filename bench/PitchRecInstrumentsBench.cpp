@@ -362,7 +362,7 @@ public:
     }
     ~Hearing() { device.RemoveListener(&WaveInBridge::Listen, bridge); }
     bool Start() {
-        device.SetSource(kvLib::SoundInFile::kRealTime);
+        device.SetDevice(kvLib::SoundInFile::kRealTime);
         bool ready = waveIn->Init(int(kRate)) && waveIn->Enable(true) && controller->Enable(true);
         ready = entry.Init(kEntrySampleRate) && ready;
         // The heard notes count from the first block of the library's own file device.
