@@ -409,7 +409,7 @@ BOOL MixerDlg::OnInitDialog() {
     FillStrips(0);
     focused_ = false;
     initialised_ = true;
-    ResizeToStrips(trackCount_);
+    FitToStripCount(trackCount_);
     InvalidateRect(m_hWnd, nullptr, FALSE);
     if (HWND frame = ActiveDocumentFrame()) {
         MixerFrameState& state = GetMixerFrameState(frame);
@@ -465,7 +465,7 @@ void MixerDlg::FillStrips(int firstTrack) {
             strips_[i].UpdateArrows(visible_, trackCount_);
 }
 
-void MixerDlg::ResizeToStrips(int count) {
+void MixerDlg::FitToStripCount(int count) {
     if (!trackDef_)
         return;
     count = std::clamp(count, 0, kMaxMixerStrips);
@@ -537,7 +537,7 @@ void MixerDlg::Relayout() {
     count = std::min({count, kMaxMixerStrips, static_cast<int>(trackCount_)});
     if (count == 0 && trackCount_ > 0)
         count = 1;
-    ResizeToStrips(count);
+    FitToStripCount(count);
     if (count == trackCount_) {
         FillStrips(0);
         if (frame_)

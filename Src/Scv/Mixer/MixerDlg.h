@@ -82,7 +82,7 @@ public:
     void SetAttachedFrame(HWND frame) { frame_ = frame; }
     void FillStrips(int firstTrack);
     int GetFirstTrack() const;
-    void ResizeToStrips(int count);
+    void FitToStripCount(int count);
     void RefreshMeters(int value);
     // Lays the strips out again for the document window (the strip count it keeps), shown or not; 0.
     int LayOutForFrame(HWND frame);

@@ -139,25 +139,18 @@ void Mixer::CloseWindow() {
     if (window_->m_hWnd)
         window_->DestroyWindow();
     window_.reset();
+    FreeSkinnedControlGdiObjects();
 }
 
 Mixer::~Mixer() {
     if (GetPlaybackListener(PlaybackListener::Mixer) == this)
         SetPlaybackListener(PlaybackListener::Mixer, nullptr);
+    CloseWindow();
     SetMixerScrollHook(nullptr);
-    if (window_ && window_->m_hWnd)
-        window_->DestroyWindow();
-    window_.reset();
 }
 
 bool Mixer::CreateWindow() {
-    if (window_) {
-        SetMixerScrollHook(nullptr);
-        if (window_->m_hWnd)
-            window_->DestroyWindow();
-        window_.reset();
-        ForgetMixerImages();
-    }
+    CloseWindow();
     auto window = std::make_unique<MixerDlg>();
     if (!window->Create()) {
         if (window->m_hWnd)
@@ -407,7 +400,7 @@ void FitMixerToScore() {
     if (!theMixer || !theMixer->Window() || !theMixer->Window()->m_hWnd)
         return;
     constexpr int kMostStrips = 16;
-    theMixer->Window()->ResizeToStrips(std::min<int>(GetMixerStaffCount(), kMostStrips));
+    theMixer->Window()->FitToStripCount(std::min<int>(GetMixerStaffCount(), kMostStrips));
     ::InvalidateRect(theMixer->GetWindowHandle(), nullptr, TRUE);
 }
 
@@ -493,6 +486,6 @@ void DestroyMixerModel() {
     DestroyMixerControlListener();
     SetMixerRefreshHook(nullptr);
     DeleteMixerFonts();
-    ForgetMixerImages();
+    FreeSkinnedControlGdiObjects();
     UnregisterSkinnedControlClass();
 }

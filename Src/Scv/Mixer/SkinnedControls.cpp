@@ -137,7 +137,7 @@ const GdiDC* MixerImage(int id) {
     return it->second.get();
 }
 
-void ForgetMixerImages() {
+void FreeSkinnedControlGdiObjects() {
     images.clear();
 }
 

@@ -114,9 +114,10 @@ void SetMixerScrollHook(void (*hook)(int kind));
 // The window class of the skinned controls, registered once; unregistered at exit.
 bool RegisterSkinnedControlClass();
 void UnregisterSkinnedControlClass();
-// An image of the resource library (null when it has none), kept once loaded.
+// An image of the resource library (null when it has none), kept once loaded until the shared drawing objects
+// of the controls are freed.
 const GdiDC* MixerImage(int id);
-void ForgetMixerImages();
+void FreeSkinnedControlGdiObjects();
 
 // A skinned control over its window class (CButton or CWnd), answering the messages that every one answers alike:
 // it paints itself, its images cover its background, a right click shows the menu of its enabled flag; and it leaves
