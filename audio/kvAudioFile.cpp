@@ -53,6 +53,19 @@ bool kvAudioFile::OpenRead() {
     return true;
 }
 
+bool kvAudioFile::OpenAudioReadWrite() {
+    Close();
+    if (!file.Exists() || !file.OpenReadWrite())
+        return false;
+    file.SeekAbsolute(0);
+    format.reset(kvLib::kvAudioFileFormat::ProbeFormat(file));
+    if (!format || !format->Open(file) || !format->ContinueAtEnd()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
 int32_t kvAudioFile::ReadFrames(kvLib::kvAudioBuffer& block, int32_t frames) {
     return format ? format->ReadFrames(block, frames) : 0;
 }
@@ -134,4 +147,30 @@ bool kvAudioFile::SeekToMs(int32_t ms) {
 
 bool kvAudioFile::CopyFileFrom(kvLib::kvFile& source, kvLib::kvCopyProgress progress, void* user) {
     return source.Exists() && file.CopyFrom(source, progress, user);
+}
+
+bool kvAudioFile::AppendAudioFrom(kvAudioFile& source, kvLib::kvCopyProgress progress, void* user) {
+    constexpr int32_t kStepFrames = 4096;
+    constexpr int32_t kPercents = 100;
+    bool ok = OpenAudioReadWrite() && source.OpenAudio();
+    // Counted at this file's rate, which the frames read are converted to.
+    const int32_t total = ok ? source.FrameCount(SampleRate()) : 0;
+    const int32_t percentStep = total / kPercents;
+    kvLib::kvAudioBuffer block(kStepFrames, std::max(Channels(), 1), SampleRate());
+    int32_t done = 0, shown = 0;
+    while (ok && done < total) {
+        const int32_t read = source.ReadFrames(block, std::min(kStepFrames, total - done));
+        if (read < 1)
+            break;
+        const int32_t before = done;
+        done += read;
+        if (WriteFrames(block, read) < read)
+            ok = false;
+        else if (progress && percentStep > 0 && shown < before) {
+            shown += percentStep;
+            ok = progress(shown / percentStep, user) != 0;
+        }
+    }
+    source.Close();
+    return Close() && ok;
 }

@@ -29,6 +29,9 @@ public:
     // Opens the existing file and reads its header; the format is chosen by the file's header (WAVE, AIFF),
     // else by the name's extension (MPEG, raw).
     bool OpenRead();
+    // Opens the existing file for reading and writing, standing after its last frame (false when its samples
+    // are not the file's last bytes); the close gives the header the sizes of what was written.
+    bool OpenAudioReadWrite();
     // Frames read into the block (-1: the block's frame count) at the block's sample rate.
     int32_t ReadFrames(kvLib::kvAudioBuffer& block, int32_t frames = -1);
     // Frames of the block written (-1: all of them).
@@ -67,6 +70,9 @@ public:
     bool SeekToMs(int32_t ms);
     // The file copied byte for byte from another, when that one exists.
     bool CopyFileFrom(kvLib::kvFile& source, kvLib::kvCopyProgress progress = nullptr, void* user = nullptr);
+    // The frames of another audio file written after this file's own, converted to its layout; progress in whole
+    // percents from 100 frames on (a 0 answer stops it: false). Both files are closed at the end.
+    bool AppendAudioFrom(kvAudioFile& source, kvLib::kvCopyProgress progress = nullptr, void* user = nullptr);
 
     kvLib::kvFile& File() { return file; }
     kvLib::kvAudioFileFormat* Format() { return format.get(); }

@@ -178,6 +178,17 @@ bool kvAudioFileFormat::Close() {
     return flushed;
 }
 
+bool kvAudioFileFormat::ContinueAtEnd() {
+    if (!IsOpen() || !converter || !StopBuffering())
+        return false;
+    const int64_t end = int64_t(dataOffset) + int64_t(frameCount) * frameSize;
+    if (end != file->GetSize() || !file->SeekAbsolute(int32_t(end)))
+        return false;
+    streamFrame = frameCount;
+    framesWritten = frameCount;
+    return true;
+}
+
 int32_t kvAudioFileFormat::ReadFrames(kvAudioBuffer& buffer, int32_t count) {
     if (!IsOpen() || !converter || buffer.ChannelCount() < 1 || !(buffer.sampleRate > 0.0f))
         return 0;
@@ -440,6 +451,15 @@ bool kvAudioFileFormat_WAVE::Close() {
     return kvAudioFileFormat::Close() && ok;
 }
 
+bool kvAudioFileFormat_WAVE::ContinueAtEnd() {
+    // An odd data chunk ends in a pad byte that frames would follow.
+    if (!chunks || (data.size & 1) || !kvAudioFileFormat::ContinueAtEnd())
+        return false;
+    data.flags |= kChunkWritten;
+    riff.flags |= kChunkWritten;
+    return true;
+}
+
 // ---- AIFF
 
 bool kvAudioFileFormat_AIFF::AcceptsName(const char* path) const {
@@ -573,6 +593,14 @@ bool kvAudioFileFormat_AIFF::Close() {
         chunks.reset();
     }
     return kvAudioFileFormat::Close() && ok;
+}
+
+bool kvAudioFileFormat_AIFF::ContinueAtEnd() {
+    if (!chunks || (ssnd.size & 1) || !kvAudioFileFormat::ContinueAtEnd())
+        return false;
+    ssnd.flags |= kChunkWritten;
+    form.flags |= kChunkWritten;
+    return true;
 }
 
 bool kvAudioFileFormat::SeekFrames(int32_t frames) {

@@ -61,6 +61,10 @@ public:
     bool OpenRaw(kvFile& f, int32_t channelCount, float rate, int32_t formatWord);
     // Completes a written header's sizes and lets the file go (it stays open).
     virtual bool Close();
+    // An opened file (read and write) stands after its last frame, and frames written follow the ones it holds;
+    // the close gives the header the new sizes. False when the samples are not the file's last bytes: frames
+    // written at its end would lie outside them.
+    virtual bool ContinueAtEnd();
 
     // Frames read into the block's channels (count -1: the block's capacity), converted to the block's sample
     // rate by linear interpolation when the file's rate differs; the block's frame count becomes the frames read.
@@ -139,6 +143,7 @@ public:
     bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
     bool Open(kvFile& f) override;
     bool Close() override;
+    bool ContinueAtEnd() override;
 
 private:
     std::unique_ptr<kvChunkFile> chunks;
@@ -154,6 +159,7 @@ public:
     bool Create(kvFile& f, int32_t channelCount, float rate, int32_t formatWord) override;
     bool Open(kvFile& f) override;
     bool Close() override;
+    bool ContinueAtEnd() override;
 
     // The sample rate as an 80-bit extended number, and back to a whole number of Hz.
     static void WriteRate80(float rate, uint8_t out[10]);

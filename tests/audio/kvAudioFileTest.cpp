@@ -328,3 +328,68 @@ TEST_F(kvAudioFileTest, LengthsAndPlacesInMillisecondsAndRawSamples) {
     EXPECT_TRUE(copy.DeleteAudio());
     EXPECT_FALSE(std::filesystem::exists(scratch.File("copy.wav")));
 }
+
+TEST_F(kvAudioFileTest, AppendedFramesFollowTheFilesOwnAndTheHeaderCountsThemAll) {
+    for (int kind : {kvLib::kvAudioKindWave, kvLib::kvAudioKindAiff}) {
+        const std::string ext = kind == kvLib::kvAudioKindWave ? ".wav" : ".aif";
+        const std::string target = folder.File("take" + ext), more = folder.File("more" + ext);
+        const kvLib::kvAudioBuffer first = Sine(300, 2, 44100), second = Sine(5000, 2, 44100);
+        for (const auto& [path, block] : {std::pair{target, &first}, std::pair{more, &second}}) {
+            kvAudioFile out(path.c_str());
+            ASSERT_TRUE(out.CreateAudio(kind, 2, 44100, 0x1002));
+            ASSERT_EQ(out.WriteFrames(*block), block->frameCount);
+            ASSERT_TRUE(out.CloseAudio());
+        }
+        std::vector<int> percents;
+        kvAudioFile into(target.c_str()), from(more.c_str());
+        ASSERT_TRUE(into.AppendAudioFrom(
+            from,
+            [](int percent, void* user) {
+                static_cast<std::vector<int>*>(user)->push_back(percent);
+                return 1;
+            },
+            &percents))
+            << kind;
+        EXPECT_EQ(percents, (std::vector<int>{1})) << "after the second step of 4096 frames";
+        kvAudioFile back(target.c_str());
+        ASSERT_TRUE(back.OpenAudio());
+        ASSERT_EQ(back.FrameCount(), 5300) << kind;
+        kvLib::kvAudioBuffer heard(5300, 2, 44100);
+        ASSERT_EQ(back.ReadFrames(heard), 5300);
+        EXPECT_NEAR(heard.Channel(1)[299], first.Channel(1)[299], 1e-4) << kind;
+        EXPECT_NEAR(heard.Channel(1)[300], second.Channel(1)[0], 1e-4) << kind;
+        EXPECT_NEAR(heard.Channel(0)[5299], second.Channel(0)[4999], 1e-4) << kind;
+    }
+    // A progress answer of 0 stops the copy; a source that cannot be read adds nothing.
+    kvAudioFile into(folder.File("take.wav").c_str()), from(folder.File("more.wav").c_str());
+    EXPECT_FALSE(into.AppendAudioFrom(
+        from, [](int, void*) { return 0; }, nullptr));
+    kvAudioFile missing(folder.File("none.wav").c_str());
+    EXPECT_FALSE(into.AppendAudioFrom(missing));
+}
+
+TEST_F(kvAudioFileTest, AFileWhoseSamplesAreNotItsLastBytesIsNotOpenedForAppending) {
+    const std::string path = folder.File("listed.wav");
+    {
+        kvAudioFile out(path.c_str());
+        ASSERT_TRUE(out.CreateAudio(kvLib::kvAudioKindWave, 1, 44100, 0x1002));
+        ASSERT_EQ(out.WriteFrames(Sine(10, 1, 44100)), 10);
+        ASSERT_TRUE(out.CloseAudio());
+    }
+    // A chunk after the samples (as editors add a LIST chunk), the RIFF size grown to hold it.
+    kvLib::kvFile raw(path.c_str());
+    ASSERT_TRUE(raw.OpenReadWrite());
+    const int32_t size = raw.GetSize();
+    ASSERT_TRUE(raw.SeekEnd());
+    const uint8_t list[12] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+    ASSERT_EQ(raw.Write(list, 12), 12);
+    const uint32_t riffSize = uint32_t(size + 12 - 8);
+    const uint8_t le[4] = {uint8_t(riffSize), uint8_t(riffSize >> 8), uint8_t(riffSize >> 16), uint8_t(riffSize >> 24)};
+    ASSERT_TRUE(raw.SeekAbsolute(4));
+    ASSERT_EQ(raw.Write(le, 4), 4);
+    raw.Close();
+    kvAudioFile file(path.c_str());
+    EXPECT_FALSE(file.OpenAudioReadWrite());
+    ASSERT_TRUE(file.OpenAudio());
+    EXPECT_EQ(file.FrameCount(), 10) << "the file is left as it was";
+}
