@@ -44,6 +44,10 @@ inline constexpr uint8_t PP_TEMPOOFF = 8;
 inline constexpr uint8_t PP_TEMPOCHANGE = 10;
 inline constexpr uint8_t PP_MEASURE = 11;
 inline constexpr uint8_t PP_CALLBACK = 12;
+// A syllable of up to three bytes (values 2-4), and a text expression's playback marker (value 1 the expression,
+// value 2 the measure): both only for MIDI files.
+inline constexpr uint8_t PP_LYRIC = 13;
+inline constexpr uint8_t PP_EXPRESSIONMARKER = 15;
 inline constexpr uint8_t PP_NOTEOFF = 128;
 inline constexpr uint8_t PP_NOTEON = 144;
 inline constexpr uint8_t PP_AFTERTOUCH = 160;

@@ -11,7 +11,10 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Dyna/RehearsalMarks.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
+#include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -51,6 +54,9 @@ constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint8_t kMetaDeviceName = 0x09;
 constexpr uint8_t kMetaMarker = 0x06;
+constexpr uint8_t kMetaLyric = 0x05;
+constexpr int16_t kRehearsalMarkerCode = 14;
+constexpr int kLyricBytes = 3;
 constexpr uint8_t kMetaSmpteOffset = 0x54;
 // The frame-rate codes of a time-code offset, from the rate types of the playback settings: 24, 25, 29.97 drop-frame
 // and 30 keep their numbers, 29.94003 (type 5) is written as 29.97 drop-frame and every other rate as 30.
@@ -71,6 +77,21 @@ constexpr uint8_t kNoRawStatus = 0xFF;
 constexpr uint8_t kFirstStatus = 0x80;
 constexpr uint8_t kChannelKindMask = 0xF0;
 constexpr int kMostRawBytes = 3;
+
+// The marker of each playback marker code: a fixed text, or a prefix before the expression's text.
+struct ExpressionMarker {
+    int16_t code;
+    const char* text;
+    bool withExpressionText;
+};
+constexpr ExpressionMarker kExpressionMarkers[] = {
+    {1, "IA=0", false},   {2, "IA=20", false},  {3, "IA=50", false},   {4, "IA=80", false},   {5, "IA=100", false},
+    {6, "PS,N", false},   {7, "PS,S", false},   {8, "PS,F", false},    {9, "PE", false},      {10, "TR", false},
+    {14, "RM/", true},    {15, "RP", true},     {16, "RP", true},      {17, "E", true},       {18, "DS", true},
+    {19, "DC", true},     {20, "", true},       {21, "BS", false},     {22, "BL", false},     {23, "BE", false},
+    {24, "MR", false},    {25, "IA=10", false}, {26, "IA=30", false},  {27, "IA=40", false},  {28, "IA=60", false},
+    {29, "IA=70", false}, {30, "IA=90", false}, {35, "SWAS=1", false}, {36, "SWAS=0", false},
+};
 
 // The name of a bookmark that marks a measure; false for one without a name.
 bool LoadMarkerName(int16_t bookmark, std::string& text) {
@@ -248,6 +269,8 @@ public:
         using namespace PlayPacketKind;
         if (p.kind == PP_MEASURE || p.kind == PP_TEMPO || p.kind == PP_TEMPOCHANGE)
             return !conductor_ || Conduct(p);
+        if (p.kind == PP_EXPRESSIONMARKER)
+            return !conductor_ || WriteExpressionMarker(p);
         const auto it = states_.find(p.route);
         return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
@@ -255,6 +278,15 @@ public:
     bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) { return track_.WriteEndOfTrack(out, end); }
 
 private:
+    bool WriteExpressionMarker(const PLAYPACKET& p) {
+        TextExpression expression;
+        std::string text;
+        if (!expression.LoadRecords(p.value1) ||
+            !BuildExpressionMarkerText(expression, expression.GetPlayback().value, p.value2, text))
+            return true;
+        return WriteMarkerMeta(p.time, text);
+    }
+
     bool Conduct(const PLAYPACKET& p) {
         return p.kind == PlayPacketKind::PP_MEASURE ? WriteMeasureSignatures(p) : WriteTempoChange(p);
     }
@@ -324,6 +356,9 @@ private:
     }
     bool WriteTrackNameMeta(const std::string& name) {
         return track_.WriteMetaText(0, kMetaTrackName, TextBytes(name));
+    }
+    bool WriteLyricMeta(int32_t time, const std::string& syllable) {
+        return track_.WriteMetaText(time, kMetaLyric, TextBytes(syllable));
     }
     bool WriteMarkerMeta(int32_t time, const std::string& name) {
         return track_.WriteMetaText(time, kMetaMarker, TextBytes(name));
@@ -420,6 +455,13 @@ private:
             return WriteRawEvent(state, p);
         case PP_SYSEX:
             return WriteSysExEvent(p);
+        case PP_LYRIC: {
+            std::string syllable;
+            for (int16_t word : {p.value2, p.value3, p.value4})
+                if (const auto byte = static_cast<char>(word & 0xFF); byte != 0 && syllable.size() < kLyricBytes)
+                    syllable.push_back(byte);
+            return WriteLyricMeta(p.time, syllable);
+        }
         default:
             return true;
         }
@@ -492,6 +534,23 @@ private:
 };
 
 } // namespace
+
+bool BuildExpressionMarkerText(const TextExpression& expression, int16_t code, int16_t measure, std::string& text) {
+    const auto* marker = std::find_if(std::begin(kExpressionMarkers), std::end(kExpressionMarkers),
+                                      [&](const ExpressionMarker& m) { return m.code == code; });
+    if (marker == std::end(kExpressionMarkers))
+        return false;
+    text = marker->text;
+    if (!marker->withExpressionText)
+        return true;
+    const int16_t style = expression.IsRehearsalMark() ? expression.GetRehearsalMarkStyle() : int16_t{0};
+    const ScvUString shown = code == kRehearsalMarkerCode && style != 0
+                                 ? RehearsalMarkText(style, CountRehearsalSequence(style, measure, expression.ownId))
+                                 : LoadPlainText(TextTag::Expression, static_cast<uint16_t>(expression.textIDKey));
+    if (shown.GetText())
+        text += Utf16ToUtf8(std::u16string_view(shown.GetText(), static_cast<size_t>(shown.GetStrLength())));
+    return true;
+}
 
 int CompareMidiTracks(const TrackListElement& a, const TrackListElement& b) {
     // A match track comes first; the others by play channel.

@@ -10,7 +10,10 @@
 #include "Mensor/Util/MensorFile.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class TextExpression;
 
 // The callers of the writer.
 namespace MidiExportMode {
@@ -92,6 +95,10 @@ struct MidiWriteJob {
 };
 
 // The order of the track list: a match track first, then by route.
+// The marker a text expression's playback marker code gives (a rehearsal mark numbered automatically shows its
+// number at the measure); false for a code that gives none.
+bool BuildExpressionMarkerText(const TextExpression& expression, int16_t code, int16_t measure, std::string& text);
+
 int CompareMidiTracks(const TrackListElement& a, const TrackListElement& b);
 // The routes of the spool that play notes or channel data on a channel, in track order; 0 or a negative engine error.
 int BuildMidiTrackList(SCVLIST<TrackListElement>& list, const std::vector<PLAYPACKET>& spool);

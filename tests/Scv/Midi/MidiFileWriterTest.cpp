@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackAbort.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -20,6 +21,7 @@
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFile.h"
 #include "Tutorio/MidiVarLen.h"
+#include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
 #include "support/ScratchFolder.h"
@@ -340,6 +342,63 @@ TEST_F(MidiFileWriterTest, ARegionGivesItsStavesFromItsStartToItsEnd) {
     EXPECT_EQ(Hex(bytes).substr(0, 41), "4D 54 68 64 00 00 00 06 00 01 00 03 04 00");
     EXPECT_NE(BuildRegionMidiFile(SCVREGION{}, bytes), 0) << "an empty region gives no file";
     EXPECT_TRUE(bytes.empty());
+}
+
+// A syllable goes to its route's track as a lyric; a text expression's playback marker to the conductor as a
+// marker: a fixed text, the expression's text after a prefix, or a rehearsal mark's number at its measure.
+TEST_F(MidiFileWriterTest, SyllablesBecomeLyricsAndExpressionMarkersTheConductorsMarkers) {
+    ScoreBuilder().Measures(6).Staff(1);
+    PlaybackRoute record;
+    record.channel = 0;
+    ASSERT_TRUE(SaveRoute(0, record));
+    TextExpressionSpec coda;
+    coda.text = u"To Coda";
+    coda.value = 18;
+    const int16_t toCoda = AddTextExpression(coda);
+    TextExpressionSpec mark;
+    mark.text = u"^rehearsal()";
+    mark.category = 6;
+    mark.rehearsalStyle = 1;
+    mark.value = 14;
+    const int16_t rehearsal = AddTextExpression(mark);
+    for (const int16_t measure : {2, 5})
+        AssignMeasureExpression(measure, 1, rehearsal);
+    TextExpressionSpec quiet = coda;
+    quiet.value = 12;
+    const int16_t none = AddTextExpression(quiet);
+
+    PLAYPACKET_LIST packets;
+    PLAYPACKET note;
+    note.kind = PlayPacketKind::PP_NOTEON;
+    note.value1 = 60;
+    packets.Append(note);
+    PLAYPACKET lyric;
+    lyric.kind = PlayPacketKind::PP_LYRIC;
+    lyric.value2 = 'l';
+    lyric.value3 = 'a';
+    packets.Append(lyric);
+    for (const auto& [id, measure] : {std::pair{toCoda, 1}, {rehearsal, 5}, {none, 1}}) {
+        PLAYPACKET marker;
+        marker.kind = PlayPacketKind::PP_EXPRESSIONMARKER;
+        marker.value1 = id;
+        marker.value2 = static_cast<int16_t>(measure);
+        packets.Append(marker);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildStandardMidiFile(packets, MidiExportOptions{}, bytes));
+    const std::string hex = Hex(bytes);
+    EXPECT_NE(hex.find("FF 05 02 6C 61"), std::string::npos) << "the lyric \"la\": " << hex;
+    EXPECT_NE(hex.find("FF 06 09 44 53 54 6F 20 43 6F 64 61"), std::string::npos) << "\"DSTo Coda\": " << hex;
+    EXPECT_NE(hex.find("FF 06 04 52 4D 2F 42"), std::string::npos) << "\"RM/B\", the second mark: " << hex;
+    size_t markers = 0;
+    for (size_t at = hex.find("FF 06"); at != std::string::npos; at = hex.find("FF 06", at + 1))
+        ++markers;
+    EXPECT_EQ(markers, 2u) << "code 12 gives no marker";
+    std::string text;
+    TextExpression silent(none);
+    EXPECT_FALSE(BuildExpressionMarkerText(silent, 12, 1, text)) << "code 12 gives no marker";
+    EXPECT_TRUE(BuildExpressionMarkerText(silent, 35, 1, text));
+    EXPECT_EQ(text, "SWAS=1");
 }
 
 // A system-exclusive message reaches the route's track whole, at the time of its first slice, whether it came in one
