@@ -2,6 +2,8 @@
 
 #include "Tutorio/kvFile.h"
 
+#include <string>
+
 namespace kvLib {
 
 kvLibrary::kvLibrary(const CharString& name, const kvFile* folder) {
@@ -23,6 +25,14 @@ bool kvLibrary::Load(const CharString& name, const kvFile* folder) {
 
 FARPROC kvLibrary::GetProc(const CharString& name) const {
     return module ? GetProcAddress(module, name.GetText()) : nullptr;
+}
+
+bool kvLibrary::GetModuleFile(kvFile& out) const {
+    const std::string path = LoadedModulePath(module);
+    if (path.empty())
+        return false;
+    out = kvFile(path.c_str());
+    return true;
 }
 
 bool kvLibrary::Unload() {

@@ -29,6 +29,8 @@ public:
     // Frees the module and forgets it: the system's result, 0 when nothing was loaded.
     BOOL Free();
     bool IsLoaded() const { return module != nullptr; }
+    // The loaded module's file by its full path; false when nothing is loaded.
+    bool GetModuleFile(kvFile& out) const;
 
 private:
     HMODULE module = nullptr;

@@ -2,6 +2,7 @@
 #include "Tutorio/SoundOut.h"
 #include "Tutorio/kvAudioBuffer.h"
 #include "Tutorio/kvClock.h"
+#include "Tutorio/kvFile.h"
 #include "Tutorio/kvLibrary.h"
 #include "Tutorio/kvListenerList.h"
 #include "Tutorio/kvReverb.h"
@@ -453,7 +454,14 @@ TEST(kvLibraryTest, HoldsOneModuleAndFreesTheOldOneOnEveryLoad) {
     EXPECT_FALSE(library.Load(kvLib::CharString("no-such-module")));
     EXPECT_FALSE(library.IsLoaded());
     EXPECT_EQ(library.GetProc(kvLib::CharString("SONAREL_InitPitchRec")), nullptr);
+    kvLib::kvFile file;
+    EXPECT_FALSE(library.GetModuleFile(file)) << "nothing loaded";
     ASSERT_TRUE(library.Load(kvLib::CharString("sonarel")));
+    ASSERT_TRUE(library.GetModuleFile(file));
+    const std::string path = file.GetPath().GetText();
+    EXPECT_EQ(path.front(), '/') << path;
+    EXPECT_NE(path.find("sonarel"), std::string::npos) << path;
+    EXPECT_TRUE(file.Exists()) << path;
     EXPECT_TRUE(library.Unload());
     EXPECT_FALSE(library.IsLoaded());
 }

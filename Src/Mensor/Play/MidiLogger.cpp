@@ -73,7 +73,7 @@ bool UMidiLogger::Add(const MIDIMessage10& event) {
     if (pendingCount <= kPending && event.time - pending[0].time <= window) {
         ScvPatch patch;
         if (Recognise(false, patch)) {
-            PatchFound(patch);
+            SavePatch(patch);
             pendingCount = 0;
             return true;
         }
@@ -102,10 +102,10 @@ void UMidiLogger::Feed(const MIDIMessage10& event) {
 void UMidiLogger::Finish() {
     ScvPatch patch;
     if (Recognise(true, patch))
-        PatchFound(patch);
+        SavePatch(patch);
 }
 
-void UMidiLogger::PatchFound(const ScvPatch& patch) {
+void UMidiLogger::SavePatch(const ScvPatch& patch) {
     patchFound = 1;
     lastPatch = patch;
 }
@@ -121,7 +121,7 @@ void UMIDICommandsLogger::Flush() {
     otherCommands += pendingCount;
 }
 
-void UMIDICommandsLogger::PatchFound(const ScvPatch& patch) {
-    UMidiLogger::PatchFound(patch);
+void UMIDICommandsLogger::SavePatch(const ScvPatch& patch) {
+    UMidiLogger::SavePatch(patch);
     ++patchCommands;
 }

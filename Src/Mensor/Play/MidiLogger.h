@@ -33,7 +33,7 @@ public:
     void Finish();
     // The pending events were not a patch.
     virtual void Flush() {}
-    virtual void PatchFound(const ScvPatch& patch);
+    virtual void SavePatch(const ScvPatch& patch);
 
     bool GetPatchFound() const { return patchFound != 0; }
     void GetPatch(ScvPatch& out) const { out = lastPatch; }
@@ -64,7 +64,7 @@ public:
     void CopyPatchState(const UMIDICommandsLogger& other) { CopyLoggerState(other); }
 
     void Flush() override;
-    void PatchFound(const ScvPatch& patch) override;
+    void SavePatch(const ScvPatch& patch) override;
     // At most one patch and no command that was not part of one.
     bool IsValid() const { return patchCommands <= 1 && otherCommands == 0; }
     int32_t GetPatchCommands() const { return patchCommands; }

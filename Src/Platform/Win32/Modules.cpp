@@ -155,6 +155,14 @@ void* SystemLibraryEntry(void* library, const char* name) {
     return library && name ? dlsym(library, name) : nullptr;
 }
 
+std::string LoadedModulePath(HMODULE module) {
+    const std::shared_ptr<Module> found = module ? Lookup(module) : nullptr;
+    link_map* map = nullptr;
+    if (!found || !found->library || dlinfo(found->library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return {};
+    return map->l_name;
+}
+
 std::string ModuleFileName(const std::string& name) {
     if (name.find('/') != std::string::npos || EndsWithNoCaseAscii(name, ".so") ||
         name.find(".so.") != std::string::npos)

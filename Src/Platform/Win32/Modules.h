@@ -42,6 +42,8 @@ template <class F> bool BindSystemEntry(void* library, F& entry, const char* nam
 // The file that a module name stands for: "X" and "X.dll" give "libX.so"; names with a folder or ending in
 // ".so" are kept as they are.
 std::string ModuleFileName(const std::string& name);
+// The full path of a loaded library's file; empty for the program's own module and for a handle that names none.
+std::string LoadedModulePath(HMODULE module);
 
 // The program's own tables (sorted by id); null tables make the program's module empty.
 void SetProgramResourceTables(const ScvStringResource* strings, uint32_t stringCount, const ScvDataResource* data,

@@ -44,8 +44,8 @@ TEST_F(SelectionRoutinesTest, ADragCountsWhenWiderOrTallerThanFivePixelsEitherWa
 
 TEST_F(SelectionRoutinesTest, AssigningPointsTakesBothPointsAndLeavesTheAnchorsUnset) {
     SCVREGION source;
-    source.start = {65400, 1, 2, 512};
-    source.end = {65400, 3, 4, 1024};
+    source.start = {0, 1, 2, 512};
+    source.end = {0, 3, 4, 1024};
     source.horizontalAnchor = 7;
     source.verticalAnchor = 9;
     SCVREGION copy;

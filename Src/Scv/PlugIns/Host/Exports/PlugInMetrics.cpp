@@ -50,24 +50,27 @@ const IMTREPORT* FindHostReport(int16_t staff, int16_t measure) {
     return nullptr;
 }
 
+// The page of the measure drawn unseen into the host's table; the index of the staff-measure's report, -1 when
+// it has none. A measure that no page holds yet has the document laid out first.
+int32_t CollectPageReports(int16_t staff, int16_t measure) {
+    if (staff < 1 || measure < 1)
+        return -1;
+    if (const int32_t index = RebuildOffscreen(GetPlugInReportTable(), staff, measure); index >= 0)
+        return index;
+    if (PageSpec::FindPageOfMeasure(measure) > 0)
+        return -1;
+    EnsurePagesExist();
+    SX_UpdateLayout(1, 0);
+    return RebuildOffscreen(GetPlugInReportTable(), staff, measure);
+}
+
 // The report of the staff-measure in the host's table, its page drawn when it holds none.
 const IMTREPORT* CollectReport(int16_t staff, int16_t measure, bool clear) {
     if (clear)
         ClearPlugInReportTable();
     if (const IMTREPORT* report = FindHostReport(staff, measure))
         return report;
-    if (staff < 1 || measure < 1)
-        return nullptr;
-    if (RebuildOffscreen(GetPlugInReportTable(), staff, measure) < 0) {
-        // No page holds the measure yet: the document is laid out and the page looked for again.
-        if (PageSpec::FindPageOfMeasure(measure) > 0)
-            return nullptr;
-        EnsurePagesExist();
-        SX_UpdateLayout(1, 0);
-        if (RebuildOffscreen(GetPlugInReportTable(), staff, measure) < 0)
-            return nullptr;
-    }
-    return FindHostReport(staff, measure);
+    return CollectPageReports(staff, measure) >= 0 ? FindHostReport(staff, measure) : nullptr;
 }
 
 bool IsCurveType(int32_t type) {
@@ -256,7 +259,7 @@ bool FillEntry(const IMTREPORT& report, int32_t entryNumber, EEntryMetrics& out)
     return true;
 }
 
-void FreeEntryMetricsArrays(EEntryMetrics2009a& record) {
+void FreeEntryMetrics(EEntryMetrics2009a& record) {
     for (PlugInNoteReport2009a& note : record.noteReports) {
         FreePlugInArray(note.attach);
         note.attach = 0;
@@ -271,7 +274,7 @@ bool FillEntry2009a(const IMTREPORT& report, int32_t entryNumber, EEntryMetrics2
     const ENTREPORT* e = entryNumber >= 1 ? report.FindEntry(entryNumber) : nullptr;
     if (!e)
         return false;
-    FreeEntryMetricsArrays(out);
+    FreeEntryMetrics(out);
     EEntryMetrics2009a m{};
     FillEntryHead(*e, m);
     for (int i = 0; i < NotesOf(*e); ++i)
@@ -352,6 +355,39 @@ bool FrameMetrics(const EXTGF2005a* frame, Record* entries, EMeasureMetrics* mea
     return true;
 }
 
+bool GetMeasureMetrics(int16_t staff, int16_t measure, EMeasureMetrics* metrics, bool clear) {
+    if (!metrics)
+        return false;
+    if (const IMTREPORT* report = CollectReport(staff, measure, clear))
+        FillMeasure(*report, *metrics, true);
+    return true;
+}
+
+bool GetEntryMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics* entry,
+                     EMeasureMetrics* measureOut, bool clear) {
+    return EntryMetrics(staff, measure, entryNumber, entry, measureOut, clear, false, FillEntry);
+}
+
+bool GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics2009a* entry,
+                          EMeasureMetrics* measureOut, bool clear) {
+    return EntryMetrics(staff, measure, entryNumber, entry, measureOut, clear, true, FillEntry2009a);
+}
+
+bool GetFrameEntryMetrics(const EXTGF2005a* frame, EEntryMetrics* entries, EMeasureMetrics* measureOut, bool clear) {
+    return FrameMetrics(frame, entries, measureOut, clear, false, FillEntry);
+}
+
+bool GetFrameEntryMetrics2009a(const EXTGF2005a* frame, EEntryMetrics2009a* entries, EMeasureMetrics* measureOut,
+                               bool clear) {
+    return FrameMetrics(frame, entries, measureOut, clear, true, FillEntry2009a);
+}
+
+void FreeMeasureMetrics(EMeasureMetrics& measure) {
+    FreePlugInArray(measure.attach);
+    measure.attach = 0;
+    measure.attachCount = 0;
+}
+
 } // namespace
 
 SX_EXPORT int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, EMeasureMetrics* metrics, int16_t clear,
@@ -360,9 +396,7 @@ SX_EXPORT int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, EMeasureM
         if (!metrics)
             return 0;
         PlugInExportFrame frame(true);
-        if (const IMTREPORT* report = CollectReport(staff, measure, clear != 0))
-            FillMeasure(*report, *metrics, true);
-        return 1;
+        return GetMeasureMetrics(staff, measure, metrics, clear != 0) ? 1 : 0;
     });
 }
 
@@ -370,7 +404,7 @@ SX_EXPORT int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t ent
                                      EMeasureMetrics* measureOut, int16_t clear, uint32_t) {
     return GuardExport("SX_GetEntryMetrics", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
-        return EntryMetrics(staff, measure, entryNumber, entry, measureOut, clear != 0, false, FillEntry) ? 1 : 0;
+        return GetEntryMetrics(staff, measure, entryNumber, entry, measureOut, clear != 0) ? 1 : 0;
     });
 }
 
@@ -379,7 +413,7 @@ SX_EXPORT int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_
                                           uint32_t) {
     return GuardExport("SX_GetEntryMetrics2009a", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
-        return EntryMetrics(staff, measure, entryNumber, entry, measureOut, clear != 0, true, FillEntry2009a) ? 1 : 0;
+        return GetEntryMetrics2009a(staff, measure, entryNumber, entry, measureOut, clear != 0) ? 1 : 0;
     });
 }
 
@@ -387,7 +421,7 @@ SX_EXPORT int16_t SX_GetTGFEntryMetrics(const EXTGF2005a* frameRecord, EEntryMet
                                         EMeasureMetrics* measureOut, int16_t clear, uint32_t) {
     return GuardExport("SX_GetTGFEntryMetrics", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
-        return FrameMetrics(frameRecord, entries, measureOut, clear != 0, false, FillEntry) ? 1 : 0;
+        return GetFrameEntryMetrics(frameRecord, entries, measureOut, clear != 0) ? 1 : 0;
     });
 }
 
@@ -395,7 +429,7 @@ SX_EXPORT int16_t SX_GetTGFEntryMetrics2009a(const EXTGF2005a* frameRecord, EEnt
                                              EMeasureMetrics* measureOut, int16_t clear, uint32_t) {
     return GuardExport("SX_GetTGFEntryMetrics2009a", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
-        return FrameMetrics(frameRecord, entries, measureOut, clear != 0, true, FillEntry2009a) ? 1 : 0;
+        return GetFrameEntryMetrics2009a(frameRecord, entries, measureOut, clear != 0) ? 1 : 0;
     });
 }
 
@@ -403,7 +437,7 @@ SX_EXPORT void SX_FreeEntryMetrics(EEntryMetrics2009a* entry, uint32_t) {
     GuardExport("SX_FreeEntryMetrics", false, [&] {
         PlugInExportFrame frame(false);
         if (entry)
-            FreeEntryMetricsArrays(*entry);
+            FreeEntryMetrics(*entry);
         return true;
     });
 }
@@ -411,11 +445,8 @@ SX_EXPORT void SX_FreeEntryMetrics(EEntryMetrics2009a* entry, uint32_t) {
 SX_EXPORT void SX_FreeMeasureMetrics(EMeasureMetrics* measure, uint32_t) {
     GuardExport("SX_FreeMeasureMetrics", false, [&] {
         PlugInExportFrame frame(false);
-        if (measure) {
-            FreePlugInArray(measure->attach);
-            measure->attach = 0;
-            measure->attachCount = 0;
-        }
+        if (measure)
+            FreeMeasureMetrics(*measure);
         return true;
     });
 }
