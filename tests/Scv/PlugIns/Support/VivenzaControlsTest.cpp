@@ -220,6 +220,24 @@ TEST_F(DialogControls, TheBrowsersWorkingCopyMarksAndCollapses) {
     EXPECT_EQ(state.state & TVIS_EXPANDED, 0u);
     window.RevealBrowserItem(501, 2);
     window.RevealBrowserItem(777, 2);
+
+    // The mouse hook runs the click rules before the tree: a press in the left margin of a row clears the marks;
+    // a move does nothing.
+    working.SetItemMark(leaf, true);
+    RegisterWindow(dialog, &window);
+    InstallMouseHook(true);
+    RECT row{};
+    *reinterpret_cast<HTREEITEM*>(&row) = folder;
+    SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row));
+    POINT margin{2, (row.top + row.bottom) / 2};
+    ClientToScreen(tree, &margin);
+    MSLLHOOKSTRUCT press{margin, 0, 0, 0, 0};
+    MouseHookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&press));
+    EXPECT_TRUE(working.ItemMarked(leaf));
+    EXPECT_EQ(MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&press)), 0);
+    EXPECT_FALSE(working.ItemMarked(leaf));
+    InstallMouseHook(false);
+    UnregisterWindow(dialog);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ POINT MessagePoint() {
     return POINT{static_cast<int16_t>(LOWORD(at)), static_cast<int16_t>(HIWORD(at))};
 }
 
-std::map<HWND, Uwindow*>& Registry() {
+std::map<HWND, Uwindow*>& UwindowRegistry() {
     static std::map<HWND, Uwindow*> windows;
     return windows;
 }
@@ -63,6 +63,7 @@ struct KeyFilterState {
     MSG lastConsumed{};
 };
 KeyFilterState keyFilter;
+HHOOK mouseHook = nullptr;
 
 constexpr int kClassNameUnits = 24;
 
@@ -154,6 +155,27 @@ LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(keyFilter.hook, code, wParam, lParam);
 }
 
+void InstallMouseHook(bool on) {
+    if (on && !mouseHook) {
+        mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, nullptr, GetCurrentThreadId());
+    } else if (!on && mouseHook) {
+        UnhookWindowsHookEx(mouseHook);
+        mouseHook = nullptr;
+    }
+}
+
+LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && wParam == WM_LBUTTONDOWN && event) {
+        HWND under = WindowFromPoint(event->pt);
+        Uwindow* window = under ? WindowFromHandle(GetParent(under)) : nullptr;
+        // The click rules of a data browser run before the tree sees the button; a change keeps it from the tree.
+        if (window && window->BrowserClick(under, event->pt))
+            return 0;
+    }
+    return CallNextHookEx(mouseHook, code, wParam, lParam);
+}
+
 UbrowserNotice& ItemNotice() {
     static UbrowserNotice notice;
     return notice;
@@ -166,18 +188,18 @@ UbrowserNotice& DropNotice() {
 
 void RegisterWindow(HWND handle, Uwindow* window) {
     if (handle && window)
-        Registry().emplace(handle, window);
+        UwindowRegistry().emplace(handle, window);
 }
 
 void UnregisterWindow(HWND handle) {
-    Registry().erase(handle);
+    UwindowRegistry().erase(handle);
 }
 
 Uwindow* WindowFromHandle(HWND window) {
     if (!window)
         return nullptr;
-    const auto found = Registry().find(window);
-    return found == Registry().end() ? nullptr : found->second;
+    const auto found = UwindowRegistry().find(window);
+    return found == UwindowRegistry().end() ? nullptr : found->second;
 }
 
 bool Uevent::Fill(HWND dialog, UINT what, WPARAM first, LPARAM second) {
@@ -394,6 +416,7 @@ void Uwindow::Close(bool final) {
     if ((flags_ & WindowFlag::kDestroyOnClose) && handle_)
         EndDialog(handle_, 0);
     // The filter leaves with the run: nothing of the plug-in stays in the host's own dialogs.
+    InstallMouseHook(false);
     RemoveKeyHooks();
     Clear();
 }

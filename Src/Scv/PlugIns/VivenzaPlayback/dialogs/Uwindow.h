@@ -212,6 +212,10 @@ UbrowserNotice& DropNotice();
 // Enter, Esc ending a drag, Delete in a tree, the clipboard keys of an edit), each message acted on once.
 void InstallKeyFilter(bool on);
 LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam);
+// The thread's mouse hook (installed once): a left button pressed on a registered data browser runs its click rules
+// first. No dialog of the plug-in installs it; a window's close removes it.
+void InstallMouseHook(bool on);
+LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
 // The registered window of a system window; null for none.
 Uwindow* WindowFromHandle(HWND window);
 void RegisterWindow(HWND handle, Uwindow* window);
