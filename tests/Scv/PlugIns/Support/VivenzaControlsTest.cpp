@@ -169,6 +169,12 @@ TEST_F(DialogControls, ACommandsTargetIsReadFromItsWindow) {
     EXPECT_EQ(event.target.kind, ControlKindCode::kCheckBox);
     EXPECT_EQ(event.target.PartAt(0)->rawText.Text(), "Legato");
     EXPECT_EQ(event.TargetControlId(), 401);
+    SetFocus(button);
+    Uevent context;
+    context.Fill(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dialog), MAKELPARAM(0xFFFF, 0xFFFF));
+    EXPECT_EQ((std::vector<uint32_t>{context.eventClass, static_cast<uint32_t>(context.kind)}),
+              (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kContext)}));
+    EXPECT_EQ(context.TargetWindow(), button) << "from the keyboard: the focus window";
     Uevent byId;
     byId.target.id = 55;
     EXPECT_EQ(byId.TargetControlId(), 55) << "a target known only by its id";

@@ -314,6 +314,15 @@ bool Uevent::FromMessage() {
         wParam = 0;
         return false;
     }
+    case WM_CONTEXTMENU: {
+        // From the keyboard (a point of -1) the menu is for the focus window, else for the window under the point.
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        eventClass = EventClass::kControl;
+        kind = EventKind::kContext;
+        target.window = at.x == -1 || at.y == -1 ? GetFocus() : WindowFromPoint(at);
+        ReadTarget();
+        return false;
+    }
     case WM_SIZING: {
         auto* proposed = reinterpret_cast<RECT*>(lParam);
         if (window && proposed) {
