@@ -92,7 +92,14 @@ bool RunErrorDialog() {
     std::string fault;
     if (!ParseDialogTemplates(kFormTemplate, forms, fault) || forms.size() != 1)
         return false;
-    return DialogBoxIndirectParamW(nullptr, forms.front(), GetUiService().MainWindow(), FormProc, 0) == IDOK;
+    // The caller's windows wait while the form is up, as for any modal window of the program's.
+    UiService& ui = GetUiService();
+    const unsigned waiting = ui.DisableMainWindows(nullptr);
+    HWND owner = ui.MainWindow();
+    const intptr_t result =
+        DialogBoxIndirectParamW(nullptr, forms.front(), owner && IsWindow(owner) ? owner : nullptr, FormProc, 0);
+    ui.EnableMainWindows(waiting);
+    return result == IDOK;
 }
 
 void ShowErrorBox(std::string_view text) {

@@ -51,6 +51,17 @@ TEST_F(ErrorDialogTest, TheFormShowsTheJoinedLinesAndEnterClosesItWithOK) {
     EXPECT_EQ(shown.place.left, TDlg_Error::kDesignedLeft);
     EXPECT_EQ(shown.place.top, TDlg_Error::kDesignedTop);
     EXPECT_TRUE(ui->messages.empty()) << "the form, not a message box";
+    // The caller's main window waits while the form is up.
+    ui->hasMainWindow = true;
+    bool mainWaited = false;
+    WindowCore::SetDialogRobot([this, &mainWaited](HWND dialog, int) {
+        mainWaited = !ui->mainEnabled;
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    rhythm::RunErrorDialog();
+    EXPECT_TRUE(mainWaited);
+    EXPECT_TRUE(ui->mainEnabled) << "and takes input again after it";
+    ui->hasMainWindow = false;
     EXPECT_TRUE(rhythm::RunErrorDialog()) << "closed with OK";
     WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_FALSE(rhythm::RunErrorDialog()) << "closed otherwise";
