@@ -40,12 +40,17 @@ const char kUsage[] =
     "  --no-piano, --no-bass, --no-drums   leave that part out\n"
     "  --volume-piano P, --volume-bass P, --volume-drums P   percent of the part's velocities (default 100)\n";
 
-// Counts the messages the library shows while it shows them as the program would.
+// Counts the messages the library shows while it shows them as the program would: its message boxes, and its own
+// error form, which holds the caller's windows while it is up.
 class CliUiService : public WindowUiService {
 public:
     int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override {
         ++shown;
         return WindowUiService::MessageBox(owner, text, caption, type);
+    }
+    unsigned DisableMainWindows(HWND owner) override {
+        ++shown;
+        return WindowUiService::DisableMainWindows(owner);
     }
     int shown = 0;
 };

@@ -335,6 +335,12 @@ intptr_t DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DL
     DialogTemplate t;
     if (!ReadTemplate(module, templateName, t))
         return -1;
+    return DialogBoxIndirectParamW(module, t, parent, proc, param);
+}
+
+intptr_t DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC proc,
+                                 LPARAM param) {
+    DialogTemplate t = dialogTemplate;
     t.dialog.style |= WS_VISIBLE;
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     bool reenable = owner && IsWindowEnabled(owner);

@@ -6,7 +6,13 @@
 
 #include <functional>
 
+struct DialogTemplate;
+
 intptr_t DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+// A modal dialog from a template its caller holds (a module without resources of its own); its string ids, if
+// any, are strings of `module`.
+intptr_t DialogBoxIndirectParamW(HINSTANCE module, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC proc,
+                                 LPARAM param);
 HWND CreateDialogParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, intptr_t result);
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

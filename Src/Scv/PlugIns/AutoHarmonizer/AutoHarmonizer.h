@@ -86,7 +86,13 @@ void ShowHarmonizeForm();
 void ShowMoreInfoForm(HWND owner);
 // Widens a form by the translation's fraction and gives it the translation's font when it widens.
 void ApplyFormScaling(HWND form);
+// The translation's fraction (numerator over denominator); false when it leaves the forms as designed.
+bool FormScaling(int32_t& numerator, int32_t& denominator);
 void ScaleFormWidths(HWND control, int32_t numerator, int32_t denominator, bool scaleSelf);
+void ApplyJapaneseFonts(HWND form);
+void SetJapaneseFont(HWND control);
+// Labels, panels, push buttons and group boxes take the font; radio buttons, combo and list boxes keep theirs.
+bool TakesJapaneseFont(HWND control);
 int32_t OpenWebPage(HWND owner, const std::string& address);
 // The address the shell is asked to open: "http://" in front of one that starts with "WWW" and has no scheme.
 std::string WebAddressToOpen(const std::string& address);
@@ -97,6 +103,10 @@ bool CheckHarmonyFile();
 std::string HarmonyFilePath();
 
 // The run's pieces that need no host.
+// Makes room for the section's entries (capacity + 2) and the results (capacity), both empty; false, with both
+// freed, when the memory is not there. The lists still grow when a selection needs more than was counted.
+bool AllocateRunEntries(size_t capacity, std::vector<harm::NoteChordEntry>& section,
+                        std::vector<harm::NoteChordEntry>& results);
 // A chord's tones from its suffix's tone list (16 values, 0 after the last): the root first, sorted.
 void ChordTonesFromSuffix(const int16_t suffixTones[16], int16_t tones[16]);
 // Harmonizes a section's entries in place (chords moved ahead of the notes they precede) and appends them.

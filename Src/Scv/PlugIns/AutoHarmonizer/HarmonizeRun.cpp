@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <new>
 
@@ -428,6 +429,20 @@ void TidyResults(std::vector<NoteChordEntry>& results, int voices, int placeMode
     }
 }
 
+bool AllocateRunEntries(size_t capacity, std::vector<NoteChordEntry>& section, std::vector<NoteChordEntry>& results) {
+    try {
+        section.clear();
+        results.clear();
+        section.reserve(capacity + 2);
+        results.reserve(capacity);
+        return true;
+    } catch (const std::exception&) {
+        std::vector<NoteChordEntry>().swap(section);
+        std::vector<NoteChordEntry>().swap(results);
+        return false;
+    }
+}
+
 void DoItNow() {
     const PlugInRegion* region = Globals().selection;
     if (!region)
@@ -483,12 +498,28 @@ void DoItNow() {
         ShowMessage(LoadPluginString(kPolyphonic), LoadPluginString(kPolyphonicCaption), MB_OKCANCEL) != IDOK)
         return;
 
+    // Every entry of the selection is counted before any is read, so that both lists are made once.
+    int32_t count = 1;
+    for (int16_t m = sel.first; m <= sel.last; ++m) {
+        count += 1;
+        if (m == sel.first || keyOf(m) != keyOf(static_cast<int16_t>(m - 1)))
+            count += 1;
+        for (const int16_t s : chordSlots)
+            for (const ChordSymbol& chord : LoadChords(pdk::SX_SlotToInst(s, sel.list, kVersion), m))
+                count += sel.Holds(m, chord.position) ? 1 : 0;
+        for (int16_t layer = 0; layer < kLayers; ++layer) {
+            EXTGF2005a* frame = pdk::SX_LoadTGF(sel.list, sel.slot, m, layer, 0, kVersion);
+            if (EXENTRY* entries = FrameEntries(frame)) {
+                for (int i = 0; i < frame->entryCount; ++i)
+                    count += IsMelodyEntry(entries[i]) && sel.Holds(m, entries[i].elapsed) ? 1 : 0;
+                ReleaseFrameEntries(frame);
+            }
+            pdk::SX_FreeTGF(frame, kVersion);
+        }
+    }
     std::vector<NoteChordEntry> results;
     std::vector<NoteChordEntry>& section = harm::NoteChordRecord().entries;
-    try {
-        section.clear();
-        section.reserve(64);
-    } catch (const std::bad_alloc&) {
+    if (!AllocateRunEntries(static_cast<size_t>(count) + 1, section, results)) {
         ShowMessage(LoadPluginString(kNoMemory), LoadPluginString(kNoMemoryCaption), MB_OK);
         return;
     }

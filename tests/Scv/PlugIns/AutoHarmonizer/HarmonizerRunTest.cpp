@@ -139,4 +139,16 @@ TEST(HarmonizerRun, WebAddresses) {
     EXPECT_EQ(autoharm::WebAddressToOpen("tuttiband.example"), "tuttiband.example");
 }
 
+TEST(HarmonizerRun, TheRunsListsAreMadeOnceOrNotAtAll) {
+    std::vector<NoteChordEntry> section(3), results(2);
+    ASSERT_TRUE(autoharm::AllocateRunEntries(40, section, results));
+    EXPECT_TRUE(section.empty() && results.empty());
+    EXPECT_GE(section.capacity(), 42u) << "the section's list holds two more than the count";
+    EXPECT_GE(results.capacity(), 40u);
+    // A count beyond what memory can hold: the out-of-memory message is shown and nothing is kept.
+    EXPECT_FALSE(autoharm::AllocateRunEntries(section.max_size() + 1, section, results));
+    EXPECT_EQ(section.capacity(), 0u);
+    EXPECT_EQ(results.capacity(), 0u);
+}
+
 } // namespace

@@ -87,6 +87,7 @@ void HPInit() {
     if (first) {
         e.Shared = std::make_unique<EngineWork>();
         e.grids = std::make_unique<ChordGrids>();
+        e.NewVar = std::make_unique<TNewVar>();
     }
     *e.grids = ChordGrids{};
     if (first) {
@@ -124,6 +125,7 @@ void FreeUpTrackMemoryAndOtherPointersAtEndOfProgram() {
     EngineGlobals& e = Engine();
     e.Shared.reset();
     e.grids.reset();
+    e.NewVar.reset();
     e.TTWI.reset();
     FreeHarmonyVoicings();
     FreeGuitarVoicings();

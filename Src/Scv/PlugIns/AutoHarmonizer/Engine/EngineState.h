@@ -69,6 +69,16 @@ struct EngineWork {
     std::string harmonyFilePath;
 };
 
+// TNewVar: the engine's switches of measure sequences, strumming and half time (all off in this plug-in) and the
+// clash level of each interval above a chord's root by chord class, which the guitar chooser reads (nothing here
+// fills it: every level is 0).
+struct TNewVar {
+    uint8_t measureSequence = 0;
+    uint8_t clashLevel[10][12] = {};
+    uint8_t strum = 0;
+    uint8_t halfTime = 0;
+};
+
 struct ChordGrids {
     std::array<uint8_t, kGridSlots> RCRoot{}, RCChord{}, RCActualChord{}, OriginalChordRootNum{}, RCSlash{};
 };
@@ -85,6 +95,9 @@ struct EngineGlobals {
     std::unique_ptr<EngineSettings> TTWI;
     std::unique_ptr<EngineWork> Shared;
     std::unique_ptr<ChordGrids> grids;
+    std::unique_ptr<TNewVar> NewVar;
+    // The chord tones of the note being voiced, one flag per pitch class.
+    std::array<bool, 12> IsChordTone{};
 };
 EngineGlobals& Engine();
 

@@ -10,36 +10,6 @@
 namespace harm {
 namespace {
 
-// A guitarist who plays a chord on each beat of a quarter note or longer and at chord changes, none between beats,
-// in open and low positions, with fingerings of every popularity now and then.
-constexpr GuitaristStyleRecord kDefaultStyle = {.changeLength = 100,
-                                                .beat1Length = 100,
-                                                .beat2Length = 110,
-                                                .beat3Length = 110,
-                                                .lastBeatLength = 110,
-                                                .offBeatLength = 240,
-                                                .changeChance = 90,
-                                                .beat1Chance = 90,
-                                                .beat2Chance = 70,
-                                                .beat3Chance = 70,
-                                                .lastBeatChance = 70,
-                                                .offBeatChance = 0,
-                                                .barreChance = 50,
-                                                .openPosition = 0,
-                                                .stretchAllowance = 1,
-                                                .popularityChances = {100, 80, 40, 20},
-                                                .openStrings = 1,
-                                                .clashChance = 100,
-                                                .highestClashLevel = 0,
-                                                .strumSpread = 0,
-                                                .strumPercentage = 0,
-                                                .timeSincePrevious = 80,
-                                                .timeToNext = 120,
-                                                .stringCountChances = {0, 0, 50, 90, 100, 80, 60},
-                                                .styleAChance = 60,
-                                                .styleBChance = 60,
-                                                .secondPassChance = 50};
-
 constexpr int kSwitchOpenStringsBar = 2;
 constexpr int kBaseThreshold = 150;
 
@@ -75,8 +45,40 @@ void SendMelodyAlone(const GuitarNoteInputs& in, const GuitaristStyleRecord& sty
 
 } // namespace
 
-const GuitaristStyleRecord& GuitaristStyle(int) {
-    return kDefaultStyle;
+// A guitarist who plays a chord on each beat of a quarter note or longer and at chord changes, none between beats,
+// in open and low positions, with fingerings of every popularity now and then. The default lengths of 50 ticks
+// would start chords on sixteenth notes; this one waits for an eighth and more.
+constexpr GuitaristStyleRecord GUITARIST[kGuitarists] = {
+    {.changeLength = 100,
+     .beat1Length = 100,
+     .beat2Length = 110,
+     .beat3Length = 110,
+     .lastBeatLength = 110,
+     .offBeatLength = 240,
+     .changeChance = Default_GuitarHarmonyPercentsForTickChords[0],
+     .beat1Chance = Default_GuitarHarmonyPercentsForTickChords[1],
+     .beat2Chance = Default_GuitarHarmonyPercentsForTickChords[2],
+     .beat3Chance = Default_GuitarHarmonyPercentsForTickChords[3],
+     .lastBeatChance = Default_GuitarHarmonyPercentsForTickChords[4],
+     .offBeatChance = Default_GuitarHarmonyPercentsForTickChords[5],
+     .barreChance = 50,
+     .openPosition = 0,
+     .stretchAllowance = 1,
+     .popularityChances = {100, 80, 40, 20},
+     .openStrings = 1,
+     .clashChance = 100,
+     .highestClashLevel = 0,
+     .strumSpread = 0,
+     .strumPercentage = 0,
+     .timeSincePrevious = 80,
+     .timeToNext = 120,
+     .stringCountChances = {0, 0, 50, 90, 100, 80, 60},
+     .styleAChance = 60,
+     .styleBChance = 60,
+     .secondPassChance = 50}};
+
+const GuitaristStyleRecord& GuitaristStyle(int number) {
+    return GUITARIST[number >= 0 && number < kGuitarists ? number : 0];
 }
 
 int Spread(int value, int percent) {
@@ -102,6 +104,8 @@ int StringOf(int note, int position) {
 }
 
 int TempoScale(int ticks) {
+    if (Engine().NewVar && Engine().NewVar->halfTime)
+        return ticks / 2;
     return SongNewTempo > 200 ? 2 * ticks : ticks;
 }
 
@@ -115,6 +119,7 @@ bool StartNewGuitarChord(const GuitarNoteInputs& in) {
         return false;
     if (Spread(style.timeSincePrevious, 20) > in.msSincePrevious)
         return false;
+    Engine().IsChordTone.fill(false);
     int threshold = kBaseThreshold;
     if (in.chordChange) {
         threshold = Spread(style.changeLength, 20);
@@ -199,8 +204,8 @@ void VoiceGuitarChordMelody(const GuitarNoteInputs& in) {
                 if (fret < (openAllowed ? 0 : 1))
                     playable = false;
                 else if (k != s) {
-                    // Every clash level is 0 here; only a negative highest level bars a note.
-                    const int level = 0;
+                    const int interval = (Open[k] + fret - in.note + in.interval + 72) % 12;
+                    const int level = Engine().NewVar ? Engine().NewVar->clashLevel[chordClass][interval] : 0;
                     if (level > style.highestClashLevel || (level > 0 && !PercentChance(style.clashChance)))
                         playable = false;
                 }

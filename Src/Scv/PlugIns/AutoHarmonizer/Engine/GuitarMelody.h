@@ -28,7 +28,14 @@ struct GuitaristStyleRecord {
     uint8_t secondPassChance;
 };
 
-// The style records; the plug-in supplies one, which every guitarist number reads.
+// The six length and chance fields of the decision (change, beat 1, beat 2, beat 3, last beat, off beat) as the
+// engine's defaults give them; the chances are those of the plug-in's own guitarist.
+inline constexpr int16_t Default_GuitarHarmonyTickThresholdForChords[6] = {50, 50, 150, 110, 150, 50};
+inline constexpr uint8_t Default_GuitarHarmonyPercentsForTickChords[6] = {90, 90, 70, 70, 70, 0};
+inline constexpr int kGuitarists = 1;
+// The guitarist style records: the plug-in supplies one.
+extern const GuitaristStyleRecord GUITARIST[kGuitarists];
+// The record of a guitarist number; a number without a record reads the first.
 const GuitaristStyleRecord& GuitaristStyle(int number);
 
 int Spread(int value, int percent);

@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DataBrowser.h"
 
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <algorithm>
@@ -105,6 +106,54 @@ bool SelectionMixed(const std::vector<UselectedItem>& selection) {
     const auto container = [](const UselectedItem& s) { return (s.flags & UselectedItem::kContainer) != 0; };
     return !std::all_of(selection.begin(), selection.end(), container) &&
            !std::none_of(selection.begin(), selection.end(), container);
+}
+
+void CollapseTree(HWND dialog, int32_t id) {
+    HWND tree = dialog ? GetDlgItem(dialog, id) : nullptr;
+    if (!tree)
+        return;
+    for (HTREEITEM item = NextTreeItem(tree, TVI_ROOT, true); item; item = NextTreeItem(tree, item, true))
+        if (Next(tree, TVGN_CHILD, item))
+            SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+}
+
+bool RevealSelectionIfAny(HWND dialog, int32_t id, std::vector<UselectedItem>& selection) {
+    HWND tree = dialog ? GetDlgItem(dialog, id) : nullptr;
+    if (!tree)
+        return false;
+    selection = CollectSelectedTreeItems(tree);
+    if (!selection.empty())
+        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(selection.front().item));
+    return true;
+}
+
+HTREEITEM UdatabrowserControl::FirstItem() const {
+    return NextTreeItem(window, TVI_ROOT, true);
+}
+
+HTREEITEM UdatabrowserControl::NextItem(HTREEITEM item) const {
+    return NextTreeItem(window, item, true);
+}
+
+void UdatabrowserControl::SetItemMark(HTREEITEM item, bool on) {
+    SetTreeItemMark(window, item, on);
+}
+
+void UdatabrowserControl::ToggleItemMark(HTREEITEM item) {
+    SetItemMark(item, !ItemMarked(item));
+}
+
+bool UdatabrowserControl::ItemMarked(HTREEITEM item) const {
+    return TreeItemSelected(window, item);
+}
+
+void UdatabrowserControl::ClearItemMarks() {
+    for (HTREEITEM item = FirstItem(); item; item = NextItem(item))
+        SetItemMark(item, false);
+}
+
+void UdatabrowserControl::ClearCaret() {
+    SendMessageW(window, TVM_SELECTITEM, TVGN_CARET, 0);
 }
 
 } // namespace vzp

@@ -4,6 +4,7 @@
 
 #include "Platform/Win32/WinMessages.h"
 #include "Platform/Win32/WinTypes.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/Ucontrol.h"
 
 #include <cstdint>
 #include <vector>
@@ -83,5 +84,27 @@ std::vector<UselectedItem> CollectSelectedTreeItems(HWND tree);
 void RevealSelection(HWND tree);
 // Neither all containers nor all leaves.
 bool SelectionMixed(const std::vector<UselectedItem>& selection);
+// By dialog item: every item with a child collapsed.
+void CollapseTree(HWND dialog, int32_t id);
+// By dialog item: the selection collected into `selection` and its first item scrolled into view when there is
+// one; false only when the item does not exist.
+bool RevealSelectionIfAny(HWND dialog, int32_t id, std::vector<UselectedItem>& selection);
+
+// A working copy of a registered data browser (its kind left out), with its mark operations.
+class UdatabrowserControl : public Ucontrol {
+public:
+    explicit UdatabrowserControl(const Ucontrol& registered) : Ucontrol(registered) { kind = 0; }
+    bool AllowsMultipleSelection() const { return (flags & BrowserFlag::kMultipleSelection) != 0; }
+    bool DragNeedsUniformSelection() const { return (flags & BrowserFlag::kUniformDrag) != 0; }
+    bool HasHeader() const { return (flags & BrowserFlag::kHasHeader) != 0; }
+    HTREEITEM FirstItem() const;
+    HTREEITEM NextItem(HTREEITEM item) const;
+    void SetItemMark(HTREEITEM item, bool on);
+    void ToggleItemMark(HTREEITEM item);
+    bool ItemMarked(HTREEITEM item) const;
+    void ClearItemMarks();
+    // The caret selection removed.
+    void ClearCaret();
+};
 
 } // namespace vzp

@@ -1,10 +1,15 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowFonts.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/PlugIns/Support/PdkHost.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include <cmath>
@@ -28,15 +33,39 @@ LRESULT AddItem(HWND list, UINT message, const std::string& text) {
     return SendMessageW(list, message, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-int FillList(int32_t id, unsigned table, HWND dialog, UINT reset, UINT add) {
+constexpr int kTitleChars = 128;
+constexpr int kListItemHeight = 16;
+constexpr int kFitMargin = 20;
+constexpr int kStringListBytes = 0x7FFF;
+
+// The entry as the string lists read it.
+DynString StringListText(int32_t id) {
+    if (id <= 0)
+        return DynString();
+    std::string text(kStringListBytes, '\0');
+    pdk::LoadPlugInString(static_cast<unsigned>(id), text.data(), kStringListBytes);
+    return DynString(text.substr(0, std::char_traits<char>::length(text.c_str())));
+}
+
+// The separator of an entry: "=" in a Japanese text, else "|" (the entry's unit separators then mapped).
+char StringListSeparator(DynString& entry) {
+    if (entry.IsJapanese())
+        return '=';
+    entry.MapUnitSeparator();
+    return '|';
+}
+
+int FillList(int32_t id, unsigned table, HWND dialog, UINT add) {
     HWND list = GetDlgItem(dialog, id);
     if (!list)
         return 0;
-    SendMessageW(list, reset, 0, 0);
-    const std::vector<std::string> items = TableItems(table);
-    for (const std::string& item : items)
-        AddItem(list, add, item);
-    return static_cast<int>(items.size());
+    const int count = StringListCount(static_cast<int32_t>(table));
+    for (int n = 1; n <= count; ++n) {
+        DynString item;
+        StringListItem(item, static_cast<int32_t>(table), n);
+        AddItem(list, add, item.Text());
+    }
+    return count;
 }
 
 } // namespace
@@ -187,12 +216,225 @@ void SetSliderRange(HWND slider, int low, int high) {
         SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(low, high));
 }
 
+void WindowBounds(HWND window, RECT& bounds) {
+    bounds = RECT{};
+    if (window)
+        GetWindowRect(window, &bounds);
+}
+
+void ItemBounds(HWND dialog, int32_t id, RECT& bounds) {
+    WindowBounds(DialogItem(dialog, id), bounds);
+}
+
+int WindowHeight(HWND window) {
+    RECT bounds{};
+    WindowBounds(window, bounds);
+    return static_cast<int>(bounds.bottom - bounds.top);
+}
+
+void ShowWindowIf(HWND window, bool show) {
+    if (window)
+        ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+}
+
+void PlaceWindow(HWND window, int x, int y, int width, int height) {
+    if (!window)
+        return;
+    const auto cut = [](int v) { return static_cast<int>(static_cast<int16_t>(v)); };
+    UINT flags = SWP_NOZORDER;
+    if (cut(x) == 0 && cut(y) == 0)
+        flags |= SWP_NOMOVE;
+    if (cut(width) == 0 && cut(height) == 0)
+        flags |= SWP_NOSIZE;
+    SetWindowPos(window, nullptr, cut(x), cut(y), cut(width), cut(height), flags);
+}
+
+void PlaceItem(HWND dialog, int32_t id, int x, int y, int width, int height) {
+    PlaceWindow(DialogItem(dialog, id), x, y, width, height);
+}
+
+DynString WindowTitle(HWND window) {
+    WCHAR title[kTitleChars] = {};
+    if (window)
+        GetWindowTextW(window, title, kTitleChars);
+    return DynString(WideToAnsi(title));
+}
+
+void SetWindowTitle(HWND window, const DynString& title) {
+    if (window)
+        SetWindowTextW(window, AnsiToWide(title.Text()).c_str());
+}
+
+void SetItemTitle(int32_t id, const DynString& title, HWND dialog) {
+    SetWindowTitle(DialogItem(dialog, id), title);
+}
+
+int TitleLength(HWND window) {
+    return window ? GetWindowTextLengthW(window) : 0;
+}
+
+int TitleLength(HWND dialog, int32_t id) {
+    return TitleLength(DialogItem(dialog, id));
+}
+
+void SetItemNumber(int32_t id, float value, HWND dialog) {
+    DynString text;
+    text.SetFloat(value);
+    SetItemText(id, text, dialog);
+}
+
+void SetItemText(int32_t id, const DynString& text, HWND dialog) {
+    if (HWND item = DialogItem(dialog, id))
+        SetControlText(item, text);
+}
+
+HWND DialogItem(HWND dialog, int32_t id) {
+    return dialog ? GetDlgItem(dialog, id) : nullptr;
+}
+
+HWND DialogItem(int32_t id, HWND dialog) {
+    return DialogItem(dialog, id);
+}
+
+int32_t ControlId(HWND window) {
+    return window ? GetDlgCtrlID(window) : 0;
+}
+
+void EnableControl(HWND window, bool on) {
+    if (window)
+        EnableWindow(window, on);
+}
+
+void FocusWindow(HWND window) {
+    if (window)
+        SetFocus(window);
+}
+
+void FocusItem(HWND dialog, int32_t id) {
+    FocusWindow(DialogItem(dialog, id));
+}
+
+bool HasFocusWindow(HWND window) {
+    return window && GetFocus() == window;
+}
+
+intptr_t SilentDialogProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+void ResetListBox(HWND list) {
+    if (!list)
+        return;
+    SendMessageW(list, LB_SETITEMHEIGHT, 0, kListItemHeight);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+}
+
+void ResetComboBox(int32_t id, HWND dialog) {
+    if (HWND combo = DialogItem(dialog, id))
+        SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+}
+
+void SelectItemInListBox(int32_t id, HWND dialog, int index) {
+    HWND list = DialogItem(dialog, id);
+    if (!list)
+        return;
+    SelectListBoxItem(list, index);
+    SetFocus(list);
+}
+
+bool ShiftDown() {
+    return GetKeyState(VK_SHIFT) < 0;
+}
+
+int FitTextToWidth(DynString& text, int width, HWND window) {
+    HDC dc = GetDC(window);
+    if (!dc)
+        return 0;
+    const auto measure = [dc](const std::string& s) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    std::string s = text.Text();
+    if (measure(s) > width - kFitMargin) {
+        size_t fits = 0;
+        while (fits < s.size() && measure(s.substr(0, fits + 1)) <= width - kFitMargin)
+            ++fits;
+        s = s.substr(0, fits) + "...";
+    }
+    const int w = measure(s);
+    const int space = measure(" ");
+    if (w < width && space > 0)
+        s.append(static_cast<size_t>((width - w) / space), ' ');
+    ReleaseDC(window, dc);
+    text.Set(s.c_str());
+    return static_cast<int16_t>(w);
+}
+
+DynString StringListField(DynString entry, int32_t n) {
+    if (n < 0)
+        return DynString();
+    const char separator = StringListSeparator(entry);
+    const std::string& text = entry.Text();
+    if (n == 0)
+        return entry;
+    size_t from = 0;
+    for (int32_t count = 1; count < n; ++count) {
+        const size_t at = text.find(separator, from);
+        if (at == std::string::npos)
+            return DynString();
+        from = at + 1;
+    }
+    const size_t end = text.find(separator, from);
+    DynString item(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    item.DecodeByteEscapes();
+    return item;
+}
+
+int16_t StringListFieldCount(DynString entry) {
+    const char separator = StringListSeparator(entry);
+    return static_cast<int16_t>(entry.CountFields(separator));
+}
+
+void StringListItem(DynString& item, int32_t id, int32_t n) {
+    item = StringListField(StringListText(id), n);
+}
+
+int16_t StringListCount(int32_t id) {
+    return StringListFieldCount(StringListText(id));
+}
+
+bool LoadStringList(int32_t id, DynStringArray& list) {
+    const int count = StringListCount(id);
+    for (int n = 1; n <= count; ++n) {
+        DynString item;
+        StringListItem(item, id, n);
+        list.items.push_back(item);
+    }
+    return count > 0;
+}
+
+void JoinedStringList(DynString& joined, int32_t id) {
+    DynStringArray list;
+    LoadStringList(id, list);
+    joined.Clear();
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (i)
+            joined.Append(":");
+        joined.Append(list.items[i]);
+    }
+}
+
 int FillListBox(int32_t id, unsigned table, HWND dialog) {
-    return FillList(id, table, dialog, LB_RESETCONTENT, LB_ADDSTRING);
+    ResetListBox(DialogItem(dialog, id));
+    return FillList(id, table, dialog, LB_ADDSTRING);
 }
 
 int FillComboBox(int32_t id, unsigned table, HWND dialog) {
-    return FillList(id, table, dialog, CB_RESETCONTENT, CB_ADDSTRING);
+    ResetComboBox(id, dialog);
+    if (table != 0)
+        FillList(id, table, dialog, CB_ADDSTRING);
+    return 0;
 }
 
 void AddListBoxItem(HWND list, const DynString& text) {

@@ -5,6 +5,7 @@
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+#include "Scv/PlugIns/VivenzaPlayback/DynStringArray.h"
 
 #include <cstdint>
 
@@ -58,6 +59,54 @@ void AddListBoxItem(HWND list, const DynString& text);
 void AddComboBoxItem(HWND list, const DynString& text);
 void SelectListBoxItem(HWND list, int index);
 int ListBoxSelection(HWND list);
+// Geometry, titles, focus and enabling of a window, and the same by dialog item (nothing and 0 for an item that
+// does not exist).
+void WindowBounds(HWND window, RECT& bounds);
+void ItemBounds(HWND dialog, int32_t id, RECT& bounds);
+int WindowHeight(HWND window);
+void ShowWindowIf(HWND window, bool show);
+// Moves and sizes (each value cut to 16 bits) keeping the z-order: a position of (0, 0) keeps the position, a size
+// of (0, 0) the size.
+void PlaceWindow(HWND window, int x, int y, int width, int height);
+void PlaceItem(HWND dialog, int32_t id, int x, int y, int width, int height);
+// The title, at most 127 characters.
+DynString WindowTitle(HWND window);
+void SetWindowTitle(HWND window, const DynString& title);
+void SetItemTitle(int32_t id, const DynString& title, HWND dialog);
+int TitleLength(HWND window);
+int TitleLength(HWND dialog, int32_t id);
+void SetItemNumber(int32_t id, float value, HWND dialog);
+void SetItemText(int32_t id, const DynString& text, HWND dialog);
+HWND DialogItem(HWND dialog, int32_t id);
+HWND DialogItem(int32_t id, HWND dialog);
+int32_t ControlId(HWND window);
+void EnableControl(HWND window, bool on);
+void FocusWindow(HWND window);
+void FocusItem(HWND dialog, int32_t id);
+bool HasFocusWindow(HWND window);
+// A dialog procedure that answers 0 to everything.
+intptr_t SilentDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Item height 16, then every item removed.
+void ResetListBox(HWND list);
+void ResetComboBox(int32_t id, HWND dialog);
+void SelectItemInListBox(int32_t id, HWND dialog, int index);
+// The Shift key is down in the thread's keyboard state.
+bool ShiftDown();
+// The text cut to fit the width less 20 pixels with "..." after it, then padded with spaces up to the width, as the
+// window's device context measures it; the measured width of what stands before the padding.
+int FitTextToWidth(DynString& text, int width, HWND window);
+
+// The plug-in's string lists: items separated by "|" ("=" in a Japanese text), numbered from 1, item 0 the whole
+// entry. An id of 0 or below names a line list, which the plug-in does not ship: no items.
+void StringListItem(DynString& item, int32_t id, int32_t n);
+// Item n of an entry's text, and the number of its items (a separator in its first or last byte does not count).
+DynString StringListField(DynString entry, int32_t n);
+int16_t StringListFieldCount(DynString entry);
+int16_t StringListCount(int32_t id);
+bool LoadStringList(int32_t id, DynStringArray& list);
+// Every item, joined with ':'.
+void JoinedStringList(DynString& joined, int32_t id);
+
 // Stops the slot's timer when it runs and starts a periodic one; true when it started.
 bool StartTimer(uint32_t& slot, TIMERPROC callback, uint32_t period, HWND window);
 void StopTimer(uint32_t& slot, HWND window);

@@ -448,7 +448,7 @@ bool IsPreferenceSlider(int32_t id) {
 
 int PreferencesDialogEvent(Uevent* event) {
     if (event->eventClass == EventClass::kCommand)
-        return TechniquesPageCommand(*event->window, event->command, event->target, state.editing) ? 1 : 0;
+        return TechniquesPageCommand(*event->window, event->command, event->TargetWindow(), state.editing) ? 1 : 0;
     if (const int answer = DialogEventPreamble(event, OpenPreferencesWindow); answer != kGoOnWithHit)
         return answer;
     Uwindow& window = *event->window;

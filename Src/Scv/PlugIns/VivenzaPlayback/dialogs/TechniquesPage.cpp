@@ -22,6 +22,12 @@ namespace {
 
 // The place of the tree's header bar, and the labels of the detail rows.
 constexpr int32_t kTreeHeader = 1230;
+// The preferences dialog's registered controls: the header's place, then the technique tree it stands over, both
+// growing with the window.
+constexpr UcontrolDesc kPreferencesControls[] = {
+    {kTreeHeader, 0, ControlKindCode::kHeader, ControlFlag::kPlaceholder | ControlFlag::kFollowsWindow, 0, 0},
+    {TechniqueItem::kTree, 0, ControlKindCode::kBrowser, ControlFlag::kFollowsWindow, 0, 0},
+    {}};
 constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 15608, 15609};
 constexpr std::array<int32_t, 18> kDetailControls{
     TechniqueItem::kName,       TechniqueItem::kInstrument,   TechniqueItem::kTechnique, TechniqueItem::kAction1,
@@ -475,8 +481,7 @@ void OpenTechniquesPage(Uwindow& window) {
     std::vector<BrowserColumn> columns;
     for (size_t c = 0; c < titles.size(); ++c)
         columns.push_back({DynString(titles[c]), widths[c]});
-    window.AddPlaceholder(kTreeHeader, ControlKindCode::kHeader);
-    window.AttachBrowser(TechniqueItem::kTree, 0);
+    window.AddControls(kPreferencesControls);
     window.AttachHeader(TechniqueItem::kTree, columns,
                         HeaderOption::kMultipleSelection | HeaderOption::kUniformDrag | BrowserImage::kPageImage);
 }

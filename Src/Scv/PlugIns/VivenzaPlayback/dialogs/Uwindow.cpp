@@ -52,7 +52,7 @@ POINT MessagePoint() {
     return POINT{static_cast<int16_t>(LOWORD(at)), static_cast<int16_t>(HIWORD(at))};
 }
 
-std::map<HWND, Uwindow*>& Registry() {
+std::map<HWND, Uwindow*>& UwindowRegistry() {
     static std::map<HWND, Uwindow*> windows;
     return windows;
 }
@@ -63,6 +63,7 @@ struct KeyFilterState {
     MSG lastConsumed{};
 };
 KeyFilterState keyFilter;
+HHOOK mouseHook = nullptr;
 
 constexpr int kClassNameUnits = 24;
 
@@ -154,6 +155,27 @@ LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(keyFilter.hook, code, wParam, lParam);
 }
 
+void InstallMouseHook(bool on) {
+    if (on && !mouseHook) {
+        mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, nullptr, GetCurrentThreadId());
+    } else if (!on && mouseHook) {
+        UnhookWindowsHookEx(mouseHook);
+        mouseHook = nullptr;
+    }
+}
+
+LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && wParam == WM_LBUTTONDOWN && event) {
+        HWND under = WindowFromPoint(event->pt);
+        Uwindow* window = under ? WindowFromHandle(GetParent(under)) : nullptr;
+        // The click rules of a data browser run before the tree sees the button; a change keeps it from the tree.
+        if (window && window->BrowserClick(under, event->pt))
+            return 0;
+    }
+    return CallNextHookEx(mouseHook, code, wParam, lParam);
+}
+
 UbrowserNotice& ItemNotice() {
     static UbrowserNotice notice;
     return notice;
@@ -166,18 +188,18 @@ UbrowserNotice& DropNotice() {
 
 void RegisterWindow(HWND handle, Uwindow* window) {
     if (handle && window)
-        Registry().emplace(handle, window);
+        UwindowRegistry().emplace(handle, window);
 }
 
 void UnregisterWindow(HWND handle) {
-    Registry().erase(handle);
+    UwindowRegistry().erase(handle);
 }
 
 Uwindow* WindowFromHandle(HWND window) {
     if (!window)
         return nullptr;
-    const auto found = Registry().find(window);
-    return found == Registry().end() ? nullptr : found->second;
+    const auto found = UwindowRegistry().find(window);
+    return found == UwindowRegistry().end() ? nullptr : found->second;
 }
 
 bool Uevent::Fill(HWND dialog, UINT what, WPARAM first, LPARAM second) {
@@ -200,7 +222,7 @@ bool Uevent::FromMessage() {
         return false;
     case WM_COMMAND: {
         eventClass = EventClass::kControl;
-        target = reinterpret_cast<HWND>(lParam);
+        ReadTarget();
         const int code = HIWORD(wParam);
         kind = code == kNotifyClicked || code == kNotifySelection || code == kNotifyEditChange ? EventKind::kHit
                                                                                                : EventKind::kOther;
@@ -213,8 +235,7 @@ bool Uevent::FromMessage() {
             return false;
         eventClass = EventClass::kControl;
         kind = EventKind::kHit;
-        target = reinterpret_cast<HWND>(lParam);
-        wParam = static_cast<WPARAM>(GetDlgCtrlID(target));
+        wParam = static_cast<WPARAM>(GetDlgCtrlID(ReadTarget()));
         return false;
     case WM_NOTIFY: {
         // A tree control's new selection is a hit on it; a double click and its keys of the clipboard, Delete and Space
@@ -222,10 +243,11 @@ bool Uevent::FromMessage() {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header)
             return false;
-        target = header->hwndFrom;
+        HWND sender = header->hwndFrom;
+        target.window = sender;
         if (header->code == NM_CLICK) {
             // The browser's marks follow the click; a change is a hit on it.
-            if (window && window->BrowserClick(target, MessagePoint())) {
+            if (window && window->BrowserClick(sender, MessagePoint())) {
                 eventClass = EventClass::kControl;
                 kind = EventKind::kHit;
             }
@@ -234,14 +256,14 @@ bool Uevent::FromMessage() {
             if (!window || !window->BeginBrowserDrag(*begun))
                 return true;
             ItemNotice() =
-                UbrowserNotice{target, BrowserNoticeKind::kDragBegun, 0, static_cast<int32_t>(begun->itemNew.lParam)};
+                UbrowserNotice{sender, BrowserNoticeKind::kDragBegun, 0, static_cast<int32_t>(begun->itemNew.lParam)};
             eventClass = EventClass::kControl;
             kind = EventKind::kHit;
             data = &ItemNotice();
         } else if (header->code == TVN_SELCHANGEDW) {
             const auto* changed = reinterpret_cast<const NMTREEVIEWW*>(lParam);
             UbrowserNotice& notice = ItemNotice();
-            notice = UbrowserNotice{target,
+            notice = UbrowserNotice{sender,
                                     BrowserNoticeKind::kItemMessage,
                                     0,
                                     static_cast<int32_t>(changed->itemOld.lParam),
@@ -252,7 +274,7 @@ bool Uevent::FromMessage() {
             data = &notice;
         } else if (header->code == NM_DBLCLK) {
             // The items of the notice stay as the last one left them.
-            ItemNotice().browser = target;
+            ItemNotice().browser = sender;
             ItemNotice().kind = BrowserNoticeKind::kItemMessage;
             ItemNotice().message = BrowserMessage::kDoubleClicked;
             eventClass = EventClass::kControl;
@@ -288,9 +310,26 @@ bool Uevent::FromMessage() {
         eventClass = EventClass::kControl;
         kind = EventKind::kHit;
         data = &DropNotice();
-        target = DropNotice().browser;
+        target.window = DropNotice().browser;
         wParam = 0;
         return false;
+    }
+    case WM_CONTEXTMENU: {
+        // From the keyboard (a point of -1) the menu is for the focus window, else for the window under the point.
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        eventClass = EventClass::kControl;
+        kind = EventKind::kContext;
+        target.window = at.x == -1 || at.y == -1 ? GetFocus() : WindowFromPoint(at);
+        ReadTarget();
+        return false;
+    }
+    case WM_SIZING: {
+        auto* proposed = reinterpret_cast<RECT*>(lParam);
+        if (window && proposed) {
+            RECT current{};
+            window->Resize(current, *proposed);
+        }
+        return true;
     }
     case WM_CLEAR:
         eventClass = EventClass::kCommand;
@@ -303,9 +342,17 @@ bool Uevent::FromMessage() {
 }
 
 int32_t Uevent::TargetControlId() const {
+    if (!target.window && target.id != 0)
+        return target.id;
     if (wParam != 0 && wParam <= kLargestItemId)
         return static_cast<int32_t>(wParam);
-    return target ? GetDlgCtrlID(target) : 0;
+    return target.window ? GetDlgCtrlID(target.window) : 0;
+}
+
+HWND Uevent::ReadTarget() {
+    HWND from = target.window ? target.window : reinterpret_cast<HWND>(lParam);
+    target.ReadFromWindow(&from);
+    return target.window;
 }
 
 int DialogEventPreamble(Uevent* event, void (*open)(Uwindow& window)) {
@@ -378,6 +425,7 @@ void Uwindow::Close(bool final) {
     if ((flags_ & WindowFlag::kDestroyOnClose) && handle_)
         EndDialog(handle_, 0);
     // The filter leaves with the run: nothing of the plug-in stays in the host's own dialogs.
+    InstallMouseHook(false);
     RemoveKeyHooks();
     Clear();
 }
@@ -392,8 +440,7 @@ void Uwindow::Clear() {
     imageLists_.clear();
     handle_ = nullptr;
     flags_ = 0;
-    browsers_.clear();
-    registered_.clear();
+    controls_.clear();
     dragBrowser_ = nullptr;
     dragItem_ = 0;
 }
@@ -499,20 +546,128 @@ bool Uwindow::HasFocus(int32_t id) const {
     return control && GetFocus() == control;
 }
 
-void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
-    if (HWND browser = ControlHandle(id)) {
-        browsers_[browser] = flags;
-        registered_.emplace_back(id, ControlKindCode::kBrowser);
+void Uwindow::AddControls(const UcontrolDesc* table) {
+    for (const UcontrolDesc* entry = table; entry && entry->kind != 0; ++entry) {
+        if (entry->kind == ControlKindCode::kToolbar || (entry->flags & ControlFlag::kToolbarButton))
+            continue;
+        Ucontrol control;
+        control.kind = entry->kind;
+        control.id = entry->id;
+        control.flags = entry->flags;
+        control.window = ControlHandle(entry->id);
+        controls_.push_back(control);
     }
 }
 
+void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
+    HWND browser = ControlHandle(id);
+    if (!browser)
+        return;
+    if (Ucontrol* known = FindControl(id); known && known->kind == ControlKindCode::kBrowser) {
+        known->window = browser;
+        known->flags |= flags;
+        return;
+    }
+    Ucontrol control;
+    control.window = browser;
+    control.id = id;
+    control.flags = flags;
+    control.kind = ControlKindCode::kBrowser;
+    controls_.push_back(control);
+}
+
 void Uwindow::AddPlaceholder(int32_t id, uint32_t kind) {
-    registered_.emplace_back(id, kind);
+    Ucontrol control;
+    control.id = id;
+    control.kind = kind;
+    controls_.push_back(control);
+}
+
+Ucontrol* Uwindow::FindControl(int32_t id) {
+    for (Ucontrol& control : controls_)
+        if (control.id == id)
+            return &control;
+    return nullptr;
+}
+
+Ucontrol* Uwindow::FindControlByHandle(HWND window) {
+    if (!window)
+        return nullptr;
+    for (Ucontrol& control : controls_)
+        if (control.window == window)
+            return &control;
+    return nullptr;
+}
+
+int Uwindow::ControlIndex(int32_t id) const {
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Ucontrol* Uwindow::ControlAt(int index) {
+    return index < 0 || index >= ControlCount() ? nullptr : &controls_[static_cast<size_t>(index)];
+}
+
+Ucontrol* Uwindow::BrowserControl(HWND browser) {
+    Ucontrol* control = FindControlByHandle(browser);
+    return control && control->kind == ControlKindCode::kBrowser ? control : nullptr;
 }
 
 HWND Uwindow::Browser(int32_t id) const {
     HWND browser = ControlHandle(id);
-    return browser && browsers_.count(browser) ? browser : nullptr;
+    if (!browser)
+        return nullptr;
+    for (const Ucontrol& control : controls_)
+        if (control.window == browser && control.kind == ControlKindCode::kBrowser)
+            return browser;
+    return nullptr;
+}
+
+int Uwindow::Resize(RECT& current, RECT& proposed) {
+    current = RECT{};
+    if (!handle_)
+        return 0;
+    GetWindowRect(handle_, &current);
+    if (current.left == proposed.left && current.top == proposed.top && current.right == proposed.right &&
+        current.bottom == proposed.bottom)
+        return 0;
+    constexpr LONG kWidest = 900, kTallest = 1000;
+    LONG width = proposed.right - proposed.left, height = proposed.bottom - proposed.top;
+    if (width < minimumSize_[0])
+        width = minimumSize_[0];
+    else if (width > kWidest)
+        width = kWidest;
+    if (height < minimumSize_[1])
+        height = minimumSize_[1];
+    else if (height > kTallest)
+        height = kTallest;
+    proposed.right = proposed.left + width;
+    proposed.bottom = proposed.top + height;
+    const int dx = static_cast<int>(width - (current.right - current.left));
+    const int dy = static_cast<int>(height - (current.bottom - current.top));
+    for (Ucontrol& control : controls_) {
+        if (!control.window)
+            continue;
+        RECT r{};
+        GetWindowRect(control.window, &r);
+        POINT corner{r.left, r.top};
+        ScreenToClient(GetParent(control.window), &corner);
+        int x = corner.x, y = corner.y, w = static_cast<int>(r.right - r.left), h = static_cast<int>(r.bottom - r.top);
+        if (control.flags & ControlFlag::kFollowWidth)
+            (control.flags & ControlFlag::kSizeByWidth ? w : x) += dx;
+        if (control.flags & ControlFlag::kFollowHeight)
+            (control.flags & ControlFlag::kSizeByHeight ? h : y) += dy;
+        PlaceWindow(control.window, x, y, w, h);
+    }
+    return UpdateWindow(handle_);
+}
+
+void Uwindow::RevealBrowserItem(int32_t id, int32_t item) {
+    HWND browser = Browser(id);
+    if (HTREEITEM found = browser ? FindTreeItem(browser, item) : nullptr)
+        SendMessageW(browser, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(found));
 }
 
 void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options) {
@@ -520,16 +675,17 @@ void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns
     if (!browser)
         return;
     SetBrowserImages(id, options);
-    uint32_t& flags = browsers_[browser];
+    Ucontrol* control = BrowserControl(browser);
     if (options & HeaderOption::kMultipleSelection)
-        flags |= BrowserFlag::kMultipleSelection;
+        control->flags |= BrowserFlag::kMultipleSelection;
     if (options & HeaderOption::kUniformDrag)
-        flags |= BrowserFlag::kUniformDrag;
-    const auto at = std::find(registered_.begin(), registered_.end(), std::pair{id, ControlKindCode::kBrowser});
-    if (at == registered_.begin() || at == registered_.end() || std::prev(at)->second != ControlKindCode::kHeader)
+        control->flags |= BrowserFlag::kUniformDrag;
+    const int at = static_cast<int>(control - controls_.data());
+    const Ucontrol* before = ControlAt(at - 1);
+    if (!before || before->kind != ControlKindCode::kHeader)
         return;
-    const int32_t headerId = std::prev(at)->first;
-    flags |= BrowserFlag::kHasHeader;
+    const int32_t headerId = before->id;
+    control->flags |= BrowserFlag::kHasHeader;
     // The bar lies just above the browser, in the window (or page) that holds it.
     HWND holder = GetParent(browser);
     RECT bounds{};
@@ -549,6 +705,15 @@ void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns
               : nullptr;
     if (!header)
         return;
+    UcontrolPart framePart, headerPart;
+    framePart.window = frame;
+    framePart.key = headerId;
+    framePart.kind = kHeaderFramePart;
+    headerPart.window = header;
+    headerPart.key = headerId + kHeaderIdOffset;
+    headerPart.kind = ControlKindCode::kHeader;
+    control->AddPart(framePart);
+    control->AddPart(headerPart);
     SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFontObject()), FALSE);
     for (size_t c = 0; c < columns.size(); ++c) {
         std::u16string title = AnsiToWide(columns[c].title.Text());
@@ -576,7 +741,8 @@ void Uwindow::RequestBrowserItem(HWND browser, int32_t parameter, int32_t item) 
     event.eventClass = EventClass::kControl;
     event.kind = EventKind::kHit;
     event.data = &request;
-    event.target = browser;
+    event.target.window = browser;
+    event.target.id = GetDlgCtrlID(browser);
     handler_(&event);
 }
 
@@ -626,9 +792,11 @@ void Uwindow::SetBrowserImages(int32_t id, uint32_t options) {
 }
 
 bool Uwindow::BrowserClick(HWND browser, POINT screen) {
-    const auto found = browsers_.find(browser);
-    if (found == browsers_.end())
+    const Ucontrol* registered = BrowserControl(browser);
+    if (!registered)
         return false;
+    UdatabrowserControl working(*registered);
+    working.RefreshBounds();
     const bool shift = GetAsyncKeyState(VK_SHIFT) < 0, control = GetAsyncKeyState(VK_CONTROL) < 0;
     POINT point = screen;
     ScreenToClient(browser, &point);
@@ -637,19 +805,18 @@ bool Uwindow::BrowserClick(HWND browser, POINT screen) {
         const size_t before = CollectSelectedTreeItems(browser).size();
         const bool away = !hit || point.x < kBrowserClickMargin;
         if (away)
-            SendMessageW(browser, TVM_SELECTITEM, TVGN_CARET, 0);
-        for (HTREEITEM item = NextTreeItem(browser, TVI_ROOT, true); item; item = NextTreeItem(browser, item, true))
-            SetTreeItemMark(browser, item, false);
+            working.ClearCaret();
+        working.ClearItemMarks();
         return away || CollectSelectedTreeItems(browser).size() != before;
     }
-    if (!(found->second & BrowserFlag::kMultipleSelection) || !hit)
+    if (!working.AllowsMultipleSelection() || !hit)
         return false;
     const HTREEITEM caret = Relative(browser, TVGN_CARET);
     if (control) {
-        const bool marked = hit != caret && TreeItemSelected(browser, hit);
-        SendMessageW(browser, TVM_SELECTITEM, TVGN_CARET, 0);
-        SetTreeItemMark(browser, hit, !marked);
-        SetTreeItemMark(browser, caret, true);
+        const bool marked = hit != caret && working.ItemMarked(hit);
+        working.ClearCaret();
+        working.SetItemMark(hit, !marked);
+        working.SetItemMark(caret, true);
         return true;
     }
     // Shift: the siblings from the clicked item to the caret item, on whichever side it is.
@@ -662,9 +829,9 @@ bool Uwindow::BrowserClick(HWND browser, POINT screen) {
         }
         if (run.empty() || run.back() != caret)
             continue;
-        SendMessageW(browser, TVM_SELECTITEM, TVGN_CARET, 0);
+        working.ClearCaret();
         for (HTREEITEM item : run)
-            SetTreeItemMark(browser, item, true);
+            working.SetItemMark(item, true);
         break;
     }
     return true;
@@ -672,11 +839,12 @@ bool Uwindow::BrowserClick(HWND browser, POINT screen) {
 
 bool Uwindow::BeginBrowserDrag(const NMTREEVIEWW& notice) {
     HWND browser = notice.hdr.hwndFrom;
-    const auto found = browsers_.find(browser);
-    if (found == browsers_.end() || !handle_)
+    const Ucontrol* registered = BrowserControl(browser);
+    if (!registered || !handle_)
         return false;
+    const UdatabrowserControl working(*registered);
     const std::vector<UselectedItem> selection = CollectSelectedTreeItems(browser);
-    if ((found->second & BrowserFlag::kUniformDrag) && SelectionMixed(selection))
+    if (working.DragNeedsUniformSelection() && SelectionMixed(selection))
         return false;
     const bool containers =
         !selection.empty() && std::all_of(selection.begin(), selection.end(), [](const UselectedItem& s) {

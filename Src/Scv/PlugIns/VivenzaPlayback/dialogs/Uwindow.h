@@ -6,6 +6,7 @@
 #include "Scv/PlugIns/Support/PdkRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/DynString.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DataBrowser.h"
+#include "Scv/PlugIns/VivenzaPlayback/dialogs/Ucontrol.h"
 
 #include <cstdint>
 #include <map>
@@ -68,13 +69,18 @@ struct Uevent {
     int32_t kind = 0;
     uint32_t eventClass = EventClass::kNone;
     uint32_t command = 0;
-    HWND target = nullptr;
+    // The control the event concerns.
+    Ucontrol target;
 
     // Copies the message and translates it; true when the layer handled it itself (no event).
     bool Fill(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool FromMessage();
-    // The control the event concerns: wParam when it is an item id, else the target window's id.
+    // The control the event concerns: the target's id when it has no window, else wParam when it is an item id,
+    // else the target window's id.
     int32_t TargetControlId() const;
+    // The target's window (the message's lParam when the target has none); the target is read from it.
+    HWND ReadTarget();
+    HWND TargetWindow() const { return target.window; }
 };
 
 // The owner's handler: non-zero when it handled the event (what the dialog procedure answers).
@@ -128,10 +134,25 @@ public:
     void Focus(int32_t id);
     bool HasFocus(int32_t id) const;
 
+    // Registers the controls of a description table (up to its entry of kind 0). Toolbars and their buttons are
+    // not made: this platform has no toolbar control and the plug-in's dialogs use none.
+    void AddControls(const UcontrolDesc* table);
     // The tree control `id` is a data browser of the flags (BrowserFlag).
     void AttachBrowser(int32_t id, uint32_t flags);
     // An id of the window's control list that has no window of its own (a header bar's place, kind `head`).
     void AddPlaceholder(int32_t id, uint32_t kind);
+    Ucontrol* FindControl(int32_t id);
+    Ucontrol* FindControlByHandle(HWND window);
+    int ControlIndex(int32_t id) const;
+    Ucontrol* ControlAt(int index);
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    // The lower bounds (width, height in pixels) of Resize; the owner sets them.
+    int32_t* MinimumSize() { return minimumSize_; }
+    // The sizing rule: the proposed rectangle (screen) clamped to the minimum and to 900 × 1000 pixels, and the
+    // registered controls moved or grown by their anchors; `current` gets the window's rectangle. 0 when the
+    // proposal is the current rectangle.
+    int Resize(RECT& current, RECT& proposed);
+    void RevealBrowserItem(int32_t id, int32_t item);
     // Options (HeaderOption) and pictures of the browser, and a header bar of the columns just above it, when the
     // control registered just before it is a header's place; the last column reaches far to the right.
     void AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns, uint32_t options);
@@ -162,6 +183,8 @@ public:
 private:
     // The registered data browser `id`; null for another id.
     HWND Browser(int32_t id) const;
+    // The registered data browser of a window; null for another window.
+    Ucontrol* BrowserControl(HWND browser);
     void RequestBrowserItem(HWND browser, int32_t parameter, int32_t item);
     void EndBrowserDrag();
 
@@ -171,9 +194,8 @@ private:
     uint32_t timer_ = 0;
     uint32_t flags_ = 0;
     HWND parent_ = nullptr;
-    std::map<HWND, uint32_t> browsers_;
-    // The registered ids in order, with their kinds.
-    std::vector<std::pair<int32_t, uint32_t>> registered_;
+    std::vector<Ucontrol> controls_;
+    int32_t minimumSize_[2] = {0, 0};
     // The browsers' picture lists, destroyed with the window's run.
     std::vector<void*> imageLists_;
     HWND dragBrowser_ = nullptr;
@@ -190,6 +212,10 @@ UbrowserNotice& DropNotice();
 // Enter, Esc ending a drag, Delete in a tree, the clipboard keys of an edit), each message acted on once.
 void InstallKeyFilter(bool on);
 LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam);
+// The thread's mouse hook (installed once): a left button pressed on a registered data browser runs its click rules
+// first. No dialog of the plug-in installs it; a window's close removes it.
+void InstallMouseHook(bool on);
+LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
 // The registered window of a system window; null for none.
 Uwindow* WindowFromHandle(HWND window);
 void RegisterWindow(HWND handle, Uwindow* window);
