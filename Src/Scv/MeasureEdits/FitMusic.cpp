@@ -190,8 +190,7 @@ int FitMusicDialogData::Command(HWND dialog, int id, int code) {
         return 1;
     case kFirst:
     case kLast:
-        if (code == EN_CHANGE && IsDlgButtonChecked(dialog, kRange) != BST_CHECKED &&
-            GetFocus() == GetDlgItem(dialog, id)) {
+        if (code == EN_CHANGE && IsDlgButtonChecked(dialog, kRange) != BST_CHECKED && IsDlgItemFocused(dialog, id)) {
             CheckRadioButton(dialog, kWholePiece, kRange, kRange);
             EnableFitMusicItems(dialog);
         }

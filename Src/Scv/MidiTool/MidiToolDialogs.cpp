@@ -344,7 +344,7 @@ int KindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userD
         return 1;
     case Item::kControllerNumber:
         // Only the user's typing: a number the popup wrote is already its selection.
-        if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, Item::kControllerNumber))
+        if (HIWORD(wParam) == EN_CHANGE && IsDlgItemFocused(dialog, Item::kControllerNumber))
             SyncControllerPopup(state->popup, dialog, Item::kControllerNumber);
         return 1;
     case Item::kListen: {

@@ -243,7 +243,7 @@ int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case ksd::kTo:
     case ksd::kFromToEnd:
     case ksd::kFromToNextChange:
-        if (code == EN_CHANGE && GetFocus() == GetDlgItem(dialog, id)) {
+        if (code == EN_CHANGE && IsDlgItemFocused(dialog, id)) {
             const int radio = id == ksd::kFromToEnd          ? ksd::kRangeToEnd
                               : id == ksd::kFromToNextChange ? ksd::kRangeToNextChange
                                                              : ksd::kRangeFromTo;

@@ -248,6 +248,11 @@ bool IsDlgItemEnabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id));
 }
 
+bool IsDlgItemFocused(HWND dialog, int id) {
+    const HWND item = GetDlgItem(dialog, id);
+    return item && GetFocus() == item;
+}
+
 void FocusDlgItem(HWND dialog, int id) {
     PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
 }

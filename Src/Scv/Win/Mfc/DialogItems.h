@@ -58,6 +58,8 @@ void ShowDlgItem(HWND dialog, int id);
 void HideDlgItem(HWND dialog, int id);
 void SetDlgItemVisible(HWND dialog, int id, bool visible);
 bool IsDlgItemEnabled(HWND dialog, int id);
+// Whether the item is the window with the keyboard focus (an edit's change from the user, not from the program).
+bool IsDlgItemFocused(HWND dialog, int id);
 void FocusDlgItem(HWND dialog, int id);
 void SelectDlgItemText(HWND dialog, int id, int start, int end);
 WNDPROC SubclassDlgItem(HWND dialog, int id, WNDPROC proc);

@@ -96,6 +96,7 @@ public final class ReaderCases {
         checkXmlReader(failures);
         checkCaretTexts(failures);
         checkChordSuffixKinds(failures);
+        checkFoldedDegrees(failures);
         checkAccidentalColumns(failures);
         checkFrozenSystems(failures);
         checkMeasureNumbering(failures);
@@ -263,6 +264,28 @@ public final class ReaderCases {
                 failures.add("chord suffix of notes " + test[0] + ": \"" + test[1] + "\" expected, found \"" + found + "\"");
             else if (!java.util.Arrays.equals(Harmonies.notes(chord), notes))
                 failures.add("chord suffix of notes " + test[0] + " plays " + java.util.Arrays.toString(Harmonies.notes(chord)));
+        }
+    }
+
+    // Added sevenths and ninths that name a chord become its kind; the other degrees stay and are shown after it.
+    private static void checkFoldedDegrees(List<String> failures) {
+        Object[][] cases = {
+            {"suspended-fourth", new int[][] {{7, 0}, {9, -1}}, "dominant-suspended-fourth", "7sus4b9"},
+            {"major", new int[][] {{7, 1}, {9, 0}}, "major-ninth", "maj9"},
+            {"minor", new int[][] {{7, 0}, {11, 0}}, "minor-seventh", "m7add11"},
+            {"dominant", new int[][] {{13, 0}}, "dominant", "7add13"},
+            {"diminished", new int[][] {{7, -1}}, "diminished-seventh", "dim7"},
+        };
+        for (Object[] test : cases) {
+            ScoreModel.Harmony chord = new ScoreModel.Harmony();
+            chord.kind = (String) test[0];
+            for (int[] degree : (int[][]) test[1])
+                chord.degrees.add(new int[] {degree[0], degree[1], ScoreModel.Harmony.ADD});
+            Harmonies.foldDegrees(chord);
+            String shown = Harmonies.suffixText(chord);
+            if (!chord.kind.equals(test[2]) || !shown.equals(test[3]))
+                failures.add("degrees folded into " + test[0] + ": " + test[2] + " \"" + test[3] + "\" expected, found "
+                             + chord.kind + " \"" + shown + "\"");
         }
     }
 

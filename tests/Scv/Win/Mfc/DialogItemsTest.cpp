@@ -55,6 +55,9 @@ TEST_F(DialogItemsTest, NumbersAreClampedToTheirWidth) {
 
 TEST_F(DialogItemsTest, DisablingTheFocusedItemMovesTheFocusOn) {
     SetFocus(GetDlgItem(dialog, 111));
+    EXPECT_TRUE(IsDlgItemFocused(dialog, 111));
+    EXPECT_FALSE(IsDlgItemFocused(dialog, 120));
+    EXPECT_FALSE(IsDlgItemFocused(dialog, 9999)) << "no such item";
     EnableWindow(GetDlgItem(dialog, 112), FALSE);
     EXPECT_TRUE(DisableDlgItem(dialog, 111));
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 120)) << "the next enabled item after it in z-order";

@@ -114,6 +114,34 @@ final class Harmonies {
         return text.toString();
     }
 
+    // {kind, added degree, its alteration, the kind they make}: a seventh or ninth added to a chord names the chord
+    // musicians read ("sus4" with a seventh is "7sus4"), so that its suffix is the library's and not "sus4add7".
+    private static final Object[][] FOLDS = {
+        {MAJOR, 7, 0, "dominant"}, {MAJOR, 7, 1, "major-seventh"}, {MAJOR, 9, 0, "added-ninth"},
+        {"minor", 7, 0, "minor-seventh"}, {"minor", 7, 1, "major-minor"}, {"minor", 6, 0, "minor-sixth"},
+        {MAJOR, 6, 0, "major-sixth"}, {"suspended-fourth", 7, 0, "dominant-suspended-fourth"},
+        {"diminished", 7, -1, "diminished-seventh"}, {"diminished", 7, 0, "half-diminished"},
+        {"augmented", 7, 0, "augmented-seventh"}, {"dominant", 9, 0, "dominant-ninth"},
+        {"dominant", 9, -1, "dominant-flat-ninth"}, {"dominant", 9, 1, "dominant-sharp-ninth"},
+        {"major-seventh", 9, 0, "major-ninth"}, {"minor-seventh", 9, 0, "minor-ninth"}};
+
+    // Folds the lowest degree into the chord's kind while it is an added one that makes a known kind; the others
+    // stay degrees, shown after the kind's suffix in their order ("7#5#9" keeps its fifth before its ninth).
+    static void foldDegrees(ScoreModel.Harmony chord) {
+        while (!chord.degrees.isEmpty()) {
+            int[] lowest = java.util.Collections.min(chord.degrees, java.util.Comparator.comparingInt(d -> d[0]));
+            String kind = null;
+            if (lowest[2] == ScoreModel.Harmony.ADD)
+                for (Object[] fold : FOLDS)
+                    if (fold[0].equals(chord.kind) && (int) fold[1] == lowest[0] && (int) fold[2] == lowest[1])
+                        kind = (String) fold[3];
+            if (kind == null)
+                return;
+            chord.kind = kind;
+            chord.degrees.remove(lowest);
+        }
+    }
+
     // The semitones above the root the chord plays, in rising order.
     static int[] notes(ScoreModel.Harmony chord) {
         java.util.TreeSet<Integer> notes = new java.util.TreeSet<>();

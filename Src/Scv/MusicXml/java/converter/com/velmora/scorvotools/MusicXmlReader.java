@@ -1545,6 +1545,7 @@ final class MusicXmlReader {
                 chord.degrees.add(new int[] {(int) number(child(degree, "degree-value"), 1, 13, where),
                                              alter == null ? 0 : (int) Math.round(decimal(alter, -2, 2, where)), kind});
         }
+        Harmonies.foldDegrees(chord);
         XmlElement frame = child(harmony, "frame");
         if (frame != null && !chord.kind.equals(Harmonies.NONE)) {
             // A damaged diagram is left out; the chord symbol still comes in.
