@@ -86,13 +86,7 @@ struct Definition {
 int32_t DocumentBaseline(int16_t mode) {
     if (mode != kAboveStaffMode && mode != kBelowStaffMode)
         return 0;
-    int16_t record[2] = {};
-    int16_t key[kKeyWords] = {};
-    int32_t size = sizeof record;
-    if (!pdk::SX_LoadEData(mode == kAboveStaffMode ? kBaselineAboveTag : kBaselineBelowTag, key, record, &size,
-                           kVersion))
-        return 0;
-    return record[0];
+    return AddDocumentOffset({.kind = static_cast<int16_t>(mode == kAboveStaffMode ? 0 : 1), .value = 0});
 }
 
 bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
@@ -297,7 +291,7 @@ int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kK
     // an offset.
     const bool atPosition =
         (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) == kPlaysAtPosition && words[kAssignmentOffsetWord] == 0;
-    if (!score.temporaryAdjustments || !atPosition || (measure == 1 && IsScoreOptionSet()) ||
+    if (!score.temporaryAdjustments || !atPosition || (measure == 1 && PlaybackPrefsFlag()) ||
         slot < score.region.startSlot || slot > score.region.endSlot)
         return played;
     const int16_t partner = KeyboardPartner(score, slot, height);
@@ -870,7 +864,7 @@ int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height
 }
 
 int16_t HairpinPartner(const PerformanceScore& score, int16_t slot, int16_t startOffset) {
-    return IsOrganCode(score.SlotInstrument(slot).familyWord) ? 0 : KeyboardPartner(score, slot, startOffset, 0);
+    return score.SlotInstrument(slot).IsOrgan() ? 0 : KeyboardPartner(score, slot, startOffset, 0);
 }
 
 int32_t HairpinStart(const PerformanceScore& score, int16_t slot, int16_t partner, int16_t measure, int32_t start) {

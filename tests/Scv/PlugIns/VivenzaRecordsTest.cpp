@@ -1,0 +1,105 @@
+// The expressive-playback plug-in's record accessors against the program itself: records cut into 12-byte
+// incidents round-trip and are deleted, the measure record's repeat marks, the swing value, texts in 8-bit and
+// UTF-16 form, the staff record and the frame holder of a measure with music.
+
+#include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
+#include "Scv/PlugIns/VivenzaPlayback/StyledString.h"
+#include "support/Mensor/ScoreBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace vzp;
+
+constexpr uint32_t kSettingsRecord = 0x4F036870;
+constexpr int16_t kCmper = 7;
+
+class VivenzaRecordsTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ScoreBuilder b;
+        b.Measures(3).Staff(1);
+        StoreLayer(1, 1, 0, {Note(WHOLE, {0})});
+    }
+};
+
+TEST_F(VivenzaRecordsTest, IncidentsOfTwelveBytesRoundTripAndAreDeleted) {
+    const struct {
+        size_t bytes;
+        size_t stored;
+    } cases[] = {{36, 36}, {37, 48}, {1, 12}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes(c.bytes);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i + 1);
+        ASSERT_TRUE(SaveMultiIncident(kSettingsRecord, kCmper, bytes)) << c.bytes;
+        std::vector<uint8_t> loaded;
+        ASSERT_EQ(LoadMultiIncident(kSettingsRecord, kCmper, loaded), static_cast<int32_t>(c.stored)) << c.bytes;
+        bytes.resize(c.stored, 0);
+        EXPECT_EQ(loaded, bytes) << "the last incident padded with zeros";
+        std::vector<uint8_t> held{9};
+        EXPECT_EQ(LoadMultiIncident(kSettingsRecord, kCmper, held), 0) << "a block that holds bytes is not read into";
+        EXPECT_EQ(held, std::vector<uint8_t>{9});
+        DeleteAllIncidents(kSettingsRecord, kCmper);
+        loaded.clear();
+        EXPECT_EQ(LoadMultiIncident(kSettingsRecord, kCmper, loaded), 0);
+    }
+    EXPECT_TRUE(SaveMultiIncident(kSettingsRecord, kCmper, {})) << "no bytes write nothing";
+    std::vector<uint8_t> none;
+    EXPECT_EQ(LoadMultiIncident(kSettingsRecord, kCmper, none), 0);
+}
+
+TEST_F(VivenzaRecordsTest, RepeatMarksOfTheMeasureRecord) {
+    const struct {
+        uint16_t flags;
+        int16_t kind;
+        bool forward;
+    } cases[] = {{0x000C, 1, true}, {0x0008, -1, true}, {0x0001, -2, false}, {0x0000, 0, false}};
+    for (const auto& c : cases) {
+        uint8_t spec[26] = {};
+        ASSERT_TRUE(LoadMeasureSpec(2, spec));
+        std::memcpy(spec + 10, &c.flags, 2);
+        ASSERT_TRUE(SaveMeasureSpec(2, spec));
+        EXPECT_EQ(MeasureRepeatKind(2), c.kind) << std::hex << c.flags;
+        EXPECT_EQ(MeasureHasForwardRepeat(2), c.forward) << std::hex << c.flags;
+    }
+    EXPECT_EQ(MeasureRepeatKind(99), 0) << "a measure that does not exist";
+    EXPECT_FALSE(MeasureHasForwardRepeat(99));
+}
+
+TEST_F(VivenzaRecordsTest, SwingTextsStaffAndFrameHolder) {
+    SaveOther36(96);
+    EXPECT_EQ(LoadOther36(), 96);
+
+    int16_t number = -1;
+    ASSERT_TRUE(pdk::SaveOrCreateRawText(number, "Fl\xFBte", pdk::kRawTextTag));
+    DynString text;
+    EXPECT_TRUE(LoadTextRecord(number, text, pdk::kRawTextTag));
+    EXPECT_EQ(text.Text(), "Fl\xFBte");
+    StyledString wide;
+    EXPECT_TRUE(LoadWideTextRecord(number, wide, pdk::kRawTextTag));
+    EXPECT_EQ(wide.Text(), u"Fl\u00fbte");
+    EXPECT_FALSE(LoadTextRecord(999, text, pdk::kRawTextTag));
+    EXPECT_TRUE(text.IsEmpty()) << "emptied first";
+    EXPECT_FALSE(LoadWideTextRecord(999, wide, pdk::kRawTextTag));
+
+    StaffRecordBuffer staff;
+    std::memset(staff.bytes + kStaffRecordBytes - 12, 0x55, 12);
+    EXPECT_EQ(StaffSpecForStaff(1, staff), 1);
+    EXPECT_EQ(StaffSpecForStaff(40, staff), -1);
+
+    FrameHolder holder;
+    EXPECT_TRUE(LoadFrameHolder(1, 1, &holder)) << "layer 1 holds music";
+    EXPECT_NE(holder.layerFrames[0], 0);
+    EXPECT_EQ(FrameHolderClef(1, 1), holder.clef);
+    EXPECT_EQ(FrameHolderClef(3, 40), -1) << "no frame holder";
+    EXPECT_FALSE(LoadFrameHolder(40, 3, nullptr));
+}
+
+} // namespace
