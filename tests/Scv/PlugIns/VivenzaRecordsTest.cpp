@@ -89,6 +89,19 @@ TEST_F(VivenzaRecordsTest, SwingTextsStaffAndFrameHolder) {
     EXPECT_TRUE(text.IsEmpty()) << "emptied first";
     EXPECT_FALSE(LoadWideTextRecord(999, wide, pdk::kRawTextTag));
 
+    uint8_t block[pdk::kTextBlockBytes] = {};
+    const uint16_t kind = pdk::kRawTextTag & 0xFFFF;
+    const int16_t newText = -1;
+    std::memcpy(block, &newText, 2);
+    std::memcpy(block + 24, &kind, 2);
+    int16_t blockNumber = -1;
+    ASSERT_TRUE(pdk::SaveTextBlock(blockNumber, block, "^font(Times)Pi\xF9 mosso"));
+    EXPECT_EQ(TextBlockMatchText(blockNumber), "Pi\xF9 mosso") << "caret commands out, the accent kept";
+    uint8_t definition[26];
+    EXPECT_NE(TextBlockTextNumber(blockNumber, definition), 0);
+    EXPECT_TRUE(LoadTextBlockWideText(blockNumber, wide, pdk::kRawTextTag));
+    EXPECT_EQ(TextBlockMatchText(0), "");
+
     StaffRecordBuffer staff;
     std::memset(staff.bytes + kStaffRecordBytes - 12, 0x55, 12);
     EXPECT_EQ(StaffSpecForStaff(1, staff), 1);

@@ -520,6 +520,19 @@ bool LoadTextBlockWideText(int16_t block, StyledString& text, uint32_t tag) {
     return LoadWideTextRecord(TextBlockTextNumber(block, definition), text, tag);
 }
 
+std::string TextBlockMatchText(int16_t block) {
+    constexpr size_t kTextKindAt = 24;
+    constexpr uint32_t kTextFamily = 0x74780000;
+    uint8_t definition[26];
+    const int16_t number = block > 0 ? TextBlockTextNumber(block, definition) : int16_t{0};
+    StyledString text;
+    // The block names the kind of text record that holds its text.
+    if (number <= 0 ||
+        !LoadWideTextRecord(number, text, kTextFamily | static_cast<uint16_t>(WordAt(definition, kTextKindAt))))
+        return {};
+    return text.MatchableText().Text();
+}
+
 double ShapeDataChecksum(int16_t shape) {
     constexpr uint32_t kShapeDataTag = pdk::FourCC('S', 'O', 'S', 'D'), kShapeTag = pdk::FourCC('o', 't', 'S', 'D');
     constexpr int32_t kSmallestShape = 45;

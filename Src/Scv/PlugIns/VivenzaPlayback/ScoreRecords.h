@@ -138,6 +138,9 @@ bool LoadWideTextRecord(int16_t number, StyledString& text, uint32_t tag);
 int16_t TextBlockTextNumber(int16_t block, uint8_t (&definition)[26]);
 bool LoadTextBlockText(int16_t block, DynString& text, uint32_t tag);
 bool LoadTextBlockWideText(int16_t block, StyledString& text, uint32_t tag);
+// A text block's text as the keyword matching reads it: loaded in UTF-16, its caret commands left out, in 8-bit
+// bytes (Latin-1 when every character fits, else the ANSI page); empty without it.
+std::string TextBlockMatchText(int16_t block);
 // The weighted checksum of a shape's data ('SOSD') when it is larger than 45 bytes and its 'otSD' record starts
 // with a non-zero byte; else 0.
 double ShapeDataChecksum(int16_t shape);

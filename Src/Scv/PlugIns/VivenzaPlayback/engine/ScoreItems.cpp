@@ -520,7 +520,7 @@ void ReadMeasureTexts(PerformanceScore& score) {
             measure > score.region.endMeasure)
             continue;
         DynString probe;
-        const KeywordCode* word = FirstHit(pdk::GetTextBlockText(record[0], true), kWords, probe);
+        const KeywordCode* word = FirstHit(TextBlockMatchText(record[0]), kWords, probe);
         if (!word)
             continue;
         ScoreItem item;

@@ -40,20 +40,6 @@ constexpr int16_t kOctaveSteps = 7;
 // A group member the name did not tell takes the section of the staff below it.
 constexpr uint32_t kWoodwindSection = 0x500, kBrassSection = 0x900, kStringSection = 0x1100, kVoiceSection = 0x20100;
 
-// A text block's text as the keyword matching reads it.
-std::string BlockText(int16_t block) {
-    constexpr size_t kTextKindAt = 24;
-    constexpr uint32_t kTextFamily = 0x74780000;
-    uint8_t definition[26];
-    const int16_t number = block > 0 ? TextBlockTextNumber(block, definition) : int16_t{0};
-    StyledString text;
-    // The block names the kind of text record that holds its text.
-    if (number <= 0 ||
-        !LoadWideTextRecord(number, text, kTextFamily | static_cast<uint16_t>(WordAt(definition, kTextKindAt))))
-        return {};
-    return text.MatchableText().Text();
-}
-
 struct Group {
     int16_t first = 0, last = 0, bracket = 0;
     std::string name;
@@ -72,7 +58,7 @@ std::vector<Group> GroupsOfSlot(int16_t slot, int16_t list) {
         g.first = pdk::SX_InstToSlot(WordAt(record, kGroupStartAt), list, kVersion);
         g.last = pdk::SX_InstToSlot(WordAt(record, kGroupEndAt), list, kVersion);
         g.bracket = WordAt(record, kBracketAt);
-        g.name = BlockText(WordAt(record, kGroupNameAt));
+        g.name = TextBlockMatchText(WordAt(record, kGroupNameAt));
         if ((g.bracket != 0 || !g.name.empty()) && slot >= g.first && slot <= g.last)
             groups.push_back(g);
     }
@@ -118,7 +104,7 @@ StaffFacts ReadStaffFacts(int16_t staff) {
     facts.flag = static_cast<uint16_t>(WordAt(record, kFlagAt));
     facts.clef = static_cast<int16_t>(WordAt(record, kClefsAt) & 0xFF);
     facts.transposition = DecodeTransposition(WordAt(record, kTranspositionAt));
-    facts.name = BlockText(WordAt(record, kFullNameAt));
+    facts.name = TextBlockMatchText(WordAt(record, kFullNameAt));
     uint8_t wide[kWideStaffBytes] = {};
     size = kWideStaffBytes;
     if (pdk::SX_LoadEData(kStaffTag, key, wide, &size, kWideStaffLayout) && size >= kWideStaffBytes)
