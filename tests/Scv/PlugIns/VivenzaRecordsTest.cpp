@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -113,6 +115,27 @@ TEST_F(VivenzaRecordsTest, SwingTextsStaffAndFrameHolder) {
     EXPECT_EQ(FrameHolderClef(1, 1), holder.clef);
     EXPECT_EQ(FrameHolderClef(3, 40), -1) << "no frame holder";
     EXPECT_FALSE(LoadFrameHolder(40, 3, nullptr));
+}
+
+TEST_F(VivenzaRecordsTest, NoteDetailsOffsetsAndSixWordIncidents) {
+    const TGRAF layer = LoadedLayer(1, 1, 0);
+    ASSERT_GT(layer.GetEntryCount(), 0);
+    const int32_t entry = layer.GetEntry(0)->entnum;
+    const auto noteId = static_cast<int16_t>(layer.GetEntry(0)->notes[0].GetNoteID());
+    EXPECT_EQ(LoadEntryNoteDetail(entry, noteId), 0) << "no detail yet";
+    SaveEntryNoteDetail(entry, 3, noteId, 42);
+    EXPECT_EQ(LoadEntryNoteDetail(entry, noteId), 42);
+
+    EXPECT_EQ(AddDocumentOffset({.kind = 2, .value = 17}), 17) << "a kind of its own adds nothing";
+    const int16_t above = AddDocumentOffset({.kind = 0, .value = 0});
+    EXPECT_EQ(AddDocumentOffset({.kind = 0, .value = 5}), above + 5);
+
+    int16_t words[kSixWordIncidents * 6];
+    std::fill(std::begin(words), std::end(words), int16_t{-7});
+    LoadSixWordIncidents(kCmper, words);
+    EXPECT_EQ(words[0], 0) << "the first missing incident is marked";
+    EXPECT_EQ(words[1], -7) << "and nothing after it is written";
+    EXPECT_EQ(ShapeDataChecksum(999), 0) << "a shape without data";
 }
 
 } // namespace

@@ -186,7 +186,12 @@ bool OpenFolderCreating(const DynString& path) {
         const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     };
-    return there() || (MakeFolderForPath(path) && there());
+    if (there() || (MakeFolderForPath(path) && there()))
+        return true;
+    // A fresh user folder may lack the folders above: they are made first, as the user's data folder is.
+    const DynString parent = path.FolderPart();
+    return !parent.IsEmpty() && parent.Length() < path.Length() && OpenFolderCreating(parent) &&
+           MakeFolderForPath(path) && there();
 }
 
 bool CloseFile(HANDLE file) {

@@ -75,7 +75,8 @@ bool CreateEmptyFileAt(const DynString& path);
 // opened; the size out (when given) gets its size.
 HANDLE OpenFileCreating(const DynString& path, uint32_t* size = nullptr);
 HANDLE OpenFileInFolder(const DynString& folder, const DynString& name, uint32_t* size = nullptr);
-// The folder, made when it is missing: true when it is there (a folder has no handle on this platform).
+// The folder, made (with the folders above it) when it is missing: true when it is there (a folder has no handle
+// on this platform).
 bool OpenFolderCreating(const DynString& path);
 bool CloseFile(HANDLE file);
 // The bytes written at the end (append) or from the start, the file first cut to the count; the count gets the

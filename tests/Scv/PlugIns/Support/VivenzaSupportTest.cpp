@@ -287,7 +287,9 @@ TEST(VivenzaSupport, FilesByPathThroughThePlatformLayer) {
     const DynString deep(scratch.File("Prefs/Sets"));
     EXPECT_TRUE(OpenFolderCreating(deep));
     EXPECT_TRUE(OpenFolderCreating(deep)) << "an existing folder is there";
-    EXPECT_FALSE(OpenFolderCreating(DynString(scratch.File("missing/below"))));
+    EXPECT_TRUE(OpenFolderCreating(DynString(scratch.File("missing/below")))) << "with the folder above it";
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.File("missing/below")));
+    EXPECT_FALSE(OpenFolderCreating(DynString(scratch.File("VZP.dat/below")))) << "a file is in the way";
 
     const DynString path(scratch.File("Prefs/list.dat"));
     EXPECT_TRUE(WriteFileBytes(path, {1, 2, 3}));
