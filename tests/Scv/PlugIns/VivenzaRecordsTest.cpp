@@ -2,9 +2,11 @@
 // incidents round-trip and are deleted, the measure record's repeat marks, the swing value, texts in 8-bit and
 // UTF-16 form, the staff record and the frame holder of a measure with music.
 
+#include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/StyledString.h"
+#include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,28 @@ TEST_F(VivenzaRecordsTest, NoteDetailsOffsetsAndSixWordIncidents) {
     EXPECT_EQ(words[0], 0) << "the first missing incident is marked";
     EXPECT_EQ(words[1], -7) << "and nothing after it is written";
     EXPECT_EQ(ShapeDataChecksum(999), 0) << "a shape without data";
+}
+
+TEST_F(VivenzaRecordsTest, ExpressionAssignmentsOnTheStaffAndOnTheMeasure) {
+    EXPECT_FALSE(AddExpressionAssignment({.id = 0, .measure = 2}));
+    uint8_t spec[26] = {};
+    ASSERT_TRUE(LoadMeasureSpec(2, spec));
+    EXPECT_EQ(vzp::WordAt(spec, 10) & 0x4000, 0);
+    ASSERT_TRUE(AddExpressionAssignment(
+        {.id = 5, .measure = 2, .position = -24, .staffWord = 1, .value = 30, .flags = 0x0002, .staffAttached = true}));
+    ASSERT_TRUE(LoadMeasureSpec(2, spec));
+    EXPECT_NE(vzp::WordAt(spec, 10) & 0x4000, 0) << "the measure now says it holds expressions";
+    int16_t key[kKeyWords] = {2, 0};
+    int16_t words[12] = {};
+    int32_t size = 24;
+    ASSERT_TRUE(pdk::SX_LoadEData(kAssignmentTag, key, words, &size, kAssignmentVersion));
+    EXPECT_EQ(words[0], 5);
+    EXPECT_EQ(words[1], 0) << "a position before the measure goes into the offset word";
+    EXPECT_EQ(words[2], -24);
+    EXPECT_EQ(words[3], 30);
+    EXPECT_EQ(words[4], 1);
+    EXPECT_EQ(words[5] & 0x0402, 0x0402);
+    EXPECT_TRUE(AddExpressionAssignment({.id = 6, .measure = 2, .position = 512, .value = 3, .staffAttached = false}));
 }
 
 } // namespace

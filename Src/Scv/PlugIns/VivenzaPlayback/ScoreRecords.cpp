@@ -520,6 +520,34 @@ bool LoadTextBlockWideText(int16_t block, StyledString& text, uint32_t tag) {
     return LoadWideTextRecord(TextBlockTextNumber(block, definition), text, tag);
 }
 
+bool AddExpressionAssignment(const ExpressionAssignment& a) {
+    constexpr uint16_t kHoldsExpressions = 0x4000, kPositioned = 0x0400, kMeasureAttached = 0x1400;
+    constexpr uint32_t kMeasureAssignmentTag = pdk::FourCC('o', 't', 'D', 'Y'), kMeasureAssignmentVersion = 0x0C010000;
+    if (a.id == 0)
+        return false;
+    if (uint8_t spec[26] = {}; LoadMeasureSpec(a.measure, spec)) {
+        const auto flags = static_cast<uint16_t>(WordAt(spec, kSpecFlagOffset));
+        if (!(flags & kHoldsExpressions)) {
+            const auto raised = static_cast<uint16_t>(flags | kHoldsExpressions);
+            std::memcpy(spec + kSpecFlagOffset, &raised, 2);
+            SaveMeasureSpec(a.measure, spec);
+        }
+    }
+    int16_t key[kKeyWords] = {a.measure, kAppendIncident};
+    if (a.staffAttached) {
+        int16_t words[12] = {a.id};
+        words[1] = static_cast<int16_t>(a.position >= 0 ? a.position : 0);
+        words[2] = static_cast<int16_t>(a.position < 0 ? a.position : 0);
+        words[3] = a.value;
+        words[4] = a.staffWord;
+        words[5] = static_cast<int16_t>(a.flags | kPositioned);
+        return pdk::SX_CreateEData(kAssignmentTag, key, words, 24, kAssignmentVersion) != 0;
+    }
+    int16_t words[6] = {a.id, static_cast<int16_t>(a.position), a.value};
+    words[5] = static_cast<int16_t>(a.flags | static_cast<uint16_t>(a.staffWord) | kMeasureAttached);
+    return pdk::SX_CreateEData(kMeasureAssignmentTag, key, words, sizeof words, kMeasureAssignmentVersion) != 0;
+}
+
 std::string TextBlockMatchText(int16_t block) {
     constexpr size_t kTextKindAt = 24;
     constexpr uint32_t kTextFamily = 0x74780000;

@@ -138,6 +138,20 @@ bool LoadWideTextRecord(int16_t number, StyledString& text, uint32_t tag);
 int16_t TextBlockTextNumber(int16_t block, uint8_t (&definition)[26]);
 bool LoadTextBlockText(int16_t block, DynString& text, uint32_t tag);
 bool LoadTextBlockWideText(int16_t block, StyledString& text, uint32_t tag);
+// An expression assignment made in a measure (the measure record then says it holds expressions): attached to a
+// staff ('SODY'), or to the measure with the staff word among its flags ('otDY').
+struct ExpressionAssignment {
+    int16_t id = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+    int16_t staffWord = 0;
+    int16_t value = 0;
+    uint16_t flags = 0;
+    bool staffAttached = true;
+};
+// Nothing for an id of 0; true when the host made the assignment.
+bool AddExpressionAssignment(const ExpressionAssignment& assignment);
+
 // A text block's text as the keyword matching reads it: loaded in UTF-16, its caret commands left out, in 8-bit
 // bytes (Latin-1 when every character fits, else the ANSI page); empty without it.
 std::string TextBlockMatchText(int16_t block);
