@@ -4,6 +4,7 @@
 
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
+#include "Scv/PlugIns/VivenzaPlayback/FileHelpers.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/StyledString.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
@@ -105,6 +106,13 @@ TEST_F(VivenzaRecordsTest, SwingTextsStaffAndFrameHolder) {
     EXPECT_NE(TextBlockTextNumber(blockNumber, definition), 0);
     EXPECT_TRUE(LoadTextBlockWideText(blockNumber, wide, pdk::kRawTextTag));
     EXPECT_EQ(TextBlockMatchText(0), "");
+
+    const int32_t wideStaff = RecordSize(static_cast<uint32_t>(FourCharCode("SOIS")), kVersion);
+    std::vector<uint8_t> wideRecord(static_cast<size_t>(wideStaff));
+    EXPECT_TRUE(LoadPluginRecord(FourCharCode("SOIS"), 1, 0, wideRecord.data(), &wideStaff));
+    EXPECT_FALSE(LoadPluginRecord(FourCharCode("SOIS"), 1 + (1 << 16), 0, wideRecord.data(), &wideStaff))
+        << "the high half of the first key is a key word of its own";
+    EXPECT_EQ(GroupRecordFirstWord(1, 0), 0) << "no staff-group record";
 
     StaffRecordBuffer staff;
     std::memset(staff.bytes + kStaffRecordBytes - 12, 0x55, 12);
