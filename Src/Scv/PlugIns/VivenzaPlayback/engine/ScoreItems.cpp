@@ -635,7 +635,6 @@ constexpr uint32_t kLineTextTag = pdk::FourCC('t', 'x', 's', 's');
 constexpr int32_t kLineStyleBytes = 72;
 constexpr int kStartEndWord = 7, kEndEndWord = 8, kStartDataWord = 9, kEndDataWord = 11, kStartTextWord = 14;
 constexpr int16_t kNoEnd = 0, kShapeEnd = 2, kHookEnd = 3;
-constexpr int32_t kLineTextBytes = 256;
 
 struct LineStyle {
     int16_t words[kLineStyleBytes / 2] = {};
@@ -648,11 +647,10 @@ bool LoadLineStyle(int16_t number, LineStyle& style) {
     int32_t size = kLineStyleBytes;
     if (number <= 0 || !pdk::SX_LoadEData(kLineStyleTag, key, style.words, &size, kLineStyleVersion))
         return false;
-    char text[kLineTextBytes] = {};
-    int16_t textKey[kKeyWords] = {style.words[kStartTextWord], 0};
-    int32_t textSize = kLineTextBytes - 1;
-    if (textKey[0] > 0 && pdk::SX_LoadEData(kLineTextTag, textKey, text, &textSize, pdk::kLibraryVersion)) {
-        DynString words(std::string(text, strnlen(text, kLineTextBytes - 1)));
+    // The start text as the host hands it over, in UTF-16, turned into the bytes the keywords are matched with.
+    StyledString text;
+    if (style.words[kStartTextWord] > 0 && LoadWideTextRecord(style.words[kStartTextWord], text, kLineTextTag)) {
+        DynString words = text.MatchableText();
         words.StripCaretCommands();
         style.text = words.Text();
     }
