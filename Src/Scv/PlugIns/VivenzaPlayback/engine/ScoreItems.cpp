@@ -65,8 +65,6 @@ bool IsSlurShape(int16_t type) {
     return std::find(std::begin(kSlurShapes), std::end(kSlurShapes), type) != std::end(kSlurShapes);
 }
 
-// The definition's vertical mode: above or below the staff, by the document's baselines.
-constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
 constexpr int kVerticalOffsetWord = 3;
 // A measure-attached text: its text block first, its place in the measure in MDUR fourth.
 constexpr int kMeasureTextWords = 5, kMeasureTextPositionWord = 3;
@@ -82,17 +80,31 @@ struct Definition {
     std::string text;
 };
 
-// The document's baseline of the vertical mode; 0 for other modes or without a record.
-int32_t DocumentBaseline(int16_t mode) {
-    if (mode != kAboveStaffMode && mode != kBelowStaffMode)
-        return 0;
-    return AddDocumentOffset({.kind = static_cast<int16_t>(mode == kAboveStaffMode ? 0 : 1), .value = 0});
+// The text of a text-expression definition as the host hands it over (UTF-16 after the definition's words), turned
+// into the bytes the keywords are matched with; false when the host gives none.
+bool LoadDefinitionText(int16_t number, std::string& text) {
+    int16_t key[kKeyWords] = {number, 0};
+    int32_t size = 0;
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, nullptr, &size, kVersion) || size < kDefinitionHeadBytes ||
+        size > kDefinitionBytes * 2)
+        return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, bytes.data(), &size, kVersion) || size < kDefinitionHeadBytes)
+        return false;
+    std::u16string units((static_cast<size_t>(size) - kDefinitionHeadBytes) / 2, u'\0');
+    std::memcpy(units.data(), bytes.data() + kDefinitionHeadBytes, units.size() * 2);
+    StyledString styled;
+    styled.SetWide(units);
+    DynString matchable = styled.MatchableText();
+    matchable.StripCaretCommands();
+    text = matchable.Text();
+    return true;
 }
 
 bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
-    uint8_t buffer[kDefinitionBytes] = {};
+    uint8_t buffer[kDefinitionHeadBytes] = {};
     int16_t key[kKeyWords] = {number, 0};
-    int32_t size = shape ? kDefinitionHeadBytes : int32_t{sizeof buffer - 1};
+    int32_t size = kDefinitionHeadBytes;
     if (!pdk::SX_LoadEData(shape ? kShapeDefinitionTag : kTextDefinitionTag, key, buffer, &size,
                            shape ? kVersion : kTextDefinitionVersion) ||
         size < kDefinitionHeadBytes)
@@ -100,18 +112,12 @@ bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
     std::memcpy(&definition.value, buffer + kDefinitionValueOffset, 2);
     std::memcpy(&definition.aux, buffer + 6, 2);
     std::memcpy(&definition.flag, buffer + kDefinitionFlagOffset, 2);
+    // Where the text stands: its own offset and, above or below the staff, the document's baseline.
     int16_t mode = 0, adjust = 0;
     std::memcpy(&mode, buffer + 24, 2);
     std::memcpy(&adjust, buffer + 26, 2);
-    definition.baseline = adjust + DocumentBaseline(mode);
-    if (shape)
-        return true;
-    const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
-    DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
-                               strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
-    text.StripCaretCommands();
-    definition.text = text.Text();
-    return true;
+    definition.baseline = AddDocumentOffset({.kind = mode, .value = adjust});
+    return shape || LoadDefinitionText(number, definition.text);
 }
 
 // The slots an assignment's staff word names: one staff, or every slot of the region.
