@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -299,6 +300,8 @@ TEST(VivenzaSupport, FilesByPathThroughThePlatformLayer) {
     EXPECT_FALSE(std::filesystem::exists(path.Text() + ".tmp"));
 
     DynString text;
+    ModuleFileName(text, nullptr);
+    EXPECT_EQ(text.Text(), std::filesystem::path(program_invocation_name).filename().string()) << "no folder";
     BackslashString(text);
     EXPECT_EQ(text.Text(), "/");
     StringFromWide(text, u"Fl\u00fbte");
