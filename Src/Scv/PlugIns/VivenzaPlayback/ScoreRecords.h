@@ -134,7 +134,7 @@ bool CreateTenByteDetail(const void* record, const int16_t (&key)[4]);
 bool LoadTextRecord(int16_t number, DynString& text, uint32_t tag);
 // The same text in UTF-16 into a styled text; true when it was read.
 bool LoadWideTextRecord(int16_t number, StyledString& text, uint32_t tag);
-// The text number of a text block (its 26-byte definition copied into `block`); 0 without it.
+// The text number of a text block (its 26-byte definition copied into `definition`); 0 without it.
 int16_t TextBlockTextNumber(int16_t block, uint8_t (&definition)[26]);
 bool LoadTextBlockText(int16_t block, DynString& text, uint32_t tag);
 bool LoadTextBlockWideText(int16_t block, StyledString& text, uint32_t tag);
