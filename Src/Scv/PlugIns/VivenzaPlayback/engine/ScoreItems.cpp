@@ -80,31 +80,10 @@ struct Definition {
     std::string text;
 };
 
-// The text of a text-expression definition as the host hands it over (UTF-16 after the definition's words), turned
-// into the bytes the keywords are matched with; false when the host gives none.
-bool LoadDefinitionText(int16_t number, std::string& text) {
-    int16_t key[kKeyWords] = {number, 0};
-    int32_t size = 0;
-    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, nullptr, &size, kVersion) || size < kDefinitionHeadBytes ||
-        size > kDefinitionBytes * 2)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!pdk::SX_LoadEData(kTextDefinitionTag, key, bytes.data(), &size, kVersion) || size < kDefinitionHeadBytes)
-        return false;
-    std::u16string units((static_cast<size_t>(size) - kDefinitionHeadBytes) / 2, u'\0');
-    std::memcpy(units.data(), bytes.data() + kDefinitionHeadBytes, units.size() * 2);
-    StyledString styled;
-    styled.SetWide(units);
-    DynString matchable = styled.MatchableText();
-    matchable.StripCaretCommands();
-    text = matchable.Text();
-    return true;
-}
-
 bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
-    uint8_t buffer[kDefinitionHeadBytes] = {};
+    uint8_t buffer[kDefinitionBytes] = {};
     int16_t key[kKeyWords] = {number, 0};
-    int32_t size = kDefinitionHeadBytes;
+    int32_t size = shape ? kDefinitionHeadBytes : int32_t{sizeof buffer - 1};
     if (!pdk::SX_LoadEData(shape ? kShapeDefinitionTag : kTextDefinitionTag, key, buffer, &size,
                            shape ? kVersion : kTextDefinitionVersion) ||
         size < kDefinitionHeadBytes)
@@ -117,7 +96,15 @@ bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
     std::memcpy(&mode, buffer + 24, 2);
     std::memcpy(&adjust, buffer + 26, 2);
     definition.baseline = AddDocumentOffset({.kind = mode, .value = adjust});
-    return shape || LoadDefinitionText(number, definition.text);
+    if (shape)
+        return true;
+    // The formatted layout spells the text's caret commands out, which the wide layout leaves in their stored form.
+    const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
+    DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
+                               strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
+    text.StripCaretCommands();
+    definition.text = text.Text();
+    return true;
 }
 
 // The slots an assignment's staff word names: one staff, or every slot of the region.
