@@ -2,6 +2,7 @@
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Platform/Win32/ShellOpen.h"
+#include "Scv/Win/Prefs/UpdateCheck.h"
 
 namespace {
 
@@ -9,6 +10,11 @@ namespace {
 constexpr INT_PTR kAssociationIncomplete = 27;
 
 } // namespace
+
+void SVGetPdfReaderDialog::OnOK() {
+    OpenStringResource(linkString_, true);
+    SVScorvoDialog::OnOK();
+}
 
 void RunGetPdfReaderDialog() {
     SVGetPdfReaderDialog dialog;
