@@ -522,6 +522,8 @@ bool GraphicsToolState::AcceptMenuCommand(int32_t command) {
     using namespace GraphicsCommand;
     if (command == kCmdGraphicsPlaceGraphic) {
         PlaceChosenGraphic();
+    } else if (command == kCmdGraphicsGraphicAttributes) {
+        EditAttributes();
     } else if (IsGraphicsAttachCommand(static_cast<unsigned>(command))) {
         // Leaving measures, the measure under the pointer is no longer hovered.
         if (command == kCmdGraphicsAttachNewGraphicsToPages && AttachGraphicsToMeasures())

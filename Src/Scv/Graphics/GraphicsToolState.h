@@ -41,8 +41,9 @@ public:
     // The context menu of the graphic under the click (the first selected one from the keyboard).
     virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click);
     // A command of the tool's menu: Place Graphic asks for a picture and places it on the page shown (or, attaching
-    // to measures, on the measure under the pointer or the page's first), the alignment commands align the selected
-    // page graphic, the attach pair chooses where new graphics go; every command is answered as handled.
+    // to measures, on the measure under the pointer or the page's first), Graphic Attributes edits the selected
+    // graphic's attributes, the alignment commands align the selected page graphic, the attach pair chooses where
+    // new graphics go; every command is answered as handled.
     virtual bool AcceptMenuCommand(int32_t command);
     // The pointer over the window point: with graphics attaching to measures the measure under it is hovered;
     // otherwise the sizing pointer of a selected frame's handle (the four-way arrow inside a frame), unchanged away
