@@ -26,6 +26,6 @@ bool IsNoHandlerResult(INT_PTR result) {
 }
 
 // Registered to build the notice without showing it; no check.
-SCV_TEST(DownloadAdobe, Scorvo) {
+SCV_TEST(DownloadPdfReader, Scorvo) {
     SVGetPdfReaderDialog dialog;
 }
