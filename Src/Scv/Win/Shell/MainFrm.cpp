@@ -915,7 +915,7 @@ void CMainFrame::OnTransport(UINT id) {
         // The selection as it stands before the tool change, which may take it away.
         const SCVREGION selection = GetCurrentRegion(false);
         toolManager_.SelectTool(kCmdKeyflowTool);
-        GetToolTable().m_KeyflowTool.StartFromControls(start.measure, selection);
+        GetToolTable().m_TapscribeTool.StartFromControls(start.measure, selection);
         break;
     }
     case kCmdMIDIPlayStopToggle:
