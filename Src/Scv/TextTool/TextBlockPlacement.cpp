@@ -295,7 +295,7 @@ void TextToolMouseMove(POINT point) {
     if (UpdateTextCursor(point))
         return;
     if (!IsViewMode(ViewMode::Page) || NewTextAttachesToMeasure())
-        TrackMeasureCursor(point, GetHandleList(), false, false);
+        TrackPointerOverReports(point, GetHandleList());
     else
         ResetMeasureCursor();
 }
