@@ -71,6 +71,10 @@ static_assert(sizeof(LyricAssignment) == 20, "two incidents");
 static_assert(sizeof(CurrentLyricRecord) == 10, "one incident");
 
 bool LoadLyricEntryInfo(LyricEntryInfo& info, int32_t entry);
+// How assignment k of the lyric type on the entry stands in the current part: 2 when the part shows the score's
+// record as it is (also in the score itself and when the store keeps no part states), else what the store's link
+// states say.
+int GetLyricRecordState(int16_t tag, int32_t entry, int16_t k);
 // The entry's own lyric alignment record (its per-entry settings); false when it has none.
 inline bool GetLyricAlignmentRecord(LyricEntryInfo& info, int32_t entry) {
     return LoadLyricEntryInfo(info, entry);

@@ -24,6 +24,7 @@
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/ContextFontState.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -59,6 +60,7 @@ constexpr int kLyricLeft = 2;
 constexpr int kLyricRight = 3;
 
 constexpr int32_t kLyricBounds = 13;
+constexpr int32_t kLyricDisplayColor = 9;
 
 int16_t LyricNumber(const LyricAssignment& a) {
     return static_cast<int16_t>(static_cast<uint16_t>(a.rawTextNum()) & LyricAssignment::kLyricNumberMask);
@@ -512,6 +514,9 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
                                     lines.lowest);
         if (!IsLyricLinePlaced(type.assignTag, system, ctx.staff, number))
             place.baseline -= lines.drop;
+        // A syllable whose record the current part does not show as the score's is drawn lighter.
+        SetDisplayColor(kLyricDisplayColor, GetLyricRecordState(type.assignTag, e.entnum, report.indexInType) != 2,
+                        false, ctx.layer);
         const float end = DrawLyricSyllable(*slot, place, type, number, e, ctx, report);
         const DOCOPTIONBLOCK& o = GetDocOptions();
         report.hasExtension = a.wext() != 0;
