@@ -727,3 +727,23 @@ TEST_F(LyricDrawingTest, TheWidestSyllableTheSystemsEdgeAndTheSpan) {
     EXPECT_EQ(span.between, 0);
     EXPECT_EQ(span.below, 100);
 }
+
+// An assignment's state in a part: the score's record as it is (2) until the part gets one of its own.
+TEST_F(LyricDrawingTest, ASyllablesRecordStateFollowsThePartsOwnRecord) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1).Parts(1).Part(1).Staff(1).Part(SCORE_PART_ID);
+    b.Layer(1, 1, 0, {Note(WHOLE, {0}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "Ah");
+    const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    int16_t verse[10] = {1, 1};
+    ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 2, verse), 0);
+    EXPECT_EQ(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the score";
+    SetCurrentPart(1, false);
+    EXPECT_EQ(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the part shows the score's";
+    LyricAssignment a;
+    ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a, nullptr));
+    a.horzOff() = 12;
+    ASSERT_TRUE(SaveLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a));
+    EXPECT_NE(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the part's own";
+    SetCurrentPart(SCORE_PART_ID, false);
+}
