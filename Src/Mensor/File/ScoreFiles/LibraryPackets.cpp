@@ -167,10 +167,10 @@ namespace {
 // The record tag of a packet of the oldest files, which carry two-character tags: an Others tag, else a Details
 // tag, else a text tag; none when it is no tag at all.
 int16_t TagOfOldFile(int16_t old) {
-    const int16_t other = OldOtherTagToNew(old);
+    const int16_t other = OldToNewOtherTag(old);
     if (other >= kFirstOtherTag && other <= kLastOtherTag)
         return other;
-    if (const int16_t detail = OldDetailTagToNew(old); detail >= kFirstDetailTag && detail <= kLastDetailTag)
+    if (const int16_t detail = OldToNewDetailTag(old); detail >= kFirstDetailTag && detail <= kLastDetailTag)
         return detail;
     return OldTextTagToNew(old);
 }
