@@ -54,7 +54,10 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/UserInterface.h"
 #include "Scv/Clipboard/InsertedTimeShifts.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditShapes.h"
@@ -76,6 +79,27 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The most bytes of text a pasted lyric may bring; the mark of a lyric left out for being longer.
+constexpr size_t kMaxPastedLyricBytes = 16382;
+constexpr int16_t kLyricLeftOut = -1;
+
+} // namespace
+
+std::optional<NOTEALTER> MergedNoteAlteration(const NOTEALTER& pasted, const NOTEALTER& current, bool selected,
+                                              bool entries) {
+    if (selected && entries)
+        return pasted;
+    if (!selected && !entries)
+        return std::nullopt;
+    NOTEALTER merged = selected ? pasted : current;
+    const NOTEALTER& flagFrom = entries ? pasted : current;
+    merged.noteID = pasted.noteID;
+    merged.flag = static_cast<uint16_t>((merged.flag & ~kNoteAlterPartFlag) | (flagFrom.flag & kNoteAlterPartFlag));
+    return merged;
+}
 
 namespace {
 
@@ -316,6 +340,10 @@ private:
     // of its definition; a custom stem this document's copy of its shape (without the shape in the clip it keeps
     // its number).
     void PasteLyricAssignment(RECORDLIB& detail);
+    bool LyricLeftOut(const RECORDLIB& detail) const;
+    // A note's alteration from the clip over the destination note's own, as the filter and the entries flag merge
+    // them.
+    void PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry);
     void PasteArticulation(RECORDLIB& detail);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
@@ -723,8 +751,10 @@ MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) cons
     return point;
 }
 
-// A lyric text the destination has under the same number and kind is shared; another takes a new number.
+// A lyric text the destination has under the same number and kind is shared; another takes a new number. A text
+// longer than a lyric holds is told once and left out, and its syllables with it.
 void ClipPlacer::MapLyrics() {
+    bool told = false;
     for (const LYRCLIP& lyric : clip.lyrics) {
         const auto tag = static_cast<uint16_t>(lyric.TextTag());
         auto number = static_cast<uint16_t>(lyric.number);
@@ -732,6 +762,13 @@ void ClipPlacer::MapLyrics() {
         if (existing && lyric.text != existing) {
             number = GetNextFreeTextNumber(tag);
             existing = nullptr;
+        }
+        if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
+            if (!told)
+                AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PastedLyricTooLongAlert);
+            told = true;
+            lyrics[{lyric.TextTag(), lyric.number}] = kLyricLeftOut;
+            continue;
         }
         if (!existing && number != 0)
             SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
@@ -769,10 +806,48 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
     const auto notation = notations.find(staff);
     // Strings of another instrument would name frets this staff does not have.
     const bool strings = notation != notations.end() && notation->second.keepStrings;
+    bool syllableLeftOut = false;
+    std::vector<uint8_t> noteAlteration;
     for (const RECORDLIB& detail : source.details) {
         const int incident = incidents[detail.type]++;
+        // Both incidents of a syllable whose lyric was left out stay behind.
+        if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
+            syllableLeftOut = LyricLeftOut(detail);
+        if (IsLyricAssignTag(detail.type) && syllableLeftOut)
+            continue;
+        // A note's alteration is its two incidents: it is merged as a whole.
+        if (detail.type == DetailTag::NoteAlter) {
+            noteAlteration.insert(noteAlteration.end(), detail.data.begin(), detail.data.begin() + kDetailInciSize);
+            if (noteAlteration.size() == sizeof(NOTEALTER)) {
+                NOTEALTER pasted;
+                std::memcpy(static_cast<void*>(&pasted), noteAlteration.data(), sizeof pasted);
+                PasteNoteAlterations(pasted, entry);
+                noteAlteration.clear();
+            }
+            continue;
+        }
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
+    }
+}
+
+void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
+    NOTEALTER current;
+    FindNoteAlteration(current, entry, pasted.noteID);
+    const std::optional<NOTEALTER> merged =
+        MergedNoteAlteration(pasted, current, choice.DetailChosen(DetailTag::NoteAlter), choice.Entries());
+    if (!merged)
+        return;
+    if (merged->IsDefault()) {
+        DeleteNoteAlteration(entry, pasted.noteID);
+        return;
+    }
+    SaveNoteAlter(*merged, entry, false);
+    // The entry shows that a note of it is altered.
+    ENTRYREC record;
+    if (LoadEntry(entry, record) && (record.flags & EntryFlag::NoteDetails) == 0) {
+        record.flags |= EntryFlag::NoteDetails;
+        SaveEntry(record);
     }
 }
 
@@ -961,6 +1036,13 @@ bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {
         return false;
     std::memcpy(detail.data.data() + kTargetWord * sizeof target, &target, sizeof target);
     return true;
+}
+
+bool ClipPlacer::LyricLeftOut(const RECORDLIB& detail) const {
+    LyricAssignment assignment;
+    std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+    const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
+    return at != lyrics.end() && at->second == kLyricLeftOut;
 }
 
 void ClipPlacer::PasteLyricAssignment(RECORDLIB& detail) {

@@ -4,8 +4,11 @@
 // chord symbols, smart shapes, lyric texts and the definitions (text expressions, text repeats, articulations,
 // barline shapes, composite meters) with their numbers mapped.
 
+#include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/ScoreFiles/ClipContents.h"
 #include "Mensor/File/Stores/SelectionRegion.h"
+
+#include <optional>
 
 class EditFilter;
 
@@ -15,6 +18,12 @@ class EditFilter;
 // items; a paste clears only what it chooses. False when nothing could be placed (no staff at the slot, no
 // measures in the clip).
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter = nullptr);
+
+// The notehead alteration a pasted note ends with, from the clip's record and the destination note's current one:
+// the part flag travels with the notes (entries), the rest when the filter selects note alterations. Both: the
+// clip's record; neither: none, the note keeps its own. A merged record that is empty deletes the note's record.
+std::optional<NOTEALTER> MergedNoteAlteration(const NOTEALTER& pasted, const NOTEALTER& current, bool selected,
+                                              bool entries);
 
 // Sets a clef over a one-staff region (the clef after it restored): kind is its display mode, shown whether the
 // change is drawn. The clef tools register it at start-up; without it a partial paste keeps the destination's clefs.

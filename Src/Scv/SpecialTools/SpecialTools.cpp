@@ -219,7 +219,7 @@ bool MoveNotehead(const SELECTIONS& handle, int32_t h, int32_t v) {
     const int32_t entry = SpecialHandleEntry(handle);
     const int16_t note = SpecialHandleNote(handle);
     NOTEALTER record;
-    FindNoteAlter(record, entry, note);
+    FindNoteAlteration(record, entry, note);
     record.noteID = note;
     record.horizPos = AddClamped16(record.horizPos, v);
     if (record.flag & kAlterVerticalAllowed)
@@ -1067,7 +1067,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     }
     // The selection opens on the character the note is drawn with.
     NOTEALTER shown;
-    FindNoteAlter(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
+    FindNoteAlteration(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
     auto character = static_cast<int32_t>(shown.GetFontChar());
     if (const TENTRY* entry = GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(clicked));
         entry && character == 0)
@@ -1080,7 +1080,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     bool changed = false;
     for (const auto& [entry, note] : notes) {
         NOTEALTER record;
-        FindNoteAlter(record, entry, note);
+        FindNoteAlteration(record, entry, note);
         if (record.GetFontChar() == static_cast<uint32_t>(character) ||
             !SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
             continue;
@@ -1160,7 +1160,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
     }
     case kCmdSpecialNoteHeadPositionTool: {
         NOTEALTER record;
-        FindNoteAlter(record, entry, note);
+        FindNoteAlteration(record, entry, note);
         return TwoDistances(LibraryString::SpecialNoteheadOffsetStatus, record.horizPos, 0);
     }
     case kCmdSpecialAccidentalPositionTool: {

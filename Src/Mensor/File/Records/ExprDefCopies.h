@@ -34,6 +34,8 @@ void MergeDuplicateShapeExprDefs(uint16_t first);
 // Two text definitions say the same: their records apart from the text block and executable shape they name, and
 // what those hold (text blocks, executable shapes, playback records and enclosures).
 bool TextExprDefsEqual(uint16_t a, uint16_t b);
+// Two shape definitions say the same: their records apart from the executable shape they name, and what it holds.
+bool ShapeExprDefsEqual(uint16_t a, uint16_t b);
 // The first other text definition equal to the definition (its records, its text block and text, its executable
 // shape and playback); 0 when there is none.
 uint16_t FindEqualTextExprDef(uint16_t number);

@@ -1,6 +1,7 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 
 #include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -300,9 +301,26 @@ int16_t StoreArticulation(const ArticulationGroup& group) {
     if (def.flags2 & ArticDef::kAltIsShape)
         def.flipShape = group.hasAltShape ? static_cast<int16_t>(StoreShapeGroup(group.altShape)) : int16_t{0};
     // The shapes were folded into equal ones, so an equal definition already uses them: nothing is left over.
-    for (int16_t number = 0; NextArticDefNumber(number);)
-        if (SameArticulation(ArticDef(number), def))
-            return number;
     const auto number = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, kLastArticDefNumber, true));
-    return number > 0 && def.Save(number) ? number : int16_t{0};
+    if (number <= 0 || !def.Save(number))
+        return 0;
+    auto kept = static_cast<uint16_t>(number);
+    FoldArticulationDef(static_cast<uint16_t>(group.definition.number), kept);
+    return static_cast<int16_t>(kept);
+}
+
+bool FoldArticulationDef(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{OtherTag::ArticDef, false,
+                                              [](uint16_t& n) {
+                                                  auto at = static_cast<int16_t>(n);
+                                                  const bool found = NextArticDefNumber(at);
+                                                  n = static_cast<uint16_t>(at);
+                                                  return found;
+                                              },
+                                              [](uint16_t a, uint16_t b) {
+                                                  return SameArticulation(ArticDef(static_cast<int16_t>(a)),
+                                                                          ArticDef(static_cast<int16_t>(b)));
+                                              },
+                                              [](uint16_t n) { DeleteArticDef(static_cast<int16_t>(n)); }};
+    return FoldDuplicateDefinition(kKind, source, number);
 }

@@ -1,5 +1,6 @@
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -118,10 +119,15 @@ uint16_t StoreTextRepeat(const TextRepeatGroup& group) {
         DeleteDefinition(number);
         return 0;
     }
-    for (uint16_t other = 1; other < number; ++other)
-        if (SameDefinition(other, number)) {
-            DeleteDefinition(number);
-            return other;
-        }
-    return number;
+    uint16_t kept = number;
+    FoldTextRepeatDef(static_cast<uint16_t>(group.number), kept);
+    return kept;
+}
+
+bool FoldTextRepeatDef(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{
+        OtherTag::TextRepeatDef, false,
+        [](uint16_t& n) { return NextOtherDefinitionNumber(OtherTag::TextRepeatDef, n); }, SameDefinition,
+        DeleteDefinition};
+    return FoldDuplicateDefinition(kKind, source, number);
 }
