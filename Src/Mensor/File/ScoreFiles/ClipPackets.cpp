@@ -302,6 +302,68 @@ void RECORDLIB::SwapRecord(LIBFILE& file) {
 
 DTLIB::DTLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
 
+int DETAILKINDSMARK::Read(LIBFILE& file) {
+    int error = WORDSCLIP::Read(file);
+    if (error == 0)
+        file.detailKinds = words[0] >= kVersion;
+    return error;
+}
+
+namespace {
+
+constexpr int kAlterationBytes = 2 * kDetailInciSize;
+constexpr int kAlterationPercentWord = 1;
+constexpr int16_t kAlterationDefaultPercent = 100;
+constexpr int kLyricAssignBytes = 2 * kDetailInciSize;
+constexpr int kTupletDefBytes = TupletDefLib::kWords * 2;
+constexpr int16_t kTupletDefDefaults[TupletDefLib::kWords] = {0, 0, 0, 0, 12, 0, 24, 0, 0, 26385, -12, 0, -12, 0, 0};
+
+void SetWord(RECORDLIB& packet, int word, int16_t value) {
+    std::memcpy(packet.data.data() + word * sizeof value, &value, sizeof value);
+}
+
+} // namespace
+
+AcciAlterLib::AcciAlterLib()
+    : RECORDKIND(DetailTag::AcciAlter, LibPacketForm::DetailIncident, kAlterationBytes, false) {
+    SetWord(*this, kAlterationPercentWord, kAlterationDefaultPercent);
+}
+
+NoteAlterLib::NoteAlterLib()
+    : RECORDKIND(DetailTag::NoteAlter, LibPacketForm::DetailIncident, kAlterationBytes, false) {
+    SetWord(*this, kAlterationPercentWord, kAlterationDefaultPercent);
+}
+
+LyricAssignLib::LyricAssignLib(int16_t tag)
+    : RECORDKIND(tag, LibPacketForm::DetailIncident, kLyricAssignBytes, false) {}
+
+PerfDataLib::PerfDataLib()
+    : RECORDKIND(DetailTag::NotePerformance, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+TupletDefLib::TupletDefLib() : RECORDKIND(DetailTag::TupletDef, LibPacketForm::DetailIncident, kTupletDefBytes, false) {
+    for (int w = 0; w < kWords; ++w)
+        SetWord(*this, w, kTupletDefDefaults[w]);
+}
+
+std::unique_ptr<RECORDLIB> MakeEntryDetailKind(int16_t tag) {
+    switch (tag) {
+    case DetailTag::AcciAlter:
+        return std::make_unique<AcciAlterLib>();
+    case DetailTag::NoteAlter:
+        return std::make_unique<NoteAlterLib>();
+    case DetailTag::ChorusLyricAssign:
+    case DetailTag::SectionLyricAssign:
+    case DetailTag::VerseLyricAssign:
+        return std::make_unique<LyricAssignLib>(tag);
+    case DetailTag::NotePerformance:
+        return std::make_unique<PerfDataLib>();
+    case DetailTag::TupletDef:
+        return std::make_unique<TupletDefLib>();
+    default:
+        return nullptr;
+    }
+}
+
 int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2) {
     for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
         RECORDLIB packet = MakeDTLIB(tag);
@@ -530,6 +592,8 @@ std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type) {
         return std::make_unique<LAYERCLIP>();
     case ClipPacketType::FirstClef:
         return std::make_unique<FIRSTCLEFCLIP>();
+    case ClipPacketType::DetailKindsMark:
+        return std::make_unique<DETAILKINDSMARK>();
     case ClipPacketType::StaffStyleAssignment:
         return std::make_unique<SSASSIGNLIB>();
     case ClipPacketType::ChorusLyric:

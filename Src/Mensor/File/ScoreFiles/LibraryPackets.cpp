@@ -269,6 +269,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet->type = type;
     else if ((packet = MakeClipPacket(type)) != nullptr)
         packet->type = type;
+    else if (file.detailKinds && (packet = MakeEntryDetailKind(type)) != nullptr)
+        packet->type = type;
     else if (file.Version() <= LibraryVersion::LastOldTags && (type = TagOfOldFile(type)) == kNoTag)
         packet = nullptr;
     else if (type == OtherTag::ArticDef && file.Version() > LibraryVersion::LastOlderArticulations)

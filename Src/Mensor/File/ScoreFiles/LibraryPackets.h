@@ -162,6 +162,9 @@ struct LIBFILE {
     // The incident index of each (tag, cmper) of generic packets met so far.
     std::map<uint32_t, int16_t> incidentCounts;
     ArticDefOldStaging articulations;
+    // The clip carries the entry details that have kinds of their own as those kinds (one packet a record); clips
+    // without the mark carry every entry detail as one packet an incident.
+    bool detailKinds = false;
 
     LIBFILE() = default;
     explicit LIBFILE(const WCHAR* path) : file(path) {}
