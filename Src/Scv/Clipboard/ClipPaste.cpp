@@ -247,34 +247,6 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
 }
 
 // An entry the paste made: the entry of the clip it was made from, its number, its staff and measure.
-struct SSPASTELOGELEM {
-    int32_t source = 0;
-    int32_t entry = 0;
-    int16_t staff = 0;
-    int16_t measure = 0;
-};
-
-// The entries one paste made, each clip entry once, so that a smart shape finds where its ends went.
-class SmartShapePasteLog {
-public:
-    void LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure) {
-        if (FindEntryInPasteLog(source) < 0)
-            elements.push_back({source, entry, staff, measure});
-    }
-    // The index of the clip entry's element (copied into out when given); -1 when it made no entry.
-    int FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out = nullptr) const {
-        for (size_t i = 0; i < elements.size(); ++i)
-            if (elements[i].source == source) {
-                if (out)
-                    *out = elements[i];
-                return static_cast<int>(i);
-            }
-        return -1;
-    }
-
-private:
-    std::vector<SSPASTELOGELEM> elements;
-};
 
 class ClipPlacer {
 public:
@@ -394,7 +366,7 @@ private:
     int16_t measureCount = 0;
     bool span = false;
     std::map<int16_t, int16_t> staves;
-    SmartShapePasteLog pasteLog;
+    SmartShapePasteLog& pasteLog = TheSmartShapePasteLog();
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     // The definitions the clip brought, by tag and clip number: the number each has in this document.
     LibrUsedList used;
@@ -1542,8 +1514,54 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
 
 } // namespace
 
+void SmartShapePasteLog::Begin() {
+    if (nesting == 0)
+        elements.clear();
+    ++nesting;
+}
+
+void SmartShapePasteLog::End() {
+    if (nesting == 0)
+        return;
+    if (--nesting == 0)
+        elements.clear();
+}
+
+void SmartShapePasteLog::LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure) {
+    if (nesting > 0 && FindEntryInPasteLog(source) < 0)
+        elements.push_back({source, entry, staff, measure});
+}
+
+int SmartShapePasteLog::FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out) const {
+    if (nesting == 0)
+        return -1;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].source == source) {
+            if (out)
+                *out = elements[i];
+            return static_cast<int>(i);
+        }
+    return -1;
+}
+
+SmartShapePasteLog& TheSmartShapePasteLog() {
+    static SmartShapePasteLog log;
+    return log;
+}
+
+void BeginSmartShapePasteLog() {
+    TheSmartShapePasteLog().Begin();
+}
+
+void EndSmartShapePasteLog() {
+    TheSmartShapePasteLog().End();
+}
+
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter) {
-    return ClipPlacer(clip, destination, paste, filter).Place();
+    BeginSmartShapePasteLog();
+    const bool placed = ClipPlacer(clip, destination, paste, filter).Place();
+    EndSmartShapePasteLog();
+    return placed;
 }
 
 PasteClefSetter SetPasteClefSetter(PasteClefSetter setter) {

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/SelectionRegion.h"
 
 #include <optional>
+#include <vector>
 
 class EditFilter;
 
@@ -18,6 +19,32 @@ class EditFilter;
 // items; a paste clears only what it chooses. False when nothing could be placed (no staff at the slot, no
 // measures in the clip).
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter = nullptr);
+
+// The entries a paste made, each clip entry once, so that a smart shape finds where its ends went: the clip's
+// entry number, the entry made, its staff and measure. Pastes open it (they may nest); the outermost one empties it
+// as it begins and as it ends, and while none holds it open it finds nothing.
+struct SSPASTELOGELEM {
+    int32_t source = 0;
+    int32_t entry = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+};
+class SmartShapePasteLog {
+public:
+    void Begin();
+    void End();
+    void LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure);
+    // The index of the clip entry's element (copied into out when given); -1 when it made no entry or the log is
+    // closed.
+    int FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out = nullptr) const;
+
+private:
+    std::vector<SSPASTELOGELEM> elements;
+    int16_t nesting = 0;
+};
+SmartShapePasteLog& TheSmartShapePasteLog();
+void BeginSmartShapePasteLog();
+void EndSmartShapePasteLog();
 
 // The notehead alteration a pasted note ends with, from the clip's record and the destination note's current one:
 // the part flag travels with the notes (entries), the rest when the filter selects note alterations. Both: the

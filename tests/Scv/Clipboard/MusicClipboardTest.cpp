@@ -656,6 +656,31 @@ TEST_F(MusicClipboardTest, NoteAlterationsMergeByWhatThePasteTakes) {
     EXPECT_EQ(after(), (std::pair<int16_t, bool>{0, false}));
 }
 
+// The paste log finds a pasted entry only while a paste holds it open; the outermost paste empties it.
+TEST(SmartShapePasteLogTest, FindsEntriesOnlyWhileOpen) {
+    SmartShapePasteLog log;
+    log.LogPastedEntry(7, 70, 1, 1);
+    EXPECT_EQ(log.FindEntryInPasteLog(7), -1) << "closed: nothing is logged";
+    log.Begin();
+    log.LogPastedEntry(7, 70, 1, 1);
+    log.LogPastedEntry(7, 71, 1, 2);
+    log.LogPastedEntry(8, 80, 2, 1);
+    log.Begin();
+    SSPASTELOGELEM found;
+    EXPECT_EQ(log.FindEntryInPasteLog(8, &found), 1) << "a nested paste keeps what the outer one logged";
+    EXPECT_EQ(found.entry, 80);
+    EXPECT_EQ(found.staff, 2);
+    log.End();
+    EXPECT_EQ(log.FindEntryInPasteLog(7, &found), 0);
+    EXPECT_EQ(found.entry, 70) << "each clip entry once, the first entry made";
+    log.End();
+    EXPECT_EQ(log.FindEntryInPasteLog(7), -1);
+    log.End();
+    log.Begin();
+    EXPECT_EQ(log.FindEntryInPasteLog(8), -1) << "the outermost paste starts empty";
+    log.End();
+}
+
 // The clefs a paste sets, as (measure, position, clef): the clef tools' setter stands aside while it records them.
 struct SetClef {
     int16_t measure = 0;

@@ -3,6 +3,8 @@
 // from incident 3) copied, merged and their users re-pointed, as the upgrades of the note expressions need them:
 // the records as records, the expression subsystem's own behaviour in its least form.
 
+#include "Mensor/File/Stores/RecordTags.h"
+
 #include <cstdint>
 
 // The note expression (Details NoteExpression, keyed by entry number, one incident each): definition, horizontal
@@ -22,6 +24,13 @@ constexpr int kExprDefNoteAlignWord = 14;
 
 // The first number after the highest definition of the tag; 0 when none is left.
 uint16_t NextFreeExprDef(int16_t tag);
+// The numbers a pasted or loaded text or shape expression definition is stored under.
+inline uint16_t FirstFreeTextExprNumber() {
+    return NextFreeExprDef(OtherTag::TextExprDef);
+}
+inline uint16_t FirstFreeShapeExprNumber() {
+    return NextFreeExprDef(OtherTag::ShapeExprDef);
+}
 // A copy of the definition under target (0: the next free number) with its playback record; a text definition also
 // with its enclosure, its text block and text, and its executable shape. The copy's number; 0 when the definition
 // does not exist or no number is free.

@@ -44,7 +44,7 @@ int ReadSymbolFollower(LIBFILE& file, bool apply, bool isShape, int16_t& shape, 
     if (int error = ReadNextPacket(file))
         return error;
     int16_t mapped = 0;
-    if (!MapLibraryFontName(static_cast<const FONTNAMELIB&>(*kept), mapped))
+    if (!MapFontName(static_cast<const FONTNAMELIB&>(*kept), mapped))
         return FontNotMapped(file);
     font = mapped;
     return 0;
@@ -150,7 +150,7 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
         font.record = record;
         std::memcpy(font.name, name, sizeof name);
         int16_t mapped = 0;
-        if (!MapLibraryFontName(font, mapped))
+        if (!MapFontName(font, mapped))
             return FontNotMapped(file);
         (stage.incident == 0 ? stage.mappedMainFont : stage.mappedAltFont) = mapped;
         break;
@@ -292,8 +292,8 @@ int ReadArticulationGroup(LIBFILE& file, ArticulationGroup& group) {
 
 int16_t StoreArticulation(const ArticulationGroup& group) {
     ArticDef def = group.definition.def;
-    if ((group.hasMainFont && !MapLibraryFontName(group.mainFont, def.fontMain)) ||
-        (group.hasAltFont && !MapLibraryFontName(group.altFont, def.fontAlt)))
+    if ((group.hasMainFont && !MapFontName(group.mainFont, def.fontMain)) ||
+        (group.hasAltFont && !MapFontName(group.altFont, def.fontAlt)))
         return 0;
     // A shape the clip does not carry leaves the symbol without one.
     if (def.flags2 & ArticDef::kMainIsShape)

@@ -47,7 +47,7 @@ struct ClefSection {
 int TakeClefFont(LIBFILE& file, ClefSection& section) {
     const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t font = 0;
-    if (!packet || !MapLibraryFontName(*packet, font))
+    if (!packet || !MapFontName(*packet, font))
         return MensorError::RecordRefused;
     for (int i = 0; i < kClefCount; ++i)
         if ((section.loaded[i].flag & ClefDef::kOwnFont) && section.loaded[i].font.font == packet->font)
@@ -74,7 +74,7 @@ int TakeKeyAttributes(LIBFILE& file, ClefSection& section, const OTLIB& packet) 
         return error;
     const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t mapped = 0;
-    if (!font || !MapLibraryFontName(*font, mapped))
+    if (!font || !MapFontName(*font, mapped))
         return MensorError::RecordRefused;
     std::memcpy(section.attributes.back().data + 2 * kKeyAttribFontWord, &mapped, sizeof mapped);
     return ReadNextPacket(file);

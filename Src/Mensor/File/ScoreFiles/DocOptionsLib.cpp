@@ -222,7 +222,7 @@ void RenumberShape(OptionSection& section, uint16_t from, uint16_t to) {
 int TakeFont(LIBFILE& file, OptionSection& section) {
     const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t font = 0;
-    if (!packet || !MapLibraryFontName(*packet, font))
+    if (!packet || !MapFontName(*packet, font))
         return MensorError::RecordRefused;
     RenumberFont(section, packet->font, font);
     return ReadNextPacket(file);

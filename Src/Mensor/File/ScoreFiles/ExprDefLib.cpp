@@ -387,7 +387,7 @@ int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
 }
 
 uint16_t StoreShapeExpression(const ShapeExpressionGroup& group) {
-    const uint16_t number = NextFreeExprDef(OtherTag::ShapeExprDef);
+    const uint16_t number = FirstFreeShapeExprNumber();
     if (number == 0)
         return 0;
     const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
@@ -437,7 +437,7 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
 }
 
 uint16_t StoreTextExpression(const TextExpressionGroup& group) {
-    const uint16_t number = NextFreeExprDef(OtherTag::TextExprDef);
+    const uint16_t number = FirstFreeTextExprNumber();
     if (number == 0)
         return 0;
     int16_t block = 0;

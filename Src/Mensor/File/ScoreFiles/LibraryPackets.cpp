@@ -363,7 +363,7 @@ bool FontChoiceCancelled() {
     return Substitutions().cancelled;
 }
 
-bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font) {
+bool MapFontName(const FONTNAMELIB& packet, int16_t& font) {
     FontSubstitutions& substitutions = Substitutions();
     if (substitutions.cancelled)
         return false;

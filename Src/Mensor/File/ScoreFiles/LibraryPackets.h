@@ -188,7 +188,7 @@ void ReleaseCurrentPacket(LIBFILE& file);
 // The font named by a font-name packet in the current document: the number of the font of that name and record;
 // else, for a font the system has, a new one; else what the user answered for that name while this file is read
 // (the name kept, or another font of the document). False when no font can be had or the user cancelled.
-bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font);
+bool MapFontName(const FONTNAMELIB& packet, int16_t& font);
 
 // The answers of the question about a font that neither the document nor the system has.
 namespace MissingFontAnswer {

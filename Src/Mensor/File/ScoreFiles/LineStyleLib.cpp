@@ -106,7 +106,7 @@ uint16_t StoreLineStyleGroup(const LineStyleGroup& group) {
     if (style.lineType == kLineCharacter) {
         LineStyleCharLine line = style.GetCharLine();
         int16_t font = 0;
-        line.font.font = group.hasFont && MapLibraryFontName(group.font, font) ? font : int16_t{0};
+        line.font.font = group.hasFont && MapFontName(group.font, font) ? font : int16_t{0};
         style.SetCharLine(line);
     }
     // The end shapes in the order the copy wrote them: the start's first.

@@ -110,7 +110,7 @@ uint16_t StoreTextRepeat(const TextRepeatGroup& group) {
         unsigned char incident[kOtherInciSize];
         std::memcpy(incident, group.definition[k].data.data(), sizeof incident);
         int16_t font = 0;
-        if (k == 0 && group.hasFont && MapLibraryFontName(group.font, font))
+        if (k == 0 && group.hasFont && MapFontName(group.font, font))
             std::memcpy(incident + kFontWord * sizeof font, &font, sizeof font);
         stored = AppendOtherInci(OtherTag::TextRepeatDef, number, incident) >= 0;
     }

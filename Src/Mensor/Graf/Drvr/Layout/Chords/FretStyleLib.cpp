@@ -26,7 +26,7 @@ struct StyleRead {
 int TakeStyleFont(LIBFILE& file, StyleRead& style) {
     const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t font = 0;
-    if (!packet || !MapLibraryFontName(*packet, font))
+    if (!packet || !MapFontName(*packet, font))
         return MensorError::RecordRefused;
     for (const auto field : kStyleFonts)
         if (style.loaded.*field == packet->font)
@@ -123,7 +123,7 @@ int16_t StoreFretStyleGroup(const FretStyleGroup& group) {
     FretStyle working = loaded;
     // A font the user declines to stand in keeps the style's number for it.
     for (const FONTNAMELIB& font : group.fonts)
-        if (int16_t mapped = 0; MapLibraryFontName(font, mapped))
+        if (int16_t mapped = 0; MapFontName(font, mapped))
             for (const auto field : kStyleFonts)
                 if (loaded.*field == font.font)
                     working.*field = mapped;
