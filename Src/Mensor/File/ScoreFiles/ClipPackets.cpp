@@ -540,7 +540,7 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == OtherTag::SmartShape)
         return std::make_unique<SmartShapeLib>();
     if (tag == OtherTag::SmartLineStyle)
-        return std::make_unique<RECORDLIB>(MakeLineStyleLib());
+        return std::make_unique<SSLINESTYLELIB>();
     if (tag == OtherTag::MeasureExpression)
         return std::make_unique<MEASEXPRASSIGNLIB>();
     if (tag == DetailTag::ChordAssign)
@@ -554,9 +554,9 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == DetailTag::MeasNumbPosition)
         return std::make_unique<MeasNumbIndivPosLib>();
     if (tag == OtherTag::TextRepeatAssign)
-        return std::make_unique<RECORDLIB>(MakeTextRepeatAssignLib());
+        return std::make_unique<TextRepeatAssignLib>();
     if (tag == OtherTag::TextRepeatDef)
-        return std::make_unique<RECORDLIB>(MakeTextRepeatDefLib());
+        return std::make_unique<TextRepeatDefLib>();
     if (tag == OtherTag::RepeatBack)
         return std::make_unique<RepeatBackLib>();
     if (tag == OtherTag::RepeatEndingStart)

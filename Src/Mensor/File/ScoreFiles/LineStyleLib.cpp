@@ -25,8 +25,11 @@ uint16_t EndShape(const SmartLineStyle& style, bool start) {
 
 } // namespace
 
+SSLINESTYLELIB::SSLINESTYLELIB()
+    : RECORDKIND(OtherTag::SmartLineStyle, LibPacketForm::OtherIncident, sizeof(SmartLineStyle), false) {}
+
 RECORDLIB MakeLineStyleLib() {
-    return RECORDLIB(OtherTag::SmartLineStyle, LibPacketForm::OtherIncident, sizeof(SmartLineStyle), false);
+    return SSLINESTYLELIB();
 }
 
 int WriteLineStylePackets(LIBFILE& file, uint16_t number) {

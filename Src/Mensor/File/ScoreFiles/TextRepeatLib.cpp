@@ -37,12 +37,18 @@ void DeleteDefinition(uint16_t number) {
 
 } // namespace
 
+TextRepeatAssignLib::TextRepeatAssignLib()
+    : RECORDKIND(OtherTag::TextRepeatAssign, LibPacketForm::OwnLayout, kAssignBytes, false) {}
+
 RECORDLIB MakeTextRepeatAssignLib() {
-    return RECORDLIB(OtherTag::TextRepeatAssign, LibPacketForm::OwnLayout, kAssignBytes, false);
+    return TextRepeatAssignLib();
 }
 
+TextRepeatDefLib::TextRepeatDefLib()
+    : RECORDKIND(OtherTag::TextRepeatDef, LibPacketForm::OwnLayout, kOtherInciSize, false) {}
+
 RECORDLIB MakeTextRepeatDefLib() {
-    return RECORDLIB(OtherTag::TextRepeatDef, LibPacketForm::OwnLayout, kOtherInciSize, false);
+    return TextRepeatDefLib();
 }
 
 int WriteTextRepeatPackets(LIBFILE& file, uint16_t number) {

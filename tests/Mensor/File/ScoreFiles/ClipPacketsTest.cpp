@@ -309,6 +309,9 @@ TEST_F(ClipPacketsTest, EachRecordKindHasItsWidthAndDefaults) {
         {DetailTag::MeasNumbPosition, "22 details trailer -1"},
         {DetailTag::MeasOssiaAssign, "46 details trailer -1"},
         {DetailTag::NoteCode, "10 details trailer -1"},
+        {OtherTag::SmartLineStyle, "70 others trailer -1"},
+        {OtherTag::TextRepeatAssign, "24 others trailer -1"},
+        {OtherTag::TextRepeatDef, "12 others trailer -1"},
         {OtherTag::ClefList, "none"},
     };
     for (const Row& row : rows)
