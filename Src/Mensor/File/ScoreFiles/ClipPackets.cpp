@@ -345,8 +345,30 @@ TupletDefLib::TupletDefLib() : RECORDKIND(DetailTag::TupletDef, LibPacketForm::D
         SetWord(*this, w, kTupletDefDefaults[w]);
 }
 
+ArticAssignLib::ArticAssignLib()
+    : RECORDKIND(DetailTag::ArticAssign, LibPacketForm::DetailIncident, 2 * kDetailInciSize, false) {}
+
+BeamAltLib::BeamAltLib(int16_t tag) : RECORDKIND(tag, LibPacketForm::DetailIncident, 2 * kDetailInciSize, false) {}
+
+LyricEntryInfoLib::LyricEntryInfoLib()
+    : RECORDKIND(DetailTag::LyricEntryInfo, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+PercussionNoteCodeLib::PercussionNoteCodeLib()
+    : RECORDKIND(DetailTag::NoteCode, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
 std::unique_ptr<RECORDLIB> MakeEntryDetailKind(int16_t tag) {
     switch (tag) {
+    case DetailTag::ArticAssign:
+        return std::make_unique<ArticAssignLib>();
+    case DetailTag::PrimaryBeamAlterDown:
+    case DetailTag::PrimaryBeamAlterUp:
+    case DetailTag::SecondaryBeamAlterDown:
+    case DetailTag::SecondaryBeamAlterUp:
+        return std::make_unique<BeamAltLib>(tag);
+    case DetailTag::LyricEntryInfo:
+        return std::make_unique<LyricEntryInfoLib>();
+    case DetailTag::NoteCode:
+        return std::make_unique<PercussionNoteCodeLib>();
     case DetailTag::AcciAlter:
         return std::make_unique<AcciAlterLib>();
     case DetailTag::NoteAlter:

@@ -220,7 +220,7 @@ public:
 // The entry details that travel as one packet a record (cmper pair: the entry number's halves), each the record
 // as its class lays it out: an accidental's and a notehead's alteration (ten words each, the second the resize
 // percent, 100 by default), a syllable's assignment (ten words), a note's performance data (five words), a tuplet
-// (fifteen words, the defaults of a new tuplet).
+// (fifteen words, the defaults of a new tuplet); the kinds below.
 class AcciAlterLib : public RECORDKIND<AcciAlterLib> {
 public:
     AcciAlterLib();
@@ -241,6 +241,24 @@ class TupletDefLib : public RECORDKIND<TupletDefLib> {
 public:
     static constexpr int kWords = 15;
     TupletDefLib();
+};
+// An articulation's assignment and a beam's alteration (primary or secondary, up or down), each its whole record of
+// two incidents; a syllable's entry information and a percussion note's code, one incident each.
+class ArticAssignLib : public RECORDKIND<ArticAssignLib> {
+public:
+    ArticAssignLib();
+};
+class BeamAltLib : public RECORDKIND<BeamAltLib> {
+public:
+    explicit BeamAltLib(int16_t tag = DetailTag::PrimaryBeamAlterDown);
+};
+class LyricEntryInfoLib : public RECORDKIND<LyricEntryInfoLib> {
+public:
+    LyricEntryInfoLib();
+};
+class PercussionNoteCodeLib : public RECORDKIND<PercussionNoteCodeLib> {
+public:
+    PercussionNoteCodeLib();
 };
 // The kind of an entry detail's tag in a clip with the detail-kinds mark; null for a tag that travels as DTLIB.
 std::unique_ptr<RECORDLIB> MakeEntryDetailKind(int16_t tag);

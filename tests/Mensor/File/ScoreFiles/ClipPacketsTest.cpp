@@ -156,6 +156,7 @@ TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsC
         {DetailTag::NoteAlter, {2, 150, 0, 0, 4, 0, 0, 0, 0, 0}},
         {DetailTag::NotePerformance, {0, 10, 20, 0, 0}},
         {DetailTag::TupletDef, {3, 512, 2, 512, 12, 0, 24, 0, 0, 26385, -12, 0, -12, 0, 7}},
+        {DetailTag::PrimaryBeamAlterUp, {1, 24, -24, 0, 0, 0, 0, 0, 0, 9}},
     };
     const auto describe = [](const ClipContents& clip) {
         std::string text;
@@ -196,7 +197,7 @@ TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsC
             read[kinds] = describe(contents);
         }
         EXPECT_EQ(read[1], read[0]);
-        EXPECT_EQ(std::count(read[0].begin(), read[0].end(), '\n'), 2 + 2 + 1 + 3);
+        EXPECT_EQ(std::count(read[0].begin(), read[0].end(), '\n'), 2 + 2 + 1 + 3 + 2);
         EXPECT_NE(read[0].find("1058@700:10 2 150 0 0 4"), std::string::npos) << read[0];
     }
     // The kinds' widths and the defaults a new one starts from.
@@ -208,7 +209,11 @@ TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsC
                  {DetailTag::NoteAlter, 20, 100},
                  {DetailTag::ChorusLyricAssign, 20, 0},
                  {DetailTag::NotePerformance, 10, 0},
-                 {DetailTag::TupletDef, 30, 0}};
+                 {DetailTag::TupletDef, 30, 0},
+                 {DetailTag::ArticAssign, 20, 0},
+                 {DetailTag::SecondaryBeamAlterUp, 20, 0},
+                 {DetailTag::LyricEntryInfo, 10, 0},
+                 {DetailTag::NoteCode, 10, 0}};
     for (const auto& kind : kinds) {
         const std::unique_ptr<RECORDLIB> made = MakeEntryDetailKind(kind.tag);
         ASSERT_TRUE(made) << kind.tag;
@@ -218,7 +223,7 @@ TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsC
         std::memcpy(&second, made->data.data() + 2, sizeof second);
         EXPECT_EQ(second, kind.second) << kind.tag;
     }
-    EXPECT_FALSE(MakeEntryDetailKind(DetailTag::ArticAssign)) << "articulations travel one packet an incident";
+    EXPECT_FALSE(MakeEntryDetailKind(DetailTag::CrossStaff)) << "a cross-staff note travels as a generic incident";
 }
 
 // What the writer writes reads back field for field; an entry of three notes is 60 bytes with its type.
