@@ -723,8 +723,8 @@ MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) cons
     return point;
 }
 
-// A lyric text the destination has under the same number and kind is shared; another takes a new number. A text
-// longer than a lyric holds is told once and left out, and its syllables with it.
+// A lyric text the destination has under the same number and kind, or under another number, is shared; another
+// takes a new number. A text longer than a lyric holds is told once and left out, and its syllables with it.
 void ClipPlacer::MapLyrics() {
     bool told = false;
     for (const LYRCLIP& lyric : clip.lyrics) {
@@ -732,8 +732,16 @@ void ClipPlacer::MapLyrics() {
         auto number = static_cast<uint16_t>(lyric.number);
         const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
         if (existing && lyric.text != existing) {
-            number = GetNextFreeTextNumber(tag);
+            // An earlier paste may have brought the same text under a number of this document's.
             existing = nullptr;
+            for (uint16_t other = GetAdjacentTextNumber(tag, 0, true); other != 0 && !existing;
+                 other = GetAdjacentTextNumber(tag, other, true))
+                if (const char* bytes = GetTextBytes(tag, other); bytes && lyric.text == bytes) {
+                    number = other;
+                    existing = bytes;
+                }
+            if (!existing)
+                number = GetNextFreeTextNumber(tag);
         }
         if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
             if (!told)

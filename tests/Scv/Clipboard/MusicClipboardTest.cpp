@@ -310,6 +310,9 @@ TEST_F(MusicClipboardTest, AnotherDocumentReceivesTheLyricTextUnderItsOwnNumber)
     ASSERT_TRUE(LoadMeasureExpression(1, 0, again));
     EXPECT_EQ(again.dynumber, expression.dynumber);
     EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), next);
+    // The lyric brought by the first paste is found again: its syllables join the same verse.
+    EXPECT_EQ(Syllables(1), syllables);
+    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Verse), verse + 1);
 }
 
 // A lyric longer than a pasted lyric may be is told once and stays behind with its syllables; the notes come along.
