@@ -29,7 +29,7 @@ int FontNotMapped(LIBFILE& file) {
 // The symbol's shape or font name that follows a definition's packet. 0 or the error.
 int ReadSymbolFollower(LIBFILE& file, bool apply, bool isShape, int16_t& shape, int16_t& font) {
     if (isShape) {
-        if (CurrentPacketTag(file) != OtherTag::Shape || shape == 0)
+        if (CurrentPacketType(file) != OtherTag::Shape || shape == 0)
             return 0;
         int16_t read = 0;
         int error = 0;
@@ -38,7 +38,7 @@ int ReadSymbolFollower(LIBFILE& file, bool apply, bool isShape, int16_t& shape, 
         // A failed shape leaves the symbol without one; only a broken file stops the section.
         return error == MensorError::RecordRefused ? 0 : error;
     }
-    if (CurrentPacketTag(file) != LibPacketType::FontName)
+    if (CurrentPacketType(file) != LibPacketType::FontName)
         return 0;
     std::unique_ptr<LIBPACKET> kept = file.TakeCurrent();
     if (int error = ReadNextPacket(file))
@@ -157,7 +157,7 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
     }
     case 2:
         for (int word : {ArticDefOld::kMainShapeWord, ArticDefOld::kAltShapeWord}) {
-            if (CurrentPacketTag(file) != OtherTag::Shape || stage.words[word] == 0)
+            if (CurrentPacketType(file) != OtherTag::Shape || stage.words[word] == 0)
                 continue;
             int16_t shape = 0;
             int error = 0;
@@ -191,8 +191,8 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
 int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* stored) {
     file.articulations.StartSection();
     int error = 0;
-    while (error == 0 && file.current && CurrentPacketTag(file) != LibPacketType::Null) {
-        if (CurrentPacketTag(file) != OtherTag::ArticDef) {
+    while (error == 0 && file.current && CurrentPacketType(file) != LibPacketType::Null) {
+        if (CurrentPacketType(file) != OtherTag::ArticDef) {
             error = ReadNextPacket(file);
             continue;
         }
@@ -241,7 +241,7 @@ namespace {
 int ReadGroupSymbol(LIBFILE& file, bool isShape, int16_t shape, int16_t font, bool& hasShape, ShapeGroup& group,
                     bool& hasFont, FONTNAMELIB& name) {
     if (isShape) {
-        if (shape == 0 || CurrentPacketTag(file) != OtherTag::Shape)
+        if (shape == 0 || CurrentPacketType(file) != OtherTag::Shape)
             return 0;
         hasShape = true;
         return ReadShapeGroup(file, group);

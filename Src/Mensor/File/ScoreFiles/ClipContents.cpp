@@ -34,7 +34,7 @@ const SRCSTAFFINFO& SourceStaffInfo(const ClipContents& clip, int slot) {
 
 bool TakeKeyFormatPacket(const LIBFILE& file, std::map<uint16_t, ClipKeyFormat>& formats, ClipKeyFormat* after,
                          ClipKeyFormat*& attributes) {
-    const int16_t type = CurrentPacketTag(file);
+    const int16_t type = CurrentPacketType(file);
     if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
         if (!after || after->hasFont)
             return false;
@@ -83,7 +83,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         if (int error = current ? 0 : ReadNextPacket(file))
             return error;
         current = false;
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         if (type == LibPacketType::Null)
             return 0;
         ClipMeasureText* const lastText = std::exchange(text, nullptr);

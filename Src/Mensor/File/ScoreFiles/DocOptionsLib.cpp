@@ -334,7 +334,7 @@ int WriteDocumentOptionsSection(LIBFILE& file) {
 int ReadDocumentOptionsSection(LIBFILE& file) {
     OptionSection section;
     int error = 0;
-    while (error == 0 && CurrentPacketTag(file) != LibPacketType::Null)
+    while (error == 0 && CurrentPacketType(file) != LibPacketType::Null)
         error = TakePacket(file, section);
     if (error != 0)
         return error;

@@ -302,7 +302,7 @@ int ReadExecShapeGroup(LIBFILE& file, bool& has, ExecShapeGroup& group) {
     has = true;
     group.record = *packet;
     int error = ReadNextPacket(file);
-    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+    if (error == 0 && CurrentPacketType(file) == OtherTag::Shape) {
         group.hasShape = true;
         error = ReadShapeGroup(file, group.shape);
     }
@@ -375,7 +375,7 @@ int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
         return MensorError::LibraryUnreadable;
     group.definition = *packet;
     int error = ReadNextPacket(file);
-    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+    if (error == 0 && CurrentPacketType(file) == OtherTag::Shape) {
         group.hasShape = true;
         error = ReadShapeGroup(file, group.shape);
     }

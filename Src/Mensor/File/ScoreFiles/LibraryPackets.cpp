@@ -51,7 +51,7 @@ void DeleteShapeRecords(uint16_t shape, uint16_t instructions, uint16_t operands
 // under a new number of that tag; the list's number, 0 when the run is empty.
 int ReadListRun(LIBFILE& file, int16_t tag, uint16_t& list) {
     list = 0;
-    while (CurrentPacketTag(file) == tag) {
+    while (CurrentPacketType(file) == tag) {
         const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;
@@ -319,7 +319,7 @@ int ReadNextPacket(LIBFILE& file) {
     }
 }
 
-int16_t CurrentPacketTag(const LIBFILE& file) {
+int16_t CurrentPacketType(const LIBFILE& file) {
     return file.current ? file.current->type : int16_t{0};
 }
 
@@ -460,7 +460,7 @@ int WriteOtherRun(LIBFILE& file, int16_t tag, uint16_t cmper) {
 }
 
 int ReadOtherRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out) {
-    while (CurrentPacketTag(file) == tag) {
+    while (CurrentPacketType(file) == tag) {
         const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;

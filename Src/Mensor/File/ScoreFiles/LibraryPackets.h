@@ -182,7 +182,7 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error);
 // Replaces the current packet by the next one of the file, read; 0 or the error (no packet is current then).
 int ReadNextPacket(LIBFILE& file);
 // The type of the current packet, 0 when none.
-int16_t CurrentPacketTag(const LIBFILE& file);
+int16_t CurrentPacketType(const LIBFILE& file);
 void ReleaseCurrentPacket(LIBFILE& file);
 
 // The font named by a font-name packet in the current document: the number of the font of that name and record;

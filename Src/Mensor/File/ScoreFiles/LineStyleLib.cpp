@@ -74,13 +74,13 @@ int ReadLineStyleGroup(LIBFILE& file, LineStyleGroup& group) {
         } else if (const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get()); font && !group.hasFont) {
             group.hasFont = true;
             group.font = *font;
-        } else if (CurrentPacketTag(file) == OtherTag::Shape && shapesLeft > 0) {
+        } else if (CurrentPacketType(file) == OtherTag::Shape && shapesLeft > 0) {
             group.endShapes.emplace_back();
             if ((error = ReadShapeGroup(file, group.endShapes.back())) != 0)
                 return error;
             --shapesLeft;
             // The shape's group left the packet after it current.
-            if (CurrentPacketTag(file) == OtherTag::Shape && shapesLeft > 0)
+            if (CurrentPacketType(file) == OtherTag::Shape && shapesLeft > 0)
                 continue;
             return 0;
         } else {

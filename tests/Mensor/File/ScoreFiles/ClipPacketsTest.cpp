@@ -272,7 +272,7 @@ TEST_F(ClipPacketsTest, WrittenPacketsReadBack) {
     EXPECT_EQ(readLyric->TextTag(), TextTag::Chorus);
     EXPECT_TRUE(readLyric->text.empty());
     ASSERT_EQ(ReadNextPacket(in), 0);
-    EXPECT_EQ(CurrentPacketTag(in), LibPacketType::Null);
+    EXPECT_EQ(CurrentPacketType(in), LibPacketType::Null);
     in.file.Close();
 }
 

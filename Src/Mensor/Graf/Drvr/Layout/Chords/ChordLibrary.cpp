@@ -213,7 +213,7 @@ int MapOlderFont(const FONTNAMELIB& packet, OlderChordSection& section) {
 
 int CollectOlderChordSection(LIBFILE& file, OlderChordSection& section) {
     for (;;) {
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         if (type == LibPacketType::Null)
             return 0;
         int error = 0;
@@ -431,9 +431,9 @@ int ReadChordLibrarySection(LIBFILE& file) {
         if ((error = ReadChordSuffixGroup(file, group)) == 0)
             error = StoreChordSuffixGroup(group, suffixes[group.suffix], true);
     }
-    while (error == 0 && CurrentPacketTag(file) == DetailTag::LearnedChord)
+    while (error == 0 && CurrentPacketType(file) == DetailTag::LearnedChord)
         error = ReadLearnedChord(file, suffixes);
     if (error != 0)
         return error;
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

@@ -69,7 +69,7 @@ int ReadFretStyle(LIBFILE& file, StyleRead& style) {
     style.loaded.fretNumText[FretStyle::kFretNumTextBytes - 1] = 0;
     style.working = style.loaded;
     for (;;) {
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         int error = 0;
         if (type == LibPacketType::FontName)
             error = TakeStyleFont(file, style);
@@ -148,7 +148,7 @@ int WriteFretStylesSection(LIBFILE& file) {
 }
 
 int ReadFretStylesSection(LIBFILE& file) {
-    while (CurrentPacketTag(file) == OtherTag::FretStyle) {
+    while (CurrentPacketType(file) == OtherTag::FretStyle) {
         StyleRead style;
         if (int error = ReadFretStyle(file, style))
             return error;
@@ -156,5 +156,5 @@ int ReadFretStylesSection(LIBFILE& file) {
         if (!HasEqualFretStyle(style.working) && !style.working.Save(true))
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

@@ -104,7 +104,7 @@ int ReadKeyFormatsSection(LIBFILE& file) {
         if (int error = ReadNextPacket(file))
             return error;
     }
-    if (CurrentPacketTag(file) != LibPacketType::Null)
+    if (CurrentPacketType(file) != LibPacketType::Null)
         return MensorError::LibraryUnreadable;
     // Major and minor are the document's own.
     for (const auto& [id, format] : formats)

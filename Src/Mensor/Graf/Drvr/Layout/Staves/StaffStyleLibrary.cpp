@@ -96,5 +96,5 @@ int ReadStaffStylesSection(LIBFILE& file) {
         if (number <= 0 || !style.Save(number))
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
