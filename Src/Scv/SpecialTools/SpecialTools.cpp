@@ -615,7 +615,7 @@ TENTRY* FindFrameEntry(int32_t entry) {
 }
 
 bool LoadNoteHeadAlter(const SELECTIONS& handle, NOTEALTER& out) {
-    return FindNoteAlter(out, SpecialHandleEntry(handle), SpecialHandleNote(handle)) >= 0;
+    return FindNoteAlteration(out, SpecialHandleEntry(handle), SpecialHandleNote(handle)) >= 0;
 }
 
 bool LoadAccidentalAlter(const SELECTIONS& handle, ACCIALTER& out) {
@@ -1223,7 +1223,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     }
     // The selection opens on the character the note is drawn with.
     NOTEALTER shown;
-    FindNoteAlter(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
+    FindNoteAlteration(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
     auto character = static_cast<int32_t>(shown.GetFontChar());
     if (const TENTRY* entry = GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(clicked));
         entry && character == 0)
@@ -1236,7 +1236,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     bool changed = false;
     for (const auto& [entry, note] : notes) {
         NOTEALTER record;
-        FindNoteAlter(record, entry, note);
+        FindNoteAlteration(record, entry, note);
         if (record.GetFontChar() == static_cast<uint32_t>(character) ||
             !SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
             continue;
@@ -1316,7 +1316,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
     }
     case kCmdSpecialNoteHeadPositionTool: {
         NOTEALTER record;
-        FindNoteAlter(record, entry, note);
+        FindNoteAlteration(record, entry, note);
         return TwoDistances(LibraryString::SpecialNoteheadOffsetStatus, record.horizPos, 0);
     }
     case kCmdSpecialAccidentalPositionTool: {

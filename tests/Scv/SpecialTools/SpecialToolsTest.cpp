@@ -115,7 +115,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
          false, 5 * 64, 3 * 64, nullptr,
          [this](int32_t entry, int16_t note) {
              NOTEALTER r;
-             ASSERT_GE(FindNoteAlter(r, entry, note), 0);
+             ASSERT_GE(FindNoteAlteration(r, entry, note), 0);
              EXPECT_EQ(r.horizPos, 5);
              EXPECT_EQ(r.vertPos, 0);
              EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::NoteDetails);
@@ -542,7 +542,7 @@ TEST_F(SpecialToolsTest, TheNoteheadShapeToolGivesTheClickedAndSelectedNotesTheC
     const auto clicked = [this]() -> SELECTIONS& { return handles[0]; };
     const auto chosen = [](int32_t entry, int16_t note) {
         NOTEALTER r;
-        return FindNoteAlter(r, entry, note) >= 0 ? r.GetFontChar() : 0u;
+        return FindNoteAlteration(r, entry, note) >= 0 ? r.GetFontChar() : 0u;
     };
     // The notes' records and the entries: the respacing after the change lays the measure out anew.
     const auto music = [] {
