@@ -7,6 +7,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Nutx/TextStreams.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Wizards/Exercises.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Scv/Edits/PracticeParts.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 

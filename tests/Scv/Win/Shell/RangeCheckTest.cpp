@@ -6,6 +6,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
+#include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Wizards/RangeCheck.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
