@@ -105,21 +105,21 @@ int Section(std::vector<Record>& buffer, Record& cursor, int& inci, bool single,
 // Out to file records and back into the empty target document, as the score-file writers and readers move
 // whole sections; `single` moves one record per call instead.
 bool Transfer(bool single) {
-    static std::vector<OLDOTHERREC> others(kSection);
-    static std::vector<OLDDETAILREC> details(kSection);
+    static std::vector<OtherRecPre2007> others(kSection);
+    static std::vector<DetailRecPre2007> details(kSection);
     int total = 0;
-    OLDOTHERREC o{};
+    OtherRecPre2007 o{};
     int inci = -1;
     for (int n; (n = Section(others, o, inci, single, NextOtherFileRecordsAllTags, NextOtherFileRecordAllTags)) > 0;
          total += n) {
         SetCurrentDocument(target);
         if (single)
             for (int i = 0; i < n; ++i)
-                StoreOtherFileRec(others[static_cast<size_t>(i)], kCurrentDataVersion);
+                AppendOtherInciRecord(others[static_cast<size_t>(i)], kCurrentDataVersion);
         else
             StoreOtherFileRecs(others.data(), n, kCurrentDataVersion);
     }
-    OLDDETAILREC d{};
+    DetailRecPre2007 d{};
     int index = -1;
     for (int n;
          (n = Section(details, d, index, single, NextDetailFileRecordsAllTags, eDocList::NextDetailFileRecord)) > 0;
@@ -127,7 +127,7 @@ bool Transfer(bool single) {
         SetCurrentDocument(target);
         if (single)
             for (int i = 0; i < n; ++i)
-                StoreDetailFileRecord(details[static_cast<size_t>(i)], kCurrentDataVersion);
+                AppendDetailInciRecord(details[static_cast<size_t>(i)], kCurrentDataVersion);
         else
             StoreDetailFileRecords(details.data(), n, kCurrentDataVersion);
     }
@@ -151,8 +151,8 @@ void Ours(benchmark::State& state, bool single) {
 }
 
 void Baseline(benchmark::State& state) {
-    size_t bytes = sizeof(OLDOTHERREC) * kOtherCount + sizeof(OLDDETAILREC) * kDetailCount;
-    size_t section = sizeof(OLDOTHERREC) * kSection;
+    size_t bytes = sizeof(OtherRecPre2007) * kOtherCount + sizeof(DetailRecPre2007) * kDetailCount;
+    size_t section = sizeof(OtherRecPre2007) * kSection;
     std::vector<unsigned char> stored(bytes, 1), buffer(section), back(bytes);
     for (auto _ : state) {
         for (size_t at = 0; at < bytes; at += section) {
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("transfer by single records/baseline", Baseline)->Unit(benchmark::kMillisecond);
     int status = RunWithRatios(argc, argv);
     std::printf("  (target 4)\nbytes per incident: file records %zu (Others), %zu (Details); filled store %.1f\n",
-                sizeof(OLDOTHERREC), sizeof(OLDDETAILREC),
+                sizeof(OtherRecPre2007), sizeof(DetailRecPre2007),
                 static_cast<double>(storeBytes) / (kOtherCount + kDetailCount));
     return status;
 }

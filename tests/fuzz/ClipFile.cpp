@@ -1,13 +1,14 @@
 // The packets of a clip file as a damaged or foreign clip may hold them: any types and bodies, in either byte order.
 // Reading ends with 0 or an error, never past the file; every entry read holds at most twelve notes and every
 // detail belongs to the entry before it; a text-repeat definition's text and enclosure are its own; a shape's lists
-// and a measure's composite-meter records are of their own kinds; a staff style is kept under its own number; a
-// measure's graphic is its own and its picture no longer than the file; a line style is kept under its own number
-// with at most five texts and two end shapes; a shape expression's description is at most 96 units, a marking
-// category's name at most 130 with at most three font names; a copied staff's fretboard instrument is a tablature
-// staff's, its drum-staff record and map a percussion staff's; a fretboard style is kept under its own number with
-// at most its thirteen incidents, two fonts and five shapes. Input: a byte whose low bit says the other byte
-// order, then the chunk's packets.
+// and a measure's composite-meter records are of their own kinds; after the detail-kinds mark the entry details of
+// kinds of their own (alterations, articulations, beams, syllables, performance data, note codes, tuplets) are read as
+// those kinds and kept as incidents; a staff style is kept under its own number; a measure's graphic is its own and its
+// picture no longer than the file; a line style is kept under its own number with at most five texts and two end
+// shapes; a shape expression's description is at most 96 units, a marking category's name at most 130 with at most
+// three font names; a copied staff's fretboard instrument is a tablature staff's, its drum-staff record and map a
+// percussion staff's; a fretboard style is kept under its own number with at most its thirteen incidents, two fonts and
+// five shapes. Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -102,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& layer : staff.layers)
                 for (const ClipEntry& entry : layer) {
                     FUZZ_CHECK(entry.entry.noteCount >= 0 && entry.entry.noteCount <= kClipEntryNotes);
+                    // Details that travelled as their own kinds are kept as incidents, as older clips carry them.
                     for (const RECORDLIB& detail : entry.details)
-                        FUZZ_CHECK(detail.EntryKey() == entry.entry.entry);
+                        FUZZ_CHECK(detail.EntryKey() == entry.entry.entry && detail.Bytes() == kDetailInciSize);
                 }
     return 0;
 }

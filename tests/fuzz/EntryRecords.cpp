@@ -20,9 +20,9 @@ struct LegacyFileRecord {
     int32_t words[8];
 };
 
-std::vector<ENTRYFILEREC> WriteEntries() {
-    std::vector<ENTRYFILEREC> records;
-    ENTRYFILEREC cursor{};
+std::vector<NEWENTRY> WriteEntries() {
+    std::vector<NEWENTRY> records;
+    NEWENTRY cursor{};
     while (NextEntryRecordForFile(cursor))
         records.push_back(cursor);
     return records;
@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     if (flags & 1) {
         for (LegacyFileRecord r; in.Take(r);)
-            StoreLegacyEntryRecord(r.number, r.words);
+            StoreOlderEntry(r.number, r.words);
         ConvertLegacyEntries();
     } else {
-        for (ENTRYFILEREC r; in.Take(r);) {
+        for (NEWENTRY r; in.Take(r);) {
             int result = ReadEntryRecordFromFile(r);
             FUZZ_CHECK(result == 0 || result == MensorError::RecordRefused || result == MensorError::Damaged);
         }
@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(count == CountEntries());
 
-    std::vector<ENTRYFILEREC> written = WriteEntries();
+    std::vector<NEWENTRY> written = WriteEntries();
     SetCurrentDocument(documents[1]);
     UndoRecordingState = kUndoRecordingBulk;
-    for (const ENTRYFILEREC& r : written)
+    for (const NEWENTRY& r : written)
         FUZZ_CHECK(ReadEntryRecordFromFile(r) == 0);
     UndoRecordingState = kUndoRecordingOff;
-    std::vector<ENTRYFILEREC> again = WriteEntries();
+    std::vector<NEWENTRY> again = WriteEntries();
     FUZZ_CHECK(again.size() == written.size());
-    FUZZ_CHECK(again.empty() || std::memcmp(again.data(), written.data(), again.size() * sizeof(ENTRYFILEREC)) == 0);
+    FUZZ_CHECK(again.empty() || std::memcmp(again.data(), written.data(), again.size() * sizeof(NEWENTRY)) == 0);
     return 0;
 }

@@ -39,7 +39,7 @@ int16_t InFileOrder(int16_t v, bool swapped) {
 void ReadMeasureSpecStream(InputBytes& in, bool swapped, int32_t version) {
     HeldPartRecords held;
     OtherRec block;
-    OLDOTHERREC records[kMostMeasureSpecRecords];
+    OtherRecPre2007 records[kMostMeasureSpecRecords];
     uint8_t kind = 0;
     while (in.Take(kind)) {
         switch (kind % kMeasureSpecKinds) {
@@ -48,12 +48,12 @@ void ReadMeasureSpecStream(InputBytes& in, bool swapped, int32_t version) {
             in.Take(count);
             int n = 0;
             for (FileIncident f; n < count && in.Take(f); ++n) {
-                OLDOTHERREC& r = records[n];
+                OtherRecPre2007& r = records[n];
                 r.cmper = static_cast<int16_t>(f.cmper);
                 r.tag = swapped ? Reversed(NewOtherTagToOld(OtherTag::MeasureSpec)) : OtherTag::MeasureSpec;
                 std::memcpy(r.inci, f.inci, sizeof r.inci);
                 if (swapped)
-                    ByteSwapOtherRec(r, version, version);
+                    SwapOlderOtherRecord(r, version, version);
             }
             StoreOtherFileRecs(records, n, version);
             break;
@@ -111,8 +111,8 @@ void ReadMeasureSpecBack() {
     block.key.tag = 0;
     for (int n = 0; n < kMaxMeasuresRead && NextOtherBlockAllTags(block); ++n)
         FUZZ_CHECK(block.key.part >= 0 && block.key.part <= GetHighestPartId());
-    OLDOTHERREC records[64];
-    OLDOTHERREC cursor{};
+    OtherRecPre2007 records[64];
+    OtherRecPre2007 cursor{};
     int inci = -1;
     for (int n = 0; n < kMaxMeasuresRead && NextOtherFileRecordsAllTags(records, 64, cursor, inci) > 0; n += 64) {
     }

@@ -43,8 +43,8 @@ void ReadOtherDetailStream(InputBytes& in, bool swapped, int32_t version) {
     HeldPartRecords held;
     OtherRec block;
     DetailRec record;
-    OLDOTHERREC others[kMostOtherDetailRecords];
-    OLDDETAILREC details[kMostOtherDetailRecords];
+    OtherRecPre2007 others[kMostOtherDetailRecords];
+    DetailRecPre2007 details[kMostOtherDetailRecords];
     uint8_t kind = 0;
     while (in.Take(kind)) {
         switch (kind % kOtherDetailKinds) {
@@ -70,14 +70,14 @@ void ReadOtherDetailStream(InputBytes& in, bool swapped, int32_t version) {
         case kOtherFileRecords: {
             int n = ReadOtherFileRecords(in, others, kMostOtherDetailRecords);
             for (int i = 0; swapped && i < n; ++i)
-                ByteSwapOtherRec(others[i], version, version);
+                SwapOlderOtherRecord(others[i], version, version);
             FUZZ_CHECK(StoreOtherFileRecs(others, n, version) <= n);
             break;
         }
         case kDetailFileRecords: {
             int n = ReadDetailFileRecords(in, details, kMostOtherDetailRecords);
             for (int i = 0; swapped && i < n; ++i)
-                ByteSwapDetailRec(details[i], version, version);
+                SwapOlderDetailRecord(details[i], version, version);
             FUZZ_CHECK(StoreDetailFileRecords(details, n, version) <= n);
             break;
         }
@@ -113,13 +113,13 @@ void ReadOtherDetailBack() {
     record.key.tag = 0;
     while (eDocList::NextDetailRecord(record))
         FUZZ_CHECK(IsDefinedPart(record.key.part));
-    OLDOTHERREC others[64];
-    OLDOTHERREC cursor{};
+    OtherRecPre2007 others[64];
+    OtherRecPre2007 cursor{};
     int inci = -1;
     while (NextOtherFileRecordsAllTags(others, 64, cursor, inci) > 0) {
     }
-    OLDDETAILREC details[64];
-    OLDDETAILREC at{};
+    DetailRecPre2007 details[64];
+    DetailRecPre2007 at{};
     int index = -1;
     while (NextDetailFileRecordsAllTags(details, 64, at, index) > 0) {
     }

@@ -67,7 +67,7 @@ void RecordingUiService::EnableMainWindows(unsigned mask) {
 
 bool RecordingUiService::OpenAddress(std::u16string_view address) {
     openedAddresses.emplace_back(address);
-    return true;
+    return !acceptAddress || acceptAddress(address);
 }
 
 bool RecordingUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& choice) {

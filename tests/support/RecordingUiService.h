@@ -54,6 +54,8 @@ public:
     std::vector<FolderQuestion> folderQuestions;
     std::optional<std::u16string> folderAnswer;
     std::vector<std::u16string> openedAddresses;
+    // Whether the desktop opens an address (every one when not set); a refused address is kept all the same.
+    std::function<bool(std::u16string_view)> acceptAddress;
     // Colour questions: the colour each started on; answered with the set colour, or cancelled when none is set.
     std::vector<COLORREF> colorQuestions;
     std::optional<COLORREF> colorAnswer;

@@ -3,7 +3,9 @@
 #include "Mensor/Nutx/SyllableScan.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DetailRecMgr.h"
 #include "Mensor/File/Stores/RecordKeys.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -365,6 +367,19 @@ bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment&
     if (pairs)
         *pairs = static_cast<int16_t>(total / kIncidentsPerAssignment);
     return read == kIncidentsPerAssignment;
+}
+
+int GetLyricRecordState(int16_t tag, int32_t entry, int16_t k) {
+    auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
+    if (!manager || k < 0)
+        return 2;
+    uint16_t selector[sizeof(LyricAssignment) / 2];
+    for (uint16_t& s : selector)
+        s = 0xFFFF;
+    const uint16_t pattern[sizeof(LyricAssignment) / 2] = {};
+    return manager->GetLinkStates(EntryHigh(entry), EntryLow(entry), static_cast<int16_t>(GetCurrentPartId()),
+                                  static_cast<int16_t>(k * kIncidentsPerAssignment), kIncidentsPerAssignment, pattern,
+                                  selector);
 }
 
 bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record) {

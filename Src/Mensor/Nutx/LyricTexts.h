@@ -35,9 +35,28 @@ struct LyricAssignment {
     static constexpr int kHorizontalWord = 2, kVerticalWord = 3;
     // A second horizontal offset added when the syllable is placed; a drag folds it into the first.
     static constexpr int kAutoHorzOffsetWord = 5;
+    static constexpr int kRawTextNumWord = 0, kSyllWord = 1, kWextWord = 4, kLyrFlagsWord = 6;
+    // Bits of rawTextNum: the lyric number; of lyrFlags: the number drawn at this syllable whatever comes before.
+    static constexpr uint16_t kLyricNumberMask = 0x0FFF, kAlwaysNumbered = 0x8000;
     int16_t words[10] = {};
     int16_t& autoHorzOffset() { return words[kAutoHorzOffsetWord]; }
     int16_t autoHorzOffset() const { return words[kAutoHorzOffsetWord]; }
+    // The words by their names: the lyric (its number in the low 12 bits), the syllable in its text, the two
+    // offsets, the word extension's length (0 none), the second horizontal offset and the flags.
+    int16_t& rawTextNum() { return words[kRawTextNumWord]; }
+    int16_t rawTextNum() const { return words[kRawTextNumWord]; }
+    int16_t& syll() { return words[kSyllWord]; }
+    int16_t syll() const { return words[kSyllWord]; }
+    int16_t& horzOff() { return words[kHorizontalWord]; }
+    int16_t horzOff() const { return words[kHorizontalWord]; }
+    int16_t& vertOff() { return words[kVerticalWord]; }
+    int16_t vertOff() const { return words[kVerticalWord]; }
+    int16_t& wext() { return words[kWextWord]; }
+    int16_t wext() const { return words[kWextWord]; }
+    int16_t& floatingHorzOff() { return words[kAutoHorzOffsetWord]; }
+    int16_t floatingHorzOff() const { return words[kAutoHorzOffsetWord]; }
+    int16_t& lyrFlags() { return words[kLyrFlagsWord]; }
+    int16_t lyrFlags() const { return words[kLyrFlagsWord]; }
 };
 // The current lyric (Details ActiveLyric, key (1, 1)).
 struct CurrentLyricRecord {
@@ -52,6 +71,14 @@ static_assert(sizeof(LyricAssignment) == 20, "two incidents");
 static_assert(sizeof(CurrentLyricRecord) == 10, "one incident");
 
 bool LoadLyricEntryInfo(LyricEntryInfo& info, int32_t entry);
+// How assignment k of the lyric type on the entry stands in the current part: 2 when the part shows the score's
+// record as it is (also in the score itself and when the store keeps no part states), else what the store's link
+// states say.
+int GetLyricRecordState(int16_t tag, int32_t entry, int16_t k);
+// The entry's own lyric alignment record (its per-entry settings); false when it has none.
+inline bool GetLyricAlignmentRecord(LyricEntryInfo& info, int32_t entry) {
+    return LoadLyricEntryInfo(info, entry);
+}
 bool IsLyricEntryInfoEmpty(const LyricEntryInfo& info);
 int GetLyricJustification(const LyricEntryInfo& info);
 void SetLyricJustification(LyricEntryInfo& info, int value);

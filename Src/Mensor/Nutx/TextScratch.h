@@ -42,6 +42,10 @@ TextScratch* AcquireTextScratch(int16_t kind, int16_t number, int32_t syllable);
 // A borrowed slot whose syllable points at syllable k (k = 0: the text start), with the style in force there;
 // null when the text or syllable does not exist or every slot is borrowed.
 TextScratch* GetLyricSyllable(int16_t kind, int16_t number, int32_t syllable);
+// Syllable syll of lyric number of the lyric text kind, as the drawing loads it.
+inline TextScratch* LoadLyricSyllable(int16_t kind, int16_t number, int32_t syll) {
+    return GetLyricSyllable(kind, number, syll);
+}
 TextScratch* GetLyricText(int16_t kind, int16_t number, const WCHAR** text);
 void ReleaseTextScratch(TextScratch* slot);
 void ResetTextScratch();

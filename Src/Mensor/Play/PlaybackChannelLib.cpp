@@ -34,7 +34,7 @@ struct ChannelSection {
 
 // The section read whole, with its counts checked; the null packet stays current.
 int ReadSection(LIBFILE& file, ChannelSection& section) {
-    for (int16_t tag = CurrentPacketTag(file); tag != LibPacketType::Null; tag = CurrentPacketTag(file)) {
+    for (int16_t tag = CurrentPacketType(file); tag != LibPacketType::Null; tag = CurrentPacketType(file)) {
         const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;

@@ -145,10 +145,10 @@ bool SameArticulation(const SELECTIONS& h, int32_t entry, int16_t index) {
 }
 
 int16_t CopyPartOf(int16_t definition) {
-    const uint16_t copy = ArticDef(definition).flags & ArticDef::kCopyMask;
-    return copy == ArticDef::kHorizontalRun ? ArticulationHandlePart::HorizontalEnd
-           : copy == ArticDef::kVerticalRun ? ArticulationHandlePart::VerticalEnd
-                                            : ArticulationHandlePart::Own;
+    const int flip = ArticDef(definition).GetFlipKind();
+    return flip == ArticDef::kFlipHorizontal ? ArticulationHandlePart::HorizontalEnd
+           : flip == ArticDef::kFlipVertical ? ArticulationHandlePart::VerticalEnd
+                                             : ArticulationHandlePart::Own;
 }
 
 // The handle of the report's part: the shown one with its keys when placed already, else a hidden one again (it

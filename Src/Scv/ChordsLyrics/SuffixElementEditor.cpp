@@ -327,7 +327,7 @@ void ListenForPlaybackNotes(HWND dialog, PlaybackNotes& n) {
         return;
     SuffixNoteListening listening;
     listening.Start(root);
-    RunMidiListenDialog(NotesItem::kListenNotes, ListenNotesHandler, dialog, &listening);
+    RunMidiInputDialog(NotesItem::kListenNotes, ListenNotesHandler, dialog, &listening);
     // Cancelled, or the input could not start: the values stay.
     if (!listening.complete)
         return;

@@ -148,6 +148,8 @@ int ClipWriter::Write() {
     header.wholeMeasures = region.IsFullStaffWholeMeasures() ? 1 : 0;
     int error = header.Write(file);
     if (error == 0)
+        error = DETAILKINDSMARK().Write(file);
+    if (error == 0)
         error = WriteFirstClefs();
     int32_t lastDuration = 0, offset = 0;
     for (int16_t measure = region.GetStartMeas(); error == 0 && measure <= region.GetEndMeas(); ++measure) {
@@ -575,11 +577,17 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
     copiedEntries.insert(entry.entnum);
     for (int16_t tag : detailTags) {
         const int count = error == 0 ? CountEntryDetailIncis(tag, entry.entnum) : 0;
-        for (int16_t k = 0; error == 0 && k < count; ++k) {
-            RECORDLIB detail = MakeDTLIB(tag);
+        // A detail with a kind of its own travels as one packet a record, the others one packet an incident.
+        const std::unique_ptr<RECORDLIB> kind = MakeEntryDetailKind(tag);
+        const int incis = kind ? std::max(1, kind->Bytes() / kDetailInciSize) : 1;
+        for (int16_t k = 0; error == 0 && k < count; k = static_cast<int16_t>(k + incis)) {
+            RECORDLIB detail = kind ? *kind : MakeDTLIB(tag);
             detail.SetEntryKey(entry.entnum);
             if (!LoadEntryDetailInci(tag, entry.entnum, k, detail.data.data()))
                 continue;
+            for (int more = 1; more < incis && k + more < count; ++more)
+                LoadEntryDetailInci(tag, entry.entnum, static_cast<int16_t>(k + more),
+                                    detail.data.data() + more * kDetailInciSize);
             // The first incident of each lyric assignment names its lyric.
             if (IsLyricAssignTag(tag) && k % 2 == 0) {
                 LyricAssignment assignment;

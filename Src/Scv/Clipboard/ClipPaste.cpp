@@ -54,7 +54,10 @@
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/Durations.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/UserInterface.h"
 #include "Scv/Clipboard/InsertedTimeShifts.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditShapes.h"
@@ -76,6 +79,27 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The most bytes of text a pasted lyric may bring; the mark of a lyric left out for being longer.
+constexpr size_t kMaxPastedLyricBytes = 16382;
+constexpr int16_t kLyricLeftOut = -1;
+
+} // namespace
+
+std::optional<NOTEALTER> MergedNoteAlteration(const NOTEALTER& pasted, const NOTEALTER& current, bool selected,
+                                              bool entries) {
+    if (selected && entries)
+        return pasted;
+    if (!selected && !entries)
+        return std::nullopt;
+    NOTEALTER merged = selected ? pasted : current;
+    const NOTEALTER& flagFrom = entries ? pasted : current;
+    merged.noteID = pasted.noteID;
+    merged.flag = static_cast<uint16_t>((merged.flag & ~kNoteAlterPartFlag) | (flagFrom.flag & kNoteAlterPartFlag));
+    return merged;
+}
 
 namespace {
 
@@ -223,34 +247,6 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
 }
 
 // An entry the paste made: the entry of the clip it was made from, its number, its staff and measure.
-struct SSPASTELOGELEM {
-    int32_t source = 0;
-    int32_t entry = 0;
-    int16_t staff = 0;
-    int16_t measure = 0;
-};
-
-// The entries one paste made, each clip entry once, so that a smart shape finds where its ends went.
-class SmartShapePasteLog {
-public:
-    void LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure) {
-        if (FindEntryInPasteLog(source) < 0)
-            elements.push_back({source, entry, staff, measure});
-    }
-    // The index of the clip entry's element (copied into out when given); -1 when it made no entry.
-    int FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out = nullptr) const {
-        for (size_t i = 0; i < elements.size(); ++i)
-            if (elements[i].source == source) {
-                if (out)
-                    *out = elements[i];
-                return static_cast<int>(i);
-            }
-        return -1;
-    }
-
-private:
-    std::vector<SSPASTELOGELEM> elements;
-};
 
 class ClipPlacer {
 public:
@@ -316,6 +312,10 @@ private:
     // of its definition; a custom stem this document's copy of its shape (without the shape in the clip it keeps
     // its number).
     void PasteLyricAssignment(RECORDLIB& detail);
+    bool LyricLeftOut(const RECORDLIB& detail) const;
+    // A note's alteration from the clip over the destination note's own, as the filter and the entries flag merge
+    // them.
+    void PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry);
     void PasteArticulation(RECORDLIB& detail);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
@@ -366,7 +366,7 @@ private:
     int16_t measureCount = 0;
     bool span = false;
     std::map<int16_t, int16_t> staves;
-    SmartShapePasteLog pasteLog;
+    SmartShapePasteLog& pasteLog = TheSmartShapePasteLog();
     std::map<std::pair<int16_t, int16_t>, int16_t> lyrics;
     // The definitions the clip brought, by tag and clip number: the number each has in this document.
     LibrUsedList used;
@@ -723,15 +723,32 @@ MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) cons
     return point;
 }
 
-// A lyric text the destination has under the same number and kind is shared; another takes a new number.
+// A lyric text the destination has under the same number and kind, or under another number, is shared; another
+// takes a new number. A text longer than a lyric holds is told once and left out, and its syllables with it.
 void ClipPlacer::MapLyrics() {
+    bool told = false;
     for (const LYRCLIP& lyric : clip.lyrics) {
         const auto tag = static_cast<uint16_t>(lyric.TextTag());
         auto number = static_cast<uint16_t>(lyric.number);
         const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
         if (existing && lyric.text != existing) {
-            number = GetNextFreeTextNumber(tag);
+            // An earlier paste may have brought the same text under a number of this document's.
             existing = nullptr;
+            for (uint16_t other = GetAdjacentTextNumber(tag, 0, true); other != 0 && !existing;
+                 other = GetAdjacentTextNumber(tag, other, true))
+                if (const char* bytes = GetTextBytes(tag, other); bytes && lyric.text == bytes) {
+                    number = other;
+                    existing = bytes;
+                }
+            if (!existing)
+                number = GetNextFreeTextNumber(tag);
+        }
+        if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
+            if (!told)
+                AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PastedLyricTooLongAlert);
+            told = true;
+            lyrics[{lyric.TextTag(), lyric.number}] = kLyricLeftOut;
+            continue;
         }
         if (!existing && number != 0)
             SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
@@ -769,10 +786,48 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
     const auto notation = notations.find(staff);
     // Strings of another instrument would name frets this staff does not have.
     const bool strings = notation != notations.end() && notation->second.keepStrings;
+    bool syllableLeftOut = false;
+    std::vector<uint8_t> noteAlteration;
     for (const RECORDLIB& detail : source.details) {
         const int incident = incidents[detail.type]++;
+        // Both incidents of a syllable whose lyric was left out stay behind.
+        if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
+            syllableLeftOut = LyricLeftOut(detail);
+        if (IsLyricAssignTag(detail.type) && syllableLeftOut)
+            continue;
+        // A note's alteration is its two incidents: it is merged as a whole.
+        if (detail.type == DetailTag::NoteAlter) {
+            noteAlteration.insert(noteAlteration.end(), detail.data.begin(), detail.data.begin() + kDetailInciSize);
+            if (noteAlteration.size() == sizeof(NOTEALTER)) {
+                NOTEALTER pasted;
+                std::memcpy(static_cast<void*>(&pasted), noteAlteration.data(), sizeof pasted);
+                PasteNoteAlterations(pasted, entry);
+                noteAlteration.clear();
+            }
+            continue;
+        }
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
+    }
+}
+
+void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
+    NOTEALTER current;
+    FindNoteAlteration(current, entry, pasted.noteID);
+    const std::optional<NOTEALTER> merged =
+        MergedNoteAlteration(pasted, current, choice.DetailChosen(DetailTag::NoteAlter), choice.Entries());
+    if (!merged)
+        return;
+    if (merged->IsDefault()) {
+        DeleteNoteAlteration(entry, pasted.noteID);
+        return;
+    }
+    SaveNoteAlter(*merged, entry, false);
+    // The entry shows that a note of it is altered.
+    ENTRYREC record;
+    if (LoadEntry(entry, record) && (record.flags & EntryFlag::NoteDetails) == 0) {
+        record.flags |= EntryFlag::NoteDetails;
+        SaveEntry(record);
     }
 }
 
@@ -961,6 +1016,13 @@ bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {
         return false;
     std::memcpy(detail.data.data() + kTargetWord * sizeof target, &target, sizeof target);
     return true;
+}
+
+bool ClipPlacer::LyricLeftOut(const RECORDLIB& detail) const {
+    LyricAssignment assignment;
+    std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+    const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
+    return at != lyrics.end() && at->second == kLyricLeftOut;
 }
 
 void ClipPlacer::PasteLyricAssignment(RECORDLIB& detail) {
@@ -1460,8 +1522,54 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
 
 } // namespace
 
+void SmartShapePasteLog::Begin() {
+    if (nesting == 0)
+        elements.clear();
+    ++nesting;
+}
+
+void SmartShapePasteLog::End() {
+    if (nesting == 0)
+        return;
+    if (--nesting == 0)
+        elements.clear();
+}
+
+void SmartShapePasteLog::LogPastedEntry(int32_t source, int32_t entry, int16_t staff, int16_t measure) {
+    if (nesting > 0 && FindEntryInPasteLog(source) < 0)
+        elements.push_back({source, entry, staff, measure});
+}
+
+int SmartShapePasteLog::FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out) const {
+    if (nesting == 0)
+        return -1;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].source == source) {
+            if (out)
+                *out = elements[i];
+            return static_cast<int>(i);
+        }
+    return -1;
+}
+
+SmartShapePasteLog& TheSmartShapePasteLog() {
+    static SmartShapePasteLog log;
+    return log;
+}
+
+void BeginSmartShapePasteLog() {
+    TheSmartShapePasteLog().Begin();
+}
+
+void EndSmartShapePasteLog() {
+    TheSmartShapePasteLog().End();
+}
+
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter) {
-    return ClipPlacer(clip, destination, paste, filter).Place();
+    BeginSmartShapePasteLog();
+    const bool placed = ClipPlacer(clip, destination, paste, filter).Place();
+    EndSmartShapePasteLog();
+    return placed;
 }
 
 PasteClefSetter SetPasteClefSetter(PasteClefSetter setter) {

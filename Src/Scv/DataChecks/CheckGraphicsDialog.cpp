@@ -112,13 +112,17 @@ SVCheckGraphicsDlg::SVCheckGraphicsDlg(CWnd* parent) : SVScorvoDialog(CheckGraph
 BOOL SVCheckGraphicsDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
     table_.Fill(this, m_hWnd, CheckGraphics::Item::List);
-    // The graphics whose files are missing come first.
-    for (int filter : {GraphicListFilter::Missing, GraphicListFilter::Present})
-        ListDocumentGraphics(filter, [this](XGraphic& graphic) { AddRow(graphic); });
+    FillCheckGraphicsList(false);
     if (table_.RowCount() > 0 && table_.SelectedCount() == 0)
         table_.SelectRow(0, false);
     UpdateCheckGraphicsButtons(true, false);
     return TRUE;
+}
+
+void SVCheckGraphicsDlg::FillCheckGraphicsList(bool missingOnly) {
+    ListDocumentGraphics(GraphicListFilter::Missing, [this](XGraphic& graphic) { AddRow(graphic); });
+    if (!missingOnly)
+        ListDocumentGraphics(GraphicListFilter::Present, [this](XGraphic& graphic) { AddRow(graphic); });
 }
 
 void SVCheckGraphicsDlg::AddRow(const XGraphic& graphic) {

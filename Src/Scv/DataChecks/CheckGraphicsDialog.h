@@ -54,6 +54,8 @@ public:
     // again from its file; whether something changed.
     bool ProcessGraphicRow(int row, bool locate, bool switchEmbedding, bool skipEmbedded);
     void UpdateCheckGraphicsButtons(bool useSelection, bool rewriteRow);
+    // The table's rows: the graphics whose files are missing, then (unless missingOnly) those whose files are there.
+    void FillCheckGraphicsList(bool missingOnly);
 
     void OnRefresh();
     void OnLocate();

@@ -187,7 +187,7 @@ struct RecordBrowser {
 int16_t ParseTag(const RecordBrowser& b, const char* text) {
     if (std::isalpha(static_cast<unsigned char>(text[0])) && text[1]) {
         const auto old = static_cast<int16_t>(static_cast<uint8_t>(text[0]) << 8 | static_cast<uint8_t>(text[1]));
-        return b.details ? OldDetailTagToNew(old) : OldOtherTagToNew(old);
+        return b.details ? OldToNewDetailTag(old) : OldToNewOtherTag(old);
     }
     return static_cast<int16_t>(std::strtol(text, nullptr, 0));
 }

@@ -12,4 +12,16 @@ public:
     virtual void SyncMasterVolume() {}
     // The master reverb shown again, while the mixer exists.
     virtual void MasterReverbChanged() {}
+    // The master fader shows the host's new master gain, while the mixer exists.
+    virtual void SetMasterGain(float /*gain*/) {}
+};
+
+// What the mixer asks of the virtual-instrument host (Scv/VirtualInstrumentHost), which registers its answers at
+// start-up: whether a host plays the music, and its master gain. Without a host the playback model's master
+// volume governs the master fader.
+class VirtualInstrumentServices {
+public:
+    virtual ~VirtualInstrumentServices() = default;
+    virtual bool HostAnswers() { return false; }
+    virtual float MasterGain() { return 1.0f; }
 };

@@ -140,7 +140,7 @@ bool ClearEntryDetailRow(int32_t number, const EntryDetailKind& row) {
         for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
             const auto id = static_cast<int16_t>(entry.notes[n].GetNoteID());
             NOTEALTER alteration;
-            if (FindNoteAlter(alteration, number, id) < 0)
+            if (FindNoteAlteration(alteration, number, id) < 0)
                 continue;
             if (alteration.flag & kNoteAlterPartFlag) {
                 NOTEALTER reset(id);
@@ -148,7 +148,7 @@ bool ClearEntryDetailRow(int32_t number, const EntryDetailKind& row) {
                 SaveNoteAlterOfNote(reset, number, id, false);
                 dropFlag = false;
             } else {
-                DeleteNoteAlter(number, id);
+                DeleteNoteAlteration(number, id);
             }
         }
         if (dropFlag)

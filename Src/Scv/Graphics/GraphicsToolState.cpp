@@ -463,17 +463,12 @@ bool GraphicsToolState::EditAttributes() {
     if (!graphic)
         return false;
     BeginEdit(LibraryString::EditGraphicAttributesCaption);
-    ToolHost* host = GetToolHost();
+    GraphicHandleSet handles(*this, *graphic);
     bool fileChanged = false;
-    const bool accepted = EditGraphicAttributes(fileChanged, host ? host->MainWindow() : nullptr, *graphic);
+    const bool accepted = handles.EditAttributes(fileChanged);
     changed = changed || accepted;
-    // The graphic may have moved to another page or measure: it is selected where it now is.
-    if (accepted) {
-        selection.assign(1, SelectedOf(*graphic));
-        SelectInstances(selection.front(), false);
-    }
     const bool kept = Commit();
-    if (host && kept)
+    if (ToolHost* host = GetToolHost(); host && kept)
         host->UpdateScoreViews(ViewUpdateHint::Full);
     if (accepted && !GraphicIsEditable(*graphic))
         DeselectAll();
@@ -481,10 +476,54 @@ bool GraphicsToolState::EditAttributes() {
     return kept;
 }
 
+void GraphicHandleSet::RepaintFrame() {
+    ToolHost* host = GetToolHost();
+    HWND view = host ? host->ActiveScoreView() : nullptr;
+    if (!view)
+        return;
+    const RECT frame = GraphicWindowFrame(graphic);
+    if (frame.right > frame.left && frame.bottom > frame.top)
+        InvalidateRect(view, &frame, TRUE);
+}
+
+void GraphicHandleSet::Hide(bool eraseGraphic) {
+    if (!GraphicIsEditable(graphic))
+        return;
+    if (SelectionHandleList* list = GetHandleList()) {
+        const GraphicsToolState::Selected of = SelectedOf(graphic);
+        for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+            SELECTIONS& h = (*list)[i];
+            const auto n = static_cast<size_t>(h.keyHigh);
+            if (h.subKey == kGraphicHandleSubKey && n < tool.selection.size() && SameGraphic(tool.selection[n], of))
+                h.visible = false;
+        }
+        list->RemoveInvisibleHandles();
+    }
+    if (eraseGraphic)
+        RepaintFrame();
+}
+
+void GraphicHandleSet::Show(bool redrawGraphic) {
+    if (GraphicIsEditable(graphic)) {
+        tool.selection.assign(1, SelectedOf(graphic));
+        tool.SelectInstances(tool.selection.front(), false);
+        tool.RedrawHandles();
+    }
+    if (redrawGraphic)
+        RepaintFrame();
+}
+
+bool GraphicHandleSet::EditAttributes(bool& fileChanged) {
+    ToolHost* host = GetToolHost();
+    return EditGraphicAttributes(fileChanged, host ? host->MainWindow() : nullptr, graphic, this);
+}
+
 bool GraphicsToolState::AcceptMenuCommand(int32_t command) {
     using namespace GraphicsCommand;
     if (command == kCmdGraphicsPlaceGraphic) {
         PlaceChosenGraphic();
+    } else if (command == kCmdGraphicsGraphicAttributes) {
+        EditAttributes();
     } else if (IsGraphicsAttachCommand(static_cast<unsigned>(command))) {
         // Leaving measures, the measure under the pointer is no longer hovered.
         if (command == kCmdGraphicsAttachNewGraphicsToPages && AttachGraphicsToMeasures())

@@ -6,6 +6,7 @@
 
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/ScoreDialogs/GraphicAttributesDlg.h"
 #include "Scv/Tools/ToolProcedures.h"
 
 #include <cstdint>
@@ -40,8 +41,9 @@ public:
     // The context menu of the graphic under the click (the first selected one from the keyboard).
     virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click);
     // A command of the tool's menu: Place Graphic asks for a picture and places it on the page shown (or, attaching
-    // to measures, on the measure under the pointer or the page's first), the alignment commands align the selected
-    // page graphic, the attach pair chooses where new graphics go; every command is answered as handled.
+    // to measures, on the measure under the pointer or the page's first), Graphic Attributes edits the selected
+    // graphic's attributes, the alignment commands align the selected page graphic, the attach pair chooses where
+    // new graphics go; every command is answered as handled.
     virtual bool AcceptMenuCommand(int32_t command);
     // The pointer over the window point: with graphics attaching to measures the measure under it is hovered;
     // otherwise the sizing pointer of a selected frame's handle (the four-way arrow inside a frame), unchanged away
@@ -101,9 +103,30 @@ public:
     void SelectInstances(Selected of, bool all);
 
 protected:
+    friend class GraphicHandleSet;
     std::vector<Selected> selection;
     bool editOpen = false;
     bool changed = false;
+};
+
+// The eight handles a selected graphic shows at its frame, as the tool's selection holds them.
+class GraphicHandleSet : public GraphicAttributeHandles {
+public:
+    GraphicHandleSet(GraphicsToolState& tool, XGraphic& graphic) : tool(tool), graphic(graphic) {}
+    // Skipped for a graphic the tool does not edit here; the graphic's handles go and, with eraseGraphic, its frame
+    // on the score view is painted again without it.
+    void Hide(bool eraseGraphic) override;
+    // The graphic, where it now is, becomes the selection with its instances and shows its handles; a graphic the
+    // tool does not edit here is only drawn again.
+    void Show(bool redrawGraphic) override;
+    // The attributes dialog for the graphic, its handles hidden while it changes; whether it was confirmed.
+    bool EditAttributes(bool& fileChanged);
+
+private:
+    void RepaintFrame();
+
+    GraphicsToolState& tool;
+    XGraphic& graphic;
 };
 
 // The state of the current document, made on first use (null without a document).

@@ -26,7 +26,6 @@ namespace RegionItem = MeasNumbRegionsDialog::Item;
 using Data = MeasNumbScorePartData;
 
 constexpr int kLineLength = 160;
-constexpr int kFontTextLength = 128;
 constexpr int16_t kMeasureNumberFontKind = 30;
 constexpr int kScoreTab = 1, kPartsTab = 2;
 
@@ -68,6 +67,16 @@ constexpr int kRegionItems[] = {RegionItem::Style,
                                 RegionItem::LastMeasure,
                                 RegionItem::Delete};
 
+// A box and the items that follow it.
+struct RegionPair {
+    int box;
+    int items[3];
+};
+constexpr RegionPair kRegionPairs[] = {
+    {RegionItem::AtSystemStart, {RegionItem::StartEnclosed, 0, 0}},
+    {RegionItem::EveryN, {RegionItem::Interval, RegionItem::StartWith, RegionItem::MultipleEnclosed}},
+    {RegionItem::RestRanges, {RegionItem::LeftBracket, RegionItem::RightBracket, 0}}};
+
 std::u16string Format(UINT id, int a, int b, int c, const WCHAR* first, const WCHAR* last) {
     WCHAR format[kLineLength + 1] = {};
     LoadStringResource(id, format, kLineLength + 1);
@@ -83,12 +92,6 @@ bool IsChecked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-void SetFontText(HWND dialog, int id, const MENSORFONT& font) {
-    char text[kFontTextLength] = {};
-    FontDescriptionText(font, text, kFontTextLength, true, true);
-    SetDlgItemTextA(dialog, id, text);
-}
-
 void SetText(HWND dialog, int id, const char16_t* text, int length) {
     std::u16string shown(text, std::find(text, text + length, u'\0'));
     SetDlgItemTextW(dialog, id, shown.c_str());
@@ -100,7 +103,7 @@ void GetText(HWND dialog, int id, char16_t* text, int length) {
     text[length - 1] = 0;
 }
 
-struct RegionsData {
+struct MeasNumbRegionPage {
     MeasNumbRegionListEditor list{0, true};
     int current = 0;
     bool parts = false;
@@ -115,14 +118,48 @@ struct RegionsData {
         std::memcpy(&data, parts ? region.partData : region.scoreData, sizeof data);
         return data;
     }
-    void EnableRegionControls(bool on, const Data& data) {
+    // Every item of the region open, then the items that follow a box.
+    void EnableRegionControls() {
         for (int id : kRegionItems)
-            SetDlgItemEnabled(dialog, id, on);
-        if (on)
-            for (int id : {RegionItem::LeftBracket, RegionItem::RightBracket})
-                SetDlgItemEnabled(dialog, id, (data.flags & Data::kRestRanges) != 0);
+            SetDlgItemEnabled(dialog, id, true);
+        for (const RegionPair& pair : kRegionPairs)
+            EnableRegionPair(pair);
     }
-    void UpdateLine(int index) {
+    void DisableRegionControls() {
+        for (int id : kRegionItems)
+            SetDlgItemEnabled(dialog, id, false);
+    }
+    // The items that only mean something with their box checked follow it.
+    void EnableRegionPair(const RegionPair& pair) {
+        const bool on = IsDlgItemEnabled(dialog, pair.box) && IsChecked(dialog, pair.box);
+        for (int id : pair.items)
+            if (id != 0)
+                SetDlgItemEnabled(dialog, id, on);
+    }
+    // The tabs of the score's and the parts' settings, the tab shown kept (the score's when none is).
+    void FillRegionTabs() {
+        const HWND tabs = GetDlgItem(dialog, RegionItem::Settings);
+        const int shown = GetRegionTab();
+        SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+        int at = 0;
+        for (UINT id : {LibraryString::RegionScoreSettingsTab, LibraryString::RegionPartSettingsTab}) {
+            std::u16string title = CachedStringResource(id);
+            TCITEMW tab{};
+            tab.mask = TCIF_TEXT;
+            tab.pszText = title.data();
+            SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(at++), reinterpret_cast<LPARAM>(&tab));
+        }
+        SetRegionTab(shown > 0 ? shown : kScoreTab);
+        InvalidateRect(tabs, nullptr, TRUE);
+    }
+    // The tab shown, from 1; 0 when none.
+    int GetRegionTab() const {
+        return static_cast<int>(SendDlgItemMessageW(dialog, RegionItem::Settings, TCM_GETCURSEL, 0, 0)) + 1;
+    }
+    void SetRegionTab(int tab) {
+        SendDlgItemMessageW(dialog, RegionItem::Settings, TCM_SETCURSEL, static_cast<WPARAM>(tab - 1), 0);
+    }
+    void UpdateRegionListLine(int index) {
         MeasNumbRegion region;
         std::u16string line;
         if (!active || !Valid(index, region) || !FormatRegionLine(region, index, line))
@@ -131,17 +168,18 @@ struct RegionsData {
         SendDlgItemMessageW(dialog, RegionItem::List, LB_INSERTSTRING, WPARAM(index), LPARAM(line.c_str()));
         SendDlgItemMessageW(dialog, RegionItem::List, LB_SETCURSEL, WPARAM(current), 0);
     }
-    void Load() {
+    void LoadRegionIntoPage() {
         active = false;
         MeasNumbRegion region;
         const bool valid = Valid(current, region);
-        for (int id : {RegionItem::StartNumber, RegionItem::Prefix, RegionItem::Suffix, RegionItem::PartsFollowScore})
+        for (int id : {RegionItem::StartNumber, RegionItem::Prefix, RegionItem::Suffix, RegionItem::Style,
+                       RegionItem::PartsFollowScore})
             SetDlgItemEnabled(dialog, id, valid);
         SetDlgItemVisible(dialog, RegionItem::PartsFollowScore, parts);
         if (!valid) {
             SetDlgItemLong(dialog, RegionItem::StartMeasure, 1);
             SetDlgItemLong(dialog, RegionItem::LastMeasure, MeasNumbRegionsDialog::kNoRegionLastMeasure);
-            EnableRegionControls(false, Data{});
+            DisableRegionControls();
             active = true;
             return;
         }
@@ -157,9 +195,9 @@ struct RegionsData {
         SetText(dialog, RegionItem::Suffix, region.suffix, MeasNumbRegion::kTextLength);
         SetDlgComboSelection(dialog, RegionItem::StartAlign, (data.flags & Data::kStartAlignMask) + 1);
         SetDlgComboSelection(dialog, RegionItem::MultipleAlign, ((data.flags & Data::kMultipleAlignMask) >> 2) + 1);
-        SetFontText(dialog, RegionItem::StartFont, data.startFont);
-        SetFontText(dialog, RegionItem::MultipleFont, data.multipleFont);
-        SetFontText(dialog, RegionItem::RestFont, data.restFont);
+        SetDlgItemFontText(dialog, RegionItem::StartFont, data.startFont);
+        SetDlgItemFontText(dialog, RegionItem::MultipleFont, data.multipleFont);
+        SetDlgItemFontText(dialog, RegionItem::RestFont, data.restFont);
         SetDlgComboSelection(dialog, RegionItem::Views, GetRegionViews(region));
         for (const auto& [id, bit] : kRegionFlagBoxes)
             CheckDlgButton(dialog, id, (data.flags & bit) ? BST_CHECKED : BST_UNCHECKED);
@@ -171,12 +209,16 @@ struct RegionsData {
         SetDlgItemLong(dialog, RegionItem::StartWith, data.startWith + 1);
         const bool follows = (region.flag & MeasNumbRegion::kPartUsesScoreData) != 0;
         CheckDlgButton(dialog, RegionItem::PartsFollowScore, follows ? BST_CHECKED : BST_UNCHECKED);
-        EnableRegionControls(!(parts && follows), data);
+        // A part that follows the score shows the score's settings, not to be edited here.
+        if (parts && follows)
+            DisableRegionControls();
+        else
+            EnableRegionControls();
         active = true;
-        UpdateLine(current);
+        UpdateRegionListLine(current);
     }
     // The items into the current region, kept in the list.
-    void Store() {
+    void StoreRegionFromPage() {
         MeasNumbRegion region;
         if (!active || !Valid(current, region))
             return;
@@ -216,25 +258,29 @@ struct RegionsData {
         region.SetData(data, !parts);
         list.SetRegion(current, region);
     }
-    void Select(int index) {
-        Store();
+    void SelectRegion(int index) {
+        StoreRegionFromPage();
         current = std::clamp(index, 0, std::max(list.Count() - 1, 0));
+        SetDlgItemUnsigned(dialog, RegionItem::Number, static_cast<uint16_t>(current + 1));
         SendDlgItemMessageW(dialog, RegionItem::List, LB_SETCURSEL, WPARAM(current), 0);
-        Load();
+        LoadRegionIntoPage();
     }
-    void Refresh() {
+    void RefreshRegionList() {
+        SendDlgItemMessageW(dialog, RegionItem::List, WM_SETREDRAW, FALSE, 0);
         SendDlgItemMessageW(dialog, RegionItem::List, LB_RESETCONTENT, 0, 0);
         MeasNumbRegion region;
         std::u16string line;
         for (int i = 0; i < list.Count(); ++i)
             if (Valid(i, region) && FormatRegionLine(region, i, line))
                 SendDlgItemMessageW(dialog, RegionItem::List, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+        SendDlgItemMessageW(dialog, RegionItem::List, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(GetDlgItem(dialog, RegionItem::List), nullptr, TRUE);
         current = std::min(current, std::max(list.Count() - 1, 0));
         active = false;
-        Select(current);
+        SelectRegion(current);
     }
     void ChooseFont(int id, MENSORFONT Data::*field) {
-        Store();
+        StoreRegionFromPage();
         MeasNumbRegion region;
         if (!Valid(current, region))
             return;
@@ -247,7 +293,7 @@ struct RegionsData {
         data.*field = font;
         region.SetData(data, !parts);
         list.SetRegion(current, region);
-        SetFontText(dialog, id, font);
+        SetDlgItemFontText(dialog, id, font);
     }
 
     void Init(HWND d) {
@@ -258,39 +304,40 @@ struct RegionsData {
         for (UINT id :
              {LibraryString::RegionAllViews, LibraryString::RegionPageViewOnly, LibraryString::RegionScrollViewOnly})
             SendDlgItemMessageW(dialog, RegionItem::Views, CB_ADDSTRING, 0, LPARAM(CachedStringResource(id).c_str()));
-        SendDlgItemMessageW(dialog, RegionItem::Settings, CB_RESETCONTENT, 0, 0);
-        for (UINT id : {LibraryString::RegionScoreSettingsTab, LibraryString::RegionPartSettingsTab})
-            SendDlgItemMessageW(dialog, RegionItem::Settings, CB_ADDSTRING, 0,
-                                LPARAM(CachedStringResource(id).c_str()));
-        SetDlgComboSelection(dialog, RegionItem::Settings, kScoreTab);
-        Refresh();
+        FillRegionTabs();
+        RefreshRegionList();
     }
     bool Read(HWND) {
-        Store();
+        StoreRegionFromPage();
         StartEditTransaction(LibraryString::MeasureNumberRegionsCaption);
         list.Save();
         EndEditTransaction(false, true);
         UpdateScoreViews(ViewUpdateHint::Full);
         return true;
     }
+    // Another tab shows the other block's settings.
+    void TabChanged() {
+        StoreRegionFromPage();
+        parts = GetRegionTab() == kPartsTab;
+        LoadRegionIntoPage();
+    }
     int Command(HWND, int id, int code) {
         switch (id) {
         case RegionItem::List:
             if (code == LBN_SELCHANGE)
-                Select(static_cast<int>(SendDlgItemMessageW(dialog, RegionItem::List, LB_GETCURSEL, 0, 0)));
+                SelectRegion(static_cast<int>(SendDlgItemMessageW(dialog, RegionItem::List, LB_GETCURSEL, 0, 0)));
             return 1;
-        case RegionItem::Settings:
-            if (code == CBN_SELCHANGE) {
-                Store();
-                parts = GetDlgComboSelection(dialog, RegionItem::Settings) == kPartsTab;
-                Load();
-            }
-            return 1;
+        case RegionItem::AtSystemStart:
+        case RegionItem::EveryN:
         case RegionItem::RestRanges:
+            if (code == BN_CLICKED)
+                for (const RegionPair& pair : kRegionPairs)
+                    EnableRegionPair(pair);
+            return 1;
         case RegionItem::PartsFollowScore:
             if (code == BN_CLICKED) {
-                Store();
-                Load();
+                StoreRegionFromPage();
+                LoadRegionIntoPage();
             }
             return 1;
         case RegionItem::StartMeasure:
@@ -299,17 +346,17 @@ struct RegionsData {
         case RegionItem::Prefix:
         case RegionItem::Suffix:
             if (code == EN_KILLFOCUS && active) {
-                Store();
-                UpdateLine(current);
+                StoreRegionFromPage();
+                UpdateRegionListLine(current);
             }
             return 1;
         case RegionItem::Style:
             if (code == BN_CLICKED) {
-                Store();
+                StoreRegionFromPage();
                 MeasNumbRegion region;
                 if (Valid(current, region) && RunMeasNumbStyleDialog(region, dialog)) {
                     list.SetRegion(current, region);
-                    UpdateLine(current);
+                    UpdateRegionListLine(current);
                 }
             }
             return 1;
@@ -323,7 +370,7 @@ struct RegionsData {
             ChooseFont(id, &Data::restFont);
             return 1;
         case RegionItem::Add: {
-            Store();
+            StoreRegionFromPage();
             MeasNumbRegion region;
             region.InitDefault();
             MeasNumbRegion last;
@@ -335,19 +382,32 @@ struct RegionsData {
             const int16_t added = list.AppendRegion(region);
             if (added >= 0) {
                 current = added;
-                Refresh();
+                RefreshRegionList();
             }
             return 1;
         }
         case RegionItem::Delete:
             if (list.RemoveRegion(current))
-                Refresh();
+                RefreshRegionList();
             return 1;
         default:
             return 0;
         }
     }
 };
+
+// The record callback, and the tab control's change of tab.
+int MeasNumbRegionPageCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
+    if (message == WM_NOTIFY && userData) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == static_cast<UINT_PTR>(RegionItem::Settings) && header->code == TCN_SELCHANGE) {
+            static_cast<MeasNumbRegionPage*>(userData)->TabChanged();
+            return 1;
+        }
+        return 0;
+    }
+    return RecordDialogCallback<MeasNumbRegionPage>(dialog, message, wParam, lParam, userData);
+}
 
 } // namespace MeasNumbRegionsParts
 
@@ -389,7 +449,7 @@ void SetRegionViews(MeasNumbRegion& region, int choice) {
 }
 
 bool RunMeasureNumberRegionsDialog(HWND parent) {
-    MeasNumbRegionsParts::RegionsData data;
-    return RunModalDialog(MeasNumbRegionsDialog::kTemplate, RecordDialogCallback<MeasNumbRegionsParts::RegionsData>,
-                          parent, &data, ResourceLibraryHandle) == IDOK;
+    MeasNumbRegionsParts::MeasNumbRegionPage data;
+    return RunModalDialog(MeasNumbRegionsDialog::kTemplate, MeasNumbRegionsParts::MeasNumbRegionPageCallback, parent,
+                          &data, ResourceLibraryHandle) == IDOK;
 }

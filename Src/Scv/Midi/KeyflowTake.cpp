@@ -54,13 +54,13 @@ namespace {
 uint16_t TypeBit(uint8_t kind) {
     switch (kind & kStatusKindMask) {
     case DriverStatus::kController:
-        return TapContDataFilter::kControllerBit;
+        return ContinuousDataFilter::kControllerBit;
     case kProgramChange:
-        return TapContDataFilter::kPatchBit;
+        return ContinuousDataFilter::kPatchBit;
     case kChannelPressure:
-        return TapContDataFilter::kPressureBit;
+        return ContinuousDataFilter::kPressureBit;
     case DriverStatus::kPitchBend:
-        return TapContDataFilter::kPitchWheelBit;
+        return ContinuousDataFilter::kPitchWheelBit;
     default:
         return 0;
     }
@@ -68,36 +68,36 @@ uint16_t TypeBit(uint8_t kind) {
 
 } // namespace
 
-bool TapContDataFilter::IsTypeOn(uint8_t kind) const {
+bool ContinuousDataFilter::IsTypeOn(uint8_t kind) const {
     const uint16_t bit = TypeBit(kind);
     return bit != 0 && (flags & bit) != 0;
 }
 
-void TapContDataFilter::SetTypeOn(uint8_t kind, bool on) {
+void ContinuousDataFilter::SetTypeOn(uint8_t kind, bool on) {
     if (const uint16_t bit = TypeBit(kind))
         SetBit(bit, on);
 }
 
-void TapContDataFilter::SetController(int i, int n) {
+void ContinuousDataFilter::SetController(int i, int n) {
     if (i >= 0 && i < kSlots)
         controllers[i] = n < 0 || n > 127 ? kEmpty : static_cast<uint8_t>(n);
 }
 
-bool TapContDataFilter::IsListed(int n) const {
+bool ContinuousDataFilter::IsListed(int n) const {
     return std::find(std::begin(controllers), std::end(controllers), n) != std::end(controllers);
 }
 
-int TapContDataFilter::CountControllers() const {
+int ContinuousDataFilter::CountControllers() const {
     return static_cast<int>(
         std::count_if(std::begin(controllers), std::end(controllers), [](uint8_t c) { return c != kEmpty; }));
 }
 
-void TapContDataFilter::Clear() {
+void ContinuousDataFilter::Clear() {
     flags = 0;
     std::fill(std::begin(controllers), std::end(controllers), kEmpty);
 }
 
-void TapContDataFilter::Compact() {
+void ContinuousDataFilter::CompactControllers() {
     uint8_t packed[kSlots] = {kEmpty, kEmpty, kEmpty, kEmpty};
     int n = 0;
     for (uint8_t c : controllers)
@@ -106,7 +106,7 @@ void TapContDataFilter::Compact() {
     std::copy(std::begin(packed), std::end(packed), std::begin(controllers));
 }
 
-bool TapContDataFilter::Covers(uint8_t kind, uint8_t data1) const {
+bool ContinuousDataFilter::Covers(uint8_t kind, uint8_t data1) const {
     if (!IsEnabled())
         return false;
     switch (kind & kStatusKindMask) {
@@ -125,7 +125,7 @@ bool TapContDataFilter::Covers(uint8_t kind, uint8_t data1) const {
     }
 }
 
-void TapContDataFilter::Hear(const MIDIPACKET& event) {
+void ContinuousDataFilter::Hear(const MIDIPACKET& event) {
     const uint8_t kind = event.status & kStatusKindMask;
     if (kind < DriverStatus::kController || kind > DriverStatus::kPitchBend)
         return;
@@ -140,13 +140,13 @@ void TapContDataFilter::Hear(const MIDIPACKET& event) {
         SetAllControllers(true);
 }
 
-void TapContDataFilter::EndHearing() {
+void ContinuousDataFilter::EndHearing() {
     if (!AllControllers() && CountControllers() == 0)
         SetAllControllers(true);
 }
 
-TapContDataFilter& GetTapContDataFilter() {
-    static TapContDataFilter filter;
+ContinuousDataFilter& GetContinuousDataFilter() {
+    static ContinuousDataFilter filter;
     return filter;
 }
 
@@ -458,7 +458,7 @@ bool KeyflowTake::Receive(const MIDIPACKET& packet) {
 }
 
 bool KeyflowTake::AcceptsContinuousData(const MIDIPACKET& packet) const {
-    const TapContDataFilter& filter = GetTapContDataFilter();
+    const ContinuousDataFilter& filter = GetContinuousDataFilter();
     if (!filter.IsEnabled())
         return false;
     // The taps are the beat, never recorded.
@@ -680,7 +680,7 @@ void KeyflowTake::WriteInputMapMeasures() {
 // The continuous data of the measure goes to the recorded staff, or with one staff per input channel to each staff
 // the data of its channels (once a staff, whatever layers it records).
 void KeyflowTake::WriteContinuousData() {
-    if (GetTapContDataFilter().IsEnabled() && score_.writeContinuousData && !continuousData_.empty()) {
+    if (GetContinuousDataFilter().IsEnabled() && score_.writeContinuousData && !continuousData_.empty()) {
         if (inputMap_.empty()) {
             score_.writeContinuousData(staff_, currentMeasure_, continuousData_);
         } else {

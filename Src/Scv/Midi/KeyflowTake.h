@@ -98,7 +98,7 @@ bool SortInputMap(std::vector<INPUTMAP_INFO>& map);
 
 // Which non-note events a take records as continuous data: channel pressure, the pitch wheel, program changes (with
 // their bank selects) and controllers, all of them or up to four listed ones (255 an empty slot).
-struct TapContDataFilter {
+struct ContinuousDataFilter {
     static constexpr uint16_t kEnableBit = 0x0001, kPressureBit = 0x0002, kPitchWheelBit = 0x0004, kPatchBit = 0x0008,
                               kControllerBit = 0x0010, kAllControllersBit = 0x0020;
     static constexpr uint8_t kEmpty = 255;
@@ -120,7 +120,7 @@ struct TapContDataFilter {
     int CountControllers() const;
     void Clear();
     // Each listed number once, in order, packed at the front.
-    void Compact();
+    void CompactControllers();
     // Whether an event of the kind and first data byte is recorded (bank selects go with program changes, or as
     // listed controllers).
     bool Covers(uint8_t kind, uint8_t data1) const;
@@ -133,7 +133,7 @@ struct TapContDataFilter {
 private:
     void SetBit(uint16_t bit, bool on) { flags = static_cast<int16_t>(on ? (flags | bit) : (flags & ~bit)); }
 };
-TapContDataFilter& GetTapContDataFilter();
+ContinuousDataFilter& GetContinuousDataFilter();
 
 // The beat source the three settings make together (BeatSourceKind).
 int GetKeyflowBeatSource(const KeyflowOptions& options);

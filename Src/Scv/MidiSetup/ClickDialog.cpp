@@ -155,7 +155,7 @@ int ClickMessagesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
         return 1;
     case cmd::kListen: {
         HeardClickMessages heard;
-        RunMidiListenDialog(MidiListenDialog::kAnyMessage, HearClickMessages, dialog, &heard);
+        RunMidiInputDialog(MidiListenDialog::kAnyMessage, HearClickMessages, dialog, &heard);
         if (heard.count == 0)
             return 1;
         SetDlgItemPlusOne(dialog, cmd::kChannel, heard.channel);
@@ -239,7 +239,7 @@ void SVClickDialog::Capture(int set, int beat) {
         return;
     }
     CapturedClickMessage record;
-    RunMidiListenDialog(MidiListenDialog::kAnyMessage, CaptureClickMessageHandler, m_hWnd, &record);
+    RunMidiInputDialog(MidiListenDialog::kAnyMessage, CaptureClickMessageHandler, m_hWnd, &record);
     if (!record.found)
         return;
     SetDlgItemPlusOne(m_hWnd, items.number, record.source);

@@ -258,7 +258,7 @@ void StopMidiListening(bool resumeTool) {
     toolPaused = false;
 }
 
-bool RunMidiListenDialog(int dialogId, MidiListenHandler handler, HWND parent, void* data) {
+bool RunMidiInputDialog(int dialogId, MidiListenHandler handler, HWND parent, void* data) {
     if (!StartMidiListening(kListenQueueSize, true))
         return false;
     Listening listening{handler, data, false};
@@ -271,7 +271,7 @@ bool RunMidiListenDialog(int dialogId, MidiListenHandler handler, HWND parent, v
 bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, int16_t* note, int velocityItem,
                    int16_t* velocity, int dialogId) {
     NoteRecord record;
-    RunMidiListenDialog(dialogId, NoteHandler, parent, &record);
+    RunMidiInputDialog(dialogId, NoteHandler, parent, &record);
     if (!record.found)
         return false;
     if (sourceItem != 0)
@@ -291,7 +291,7 @@ bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, i
 
 bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondItem) {
     TwoNoteRecord record;
-    RunMidiListenDialog(MidiListenDialog::kTwoNotes, TwoNoteHandler, parent, &record);
+    RunMidiInputDialog(MidiListenDialog::kTwoNotes, TwoNoteHandler, parent, &record);
     if (!record.found)
         return false;
     if (sourceItem != 0)
@@ -305,7 +305,7 @@ bool ListenForTwoNotes(HWND parent, int sourceItem, int firstItem, int secondIte
 
 bool ListenForInterval(HWND parent, int item) {
     TwoNoteRecord record;
-    RunMidiListenDialog(MidiListenDialog::kInterval, TwoNoteHandler, parent, &record);
+    RunMidiInputDialog(MidiListenDialog::kInterval, TwoNoteHandler, parent, &record);
     if (!record.found)
         return false;
     if (item != 0)
@@ -318,13 +318,13 @@ int32_t ListenForTempo(HWND parent, int item) {
     record.parent = parent;
     record.item = item;
     record.tempo = record.startTempo = static_cast<int32_t>(std::lround(GetDlgItemDouble(parent, item)));
-    RunMidiListenDialog(MidiListenDialog::kTempo, TempoHandler, parent, &record);
+    RunMidiInputDialog(MidiListenDialog::kTempo, TempoHandler, parent, &record);
     return record.tempo;
 }
 
 bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet) {
     EventRecord record;
-    RunMidiListenDialog(MidiListenDialog::kAnyMessage, EventHandler, parent, &record);
+    RunMidiInputDialog(MidiListenDialog::kAnyMessage, EventHandler, parent, &record);
     if (record.found)
         packet = record.packet;
     return record.found;

@@ -33,7 +33,7 @@ void StopMidiListening(bool resumeTool);
 using MidiListenHandler = int (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* data);
 // Runs the template (the any-message dialog for 0) while listening; whether the timer ticked at least once. False
 // without a dialog when the input cannot be started.
-bool RunMidiListenDialog(int dialogId, MidiListenHandler handler, HWND parent, void* data);
+bool RunMidiInputDialog(int dialogId, MidiListenHandler handler, HWND parent, void* data);
 
 // What a listening dialog heard into a filter (any type with Hear (packet)): every message played shapes it, and
 // OK keeps what was heard.
@@ -57,7 +57,7 @@ template <class Filter> int HearIntoFilter(HWND, UINT message, WPARAM wParam, LP
 // Runs the listening dialog over the filter as it is handed in; whether OK kept what was heard (then in filter).
 template <class Filter> bool HearFilterFromInput(int dialogId, HWND parent, Filter& filter) {
     HeardByFilter<Filter> heard{filter};
-    RunMidiListenDialog(dialogId, HearIntoFilter<Filter>, parent, &heard);
+    RunMidiInputDialog(dialogId, HearIntoFilter<Filter>, parent, &heard);
     if (heard.confirmed)
         filter = heard.filter;
     return heard.confirmed;

@@ -393,10 +393,9 @@ void CollectMIDIWindowHandles(SelectionHandleList& list, const MidiWindowLine& l
     for (const auto& [measure, index] : reports) {
         const IMTREPORT* r = GetIMTReportAt(index);
         const RECT band = GetStaffMeasureFrameRect(*r);
-        const int m = list.AddHandle(line.staff, measure, MidiHandleKind::kMeasure, 0, 0);
+        const int m = AddMeasureHandle(list, measure, line.staff, band.left - origin.x, band.right - origin.x, 0);
         if (m < 0)
             break;
-        list[m].style = HandleStyle::Invisible;
         list[m].values[kLeftValue] = band.left - origin.x;
         list[m].values[kRightValue] = band.right - origin.x;
         list[m].values[kReportValue] = index;

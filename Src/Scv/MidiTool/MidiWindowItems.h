@@ -5,6 +5,7 @@
 // graph and its rulers, the drawn bars and stems kept for the clicks that select them.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SpecialToolsHandles.h"
 #include "Platform/Win32/WinTypes.h"
 #include "Scv/Edits/MidiToolFunctions.h"
 #include "Scv/MidiTool/MidiToolState.h"
@@ -15,7 +16,7 @@
 
 // The handle kinds: a staff-measure of the line (the barline tag) and a note (the note performance tag).
 namespace MidiHandleKind {
-inline constexpr int16_t kMeasure = 176;
+inline constexpr int16_t kMeasure = kMeasureHandleKind;
 inline constexpr int16_t kNote = 1060;
 } // namespace MidiHandleKind
 

@@ -512,6 +512,12 @@ void MixerDlg::SetMasterVolumeControls(int value) {
         fader->ShowMasterVolume(value);
 }
 
+int MixerDlg::MasterFaderValue() const {
+    const auto* fader =
+        dynamic_cast<const CBitSlider*>(strips_[kMasterStripSlot].ControlOfKind(MixerKind::kMasterVolume));
+    return fader ? fader->Value() : -1;
+}
+
 int MixerDlg::LayOutForFrame(HWND frame) {
     frame_ = frame;
     relayout_ = true;

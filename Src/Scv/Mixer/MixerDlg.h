@@ -91,6 +91,8 @@ public:
     const TrackView& Strip(int slot) const { return strips_[slot]; }
     // The master fader shows the value.
     void SetMasterVolumeControls(int value);
+    // The value the master fader shows; -1 without one.
+    int MasterFaderValue() const;
     // The visible strip count and its width for the window's client width (tests and the window's sizing).
     int StripsForWidth(int clientWidth) const;
     int TrackStripWidth() const;

@@ -7,6 +7,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Mixer/MasterVolumeLink.h"
 #include "Scv/Mixer/MixerDlg.h"
 #include "Scv/Mixer/MixerText.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
@@ -18,7 +19,6 @@ namespace {
 
 std::unique_ptr<Mixer> theMixer;
 bool mixerShown = false;
-bool syncing = false;
 // Whether the mixer window has had its first place (later the user's place is kept).
 bool mixerPlaced = false;
 // The room kept between the mixer and the edges of the score window and of the screen.
@@ -99,7 +99,6 @@ void ResetMixerListeners() {
     theMixer.reset();
     theBars.reset();
     mixerShown = false;
-    syncing = false;
     mixerPlaced = false;
 }
 const GlobalReset mixerListenersReset(ResetMixerListeners);
@@ -440,11 +439,7 @@ void MixerActivateApp(bool activated) {
 }
 
 void SyncMasterVolume() {
-    if (syncing || !theMixer)
-        return;
-    syncing = true;
-    theMixer->SetMasterVolumeControls(GetInstrumentPlaybackModel().GetMasterVolume());
-    syncing = false;
+    MasterVolumeLink::Instance().SyncMixer();
 }
 
 void RefreshMixerMeters() {

@@ -3,6 +3,7 @@
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/MixerServices.h"
+#include "Scv/Mixer/MasterVolumeLink.h"
 #include "Scv/Mixer/MixerListener.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct MixerAnswers : MixerServices {
             mixer->SetMasterVolumeControls(value);
     }
     void SyncMasterVolume() override { ::SyncMasterVolume(); }
+    void SetMasterGain(float gain) override { MasterVolumeLink::Instance().SetMixerFromGain(gain); }
     void MasterReverbChanged() override {
         if (Mixer* mixer = GetMixer())
             mixer->OnMasterReverbChanged();

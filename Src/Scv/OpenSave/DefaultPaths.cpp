@@ -92,7 +92,7 @@ bool LoadDefaultDocument() {
     if (OpenDefaultScoreFile())
         return true;
     // A file that could not be read whole leaves nothing of itself behind.
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     LoadDocumentOptions();
     LoadDefaultFontsFromSettings();
     SaveDocumentOptions();

@@ -113,7 +113,7 @@ int HearEvent(HWND, UINT message, WPARAM wParam, LPARAM, void* data) {
 
 void Listen(HWND dialog, const EventRow& row) {
     Heard heard;
-    RunMidiListenDialog(MidiListenDialog::kAnyMessage, HearEvent, dialog, &heard);
+    RunMidiInputDialog(MidiListenDialog::kAnyMessage, HearEvent, dialog, &heard);
     if (heard.found)
         ShowPattern(dialog, row, heard.pattern);
 }

@@ -42,7 +42,7 @@ void MuteForTake(int16_t staff, int layer) {
         savedSpecs.push_back({staff, spec});
     spec.SetPlaying(layer, false);
     spec.SetSolo(layer, false);
-    if (GetTapContDataFilter().IsEnabled()) {
+    if (GetContinuousDataFilter().IsEnabled()) {
         spec.SetPlaying(PlaySpecEntry::kExpressions, false);
         spec.SetSolo(PlaySpecEntry::kExpressions, false);
     }

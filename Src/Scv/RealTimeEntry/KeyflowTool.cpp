@@ -41,6 +41,7 @@
 #include "Scv/RealTimeEntry/KeyflowEventDialog.h"
 #include "Scv/RealTimeEntry/KeyflowInputMap.h"
 #include "Scv/RealTimeEntry/KeyflowPlayAlong.h"
+#include "Scv/RealTimeEntry/TapContDataDialog.h"
 #include "Scv/RealTimeEntry/TapLastTempoDialog.h"
 #include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/MeasureInView.h"
@@ -85,16 +86,6 @@ constexpr uint16_t kNoTempoIndex = 0xFFFF;
 bool SpaceBarDown() {
     return GetAsyncKeyState(VK_SPACE) < 0;
 }
-
-// The continuous-data dialog: recording on, the four kinds, all controllers or the listed ones, the four numbers.
-namespace ContData {
-constexpr WORD kTemplate = 57333;
-constexpr int kEnable = 57214, kPressure = 57199, kControllers = 57200, kPitchWheel = 57213, kPatch = 57212;
-constexpr int kAll = 57205, kListed = 57210, kFirstNumber = 57201;
-// The listen button, and the window that is open while the user plays the data to record.
-constexpr int kListen = 57211;
-constexpr int kListenWindow = 5087;
-} // namespace ContData
 
 // The beat values of the options dialog's buttons: plain 31-35, dotted 39-43.
 constexpr int kPlainBeatButton = 31, kDottedBeatButton = 39;
@@ -154,9 +145,9 @@ void BindKeyflowOptions() {
         BindProgramOption(slot + 3, OptionEncoding::Int16, &t.beatDuration);
         BindProgramOption(slot + 4, OptionEncoding::Int16, &t.subdivision);
     }
-    TapContDataFilter& filter = GetTapContDataFilter();
+    ContinuousDataFilter& filter = GetContinuousDataFilter();
     BindProgramOption(OptionSlot::KeyflowContinuousData, OptionEncoding::Int16, &filter.flags);
-    for (int i = 0; i < TapContDataFilter::kSlots; ++i)
+    for (int i = 0; i < ContinuousDataFilter::kSlots; ++i)
         BindProgramOption(OptionSlot::KeyflowContinuousData + 1 + i, OptionEncoding::UInt8, &filter.controllers[i]);
     BindProgramOption(OptionSlot::KeyflowHands, OptionEncoding::Int16, &o.hands.upperHandPosition);
     BindProgramOption(OptionSlot::KeyflowHands + 1, OptionEncoding::Int16, &o.hands.lowerHandPosition);
@@ -178,7 +169,7 @@ const GlobalReset takeReset([] {
     state.editOpen = false;
     state.InputMap.clear();
     GetKeyflowOptions() = KeyflowOptions{};
-    GetTapContDataFilter() = TapContDataFilter{};
+    GetContinuousDataFilter() = ContinuousDataFilter{};
 });
 
 int32_t TakeMeasureDuration(int16_t staff, int16_t measure) {
@@ -340,7 +331,7 @@ KeyflowTake::Score TakeScore() {
     };
     // What the filter records replaces the measure's data of those kinds.
     score.writeContinuousData = [](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
-        const TapContDataFilter& filter = GetTapContDataFilter();
+        const ContinuousDataFilter& filter = GetContinuousDataFilter();
         const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
         for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
             MidiExprs item;
@@ -627,74 +618,6 @@ int OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     }
 }
 
-struct ContDataKind {
-    int item;
-    uint8_t kind;
-};
-constexpr ContDataKind kContDataKinds[] = {{ContData::kPressure, 0xD0},
-                                           {ContData::kControllers, 0xB0},
-                                           {ContData::kPitchWheel, 0xE0},
-                                           {ContData::kPatch, 0xC0}};
-
-void ShowContDataFilter(HWND dialog, const TapContDataFilter& filter) {
-    CheckDlgButton(dialog, ContData::kEnable, filter.IsEnabled() ? BST_CHECKED : BST_UNCHECKED);
-    for (const auto& k : kContDataKinds)
-        CheckDlgButton(dialog, k.item, filter.IsTypeOn(k.kind) ? BST_CHECKED : BST_UNCHECKED);
-    CheckRadioButton(dialog, ContData::kAll, ContData::kListed,
-                     filter.AllControllers() ? ContData::kAll : ContData::kListed);
-    for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
-        if (filter.GetController(i) != TapContDataFilter::kEmpty)
-            SetDlgItemInt(dialog, ContData::kFirstNumber + i, filter.GetController(i), FALSE);
-        else
-            SetDlgItemTextW(dialog, ContData::kFirstNumber + i, u"");
-    }
-}
-
-void ListenForContData(HWND dialog) {
-    TapContDataFilter heard;
-    heard.Clear();
-    heard.SetEnabled(true);
-    if (!HearFilterFromInput(ContData::kListenWindow, dialog, heard))
-        return;
-    heard.EndHearing();
-    ShowContDataFilter(dialog, heard);
-}
-
-int ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*) {
-    TapContDataFilter& filter = GetTapContDataFilter();
-    const auto& kinds = kContDataKinds;
-    switch (message) {
-    case WM_INITDIALOG:
-        ShowContDataFilter(dialog, filter);
-        return 1;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return 1;
-        }
-        if (LOWORD(wParam) == ContData::kListen) {
-            ListenForContData(dialog);
-            return 1;
-        }
-        if (LOWORD(wParam) != IDOK)
-            return 0;
-        filter.SetEnabled(IsDlgButtonChecked(dialog, ContData::kEnable) == BST_CHECKED);
-        for (const auto& k : kinds)
-            filter.SetTypeOn(k.kind, IsDlgButtonChecked(dialog, k.item) == BST_CHECKED);
-        filter.SetAllControllers(IsDlgButtonChecked(dialog, ContData::kAll) == BST_CHECKED);
-        for (int i = 0; i < TapContDataFilter::kSlots; ++i) {
-            BOOL read = FALSE;
-            const UINT n = GetDlgItemInt(dialog, ContData::kFirstNumber + i, &read, FALSE);
-            filter.SetController(i, read ? static_cast<int>(n) : -1);
-        }
-        filter.Compact();
-        EndDialog(dialog, IDOK);
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 // The click options: the tempo, the beat source and the tapped beat, and the take's MIDI events; true on OK.
 bool RunKeyflowOptionsDialog(HWND parent) {
     KeyflowOptions events = GetKeyflowOptions();
@@ -717,7 +640,7 @@ bool ActivateKeyflow(int mode) {
 }
 
 bool StartTakeAtClick(const TM_MOUSECLICK_DATA* record) {
-    if (!record || KeyflowTool::KeyflowStandby || state.Busy)
+    if (!record || TapscribeTool::KeyflowStandby || state.Busy)
         return true;
     IMTRACKER frame;
     const int32_t index = FindReportAtPoint(POINT{record->x, record->y}, &frame, 0);
@@ -739,7 +662,7 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
     case kCmdRealTimeStandby:
-        KeyflowTool::KeyflowStandby = !KeyflowTool::KeyflowStandby;
+        TapscribeTool::KeyflowStandby = !TapscribeTool::KeyflowStandby;
         return true;
     case kCmdRealTimeTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
@@ -770,7 +693,7 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
         options.TieOverBarlines = !options.TieOverBarlines;
         return true;
     case kCmdRealTimeContinuousData:
-        RunModalDialog(ContData::kTemplate, ContinuousDataProc, main, nullptr, ResourceLibraryHandle);
+        RunTapContDataDialog(main);
         return true;
     default:
         return false;
@@ -779,10 +702,10 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
 
 } // namespace
 
-bool KeyflowTool::KeyflowStandby = false;
+bool TapscribeTool::KeyflowStandby = false;
 
 namespace {
-const GlobalReset standbyReset([] { KeyflowTool::KeyflowStandby = false; });
+const GlobalReset standbyReset([] { TapscribeTool::KeyflowStandby = false; });
 } // namespace
 
 bool KeyflowToolProc(int message, ToolParam param) {
@@ -818,7 +741,7 @@ namespace {
 const ToolProcedureRegistration keyflowToolProc(kCmdKeyflowTool, kCmdKeyflowTool, &KeyflowToolProc);
 } // namespace
 
-bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
+bool TapscribeTool::StartFromControls(int16_t measure, const SCVREGION& region) {
     if (state.Busy || KeyflowStandby)
         return false;
     const auto list = static_cast<uint16_t>(region.start.iuList);
@@ -839,11 +762,11 @@ bool KeyflowTool::StartFromControls(int16_t measure, const SCVREGION& region) {
     return state.Busy;
 }
 
-bool KeyflowTool::IsToolCommandEnabled(int commandId) {
+bool TapscribeTool::IsToolCommandEnabled(int commandId) {
     return commandId == kCmdRealTimeStandby || commandId == kCmdRealTimeTieNotesOverBarlines || !KeyflowStandby;
 }
 
-int KeyflowTool::MenuCheck(int commandId) const {
+int TapscribeTool::MenuCheck(int commandId) const {
     const KeyflowOptions& options = GetKeyflowOptions();
     switch (commandId) {
     case kCmdRealTimeStandby:
@@ -851,7 +774,7 @@ int KeyflowTool::MenuCheck(int commandId) const {
     case kCmdRealTimeTieNotesOverBarlines:
         return options.TieOverBarlines ? 1 : 0;
     case kCmdRealTimeContinuousData:
-        return GetTapContDataFilter().IsEnabled() ? 1 : 0;
+        return GetContinuousDataFilter().IsEnabled() ? 1 : 0;
     case kCmdRealTimeTapBeats:
         return GetKeyflowBeatSource(options) == BeatSourceKind::kTap ? 1 : 0;
     case kCmdRealTimeExternalMIDISync:

@@ -29,7 +29,7 @@ namespace {
 
 namespace add = ArticulationDesignerDialog;
 
-constexpr uint16_t kModeMask = 0x0007, kAuto = 0x0008, kCentred = 0x0010;
+constexpr uint16_t kCentred = 0x0010;
 constexpr uint16_t kAmpPercent = 0x0008, kStartPercent = 0x0010, kDurPercent = 0x0020, kPlays = 0x0040;
 // A new definition's symbols and their default vertical position.
 constexpr int32_t kNewSymbol = 62;
@@ -43,8 +43,6 @@ constexpr int32_t kFullSize = 100;
 constexpr int kKindIndex[] = {ArticDef::kStartTopNote, ArticDef::kDurTopNote, ArticDef::kAmpTopNote};
 constexpr uint16_t kKindPercent[] = {kStartPercent, kDurPercent, kAmpPercent};
 constexpr int kStartKind = 2, kLastKind = 4;
-// Automatic position modes by combo item (item 1 is off).
-constexpr int kModeOfItem[] = {-1, -1, 4, 0, 1, 2, 3};
 
 uint16_t WithBit(uint16_t word, uint16_t bit, bool on) {
     return static_cast<uint16_t>(on ? word | bit : word & ~bit);
@@ -77,15 +75,38 @@ void ClearPlayback(ArticDef& def) {
     def.flags2 = static_cast<uint16_t>(def.flags2 & ~(kAmpPercent | kStartPercent | kDurPercent | kPlays));
 }
 
-struct DesignerState;
+void SetPercentLabels(HWND dialog, bool percent) {
+    for (int id : {add::kTopPercent, add::kBottomPercent})
+        SetDlgItemTextW(dialog, id, percent ? u"%" : u"");
+}
+
+// The copy controls are open only for characters without an automatic position; copying leaves the flipped
+// symbol's sides at their first choice.
+void UpdateFlipControls(HWND dialog) {
+    const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
+    const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
+    SetDlgItemEnabled(dialog, add::kTopNote, autoOff);
+    SetDlgItemEnabled(dialog, add::kCopy, autoOff && characters);
+    const bool copying = autoOff && characters && Checked(dialog, add::kCopy);
+    SetDlgItemEnabled(dialog, add::kCopyCombo, copying);
+    if (copying) {
+        SetDlgComboSelection(dialog, add::kAboveCombo, 1);
+        SetDlgComboSelection(dialog, add::kBelowCombo, 1);
+    }
+}
+
+struct ArticDesignerData;
+
+// The adjustment shown: its two values and whether they are percentages.
+void ShowAdjustmentControls(HWND dialog, const ArticDesignerData& data);
 
 // What a symbol preview window shows: the main or the flipped symbol of the definition being edited.
 struct PreviewBinding {
-    DesignerState* state = nullptr;
+    ArticDesignerData* state = nullptr;
     bool main = true;
 };
 
-struct DesignerState {
+struct ArticDesignerData {
     int16_t number = 0;
     ArticDef def, loaded;
     bool isNew = false;
@@ -111,31 +132,10 @@ struct DesignerState {
         }
         loaded = def;
     }
-    void ShowPlayback(HWND dialog) const {
-        const bool none = kind < kStartKind;
-        const int at = none ? 0 : kKindIndex[kind - kStartKind];
-        SetDlgComboSelection(dialog, add::kPlaybackKind, kind);
-        SetDlgItemInt(dialog, add::kTopValue, none ? 0 : static_cast<UINT>(def.placement19to24[at]), TRUE);
-        SetDlgItemInt(dialog, add::kBottomValue, none ? 0 : static_cast<UINT>(def.placement19to24[at + 1]), TRUE);
-        const bool percent = !none && (def.flags2 & kKindPercent[kind - kStartKind]);
-        Check(dialog, add::kPercent, percent);
-        for (int id : {add::kTopPercent, add::kBottomPercent})
-            SetDlgItemTextW(dialog, id, percent ? u"%" : u"");
-        for (int id : {add::kTopValue, add::kBottomValue, add::kPercent})
-            SetDlgItemEnabled(dialog, id, !none);
-    }
-    void StorePlayback(HWND dialog) {
-        if (kind < kStartKind)
-            return;
-        const int at = kKindIndex[kind - kStartKind];
-        def.placement19to24[at] = static_cast<int16_t>(GetDlgItemInt(dialog, add::kTopValue, nullptr, TRUE));
-        def.placement19to24[at + 1] = static_cast<int16_t>(GetDlgItemInt(dialog, add::kBottomValue, nullptr, TRUE));
-        def.flags2 = WithBit(def.flags2, kKindPercent[kind - kStartKind], Checked(dialog, add::kPercent));
-    }
     void Show(HWND dialog) {
         SetDlgItemInt(dialog, add::kNumber, static_cast<UINT>(number), FALSE);
-        kind = GetArticPlaybackKind(def);
-        ShowPlayback(dialog);
+        kind = FirstChangedAdjustment(def);
+        ShowAdjustmentControls(dialog, *this);
         SetDlgComboSelection(dialog, add::kAboveCombo, (def.flags & ArticDef::kAltAbove) ? 2 : 1);
         SetDlgComboSelection(dialog, add::kBelowCombo, (def.flags & ArticDef::kAltBelow) ? 2 : 1);
         const uint16_t copy = def.flags & ArticDef::kCopyMask;
@@ -147,14 +147,14 @@ struct DesignerState {
         Check(dialog, add::kHandedBack, def.flags & ArticDef::kHandedBack);
         Check(dialog, add::kHidden, def.flags & ArticDef::kHidden);
         Check(dialog, add::kSnap, def.flags2 & ArticDef::kSnapToSpace);
-        SetDlgComboSelection(dialog, add::kAutoPosition, GetArticDesignerPositionItem(def.flags));
+        SetDlgComboSelection(dialog, add::kAutoPosition, def.GetPositionChoice());
         SetDlgItemUnits16(dialog, add::kDefaultPosition, def.placement11, CurrentMeasurementUnit);
         CheckRadioButton(dialog, add::kMainShape, add::kMainChar,
                          (def.flags2 & ArticDef::kMainIsShape) ? add::kMainShape : add::kMainChar);
         CheckRadioButton(dialog, add::kAltShape, add::kAltChar,
                          (def.flags2 & ArticDef::kAltIsShape) ? add::kAltShape : add::kAltChar);
         ShowPreviews(dialog);
-        Enable(dialog);
+        UpdateFlipControls(dialog);
     }
     void ShowPreviews(HWND dialog) const {
         for (int id : {add::kMainPreview, add::kAltPreview})
@@ -163,21 +163,37 @@ struct DesignerState {
                 UpdateWindow(preview);
             }
     }
-    void Enable(HWND dialog) const {
-        const bool autoOff = GetDlgComboSelection(dialog, add::kAutoPosition) <= 1;
-        const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
-        SetDlgItemEnabled(dialog, add::kTopNote, autoOff);
-        SetDlgItemEnabled(dialog, add::kCopy, autoOff && characters);
-        const bool copying = autoOff && characters && Checked(dialog, add::kCopy);
-        SetDlgItemEnabled(dialog, add::kCopyCombo, copying);
-        if (copying) {
-            SetDlgComboSelection(dialog, add::kAboveCombo, 1);
-            SetDlgComboSelection(dialog, add::kBelowCombo, 1);
-        }
-    }
-    // Writes the definition; false when nothing changed.
-    bool Save(HWND dialog);
 };
+
+void ShowAdjustmentControls(HWND dialog, const ArticDesignerData& data) {
+    const ArticDef& def = data.def;
+    const bool none = data.kind < kStartKind;
+    const int at = none ? 0 : kKindIndex[data.kind - kStartKind];
+    SetDlgComboSelection(dialog, add::kPlaybackKind, data.kind);
+    SetDlgItemInt(dialog, add::kTopValue, none ? 0 : static_cast<UINT>(def.placement19to24[at]), TRUE);
+    SetDlgItemInt(dialog, add::kBottomValue, none ? 0 : static_cast<UINT>(def.placement19to24[at + 1]), TRUE);
+    const bool percent = !none && (def.flags2 & kKindPercent[data.kind - kStartKind]);
+    Check(dialog, add::kPercent, percent);
+    SetPercentLabels(dialog, percent);
+    for (int id : {add::kTopValue, add::kBottomValue, add::kPercent})
+        SetDlgItemEnabled(dialog, id, !none);
+}
+
+// The adjustment shown takes the controls; "none" shown clears every adjustment.
+void ReadAdjustmentControls(HWND dialog, ArticDesignerData& data) {
+    ArticDef& def = data.def;
+    if (data.kind < kStartKind) {
+        for (int16_t& v : def.placement19to24)
+            v = 0;
+        def.flags2 = static_cast<uint16_t>(def.flags2 & ~(kStartPercent | kDurPercent));
+        def.flags2 = static_cast<uint16_t>(def.flags2 & ~kAmpPercent);
+        return;
+    }
+    const int at = kKindIndex[data.kind - kStartKind];
+    def.placement19to24[at] = static_cast<int16_t>(GetDlgItemInt(dialog, add::kTopValue, nullptr, TRUE));
+    def.placement19to24[at + 1] = static_cast<int16_t>(GetDlgItemInt(dialog, add::kBottomValue, nullptr, TRUE));
+    def.flags2 = WithBit(def.flags2, kKindPercent[data.kind - kStartKind], Checked(dialog, add::kPercent));
+}
 
 // Every assignment of a definition, each changed by the operation and saved; whether any was.
 template <typename Change> bool ChangeAssignmentsOf(int16_t number, Change change) {
@@ -208,7 +224,7 @@ int32_t MainCharWidth(const ArticDef& def) {
 // A symbol preview: the shape fitted into the window, or the character in its font, centred on the window's middle
 // and made smaller when it takes more than three quarters of the width.
 void PaintArticPreview(HWND window, const PreviewBinding& binding) {
-    const DesignerState& state = *binding.state;
+    const ArticDesignerData& state = *binding.state;
     const ArticDef& def = state.def;
     HWND dialog = GetParent(window);
     if (Checked(dialog, binding.main ? add::kMainShape : add::kAltShape)) {
@@ -248,7 +264,9 @@ int PreviewCallback(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
     return 1;
 }
 
-bool DesignerState::Save(HWND dialog) {
+bool ApplyArticDesigner(HWND dialog, ArticDesignerData& data) {
+    ArticDef& def = data.def;
+    const int16_t number = data.number;
     // The definition and the assignments it moves are one undo step.
     const KeptEdit edit(LibraryString::ChangeArticulationsCaption);
     const bool characters = !Checked(dialog, add::kMainShape) && !Checked(dialog, add::kAltShape);
@@ -258,30 +276,27 @@ bool DesignerState::Save(HWND dialog) {
         copy = GetDlgComboSelection(dialog, add::kCopyCombo) == 2 ? ArticDef::kHorizontalRun : ArticDef::kVerticalRun;
     def.flags = static_cast<uint16_t>((def.flags & ~ArticDef::kCopyMask) | copy);
     bool assignmentsChanged = false;
-    if (copy != (loaded.flags & ArticDef::kCopyMask))
-        assignmentsChanged = ChangeAssignmentsOf(number, [copy](ArticAssign& a) {
-            a.run = copy == ArticDef::kHorizontalRun ? kCopyDistance : 0;
-            a.runLimit = copy == ArticDef::kVerticalRun ? static_cast<int16_t>(a.yOffset - kCopyDistance) : 0;
+    const int flip = def.GetFlipKind();
+    if (flip != data.loaded.GetFlipKind())
+        assignmentsChanged = ChangeAssignmentsOf(number, [flip](ArticAssign& a) {
+            a.run = flip == ArticDef::kFlipHorizontal ? kCopyDistance : 0;
+            a.runLimit = flip == ArticDef::kFlipVertical ? static_cast<int16_t>(a.yOffset - kCopyDistance) : 0;
         });
     def.flags = static_cast<uint16_t>(def.flags & ~(ArticDef::kAltAbove | ArticDef::kAltBelow));
-    if (copy == 0) {
+    if (flip == ArticDef::kFlipNone) {
         def.flags = WithBit(def.flags, ArticDef::kAltAbove, GetDlgComboSelection(dialog, add::kAboveCombo) == 2);
         def.flags = WithBit(def.flags, ArticDef::kAltBelow, GetDlgComboSelection(dialog, add::kBelowCombo) == 2);
     }
-    def.flags = SetArticAutoPosition(def.flags, GetDlgComboSelection(dialog, add::kAutoPosition));
+    def.SetPositionChoice(GetDlgComboSelection(dialog, add::kAutoPosition));
     def.placement11 = GetDlgItemUnits16(dialog, add::kDefaultPosition, CurrentMeasurementUnit);
-    StorePlayback(dialog);
-    if (GetDlgComboSelection(dialog, add::kPlaybackKind) <= 1) {
-        for (int16_t& v : def.placement19to24)
-            v = 0;
-        def.flags2 = static_cast<uint16_t>(def.flags2 & ~(kAmpPercent | kStartPercent | kDurPercent));
-    }
+    data.kind = std::max(1, GetDlgComboSelection(dialog, add::kPlaybackKind));
+    ReadAdjustmentControls(dialog, data);
     def.flags2 = WithBit(def.flags2, ArticDef::kMainIsShape, Checked(dialog, add::kMainShape));
     def.flags2 = WithBit(def.flags2, ArticDef::kAltIsShape, Checked(dialog, add::kAltShape));
-    def.flags2 = WithBit(def.flags2, ArticDef::kSnapToSpace, Checked(dialog, add::kSnap));
-    def.flags = WithBit(def.flags, ArticDef::kTopNoteOnly, Checked(dialog, add::kTopNote));
-    def.flags = WithBit(def.flags, ArticDef::kOutsideStaff, Checked(dialog, add::kOutsideStaff));
-    def.flags = WithBit(def.flags, ArticDef::kHandedBack, Checked(dialog, add::kHandedBack));
+    def.SetPlaybackOption1(Checked(dialog, add::kSnap));
+    def.SetOption80(Checked(dialog, add::kTopNote));
+    def.SetOption1000(Checked(dialog, add::kOutsideStaff));
+    def.SetOption200(Checked(dialog, add::kHandedBack));
     def.flags = WithBit(def.flags, ArticDef::kHidden, Checked(dialog, add::kHidden));
     bool centred = false;
     if (Checked(dialog, add::kCentre) && !(def.flags & kCentred)) {
@@ -290,18 +305,18 @@ bool DesignerState::Save(HWND dialog) {
     }
     def.flags = WithBit(def.flags, kCentred, Checked(dialog, add::kCentre));
     // A new definition whose playback was left as it came takes the playback of the symbol finally chosen.
-    if (isNew && SamePlayback(def, loaded)) {
+    if (data.isNew && SamePlayback(def, data.loaded)) {
         if (const StandardArticulation* standard = FindStandardArticulation(def))
             SetStandardArticPlayback(def, *standard);
         else
             ClearPlayback(def);
     }
     def.flags2 = WithBit(def.flags2, kPlays, !ArticPlaybackNeutral(def));
-    const bool same = !centred && ArticDefExists(number) && std::memcmp(&def, &loaded, sizeof def) == 0;
+    const bool same = !centred && ArticDefExists(number) && std::memcmp(&def, &data.loaded, sizeof def) == 0;
     if (same)
         return assignmentsChanged;
     def.Save(number);
-    loaded = def;
+    data.loaded = def;
     if (ArticDefIsAssigned(number))
         UpdateScoreViews(ViewUpdateHint::Full);
     return true;
@@ -337,7 +352,7 @@ int OffsetsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
     return 0;
 }
 
-void ChooseSymbol(HWND dialog, DesignerState& state, bool main) {
+void ChooseSymbol(HWND dialog, ArticDesignerData& state, bool main) {
     ArticDef& def = state.def;
     if (Checked(dialog, main ? add::kMainShape : add::kAltShape)) {
         auto shape = static_cast<uint16_t>(main ? def.mainShape : def.flipShape);
@@ -358,7 +373,7 @@ void ChooseSymbol(HWND dialog, DesignerState& state, bool main) {
     state.ShowPreviews(dialog);
 }
 
-void ChooseFont(HWND dialog, DesignerState& state) {
+void ChooseFont(HWND dialog, ArticDesignerData& state) {
     ArticDef& def = state.def;
     MENSORFONT font = def.GetMainFont();
     const char16_t sample[2] = {static_cast<char16_t>(def.MainChar()), 0};
@@ -371,7 +386,7 @@ void ChooseFont(HWND dialog, DesignerState& state) {
 }
 
 int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
-    auto* state = static_cast<DesignerState*>(userData);
+    auto* state = static_cast<ArticDesignerData*>(userData);
     if (!state)
         return 0;
     switch (message) {
@@ -397,7 +412,7 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
     }
     case WM_VSCROLL:
         if (IsSpinThumbPosition(dialog, add::kSpin, wParam, lParam)) {
-            state->Save(dialog);
+            ApplyArticDesigner(dialog, *state);
             state->LoadDefinition(static_cast<int16_t>(HIWORD(wParam)));
             state->Show(dialog);
             state->spin.Init(dialog, add::kSpin, 1, std::max<int>(1, FreeArticDefNumber() - 1), state->number, state);
@@ -410,7 +425,7 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
     }
     switch (LOWORD(wParam)) {
     case IDOK:
-        state->Save(dialog);
+        ApplyArticDesigner(dialog, *state);
         EndDialogWithResult(dialog, IDOK);
         return 1;
     case IDCANCEL:
@@ -430,23 +445,22 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
     case add::kCopy:
     case add::kAutoPosition:
         state->ShowPreviews(dialog);
-        state->Enable(dialog);
+        UpdateFlipControls(dialog);
         return 1;
     case add::kPlaybackKind:
         if (HIWORD(wParam) == CBN_SELCHANGE) {
-            state->StorePlayback(dialog);
+            ReadAdjustmentControls(dialog, *state);
             state->kind = std::max(1, GetDlgComboSelection(dialog, add::kPlaybackKind));
-            state->ShowPlayback(dialog);
+            ShowAdjustmentControls(dialog, *state);
         }
         return 1;
     case add::kPercent:
-        for (int id : {add::kTopPercent, add::kBottomPercent})
-            SetDlgItemTextW(dialog, id, Checked(dialog, add::kPercent) ? u"%" : u"");
+        SetPercentLabels(dialog, Checked(dialog, add::kPercent));
         return 1;
     case add::kOffsets: {
         ArticDef& d = state->def;
-        OffsetsState offsets{{&d.xOffsetMain, &d.yOffsetMain, &d.xOffsetAlt, &d.yOffsetAlt}};
-        RunModalDialog(add::kOffsetsTemplate, OffsetsCallback, dialog, &offsets, ResourceLibraryHandle);
+        int16_t* distances[4] = {&d.xOffsetMain, &d.yOffsetMain, &d.xOffsetAlt, &d.yOffsetAlt};
+        EditArticDistances(dialog, distances);
         return 1;
     }
     default:
@@ -456,23 +470,6 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
 
 } // namespace
 
-int GetArticDesignerPositionItem(uint16_t flags) {
-    if (!(flags & kAuto))
-        return 1;
-    const int mode = flags & kModeMask;
-    for (int item = 2; item < static_cast<int>(std::size(kModeOfItem)); ++item)
-        if (kModeOfItem[item] == mode)
-            return item;
-    return 1;
-}
-
-uint16_t SetArticAutoPosition(uint16_t flags, int item) {
-    flags = static_cast<uint16_t>(flags & ~(kModeMask | kAuto));
-    if (item >= 2 && item < static_cast<int>(std::size(kModeOfItem)))
-        flags = static_cast<uint16_t>(flags | kAuto | kModeOfItem[item]);
-    return flags;
-}
-
 int32_t ArticPreviewPercent(int32_t widthMvpu, int32_t charWidth) {
     constexpr int32_t kQuarters = 4, kShownQuarters = 3;
     if (kShownQuarters * widthMvpu / kQuarters >= charWidth)
@@ -481,7 +478,7 @@ int32_t ArticPreviewPercent(int32_t widthMvpu, int32_t charWidth) {
     return percent != 0 ? percent : kFullSize;
 }
 
-int GetArticPlaybackKind(const ArticDef& def) {
+int FirstChangedAdjustment(const ArticDef& def) {
     for (int kind = kStartKind; kind <= kLastKind; ++kind)
         if (!KindNeutral(def, kind))
             return kind;
@@ -498,8 +495,13 @@ bool ArticPlaybackNeutral(const ArticDef& def) {
     return (zero && percents == 0) || (hundred && percents == (kAmpPercent | kStartPercent | kDurPercent));
 }
 
+bool EditArticDistances(HWND parent, int16_t* const (&distances)[4]) {
+    OffsetsState offsets{{distances[0], distances[1], distances[2], distances[3]}};
+    return RunModalDialog(add::kOffsetsTemplate, OffsetsCallback, parent, &offsets, ResourceLibraryHandle) == IDOK;
+}
+
 bool RunArticulationDesigner(HWND parent, int16_t& number) {
-    DesignerState state;
+    ArticDesignerData state;
     state.LoadDefinition(number);
     if (RunModalDialog(add::kTemplate, DesignerCallback, parent, &state, ResourceLibraryHandle) != IDOK)
         return false;

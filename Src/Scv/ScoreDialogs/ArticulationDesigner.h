@@ -24,13 +24,14 @@ inline constexpr UINT kSideList = 4185, kAutoList = 4179, kCopyList = 4188, kPla
 // definition it ended on.
 bool RunArticulationDesigner(HWND parent, int16_t& number);
 
-// The item of the automatic-position combo for a definition's flags, and the flags for an item.
-int GetArticDesignerPositionItem(uint16_t flags);
-uint16_t SetArticAutoPosition(uint16_t flags, int item);
+// The four distances of the symbols (dialog 150) in the current measurement unit; true on OK, the values then
+// those entered (left alone on Cancel).
+bool EditArticDistances(HWND parent, int16_t* const (&distances)[4]);
 // The zoom percent at which a symbol preview of that width (MVPU at full size) shows a character of that width:
 // full size while it takes at most three quarters of the width, else the size at which it takes three quarters.
 int32_t ArticPreviewPercent(int32_t widthMvpu, int32_t charWidth);
-// The playback values' kind: 1 none, 2 start, 3 duration, 4 amplitude; the first that is not neutral.
-int GetArticPlaybackKind(const ArticDef& def);
+// The playback adjustment the designer shows first: 1 none, 2 start, 3 duration, 4 amplitude; the first that is
+// not neutral.
+int FirstChangedAdjustment(const ArticDef& def);
 // Whether all six playback values are neutral (0 without percent flags, or 100 with all three).
 bool ArticPlaybackNeutral(const ArticDef& def);

@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
@@ -15,12 +16,27 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/EditDialogs/SelectRegionDialog.h"
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
+#include "Scv/Tools/ToolHost.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+// The dialog's copy of the record and id, the graphic whose file answers the file questions, and whether the file
+// was chosen again.
+class GraphicAttributesDlg {
+public:
+    explicit GraphicAttributesDlg(XGraphic& edited) : graphic(&edited), record(edited.Record()), id(edited.Id()) {}
+    // Which items the choices made so far leave open, with page and measure numbers kept in range.
+    void UpdateEnabling(HWND dialog) const;
+
+    XGraphic* graphic;
+    GraphicRecord record;
+    GraphicID id;
+    bool fileChanged = false;
+};
 
 namespace {
 
@@ -34,16 +50,14 @@ constexpr uint16_t kVerticalValues[] = {8, 32, 16};
 constexpr uint16_t kReferenceValues[] = {64, 128};
 // The staff list of the score.
 constexpr uint16_t kScoreStaffList = 0;
+
+// The staves the staff popup offers: those of the page view's list in page view, else the score's.
+uint16_t StaffPopupList() {
+    return InPageView() ? GetScrollViewPage() : kScoreStaffList;
+}
 // File kind whose files cannot be embedded or linked.
 constexpr int32_t kFixedEmbeddingFileType = 68;
 constexpr int kPercentScale = 100;
-
-struct GraphicAttributesState {
-    XGraphic* graphic = nullptr;
-    GraphicRecord record;
-    GraphicID id;
-    bool fileChanged = false;
-};
 
 template <size_t N> int ItemOfValue(const uint16_t (&values)[N], uint16_t bits) {
     for (size_t i = 0; i < N; ++i)
@@ -74,7 +88,7 @@ int16_t PercentOf(int16_t size, int16_t natural) {
 
 int SlotOfStaff(int16_t staff) {
     for (int slot = 1;; ++slot) {
-        const int16_t at = SlotToInst(kScoreStaffList, slot, -1);
+        const int16_t at = SlotToInst(StaffPopupList(), slot, -1);
         if (at <= 0)
             return 1;
         if (at == staff)
@@ -82,7 +96,7 @@ int SlotOfStaff(int16_t staff) {
     }
 }
 
-void ShowFileTexts(HWND dialog, const GraphicAttributesState& state) {
+void ShowFileTexts(HWND dialog, const GraphicAttributesDlg& state) {
     const XFile* file = state.graphic->File();
     if (file && file->EmbeddedNumber() != 0)
         SetDlgItemStringId(dialog, GraphicAttributesDlgId::kFileName, LibraryString::EmbeddedPictureCaption);
@@ -96,48 +110,7 @@ void ShowFileTexts(HWND dialog, const GraphicAttributesState& state) {
     SetChecked(dialog, GraphicAttributesDlgId::kLinked, file && file->EmbeddedNumber() == 0);
 }
 
-void UpdateEnabling(HWND dialog, const GraphicAttributesState& state) {
-    const bool pages = Checked(dialog, GraphicAttributesDlgId::kPagesRadio);
-    const int range = GetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange);
-    EnableDlgItems(dialog,
-                   {GraphicAttributesDlgId::kHorizontal, GraphicAttributesDlgId::kVertical,
-                    GraphicAttributesDlgId::kReference, GraphicAttributesDlgId::kPageRange,
-                    GraphicAttributesDlgId::kRightPage, GraphicAttributesDlgId::kKeepSize},
-                   pages);
-    EnableDlgItems(dialog, {GraphicAttributesDlgId::kFirstPage}, !(pages && range == kAllPagesItem));
-    EnableDlgItems(dialog, {GraphicAttributesDlgId::kLastPage}, pages && range >= kRangeItem);
-    EnableDlgItems(dialog, {GraphicAttributesDlgId::kMeasure, GraphicAttributesDlgId::kStaff}, !pages);
-    EnableDlgItems(
-        dialog,
-        {GraphicAttributesDlgId::kRightHorizontal, GraphicAttributesDlgId::kRightX, GraphicAttributesDlgId::kRightY},
-        pages && Checked(dialog, GraphicAttributesDlgId::kRightPage));
-    const XFile* file = state.graphic->File();
-    const bool missing = !file || file->IsMissing();
-    EnableDlgItems(dialog, {GraphicAttributesDlgId::kLinked},
-                   file && file->FileType() != kFixedEmbeddingFileType && !missing);
-    EnableDlgItems(
-        dialog,
-        {GraphicAttributesDlgId::kUpdateFile, GraphicAttributesDlgId::kFileName, GraphicAttributesDlgId::kFileLabel},
-        Checked(dialog, GraphicAttributesDlgId::kLinked));
-    BOOL ok = FALSE;
-    if (pages) {
-        const long first =
-            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, &ok, TRUE)));
-        if (ok && first < 1)
-            SetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, 1, TRUE);
-        const long last =
-            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage, &ok, TRUE)));
-        if (range == kRangeItem && ok && last < std::max<long>(first, 1))
-            SetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage, static_cast<UINT>(std::max<long>(first, 1)), TRUE);
-    } else {
-        const long measure =
-            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, &ok, TRUE)));
-        if (ok && measure < 1)
-            SetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, 1, TRUE);
-    }
-}
-
-void InitGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
+void InitGraphicAttributes(HWND dialog, GraphicAttributesDlg& state) {
     const GraphicRecord& r = state.record;
     FillComboFromResource(dialog, GraphicAttributesDlgId::kPageRange, GraphicAttributesDlgId::kPageRangeList);
     FillComboFromResource(dialog, GraphicAttributesDlgId::kHorizontal, GraphicAttributesDlgId::kHorizontalList);
@@ -193,7 +166,7 @@ void InitGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
         SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightX, r.left, MeasurementUnit::Current);
         SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightY, r.bottom, MeasurementUnit::Current);
     }
-    FillStaffCombo(dialog, GraphicAttributesDlgId::kStaff, kScoreStaffList, -1,
+    FillStaffCombo(dialog, GraphicAttributesDlgId::kStaff, StaffPopupList(), -1,
                    static_cast<int16_t>(SlotOfStaff(staff)));
     SetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, static_cast<UINT>(std::max<int16_t>(measure, 1)), TRUE);
     SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kX, r.left, MeasurementUnit::Current);
@@ -204,7 +177,7 @@ void InitGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
                   TRUE);
     SetDlgItemInt(dialog, GraphicAttributesDlgId::kHeightPercent, static_cast<UINT>(PercentOf(r.height, r.origHeight)),
                   TRUE);
-    UpdateEnabling(dialog, state);
+    state.UpdateEnabling(dialog);
 }
 
 long ReadInt(HWND dialog, int item, long fallback) {
@@ -219,7 +192,7 @@ GraphicAttributeChoices ReadChoices(HWND dialog) {
     c.pageRange = std::max(GetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange), 1);
     c.firstPage = ClampedShort(ReadInt(dialog, GraphicAttributesDlgId::kFirstPage, 0));
     c.lastPage = ClampedShort(ReadInt(dialog, GraphicAttributesDlgId::kLastPage, 0));
-    c.staff = GetComboStaff(dialog, GraphicAttributesDlgId::kStaff, kScoreStaffList);
+    c.staff = GetComboStaff(dialog, GraphicAttributesDlgId::kStaff, StaffPopupList());
     c.measure = ClampedShort(ReadInt(dialog, GraphicAttributesDlgId::kMeasure, 0));
     c.horizontal = ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal));
     c.vertical = ValueOfItem(kVerticalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kVertical));
@@ -238,7 +211,7 @@ GraphicAttributeChoices ReadChoices(HWND dialog) {
 }
 
 // A new alignment that the stored word does not hold puts the position back at the anchor.
-void ResetPositionForAlignment(HWND dialog, const GraphicAttributesState& state, int popup) {
+void ResetPositionForAlignment(HWND dialog, const GraphicAttributesDlg& state, int popup) {
     const uint16_t word = state.record.alignFlags;
     if (popup == GraphicAttributesDlgId::kHorizontal &&
         (word & ValueOfItem(kHorizontalValues, GetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal))) == 0)
@@ -254,7 +227,7 @@ void ResetPositionForAlignment(HWND dialog, const GraphicAttributesState& state,
         SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kRightX, 0, MeasurementUnit::Current);
 }
 
-void ShowSizeFromPercent(HWND dialog, const GraphicAttributesState& state, int percentItem) {
+void ShowSizeFromPercent(HWND dialog, const GraphicAttributesDlg& state, int percentItem) {
     const long percent = ReadInt(dialog, percentItem, 0);
     if (percentItem == GraphicAttributesDlgId::kWidthPercent)
         SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kWidth, GraphicSizeAtPercent(state.record.origWidth, percent),
@@ -264,7 +237,7 @@ void ShowSizeFromPercent(HWND dialog, const GraphicAttributesState& state, int p
                           GraphicSizeAtPercent(state.record.origHeight, percent), MeasurementUnit::Current);
 }
 
-bool AcceptGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
+bool AcceptGraphicAttributes(HWND dialog, GraphicAttributesDlg& state) {
     GraphicAttributeChoices c = ReadChoices(dialog);
     c.firstPage = AdjustPageNumberForBlankPages(c.firstPage, false, false);
     if (c.lastPage != 0)
@@ -279,7 +252,7 @@ bool AcceptGraphicAttributes(HWND dialog, GraphicAttributesState& state) {
 }
 
 int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
-    auto* state = static_cast<GraphicAttributesState*>(userData);
+    auto* state = static_cast<GraphicAttributesDlg*>(userData);
     if (!state)
         return 0;
     if (message == WM_INITDIALOG) {
@@ -295,11 +268,11 @@ int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
         SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kX, 0, MeasurementUnit::Current);
         SetDlgItemUnits16(dialog, GraphicAttributesDlgId::kY, 0, MeasurementUnit::Current);
         CheckRadioButton(dialog, GraphicAttributesDlgId::kPagesRadio, GraphicAttributesDlgId::kMeasureRadio, item);
-        UpdateEnabling(dialog, *state);
+        state->UpdateEnabling(dialog);
         return 1;
     case GraphicAttributesDlgId::kPageRange:
         if (HIWORD(wParam) == CBN_SELCHANGE)
-            UpdateEnabling(dialog, *state);
+            state->UpdateEnabling(dialog);
         return 1;
     case GraphicAttributesDlgId::kHorizontal:
     case GraphicAttributesDlgId::kVertical:
@@ -314,7 +287,7 @@ int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
         return 1;
     case GraphicAttributesDlgId::kKeepSize:
     case GraphicAttributesDlgId::kRightPage:
-        UpdateEnabling(dialog, *state);
+        state->UpdateEnabling(dialog);
         return 1;
     case GraphicAttributesDlgId::kUpdateFile:
         if (XFile* file = state->graphic->File(); file && file->Relink(dialog)) {
@@ -327,7 +300,7 @@ int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
         if (!state->graphic->SetEmbedding(false, dialog, !link))
             SetChecked(dialog, GraphicAttributesDlgId::kLinked, !link);
         ShowFileTexts(dialog, *state);
-        UpdateEnabling(dialog, *state);
+        state->UpdateEnabling(dialog);
         return 1;
     }
     case IDOK:
@@ -343,6 +316,47 @@ int GraphicAttributesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
 }
 
 } // namespace
+
+void GraphicAttributesDlg::UpdateEnabling(HWND dialog) const {
+    const bool pages = Checked(dialog, GraphicAttributesDlgId::kPagesRadio);
+    const int range = GetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange);
+    EnableDlgItems(dialog,
+                   {GraphicAttributesDlgId::kHorizontal, GraphicAttributesDlgId::kVertical,
+                    GraphicAttributesDlgId::kReference, GraphicAttributesDlgId::kPageRange,
+                    GraphicAttributesDlgId::kRightPage, GraphicAttributesDlgId::kKeepSize},
+                   pages);
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kFirstPage}, !(pages && range == kAllPagesItem));
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kLastPage}, pages && range >= kRangeItem);
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kMeasure, GraphicAttributesDlgId::kStaff}, !pages);
+    EnableDlgItems(
+        dialog,
+        {GraphicAttributesDlgId::kRightHorizontal, GraphicAttributesDlgId::kRightX, GraphicAttributesDlgId::kRightY},
+        pages && Checked(dialog, GraphicAttributesDlgId::kRightPage));
+    const XFile* file = graphic->File();
+    const bool missing = !file || file->IsMissing();
+    EnableDlgItems(dialog, {GraphicAttributesDlgId::kLinked},
+                   file && file->FileType() != kFixedEmbeddingFileType && !missing);
+    EnableDlgItems(
+        dialog,
+        {GraphicAttributesDlgId::kUpdateFile, GraphicAttributesDlgId::kFileName, GraphicAttributesDlgId::kFileLabel},
+        Checked(dialog, GraphicAttributesDlgId::kLinked));
+    BOOL ok = FALSE;
+    if (pages) {
+        const long first =
+            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, &ok, TRUE)));
+        if (ok && first < 1)
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kFirstPage, 1, TRUE);
+        const long last =
+            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage, &ok, TRUE)));
+        if (range == kRangeItem && ok && last < std::max<long>(first, 1))
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kLastPage, static_cast<UINT>(std::max<long>(first, 1)), TRUE);
+    } else {
+        const long measure =
+            static_cast<long>(static_cast<int>(GetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, &ok, TRUE)));
+        if (ok && measure < 1)
+            SetDlgItemInt(dialog, GraphicAttributesDlgId::kMeasure, 1, TRUE);
+    }
+}
 
 int16_t GraphicSizeAtPercent(int16_t natural, int32_t percent) {
     return ClampedShort(std::lround(static_cast<double>(natural) * percent / kPercentScale));
@@ -411,19 +425,21 @@ void ApplyGraphicAttributeChoices(const GraphicAttributeChoices& c, GraphicRecor
     id = GraphicID(OtherTag::PageGraphic, kind == kKindOnePage ? record.start : int16_t{0}, kNoSecondKey, -1);
 }
 
-bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic) {
-    GraphicAttributesState state;
-    state.graphic = &graphic;
-    state.record = graphic.Record();
-    state.id = graphic.Id();
+bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic, GraphicAttributeHandles* handles) {
+    GraphicAttributesDlg state(graphic);
     fileChanged = false;
     if (!RunModalDialogBool(GraphicAttributesDlgId::kDialog, GraphicAttributesProc, window, &state,
                             ResourceLibraryHandle))
         return false;
+    // The old frame goes from the screen before the graphic takes its new place and size.
+    if (handles)
+        handles->Hide(true);
     GraphicID newId = state.id;
     const GraphicID& old = graphic.Id();
     const bool moved = newId.tag != old.tag || newId.firstKey != old.firstKey || newId.secondKey != old.secondKey;
-    graphic.UpdateRecordAndSave(state.record, moved ? &newId : nullptr);
+    graphic.ApplyAttributes(state.record, moved ? &newId : nullptr, false, nullptr, true, 0);
+    if (handles)
+        handles->Show(true);
     fileChanged = state.fileChanged;
     return true;
 }
@@ -432,7 +448,7 @@ bool EditGraphicAttributesFromList(HWND window, XGraphic& graphic) {
     if (StartEditTransaction(LibraryString::EditGraphicAttributesCaption) == 0)
         return false;
     bool fileChanged = false;
-    const bool accepted = EditGraphicAttributes(fileChanged, window, graphic);
+    const bool accepted = EditGraphicAttributes(fileChanged, window, graphic, nullptr);
     if (accepted)
         EndEditTransaction(true, true);
     else
@@ -440,19 +456,22 @@ bool EditGraphicAttributesFromList(HWND window, XGraphic& graphic) {
     return accepted;
 }
 
+bool AddGraphicListRow(int filter, const GraphicID& id, int16_t key, GraphicGroup& group,
+                       const std::function<void(XGraphic&)>& addRow) {
+    std::unique_ptr<XGraphic> held;
+    XGraphic* graphic = group.Obtain(id, key, kNoSecondKey, held);
+    if (!graphic)
+        return false;
+    const XFile* file = graphic->File();
+    const bool missing = !file || file->IsMissing();
+    if (missing == (filter == GraphicListFilter::Missing))
+        addRow(*graphic);
+    return true;
+}
+
 void ListDocumentGraphics(int filter, const std::function<void(XGraphic&)>& addRow) {
     GraphicGroup group;
-    // Whether the graphic exists; it is offered when it passes the filter.
-    auto offer = [&](const GraphicID& id, int16_t key) {
-        std::unique_ptr<XGraphic> graphic = group.CreateFromRecord(id, key, kNoSecondKey, POINT{0, 0});
-        if (!graphic)
-            return false;
-        const XFile* file = graphic->File();
-        const bool missing = !file || file->IsMissing();
-        if (missing == (filter == GraphicListFilter::Missing))
-            addRow(*graphic);
-        return true;
-    };
+    auto offer = [&](const GraphicID& id, int16_t key) { return AddGraphicListRow(filter, id, key, group, addRow); };
     for (int16_t page = 0; page <= CountPagesAllParts(); ++page)
         for (int16_t n = 0; offer(GraphicID(OtherTag::PageGraphic, page, kNoSecondKey, n), page); ++n) {
         }

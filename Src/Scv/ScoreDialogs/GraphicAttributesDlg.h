@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class GraphicGroup;
 class XGraphic;
 
 namespace GraphicAttributesDlgId {
@@ -47,9 +48,19 @@ void ApplyGraphicAttributeChoices(const GraphicAttributeChoices& choices, Graphi
 // The size at a percentage of the natural size, halves away from zero.
 int16_t GraphicSizeAtPercent(int16_t natural, int32_t percent);
 
+// The selection handles of the graphic being edited, as the graphics tool shows them: hidden (with the graphic's
+// area erased) before the graphic changes, shown again (with the graphic redrawn) after.
+class GraphicAttributeHandles {
+public:
+    virtual ~GraphicAttributeHandles() = default;
+    virtual void Hide(bool eraseGraphic) = 0;
+    virtual void Show(bool redrawGraphic) = 0;
+};
+
 // Runs the dialog for the graphic; on OK the graphic takes the new record and, when the place changed, moves to it
-// (saved). fileChanged tells whether the graphic's file was chosen again. False on Cancel.
-bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic);
+// (saved), its handles (when given) hidden meanwhile. fileChanged tells whether the graphic's file was chosen
+// again. False on Cancel.
+bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic, GraphicAttributeHandles* handles);
 // The same for a graphic chosen in the graphics listing, as one undoable edit; whether it was confirmed.
 bool EditGraphicAttributesFromList(HWND window, XGraphic& graphic);
 
@@ -61,3 +72,7 @@ inline constexpr int Present = 0, Missing = 1;
 // page graphics from page 0 (those on several pages) to the last page, measure graphics by measure and then staff,
 // shape graphics by number. A graphic that cannot be loaded ends the incidents of its key.
 void ListDocumentGraphics(int filter, const std::function<void(XGraphic&)>& addRow);
+// The graphic of the id (found in the group or loaded into it) handed to addRow when it passes the filter; whether
+// the graphic exists.
+bool AddGraphicListRow(int filter, const GraphicID& id, int16_t key, GraphicGroup& group,
+                       const std::function<void(XGraphic&)>& addRow);

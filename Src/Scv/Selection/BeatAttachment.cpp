@@ -22,8 +22,12 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Scv/Selection/SelectionTool.h"
+#include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
+#include "Scv/Tools/ViewInput.h"
 
 #include <algorithm>
 #include <climits>
@@ -287,6 +291,35 @@ void AttachmentLine::Erase() {
     UpdateRectList list;
     DrawAll(&list, false);
     RepaintPageRects(list);
+}
+
+void AttachmentLine::EraseAndClear(bool redraw) {
+    if (redraw)
+        Erase();
+    ClearCurrentHandles(redraw);
+}
+
+namespace {
+bool altAtPress = false;
+const GlobalReset altAtPressReset([] { altAtPress = false; });
+} // namespace
+
+void RememberAltAtPress(bool clear) {
+    altAtPress = !clear && QueryKeyState(KeyStateKind::Alt);
+}
+
+bool AltWasHeldAtPress() {
+    return altAtPress;
+}
+
+bool KeepDraggedPointOnPage(POINT device, int32_t x64, int32_t y64, int16_t page, DraggedPointOnPage& out) {
+    PointCorrection correction;
+    const bool moved = KeepPointOnPage(device.x, device.y, page, correction);
+    out.x = HiResToMvpu(x64 + correction.pageDX);
+    out.y = HiResToMvpu(y64 + correction.pageDY);
+    out.pageDX = correction.pageDX, out.pageDY = correction.pageDY;
+    out.deviceDX = correction.deviceDX, out.deviceDY = correction.deviceDY;
+    return moved;
 }
 
 void BeatAttachmentLine::DrawAll(UpdateRectList* list, bool draw) {

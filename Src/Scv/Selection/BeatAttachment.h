@@ -70,6 +70,20 @@ bool CheckHorzBounds(IMTRACKER& report, int32_t x);
 // nearer staff line. When not, the candidate becomes a copy of the current report.
 bool ConfirmStaffChange(const IMTRACKER& current, IMTRACKER& candidate, int32_t y, bool allowStaffChange);
 
+// Whether Alt was held when the item drag began: cleared, or taken from the keyboard now. The item drags read it.
+void RememberAltAtPress(bool clear);
+bool AltWasHeldAtPress();
+
+// A dragged point, at the device point of the pointer and at (x64, y64) on the page (1/64 MVPU, y up), kept on the
+// page of its drag (page 0: any): the point in MVPU with the page corrections that brought it back, and those
+// corrections in device pixels and 1/64 MVPU; whether it moved.
+struct DraggedPointOnPage {
+    int32_t x = 0, y = 0;
+    int32_t pageDX = 0, pageDY = 0;
+    int32_t deviceDX = 0, deviceDY = 0;
+};
+bool KeepDraggedPointOnPage(POINT device, int32_t x64, int32_t y64, int16_t page, DraggedPointOnPage& out);
+
 // The horizontal offset of the first note in the measure's beat chart when the measure is spaced by it (positioning
 // modes 2 and 6); 0 otherwise, for measure 0 or a measure that cannot be loaded.
 int16_t GetBeatChartOffset(int16_t measure);
@@ -93,6 +107,8 @@ public:
         if (&other != this)
             *this = other;
     }
+    // The assignment from any aux data by its own name.
+    void AssignFrom(const SELAUXDATA& other) { Assign(other); }
 
     int16_t staff = 0, measure = 0;
     int32_t values[3] = {};
@@ -113,6 +129,8 @@ public:
     void DrawAllInSession(UpdateRectList* list, bool draw);
     // The current lines' rectangles drawn again from the page, which removes them.
     void Erase();
+    // The lines taken away (when redraw) and the view's handles cleared, drawn off when redraw.
+    void EraseAndClear(bool redraw);
 };
 
 // Lines of items attached to a beat of a measure.

@@ -270,9 +270,13 @@ bool DragCurrentItem(const TM_MOUSECLICK_DATA& record) {
     Delegation owner(GetItemOwnerToolID(CurrentItem()));
     if (owner.owner == 0)
         return false;
+    // The owner's drag may ask whether Alt was held at the press.
+    RememberAltAtPress(false);
     TM_ITEM_DRAG_BEGIN_DATA begin(CurrentItem(), record.x, record.y);
-    if (!owner.Send(&ScorvoTool::OnItemDragBegin, &begin))
+    if (!owner.Send(&ScorvoTool::OnItemDragBegin, &begin)) {
+        RememberAltAtPress(true);
         return false;
+    }
     std::vector<int32_t> ids{CurrentItem().report->reportId};
     ids.insert(ids.end(), begin.extraIds.begin(), begin.extraIds.end());
     USTMouseTracker tracker(std::move(ids), begin.dragHelper, owner.owner, begin.repaintAtEnd);
@@ -285,6 +289,7 @@ bool DragCurrentItem(const TM_MOUSECLICK_DATA& record) {
     end.startX = start.x, end.startY = start.y;
     end.curX = tracker.lastPoint.x, end.curY = tracker.lastPoint.y;
     owner.Send(&ScorvoTool::OnItemDragEnd, &end);
+    RememberAltAtPress(true);
     if (HasCurrentItem()) {
         CurrentItem() = end.item;
         RefreshCurrentItem();

@@ -1,5 +1,6 @@
 #include "Scv/SpecialTools/SpecialTools.h"
 
+#include "Mensor/Edit/Entr/EntryDetailKinds.h"
 #include "Mensor/Edit/Entr/NoteOffsets.h"
 #include "Mensor/Edit/Entr/TieAlter.h"
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -30,6 +31,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
@@ -219,7 +221,7 @@ bool MoveNotehead(const SELECTIONS& handle, int32_t h, int32_t v) {
     const int32_t entry = SpecialHandleEntry(handle);
     const int16_t note = SpecialHandleNote(handle);
     NOTEALTER record;
-    FindNoteAlter(record, entry, note);
+    LoadNoteHeadAlter(handle, record);
     record.noteID = note;
     record.horizPos = AddClamped16(record.horizPos, v);
     if (record.flag & kAlterVerticalAllowed)
@@ -231,17 +233,14 @@ bool MoveNotehead(const SELECTIONS& handle, int32_t h, int32_t v) {
 }
 
 bool MoveAccidental(const SELECTIONS& handle, int32_t h, int32_t v) {
-    const int32_t entry = SpecialHandleEntry(handle);
     const int16_t note = SpecialHandleNote(handle);
-    ACCIALTER record(entry, note);
+    ACCIALTER record;
+    LoadAccidentalAlter(handle, record);
     record.noteID = note;
     record.horizPos = AddClamped16(record.horizPos, v);
     if (record.flag & kAlterVerticalAllowed)
         record.vertPos = AddClamped16(record.vertPos, h);
-    if (!SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
-        return false;
-    SaveAcciAlterOfNote(record, entry, note);
-    return true;
+    return SaveAccidentalAlter(handle, record);
 }
 
 int8_t ShiftedByte(int8_t byte, int32_t by) {
@@ -282,15 +281,8 @@ bool MoveCustomStem(const SELECTIONS& handle, int32_t h, int32_t v) {
 
 // The tie's alteration for a handle, loaded (or cleared for the handle's note when it has none).
 void LoadTieForEdit(const SELECTIONS& handle, TieAlter& a) {
-    const int32_t entry = SpecialHandleEntry(handle);
-    const int16_t note = SpecialHandleNote(handle);
-    const int16_t end = (handle.keys[SpecialHandle::kFlagsKey] & TieHandleBits::EndRecord) ? kTieAlterEndSelector
-                                                                                           : kTieAlterStartSelector;
-    const int inci = a.Find(entry, note, end);
-    if (inci < 0 || !a.LoadAt(entry, static_cast<int16_t>(inci), end)) {
-        a.Clear();
-        a.w[TieAlter::NoteId] = note;
-    }
+    if (!LoadTieAlter(handle, a))
+        a.w[TieAlter::NoteId] = SpecialHandleNote(handle);
 }
 
 // The contour a tie shows now: its alteration's when that sets one as fractions, else the drawn one.
@@ -447,22 +439,13 @@ bool ChangeBeamWidth(const SELECTIONS& handle, int32_t dy64, bool extendedEdit) 
     return SaveBeam(tag, entry, beam);
 }
 
-bool MoveDots(const SELECTIONS& handle, int32_t& dx, int32_t& dy, int32_t h, int32_t v) {
+bool MoveDots(SELECTIONS& handle, int32_t& dx, int32_t& dy, int32_t h, int32_t v) {
     const int32_t entry = SpecialHandleEntry(handle);
-    const int16_t note = SpecialHandleNote(handle);
-    DotOffset record;
-    int16_t inci = -1;
     ENTRYREC stored;
     if (!StoredEntry(entry, stored))
         return false;
-    if (stored.flags & SpecialEntryFlag::DotsOrTies)
-        inci = FindDotOffsetIndex(entry, note);
-    if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record)) {
-        record = DotOffset{};
-        record.noteId = note;
-        record.spacing = GetDocOptions().dotSpacing;
-        inci = -1;
-    }
+    DotOffset record;
+    const int16_t inci = LoadDotAlter(handle, record);
     if (IsFirstDotHandle(handle)) {
         record.x = AddClamped16(record.x, v);
         record.y = AddClamped16(record.y, h);
@@ -477,10 +460,7 @@ bool MoveDots(const SELECTIONS& handle, int32_t& dx, int32_t& dy, int32_t h, int
         dy = 0;
         record.spacing = AddClamped16(record.spacing, v / n);
     }
-    if (!SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
-        return false;
-    return inci < 0 ? AppendEntryDetailInci(DetailTag::DotOffset, entry, &record) >= 0
-                    : SaveEntryDetailInci(DetailTag::DotOffset, entry, inci, &record);
+    return SaveDotAlter(handle, inci < 0 ? kNewDotIncident : inci, record);
 }
 
 // --- Dragging ---------------------------------------------------------------------------------------------------
@@ -593,6 +573,8 @@ bool SpecialMouseDown(const TM_MOUSECLICK_DATA& click) {
 bool SpecialKeyDown(const TM_KEYDOWN_DATA& key) {
     if (IsNudgeKey(key.key))
         return NudgeSpecialHandles(key.key);
+    if (key.key == (kVirtualKeyMark | VK_DELETE) || key.key == (kVirtualKeyMark | VK_BACK))
+        return ResetSelectedTies();
     return false;
 }
 
@@ -600,6 +582,182 @@ bool SpecialKeyDown(const TM_KEYDOWN_DATA& key) {
 
 SpecialToolState& GetSpecialToolState() {
     return specialState;
+}
+
+bool ResetSelectedTies() {
+    SelectionHandleList* list = GetHandleList();
+    if (specialState.subTool != kCmdSpecialTieAdjustTool || !list)
+        return false;
+    // One handle of each selected tie: its five handles share entry, note and record.
+    std::vector<SELECTIONS> ties;
+    for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
+        if (!IsSpecialHandle(*h) || (h->kind != SpecialHandle::TieStart && h->kind != SpecialHandle::TieEnd))
+            continue;
+        const auto sameTie = [&](const SELECTIONS& t) {
+            return t.kind == h->kind && t.GetItemKey() == h->GetItemKey() && t.subKey == h->subKey &&
+                   ((t.keys[SpecialHandle::kFlagsKey] ^ h->keys[SpecialHandle::kFlagsKey]) &
+                    TieHandleBits::EndRecord) == 0;
+        };
+        if (std::none_of(ties.begin(), ties.end(), sameTie))
+            ties.push_back(*h);
+    }
+    if (ties.empty() || StartEditTransaction(LibraryString::AdjustNoteDetailCaption) == 0)
+        return false;
+    bool changed = false;
+    for (SELECTIONS& tie : ties)
+        changed = DeleteTieAlter(tie) || changed;
+    EndSpecialEdit(changed, false);
+    return changed;
+}
+
+TENTRY* FindFrameEntry(int32_t entry) {
+    return GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), entry);
+}
+
+bool LoadNoteHeadAlter(const SELECTIONS& handle, NOTEALTER& out) {
+    return FindNoteAlteration(out, SpecialHandleEntry(handle), SpecialHandleNote(handle)) >= 0;
+}
+
+bool LoadAccidentalAlter(const SELECTIONS& handle, ACCIALTER& out) {
+    return FindAcciAlter(out, SpecialHandleEntry(handle), SpecialHandleNote(handle)) >= 0;
+}
+
+bool SaveAccidentalAlter(const SELECTIONS& handle, const ACCIALTER& record) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    if (!SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
+        return false;
+    SaveAcciAlterOfNote(record, entry, SpecialHandleNote(handle));
+    return true;
+}
+
+namespace {
+TIE_SEL_AUX_INFO TieDataOf(const SELECTIONS& handle) {
+    TIE_SEL_AUX_INFO data;
+    handle.GetAuxData(data);
+    return data;
+}
+int16_t TieEndOf(const SELECTIONS& handle) {
+    return (handle.keys[SpecialHandle::kFlagsKey] & TieHandleBits::EndRecord) ? kTieAlterEndSelector
+                                                                              : kTieAlterStartSelector;
+}
+bool TieOffsetOf(const SELECTIONS& handle, const TieAlter& alter, bool start, TieEndOffset& out) {
+    const TIE_SEL_AUX_INFO data = TieDataOf(handle);
+    const bool stored = (start ? data.startAlterExists : data.endAlterExists) &&
+                        (static_cast<uint16_t>(alter.w[start ? TieAlter::StartConnection : TieAlter::EndConnection]) &
+                         TieAlter::kOffsetsActive);
+    out = stored ? TieEndOffset{alter.w[start ? TieAlter::StartX : TieAlter::EndX],
+                                alter.w[start ? TieAlter::StartY : TieAlter::EndY]}
+                 : TieEndOffset{start ? data.startX : data.endX, start ? data.startY : data.endY};
+    return stored;
+}
+bool EntryHasFlag(int32_t entry, uint32_t flag) {
+    ENTRYREC record;
+    return StoredEntry(entry, record) && (record.flags & flag) != 0;
+}
+} // namespace
+
+void GetTieHandleOffsets(const SELECTIONS& handle, TieEndOffset& start, TieEndOffset& end) {
+    const TIE_SEL_AUX_INFO data = TieDataOf(handle);
+    start = TieEndOffset{data.startX, data.startY};
+    end = TieEndOffset{data.endX, data.endY};
+}
+
+void GetTieHandleContour(const SELECTIONS& handle, TieContourPoint& left, TieContourPoint& right) {
+    const TIE_SEL_AUX_INFO data = TieDataOf(handle);
+    left = data.left;
+    right = data.right;
+}
+
+void GetTieHandleAlterFlags(const SELECTIONS& handle, bool& start, bool& end) {
+    const TIE_SEL_AUX_INFO data = TieDataOf(handle);
+    start = data.startAlterExists != 0;
+    end = data.endAlterExists != 0;
+}
+
+void GetTieNoteIds(const SELECTIONS& handle, const TieAlter& alter, int16_t& start, int16_t& end, bool useHandleData) {
+    if (useHandleData) {
+        const TIE_SEL_AUX_INFO data = TieDataOf(handle);
+        start = data.startNote, end = data.endNote;
+        return;
+    }
+    start = static_cast<int16_t>(static_cast<uint16_t>(alter.w[TieAlter::StartConnection]) & 0xFF);
+    end = static_cast<int16_t>(static_cast<uint16_t>(alter.w[TieAlter::EndConnection]) & 0xFF);
+}
+
+bool GetTieStartOffset(const SELECTIONS& handle, const TieAlter& alter, TieEndOffset& out) {
+    return TieOffsetOf(handle, alter, true, out);
+}
+
+bool GetTieEndOffset(const SELECTIONS& handle, const TieAlter& alter, TieEndOffset& out) {
+    return TieOffsetOf(handle, alter, false, out);
+}
+
+bool LoadTieAlter(const SELECTIONS& handle, TieAlter& out) {
+    out.Clear();
+    const int32_t entry = SpecialHandleEntry(handle);
+    if (!EntryHasFlag(entry, SpecialEntryFlag::DotsOrTies))
+        return false;
+    const int16_t end = TieEndOf(handle);
+    const int inci = out.Find(entry, SpecialHandleNote(handle), end);
+    if (inci >= 0 && out.LoadAt(entry, static_cast<int16_t>(inci), end))
+        return true;
+    out.Clear();
+    return false;
+}
+
+bool SaveTieAlter(SELECTIONS& handle, const TieAlter& alter) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    if (!SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
+        return false;
+    TieAlter copy = alter;
+    const bool saved = copy.SaveFor(entry, SpecialHandleNote(handle), TieEndOf(handle));
+    handle.background.reset();
+    return saved;
+}
+
+bool DeleteTieAlter(SELECTIONS& handle) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const bool deleted = TieAlter::Delete(entry, SpecialHandleNote(handle), TieEndOf(handle));
+    if (deleted && !EntryHasDetailOfKind(kKindTieAlterations, entry) && !EntryHasDetailOfKind(kKindDotOffsets, entry))
+        SetStoredFlags(entry, 0, SpecialEntryFlag::DotsOrTies);
+    handle.background.reset();
+    return deleted;
+}
+
+bool SetTieDirection(SELECTIONS& handle, int direction) {
+    if (direction == -2)
+        direction = (handle.keys[SpecialHandle::kFlagsKey] & TieHandleBits::Over) ? -1 : 1;
+    TieAlter a;
+    const bool existed = LoadTieAlter(handle, a);
+    if (!existed)
+        a.w[TieAlter::NoteId] = SpecialHandleNote(handle);
+    a.SetDirection(direction);
+    if (a.IsEmpty())
+        return existed && DeleteTieAlter(handle);
+    return SaveTieAlter(handle, a);
+}
+
+int16_t LoadDotAlter(const SELECTIONS& handle, DotOffset& out) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    const int16_t note = SpecialHandleNote(handle);
+    const int16_t inci = EntryHasFlag(entry, SpecialEntryFlag::DotsOrTies) ? FindDotOffsetIndex(entry, note) : -1;
+    if (inci >= 0 && LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &out))
+        return inci;
+    out = DotOffset{};
+    out.noteId = note;
+    out.spacing = GetDocOptions().dotSpacing;
+    return -1;
+}
+
+bool SaveDotAlter(SELECTIONS& handle, int16_t incident, const DotOffset& record) {
+    const int32_t entry = SpecialHandleEntry(handle);
+    if (!SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
+        return false;
+    const bool saved = (incident & kNewDotIncident)
+                           ? AppendEntryDetailInci(DetailTag::DotOffset, entry, &record) >= 0
+                           : SaveEntryDetailInci(DetailTag::DotOffset, entry, incident, &record);
+    handle.background.reset();
+    return saved;
 }
 
 void SetSpecialSubTool(int subTool) {
@@ -884,7 +1042,7 @@ void SpecialHandleMover::BeginTieContourDrag(bool useGivenPoint, POINT point) {
 
 // A tie's end moves (carrying the other end's height along unless the tie mode keeps it), its middle raises or
 // lowers its contour, or a contour point moves along the tie and away from it.
-bool SpecialHandleMover::MoveTie(const SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v) {
+bool SpecialHandleMover::MoveTie(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v) {
     const int32_t entry = SpecialHandleEntry(handle);
     const int16_t note = SpecialHandleNote(handle);
     const int16_t bits = handle.keys[SpecialHandle::kFlagsKey];
@@ -942,7 +1100,7 @@ bool SpecialHandleMover::MoveTie(const SELECTIONS& handle, int32_t dx, int32_t d
         SpecialHandleMover own;
         const SpecialHandleMover* from = this;
         if (&handle != grabbed || !contourDragBegun) {
-            own.grabbed = const_cast<SELECTIONS*>(&handle);
+            own.grabbed = &handle;
             own.BeginTieContourDrag(false, POINT{});
             from = &own;
         }
@@ -961,9 +1119,7 @@ bool SpecialHandleMover::MoveTie(const SELECTIONS& handle, int32_t dx, int32_t d
         setContour(left, right);
         changed = true;
     }
-    if (!changed || !SetStoredFlags(entry, SpecialEntryFlag::DotsOrTies, 0))
-        return false;
-    return a.SaveFor(entry, note, end);
+    return changed && SaveTieAlter(handle, a);
 }
 
 bool SpecialHandleMover::ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64) {
@@ -1067,7 +1223,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     }
     // The selection opens on the character the note is drawn with.
     NOTEALTER shown;
-    FindNoteAlter(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
+    FindNoteAlteration(shown, SpecialHandleEntry(clicked), SpecialHandleNote(clicked));
     auto character = static_cast<int32_t>(shown.GetFontChar());
     if (const TENTRY* entry = GetSpecialToolsFrameSet().FindEntry(GetCurrentLayer(), SpecialHandleEntry(clicked));
         entry && character == 0)
@@ -1080,7 +1236,7 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked) {
     bool changed = false;
     for (const auto& [entry, note] : notes) {
         NOTEALTER record;
-        FindNoteAlter(record, entry, note);
+        FindNoteAlteration(record, entry, note);
         if (record.GetFontChar() == static_cast<uint32_t>(character) ||
             !SetStoredFlags(entry, SpecialEntryFlag::NoteDetails, 0))
             continue;
@@ -1160,7 +1316,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
     }
     case kCmdSpecialNoteHeadPositionTool: {
         NOTEALTER record;
-        FindNoteAlter(record, entry, note);
+        FindNoteAlteration(record, entry, note);
         return TwoDistances(LibraryString::SpecialNoteheadOffsetStatus, record.horizPos, 0);
     }
     case kCmdSpecialAccidentalPositionTool: {
@@ -1222,16 +1378,11 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
         handle.GetAuxData(data);
         if (tieEnds) {
             const bool start = TieHandleBits::IndexOf(handle) == TieHandleBits::Start;
-            const bool stored =
-                (start ? data.startAlterExists : data.endAlterExists) &&
-                (static_cast<uint16_t>(a.w[start ? TieAlter::StartConnection : TieAlter::EndConnection]) &
-                 TieAlter::kOffsetsActive);
-            const int16_t x =
-                stored ? a.w[start ? TieAlter::StartX : TieAlter::EndX] : (start ? data.startX : data.endX);
-            const int16_t y =
-                stored ? a.w[start ? TieAlter::StartY : TieAlter::EndY] : (start ? data.startY : data.endY);
-            return TwoDistances(
-                stored ? LibraryString::SpecialTieEndAdjustedStatus : LibraryString::SpecialTieEndStatus, x, y);
+            TieEndOffset offset;
+            const bool stored = start ? GetTieStartOffset(handle, a, offset) : GetTieEndOffset(handle, a, offset);
+            return TwoDistances(stored ? LibraryString::SpecialTieEndAdjustedStatus
+                                       : LibraryString::SpecialTieEndStatus,
+                                offset.x, offset.y);
         }
         const TieContourPoint left = CurrentTieContour(a, data, true), right = CurrentTieContour(a, data, false);
         const bool overridden = (static_cast<uint16_t>(data.left.flags) & TieAlter::kContourActive) != 0;
@@ -1245,11 +1396,7 @@ SpecialStatusLine SpecialHandleStatus(const SELECTIONS& handle, bool tieEnds) {
     }
     case kCmdSpecialDotAdjustTool: {
         DotOffset record;
-        const int16_t inci = FindDotOffsetIndex(entry, note);
-        if (inci < 0 || !LoadEntryDetailInci(DetailTag::DotOffset, entry, inci, &record)) {
-            record = DotOffset{};
-            record.spacing = GetDocOptions().dotSpacing;
-        }
+        LoadDotAlter(handle, record);
         return IsFirstDotHandle(handle) ? TwoDistances(LibraryString::SpecialDotOffsetStatus, record.x, record.y)
                                         : TwoDistances(LibraryString::SpecialDotSpacingStatus, record.spacing, 0);
     }

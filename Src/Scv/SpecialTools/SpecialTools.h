@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinTypes.h"
+#include "Scv/SpecialTools/SpecialToolHandles.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
@@ -91,7 +92,7 @@ public:
 
 private:
     bool ApplyToHandle(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v, int32_t dy64);
-    bool MoveTie(const SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v);
+    bool MoveTie(SELECTIONS& handle, int32_t dx, int32_t dy, int32_t h, int32_t v);
 
     // The ties (entry, note, record) whose height one of their ends already moved in this pass.
     std::vector<std::tuple<int32_t, int16_t, int16_t>> tiesRaised;
@@ -112,6 +113,56 @@ bool NudgeSpecialHandles(int32_t key);
 // becomes the notehead of that note and of every selected note, as one undo step (0 gives the default back).
 // Whether a notehead changed.
 bool ChooseNoteheadShape(const SELECTIONS& clicked);
+
+// Delete (or Backspace) in the tie adjust tool: the selected ties lose their alterations and are drawn as the
+// document's options draw them, as one undo step. Whether a tie changed.
+bool ResetSelectedTies();
+
+// --- The records a handle names -----------------------------------------------------------------------------------
+
+struct ACCIALTER;
+struct NOTEALTER;
+struct DotOffset;
+struct TieAlter;
+
+// The entry of the number among the valid entries of the current layer's loaded frame; null when it is not there.
+TENTRY* FindFrameEntry(int32_t entry);
+// The notehead (accidental) change of the handle's note; false with the note's default record when it has none.
+bool LoadNoteHeadAlter(const SELECTIONS& handle, NOTEALTER& out);
+bool LoadAccidentalAlter(const SELECTIONS& handle, ACCIALTER& out);
+// Writes the accidental change of the handle's note and marks its entry as having note details.
+bool SaveAccidentalAlter(const SELECTIONS& handle, const ACCIALTER& record);
+
+// An end offset of a tie (MVPU).
+struct TieEndOffset {
+    int16_t x = 0, y = 0;
+};
+// What a tie handle's data says of the drawn tie: its end offsets, its contour, whether each end's alteration exists.
+void GetTieHandleOffsets(const SELECTIONS& handle, TieEndOffset& start, TieEndOffset& end);
+void GetTieHandleContour(const SELECTIONS& handle, TieContourPoint& left, TieContourPoint& right);
+void GetTieHandleAlterFlags(const SELECTIONS& handle, bool& start, bool& end);
+// The tie's note ids: from the handle's data, else the low bytes of the alteration's two end words.
+void GetTieNoteIds(const SELECTIONS& handle, const TieAlter& alter, int16_t& start, int16_t& end, bool useHandleData);
+// An end's offset: the alteration's when that end's alteration exists and its end word has its offsets active,
+// else the drawn one of the handle's data. True when it came from the alteration.
+bool GetTieStartOffset(const SELECTIONS& handle, const TieAlter& alter, TieEndOffset& out);
+bool GetTieEndOffset(const SELECTIONS& handle, const TieAlter& alter, TieEndOffset& out);
+// The tie alteration of the handle's note (its start or end record by the handle's flags), cleared first; false when
+// the entry has none.
+bool LoadTieAlter(const SELECTIONS& handle, TieAlter& out);
+// Writes it for the handle's note; the entry marked as having dot or tie details; the handle's background dropped.
+bool SaveTieAlter(SELECTIONS& handle, const TieAlter& alter);
+// Removes it; the entry's mark goes when no dot or tie detail is left. Whether one was removed.
+bool DeleteTieAlter(SELECTIONS& handle);
+// The tie's direction: 1 over, -1 under, 0 the default, -2 the opposite of the drawn one. An alteration left with
+// nothing but defaults is removed. Whether the records changed.
+bool SetTieDirection(SELECTIONS& handle, int direction);
+// The dot offsets of the handle's note: the incident (negative when there is none: then the record is zero with the
+// document's spacing between dots).
+int16_t LoadDotAlter(const SELECTIONS& handle, DotOffset& out);
+// Writes them at the incident, or as a new incident when it has kNewDotIncident; marks the entry.
+inline constexpr int16_t kNewDotIncident = static_cast<int16_t>(0x8000);
+bool SaveDotAlter(SELECTIONS& handle, int16_t incident, const DotOffset& record);
 
 // The special tools' clicks, drags and nudges of note-detail handles.
 bool SpecialToolsToolProc(int message, ToolParam param);

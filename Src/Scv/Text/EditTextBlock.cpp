@@ -326,12 +326,26 @@ bool EDIT_TEXT_BLOCK::CutSelection() {
     return true;
 }
 
-bool EDIT_TEXT_BLOCK::CanPaste() const {
+bool CanPasteText() {
     for (int format : {TextClipboardFormat::Plain8, TextClipboardFormat::PlainUnicode, TextClipboardFormat::Styled8,
                        TextClipboardFormat::StyledUnicode})
         if (IsClipboardFormatAvailable(TextClipboardSystemFormat(format)))
             return true;
     return false;
+}
+
+bool EDIT_TEXT_BLOCK::CanPaste() const {
+    return CanPasteText();
+}
+
+bool UndoTextEdit(EDIT_TEXT_BLOCK_SESSION& session) {
+    const uint32_t step = session.UndoStepOfCurrent();
+    return step != 0 && session.UndoTo(step);
+}
+
+bool RedoTextEdit(EDIT_TEXT_BLOCK_SESSION& session) {
+    const uint32_t step = session.RedoStepOfCurrent();
+    return step != 0 && session.RedoTo(step);
 }
 
 bool EDIT_TEXT_BLOCK::ReplaceSelection(const char* text8, const WCHAR* textW, bool parse) {

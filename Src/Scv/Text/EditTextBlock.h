@@ -253,3 +253,10 @@ private:
     int32_t pendingCaption_ = 0;
     int32_t lastCaption_ = 0;
 };
+
+// Whether the clipboard holds text, plain or styled, that an edited text can take.
+bool CanPasteText();
+// The session's last edit taken back (made again) inside its text; false when there is none, so that the
+// document's own step can run instead.
+bool UndoTextEdit(EDIT_TEXT_BLOCK_SESSION& session);
+bool RedoTextEdit(EDIT_TEXT_BLOCK_SESSION& session);

@@ -289,6 +289,13 @@ int16_t LogFontToFontNumber(const LOGFONTW& font) {
     return TextFontNames::FindOrAddFontName(static_cast<uint16_t>(kWindowsPlatform | font.lfCharSet), name.c_str(), 1);
 }
 
+void SetDlgItemFontText(HWND dialog, int item, const MENSORFONT& font) {
+    constexpr int kDescriptionLength = 128;
+    char text[kDescriptionLength] = {};
+    FontDescriptionText(font, text, kDescriptionLength, true, true);
+    SetDlgItemTextA(dialog, item, text);
+}
+
 bool RunFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, bool showSize, bool showEffects) {
     LOGFONTW log{};
     if (!MensorFontToLogFont(log, font.font, font.size, font.efx))

@@ -41,6 +41,8 @@ bool MensorFontToLogFont(LOGFONTW& out, int16_t font, int16_t size, uint16_t eff
 int16_t LogFontToFontNumber(const LOGFONTW& font);
 
 bool RunFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, bool showSize, bool showEffects);
+// A dialog item (a font button, say) shows the font's description with its size and effects.
+void SetDlgItemFontText(HWND dialog, int item, const MENSORFONT& font);
 // The attributes the user fixed go to fixed; in says which attributes are the same all over the selection.
 bool RunMaskedFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, const TEXT_STYLE_MASK& in,
                          TEXT_STYLE_MASK& fixed, bool allowMixed, bool showSize, bool showStyle);

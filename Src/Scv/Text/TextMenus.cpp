@@ -419,7 +419,7 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
     return true;
 }
 
-bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
+bool DoTextMenuCommand(UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind, HWND owner) {
     // A program option: no undo step.
     if (command == kCmdTextNewTextAttachedToMeasures || command == kCmdTextNewTextAttachedToThePage) {
         NewTextAttachesToMeasure() = command == kCmdTextNewTextAttachedToMeasures;
@@ -634,7 +634,7 @@ bool GetTextMenuItemState(UINT command, EDIT_TEXT_BLOCK_SESSION* block, TextMenu
     return true;
 }
 
-void UpdateTextMenus(EDIT_TEXT_BLOCK_SESSION* block) {
+void UpdateTextMenu(EDIT_TEXT_BLOCK_SESSION* block) {
     auto update = [&](UINT command) {
         TextMenuItemState state;
         GetTextMenuItemState(command, block, state);

@@ -32,7 +32,11 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
 // Applies a text menu command to the edited block, or without one to the document's defaults for text of the font
 // kind; false when the command is not handled (select all also answers false after selecting, so that the caller's
 // own handling runs; so do the commands that need a block when there is none).
-bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind);
+// The dialogs it opens are owned by owner.
+bool DoTextMenuCommand(UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind, HWND owner);
+inline bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
+    return DoTextMenuCommand(command, block, fontKind, owner);
+}
 
 // A font, size, style, justification or word-wrap command on text blocks that are not edited (the selected blocks
 // of the text tool), one undo step: each block's whole text restyled (a toggle sets or clears its effect on all as the
@@ -63,4 +67,4 @@ bool TextStyleCommand(HWND owner, UINT command, TextStyle& style, bool& changed,
 // The state of a font, size or style item from such a style; false for any other item.
 bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuItemState& state);
 // Enables and checks every text menu item of the main menu.
-void UpdateTextMenus(EDIT_TEXT_BLOCK_SESSION* block);
+void UpdateTextMenu(EDIT_TEXT_BLOCK_SESSION* block);

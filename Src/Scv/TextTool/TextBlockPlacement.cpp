@@ -281,15 +281,21 @@ bool TextToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     return true;
 }
 
+bool UpdateTextCursor(POINT point) {
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    const int hit = session ? session->FrameHitTest(point) : FrameHit::Outside;
+    if (hit == FrameHit::Outside)
+        return false;
+    if (ToolHost* host = GetToolHost())
+        host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, EDIT_TEXT_BLOCK::CursorForHit(hit)));
+    return true;
+}
+
 void TextToolMouseMove(POINT point) {
-    if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
-        if (const int hit = session->FrameHitTest(point); hit != FrameHit::Outside) {
-            if (ToolHost* host = GetToolHost())
-                host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, EDIT_TEXT_BLOCK::CursorForHit(hit)));
-            return;
-        }
+    if (UpdateTextCursor(point))
+        return;
     if (!IsViewMode(ViewMode::Page) || NewTextAttachesToMeasure())
-        TrackMeasureCursor(point, GetHandleList(), false, false);
+        TrackPointerOverReports(point, GetHandleList());
     else
         ResetMeasureCursor();
 }

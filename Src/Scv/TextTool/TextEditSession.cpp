@@ -238,6 +238,8 @@ bool StartTextEdit(const SELECTIONS& handle, bool pageText, bool newBlock) {
     }
     place = p;
     session = std::move(s);
+    if (TextToolState* state = GetTextToolState())
+        state->session = session.get();
     const int end = session->GetSize();
     session->SetSelection(end, end, false, false);
     session->Activate();
@@ -276,6 +278,8 @@ void EndTextEdit(bool update) {
         MergeUndoSteps(first, last, TextToolCaption::Create);
     const HWND window = session->EditView().window;
     session.reset();
+    if (TextToolState* state = GetTextToolState())
+        state->session = nullptr;
     if (window)
         WindowCore::SetOutlineRect(window, nullptr);
     if (!kept)

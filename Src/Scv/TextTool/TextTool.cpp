@@ -4,6 +4,8 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/Caret.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/EditTextBlock.h"
@@ -29,7 +31,20 @@ namespace {
 
 // The tool works for the selection tool (mode 2): its handles are hit but not drawn.
 bool textToolDelegated = false;
-const GlobalReset textToolReset([] { textToolDelegated = false; });
+std::unique_ptr<TextToolState> textToolState;
+const GlobalReset textToolReset([] {
+    textToolDelegated = false;
+    textToolState.reset();
+});
+
+// A key table of the resource library, read once (and asked for again while the library does not have it).
+HACCEL TextToolKeys(int id) {
+    static HACCEL session = nullptr, tool = nullptr;
+    HACCEL& table = id == TextToolState::kSessionKeys ? session : tool;
+    if (!table)
+        table = LoadAcceleratorsW(ResourceLibraryHandle, MAKEINTRESOURCEW(static_cast<WORD>(id)));
+    return table;
+}
 
 constexpr int32_t kClaimedCommands[] = {53123, 53124, 53145};
 
@@ -44,6 +59,12 @@ HWND MainWindow() {
 
 void ActivateTextTool(int mode) {
     textToolDelegated = mode == ToolMode::Delegation;
+    if (!textToolState) {
+        textToolState = std::make_unique<TextToolState>();
+        textToolState->sessionKeys = TextToolKeys(TextToolState::kSessionKeys);
+        textToolState->toolKeys = TextToolKeys(TextToolState::kToolKeys);
+        textToolState->session = GetTextEditSession();
+    }
     SetTextHandlesHidden(textToolDelegated);
     ClearCurrentHandles(false);
     BuildTextHandles(true);
@@ -54,6 +75,19 @@ void DeactivateTextTool() {
     ClearCurrentHandles(true);
     textToolDelegated = false;
     SetTextHandlesHidden(false);
+    textToolState.reset();
+}
+
+// The key of a message translated against the session's keys while a block is edited, else the tool's.
+bool TranslateTextToolKeys(MSG* message) {
+    ToolHost* host = GetToolHost();
+    HWND main = host ? host->MainWindow() : nullptr;
+    if (!textToolState || !message || !main)
+        return false;
+    if (textToolState->session && textToolState->sessionKeys &&
+        TranslateAcceleratorW(main, textToolState->sessionKeys, message) != 0)
+        return true;
+    return textToolState->toolKeys && TranslateAcceleratorW(main, textToolState->toolKeys, message) != 0;
 }
 
 // The first selected handle whose assignment shows a block.
@@ -120,7 +154,8 @@ bool TextMenuCommandOfTool(int32_t command) {
             RefreshTextEdit();
             return true;
         default: {
-            const bool handled = TextMenuCommand(MainWindow(), static_cast<UINT>(command), session, kTextBlockFontKind);
+            const bool handled =
+                DoTextMenuCommand(static_cast<UINT>(command), session, kTextBlockFontKind, MainWindow());
             RefreshTextEdit();
             return handled;
         }
@@ -141,7 +176,7 @@ bool TextMenuCommandOfTool(int32_t command) {
         RedrawAfterTextChange();
         return true;
     }
-    return TextMenuCommand(MainWindow(), static_cast<UINT>(command), nullptr, kTextBlockFontKind);
+    return DoTextMenuCommand(static_cast<UINT>(command), nullptr, kTextBlockFontKind, MainWindow());
 }
 
 // Undo and redo while a block is edited act on its text; when nothing is left there the edit ends and the
@@ -151,9 +186,7 @@ bool UndoOrRedoInText(ToolParam param, bool redo) {
     auto* record = reinterpret_cast<DocUndoInfo*>(param);
     if (!session || !record)
         return false;
-    const uint32_t step = redo ? session->RedoStepOfCurrent() : session->UndoStepOfCurrent();
-    const bool done = step != 0 && (redo ? session->RedoTo(step) : session->UndoTo(step));
-    if (!done) {
+    if (!(redo ? RedoTextEdit(*session) : UndoTextEdit(*session))) {
         EndTextEdit(true);
         return false;
     }
@@ -170,7 +203,7 @@ SELECTIONS* HandleOfItem(const HitList_Item& item, bool select) {
 bool TextToolMessage(int message, ToolParam param) {
     switch (message) {
     case ToolMessage::UpdateMenus:
-        UpdateTextMenus(GetTextEditSession());
+        UpdateTextMenu(GetTextEditSession());
         return true;
     case ToolMessage::Deactivate:
         DeactivateTextTool();
@@ -194,21 +227,7 @@ bool TextToolMessage(int message, ToolParam param) {
     }
     case ToolMessage::OnContextMenu: {
         const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
-        SelectionHandleList* list = GetHandleList();
-        if (!click || !list)
-            return false;
-        SELECTIONS* h = click->keyboardMenu ? FirstSelectedTextHandle()
-                                            : list->FindHandleAtPoint(POINT{click->x, click->y},
-                                                                      GetCurrentReportTable().DrawOrigin(), true);
-        if (!h || !IsTextHandle(*h))
-            return false;
-        const POINT origin = GetCurrentReportTable().DrawOrigin();
-        const POINT at = click->keyboardMenu ? POINT{h->x + origin.x, h->y + origin.y} : POINT{click->x, click->y};
-        const int32_t command = ShowTextContextMenu(*h, click->window, at);
-        if (command == kNoMenuCommand)
-            return false;
-        DoTextContextCommand(*h, command);
-        return true;
+        return click && TextToolContextMenu(*click);
     }
     case ToolMessage::OnItemCtrlClick:
         if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
@@ -296,8 +315,7 @@ bool TextToolMessage(int message, ToolParam param) {
         return true;
     }
     case ToolMessage::OnBeginViewUpdate:
-        if (SelectionHandleList* list = GetHandleList())
-            list->DropHandleBackgrounds();
+        RedrawAllHandles();
         return true;
     case ToolMessage::OnEndRedraw:
     case ToolMessage::OnEndViewUpdate:
@@ -320,6 +338,12 @@ bool TextToolMessage(int message, ToolParam param) {
         if (const auto* point = reinterpret_cast<const POINT*>(param))
             TextToolMouseMove(*point);
         return true;
+    case ToolMessage::OnItemMouseMove:
+        if (const auto* item = reinterpret_cast<const HitList_Item*>(param))
+            return SetItemHoverCursor(*item);
+        return false;
+    case ToolMessage::PreTranslateMessage:
+        return TranslateTextToolKeys(reinterpret_cast<MSG*>(param));
     case ToolMessage::OnRightMouseDown: {
         const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);
         SelectionHandleList* list = GetHandleList();
@@ -351,7 +375,7 @@ bool TextTool::IsEditCommandEnabled(int commandId) {
     case kCmdEditCopy:
         return session && session->SelectionStart() != session->SelectionEnd();
     case kCmdEditPaste:
-        return session && session->CanPaste();
+        return session && CanPasteText();
     default:
         return false;
     }
@@ -359,6 +383,45 @@ bool TextTool::IsEditCommandEnabled(int commandId) {
 
 bool TextToolProc(int message, ToolParam param) {
     return TextToolMessage(message, param);
+}
+
+TextToolState* GetTextToolState() {
+    return textToolState.get();
+}
+
+bool TextToolContextMenu(const TM_MOUSECLICK_DATA& click) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    SELECTIONS* h =
+        click.keyboardMenu ? FirstSelectedTextHandle() : list->FindHandleAtPoint(POINT{click.x, click.y}, origin, true);
+    if (!h || !IsTextHandle(*h))
+        return false;
+    const POINT at = click.keyboardMenu ? POINT{h->x + origin.x, h->y + origin.y} : POINT{click.x, click.y};
+    const int32_t command = ShowTextContextMenu(*h, click.window, at);
+    if (command == kNoMenuCommand)
+        return false;
+    DoTextContextCommand(*h, command);
+    return true;
+}
+
+void RedrawAllHandles() {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return;
+    for (int i = 0; i < list->GetCount() && (*list)[i].kind != 0; ++i)
+        (*list)[i].drawn = false;
+    list->DropHandleBackgrounds();
+}
+
+bool SetItemHoverCursor(const HitList_Item& item) {
+    const SELECTIONS* h = FindTextHandleForItem(item, false, false);
+    ToolHost* host = GetToolHost();
+    if (!h || !host || !OpenTextLink(*h, true, false))
+        return false;
+    host->SetViewCursor(host->ActiveScoreView(), LoadCursorW(nullptr, IDC_HAND));
+    return true;
 }
 
 namespace {

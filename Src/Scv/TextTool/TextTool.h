@@ -12,6 +12,7 @@
 #include <vector>
 
 class EDIT_TEXT_BLOCK_SESSION;
+struct HACCEL__;
 class GdiDC;
 class ScvDragHelper;
 class TM_KEYDOWN_DATA;
@@ -58,6 +59,16 @@ inline int16_t TextHandleCommonPage(const SELECTIONS& h) {
 inline bool IsTextHandle(const SELECTIONS& h) {
     return h.kind == TextHandleKind::Page || h.kind == TextHandleKind::Measure;
 }
+
+// What the tool keeps while it is current (null otherwise): the keys of an editing session and of the tool (tables of
+// the resource library, kept loaded for the next activation), and the session of the block edited (null when none).
+struct TextToolState {
+    static constexpr int kSessionKeys = 1608, kToolKeys = 1602;
+    HACCEL__* sessionKeys = nullptr;
+    HACCEL__* toolKeys = nullptr;
+    EDIT_TEXT_BLOCK_SESSION* session = nullptr;
+};
+TextToolState* GetTextToolState();
 
 // The procedure of the tool (registered for 33015).
 bool TextToolMessage(int message, ToolParam param);
@@ -122,6 +133,15 @@ bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);
 // The pointer over the score view: the edited block's own over its text and frame; elsewhere the staff-measure
 // pointer where new texts go into measures (scroll views, or the measure option in page view), else the arrow.
 void TextToolMouseMove(POINT point);
+// The edited block's pointer over its text and frame; false (nothing set) elsewhere or when no block is edited.
+bool UpdateTextCursor(POINT point);
+// The pointer over a reported block: the link pointer over one that carries a link; whether it was set.
+bool SetItemHoverCursor(const HitList_Item& item);
+// The context menu of the text handle under a right click (or of the first selected one from the keyboard) and its
+// command carried out; false when there is no handle there or no command was chosen.
+bool TextToolContextMenu(const TM_MOUSECLICK_DATA& click);
+// Every text handle taken off the view (its saved background drawn back), the list kept.
+void RedrawAllHandles();
 
 // The text tool's messages.
 bool TextToolProc(int message, ToolParam param);

@@ -19,6 +19,10 @@ inline constexpr int16_t kEntryBelow = 116, kEntryAbove = 117, kEntryInside = 11
 // its side (over an entry of the current layer when checkItems) is kept as the last cursor and set on the score view.
 // Always true.
 bool TrackMeasureCursor(POINT point, SelectionHandleList* handles, bool checkItems, bool withBeatStaff);
+// The hover pointer of the staff-measures that tools without items of their own there show (no items checked).
+inline bool TrackPointerOverReports(POINT point, SelectionHandleList* handles) {
+    return TrackMeasureCursor(point, handles, false, false);
+}
 // The standard arrow on the score view, and no current report.
 void ResetMeasureCursor();
 // The code the last tracked move chose (0 before any).

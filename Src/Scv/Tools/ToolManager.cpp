@@ -503,7 +503,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     }
     // The transcription tool's menu: greyed in standby, its settings checked.
     if (ToolOfMenuCommand(id) == kCmdKeyflowTool) {
-        KeyflowTool& tool = GetToolTable().m_KeyflowTool;
+        TapscribeTool& tool = GetToolTable().m_TapscribeTool;
         ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
             ui->SetCheck(checked);

@@ -190,7 +190,7 @@ private:
 // Real-time transcription (KeyflowTool.cpp): a click on a staff-measure starts a take there, which the recording
 // window runs until Esc or a click; the menu sets the beat source, the staves recorded and the ties over bar lines.
 // Its messages go to its procedure, KeyflowToolProc.
-class KeyflowTool : public ScorvoTool {
+class TapscribeTool : public ScorvoTool {
 public:
     // Standby: no take starts, clicks do nothing and the menu's items but standby and the ties are greyed.
     static bool KeyflowStandby;
@@ -373,7 +373,7 @@ public:
     X(ExpressionTool, , 33011, 26000, None)                                                                            \
     X(GraphicsTool, ScorvoTool, 33076, 29500, None)                                                                    \
     X(HandGrabberTool, , 33060, 0, KU)                                                                                 \
-    X(KeyflowTool, , 33007, 22000, None)                                                                               \
+    X(TapscribeTool, , 33007, 22000, None)                                                                             \
     X(KeySignatureTool, , 33002, 0, K)                                                                                 \
     X(LyricTool, , 33014, 18000, K)                                                                                    \
     X(MeasureTool, , 33005, 29800, K)                                                                                  \

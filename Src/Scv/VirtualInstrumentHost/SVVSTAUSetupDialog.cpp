@@ -169,8 +169,6 @@ constexpr const WCHAR* kClipOn = u"\u25CF";
 // How often the open window reads the host's clip flags.
 constexpr UINT_PTR kClipTimer = 1;
 constexpr UINT kClipTimerMilliseconds = 200;
-// The mixer's master fader runs from 0 to 127.
-constexpr int kMixerMasterTop = 127;
 
 std::unique_ptr<SVVSTAUSetupDialog> theSetupDialog;
 
@@ -546,7 +544,7 @@ void DestroySetupDialog() {
 }
 
 void SetMixerMasterFromGain(float gain) {
-    Notify<MixerServices>().SetMasterVolume(PositionForGain(gain) * kMixerMasterTop / kSliderPositions);
+    Notify<MixerServices>().SetMasterGain(gain);
 }
 
 bool ShowVirtualInstrumentSetupDialog(HWND owner) {

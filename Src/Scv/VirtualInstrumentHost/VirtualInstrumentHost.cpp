@@ -407,4 +407,16 @@ void RegisterPlaybackSystem() {
 
 const GlobalReset playbackSystemRegistered(RegisterPlaybackSystem, ResetRound::StartUp);
 
+// The mixer's master fader follows the host's master gain while the host plays the music.
+void RegisterVirtualInstrumentServices() {
+    struct Answers : VirtualInstrumentServices {
+        bool HostAnswers() override { return theHost && theHost->IsPlaybackOn(); }
+        float MasterGain() override { return theHost ? theHost->GetMasterGain() : 1.0f; }
+    };
+    static Answers answers;
+    RegisterSubsystem<VirtualInstrumentServices>(&answers);
+}
+
+const GlobalReset virtualInstrumentServicesRegistered(RegisterVirtualInstrumentServices, ResetRound::StartUp);
+
 } // namespace

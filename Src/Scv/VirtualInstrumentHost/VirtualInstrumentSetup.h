@@ -1,6 +1,8 @@
 #pragma once
 // The records of a document's virtual-instrument set-up: a plug-in's saved state as a byte block, a plug-in's
 // identity, and the gain scale of the set-up's sliders.
+#include "Scv/Edits/GainScale.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +62,7 @@ struct PluginIdentity {
 #pragma pack(pop)
 static_assert(sizeof(PluginIdentity) == 528);
 
-// The sliders' 101 positions: (p / 80)² up to unity at 80, then linear to 2.0 at 100.
-float GainForPosition(int position);
-int PositionForGain(float gain);
+// The sliders' positions are those of the gain scale.
+inline int PositionForGain(float gain) {
+    return GainToPercent(gain);
+}

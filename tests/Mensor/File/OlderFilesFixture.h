@@ -69,7 +69,7 @@ protected:
     // holding just those records.
     template <typename Build> std::string Expected(Build&& build) {
         EXPECT_GT(CreateDocumentSlot(), 0);
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         return BuiltAndReopened(build);
     }
     // The same over the document that an older file without records upgrades to: what the upgrade adds to any

@@ -310,6 +310,65 @@ TEST_F(MusicClipboardTest, AnotherDocumentReceivesTheLyricTextUnderItsOwnNumber)
     ASSERT_TRUE(LoadMeasureExpression(1, 0, again));
     EXPECT_EQ(again.dynumber, expression.dynumber);
     EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), next);
+    // The lyric brought by the first paste is found again: its syllables join the same verse.
+    EXPECT_EQ(Syllables(1), syllables);
+    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Verse), verse + 1);
+}
+
+// A lyric longer than a pasted lyric may be is told once and stays behind with its syllables; the notes come along.
+// Shared with a lyric of the same text, it needs no storing and comes along.
+TEST_F(MusicClipboardTest, ALyricTooLongToPasteIsToldAndLeftOut) {
+    const struct {
+        size_t length;
+        bool pasted;
+    } rows[] = {{16382, true}, {16383, false}};
+    const int16_t home = GetCurrentDocumentNumber();
+    for (const auto& row : rows) {
+        SetCurrentDocument(home);
+        ASSERT_EQ(GetCurrentDocumentNumber(), home);
+        const std::string verse = "la " + std::string(row.length - 3, 'a');
+        ASSERT_TRUE(SaveText(TextTag::Verse, 1, verse.data(), static_cast<int>(verse.size())));
+        CopyMeasures(1, 1);
+        OpenOtherScore(2, [] { ScoreBuilder().Layer(kStaff, 1, 0, {Note(WHOLE, {Tone(1, 0)})}); });
+        ui->messages.clear();
+        PasteAt(2);
+        EXPECT_EQ(Tones(2), MeasureTones({1})) << row.length;
+        EXPECT_EQ(Syllables(2).size(), row.pasted ? 4u : 0u) << row.length;
+        EXPECT_EQ(TextExists(TextTag::Verse, 1), row.pasted) << row.length;
+        EXPECT_EQ(ui->messages.size(), row.pasted ? 0u : 1u) << row.length;
+        // Pasted again into the document it came from, the lyric is its own and comes along.
+        SetCurrentDocument(home);
+        ASSERT_EQ(GetCurrentDocumentNumber(), home);
+        ui->messages.clear();
+        PasteAt(4);
+        EXPECT_EQ(Syllables(4).size(), 4u) << row.length;
+        EXPECT_TRUE(ui->messages.empty()) << row.length;
+    }
+}
+
+// Pasted back into the document it came from, an expression keeps the very definition it had, though an earlier
+// definition says the same; pasted twice into another document, its definition is made once.
+TEST_F(MusicClipboardTest, PastedDefinitionsFoldBackIntoTheirOwnNumber) {
+    const int16_t twin = AddTextExpression(u"mf");
+    ASSERT_GT(twin, definition);
+    ASSERT_GE(AssignMeasureExpression(2, kStaff, twin, 0), 0);
+    CopyMeasures(2, 2);
+    const uint16_t next = NextFreeExprDef(OtherTag::TextExprDef);
+    PasteAt(4);
+    ScoreExpressionRecord pasted;
+    ASSERT_TRUE(LoadMeasureExpression(4, 0, pasted));
+    EXPECT_EQ(pasted.dynumber, twin);
+    EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), next);
+
+    OpenOtherScore(4, [] {});
+    PasteAt(1);
+    const uint16_t after = NextFreeExprDef(OtherTag::TextExprDef);
+    PasteAt(3);
+    ScoreExpressionRecord first, second;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, first));
+    ASSERT_TRUE(LoadMeasureExpression(3, 0, second));
+    EXPECT_EQ(first.dynumber, second.dynumber);
+    EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), after);
 }
 
 TEST_F(MusicClipboardTest, RepeatedPasteLaysCopyAfterCopyInOneUndoStep) {
@@ -525,6 +584,104 @@ TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
     EXPECT_TRUE(Syllables(6).empty());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(LoadedLayer(kStaff, 6, 0).GetEntry(i)->ef & EntryFlag::Lyrics, 0u) << "entry " << i;
+}
+
+// A note's notehead alteration over the destination note's: the part flag goes with the notes, the rest with the
+// filter's note details; an empty merge removes the destination's record.
+TEST_F(MusicClipboardTest, NoteAlterationsMergeByWhatThePasteTakes) {
+    auto firstNote = [](int16_t measure) {
+        const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+        return std::make_pair(graph.GetEntry(0)->entnum, static_cast<int16_t>(graph.GetEntry(0)->notes[0].GetNoteID()));
+    };
+    auto alter = [&](int16_t measure, int16_t percent, bool partFlag) {
+        const auto [entry, note] = firstNote(measure);
+        NOTEALTER record(note);
+        record.resizePercent = percent;
+        record.flag = partFlag ? kNoteAlterPartFlag : 0;
+        ASSERT_GE(SaveNoteAlter(record, entry, false), 0);
+        ENTRYREC stored;
+        ASSERT_TRUE(LoadEntry(entry, stored));
+        stored.flags |= EntryFlag::NoteDetails;
+        SaveEntry(stored);
+    };
+    // (resize percent, part flag) of the first note of measure 5 after the paste; {0, false}: no record.
+    auto after = [&]() -> std::pair<int16_t, bool> {
+        const auto [entry, note] = firstNote(5);
+        NOTEALTER record;
+        if (FindNoteAlteration(record, entry, note) < 0)
+            return {0, false};
+        return {record.resizePercent, (record.flag & kNoteAlterPartFlag) != 0};
+    };
+    const struct {
+        bool entries, selected;
+        int16_t destinationPercent; // 0: the destination note has no record
+        std::pair<int16_t, bool> expected;
+    } cases[] = {
+        {true, true, 0, {150, true}},      // both travel: the clip's record
+        {true, false, 0, {100, true}},     // the notes bring their flag onto an otherwise plain record
+        {true, false, 120, {100, true}},   // new notes: nothing of the destination's stays
+        {false, true, 120, {150, false}},  // the clip's alteration, the destination's own flag (none)
+        {false, false, 120, {120, false}}, // neither: the destination keeps its own
+    };
+    alter(1, 150, true);
+    CopyMeasures(1, 1);
+    for (const auto& c : cases) {
+        const std::string what =
+            std::to_string(c.entries) + std::to_string(c.selected) + " over " + std::to_string(c.destinationPercent);
+        {
+            const auto [entry, note] = firstNote(5);
+            DeleteNoteAlteration(entry, note);
+        }
+        if (c.destinationPercent != 0)
+            alter(5, c.destinationPercent, false);
+        EditFilter filter;
+        filter.entries.entriesOn = c.entries ? 1 : 0;
+        filter.detailKinds[kKindNoteDetails] = c.selected ? 1 : 0;
+        filter.BuildKindLists();
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        PasteAt(5);
+        SetUseEditFilter(false);
+        EXPECT_EQ(after(), c.expected) << what;
+    }
+    // A merge that leaves nothing but the default removes the destination's record: the clip's plain note over an
+    // altered one, the alterations selected without the notes.
+    alter(1, 100, false);
+    CopyMeasures(1, 1);
+    alter(5, 130, false);
+    EditFilter filter;
+    filter.detailKinds[kKindNoteDetails] = 1;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    PasteAt(5);
+    SetUseEditFilter(false);
+    EXPECT_EQ(after(), (std::pair<int16_t, bool>{0, false}));
+}
+
+// The paste log finds a pasted entry only while a paste holds it open; the outermost paste empties it.
+TEST(SmartShapePasteLogTest, FindsEntriesOnlyWhileOpen) {
+    SmartShapePasteLog log;
+    log.LogPastedEntry(7, 70, 1, 1);
+    EXPECT_EQ(log.FindEntryInPasteLog(7), -1) << "closed: nothing is logged";
+    log.Begin();
+    log.LogPastedEntry(7, 70, 1, 1);
+    log.LogPastedEntry(7, 71, 1, 2);
+    log.LogPastedEntry(8, 80, 2, 1);
+    log.Begin();
+    SSPASTELOGELEM found;
+    EXPECT_EQ(log.FindEntryInPasteLog(8, &found), 1) << "a nested paste keeps what the outer one logged";
+    EXPECT_EQ(found.entry, 80);
+    EXPECT_EQ(found.staff, 2);
+    log.End();
+    EXPECT_EQ(log.FindEntryInPasteLog(7, &found), 0);
+    EXPECT_EQ(found.entry, 70) << "each clip entry once, the first entry made";
+    log.End();
+    EXPECT_EQ(log.FindEntryInPasteLog(7), -1);
+    log.End();
+    log.Begin();
+    EXPECT_EQ(log.FindEntryInPasteLog(8), -1) << "the outermost paste starts empty";
+    log.End();
 }
 
 // The clefs a paste sets, as (measure, position, clef): the clef tools' setter stands aside while it records them.

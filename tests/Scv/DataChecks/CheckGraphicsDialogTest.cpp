@@ -6,6 +6,7 @@
 
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
 #include "Mensor/Output/FileReference.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,113 @@ TEST_F(CheckGraphicsTest, TheAttributesOfAListedGraphicAreEditedAsOneStep) {
     UndoStep();
     ASSERT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record));
     EXPECT_EQ(record.left, 0);
+}
+
+// The attributes dialog run on a page graphic placed at the left with x 40: the robot acts on the open dialog
+// and then presses OK (or Cancel).
+class GraphicAttributesRobotTest : public CheckGraphicsTest {
+protected:
+    void SetUp() override {
+        CheckGraphicsTest::SetUp();
+        folder.Write("present.png", picture_bytes::Png(8, 8, 8, 0));
+        Place(OtherTag::PageGraphic, 0, kNoSecondKey, folder.File("present.png"));
+        ::GraphicRecord record;
+        ASSERT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record));
+        record.alignFlags = 0x0001 | 0x0008 | 0x0040;
+        record.left = 40;
+        ASSERT_GE(SaveGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record), 0);
+        savedUnit = CurrentMeasurementUnit;
+        CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        CurrentMeasurementUnit = savedUnit;
+        CheckGraphicsTest::TearDown();
+    }
+
+    // The graphic of the document's group; null when it cannot be read.
+    static XGraphic* Graphic() {
+        std::unique_ptr<XGraphic> held;
+        XGraphic* graphic =
+            GetDocumentGraphicGroup().Obtain(GraphicID(OtherTag::PageGraphic, 0, kNoSecondKey, 0), 0, 0, held);
+        return held ? nullptr : graphic;
+    }
+
+    bool Run(const std::function<void(HWND)>& act, int button, GraphicAttributeHandles* handles) {
+        WindowCore::SetDialogRobot([&](HWND dialog, int) {
+            act(dialog);
+            PostMessageW(dialog, WM_COMMAND, button, 0);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        XGraphic* graphic = Graphic();
+        bool fileChanged = false;
+        return graphic && EditGraphicAttributes(fileChanged, nullptr, *graphic, handles);
+    }
+
+    static std::string Text(HWND dialog, int item) {
+        char text[64] = {};
+        GetDlgItemTextA(dialog, item, text, sizeof text);
+        return text;
+    }
+
+    int savedUnit = 0;
+};
+
+TEST_F(GraphicAttributesRobotTest, AnAlignmentNotStoredPutsThePositionBackAtItsAnchor) {
+    struct Case {
+        int horizontalItem;
+        std::string x;
+    } cases[] = {{2, "0"}, {3, "0"}, {1, "40"}};
+    for (const Case& c : cases) {
+        std::string shown;
+        Run(
+            [&](HWND dialog) {
+                SetDlgComboSelection(dialog, GraphicAttributesDlgId::kHorizontal, c.horizontalItem);
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GraphicAttributesDlgId::kHorizontal, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, GraphicAttributesDlgId::kHorizontal)));
+                shown = Text(dialog, GraphicAttributesDlgId::kX);
+            },
+            IDCANCEL, nullptr);
+        EXPECT_EQ(shown, c.x) << "horizontal item " << c.horizontalItem;
+    }
+}
+
+TEST_F(GraphicAttributesRobotTest, OnlyThePercentagesDecideTheSize) {
+    ASSERT_TRUE(Run(
+        [](HWND dialog) {
+            SetDlgComboSelection(dialog, GraphicAttributesDlgId::kPageRange, 2); // all pages
+            SetDlgItemTextA(dialog, GraphicAttributesDlgId::kWidth, "999");
+            SetDlgItemTextA(dialog, GraphicAttributesDlgId::kHeightPercent, "50");
+        },
+        IDOK, nullptr));
+    ::GraphicRecord record;
+    ASSERT_TRUE(LoadGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record));
+    EXPECT_EQ(record.width, kSide);
+    EXPECT_EQ(record.height, kSide / 2);
+}
+
+TEST_F(GraphicAttributesRobotTest, TheHandlesAreHiddenWhileTheGraphicMovesAndShownWhereItWent) {
+    struct Recorder : GraphicAttributeHandles {
+        void Hide(bool erase) override { seen.push_back(std::string("hide ") + (erase ? "erasing " : "") + Place()); }
+        void Show(bool redraw) override { seen.push_back(std::string("show ") + (redraw ? "drawing " : "") + Place()); }
+        static std::string Place() {
+            ::GraphicRecord record;
+            return LoadGraphicRecord(OtherTag::PageGraphic, 0, kNoSecondKey, 0, record) ? "page 0"
+                   : LoadGraphicRecord(DetailTag::MeasureGraphic, 1, 2, 0, record)      ? "measure 2"
+                                                                                        : "nowhere";
+        }
+        std::vector<std::string> seen;
+    } handles;
+    EXPECT_FALSE(Run([](HWND) {}, IDCANCEL, &handles));
+    EXPECT_TRUE(handles.seen.empty()) << "Cancel leaves the handles alone";
+    ASSERT_TRUE(Run(
+        [](HWND dialog) {
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GraphicAttributesDlgId::kMeasureRadio, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, GraphicAttributesDlgId::kMeasureRadio)));
+            SetDlgItemTextA(dialog, GraphicAttributesDlgId::kMeasure, "2");
+        },
+        IDOK, &handles));
+    EXPECT_EQ(handles.seen, (std::vector<std::string>{"hide erasing page 0", "show drawing measure 2"}));
 }
 
 } // namespace

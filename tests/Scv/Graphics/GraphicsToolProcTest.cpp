@@ -75,6 +75,23 @@ protected:
     std::vector<std::string> log;
 };
 
+// The tool's menu item Graphic Attributes opens the attributes of the selected graphic.
+TEST_F(GraphicsToolProcTest, TheMenusGraphicAttributesEditsTheSelectedGraphic) {
+    struct AttributesState : GraphicsToolState {
+        bool EditAttributes() override { return ++edits, true; }
+        int edits = 0;
+    };
+    auto owned = std::make_unique<AttributesState>();
+    AttributesState* state = owned.get();
+    SetGraphicsToolState(std::move(owned));
+    TM_MENU_DATA menu(kCmdGraphicsGraphicAttributes, false);
+    EXPECT_TRUE(Send(ToolMessage::OnMenuCommand, menu));
+    EXPECT_EQ(state->edits, 1);
+    TM_MENU_DATA other(kCmdGraphicsAlignLeft, false);
+    EXPECT_TRUE(Send(ToolMessage::OnMenuCommand, other));
+    EXPECT_EQ(state->edits, 1) << "another command edits nothing";
+}
+
 TEST_F(GraphicsToolProcTest, EachMessageReachesItsOperation) {
     UseRecordingState();
     EXPECT_TRUE(Send(ToolMessage::Activate, 0)) << "chosen by the user, the tool takes its own presses";

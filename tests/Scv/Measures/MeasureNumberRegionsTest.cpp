@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,51 @@ TEST_F(MeasureNumberRegionsTest, RegionsAreAddedAfterTheLastAndDeleted) {
     }));
     EXPECT_EQ(Stored(0).startMeas, 5);
     EXPECT_EQ(Stored(1).startMeas, 9);
+}
+
+TEST_F(MeasureNumberRegionsTest, TheTabsShowTheScoresOrThePartsSettings) {
+    EXPECT_TRUE(Run(IDOK, [](HWND dialog) {
+        const HWND tabs = GetDlgItem(dialog, Item::Settings);
+        ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0) << "the score's tab first";
+        SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
+        NMHDR header{tabs, static_cast<UINT_PTR>(Item::Settings), TCN_SELCHANGE};
+        SendMessageW(dialog, WM_NOTIFY, static_cast<WPARAM>(Item::Settings), reinterpret_cast<LPARAM>(&header));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, Item::PartsFollowScore))) << "the parts' settings";
+        CheckDlgButton(dialog, Item::PartsFollowScore, BST_UNCHECKED);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Item::PartsFollowScore, BN_CLICKED), 0);
+        CheckDlgButton(dialog, Item::TopStaff, BST_CHECKED);
+    }));
+    const MeasNumbRegion region = Stored(0);
+    MeasNumbScorePartData score, part;
+    std::memcpy(&score, region.scoreData, sizeof score);
+    std::memcpy(&part, region.partData, sizeof part);
+    EXPECT_TRUE(part.flags & MeasNumbScorePartData::kTopStaff) << "the parts' block took the change";
+    EXPECT_FALSE(score.flags & MeasNumbScorePartData::kTopStaff) << "the score's did not";
+}
+
+TEST_F(MeasureNumberRegionsTest, TheItemsOfABoxFollowItAndNoRegionLeavesNothingToEdit) {
+    EXPECT_TRUE(Run(IDOK, [](HWND dialog) {
+        auto enabled = [dialog](int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE; };
+        // Box, the items that follow it.
+        for (const auto& [box, items] : std::vector<std::pair<int, std::vector<int>>>{
+                 {Item::AtSystemStart, {Item::StartEnclosed}},
+                 {Item::EveryN, {Item::Interval, Item::StartWith, Item::MultipleEnclosed}},
+                 {Item::RestRanges, {Item::LeftBracket, Item::RightBracket}}})
+            for (bool on : {true, false}) {
+                CheckDlgButton(dialog, box, on ? BST_CHECKED : BST_UNCHECKED);
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), 0);
+                for (int item : items)
+                    EXPECT_EQ(enabled(item), on) << box << " " << item;
+            }
+        for (int i = 0; i < 2; ++i)
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Item::Delete, BN_CLICKED), 0);
+        EXPECT_EQ(Text(dialog, Item::StartMeasure), u"1");
+        EXPECT_EQ(Text(dialog, Item::LastMeasure), u"999");
+        for (int item : {Item::StartNumber, Item::Prefix, Item::Style, Item::AtSystemStart, Item::Interval})
+            EXPECT_FALSE(enabled(item)) << item;
+    }));
+    EXPECT_FALSE(Stored(0).IsPresent());
 }
 
 TEST(MeasureNumberRegionViews, TheChoiceSetsTheTwoHiddenBits) {

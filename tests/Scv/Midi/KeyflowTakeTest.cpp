@@ -277,7 +277,7 @@ TEST_F(KeyflowTakeTest, TheInputFilterLeavesItsKindsOut) {
     listed.SetController(0, 74);
     programs.programChanges = 1;
     const Case cases[] = {{notes, 0, {1, 74}}, {all, 1, {}}, {listed, 1, {1}}, {programs, 1, {1, 74}}};
-    TapContDataFilter& recorded = GetTapContDataFilter();
+    ContinuousDataFilter& recorded = GetContinuousDataFilter();
     for (const Case& c : cases) {
         recorded.Clear();
         recorded.SetEnabled(true);
@@ -314,7 +314,7 @@ TEST_F(KeyflowTakeTest, OnlyTheChosenInputChannelIsRecorded) {
 TEST_F(KeyflowTakeTest, OneStaffPerInputChannel) {
     KeyflowOptions options = TapOptions();
     options.staffMode = KeyflowStaffMode::kPerChannel;
-    TapContDataFilter& filter = GetTapContDataFilter();
+    ContinuousDataFilter& filter = GetContinuousDataFilter();
     filter.Clear();
     filter.SetEnabled(true);
     filter.SetTypeOn(0xE0, true);
@@ -578,7 +578,7 @@ TEST_F(KeyflowTakeTest, PlayedAlongTheCountOffIsNotRecorded) {
 }
 
 TEST_F(KeyflowTakeTest, ContinuousDataIsRecordedButNeverTheTaps) {
-    TapContDataFilter& filter = GetTapContDataFilter();
+    ContinuousDataFilter& filter = GetContinuousDataFilter();
     filter.Clear();
     filter.SetEnabled(true);
     filter.SetTypeOn(0xB0, true);
@@ -657,8 +657,8 @@ TEST(KeyflowFilter, Covers) {
         uint8_t kind, data1;
         bool covered;
     };
-    constexpr int16_t on = TapContDataFilter::kEnableBit, cc = TapContDataFilter::kControllerBit,
-                      all = TapContDataFilter::kAllControllersBit, patch = TapContDataFilter::kPatchBit;
+    constexpr int16_t on = ContinuousDataFilter::kEnableBit, cc = ContinuousDataFilter::kControllerBit,
+                      all = ContinuousDataFilter::kAllControllersBit, patch = ContinuousDataFilter::kPatchBit;
     const Case cases[] = {
         {"off", cc | all, {}, 0xB0, 7, false},
         {"all controllers", on | cc | all, {}, 0xB0, 7, true},
@@ -669,10 +669,10 @@ TEST(KeyflowFilter, Covers) {
         {"an unlisted controller", on | cc, {64, 11}, 0xB0, 10, false},
         {"program change", on | patch, {}, 0xC0, 5, true},
         {"pressure off", on | cc | all, {}, 0xD0, 0, false},
-        {"pitch wheel", on | TapContDataFilter::kPitchWheelBit, {}, 0xE0, 0, true},
+        {"pitch wheel", on | ContinuousDataFilter::kPitchWheelBit, {}, 0xE0, 0, true},
     };
     for (const Case& c : cases) {
-        TapContDataFilter filter;
+        ContinuousDataFilter filter;
         filter.flags = c.flags;
         for (size_t i = 0; i < c.listed.size(); ++i)
             filter.SetController(static_cast<int>(i), c.listed[i]);
@@ -681,17 +681,17 @@ TEST(KeyflowFilter, Covers) {
 }
 
 TEST(KeyflowFilter, CompactKeepsEachNumberOnceAtTheFront) {
-    TapContDataFilter filter;
+    ContinuousDataFilter filter;
     filter.SetController(1, 11);
     filter.SetController(2, 11);
     filter.SetController(3, 200);
     filter.SetController(0, 255);
     filter.SetController(3, 7);
-    filter.Compact();
+    filter.CompactControllers();
     EXPECT_EQ(filter.GetController(0), 11);
     EXPECT_EQ(filter.GetController(1), 7);
-    EXPECT_EQ(filter.GetController(2), TapContDataFilter::kEmpty);
-    EXPECT_EQ(filter.GetController(4), TapContDataFilter::kEmpty);
+    EXPECT_EQ(filter.GetController(2), ContinuousDataFilter::kEmpty);
+    EXPECT_EQ(filter.GetController(4), ContinuousDataFilter::kEmpty);
     EXPECT_EQ(filter.CountControllers(), 2);
 }
 
@@ -703,12 +703,12 @@ TEST(KeyflowFilter, ListeningTakesWhatIsPlayed) {
         bool all;
         std::vector<int> listed;
     };
-    const uint16_t controllers = TapContDataFilter::kControllerBit;
+    const uint16_t controllers = ContinuousDataFilter::kControllerBit;
     const Case cases[] = {
         // Notes are no continuous data; a modulation wheel moved twice is listed once.
         {{{0x90, 60}, {0xB1, 1}, {0xB1, 1}}, controllers, false, {1}},
         {{{0xE0, 0}, {0xD3, 40}, {0xC0, 5}},
-         TapContDataFilter::kPitchWheelBit | TapContDataFilter::kPressureBit | TapContDataFilter::kPatchBit,
+         ContinuousDataFilter::kPitchWheelBit | ContinuousDataFilter::kPressureBit | ContinuousDataFilter::kPatchBit,
          true,
          {}},
         // A fifth controller is one more than the slots hold: every controller.
@@ -717,7 +717,7 @@ TEST(KeyflowFilter, ListeningTakesWhatIsPlayed) {
         {{}, 0, true, {}},
     };
     for (const Case& c : cases) {
-        TapContDataFilter filter;
+        ContinuousDataFilter filter;
         filter.Clear();
         filter.SetEnabled(true);
         for (const auto& [status, data1] : c.heard) {
@@ -728,8 +728,8 @@ TEST(KeyflowFilter, ListeningTakesWhatIsPlayed) {
             filter.Hear(event);
         }
         filter.EndHearing();
-        const uint16_t types = TapContDataFilter::kPressureBit | TapContDataFilter::kPitchWheelBit |
-                               TapContDataFilter::kPatchBit | TapContDataFilter::kControllerBit;
+        const uint16_t types = ContinuousDataFilter::kPressureBit | ContinuousDataFilter::kPitchWheelBit |
+                               ContinuousDataFilter::kPatchBit | ContinuousDataFilter::kControllerBit;
         EXPECT_EQ(filter.flags & types, c.kinds) << c.heard.size();
         EXPECT_EQ(filter.AllControllers(), c.all) << c.heard.size();
         EXPECT_TRUE(filter.IsEnabled());

@@ -22,11 +22,11 @@ protected:
 } // namespace
 
 TEST_F(KeyflowToolProcTest, StandbyIsSwitchedByItsCommandAndGreysTheMenu) {
-    KeyflowTool& tool = GetToolTable().m_KeyflowTool;
-    EXPECT_FALSE(KeyflowTool::KeyflowStandby);
+    TapscribeTool& tool = GetToolTable().m_TapscribeTool;
+    EXPECT_FALSE(TapscribeTool::KeyflowStandby);
     EXPECT_TRUE(tool.IsToolCommandEnabled(kCmdRealTimeClickOptions));
     ASSERT_TRUE(Command(kCmdRealTimeStandby));
-    EXPECT_TRUE(KeyflowTool::KeyflowStandby);
+    EXPECT_TRUE(TapscribeTool::KeyflowStandby);
     EXPECT_EQ(tool.MenuCheck(kCmdRealTimeStandby), 1);
     struct Item {
         int id;
@@ -41,7 +41,7 @@ TEST_F(KeyflowToolProcTest, StandbyIsSwitchedByItsCommandAndGreysTheMenu) {
     TM_MOUSECLICK_DATA click;
     EXPECT_TRUE(KeyflowToolProc(ToolMessage::OnMouseDown, reinterpret_cast<ToolParam>(&click)));
     ASSERT_TRUE(Command(kCmdRealTimeStandby));
-    EXPECT_FALSE(KeyflowTool::KeyflowStandby);
+    EXPECT_FALSE(TapscribeTool::KeyflowStandby);
 
     // The ties over bar lines toggle; commands the tool does not handle and messages it does not answer are false.
     const bool ties = GetKeyflowOptions().TieOverBarlines;

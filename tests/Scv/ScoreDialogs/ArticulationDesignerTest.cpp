@@ -13,13 +13,18 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +187,68 @@ TEST_F(ArticulationDesignerTest, ANewDefinitionPlaysAsItsSymbolIsPlayedUnlessThe
         EXPECT_EQ(made.placement19to24[ArticDef::kAmpTopNote], c.velocity) << c.chooseNone;
         EXPECT_EQ(made.placement19to24[ArticDef::kAmpBotNote], c.velocity) << c.chooseNone;
     }
+}
+
+TEST(ArticAdjustmentTest, TheFirstAdjustmentAwayFromItsNeutralValueIsShownFirst) {
+    // Values of start, duration and amplitude (top and bottom note), the percentage bits, the adjustment shown first
+    // and whether the definition changes playback at all.
+    struct Case {
+        int16_t values[6];
+        uint16_t percents;
+        int first;
+        bool plays;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0}, 0, 1, false},       {{100, 100, 100, 100, 100, 100}, 0x38, 1, false},
+        {{0, 0, 5, 0, 0, 0}, 0, 3, true},        {{0, 0, 0, 0, 120, 80}, 0, 4, true},
+        {{100, 100, 0, 0, 0, 0}, 0x10, 1, true}, {{100, 100, 100, 100, 0, 0}, 0x10, 3, true},
+    };
+    for (const Case& c : cases) {
+        ArticDef def;
+        std::copy(std::begin(c.values), std::end(c.values), def.placement19to24);
+        def.flags2 = c.percents;
+        EXPECT_EQ(FirstChangedAdjustment(def), c.first) << c.percents << " " << c.values[0];
+        EXPECT_EQ(!ArticPlaybackNeutral(def), c.plays)
+            << c.percents << ": a mixture of percentages and values plays even when each is neutral";
+    }
+}
+
+TEST_F(ArticulationDesignerTest, OkStoresThePositionChoiceAndTheOptions) {
+    Define(kSmallSize);
+    ASSERT_TRUE(Run(IDOK, [&](HWND dialog) {
+        SetDlgComboSelection(dialog, add::kAutoPosition, 2);
+        for (int id : {add::kTopNote, add::kOutsideStaff, add::kHandedBack, add::kSnap})
+            CheckDlgButton(dialog, id, BST_CHECKED);
+    }));
+    const ArticDef stored(kDefinition);
+    EXPECT_EQ(stored.GetPositionChoice(), 2);
+    EXPECT_EQ(stored.flags & 0x0F, 0x0C);
+    EXPECT_EQ(stored.flags & (0x0080 | 0x1000 | 0x0200), 0x0080 | 0x1000 | 0x0200);
+    EXPECT_EQ(stored.flags2 & 0x0001, 0x0001);
+}
+
+TEST_F(ArticulationDesignerTest, TheDistancesDialogTakesItsFieldsOnOkOnly) {
+    const int savedUnit = CurrentMeasurementUnit;
+    CurrentMeasurementUnit = MeasurementUnit::Mvpu;
+    for (int button : {IDOK, IDCANCEL}) {
+        int16_t values[4] = {1, 2, 3, 4};
+        int16_t* const distances[4] = {&values[0], &values[1], &values[2], &values[3]};
+        std::string shown;
+        WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, add::kOffsetsTemplate);
+            char text[16] = {};
+            GetDlgItemTextA(dialog, 6, text, sizeof text);
+            shown = text;
+            for (int item = 3; item <= 6; ++item)
+                SetDlgItemTextA(dialog, item, std::to_string(item * 10).c_str());
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+        EXPECT_EQ(EditArticDistances(nullptr, distances), button == IDOK);
+        EXPECT_EQ(shown, "4");
+        const std::vector<int16_t> expected =
+            button == IDOK ? std::vector<int16_t>{30, 40, 50, 60} : std::vector<int16_t>{1, 2, 3, 4};
+        EXPECT_EQ(std::vector<int16_t>(std::begin(values), std::end(values)), expected) << button;
+    }
+    CurrentMeasurementUnit = savedUnit;
 }
 
 } // namespace

@@ -10,11 +10,14 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Selection/SelectionTool.h"
 #include "Scv/Tools/ViewReportDisplay.h"
@@ -335,6 +338,50 @@ TEST(BeatAuxInfo, ACopyHasItsOwnPositionsAndOtherKindsOfAuxDataAreNotTakenOver) 
     NoteSelectStuff note;
     other.Assign(note);
     EXPECT_EQ(other.beatIndex, 3) << "another kind of aux data leaves it as it was";
+    BEAT_AUX_INFO third;
+    third.AssignFrom(other);
+    EXPECT_EQ(third.positions, copy->positions);
+    third.AssignFrom(note);
+    EXPECT_EQ(third.beatIndex, 3);
+}
+
+// A dragged point off any page's rule comes back as it is, in MVPU rounded half away from zero.
+TEST(BeatAttachmentDrag, ADraggedPointWithoutAPageToKeepIsOnlyRounded) {
+    DraggedPointOnPage out;
+    EXPECT_FALSE(KeepDraggedPointOnPage(POINT{10, 10}, 100, -100, 0, out));
+    EXPECT_EQ(out.x, 2);
+    EXPECT_EQ(out.y, -2);
+    EXPECT_EQ(out.pageDX, 0);
+    EXPECT_EQ(out.deviceDY, 0);
+}
+
+// Clearing the lines' items empties the view's handle list.
+TEST(BeatAttachmentDrag, EraseAndClearEmptiesTheHandles) {
+    SelectionHandleList handles;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    ASSERT_GE(handles.AddHandles(2), 0);
+    LyricAttachmentLine lines;
+    lines.EraseAndClear(false);
+    EXPECT_EQ(handles.NextVisibleHandleIndex(-1), -1);
+    SetHandleList(previous);
+}
+
+// Alt held at the press is remembered until it is cleared, whatever the key does meanwhile.
+TEST(BeatAttachmentDrag, AltAtThePressIsRememberedUntilCleared) {
+    struct Case {
+        bool held;
+        bool clear;
+        bool remembered;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        WindowCore::SetKeyDown(VK_MENU, c.held);
+        RememberAltAtPress(c.clear);
+        WindowCore::SetKeyDown(VK_MENU, !c.held);
+        EXPECT_EQ(AltWasHeldAtPress(), c.remembered) << c.held << c.clear;
+    }
+    WindowCore::SetKeyDown(VK_MENU, false);
+    RememberAltAtPress(true);
 }
 
 } // namespace

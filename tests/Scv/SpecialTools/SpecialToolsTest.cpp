@@ -115,7 +115,7 @@ TEST_F(SpecialToolsTest, EachSubToolWritesItsDetailAsOneUndoStep) {
          false, 5 * 64, 3 * 64, nullptr,
          [this](int32_t entry, int16_t note) {
              NOTEALTER r;
-             ASSERT_GE(FindNoteAlter(r, entry, note), 0);
+             ASSERT_GE(FindNoteAlteration(r, entry, note), 0);
              EXPECT_EQ(r.horizPos, 5);
              EXPECT_EQ(r.vertPos, 0);
              EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::NoteDetails);
@@ -542,7 +542,7 @@ TEST_F(SpecialToolsTest, TheNoteheadShapeToolGivesTheClickedAndSelectedNotesTheC
     const auto clicked = [this]() -> SELECTIONS& { return handles[0]; };
     const auto chosen = [](int32_t entry, int16_t note) {
         NOTEALTER r;
-        return FindNoteAlter(r, entry, note) >= 0 ? r.GetFontChar() : 0u;
+        return FindNoteAlteration(r, entry, note) >= 0 ? r.GetFontChar() : 0u;
     };
     // The notes' records and the entries: the respacing after the change lays the measure out anew.
     const auto music = [] {
@@ -748,6 +748,181 @@ TEST_F(SpecialToolsTest, TheDrawingHonoursReversedStemsAndStemAdjustments) {
     ASSERT_TRUE(SaveEntry(r));
     DrawPageOneIntoReports();
     ExpectDumpBeside(__FILE__, GetCurrentReportTable().displayList.Dump("page 1"), "special-tools-drawn.txt");
+}
+
+// A tie handle's data against its alteration: an end's offset comes from the alteration only where that end's
+// alteration exists and its end word has its offsets active.
+TEST_F(SpecialToolsTest, ATieHandleReadsItsEndOffsetsFromItsDataOrItsAlteration) {
+    const int32_t entry = Entry(0);
+    TIE_SEL_AUX_INFO drawn;
+    drawn.startX = 1, drawn.startY = 2, drawn.endX = 3, drawn.endY = 4;
+    drawn.startNote = 5, drawn.endNote = 6;
+    drawn.left = TieContourPoint{300, 20, 1};
+    drawn.right = TieContourPoint{400, 25, 2};
+    SELECTIONS* h = AddSpecialHandle(SpecialHandle::TieStart, entry, 100, 50);
+    ASSERT_NE(h, nullptr);
+    TieAlter a;
+    a.w[TieAlter::StartX] = 11, a.w[TieAlter::StartY] = 12, a.w[TieAlter::EndX] = 13, a.w[TieAlter::EndY] = 14;
+    a.w[TieAlter::StartConnection] = static_cast<int16_t>(0x0107);
+    a.w[TieAlter::EndConnection] = static_cast<int16_t>(TieAlter::kOffsetsActive | 0x0008);
+    struct Case {
+        const char* what;
+        uint8_t startExists, endExists;
+        bool startStored, endStored;
+        int16_t startX, endX;
+    } cases[] = {
+        {"no alteration: both drawn", 0, 0, false, false, 1, 3},
+        {"the end's alteration with its offsets active", 0, 1, false, true, 1, 13},
+        {"the start's alteration without active offsets stays drawn", 1, 1, false, true, 1, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawn.startAlterExists = c.startExists, drawn.endAlterExists = c.endExists;
+        h->SetAuxData(drawn);
+        TieEndOffset start, end;
+        EXPECT_EQ(GetTieStartOffset(*h, a, start), c.startStored);
+        EXPECT_EQ(GetTieEndOffset(*h, a, end), c.endStored);
+        EXPECT_EQ(start.x, c.startX);
+        EXPECT_EQ(end.x, c.endX);
+        bool startFlag = false, endFlag = false;
+        GetTieHandleAlterFlags(*h, startFlag, endFlag);
+        EXPECT_EQ(startFlag, c.startExists != 0);
+        EXPECT_EQ(endFlag, c.endExists != 0);
+    }
+    TieEndOffset start, end;
+    GetTieHandleOffsets(*h, start, end);
+    EXPECT_EQ(start.y, 2);
+    EXPECT_EQ(end.y, 4);
+    TieContourPoint left, right;
+    GetTieHandleContour(*h, left, right);
+    EXPECT_EQ(left.inset, 300);
+    EXPECT_EQ(right.height, 25);
+    int16_t startNote = 0, endNote = 0;
+    GetTieNoteIds(*h, a, startNote, endNote, true);
+    EXPECT_EQ(startNote, 5);
+    EXPECT_EQ(endNote, 6);
+    GetTieNoteIds(*h, a, startNote, endNote, false);
+    EXPECT_EQ(startNote, 7);
+    EXPECT_EQ(endNote, 8);
+}
+
+// A tie's alteration through its handle: saved (the entry marked), its direction turned against the drawn one,
+// removed when nothing but defaults is left (the mark going with the last dot or tie detail); Delete in the tie tool
+// takes the selected ties' alterations away as one undo step.
+TEST_F(SpecialToolsTest, ATieHandleSavesTurnsAndDeletesItsAlteration) {
+    GetSpecialToolState().subTool = kCmdSpecialTieAdjustTool;
+    const int32_t entry = Entry(0);
+    const int16_t note = NoteId(0);
+    AddTieHandles(entry, note, true);
+    SELECTIONS& start = handles[TieHandleBits::Start];
+    TieAlter a;
+    EXPECT_FALSE(LoadTieAlter(start, a));
+    EXPECT_FALSE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
+    // The drawn tie bends over: -2 turns it under.
+    EXPECT_TRUE(SetTieDirection(start, -2));
+    EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
+    ASSERT_TRUE(LoadTieAlter(start, a));
+    EXPECT_EQ(a.GetDirection(), -1);
+    // Back to the default direction: the alteration holds nothing else and goes, and with it the entry's mark.
+    EXPECT_TRUE(SetTieDirection(start, 0));
+    EXPECT_FALSE(LoadTieAlter(start, a));
+    EXPECT_FALSE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
+    // A dot offset of the entry keeps the mark when the tie's alteration goes.
+    DotOffset dots;
+    dots.noteId = note;
+    ASSERT_TRUE(SaveDotAlter(start, kNewDotIncident, dots));
+    a.Clear();
+    a.w[TieAlter::NoteId] = note;
+    a.w[TieAlter::StartX] = 9;
+    ASSERT_TRUE(SaveTieAlter(start, a));
+    EXPECT_TRUE(DeleteTieAlter(start));
+    EXPECT_FALSE(LoadTieAlter(start, a));
+    EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::DotsOrTies);
+    EXPECT_FALSE(DeleteTieAlter(start));
+
+    ASSERT_TRUE(SaveTieAlter(start, a));
+    const std::string altered = ScoreBuilder::Dump();
+    // The key's change draws the staff-measure again, which makes its handles anew.
+    const SELECTIONS tie = start;
+    handles[TieHandleBits::Middle].selected = true;
+    handles[TieHandleBits::End].selected = true;
+    TM_KEYDOWN_DATA key;
+    key.key = kVirtualKeyMark | VK_DELETE;
+    EXPECT_TRUE(SpecialToolsToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key)));
+    EXPECT_FALSE(LoadTieAlter(tie, a));
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), altered);
+    EXPECT_TRUE(LoadTieAlter(tie, a));
+    // Without a selected tie Delete does nothing.
+    handles.ClearHandles();
+    EXPECT_FALSE(SpecialToolsToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key)));
+}
+
+// The dot, notehead and accidental records of a handle: defaults where the note has none, the document's spacing
+// between dots; a saved accidental change marks its entry.
+TEST_F(SpecialToolsTest, AHandleLoadsAndSavesItsNotesRecords) {
+    const int32_t entry = Entry(0);
+    const int16_t note = NoteId(0);
+    SELECTIONS* h = AddSpecialHandle(SpecialHandle::Dot, entry, 100, 50);
+    ASSERT_NE(h, nullptr);
+    h->subKey = note;
+    DotOffset dots;
+    EXPECT_LT(LoadDotAlter(*h, dots), 0);
+    EXPECT_EQ(dots.spacing, GetDocOptions().dotSpacing);
+    EXPECT_EQ(dots.x, 0);
+    dots.x = 7;
+    ASSERT_TRUE(SaveDotAlter(*h, kNewDotIncident, dots));
+    DotOffset loaded;
+    const int16_t inci = LoadDotAlter(*h, loaded);
+    ASSERT_GE(inci, 0);
+    EXPECT_EQ(loaded.x, 7);
+    loaded.x = 8;
+    ASSERT_TRUE(SaveDotAlter(*h, inci, loaded));
+    EXPECT_EQ(LoadDotAlter(*h, dots), inci);
+    EXPECT_EQ(dots.x, 8);
+
+    NOTEALTER head;
+    EXPECT_FALSE(LoadNoteHeadAlter(*h, head));
+    ACCIALTER accidental;
+    EXPECT_FALSE(LoadAccidentalAlter(*h, accidental));
+    EXPECT_FALSE(StoredFlags(entry) & SpecialEntryFlag::NoteDetails);
+    accidental.noteID = note;
+    accidental.horizPos = -5;
+    ASSERT_TRUE(SaveAccidentalAlter(*h, accidental));
+    EXPECT_TRUE(StoredFlags(entry) & SpecialEntryFlag::NoteDetails);
+    ASSERT_TRUE(LoadAccidentalAlter(*h, accidental));
+    EXPECT_EQ(accidental.horizPos, -5);
+    ASSERT_NE(FindFrameEntry(entry), nullptr);
+    EXPECT_EQ(FindFrameEntry(entry)->entnum, entry);
+    EXPECT_EQ(FindFrameEntry(Entry(0, 2)), nullptr);
+}
+
+// A whole staff-measure's handle: made only under the master and measure switches by the hook, always by
+// AddMeasureHandle; invisible and locked, keyed by both ids; made again for the same ids it is updated, not added.
+TEST_F(SpecialToolsTest, AStaffMeasureHandleIsMadeOnceAndKeepsItsEdges) {
+    ClearSpecialHandleKinds();
+    EXPECT_EQ(OnDrawMeasureForHandles(handles, 2, 1, 10, 90, 3), -1);
+    SetSpecialHandleKind(SpecialHandleKind::Master, true);
+    EXPECT_EQ(OnDrawMeasureForHandles(handles, 2, 1, 10, 90, 3), -1);
+    SetSpecialHandleKind(SpecialHandleKind::Measure, true);
+    const int first = OnDrawMeasureForHandles(handles, 2, 1, 10, 90, 3);
+    ASSERT_GE(first, 0);
+    const int count = handles.GetCount();
+    EXPECT_EQ(AddMeasureHandle(handles, 2, 1, 20, 95, 4), first);
+    EXPECT_EQ(handles.GetCount(), count);
+    const int other = AddMeasureHandle(handles, 3, 1, 95, 180, 0);
+    EXPECT_NE(other, first);
+    const SELECTIONS& h = handles[first];
+    EXPECT_EQ(h.kind, kMeasureHandleKind);
+    EXPECT_EQ(h.GetItemKey(), (1 << 16) | 2);
+    EXPECT_EQ(h.style, HandleStyle::Invisible);
+    EXPECT_TRUE(h.locked);
+    MEASURESELECTION data;
+    ASSERT_TRUE(h.GetAuxData(data));
+    EXPECT_EQ(data.value, 4);
+    EXPECT_EQ(data.firstX, 20);
+    EXPECT_EQ(data.secondX, 95);
+    ClearSpecialHandleKinds();
 }
 
 } // namespace special_tools_test

@@ -4,12 +4,16 @@
 
 #include "Tools/ToolTestHost.h"
 
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Accelerators.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/Cursors.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/TextTool/TextTool.h"
 #include "Scv/Views/PageView.h"
@@ -78,6 +82,66 @@ TEST_F(TextToolTest, OverTheEditedBlockThePointerIsTheTextsAndElsewhereTheArrow)
     const HCURSOR measure = CursorAt(away);
     EXPECT_NE(measure, nullptr);
     EXPECT_NE(measure, LoadCursorW(nullptr, IDC_ARROW));
+}
+
+// The tool's state lives while it is current: its two key tables, and the session of the block edited while one is.
+// Its keys reach the main window as commands: the session's styles only while a block is edited, the tool's select
+// all always.
+TEST_F(TextToolTest, TheToolsStateAndKeysLiveWhileItIsCurrent) {
+    EXPECT_EQ(GetTextToolState(), nullptr);
+    auto key = [&](UINT vk) {
+        WindowCore::SetKeyDown(VK_CONTROL, true);
+        MSG msg{};
+        msg.hwnd = host->mainWindow;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = vk;
+        const bool taken = TextToolMessage(ToolMessage::PreTranslateMessage, reinterpret_cast<ToolParam>(&msg));
+        WindowCore::SetKeyDown(VK_CONTROL, false);
+        return taken;
+    };
+    EXPECT_FALSE(key('A')) << "not current";
+    ASSERT_TRUE(TextToolMessage(ToolMessage::Activate, 0));
+    TextToolState* state = GetTextToolState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_NE(state->toolKeys, nullptr);
+    EXPECT_NE(state->sessionKeys, nullptr);
+    EXPECT_EQ(state->session, nullptr);
+    EXPECT_TRUE(key('A'));
+    EXPECT_FALSE(key('B')) << "a style key only while a block is edited";
+    ASSERT_GT(handles.GetCount(), 0);
+    const SELECTIONS handle = handles[0];
+    ASSERT_TRUE(StartTextEdit(handle, true, false));
+    EXPECT_EQ(state->session, GetTextEditSession());
+    EXPECT_TRUE(key('B'));
+    EndTextEdit(false);
+    EXPECT_EQ(state->session, nullptr);
+    TextToolMessage(ToolMessage::Deactivate, 0);
+    EXPECT_EQ(GetTextToolState(), nullptr);
+}
+
+// Undo while a block is edited takes back the typing inside it; with nothing left to take back there the edit ends
+// and the answer is false, so that the document's own step runs.
+TEST_F(TextToolTest, UndoWhileEditingActsInTheTextUntilNothingIsLeft) {
+    ASSERT_TRUE(TextToolMessage(ToolMessage::Activate, 0));
+    ASSERT_GT(handles.GetCount(), 0);
+    const SELECTIONS handle = handles[0];
+    ASSERT_TRUE(StartTextEdit(handle, true, false));
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    const int size = session->GetSize();
+    ASSERT_TRUE(session->InsertTextCommand("!", nullptr, false));
+    EXPECT_EQ(session->GetSize(), size + 1);
+    DocUndoInfo record;
+    const auto param = reinterpret_cast<ToolParam>(&record);
+    EXPECT_TRUE(TextToolMessage(ToolMessage::OnUndoCommand, param));
+    ASSERT_TRUE(IsTextEditing());
+    EXPECT_EQ(GetTextEditSession()->GetSize(), size);
+    EXPECT_TRUE(TextToolMessage(ToolMessage::OnRedoCommand, param));
+    EXPECT_EQ(GetTextEditSession()->GetSize(), size + 1);
+    EXPECT_TRUE(TextToolMessage(ToolMessage::OnUndoCommand, param));
+    EXPECT_FALSE(TextToolMessage(ToolMessage::OnUndoCommand, param));
+    EXPECT_FALSE(IsTextEditing());
+    EXPECT_FALSE(TextToolMessage(ToolMessage::OnUndoCommand, param)) << "not editing";
+    TextToolMessage(ToolMessage::Deactivate, 0);
 }
 
 } // namespace text_tool_test

@@ -342,21 +342,21 @@ void RecordSeeds() {
     Seed("OtherDetailRecords", "score.bin", whole);
 
     Bytes old{0};
-    OLDOTHERREC others[255];
-    OLDOTHERREC cursor{};
+    OtherRecPre2007 others[255];
+    OtherRecPre2007 cursor{};
     int inci = -1;
     for (int n; (n = NextOtherFileRecordsAllTags(others, 255, cursor, inci)) > 0;) {
         old.push_back(2);
         old.push_back(static_cast<uint8_t>(n));
-        PutBytes(old, others, sizeof(OLDOTHERREC) * static_cast<size_t>(n));
+        PutBytes(old, others, sizeof(OtherRecPre2007) * static_cast<size_t>(n));
     }
-    OLDDETAILREC details[255];
-    OLDDETAILREC at{};
+    DetailRecPre2007 details[255];
+    DetailRecPre2007 at{};
     int index = -1;
     for (int n; (n = NextDetailFileRecordsAllTags(details, 255, at, index)) > 0;) {
         old.push_back(3);
         old.push_back(static_cast<uint8_t>(n));
-        PutBytes(old, details, sizeof(OLDDETAILREC) * static_cast<size_t>(n));
+        PutBytes(old, details, sizeof(DetailRecPre2007) * static_cast<size_t>(n));
     }
     Seed("OtherDetailRecords", "score-file-records.bin", old);
 }
@@ -382,7 +382,7 @@ void MeasureSeeds() {
     Seed("MeasureSpecs", "score.bin", whole);
 
     Bytes old{0};
-    OLDOTHERREC record{};
+    OtherRecPre2007 record{};
     record.tag = OtherTag::MeasureSpec;
     Bytes incidents;
     int n = 0;
@@ -399,7 +399,7 @@ void MeasureSeeds() {
 // The entries as the writer cuts them, and old 32-byte records: an entry of two notes in pitch order, chained.
 void EntrySeeds() {
     Bytes records{0};
-    ENTRYFILEREC cursor{};
+    NEWENTRY cursor{};
     while (NextEntryRecordForFile(cursor))
         PutBytes(records, &cursor, sizeof cursor);
     Seed("EntryRecords", "score.bin", records);

@@ -63,11 +63,11 @@ bool ReadDetailRecord(InputBytes& in, bool swapped, DetailRec& record) {
     return ReadBytes(in, swapped, kDetailInciSize, record);
 }
 
-int ReadOtherFileRecords(InputBytes& in, OLDOTHERREC* out, int max) {
+int ReadOtherFileRecords(InputBytes& in, OtherRecPre2007* out, int max) {
     return ReadFileRecords(in, out, max);
 }
 
-int ReadDetailFileRecords(InputBytes& in, OLDDETAILREC* out, int max) {
+int ReadDetailFileRecords(InputBytes& in, DetailRecPre2007* out, int max) {
     return ReadFileRecords(in, out, max);
 }
 

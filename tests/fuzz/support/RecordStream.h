@@ -17,8 +17,8 @@ bool ReadOtherRecord(InputBytes& in, bool swapped, OtherRec& block);
 bool ReadDetailRecord(InputBytes& in, bool swapped, DetailRec& record);
 
 // A count byte, then that many 16-byte records; the number read.
-int ReadOtherFileRecords(InputBytes& in, OLDOTHERREC* out, int max);
-int ReadDetailFileRecords(InputBytes& in, OLDDETAILREC* out, int max);
+int ReadOtherFileRecords(InputBytes& in, OtherRecPre2007* out, int max);
+int ReadDetailFileRecords(InputBytes& in, DetailRecPre2007* out, int max);
 
 // The data version selected by the low bits of v: the current layout, or one of the older ones whose records
 // the stores convert or swap differently.

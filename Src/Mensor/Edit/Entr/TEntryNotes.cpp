@@ -353,10 +353,10 @@ int TENTRY::ToggleNoteRespell(int noteId, bool inDetail) {
         return index;
     }
     NOTEALTER record;
-    FindNoteAlter(record, entnum, static_cast<int16_t>(noteId));
+    FindNoteAlteration(record, entnum, static_cast<int16_t>(noteId));
     record.flag ^= kRespellRequest;
     if (record.IsDefault()) {
-        DeleteNoteAlter(entnum, static_cast<int16_t>(noteId));
+        DeleteNoteAlteration(entnum, static_cast<int16_t>(noteId));
         if (!EntryHasDetailOfKind(kKindNoteDetails, entnum))
             ef &= ~EntryFlag::NoteDetails;
     } else {

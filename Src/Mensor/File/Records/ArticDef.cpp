@@ -9,6 +9,7 @@
 #include "Mensor/File/Upgrade/UpgradeSteps2012.h"
 
 #include <cstdint>
+#include <iterator>
 
 bool ArticDef::Load(int16_t number) {
     *this = ArticDef{};
@@ -104,6 +105,39 @@ bool PreviousArticDefNumber(int16_t& number) {
         return false;
     number = key.cmper;
     return true;
+}
+
+namespace {
+constexpr uint16_t kPositionModeBits = 0x0007, kPositionChosen = 0x0008;
+// The position mode of each choice of the designer's combo (choice 1 is off).
+constexpr int kModeOfChoice[] = {-1, -1, 4, 0, 1, 2, 3};
+} // namespace
+
+int ArticDef::GetFlipKind() const {
+    switch (flags & kCopyMask) {
+    case kVerticalRun:
+        return kFlipVertical;
+    case kHorizontalRun:
+        return kFlipHorizontal;
+    default:
+        return kFlipNone;
+    }
+}
+
+int ArticDef::GetPositionChoice() const {
+    if (!(flags & kPositionChosen))
+        return 1;
+    const int mode = flags & kPositionModeBits;
+    for (int choice = 2; choice < static_cast<int>(std::size(kModeOfChoice)); ++choice)
+        if (kModeOfChoice[choice] == mode)
+            return choice;
+    return 1;
+}
+
+void ArticDef::SetPositionChoice(int choice) {
+    flags = static_cast<uint16_t>(flags & ~(kPositionModeBits | kPositionChosen));
+    if (choice >= 2 && choice < static_cast<int>(std::size(kModeOfChoice)))
+        flags = static_cast<uint16_t>(flags | kPositionChosen | kModeOfChoice[choice]);
 }
 
 void ArticDef::SetMainChar(int32_t c) {

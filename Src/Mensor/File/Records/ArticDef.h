@@ -40,6 +40,8 @@ struct ArticDef {
     static constexpr int kStartTopNote = 0, kStartBotNote = 1, kDurTopNote = 2, kDurBotNote = 3, kAmpTopNote = 4,
                          kAmpBotNote = 5;
     static constexpr int kIncis = 5;
+    // The flip kinds GetFlipKind gives.
+    static constexpr int kFlipNone = 0, kFlipVertical = 1, kFlipHorizontal = 2;
 
     ArticDef() = default;
     // Zeroed, then the definition of that number loaded (zeros where incidents are missing).
@@ -61,6 +63,22 @@ struct ArticDef {
     void SetAltChar(int32_t c);
     MENSORFONT GetMainFont() const { return {fontMain, sizeMain, efxMain}; }
     MENSORFONT GetAltFont() const { return {fontAlt, sizeAlt, efxAlt}; }
+
+    // How copies of the symbol run: none, vertically (0x40 alone) or horizontally (0x40 with 0x20).
+    int GetFlipKind() const;
+    void SetOption80(bool on) { SetFlag(kTopNoteOnly, on); }
+    void SetOption1000(bool on) { SetFlag(kOutsideStaff, on); }
+    void SetOption200(bool on) { SetFlag(kHandedBack, on); }
+    void SetPlaybackOption1(bool on) {
+        flags2 = static_cast<uint16_t>(on ? flags2 | kSnapToSpace : flags2 & ~kSnapToSpace);
+    }
+    // The automatic position as the designer's combo offers it: 1 off, 2-6 the modes 4, 0, 1, 2, 3.
+    int GetPositionChoice() const;
+    // Any choice outside 2-6 turns the automatic position off.
+    void SetPositionChoice(int choice);
+
+private:
+    void SetFlag(uint16_t bit, bool on) { flags = static_cast<uint16_t>(on ? flags | bit : flags & ~bit); }
 };
 static_assert(sizeof(ArticDef) == 60);
 

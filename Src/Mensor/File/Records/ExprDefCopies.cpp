@@ -69,19 +69,6 @@ bool ExecShapesOfEqual(int16_t a, int16_t b) {
                       LoadExecShapeRec(eb, static_cast<uint16_t>(b)) && ExecShapesEqual(ea, eb));
 }
 
-// Two shape definitions say the same: their records apart from the executable shape they name, and what it holds.
-bool ShapeExprDefsEqual(uint16_t a, uint16_t b) {
-    Incidents x = LoadIncidents(OtherTag::ShapeExprDef, a), y = LoadIncidents(OtherTag::ShapeExprDef, b);
-    if (x.empty() || y.empty())
-        return false;
-    const bool exec = ExecutesShape(x[0].data()) && ExecutesShape(y[0].data());
-    const int16_t shapeA = x[0][kExecShapeWord], shapeB = y[0][kExecShapeWord];
-    if (exec)
-        x[0][kExecShapeWord] = y[0][kExecShapeWord] = 0;
-    return x == y && (!exec || ExecShapesOfEqual(shapeA, shapeB)) &&
-           LoadIncidents(OtherTag::ShapeExprPlayback, a) == LoadIncidents(OtherTag::ShapeExprPlayback, b);
-}
-
 void DeleteTextExprDef(uint16_t number) {
     int16_t w[kExprDefWords];
     LoadOtherWords(OtherTag::TextExprDef, number, w, kExprDefWords);
@@ -138,6 +125,18 @@ bool IsExprDefUsedByMeasure(bool shape, uint16_t number) {
 }
 
 } // namespace
+
+bool ShapeExprDefsEqual(uint16_t a, uint16_t b) {
+    Incidents x = LoadIncidents(OtherTag::ShapeExprDef, a), y = LoadIncidents(OtherTag::ShapeExprDef, b);
+    if (x.empty() || y.empty())
+        return false;
+    const bool exec = ExecutesShape(x[0].data()) && ExecutesShape(y[0].data());
+    const int16_t shapeA = x[0][kExecShapeWord], shapeB = y[0][kExecShapeWord];
+    if (exec)
+        x[0][kExecShapeWord] = y[0][kExecShapeWord] = 0;
+    return x == y && (!exec || ExecShapesOfEqual(shapeA, shapeB)) &&
+           LoadIncidents(OtherTag::ShapeExprPlayback, a) == LoadIncidents(OtherTag::ShapeExprPlayback, b);
+}
 
 bool TextExprDefsEqual(uint16_t a, uint16_t b) {
     Incidents x = LoadIncidents(OtherTag::TextExprDef, a), y = LoadIncidents(OtherTag::TextExprDef, b);

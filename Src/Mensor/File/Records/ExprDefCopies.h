@@ -3,6 +3,8 @@
 // from incident 3) copied, merged and their users re-pointed, as the upgrades of the note expressions need them:
 // the records as records, the expression subsystem's own behaviour in its least form.
 
+#include "Mensor/File/Stores/RecordTags.h"
+
 #include <cstdint>
 
 // The note expression (Details NoteExpression, keyed by entry number, one incident each): definition, horizontal
@@ -22,6 +24,13 @@ constexpr int kExprDefNoteAlignWord = 14;
 
 // The first number after the highest definition of the tag; 0 when none is left.
 uint16_t NextFreeExprDef(int16_t tag);
+// The numbers a pasted or loaded text or shape expression definition is stored under.
+inline uint16_t FirstFreeTextExprNumber() {
+    return NextFreeExprDef(OtherTag::TextExprDef);
+}
+inline uint16_t FirstFreeShapeExprNumber() {
+    return NextFreeExprDef(OtherTag::ShapeExprDef);
+}
 // A copy of the definition under target (0: the next free number) with its playback record; a text definition also
 // with its enclosure, its text block and text, and its executable shape. The copy's number; 0 when the definition
 // does not exist or no number is free.
@@ -34,6 +43,8 @@ void MergeDuplicateShapeExprDefs(uint16_t first);
 // Two text definitions say the same: their records apart from the text block and executable shape they name, and
 // what those hold (text blocks, executable shapes, playback records and enclosures).
 bool TextExprDefsEqual(uint16_t a, uint16_t b);
+// Two shape definitions say the same: their records apart from the executable shape they name, and what it holds.
+bool ShapeExprDefsEqual(uint16_t a, uint16_t b);
 // The first other text definition equal to the definition (its records, its text block and text, its executable
 // shape and playback); 0 when there is none.
 uint16_t FindEqualTextExprDef(uint16_t number);

@@ -183,7 +183,7 @@ bool ACCIALTER::IsDefault() const {
 }
 
 NOTEALTER::NOTEALTER(int32_t entry, int16_t note) : noteID(note) {
-    FindNoteAlter(*this, entry, note);
+    FindNoteAlteration(*this, entry, note);
 }
 
 bool NOTEALTER::IsDefault() const {
@@ -203,7 +203,7 @@ bool NOTEALTER::IsDefaultInAllParts(int32_t entry, int16_t note) const {
             continue;
         SetCurrentPart(static_cast<uint16_t>(part), false);
         NOTEALTER other;
-        FindNoteAlter(other, entry, note);
+        FindNoteAlteration(other, entry, note);
         all = other.IsDefault();
     }
     SetCurrentPart(current, false);
@@ -214,7 +214,7 @@ int FindAcciAlter(ACCIALTER& out, int32_t entry, int16_t note) {
     return Find<AcciTraits>(out, entry, note);
 }
 
-int FindNoteAlter(NOTEALTER& out, int32_t entry, int16_t note) {
+int FindNoteAlteration(NOTEALTER& out, int32_t entry, int16_t note) {
     return Find<NoteTraits>(out, entry, note);
 }
 
@@ -290,7 +290,7 @@ void SaveAcciAlter(const ACCIALTER& record, int32_t entry) {
 
 int SaveNoteAlter(const NOTEALTER& record, int32_t entry, bool allParts) {
     NOTEALTER found;
-    int slot = FindNoteAlter(found, entry, record.noteID);
+    int slot = FindNoteAlteration(found, entry, record.noteID);
     return SaveNoteAlterAt(record, entry, slot < 0 ? -1 : slot, allParts);
 }
 
@@ -311,7 +311,7 @@ bool AcciAlterExists(int32_t entry, int16_t note) {
 
 bool NoteAlterExists(int32_t entry, int16_t note) {
     NOTEALTER r;
-    return FindNoteAlter(r, entry, note) >= 0;
+    return FindNoteAlteration(r, entry, note) >= 0;
 }
 
 bool NoteAlterAtExists(int32_t entry, int slot) {
@@ -331,7 +331,7 @@ bool DeleteAcciAlter(int32_t entry, int16_t note) {
     return DeleteNote<AcciTraits>(entry, note);
 }
 
-bool DeleteNoteAlter(int32_t entry, int16_t note) {
+bool DeleteNoteAlteration(int32_t entry, int16_t note) {
     return DeleteNote<NoteTraits>(entry, note);
 }
 

@@ -85,7 +85,7 @@ static_assert(sizeof(NOTEALTER) == 20, "a notehead change is two incidents");
 
 // The slot of the note, with its record in out; -1 with the default record of the note when there is none.
 int FindAcciAlter(ACCIALTER& out, int32_t entry, int16_t note);
-int FindNoteAlter(NOTEALTER& out, int32_t entry, int16_t note);
+int FindNoteAlteration(NOTEALTER& out, int32_t entry, int16_t note);
 // A miss gives the default record with note id 0.
 bool LoadAcciAlterAt(ACCIALTER& out, int32_t entry, int slot);
 bool LoadNoteAlterAt(NOTEALTER& out, int32_t entry, int slot);
@@ -104,7 +104,7 @@ bool NoteAlterAtExists(int32_t entry, int slot);
 bool HasAcciAlters(int32_t entry);
 bool HasNoteAlters(int32_t entry);
 bool DeleteAcciAlter(int32_t entry, int16_t note);
-bool DeleteNoteAlter(int32_t entry, int16_t note);
+bool DeleteNoteAlteration(int32_t entry, int16_t note);
 bool DeleteAcciAlterAt(int32_t entry, int slot);
 bool DeleteNoteAlterAt(int32_t entry, int slot);
 bool DeleteAcciAlters(int32_t entry);

@@ -1,6 +1,7 @@
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 
 #include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -28,7 +29,7 @@ int FontNotMapped(LIBFILE& file) {
 // The symbol's shape or font name that follows a definition's packet. 0 or the error.
 int ReadSymbolFollower(LIBFILE& file, bool apply, bool isShape, int16_t& shape, int16_t& font) {
     if (isShape) {
-        if (CurrentPacketTag(file) != OtherTag::Shape || shape == 0)
+        if (CurrentPacketType(file) != OtherTag::Shape || shape == 0)
             return 0;
         int16_t read = 0;
         int error = 0;
@@ -37,13 +38,13 @@ int ReadSymbolFollower(LIBFILE& file, bool apply, bool isShape, int16_t& shape, 
         // A failed shape leaves the symbol without one; only a broken file stops the section.
         return error == MensorError::RecordRefused ? 0 : error;
     }
-    if (CurrentPacketTag(file) != LibPacketType::FontName)
+    if (CurrentPacketType(file) != LibPacketType::FontName)
         return 0;
     std::unique_ptr<LIBPACKET> kept = file.TakeCurrent();
     if (int error = ReadNextPacket(file))
         return error;
     int16_t mapped = 0;
-    if (!MapLibraryFontName(static_cast<const FONTNAMELIB&>(*kept), mapped))
+    if (!MapFontName(static_cast<const FONTNAMELIB&>(*kept), mapped))
         return FontNotMapped(file);
     font = mapped;
     return 0;
@@ -149,14 +150,14 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
         font.record = record;
         std::memcpy(font.name, name, sizeof name);
         int16_t mapped = 0;
-        if (!MapLibraryFontName(font, mapped))
+        if (!MapFontName(font, mapped))
             return FontNotMapped(file);
         (stage.incident == 0 ? stage.mappedMainFont : stage.mappedAltFont) = mapped;
         break;
     }
     case 2:
         for (int word : {ArticDefOld::kMainShapeWord, ArticDefOld::kAltShapeWord}) {
-            if (CurrentPacketTag(file) != OtherTag::Shape || stage.words[word] == 0)
+            if (CurrentPacketType(file) != OtherTag::Shape || stage.words[word] == 0)
                 continue;
             int16_t shape = 0;
             int error = 0;
@@ -190,8 +191,8 @@ int ArticDefLib_Pre2k7b5::Apply(LIBFILE& file, bool apply) {
 int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* stored) {
     file.articulations.StartSection();
     int error = 0;
-    while (error == 0 && file.current && CurrentPacketTag(file) != LibPacketType::Null) {
-        if (CurrentPacketTag(file) != OtherTag::ArticDef) {
+    while (error == 0 && file.current && CurrentPacketType(file) != LibPacketType::Null) {
+        if (CurrentPacketType(file) != OtherTag::ArticDef) {
             error = ReadNextPacket(file);
             continue;
         }
@@ -240,7 +241,7 @@ namespace {
 int ReadGroupSymbol(LIBFILE& file, bool isShape, int16_t shape, int16_t font, bool& hasShape, ShapeGroup& group,
                     bool& hasFont, FONTNAMELIB& name) {
     if (isShape) {
-        if (shape == 0 || CurrentPacketTag(file) != OtherTag::Shape)
+        if (shape == 0 || CurrentPacketType(file) != OtherTag::Shape)
             return 0;
         hasShape = true;
         return ReadShapeGroup(file, group);
@@ -291,8 +292,8 @@ int ReadArticulationGroup(LIBFILE& file, ArticulationGroup& group) {
 
 int16_t StoreArticulation(const ArticulationGroup& group) {
     ArticDef def = group.definition.def;
-    if ((group.hasMainFont && !MapLibraryFontName(group.mainFont, def.fontMain)) ||
-        (group.hasAltFont && !MapLibraryFontName(group.altFont, def.fontAlt)))
+    if ((group.hasMainFont && !MapFontName(group.mainFont, def.fontMain)) ||
+        (group.hasAltFont && !MapFontName(group.altFont, def.fontAlt)))
         return 0;
     // A shape the clip does not carry leaves the symbol without one.
     if (def.flags2 & ArticDef::kMainIsShape)
@@ -300,9 +301,26 @@ int16_t StoreArticulation(const ArticulationGroup& group) {
     if (def.flags2 & ArticDef::kAltIsShape)
         def.flipShape = group.hasAltShape ? static_cast<int16_t>(StoreShapeGroup(group.altShape)) : int16_t{0};
     // The shapes were folded into equal ones, so an equal definition already uses them: nothing is left over.
-    for (int16_t number = 0; NextArticDefNumber(number);)
-        if (SameArticulation(ArticDef(number), def))
-            return number;
     const auto number = static_cast<int16_t>(GetFreeOtherCmper(OtherTag::ArticDef, 1, kLastArticDefNumber, true));
-    return number > 0 && def.Save(number) ? number : int16_t{0};
+    if (number <= 0 || !def.Save(number))
+        return 0;
+    auto kept = static_cast<uint16_t>(number);
+    FoldArticulationDef(static_cast<uint16_t>(group.definition.number), kept);
+    return static_cast<int16_t>(kept);
+}
+
+bool FoldArticulationDef(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{OtherTag::ArticDef, false,
+                                              [](uint16_t& n) {
+                                                  auto at = static_cast<int16_t>(n);
+                                                  const bool found = NextArticDefNumber(at);
+                                                  n = static_cast<uint16_t>(at);
+                                                  return found;
+                                              },
+                                              [](uint16_t a, uint16_t b) {
+                                                  return SameArticulation(ArticDef(static_cast<int16_t>(a)),
+                                                                          ArticDef(static_cast<int16_t>(b)));
+                                              },
+                                              [](uint16_t n) { DeleteArticDef(static_cast<int16_t>(n)); }};
+    return FoldDuplicateDefinition(kKind, source, number);
 }

@@ -25,7 +25,7 @@ int ReadFretItemGroup(LIBFILE& file, FretItemGroup& group) {
         return MensorError::LibraryUnreadable;
     group.item = *item;
     int error = ReadNextPacket(file);
-    if (error == 0 && CurrentPacketTag(file) == LibPacketType::FretInstrument) {
+    if (error == 0 && CurrentPacketType(file) == LibPacketType::FretInstrument) {
         const auto* instrument = dynamic_cast<const FretInstLib*>(file.current.get());
         if (!instrument)
             return MensorError::LibraryUnreadable;
@@ -33,7 +33,7 @@ int ReadFretItemGroup(LIBFILE& file, FretItemGroup& group) {
         group.instrument = *instrument;
         error = ReadNextPacket(file);
     }
-    while (error == 0 && CurrentPacketTag(file) == DetailTag::FretboardDiagram) {
+    while (error == 0 && CurrentPacketType(file) == DetailTag::FretboardDiagram) {
         const auto* diagram = dynamic_cast<const RECORDLIB*>(file.current.get());
         if (!diagram || group.diagrams.size() >= kMaxGroupElements)
             return MensorError::LibraryUnreadable;
@@ -156,7 +156,7 @@ int ReadFretStyleGroup(LIBFILE& file, FretStyleGroup& group) {
     if (group.incidents.size() > FretStyleGroup::kMaxIncidents)
         return MensorError::LibraryUnreadable;
     for (;;) {
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         if (type == LibPacketType::FontName) {
             const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
             if (!font || group.fonts.size() >= FretStyleGroup::kMaxFonts)
@@ -186,7 +186,7 @@ int ReadChordSuffixGroup(LIBFILE& file, ChordSuffixGroup& group) {
             return MensorError::LibraryUnreadable;
         group.elements.push_back(ChordSuffixElementPacket{*CurrentSuffixPacket(file), false, {}});
         error = ReadNextPacket(file);
-        if (error == 0 && CurrentPacketTag(file) == LibPacketType::FontName) {
+        if (error == 0 && CurrentPacketType(file) == LibPacketType::FontName) {
             const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
             if (!font)
                 return MensorError::LibraryUnreadable;
@@ -197,7 +197,7 @@ int ReadChordSuffixGroup(LIBFILE& file, ChordSuffixGroup& group) {
     }
     if (error == 0)
         error = ReadOtherRun(file, OtherTag::ChordSuffixPlayback, group.playback);
-    while (error == 0 && CurrentPacketTag(file) == OtherTag::FretGroup) {
+    while (error == 0 && CurrentPacketType(file) == OtherTag::FretGroup) {
         if (group.items.size() >= kMaxGroupItems)
             return MensorError::LibraryUnreadable;
         group.items.emplace_back();

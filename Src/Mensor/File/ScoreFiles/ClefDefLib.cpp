@@ -47,7 +47,7 @@ struct ClefSection {
 int TakeClefFont(LIBFILE& file, ClefSection& section) {
     const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t font = 0;
-    if (!packet || !MapLibraryFontName(*packet, font))
+    if (!packet || !MapFontName(*packet, font))
         return MensorError::RecordRefused;
     for (int i = 0; i < kClefCount; ++i)
         if ((section.loaded[i].flag & ClefDef::kOwnFont) && section.loaded[i].font.font == packet->font)
@@ -70,11 +70,11 @@ int TakeClefShape(LIBFILE& file, ClefSection& section) {
 int TakeKeyAttributes(LIBFILE& file, ClefSection& section, const OTLIB& packet) {
     section.attributes.push_back(packet);
     int error = ReadNextPacket(file);
-    if (error != 0 || CurrentPacketTag(file) != LibPacketType::FontName)
+    if (error != 0 || CurrentPacketType(file) != LibPacketType::FontName)
         return error;
     const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t mapped = 0;
-    if (!font || !MapLibraryFontName(*font, mapped))
+    if (!font || !MapFontName(*font, mapped))
         return MensorError::RecordRefused;
     std::memcpy(section.attributes.back().data + 2 * kKeyAttribFontWord, &mapped, sizeof mapped);
     return ReadNextPacket(file);
@@ -152,7 +152,7 @@ int ReadClefDefinitionsSection(LIBFILE& file) {
     section.loaded = list->definitions;
     section.working = list->definitions;
     int error = ReadNextPacket(file);
-    while (error == 0 && CurrentPacketTag(file) != LibPacketType::Null) {
+    while (error == 0 && CurrentPacketType(file) != LibPacketType::Null) {
         const LIBPACKET* packet = file.current.get();
         const auto* other = dynamic_cast<const OTLIB*>(packet);
         const auto* detail = dynamic_cast<const RECORDLIB*>(packet);

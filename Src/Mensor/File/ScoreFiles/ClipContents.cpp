@@ -34,7 +34,7 @@ const SRCSTAFFINFO& SourceStaffInfo(const ClipContents& clip, int slot) {
 
 bool TakeKeyFormatPacket(const LIBFILE& file, std::map<uint16_t, ClipKeyFormat>& formats, ClipKeyFormat* after,
                          ClipKeyFormat*& attributes) {
-    const int16_t type = CurrentPacketTag(file);
+    const int16_t type = CurrentPacketType(file);
     if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
         if (!after || after->hasFont)
             return false;
@@ -83,7 +83,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         if (int error = current ? 0 : ReadNextPacket(file))
             return error;
         current = false;
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         if (type == LibPacketType::Null)
             return 0;
         ClipMeasureText* const lastText = std::exchange(text, nullptr);
@@ -237,6 +237,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             clip.measures[static_cast<int16_t>(graphic->head.cmper2)].graphics.push_back(*graphic);
         } else if (const auto* clef = CurrentAs<FIRSTCLEFCLIP>(file)) {
             clip.firstClefs.push_back(*clef);
+        } else if (CurrentAs<DETAILKINDSMARK>(file)) {
+            // Its reading told the file how the entry details that follow travel.
         } else if (const auto* lyric = CurrentAs<LYRCLIP>(file)) {
             // A line style's text comes only with its style.
             if (lyric->type == ClipPacketType::LineStyleText)
@@ -301,7 +303,15 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 texts.push_back(ClipMeasureText{*record, false, {}});
                 text = &texts.back();
             } else if (entry && record->EntryKey() == entry->entry.entry) {
-                entry->details.push_back(*record);
+                // A record of a kind of its own is kept as its incidents, as older clips carry them.
+                for (int at = 0; at < record->Bytes(); at += kDetailInciSize) {
+                    RECORDLIB incident = MakeDTLIB(type);
+                    incident.cmper1 = record->cmper1;
+                    incident.cmper2 = record->cmper2;
+                    std::memcpy(incident.data.data(), record->data.data() + at,
+                                static_cast<size_t>(std::min(kDetailInciSize, record->Bytes() - at)));
+                    entry->details.push_back(incident);
+                }
             } else {
                 return MensorError::LibraryUnreadable;
             }

@@ -302,6 +302,90 @@ void RECORDLIB::SwapRecord(LIBFILE& file) {
 
 DTLIB::DTLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
 
+int DETAILKINDSMARK::Read(LIBFILE& file) {
+    int error = WORDSCLIP::Read(file);
+    if (error == 0)
+        file.detailKinds = words[0] >= kVersion;
+    return error;
+}
+
+namespace {
+
+constexpr int kAlterationBytes = 2 * kDetailInciSize;
+constexpr int kAlterationPercentWord = 1;
+constexpr int16_t kAlterationDefaultPercent = 100;
+constexpr int kLyricAssignBytes = 2 * kDetailInciSize;
+constexpr int kTupletDefBytes = TupletDefLib::kWords * 2;
+constexpr int16_t kTupletDefDefaults[TupletDefLib::kWords] = {0, 0, 0, 0, 12, 0, 24, 0, 0, 26385, -12, 0, -12, 0, 0};
+
+void SetWord(RECORDLIB& packet, int word, int16_t value) {
+    std::memcpy(packet.data.data() + word * sizeof value, &value, sizeof value);
+}
+
+} // namespace
+
+AcciAlterLib::AcciAlterLib()
+    : RECORDKIND(DetailTag::AcciAlter, LibPacketForm::DetailIncident, kAlterationBytes, false) {
+    SetWord(*this, kAlterationPercentWord, kAlterationDefaultPercent);
+}
+
+NoteAlterLib::NoteAlterLib()
+    : RECORDKIND(DetailTag::NoteAlter, LibPacketForm::DetailIncident, kAlterationBytes, false) {
+    SetWord(*this, kAlterationPercentWord, kAlterationDefaultPercent);
+}
+
+LyricAssignLib::LyricAssignLib(int16_t tag)
+    : RECORDKIND(tag, LibPacketForm::DetailIncident, kLyricAssignBytes, false) {}
+
+PerfDataLib::PerfDataLib()
+    : RECORDKIND(DetailTag::NotePerformance, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+TupletDefLib::TupletDefLib() : RECORDKIND(DetailTag::TupletDef, LibPacketForm::DetailIncident, kTupletDefBytes, false) {
+    for (int w = 0; w < kWords; ++w)
+        SetWord(*this, w, kTupletDefDefaults[w]);
+}
+
+ArticAssignLib::ArticAssignLib()
+    : RECORDKIND(DetailTag::ArticAssign, LibPacketForm::DetailIncident, 2 * kDetailInciSize, false) {}
+
+BeamAltLib::BeamAltLib(int16_t tag) : RECORDKIND(tag, LibPacketForm::DetailIncident, 2 * kDetailInciSize, false) {}
+
+LyricEntryInfoLib::LyricEntryInfoLib()
+    : RECORDKIND(DetailTag::LyricEntryInfo, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+PercussionNoteCodeLib::PercussionNoteCodeLib()
+    : RECORDKIND(DetailTag::NoteCode, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+std::unique_ptr<RECORDLIB> MakeEntryDetailKind(int16_t tag) {
+    switch (tag) {
+    case DetailTag::ArticAssign:
+        return std::make_unique<ArticAssignLib>();
+    case DetailTag::PrimaryBeamAlterDown:
+    case DetailTag::PrimaryBeamAlterUp:
+    case DetailTag::SecondaryBeamAlterDown:
+    case DetailTag::SecondaryBeamAlterUp:
+        return std::make_unique<BeamAltLib>(tag);
+    case DetailTag::LyricEntryInfo:
+        return std::make_unique<LyricEntryInfoLib>();
+    case DetailTag::NoteCode:
+        return std::make_unique<PercussionNoteCodeLib>();
+    case DetailTag::AcciAlter:
+        return std::make_unique<AcciAlterLib>();
+    case DetailTag::NoteAlter:
+        return std::make_unique<NoteAlterLib>();
+    case DetailTag::ChorusLyricAssign:
+    case DetailTag::SectionLyricAssign:
+    case DetailTag::VerseLyricAssign:
+        return std::make_unique<LyricAssignLib>(tag);
+    case DetailTag::NotePerformance:
+        return std::make_unique<PerfDataLib>();
+    case DetailTag::TupletDef:
+        return std::make_unique<TupletDefLib>();
+    default:
+        return nullptr;
+    }
+}
+
 int WriteDetailRun(LIBFILE& file, int16_t tag, uint16_t cmper1, uint16_t cmper2) {
     for (int16_t i = 0; i < CountDetailIncis(tag, cmper1, cmper2); ++i) {
         RECORDLIB packet = MakeDTLIB(tag);
@@ -478,7 +562,7 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == OtherTag::SmartShape)
         return std::make_unique<SmartShapeLib>();
     if (tag == OtherTag::SmartLineStyle)
-        return std::make_unique<RECORDLIB>(MakeLineStyleLib());
+        return std::make_unique<SSLINESTYLELIB>();
     if (tag == OtherTag::MeasureExpression)
         return std::make_unique<MEASEXPRASSIGNLIB>();
     if (tag == DetailTag::ChordAssign)
@@ -492,9 +576,9 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
     if (tag == DetailTag::MeasNumbPosition)
         return std::make_unique<MeasNumbIndivPosLib>();
     if (tag == OtherTag::TextRepeatAssign)
-        return std::make_unique<RECORDLIB>(MakeTextRepeatAssignLib());
+        return std::make_unique<TextRepeatAssignLib>();
     if (tag == OtherTag::TextRepeatDef)
-        return std::make_unique<RECORDLIB>(MakeTextRepeatDefLib());
+        return std::make_unique<TextRepeatDefLib>();
     if (tag == OtherTag::RepeatBack)
         return std::make_unique<RepeatBackLib>();
     if (tag == OtherTag::RepeatEndingStart)
@@ -530,6 +614,8 @@ std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type) {
         return std::make_unique<LAYERCLIP>();
     case ClipPacketType::FirstClef:
         return std::make_unique<FIRSTCLEFCLIP>();
+    case ClipPacketType::DetailKindsMark:
+        return std::make_unique<DETAILKINDSMARK>();
     case ClipPacketType::StaffStyleAssignment:
         return std::make_unique<SSASSIGNLIB>();
     case ClipPacketType::ChorusLyric:

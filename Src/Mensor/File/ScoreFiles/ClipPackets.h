@@ -24,6 +24,8 @@ inline constexpr int16_t FrameHolder = 9031;
 inline constexpr int16_t Layer = 9036;
 inline constexpr int16_t Entry = 9061;
 inline constexpr int16_t FirstClef = 9062;
+// Follows the header of a clip whose entry details travel as their own kinds.
+inline constexpr int16_t DetailKindsMark = 9063;
 inline constexpr int16_t ChorusLyric = 11875;
 inline constexpr int16_t SectionLyric = 11891;
 inline constexpr int16_t VerseLyric = 11894;
@@ -51,7 +53,7 @@ public:
     int16_t wholeMeasures = 0;
 };
 
-// A packet of a fixed number of 16-bit words (frame holder, first clef, layer).
+// A packet of a fixed number of 16-bit words (frame holder, first clef, layer, the detail-kinds mark).
 template <int16_t Type, int Words> class WORDSCLIP : public LIBPACKET {
 public:
     WORDSCLIP() : LIBPACKET(Type, LibPacketForm::OwnLayout) {}
@@ -86,6 +88,14 @@ public:
 class FIRSTCLEFCLIP : public WORDSCLIP<ClipPacketType::FirstClef, 6> {
 public:
     enum Field { Staff, Clef, Kind, Percent, Shown, Previous };
+};
+
+// The mark that the clip's entry details travel as their kinds: the layout version of those kinds (1).
+class DETAILKINDSMARK : public WORDSCLIP<ClipPacketType::DetailKindsMark, 1> {
+public:
+    static constexpr int16_t kVersion = 1;
+    DETAILKINDSMARK() { words[0] = kVersion; }
+    int Read(LIBFILE& file) override;
 };
 
 // The frame of a further layer: staff, measure, layer (1-3), frame number.
@@ -207,6 +217,51 @@ class DTLIB : public RECORDKIND<DTLIB> {
 public:
     explicit DTLIB(int16_t tag);
 };
+// The entry details that travel as one packet a record (cmper pair: the entry number's halves), each the record
+// as its class lays it out: an accidental's and a notehead's alteration (ten words each, the second the resize
+// percent, 100 by default), a syllable's assignment (ten words), a note's performance data (five words), a tuplet
+// (fifteen words, the defaults of a new tuplet); the kinds below.
+class AcciAlterLib : public RECORDKIND<AcciAlterLib> {
+public:
+    AcciAlterLib();
+};
+class NoteAlterLib : public RECORDKIND<NoteAlterLib> {
+public:
+    NoteAlterLib();
+};
+class LyricAssignLib : public RECORDKIND<LyricAssignLib> {
+public:
+    explicit LyricAssignLib(int16_t tag = DetailTag::VerseLyricAssign);
+};
+class PerfDataLib : public RECORDKIND<PerfDataLib> {
+public:
+    PerfDataLib();
+};
+class TupletDefLib : public RECORDKIND<TupletDefLib> {
+public:
+    static constexpr int kWords = 15;
+    TupletDefLib();
+};
+// An articulation's assignment and a beam's alteration (primary or secondary, up or down), each its whole record of
+// two incidents; a syllable's entry information and a percussion note's code, one incident each.
+class ArticAssignLib : public RECORDKIND<ArticAssignLib> {
+public:
+    ArticAssignLib();
+};
+class BeamAltLib : public RECORDKIND<BeamAltLib> {
+public:
+    explicit BeamAltLib(int16_t tag = DetailTag::PrimaryBeamAlterDown);
+};
+class LyricEntryInfoLib : public RECORDKIND<LyricEntryInfoLib> {
+public:
+    LyricEntryInfoLib();
+};
+class PercussionNoteCodeLib : public RECORDKIND<PercussionNoteCodeLib> {
+public:
+    PercussionNoteCodeLib();
+};
+// The kind of an entry detail's tag in a clip with the detail-kinds mark; null for a tag that travels as DTLIB.
+std::unique_ptr<RECORDLIB> MakeEntryDetailKind(int16_t tag);
 // A smart shape: the 92-byte record, the loaded byte and the number it had.
 class SmartShapeLib : public RECORDKIND<SmartShapeLib> {
 public:

@@ -222,7 +222,7 @@ void RenumberShape(OptionSection& section, uint16_t from, uint16_t to) {
 int TakeFont(LIBFILE& file, OptionSection& section) {
     const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t font = 0;
-    if (!packet || !MapLibraryFontName(*packet, font))
+    if (!packet || !MapFontName(*packet, font))
         return MensorError::RecordRefused;
     RenumberFont(section, packet->font, font);
     return ReadNextPacket(file);
@@ -334,7 +334,7 @@ int WriteDocumentOptionsSection(LIBFILE& file) {
 int ReadDocumentOptionsSection(LIBFILE& file) {
     OptionSection section;
     int error = 0;
-    while (error == 0 && CurrentPacketTag(file) != LibPacketType::Null)
+    while (error == 0 && CurrentPacketType(file) != LibPacketType::Null)
         error = TakePacket(file, section);
     if (error != 0)
         return error;

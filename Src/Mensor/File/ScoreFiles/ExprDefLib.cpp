@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -301,7 +302,7 @@ int ReadExecShapeGroup(LIBFILE& file, bool& has, ExecShapeGroup& group) {
     has = true;
     group.record = *packet;
     int error = ReadNextPacket(file);
-    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+    if (error == 0 && CurrentPacketType(file) == OtherTag::Shape) {
         group.hasShape = true;
         error = ReadShapeGroup(file, group.shape);
     }
@@ -374,7 +375,7 @@ int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
         return MensorError::LibraryUnreadable;
     group.definition = *packet;
     int error = ReadNextPacket(file);
-    if (error == 0 && CurrentPacketTag(file) == OtherTag::Shape) {
+    if (error == 0 && CurrentPacketType(file) == OtherTag::Shape) {
         group.hasShape = true;
         error = ReadShapeGroup(file, group.shape);
     }
@@ -386,7 +387,7 @@ int ReadShapeExpressionGroup(LIBFILE& file, ShapeExpressionGroup& group) {
 }
 
 uint16_t StoreShapeExpression(const ShapeExpressionGroup& group) {
-    const uint16_t number = NextFreeExprDef(OtherTag::ShapeExprDef);
+    const uint16_t number = FirstFreeShapeExprNumber();
     if (number == 0)
         return 0;
     const uint16_t shape = group.hasShape ? StoreShapeGroup(group.shape) : 0;
@@ -409,11 +410,9 @@ uint16_t StoreShapeExpression(const ShapeExpressionGroup& group) {
         removeNew();
         return 0;
     }
-    if (const uint16_t equal = FindEqualShapeExprDef(number)) {
-        removeNew();
-        return equal;
-    }
-    return number;
+    uint16_t kept = number;
+    FoldShapeExprDef(static_cast<uint16_t>(group.definition.number), kept);
+    return kept;
 }
 
 int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
@@ -438,7 +437,7 @@ int ReadTextExpressionGroup(LIBFILE& file, TextExpressionGroup& group) {
 }
 
 uint16_t StoreTextExpression(const TextExpressionGroup& group) {
-    const uint16_t number = NextFreeExprDef(OtherTag::TextExprDef);
+    const uint16_t number = FirstFreeTextExprNumber();
     if (number == 0)
         return 0;
     int16_t block = 0;
@@ -457,9 +456,41 @@ uint16_t StoreTextExpression(const TextExpressionGroup& group) {
         DeleteTextExprDefinition(number);
         return 0;
     }
-    if (const uint16_t equal = FindEqualTextExprDef(number)) {
-        DeleteTextExprDefinition(number);
-        return equal;
+    uint16_t kept = number;
+    FoldTextExprDef(static_cast<uint16_t>(group.definition.number), kept);
+    return kept;
+}
+
+namespace {
+
+bool NextTextExprDefNumber(uint16_t& number) {
+    return NextOtherDefinitionNumber(OtherTag::TextExprDef, number);
+}
+bool NextShapeExprDefNumber(uint16_t& number) {
+    return NextOtherDefinitionNumber(OtherTag::ShapeExprDef, number);
+}
+// A shape definition goes with the executable shape it runs; the shape it draws may be another's too and stays.
+void DeleteShapeExprDefWithExecShape(uint16_t number) {
+    int16_t words[kOtherInciWords] = {};
+    if (LoadOtherInci(OtherTag::ShapeExprDef, number, 0, words) &&
+        (static_cast<uint16_t>(words[kExprDefFlagWord]) & kExprDefExecutesShape) != 0) {
+        const auto exec = static_cast<uint16_t>(words[kExprDefValueWord]);
+        DeleteExecShapeRec(exec);
+        DeleteOtherRecords(OtherTag::SampleList, exec);
     }
-    return number;
+    DeleteShapeExprDefinition(number);
+}
+
+} // namespace
+
+bool FoldTextExprDef(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{OtherTag::TextExprDef, true, NextTextExprDefNumber, TextExprDefsEqual,
+                                              DeleteTextExprDefinition};
+    return FoldDuplicateDefinition(kKind, source, number);
+}
+
+bool FoldShapeExprDef(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{OtherTag::ShapeExprDef, false, NextShapeExprDefNumber, ShapeExprDefsEqual,
+                                              DeleteShapeExprDefWithExecShape};
+    return FoldDuplicateDefinition(kKind, source, number);
 }

@@ -101,7 +101,7 @@ int MergeDependent(LIBFILE& file, int16_t tag, uint16_t old, uint16_t& stored) {
             return error;
         }
         int16_t mapped = 0;
-        if (error == 0 && !MapLibraryFontName(font, mapped))
+        if (error == 0 && !MapFontName(font, mapped))
             return FontChoiceCancelled() ? MensorError::FontNotMapped : 0;
         stored = static_cast<uint16_t>(mapped);
         return error;

@@ -37,14 +37,14 @@ int WriteTextExpressionsSection(LIBFILE& library) {
 
 // With a definition's packet current: every definition of the section stored, up to its null packet.
 int ReadTextExpressionsSection(LIBFILE& library) {
-    while (CurrentPacketTag(library) == OtherTag::TextExprDef) {
+    while (CurrentPacketType(library) == OtherTag::TextExprDef) {
         TextExpressionGroup group;
         if (int error = ReadTextExpressionGroup(library, group))
             return error;
         if (StoreTextExpression(group) == 0)
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
 // The section of the document's shape expression definitions, each with its shape.
@@ -57,14 +57,14 @@ int WriteShapeExpressionsSection(LIBFILE& library) {
 }
 
 int ReadShapeExpressionsSection(LIBFILE& library) {
-    while (CurrentPacketTag(library) == OtherTag::ShapeExprDef) {
+    while (CurrentPacketType(library) == OtherTag::ShapeExprDef) {
         ShapeExpressionGroup group;
         if (int error = ReadShapeExpressionGroup(library, group))
             return error;
         if (StoreShapeExpression(group) == 0)
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
 // The section of the document's text-repeat definitions, each with its font, enclosure and text.
@@ -76,14 +76,14 @@ int WriteTextRepeatsSection(LIBFILE& library) {
 }
 
 int ReadTextRepeatsSection(LIBFILE& library) {
-    while (CurrentPacketTag(library) == OtherTag::TextRepeatDef) {
+    while (CurrentPacketType(library) == OtherTag::TextRepeatDef) {
         TextRepeatGroup group;
         if (int error = ReadTextRepeatGroup(library, group))
             return error;
         if (StoreTextRepeat(group) == 0)
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
 struct RegisteredSections {
@@ -130,7 +130,7 @@ int ReadMarkingsSection(LIBFILE& library, int16_t type, std::vector<int16_t>* ar
 
 // The section whose first packet is current, by that packet's type.
 int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
-    const int16_t type = CurrentPacketTag(library);
+    const int16_t type = CurrentPacketType(library);
     if (type == LibPacketType::Null)
         return 0;
     if (IsMergedKind(type)) {
@@ -164,9 +164,9 @@ int ReadSection(LIBFILE& library, std::vector<int16_t>* articulations) {
         return error;
     // A section of records may end with playback channels, which their own reader takes.
     const auto channels = Sections().readers.find(OtherTag::Channel);
-    if (CurrentPacketTag(library) == OtherTag::Channel && channels != Sections().readers.end())
+    if (CurrentPacketType(library) == OtherTag::Channel && channels != Sections().readers.end())
         return channels->second(library);
-    return CurrentPacketTag(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(library) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }
 
 int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
@@ -182,8 +182,8 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
         if (file.AtEnd())
             return 0;
         int error = ReadNextPacket(library);
-        if (error == 0 && sectionNotice && CurrentPacketTag(library) != LibPacketType::Null)
-            sectionNotice(CurrentPacketTag(library));
+        if (error == 0 && sectionNotice && CurrentPacketType(library) != LibPacketType::Null)
+            sectionNotice(CurrentPacketType(library));
         if (error == 0)
             error = ReadSection(library, articulations);
         if (error != 0)

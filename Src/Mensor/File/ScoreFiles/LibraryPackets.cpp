@@ -51,7 +51,7 @@ void DeleteShapeRecords(uint16_t shape, uint16_t instructions, uint16_t operands
 // under a new number of that tag; the list's number, 0 when the run is empty.
 int ReadListRun(LIBFILE& file, int16_t tag, uint16_t& list) {
     list = 0;
-    while (CurrentPacketTag(file) == tag) {
+    while (CurrentPacketType(file) == tag) {
         const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;
@@ -167,10 +167,10 @@ namespace {
 // The record tag of a packet of the oldest files, which carry two-character tags: an Others tag, else a Details
 // tag, else a text tag; none when it is no tag at all.
 int16_t TagOfOldFile(int16_t old) {
-    const int16_t other = OldOtherTagToNew(old);
+    const int16_t other = OldToNewOtherTag(old);
     if (other >= kFirstOtherTag && other <= kLastOtherTag)
         return other;
-    if (const int16_t detail = OldDetailTagToNew(old); detail >= kFirstDetailTag && detail <= kLastDetailTag)
+    if (const int16_t detail = OldToNewDetailTag(old); detail >= kFirstDetailTag && detail <= kLastDetailTag)
         return detail;
     return OldTextTagToNew(old);
 }
@@ -269,6 +269,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet->type = type;
     else if ((packet = MakeClipPacket(type)) != nullptr)
         packet->type = type;
+    else if (file.detailKinds && (packet = MakeEntryDetailKind(type)) != nullptr)
+        packet->type = type;
     else if (file.Version() <= LibraryVersion::LastOldTags && (type = TagOfOldFile(type)) == kNoTag)
         packet = nullptr;
     else if (type == OtherTag::ArticDef && file.Version() > LibraryVersion::LastOlderArticulations)
@@ -317,7 +319,7 @@ int ReadNextPacket(LIBFILE& file) {
     }
 }
 
-int16_t CurrentPacketTag(const LIBFILE& file) {
+int16_t CurrentPacketType(const LIBFILE& file) {
     return file.current ? file.current->type : int16_t{0};
 }
 
@@ -361,7 +363,7 @@ bool FontChoiceCancelled() {
     return Substitutions().cancelled;
 }
 
-bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font) {
+bool MapFontName(const FONTNAMELIB& packet, int16_t& font) {
     FontSubstitutions& substitutions = Substitutions();
     if (substitutions.cancelled)
         return false;
@@ -458,7 +460,7 @@ int WriteOtherRun(LIBFILE& file, int16_t tag, uint16_t cmper) {
 }
 
 int ReadOtherRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out) {
-    while (CurrentPacketTag(file) == tag) {
+    while (CurrentPacketType(file) == tag) {
         const auto* packet = dynamic_cast<const OTLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;

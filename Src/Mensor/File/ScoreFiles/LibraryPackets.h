@@ -162,6 +162,9 @@ struct LIBFILE {
     // The incident index of each (tag, cmper) of generic packets met so far.
     std::map<uint32_t, int16_t> incidentCounts;
     ArticDefOldStaging articulations;
+    // The clip carries the entry details that have kinds of their own as those kinds (one packet a record); clips
+    // without the mark carry every entry detail as one packet an incident.
+    bool detailKinds = false;
 
     LIBFILE() = default;
     explicit LIBFILE(const WCHAR* path) : file(path) {}
@@ -179,13 +182,13 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error);
 // Replaces the current packet by the next one of the file, read; 0 or the error (no packet is current then).
 int ReadNextPacket(LIBFILE& file);
 // The type of the current packet, 0 when none.
-int16_t CurrentPacketTag(const LIBFILE& file);
+int16_t CurrentPacketType(const LIBFILE& file);
 void ReleaseCurrentPacket(LIBFILE& file);
 
 // The font named by a font-name packet in the current document: the number of the font of that name and record;
 // else, for a font the system has, a new one; else what the user answered for that name while this file is read
 // (the name kept, or another font of the document). False when no font can be had or the user cancelled.
-bool MapLibraryFontName(const FONTNAMELIB& packet, int16_t& font);
+bool MapFontName(const FONTNAMELIB& packet, int16_t& font);
 
 // The answers of the question about a font that neither the document nor the system has.
 namespace MissingFontAnswer {

@@ -25,8 +25,11 @@ uint16_t EndShape(const SmartLineStyle& style, bool start) {
 
 } // namespace
 
+SSLINESTYLELIB::SSLINESTYLELIB()
+    : RECORDKIND(OtherTag::SmartLineStyle, LibPacketForm::OtherIncident, sizeof(SmartLineStyle), false) {}
+
 RECORDLIB MakeLineStyleLib() {
-    return RECORDLIB(OtherTag::SmartLineStyle, LibPacketForm::OtherIncident, sizeof(SmartLineStyle), false);
+    return SSLINESTYLELIB();
 }
 
 int WriteLineStylePackets(LIBFILE& file, uint16_t number) {
@@ -71,13 +74,13 @@ int ReadLineStyleGroup(LIBFILE& file, LineStyleGroup& group) {
         } else if (const auto* font = dynamic_cast<const FONTNAMELIB*>(file.current.get()); font && !group.hasFont) {
             group.hasFont = true;
             group.font = *font;
-        } else if (CurrentPacketTag(file) == OtherTag::Shape && shapesLeft > 0) {
+        } else if (CurrentPacketType(file) == OtherTag::Shape && shapesLeft > 0) {
             group.endShapes.emplace_back();
             if ((error = ReadShapeGroup(file, group.endShapes.back())) != 0)
                 return error;
             --shapesLeft;
             // The shape's group left the packet after it current.
-            if (CurrentPacketTag(file) == OtherTag::Shape && shapesLeft > 0)
+            if (CurrentPacketType(file) == OtherTag::Shape && shapesLeft > 0)
                 continue;
             return 0;
         } else {
@@ -106,7 +109,7 @@ uint16_t StoreLineStyleGroup(const LineStyleGroup& group) {
     if (style.lineType == kLineCharacter) {
         LineStyleCharLine line = style.GetCharLine();
         int16_t font = 0;
-        line.font.font = group.hasFont && MapLibraryFontName(group.font, font) ? font : int16_t{0};
+        line.font.font = group.hasFont && MapFontName(group.font, font) ? font : int16_t{0};
         style.SetCharLine(line);
     }
     // The end shapes in the order the copy wrote them: the start's first.

@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-// The line style's record (cmper: its number).
+// The line style's record (cmper: its number), 70 bytes.
+class SSLINESTYLELIB : public RECORDKIND<SSLINESTYLELIB> {
+public:
+    SSLINESTYLELIB();
+};
 RECORDLIB MakeLineStyleLib();
 
 struct LineStyleGroup {

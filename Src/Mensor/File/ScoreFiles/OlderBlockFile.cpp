@@ -98,7 +98,7 @@ public:
                 }
                 int32_t words[kOlderEntrySize / 4];
                 std::memcpy(words, p, sizeof words);
-                StoreLegacyEntryRecord(number++, words);
+                StoreOlderEntry(number++, words);
             }
         }
         return 0;
@@ -147,7 +147,7 @@ int ReadBlockFile(HWND owner, MENSORFILE& file, SCOREFILEHEADER& header, bool sh
         status = file.Read(first, kOldBlockSize);
     if (status != 0)
         return status;
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     BlockFileReader reader(file, length);
     if ((status = reader.RecordSection(false)) != 0 || (status = reader.RecordSection(true)) != 0 ||
         (status = reader.EntrySection()) != 0)

@@ -205,7 +205,7 @@ int ReadLayoutSection(LIBFILE& file) {
             return error;
     } else
         spacing.useAllotmentTable = 1;
-    if (CurrentPacketTag(file) != LibPacketType::Null)
+    if (CurrentPacketType(file) != LibPacketType::Null)
         return MensorError::LibraryUnreadable;
     DeleteAllOthersOfTag(OtherTag::DurationAllotment);
     for (const OTLIB& allotment : allotments)
@@ -241,5 +241,5 @@ int ReadPageFormatSection(LIBFILE& file) {
     SaveDocumentOptions();
     if (error != 0)
         return error;
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

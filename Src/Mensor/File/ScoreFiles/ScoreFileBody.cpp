@@ -126,6 +126,8 @@ public:
     virtual int Take(const uint8_t* bytes, int32_t count) = 0;
     // At the end of the section: whatever is left over makes the section damaged.
     virtual int Finish() = 0;
+    // At the end of a section whose stream was cut short: what was taken whole is kept, a part left over is dropped.
+    virtual int FinishCut() { return 0; }
 };
 
 // Gathers bytes and takes every complete record; the tail waits for the next bytes.
@@ -372,7 +374,7 @@ protected:
     int TakeRecord(uint8_t* record) override {
         if (swap)
             SwapEntryFileRecord(record);
-        ENTRYFILEREC r;
+        NEWENTRY r;
         std::memcpy(&r, record, sizeof r);
         return reader.Read(r);
     }
@@ -405,17 +407,33 @@ public:
         return damaged ? MensorError::Damaged : 0;
     }
 
+    // Only the texts that end before the cut are whole.
+    int FinishCut() override {
+        const size_t end = block.rfind(kTextEndMark);
+        block.resize(end == std::string::npos ? 0 : end + std::strlen(kTextEndMark));
+        return Finish();
+    }
+
 private:
+    static constexpr const char* kTextEndMark = "^end";
     uint32_t version;
     std::string block;
 };
 
-// The 16-byte records of older files. A record without a tag is damage, shown once per shared flag and skipped.
+// The 16-byte records of older files. A record without a tag is damage, shown once per shared flag and skipped; an
+// incomplete record at the end of the section is left out.
 class OlderRecordConsumer : public FixedRecordConsumer<kFileRecordSize> {
 public:
     OlderRecordConsumer(bool details, bool swap, uint32_t version, const MENSORFILE& file, bool& untaggedShown,
-                        bool& leftOut)
-        : storer(details, swap, version, false), file(file), untaggedShown(untaggedShown), leftOut(leftOut) {}
+                        bool& leftOut, bool& tailLeftOut)
+        : storer(details, swap, version, false), file(file), untaggedShown(untaggedShown), leftOut(leftOut),
+          tailLeftOut(tailLeftOut) {}
+
+    int Finish() override {
+        if (FixedRecordConsumer::Finish() != 0)
+            tailLeftOut = true;
+        return 0;
+    }
 
 protected:
     int TakeRecord(uint8_t* record) override {
@@ -434,14 +452,18 @@ private:
     const MENSORFILE& file;
     bool& untaggedShown;
     bool& leftOut;
+    bool& tailLeftOut;
 };
 
-// An imploded section: a check value that is not checked, then the imploded bytes. Damaged data is refused, and so
-// is a payload too short to hold the stream's head.
+// An imploded section: a check value that is not checked, then the imploded bytes. A stream that is damaged or cut
+// short (a payload too short for the stream's head among them) keeps what was decoded before the damage; cut tells
+// that the rest was left out.
 constexpr int32_t kDclHeadSize = 2;
-int ReadImplodedSection(PayloadReader& payload, SectionConsumer& consumer, SectionInflater& budget) {
-    if (payload.Left() < kSectionCheckSize + kDclHeadSize)
-        return MensorError::Damaged;
+int ReadImplodedSection(PayloadReader& payload, SectionConsumer& consumer, SectionInflater& budget, bool& cut) {
+    if (payload.Left() < kSectionCheckSize + kDclHeadSize) {
+        cut = true;
+        return consumer.FinishCut();
+    }
     uint32_t check = 0;
     if (int status = payload.Value(check))
         return status;
@@ -473,7 +495,10 @@ int ReadImplodedSection(PayloadReader& payload, SectionConsumer& consumer, Secti
         return flow.readError;
     if (flow.consumerError != 0)
         return flow.consumerError;
-    return result == kDclEnd ? consumer.Finish() : MensorError::Damaged;
+    if (result == kDclEnd)
+        return consumer.Finish();
+    cut = true;
+    return consumer.FinishCut();
 }
 
 // The payload of a section that is not compressed, in pieces.
@@ -626,31 +651,49 @@ int ReadWorksheet(PayloadReader& payload) {
     return 0;
 }
 
+// The plain chunks of 16-byte records, read in pieces of 32 records; a record without a tag is shown once per file
+// (damageShown is shared by both chunks).
+int ReadOlderRecordsChunk(bool details, PayloadReader& payload, MENSORFILE& file, uint32_t version, bool& damageShown,
+                          LeftOutParts& leftOut) {
+    OlderRecordConsumer records(details, file.byteSwap != 0, version, file, damageShown, leftOut.untagged,
+                                leftOut.untold);
+    return FeedPlain(payload, records, kOlderPlainPiece);
+}
+int ReadOlderOthersChunk(PayloadReader& payload, MENSORFILE& file, uint32_t version, bool& damageShown,
+                         LeftOutParts& leftOut) {
+    return ReadOlderRecordsChunk(false, payload, file, version, damageShown, leftOut);
+}
+int ReadOlderDetailsChunk(PayloadReader& payload, MENSORFILE& file, uint32_t version, bool& damageShown,
+                          LeftOutParts& leftOut) {
+    return ReadOlderRecordsChunk(true, payload, file, version, damageShown, leftOut);
+}
+
 int ReadOlderChunk(MENSORFILE& file, uint16_t id, PayloadReader& payload, uint32_t version, SectionInflater& inflater,
                    LeftOutParts& leftOut) {
     const bool swap = file.byteSwap != 0;
     const bool details =
         id == ChunkId::DetailsPlain16 || id == ChunkId::DetailsImploded16 || id == ChunkId::DetailsZlib16;
-    if (id == ChunkId::OthersPlain16 || id == ChunkId::DetailsPlain16) {
-        OlderRecordConsumer records(details, swap, version, file, leftOut.untaggedShown, leftOut.untagged);
-        return FeedPlain(payload, records, kOlderPlainPiece);
-    }
-    // A compressed section always holds its check value: an empty one is damage.
-    if (payload.Left() == 0)
-        return MensorError::Damaged;
+    if (id == ChunkId::OthersPlain16)
+        return ReadOlderOthersChunk(payload, file, version, leftOut.untaggedShown, leftOut);
+    if (id == ChunkId::DetailsPlain16)
+        return ReadOlderDetailsChunk(payload, file, version, leftOut.untaggedShown, leftOut);
     bool sectionShown = false; // the compressed sections show a record without a tag once each
     if (id == ChunkId::EntriesImploded) {
         EntryConsumer entries(swap);
-        return ReadImplodedSection(payload, entries, inflater);
+        return ReadImplodedSection(payload, entries, inflater, leftOut.untold);
     }
     if (id == ChunkId::TextsImploded) {
         TextConsumer texts(version);
-        return ReadImplodedSection(payload, texts, inflater);
+        return ReadImplodedSection(payload, texts, inflater, leftOut.untold);
     }
-    OlderRecordConsumer records(details, swap, version, file, sectionShown, leftOut.untagged);
-    if (id == ChunkId::OthersZlib16 || id == ChunkId::DetailsZlib16)
+    OlderRecordConsumer records(details, swap, version, file, sectionShown, leftOut.untagged, leftOut.untold);
+    if (id == ChunkId::OthersZlib16 || id == ChunkId::DetailsZlib16) {
+        // A compressed section always holds its check value: an empty one is damage.
+        if (payload.Left() == 0)
+            return MensorError::Damaged;
         return ReadCompressedSection(inflater, payload, records);
-    return ReadImplodedSection(payload, records, inflater);
+    }
+    return ReadImplodedSection(payload, records, inflater, leftOut.untold);
 }
 
 int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, HeldPartRecords& held,
@@ -809,7 +852,7 @@ public:
     }
 
 private:
-    ENTRYFILEREC cursor;
+    NEWENTRY cursor;
 };
 
 class TextProducer : public RecordProducer {
@@ -972,7 +1015,7 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
         status = file.Seek(header.declaredLength);
     if (status != 0)
         return status;
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     uint32_t version = header.fields.blocks[kSavedBlock].dataVersion;
     int32_t position = header.declaredLength;
     HeldPartRecords held;

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Util/MensorErrors.h"
 
@@ -49,12 +50,16 @@ uint16_t StoreShapeGroup(const ShapeGroup& group) {
             DeleteOtherRecords(OtherTag::ShapeData, operands);
         return 0;
     }
-    for (uint16_t other = 0; Shape::GetNextNumber(other);)
-        if (other != number && !ShapesDiffer(other, number)) {
-            Shape::Delete(number);
-            return other;
-        }
-    return number;
+    uint16_t kept = number;
+    FoldShape(group.header.cmper, kept);
+    return kept;
+}
+
+bool FoldShape(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{OtherTag::Shape, false, Shape::GetNextNumber,
+                                              [](uint16_t a, uint16_t b) { return !ShapesDiffer(a, b); },
+                                              [](uint16_t n) { Shape::Delete(n); }};
+    return FoldDuplicateDefinition(kKind, source, number);
 }
 
 int ReadAndStoreShapeGroup(LIBFILE& file, uint16_t& libraryShape, uint16_t& storedShape) {

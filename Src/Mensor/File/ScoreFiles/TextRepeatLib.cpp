@@ -1,5 +1,6 @@
 #include "Mensor/File/ScoreFiles/TextRepeatLib.h"
 
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -36,12 +37,18 @@ void DeleteDefinition(uint16_t number) {
 
 } // namespace
 
+TextRepeatAssignLib::TextRepeatAssignLib()
+    : RECORDKIND(OtherTag::TextRepeatAssign, LibPacketForm::OwnLayout, kAssignBytes, false) {}
+
 RECORDLIB MakeTextRepeatAssignLib() {
-    return RECORDLIB(OtherTag::TextRepeatAssign, LibPacketForm::OwnLayout, kAssignBytes, false);
+    return TextRepeatAssignLib();
 }
 
+TextRepeatDefLib::TextRepeatDefLib()
+    : RECORDKIND(OtherTag::TextRepeatDef, LibPacketForm::OwnLayout, kOtherInciSize, false) {}
+
 RECORDLIB MakeTextRepeatDefLib() {
-    return RECORDLIB(OtherTag::TextRepeatDef, LibPacketForm::OwnLayout, kOtherInciSize, false);
+    return TextRepeatDefLib();
 }
 
 int WriteTextRepeatPackets(LIBFILE& file, uint16_t number) {
@@ -109,7 +116,7 @@ uint16_t StoreTextRepeat(const TextRepeatGroup& group) {
         unsigned char incident[kOtherInciSize];
         std::memcpy(incident, group.definition[k].data.data(), sizeof incident);
         int16_t font = 0;
-        if (k == 0 && group.hasFont && MapLibraryFontName(group.font, font))
+        if (k == 0 && group.hasFont && MapFontName(group.font, font))
             std::memcpy(incident + kFontWord * sizeof font, &font, sizeof font);
         stored = AppendOtherInci(OtherTag::TextRepeatDef, number, incident) >= 0;
     }
@@ -118,10 +125,15 @@ uint16_t StoreTextRepeat(const TextRepeatGroup& group) {
         DeleteDefinition(number);
         return 0;
     }
-    for (uint16_t other = 1; other < number; ++other)
-        if (SameDefinition(other, number)) {
-            DeleteDefinition(number);
-            return other;
-        }
-    return number;
+    uint16_t kept = number;
+    FoldTextRepeatDef(static_cast<uint16_t>(group.number), kept);
+    return kept;
+}
+
+bool FoldTextRepeatDef(uint16_t source, uint16_t& number) {
+    static constexpr DefinitionFoldKind kKind{
+        OtherTag::TextRepeatDef, false,
+        [](uint16_t& n) { return NextOtherDefinitionNumber(OtherTag::TextRepeatDef, n); }, SameDefinition,
+        DeleteDefinition};
+    return FoldDuplicateDefinition(kKind, source, number);
 }

@@ -10,8 +10,16 @@
 #include <vector>
 
 // A text-repeat assignment of a measure (cmper: the measure), its two incidents.
+class TextRepeatAssignLib : public RECORDKIND<TextRepeatAssignLib> {
+public:
+    TextRepeatAssignLib();
+};
 RECORDLIB MakeTextRepeatAssignLib();
 // One incident of a text-repeat definition (cmper: its number); consecutive packets of one number are its incidents.
+class TextRepeatDefLib : public RECORDKIND<TextRepeatDefLib> {
+public:
+    TextRepeatDefLib();
+};
 RECORDLIB MakeTextRepeatDefLib();
 
 struct TextRepeatGroup {

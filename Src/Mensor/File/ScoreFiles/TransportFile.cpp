@@ -665,7 +665,7 @@ int TransportReader::ReadRecordSection(bool details, int& index) {
         if (int status = FlushRecord())
             return status;
         int16_t old = static_cast<int16_t>((static_cast<uint8_t>(word[1]) << 8) | static_cast<uint8_t>(word[2]));
-        int16_t tag = details ? OldDetailTagToNew(old) : OldOtherTagToNew(old);
+        int16_t tag = details ? OldToNewDetailTag(old) : OldToNewOtherTag(old);
         const char* open = std::strchr(word + 3, '(');
         char* end = nullptr;
         uint16_t c1 = open ? static_cast<uint16_t>(std::strtol(open + 1, &end, 10)) : 0;
@@ -810,7 +810,7 @@ int TransportReader::TakeTextCommand(const char* caret, std::string& block) {
 int TransportReader::Run() {
     if (int status = input.Rewind())
         return status;
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     header.Prepare(false, 1);
     std::memset(header.fields.blocks, 0, 2 * sizeof(SCOREVERSIONBLOCK));
     header.fields.blocks[kSavedBlock].dataVersion = kCurrentLayoutVersion;

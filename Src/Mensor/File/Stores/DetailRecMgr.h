@@ -70,7 +70,7 @@ public:
 
     // Transfer to and from file form: the next score incident for a 16-byte file record, whole-record walks in
     // pair and part order, the load of one record, the copy into another document.
-    virtual int NextFileRecord(OLDDETAILREC& record, int index) const = 0;
+    virtual int NextFileRecord(DetailRecPre2007& record, int index) const = 0;
     virtual bool NextRecord(DetailRec& record) const = 0;
     virtual bool NextRecordAfter(DetailRec& record) const = 0;
     virtual bool PreviousRecord(DetailRec& record) const = 0;
@@ -81,8 +81,8 @@ public:
     // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
     // cursor's pair and index on (answers how many), the store takes the leading records of one key, sets how
     // many it took and answers how many it stored.
-    virtual int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const = 0;
-    virtual int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) = 0;
+    virtual int NextFileRecords(DetailRecPre2007* out, int max, DetailRecPre2007& cursor, int& index) const = 0;
+    virtual int StoreFileRecords(const DetailRecPre2007* records, int n, int32_t version, int& consumed) = 0;
 
 protected:
     UndoTransactionList* undoTarget;
@@ -181,7 +181,9 @@ public:
     const char* GetName() const override { return Store::Name(); }
     int GetSharing() const override { return Sharing; }
     int32_t GetPairCount() const override { return store.CountKeys(); }
-    int NextFileRecord(OLDDETAILREC& record, int index) const override { return store.NextFileRecord(record, index); }
+    int NextFileRecord(DetailRecPre2007& record, int index) const override {
+        return store.NextFileRecord(record, index);
+    }
     bool NextRecord(DetailRec& record) const override { return store.NextBlock(record); }
     bool NextRecordAfter(DetailRec& record) const override { return store.NextBlockAfter(record); }
     bool PreviousRecord(DetailRec& record) const override { return store.PreviousBlock(record); }
@@ -189,10 +191,10 @@ public:
     void CopyToDocument(int16_t from, int16_t to, int16_t tag, int16_t part) override {
         store.CopyToDocument(this, from, to, tag, part);
     }
-    int NextFileRecords(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) const override {
+    int NextFileRecords(DetailRecPre2007* out, int max, DetailRecPre2007& cursor, int& index) const override {
         return store.NextFileRecords(out, max, cursor, index);
     }
-    int StoreFileRecords(const OLDDETAILREC* records, int n, int32_t version, int& consumed) override {
+    int StoreFileRecords(const DetailRecPre2007* records, int n, int32_t version, int& consumed) override {
         if (n > 0)
             dataVersion = version;
         return store.StoreFileRecords(records, n, undoTarget, consumed);

@@ -59,7 +59,7 @@ int DetailRec::StoreInDocument(int32_t version) const {
     return stored ? 1 : 0;
 }
 
-int StoreDetailFileRecord(const OLDDETAILREC& record, int32_t version) {
+int AppendDetailInciRecord(const DetailRecPre2007& record, int32_t version) {
     DetailRecMgr* manager = ManagerOf(record.tag);
     if (!manager)
         return -1;
@@ -82,12 +82,12 @@ void ByteSwapDetailRecBlock(DetailRec& record, int32_t version1, int32_t version
         });
 }
 
-int NextDetailFileRecordsAllTags(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index) {
+int NextDetailFileRecordsAllTags(DetailRecPre2007* out, int max, DetailRecPre2007& cursor, int& index) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->detailTags.NextFileRecords(out, max, cursor, index) : 0;
 }
 
-int StoreDetailFileRecords(const OLDDETAILREC* records, int n, int32_t version) {
+int StoreDetailFileRecords(const DetailRecPre2007* records, int n, int32_t version) {
     return StoreFileRecordRuns(records, n, version, ManagerOf);
 }
 
@@ -103,7 +103,7 @@ void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
 
 // Entry points of the current document.
 
-int eDocList::NextDetailFileRecord(OLDDETAILREC& record, int index) {
+int eDocList::NextDetailFileRecord(DetailRecPre2007& record, int index) {
     eDocRec* doc = GetCurrentDocRec(false);
     return doc ? doc->detailTags.NextFileRecord(record, index) : -1;
 }

@@ -24,11 +24,11 @@ public:
 };
 
 // Appends the incident of a read 16-byte record to its record of the score; the new inci, -1 without manager.
-int StoreDetailFileRecord(const OLDDETAILREC& record, int32_t version);
+int AppendDetailInciRecord(const DetailRecPre2007& record, int32_t version);
 // The same for whole sections: up to max records of the walk over every tag from (cursor, index) on, answering
 // how many (fewer than max only at the end); n records stored in order, answering how many were.
-int NextDetailFileRecordsAllTags(OLDDETAILREC* out, int max, OLDDETAILREC& cursor, int& index);
-int StoreDetailFileRecords(const OLDDETAILREC* records, int n, int32_t version);
+int NextDetailFileRecordsAllTags(DetailRecPre2007* out, int max, DetailRecPre2007& cursor, int& index);
+int StoreDetailFileRecords(const DetailRecPre2007* records, int n, int32_t version);
 // A record of the other byte order into host order: its key words and every incident by the field layout.
 void ByteSwapDetailRecBlock(DetailRec& record, int32_t version1, int32_t version2);
 // Every used Details tag of document `from`, as part `part` sees it, into the score of document `to`.

@@ -264,7 +264,7 @@ void ClearDocument(int16_t n) {
         ClearDocRec(*doc);
 }
 
-void ClearCurrentDocument() {
+void ClearDocumentDatabase() {
     ClearDocument(GetCurrentDocumentNumber());
 }
 

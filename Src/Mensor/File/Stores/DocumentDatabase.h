@@ -88,7 +88,7 @@ public:
     static DetailRecMgr* GetDetailRecMgr(int16_t tag);
     static DetailRecMgr* FindDetailRecMgr(int16_t tag);
     // Walks of the score-file writers over every Details tag of the current document (DetailTransfer.cpp).
-    static int NextDetailFileRecord(OLDDETAILREC& record, int index);
+    static int NextDetailFileRecord(DetailRecPre2007& record, int index);
     static bool NextDetailRecord(DetailRec& record);
     static bool NextDetailRecordAfter(DetailRec& record);
     static bool PreviousDetailRecord(DetailRec& record);
@@ -150,7 +150,7 @@ inline DetailRecMgr* eDocList::GetDetailRecMgr(int16_t tag) {
 
 void ClearDocRec(eDocRec& doc);
 void ClearDocument(int16_t n);
-void ClearCurrentDocument();
+void ClearDocumentDatabase();
 int32_t CountDocumentRecords();
 int32_t GetDocumentListBytesInUse();
 int32_t GetDocumentListObjectCount();

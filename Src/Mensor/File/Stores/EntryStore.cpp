@@ -414,7 +414,7 @@ bool EraseEntryRaw(int32_t number) {
 
 namespace {
 
-void FillFileRecord(int32_t number, int16_t part, const ScvEntry& e, ENTRYFILEREC& r) {
+void FillFileRecord(int32_t number, int16_t part, const ScvEntry& e, NEWENTRY& r) {
     std::memset(&r, 0, sizeof r);
     r.number = number;
     r.part = part;
@@ -432,7 +432,7 @@ void FillFileRecord(int32_t number, int16_t part, const ScvEntry& e, ENTRYFILERE
 
 } // namespace
 
-bool NextEntryRecordForFile(ENTRYFILEREC& cursor) {
+bool NextEntryRecordForFile(NEWENTRY& cursor) {
     EntryRecordList* store = Store(false);
     if (!store)
         return false;
@@ -458,12 +458,12 @@ bool NextEntryRecordForFile(ENTRYFILEREC& cursor) {
     return true;
 }
 
-int ReadEntryRecordFromFile(const ENTRYFILEREC& record) {
+int ReadEntryRecordFromFile(const NEWENTRY& record) {
     EntryFileReader reader;
     return reader.Read(record);
 }
 
-int EntryFileReader::Read(const ENTRYFILEREC& record) {
+int EntryFileReader::Read(const NEWENTRY& record) {
     EntryRecordList* store = Store(true);
     if (!store)
         return MensorError::RecordRefused;
@@ -510,7 +510,7 @@ int EntryFileReader::Read(const ENTRYFILEREC& record) {
 
 // Legacy records of old files.
 
-void StoreLegacyEntryRecord(int32_t number, const int32_t record[8]) {
+void StoreOlderEntry(int32_t number, const int32_t record[8]) {
     EntryRecordList* store = Store(true);
     if (!store)
         return;

@@ -41,7 +41,7 @@ constexpr int kEntryFileRecordSize = 38;
 constexpr int kEntryHeadNotes = 2;
 constexpr int kEntryMoreNotes = 5;
 #pragma pack(push, 1)
-struct ENTRYFILEREC {
+struct NEWENTRY {
     int32_t number;
     int16_t part;
     union {
@@ -62,7 +62,7 @@ struct ENTRYFILEREC {
     };
 };
 #pragma pack(pop)
-static_assert(sizeof(ENTRYFILEREC) == kEntryFileRecordSize);
+static_assert(sizeof(NEWENTRY) == kEntryFileRecordSize);
 
 // The notes of a stored entry: most entries hold a few notes, which are kept in the entry itself so that a
 // document of many entries does not make a heap block for each; larger chords have a block of their own.
@@ -234,20 +234,20 @@ bool StoreEntryRawChecked(int32_t number, const ScvEntry& entry);
 bool EraseEntryRaw(int32_t number);
 
 // The next file record after the cursor (number 0 starts); false at the end.
-bool NextEntryRecordForFile(ENTRYFILEREC& cursor);
+bool NextEntryRecordForFile(NEWENTRY& cursor);
 // Stores one file record; 0, or -13 (a record refused) when its note count or numbers cannot be taken.
-int ReadEntryRecordFromFile(const ENTRYFILEREC& record);
+int ReadEntryRecordFromFile(const NEWENTRY& record);
 
 // Stores the file records of one section in their order into the current document. The records that carry
 // more notes of an entry follow its first record, so the entry last made is kept at hand for them.
 class EntryFileReader {
 public:
-    int Read(const ENTRYFILEREC& record);
+    int Read(const NEWENTRY& record);
 
 private:
     int32_t lastNumber = 0;
     ScvEntry* last = nullptr;
 };
 
-void StoreLegacyEntryRecord(int32_t number, const int32_t record[8]);
+void StoreOlderEntry(int32_t number, const int32_t record[8]);
 void ConvertLegacyEntries();

@@ -469,7 +469,7 @@ void MeasSpecListMgr::CopyPartToDocument(int16_t, int16_t target, int16_t, int16
 
 // File form: three incidents per measure, the third holding bytes 24-25 and ten zeros.
 
-int MeasSpecListMgr::NextFileRecord(OLDOTHERREC& record, int inci) const {
+int MeasSpecListMgr::NextFileRecord(OtherRecPre2007& record, int inci) const {
     int m = UnsignedWord(record.cmper) == 0 ? 1 : UnsignedWord(record.cmper);
     int next = inci > 1 ? 0 : std::max(inci, -1) + 1;
     if (inci > 1)
@@ -602,7 +602,7 @@ void MeasSpecListMgr::ByteSwapOtherBlock(OtherRec& block, int32_t, int32_t, uint
     }
 }
 
-int MeasSpecListMgr::StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) {
+int MeasSpecListMgr::StoreFileRecords(const OtherRecPre2007* records, int n, int32_t version, int& consumed) {
     int stored = 0;
     for (consumed = 0; consumed < n && records[consumed].tag == records[0].tag; ++consumed)
         if (StoreFromFile(eOtherKey(records[consumed].tag, UnsignedWord(records[consumed].cmper), 0, 0),

@@ -88,13 +88,13 @@ public:
     int32_t CountCmpers() const override { return list.GetSize(); }
     const OtherInciList* PlainList(uint16_t, int16_t) const override { return nullptr; }
     int NextPlainLists(uint16_t, int16_t, OtherPlainList*, int) const override { return 0; }
-    int NextFileRecord(OLDOTHERREC& record, int inci) const override;
+    int NextFileRecord(OtherRecPre2007& record, int inci) const override;
     bool NextBlock(OtherRec& block) const override;
     bool NextBlockAfter(OtherRec& block) const override;
     bool PreviousBlock(OtherRec& block) const override;
     bool LoadBlock(OtherRec& block) const override;
     void ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags) const override;
-    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override;
+    int StoreFileRecords(const OtherRecPre2007* records, int n, int32_t version, int& consumed) override;
 
     int32_t GetBytesInUse() const override { return 0; }
     int32_t GetObjectCount() const override { return 0; }

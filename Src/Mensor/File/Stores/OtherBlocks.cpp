@@ -102,7 +102,7 @@ bool LoadOtherBlock(OtherRec& block) {
     return manager && manager->LoadBlock(block);
 }
 
-int OtherRecMgr::NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const {
+int OtherRecMgr::NextFileRecords(OtherRecPre2007* out, int max, OtherRecPre2007& cursor, int& inci) const {
     int filled = 0;
     for (int next; filled < max && (next = NextFileRecord(cursor, inci)) >= 0; inci = next)
         out[filled++] = cursor;
@@ -137,12 +137,12 @@ void OtherRecMgr::ByteSwapOtherBlock(OtherRec& block, int32_t version1, int32_t 
 
 // Walks over every tag of the current document.
 
-int NextOtherFileRecordAllTags(OLDOTHERREC& record, int inci) {
+int NextOtherFileRecordAllTags(OtherRecPre2007& record, int inci) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->otherTags.NextFileRecord(record, inci) : -1;
 }
 
-int NextOtherFileRecordsAllTags(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) {
+int NextOtherFileRecordsAllTags(OtherRecPre2007* out, int max, OtherRecPre2007& cursor, int& inci) {
     eDocRec* doc = eDocList::GetCurrentDocRec(false);
     return doc ? doc->otherTags.NextFileRecords(out, max, cursor, inci) : 0;
 }
@@ -164,10 +164,10 @@ bool PreviousOtherBlockAllTags(OtherRec& block) {
 
 // The other byte order.
 
-void ByteSwapOtherRec(OLDOTHERREC& record, int32_t version1, int32_t version2, int inci) {
+void SwapOlderOtherRecord(OtherRecPre2007& record, int32_t version1, int32_t version2, int inci) {
     SwapInt16(&record.cmper);
     SwapInt16(&record.tag);
-    int16_t tag = OldOtherTagToNew(record.tag);
+    int16_t tag = OldToNewOtherTag(record.tag);
     record.tag = tag;
     if (tag == kNoTag)
         return;
@@ -195,7 +195,7 @@ void ResetOtherSwapMemory() {
     otherSwapMemory = {};
 }
 
-int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
+int AppendOtherInciRecord(const OtherRecPre2007& record, int32_t version) {
     OtherRecMgr* manager = ManagerOf(record.tag);
     if (!manager)
         return -1;
@@ -209,6 +209,6 @@ int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version) {
     return inci;
 }
 
-int StoreOtherFileRecs(const OLDOTHERREC* records, int n, int32_t version) {
+int StoreOtherFileRecs(const OtherRecPre2007* records, int n, int32_t version) {
     return StoreFileRecordRuns(records, n, version, ManagerOf);
 }

@@ -8,12 +8,12 @@
 #include "Mensor/File/Stores/OtherRecMgr.h"
 
 // 16-byte file record: cmper, tag (two-character form in files of the other byte order), one incident.
-struct OLDOTHERREC {
+struct OtherRecPre2007 {
     int16_t cmper;
     int16_t tag;
     int16_t inci[kOtherInciWords];
 };
-static_assert(sizeof(OLDOTHERREC) == kFileRecordSize);
+static_assert(sizeof(OtherRecPre2007) == kFileRecordSize);
 // The bytes before the incident: cmper and tag.
 constexpr int kOtherFileKeySize = kFileRecordSize - kOtherInciSize;
 
@@ -39,14 +39,14 @@ public:
 bool LoadOtherBlock(OtherRec& block);
 
 // Walks over all tags of the current document. A record or block with tag 0 starts at tag 1.
-int NextOtherFileRecordAllTags(OLDOTHERREC& record, int inci);
+int NextOtherFileRecordAllTags(OtherRecPre2007& record, int inci);
 bool NextOtherBlockAllTags(OtherRec& block);
 bool NextOtherBlockAfterAllTags(OtherRec& block);
 bool PreviousOtherBlockAllTags(OtherRec& block);
 
 // A 16-byte record of the other byte order into host order, its old tag translated; with inci 0xffff the
 // incident number is counted from the records seen before (so records must be swapped in file order).
-void ByteSwapOtherRec(OLDOTHERREC& record, int32_t version1, int32_t version2, int inci = 0xffff);
+void SwapOlderOtherRecord(OtherRecPre2007& record, int32_t version1, int32_t version2, int inci = 0xffff);
 // A block of the other byte order: the manager of its tag swaps it. Flags bit 15: every incident, else only
 // incident flags & 0xffff.
 void ByteSwapOtherRecBlock(OtherRec& block, int32_t version1, int32_t version2, uint32_t flags);
@@ -55,16 +55,16 @@ inline bool IsOtherTagSaved(int tag) {
     return !IsScratchOtherTag(tag);
 }
 
-// Test hook: forgets the key of the last record that ByteSwapOtherRec saw.
+// Test hook: forgets the key of the last record that SwapOlderOtherRecord saw.
 void ResetOtherSwapMemory();
 
 // Appends the incident of a read 16-byte record to its record of the score; the new inci, -1 without manager.
-int StoreOtherFileRec(const OLDOTHERREC& record, int32_t version);
+int AppendOtherInciRecord(const OtherRecPre2007& record, int32_t version);
 
 // The same for whole sections: up to max records of the walk from (cursor, inci) on, answering how many (fewer
 // than max only at the end); n records stored in order, answering how many were.
-int NextOtherFileRecordsAllTags(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci);
-int StoreOtherFileRecs(const OLDOTHERREC* records, int n, int32_t version);
+int NextOtherFileRecordsAllTags(OtherRecPre2007* out, int max, OtherRecPre2007& cursor, int& inci);
+int StoreOtherFileRecs(const OtherRecPre2007* records, int n, int32_t version);
 
 // Swaps the four 16-bit values at p in place.
 void SwapFourInt16(void* p);

@@ -10,7 +10,7 @@ class UndoTransactionList;
 class OtherUndoRecord;
 class UndoBuffer;
 class OtherRec;
-struct OLDOTHERREC;
+struct OtherRecPre2007;
 class MeasSpecListMgr;
 
 // Data version of records in the current layout.
@@ -73,7 +73,7 @@ public:
 
     // Transfer to and from file form (OtherBlocks.cpp): the next score incident for a 16-byte file record,
     // whole-record block walks, the load of one block and the byte-order swap of a block of this tag.
-    virtual int NextFileRecord(OLDOTHERREC& record, int inci) const = 0;
+    virtual int NextFileRecord(OtherRecPre2007& record, int inci) const = 0;
     virtual bool NextBlock(OtherRec& block) const = 0;
     virtual bool NextBlockAfter(OtherRec& block) const = 0;
     virtual bool PreviousBlock(OtherRec& block) const = 0;
@@ -82,8 +82,8 @@ public:
     // Runs of file records at once, as one call per record would do: the walk fills up to max records from the
     // cursor's cmper and incident on (answers how many), the store takes the leading records of one key (of one
     // tag for the measure-record list), sets how many it took and answers how many it stored.
-    virtual int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const;
-    virtual int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) = 0;
+    virtual int NextFileRecords(OtherRecPre2007* out, int max, OtherRecPre2007& cursor, int& inci) const;
+    virtual int StoreFileRecords(const OtherRecPre2007* records, int n, int32_t version, int& consumed) = 0;
 
 protected:
     void Touch() {
@@ -182,15 +182,15 @@ public:
     int32_t CountCmpers() const override { return store.CountKeys(); }
     const OtherInciList* PlainList(uint16_t cmper, int16_t part) const override { return store.PlainList(cmper, part); }
     int NextPlainLists(uint16_t after, int16_t part, OtherPlainList* out, int n) const override;
-    int NextFileRecord(OLDOTHERREC& record, int inci) const override { return store.NextFileRecord(record, inci); }
+    int NextFileRecord(OtherRecPre2007& record, int inci) const override { return store.NextFileRecord(record, inci); }
     bool NextBlock(OtherRec& block) const override { return store.NextBlock(block); }
     bool NextBlockAfter(OtherRec& block) const override { return store.NextBlockAfter(block); }
     bool PreviousBlock(OtherRec& block) const override { return store.PreviousBlock(block); }
     bool LoadBlock(OtherRec& block) const override { return store.LoadBlock(block); }
-    int NextFileRecords(OLDOTHERREC* out, int max, OLDOTHERREC& cursor, int& inci) const override {
+    int NextFileRecords(OtherRecPre2007* out, int max, OtherRecPre2007& cursor, int& inci) const override {
         return store.NextFileRecords(out, max, cursor, inci);
     }
-    int StoreFileRecords(const OLDOTHERREC* records, int n, int32_t version, int& consumed) override {
+    int StoreFileRecords(const OtherRecPre2007* records, int n, int32_t version, int& consumed) override {
         if (n > 0) {
             Touch();
             dataVersion = version;

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-struct OLDOTHERREC;
-struct OLDDETAILREC;
+struct OtherRecPre2007;
+struct DetailRecPre2007;
 class OtherRec;
 class DetailRec;
 class OtherRecClassicMgr;
@@ -30,7 +30,7 @@ struct KeyFilter {
 struct OtherRecordFamily {
     using Inci = OtherInciTraits;
     using Key = eOtherKey;
-    using FileRecord = OLDOTHERREC;
+    using FileRecord = OtherRecPre2007;
     using Block = OtherRec;
     using Manager = OtherRecClassicMgr;
     static constexpr int kKeyBits = 16;
@@ -76,7 +76,7 @@ struct OtherRecordFamily {
 struct DetailRecordFamily {
     using Inci = DetailInciTraits;
     using Key = eDetailKey;
-    using FileRecord = OLDDETAILREC;
+    using FileRecord = DetailRecPre2007;
     using Block = DetailRec;
     using Manager = DetailRecMgr;
     static constexpr int kKeyBits = 32;

@@ -149,7 +149,7 @@ bool BuildOtherTagTables() {
     return true;
 }
 
-int16_t OldDetailTagToNew(int16_t oldTag) {
+int16_t OldToNewDetailTag(int16_t oldTag) {
     if (oldTag & 0x8000)
         return oldTag;
     bool found;
@@ -158,7 +158,7 @@ int16_t OldDetailTagToNew(int16_t oldTag) {
     return found ? t.byOld[i].newTag : 0;
 }
 
-int16_t OldOtherTagToNew(int16_t oldTag) {
+int16_t OldToNewOtherTag(int16_t oldTag) {
     bool found;
     const auto& t = Others();
     int i = SearchOld(t.byOld, kOtherTagCount, oldTag, found);
@@ -227,11 +227,11 @@ int16_t FindOldOtherTagIndex(int16_t oldTag) {
     return static_cast<int16_t>(SearchOld(Others().byOld, kOtherTagCount, oldTag, found));
 }
 
-void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2) {
+void SwapOlderDetailRecord(DetailRecPre2007& record, int32_t version1, int32_t version2) {
     Swap16(&record.cmper1);
     Swap16(&record.cmper2);
     Swap16(&record.tag);
-    int16_t tag = OldDetailTagToNew(record.tag);
+    int16_t tag = OldToNewDetailTag(record.tag);
     record.tag = tag;
     if (tag == kNoTag)
         return;

@@ -142,8 +142,8 @@ inline bool IsUnrecordedDetailTag(int tag) {
 bool BuildDetailTagTables();
 bool BuildOtherTagTables();
 
-int16_t OldDetailTagToNew(int16_t oldTag);
-int16_t OldOtherTagToNew(int16_t oldTag);
+int16_t OldToNewDetailTag(int16_t oldTag);
+int16_t OldToNewOtherTag(int16_t oldTag);
 int16_t NewDetailTagToOld(int16_t newTag);
 int16_t NewOtherTagToOld(int16_t newTag);
 // The text tags' two-character tags ("ve" verse ... "rp" repeat); 0 for a tag that has none.
@@ -157,19 +157,19 @@ int16_t FindOldDetailTagIndex(int16_t oldTag);
 int16_t FindOldOtherTagIndex(int16_t oldTag);
 
 // 16-byte Details record of older files: int16 cmper1, int16 cmper2, int16 old tag, one 10-byte incident.
-struct OLDDETAILREC {
+struct DetailRecPre2007 {
     int16_t cmper1;
     int16_t cmper2;
     int16_t tag;
     int16_t inci[kDetailInciWords];
 };
-static_assert(sizeof(OLDDETAILREC) == kFileRecordSize);
+static_assert(sizeof(DetailRecPre2007) == kFileRecordSize);
 // The bytes before the incident: cmper1, cmper2 and tag.
 constexpr int kDetailFileKeySize = kFileRecordSize - kDetailInciSize;
 
 // Brings a record of the other byte order into host order and translates its tag (0: unknown, left as is).
 // Consecutive records of one key are numbered as the incidents of one record.
-void ByteSwapDetailRec(OLDDETAILREC& record, int32_t version1, int32_t version2);
+void SwapOlderDetailRecord(DetailRecPre2007& record, int32_t version1, int32_t version2);
 
-// Test hook: forgets the key of the last record that ByteSwapDetailRec saw.
+// Test hook: forgets the key of the last record that SwapOlderDetailRecord saw.
 void ResetDetailSwapMemory();

@@ -57,7 +57,16 @@ public:
     Exploder(DclInput input, void* inputContext, DclOutput output, void* outputContext)
         : input(input), inputContext(inputContext), output(output), outputContext(outputContext) {}
 
+    // What was decoded before damage or the end of the input is handed over too.
     int Run() {
+        int result = Decompress();
+        if (result != kDclEnd && result != kDclOutputRefused && Flush())
+            return kDclOutputRefused;
+        return result;
+    }
+
+private:
+    int Decompress() {
         int literalFlag = 0, dictionaryBits = 0;
         if (!Bits(8, literalFlag) || !Bits(8, dictionaryBits))
             return kDclInputEnded;
@@ -104,7 +113,6 @@ public:
         }
     }
 
-private:
     bool Bits(int need, int& value) {
         while (bitCount < need) {
             if (at == got) {

@@ -13,7 +13,7 @@ using DclOutput = int (*)(void* context, const uint8_t* bytes, int32_t count);
 enum DclResult : int {
     kDclEnd = 0,             // the end code was read
     kDclOutputRefused = 1,   // the output callback answered non-zero
-    kDclInputEnded = 2,      // the input ran out before the end code
+    kDclInputEnded = 2,      // the input ran out before the end code (what came before it is handed over)
     kDclBadLiteralFlag = -1, // the literal flag is neither 0 nor 1
     kDclBadDictionary = -2,  // the dictionary size is not 4, 5 or 6 (1024, 2048 or 4096 bytes)
     kDclDistanceTooFar = -3, // a distance reaches before the start of the output

@@ -60,7 +60,7 @@ int OlderRecordStorer::Store(const uint8_t* record) {
 }
 
 int OlderRecordStorer::StoreOther(const uint8_t* bytes) {
-    OLDOTHERREC record;
+    OtherRecPre2007 record;
     std::memcpy(&record, bytes, sizeof record);
     if (stopAtEnd && record.cmper == kEndMarker && record.tag == kEndMarker) {
         ended = true;
@@ -69,16 +69,16 @@ int OlderRecordStorer::StoreOther(const uint8_t* bytes) {
     if (record.tag == 0)
         return kOlderRecordUntagged;
     if (swap)
-        ByteSwapOtherRec(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
+        SwapOlderOtherRecord(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
     else
-        record.tag = OldOtherTagToNew(record.tag);
+        record.tag = OldToNewOtherTag(record.tag);
     if (IsSkippedOlderOtherTag(record.tag))
         return 0;
-    return StoreOtherFileRec(record, static_cast<int32_t>(version)) < 0 ? MensorError::RecordRefused : 0;
+    return AppendOtherInciRecord(record, static_cast<int32_t>(version)) < 0 ? MensorError::RecordRefused : 0;
 }
 
 int OlderRecordStorer::StoreDetail(const uint8_t* bytes) {
-    OLDDETAILREC record;
+    DetailRecPre2007 record;
     std::memcpy(&record, bytes, sizeof record);
     if (stopAtEnd && record.cmper1 == kEndMarker && record.cmper2 == kEndMarker && record.tag == kEndMarker) {
         ended = true;
@@ -99,11 +99,11 @@ int OlderRecordStorer::StoreDetail(const uint8_t* bytes) {
             return 0;
         record.inci[kPackedValueWord] = static_cast<int16_t>(word & 0x0FFF);
     } else if (swap) {
-        ByteSwapDetailRec(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
+        SwapOlderDetailRecord(record, static_cast<int32_t>(version), static_cast<int32_t>(version));
     } else {
-        record.tag = OldDetailTagToNew(record.tag);
+        record.tag = OldToNewDetailTag(record.tag);
     }
     if (IsSkippedOlderDetailTag(record.tag))
         return 0;
-    return StoreDetailFileRecord(record, static_cast<int32_t>(version)) < 0 ? MensorError::RecordRefused : 0;
+    return AppendDetailInciRecord(record, static_cast<int32_t>(version)) < 0 ? MensorError::RecordRefused : 0;
 }

@@ -421,7 +421,7 @@ void RemapLyricShapeTags() {
         bool changed = false;
         for (int16_t* tag : {&lyric.startTag, &lyric.endTag})
             if (*tag != 0) {
-                const int16_t mapped = OldDetailTagToNew(*tag);
+                const int16_t mapped = OldToNewDetailTag(*tag);
                 changed = changed || mapped != *tag;
                 *tag = mapped;
             }

@@ -37,7 +37,7 @@ int16_t StoreMarkingCategory(const MarkingCategoryGroup& group) {
     // Each font by its name; a renumbered font never feeds another field's test.
     for (const FONTNAMELIB& font : group.fonts) {
         int16_t mapped = 0;
-        if (!MapLibraryFontName(font, mapped))
+        if (!MapFontName(font, mapped))
             return 0;
         for (int field : MARKINGCATEGORYLIB::kFontFields)
             if (packet.fields[field] == font.font)

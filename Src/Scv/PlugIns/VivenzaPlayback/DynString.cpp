@@ -1,5 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/DynString.h"
 
+#include "Platform/Win32/CodePages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -367,6 +369,22 @@ bool DynString::AppendIfNotEmpty(const DynString& other) {
         return false;
     text_ += other.CStr();
     return true;
+}
+
+DynString DynString::Concat(const DynString& other) const {
+    return DynString(std::string(CStr()) + other.CStr());
+}
+
+DynString DynString::Concat(const char* other) const {
+    return DynString(std::string(CStr()) + (other ? other : ""));
+}
+
+DynString DynString::Concat(const char* head, const DynString& tail) {
+    return DynString(std::string(head ? head : "") + tail.CStr());
+}
+
+void DynString::SetWide(std::u16string_view text) {
+    text_ = WideToAnsi(text);
 }
 
 DynString DynString::Mid(const DynString& s, int32_t start) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vzp {
@@ -47,6 +48,10 @@ public:
 
     // Construction and conversion.
     void Set(const char* text) { text_ = text ? text : ""; }
+    void Set(const std::string& text) { text_ = text; }
+    // UTF-16 text in the ANSI code page; what it cannot hold becomes the page's default character.
+    void SetWide(std::u16string_view text);
+    static DynString FromText(const char* text) { return DynString(text); }
     void SetChar(char c) { text_.assign(1, c); }
     void SetFloat(float value);
     void SetInt16(int16_t value);
@@ -68,7 +73,10 @@ public:
     bool StartsWithWildcard() const;
     bool EndsWithWildcard() const;
 
-    // Building and editing.
+    // Building and editing. The Concat forms copy each text up to its first zero byte.
+    DynString Concat(const DynString& other) const;
+    DynString Concat(const char* other) const;
+    static DynString Concat(const char* head, const DynString& tail);
     void Append(const DynString& other) { text_ += other.text_; }
     void Append(const char* other) { text_ += other ? other : ""; }
     void AppendInt(int value) { text_ += std::to_string(value); }

@@ -57,7 +57,7 @@ bool ApplyCommand(HWND owner) {
     LoadPreferenceFile(list);
     score.prefSet = SetInForce(list);
     if (score.settings.swing != -1)
-        SetDocumentSwing(score.settings.swing);
+        SaveOther36(score.settings.swing);
     OpenProgressWindow(pdk::SX_GetCurrentWindow(kVersion));
     StepProgress(0);
     const bool ran = RunApply(owner);

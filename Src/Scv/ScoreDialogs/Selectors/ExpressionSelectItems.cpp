@@ -201,7 +201,7 @@ bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const 
             return true;
         }
         constexpr int m = LibrarySelect::kCellMargin;
-        DrawShapeFitted(canvas, static_cast<uint16_t>(shape.shapedef),
+        DrawShapeInRect(canvas, static_cast<uint16_t>(shape.shapedef),
                         RECT{cell.left + m, cell.top + m, cell.right - m, cell.bottom - m});
         return true;
     }

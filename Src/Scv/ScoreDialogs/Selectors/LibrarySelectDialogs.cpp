@@ -87,14 +87,14 @@ void PaintShapePreviewWindow(HWND window, uint16_t shape, int32_t margin) {
     if (std::unique_ptr<GdiDC> memory = GdiDC::CreateBitmap(width, height)) {
         memory->FillRect(0, 0, width, height, GetSysColor(COLOR_WINDOW));
         if (shape != 0 && width > 2 * margin && height > 2 * margin)
-            DrawShapeFitted(*memory, shape, RECT{margin, margin, width - margin, height - margin});
+            DrawShapeInRect(*memory, shape, RECT{margin, margin, width - margin, height - margin});
         memory->PaintOnto(WindowCore::CairoOf(dc), 0, 0);
     }
     EndPaint(window, &ps);
     ValidateRect(window, nullptr);
 }
 
-void DrawShapeFitted(GdiDC& canvas, uint16_t number, const RECT& cell) {
+void DrawShapeInRect(GdiDC& canvas, uint16_t number, const RECT& cell) {
     Shape shape;
     if (!shape.Load(number))
         return;
@@ -180,7 +180,7 @@ uint16_t ShapeSelectDialog::GetItemKind() {
 bool ShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
     if (!Shape::Exists(item.number))
         return false;
-    DrawShapeFitted(Canvas(), item.number, InsetCell(cell));
+    DrawShapeInRect(Canvas(), item.number, InsetCell(cell));
     DrawItemNumber(item.number, cell, true);
     return true;
 }
@@ -240,7 +240,7 @@ bool ExecShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const
     EXECSHAPEREC record;
     if (!LoadExecShapeRec(record, item.number))
         return false;
-    DrawShapeFitted(Canvas(), static_cast<uint16_t>(record.shapeID), InsetCell(cell));
+    DrawShapeInRect(Canvas(), static_cast<uint16_t>(record.shapeID), InsetCell(cell));
     DrawItemNumber(item.number, cell, true);
     return true;
 }
@@ -407,7 +407,7 @@ bool ArticSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
     const double x = cell.left + width / 4.0;
     if (main) {
         if (definition.flags2 & ArticDef::kMainIsShape)
-            DrawShapeFitted(Canvas(), static_cast<uint16_t>(definition.mainShape),
+            DrawShapeInRect(Canvas(), static_cast<uint16_t>(definition.mainShape),
                             both ? RECT{inset.left, inset.top, inset.right, middle} : inset);
         else
             DrawFontCharacter(Canvas(), definition.GetMainFont(), definition.MainChar(), x,
@@ -415,7 +415,7 @@ bool ArticSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
     }
     if (second) {
         if (definition.flags2 & ArticDef::kAltIsShape)
-            DrawShapeFitted(Canvas(), static_cast<uint16_t>(definition.flipShape),
+            DrawShapeInRect(Canvas(), static_cast<uint16_t>(definition.flipShape),
                             both ? RECT{inset.left, middle, inset.right, inset.bottom} : inset);
         else
             DrawFontCharacter(Canvas(), definition.GetAltFont(), definition.AltChar(), x,

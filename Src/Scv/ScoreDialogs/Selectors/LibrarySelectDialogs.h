@@ -40,7 +40,7 @@ bool RunForNumber(SelectDialog& dialog, uint16_t& number, bool* edited);
 // The cell less the margin on every side: what a cell's drawing is fitted into.
 RECT InsetCell(const RECT& cell);
 // Draws shape number shape centred in rect (device units of the dialog's canvas), scaled to fit.
-void DrawShapeFitted(GdiDC& canvas, uint16_t shape, const RECT& rect);
+void DrawShapeInRect(GdiDC& canvas, uint16_t shape, const RECT& rect);
 // The paint of a display window that previews a shape: the shape fitted into the client area less the margin, on
 // the window colour (nothing but the colour for shape 0).
 void PaintShapePreviewWindow(HWND window, uint16_t shape, int32_t margin);

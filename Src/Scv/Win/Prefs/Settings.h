@@ -51,6 +51,7 @@ constexpr SettingID ConfirmConversion =
     MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyConfirmConversion);
 constexpr SettingID DBCS = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDBCS);
 constexpr SettingID DontAskApp = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDontAskApp);
+constexpr SettingID TKSAccompSplash = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyTKSAccompSplash);
 constexpr SettingID InstSetIndex = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyInstSetIndex);
 constexpr SettingID Clipping = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyClipping);
 constexpr SettingID Tavik = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyTavik);

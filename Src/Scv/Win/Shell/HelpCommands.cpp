@@ -146,7 +146,7 @@ void SVScorvoApp::OnReadMe() {
 }
 
 void SVScorvoApp::OnWebAddress() {
-    OpenStringWithShell(LibraryString::ProgramWebAddress, false);
+    OpenStringResource(LibraryString::ProgramWebAddress, false);
 }
 
 void SVScorvoApp::OnCheckForUpdates() {

@@ -239,6 +239,8 @@ ON_COMMAND(kCmdFileNewDocumentWithSetupWizard, &CMainFrame::OnSetupWizard)
 ON_COMMAND(kCmdFileNewDocumentFromTemplate, &CMainFrame::OnTemplateWizard)
 ON_COMMAND(kCmdWorksheetsWorksheetOptions, &CMainFrame::OnWorksheetOptions)
 ON_COMMAND(kCmdWorksheetsGradeWorksheet, &CMainFrame::OnGradeWorksheet)
+ON_COMMAND(kCmdUtilitiesFitToInstrumentRange, &CMainFrame::OnFitToInstrumentRange)
+ON_UPDATE_COMMAND_UI(kCmdUtilitiesFitToInstrumentRange, &CMainFrame::OnUpdateFitToInstrumentRange)
 ON_COMMAND(kCmdWorksheetsRecordGivenNotes, &CMainFrame::OnRecordGivenNotes)
 ON_COMMAND(kCmdClearGradingColoursOrOptionalText, &CMainFrame::OnClearGradingColours)
 ON_COMMAND(kCmdHelpTipOfTheDay, &CMainFrame::OnTipOfTheDay)
@@ -915,7 +917,7 @@ void CMainFrame::OnTransport(UINT id) {
         // The selection as it stands before the tool change, which may take it away.
         const SCVREGION selection = GetCurrentRegion(false);
         toolManager_.SelectTool(kCmdKeyflowTool);
-        GetToolTable().m_KeyflowTool.StartFromControls(start.measure, selection);
+        GetToolTable().m_TapscribeTool.StartFromControls(start.measure, selection);
         break;
     }
     case kCmdMIDIPlayStopToggle:

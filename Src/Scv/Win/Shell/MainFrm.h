@@ -129,6 +129,8 @@ private:
     void OnTemplateWizard();
     void OnWorksheetOptions();
     void OnGradeWorksheet();
+    void OnFitToInstrumentRange();
+    void OnUpdateFitToInstrumentRange(CCmdUI* ui);
     void OnRecordGivenNotes();
     void OnClearGradingColours();
     void OnTipOfTheDay();

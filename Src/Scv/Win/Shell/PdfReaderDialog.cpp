@@ -2,6 +2,7 @@
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Platform/Win32/ShellOpen.h"
+#include "Scv/Win/Prefs/UpdateCheck.h"
 
 namespace {
 
@@ -9,6 +10,11 @@ namespace {
 constexpr INT_PTR kAssociationIncomplete = 27;
 
 } // namespace
+
+void SVGetPdfReaderDialog::OnOK() {
+    OpenStringResource(linkString_, true);
+    SVScorvoDialog::OnOK();
+}
 
 void RunGetPdfReaderDialog() {
     SVGetPdfReaderDialog dialog;
@@ -20,6 +26,6 @@ bool IsNoHandlerResult(INT_PTR result) {
 }
 
 // Registered to build the notice without showing it; no check.
-SCV_TEST(DownloadAdobe, Scorvo) {
+SCV_TEST(DownloadPdfReader, Scorvo) {
     SVGetPdfReaderDialog dialog;
 }

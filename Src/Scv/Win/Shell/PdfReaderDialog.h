@@ -1,7 +1,8 @@
 #pragma once
-// The notice shown when nothing on this computer opens PDF files: it names the Debian package of a PDF reader to
-// install. Nothing is downloaded or run.
+// The notice shown when nothing on this computer opens PDF files: OK opens the download page of a PDF reader in
+// the web browser (through the desktop's opener), Cancel closes it. Nothing is downloaded or run by the program.
 
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
 
 namespace PdfReaderDialogIds {
@@ -11,6 +12,12 @@ inline constexpr UINT kTemplate = 60009;
 class SVGetPdfReaderDialog : public SVScorvoDialog {
 public:
     SVGetPdfReaderDialog() : SVScorvoDialog(PdfReaderDialogIds::kTemplate, nullptr, false) {}
+    // The page's address opened (a failure is told in an alert); the dialog closes either way.
+    void OnOK() override;
+
+private:
+    // The string whose text is the page's address.
+    UINT linkString_ = LibraryString::PdfReaderDownloadAddress;
 };
 
 // Runs the notice modally, without a parent.

@@ -45,6 +45,7 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/RangeCheckCommand.h"
 #include "Scv/Wizards/WorksheetDialogs.h"
 
 #include <cstddef>
@@ -385,6 +386,14 @@ void CMainFrame::OnUpdateExportInterchange(CCmdUI* ui) {
 // A plug-in that is not loaded shows its not-found message.
 void CMainFrame::OnMergeScores() {
     InvokeInternalPlugin(InternalPluginKind::PartsJoin, 0, 0, nullptr);
+}
+
+void CMainFrame::OnFitToInstrumentRange() {
+    ToolBracket([this] { RunFitToInstrumentRange(this); });
+}
+
+void CMainFrame::OnUpdateFitToInstrumentRange(CCmdUI* ui) {
+    ui->Enable(CanFitToInstrumentRange() ? TRUE : FALSE);
 }
 
 void CMainFrame::OnUpdateMergeScores(CCmdUI* ui) {

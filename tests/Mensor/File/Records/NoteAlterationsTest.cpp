@@ -155,10 +155,10 @@ TEST_F(NoteAlterationsTest, OldNoteheadsLoseTheHighHalfWhileConverted) {
     NOTEALTER read;
     UpgradeDriverState::converting = true;
     UpgradeDriverState::dataVersion = 0x11000215;
-    ASSERT_EQ(FindNoteAlter(read, kEntry, 5), 0);
+    ASSERT_EQ(FindNoteAlteration(read, kEntry, 5), 0);
     EXPECT_EQ(read.fontCharHigh, 0);
     UpgradeDriverState::dataVersion = 0x11000216;
-    ASSERT_EQ(FindNoteAlter(read, kEntry, 5), 0);
+    ASSERT_EQ(FindNoteAlteration(read, kEntry, 5), 0);
     EXPECT_EQ(read.fontCharHigh, 0x7777);
 }
 
@@ -204,7 +204,7 @@ TEST_F(NoteAlterationsTest, APartsNewNoteGetsADefaultSlotEverywhere) {
     for (uint16_t part : {0, 2}) {
         SetCurrentPart(part, false);
         NOTEALTER n;
-        ASSERT_EQ(FindNoteAlter(n, kEntry, 6), 0) << part;
+        ASSERT_EQ(FindNoteAlteration(n, kEntry, 6), 0) << part;
         EXPECT_TRUE(n.IsDefault()) << part;
     }
 }
@@ -314,7 +314,7 @@ TEST_F(NoteAlterationsTest, SymbolsBecomeCodePointsOfTheirFonts) {
         EXPECT_EQ(a.horizPos, 10 * c.note);
         EXPECT_EQ(a.fontID, c.font);
         NOTEALTER n;
-        ASSERT_GE(FindNoteAlter(n, kOther, c.note), 0);
+        ASSERT_GE(FindNoteAlteration(n, kOther, c.note), 0);
         EXPECT_EQ(n.GetFontChar(), c.head) << c.note;
         EXPECT_EQ(n.resizePercent, 90);
         EXPECT_EQ(n.flag, c.flag);
@@ -414,7 +414,7 @@ TEST_F(NoteAlterationsTest, PlugInBuffersOfNoteheadsInBothLayouts) {
     ASSERT_TRUE(SaveNoteAlterEData({static_cast<uint32_t>(kOther), kAppend}, older.data(), kAlterEDataSize,
                                    kOlderPlugInVersion));
     NOTEALTER back;
-    ASSERT_GE(FindNoteAlter(back, kOther, 4), 0);
+    ASSERT_GE(FindNoteAlteration(back, kOther, 4), 0);
     EXPECT_EQ(back.GetFontChar(), 0x60041u);
 }
 
@@ -545,6 +545,6 @@ TEST_F(NoteAlterationsTest, NoteheadBuffersWithTheTopSlotBitAppend) {
         ASSERT_TRUE(
             SaveNoteAlterEData({static_cast<uint32_t>(kEntry), slot}, added.data(), kAlterEDataSize, kPlugInVersion));
         EXPECT_EQ(NOTEALTER(kEntry, 1).resizePercent, 81);
-        ASSERT_TRUE(DeleteNoteAlter(kEntry, 5));
+        ASSERT_TRUE(DeleteNoteAlteration(kEntry, 5));
     }
 }

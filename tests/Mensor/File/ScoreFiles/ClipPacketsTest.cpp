@@ -147,6 +147,85 @@ TEST_F(ClipPacketsTest, EitherByteOrderGivesTheSameClip) {
     }
 }
 
+// After the detail-kinds mark an entry's alterations, syllables, performance data and tuplets come one packet a
+// record; without it (clips written before the kinds) one packet an incident. Both read into the same incidents.
+TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsCarry) {
+    // Tag, then the record's words: a syllable, a notehead alteration, a performance record, a tuplet.
+    const std::vector<std::pair<int16_t, std::vector<int>>> records = {
+        {DetailTag::VerseLyricAssign, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {DetailTag::NoteAlter, {2, 150, 0, 0, 4, 0, 0, 0, 0, 0}},
+        {DetailTag::NotePerformance, {0, 10, 20, 0, 0}},
+        {DetailTag::TupletDef, {3, 512, 2, 512, 12, 0, 24, 0, 0, 26385, -12, 0, -12, 0, 7}},
+        {DetailTag::PrimaryBeamAlterUp, {1, 24, -24, 0, 0, 0, 0, 0, 0, 9}},
+    };
+    const auto describe = [](const ClipContents& clip) {
+        std::string text;
+        for (const ClipEntry& entry : clip.measures.at(3).staves.at(0).layers[0])
+            for (const RECORDLIB& detail : entry.details) {
+                int16_t words[kDetailInciWords] = {};
+                std::memcpy(words, detail.data.data(), sizeof words);
+                text += std::to_string(detail.type) + "@" + std::to_string(detail.EntryKey()) + ":" +
+                        std::to_string(detail.Bytes());
+                for (int16_t word : words)
+                    text += " " + std::to_string(word);
+                text += "\n";
+            }
+        return text;
+    };
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        std::string read[2];
+        for (bool kinds : {false, true}) {
+            ClipBytes clip{swapped, {}};
+            clip.Header();
+            if (kinds)
+                clip.W({ClipPacketType::DetailKindsMark, DETAILKINDSMARK::kVersion});
+            clip.W({ClipPacketType::FrameHolder, 2, 3, 0, 100, 0, 9});
+            clip.Entry();
+            for (const auto& [tag, words] : records) {
+                const int incidents = static_cast<int>(words.size()) / kDetailInciWords;
+                for (int k = 0; k < (kinds ? 1 : incidents); ++k) {
+                    clip.W({tag, 0, 700});
+                    for (size_t w = kinds ? 0 : k * kDetailInciWords;
+                         w < (kinds ? words.size() : (k + 1) * kDetailInciWords); ++w)
+                        clip.W({words[w]});
+                }
+            }
+            clip.W({0});
+            ClipContents contents;
+            ASSERT_EQ(Read(clip, contents), 0) << kinds;
+            read[kinds] = describe(contents);
+        }
+        EXPECT_EQ(read[1], read[0]);
+        EXPECT_EQ(std::count(read[0].begin(), read[0].end(), '\n'), 2 + 2 + 1 + 3 + 2);
+        EXPECT_NE(read[0].find("1058@700:10 2 150 0 0 4"), std::string::npos) << read[0];
+    }
+    // The kinds' widths and the defaults a new one starts from.
+    const struct {
+        int16_t tag;
+        int bytes;
+        int16_t second; // its second word
+    } kinds[] = {{DetailTag::AcciAlter, 20, 100},
+                 {DetailTag::NoteAlter, 20, 100},
+                 {DetailTag::ChorusLyricAssign, 20, 0},
+                 {DetailTag::NotePerformance, 10, 0},
+                 {DetailTag::TupletDef, 30, 0},
+                 {DetailTag::ArticAssign, 20, 0},
+                 {DetailTag::SecondaryBeamAlterUp, 20, 0},
+                 {DetailTag::LyricEntryInfo, 10, 0},
+                 {DetailTag::NoteCode, 10, 0}};
+    for (const auto& kind : kinds) {
+        const std::unique_ptr<RECORDLIB> made = MakeEntryDetailKind(kind.tag);
+        ASSERT_TRUE(made) << kind.tag;
+        EXPECT_EQ(made->Bytes(), kind.bytes) << kind.tag;
+        EXPECT_EQ(made->type, kind.tag);
+        int16_t second = 0;
+        std::memcpy(&second, made->data.data() + 2, sizeof second);
+        EXPECT_EQ(second, kind.second) << kind.tag;
+    }
+    EXPECT_FALSE(MakeEntryDetailKind(DetailTag::CrossStaff)) << "a cross-staff note travels as a generic incident";
+}
+
 // What the writer writes reads back field for field; an entry of three notes is 60 bytes with its type.
 TEST_F(ClipPacketsTest, WrittenPacketsReadBack) {
     LIBFILE out(scratch.WideFile("written").c_str());
@@ -193,7 +272,7 @@ TEST_F(ClipPacketsTest, WrittenPacketsReadBack) {
     EXPECT_EQ(readLyric->TextTag(), TextTag::Chorus);
     EXPECT_TRUE(readLyric->text.empty());
     ASSERT_EQ(ReadNextPacket(in), 0);
-    EXPECT_EQ(CurrentPacketTag(in), LibPacketType::Null);
+    EXPECT_EQ(CurrentPacketType(in), LibPacketType::Null);
     in.file.Close();
 }
 
@@ -235,6 +314,9 @@ TEST_F(ClipPacketsTest, EachRecordKindHasItsWidthAndDefaults) {
         {DetailTag::MeasNumbPosition, "22 details trailer -1"},
         {DetailTag::MeasOssiaAssign, "46 details trailer -1"},
         {DetailTag::NoteCode, "10 details trailer -1"},
+        {OtherTag::SmartLineStyle, "70 others trailer -1"},
+        {OtherTag::TextRepeatAssign, "24 others trailer -1"},
+        {OtherTag::TextRepeatDef, "12 others trailer -1"},
         {OtherTag::ClefList, "none"},
     };
     for (const Row& row : rows)

@@ -1,6 +1,7 @@
 // Score files of older layouts: the 16-byte record chunks in each container and the block format open into the
 // document that the same records make in the current layout, in either byte order; the upgrade driver runs its
-// steps by data version and refuses the betas it cannot convert; damaged older files are refused whole.
+// steps by data version and refuses the betas it cannot convert; damaged older files are refused whole, but a
+// section cut short keeps what came before the cut.
 
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
@@ -153,10 +154,6 @@ TEST_F(OlderFilesTest, DamagedOlderFilesAreRefusedWholeWithTheirAlert) {
     };
     Bytes badCrc = SectionPayload(Container::Zlib, record + record);
     badCrc[0] ^= 1;
-    const Bytes imploded = SectionPayload(Container::Imploded, record + record);
-    Bytes badDictionary = imploded;
-    badDictionary[5] = 9;
-    Bytes noEndCode = imploded.substr(0, imploded.size() - 2);
     const Bytes block = BlockFile(record, detail, "", "^block(1)Old^end");
     Bytes tooManyBlocks = block;
     tooManyBlocks[512] = 5;
@@ -170,19 +167,8 @@ TEST_F(OlderFilesTest, DamagedOlderFilesAreRefusedWholeWithTheirAlert) {
         const char* what;
         Bytes bytes;
     } cases[] = {
-        {"a record cut short", withOthers(ChunkId::OthersPlain16, record + record.substr(0, 9))},
         {"zlib records with a wrong CRC", withOthers(ChunkId::OthersZlib16, badCrc)},
         {"an empty zlib section", withOthers(ChunkId::OthersZlib16, "")},
-        {"an empty imploded section", withOthers(ChunkId::OthersImploded16, "")},
-        {"an imploded section of 5 bytes", withOthers(ChunkId::OthersImploded16, imploded.substr(0, 5))},
-        {"an imploded dictionary of 9", withOthers(ChunkId::OthersImploded16, badDictionary)},
-        {"an imploded stream cut short", withOthers(ChunkId::OthersImploded16, noEndCode)},
-        {"imploded texts cut short",
-         ChunkFile(kPlainLayout,
-                   {{ChunkId::OthersPlain16, record},
-                    {ChunkId::DetailsPlain16, detail},
-                    {ChunkId::EntriesPlain, ""},
-                    {ChunkId::TextsImploded, SectionPayload(Container::Imploded, "^block(1)Hello^end").substr(0, 9)}})},
         {"more blocks than the file holds", tooManyBlocks},
         {"a text longer than the file", textTooLong},
         {"a negative text length", negativeText},
@@ -203,6 +189,59 @@ TEST_F(OlderFilesTest, DamagedOlderFilesAreRefusedWholeWithTheirAlert) {
         ASSERT_EQ(GetCurrentDocumentNumber(), document);
     }
     EXPECT_EQ(ScoreRecords::Dump(), before);
+}
+
+// A record cut short at the end of a plain section, and an imploded section damaged or cut short, keep every whole
+// record (and text) before the damage; the file opens and the user is told that parts were left out.
+TEST_F(OlderFilesTest, OlderSectionsCutShortKeepWhatCameBefore) {
+    const Bytes record = OtherRecord(OtherTag::BeatChart, 2, {2, 2, 2, 2, 2, 2});
+    const Bytes second = OtherRecord(OtherTag::BeatChart, 2, {3, 3, 3, 3, 3, 3}, false, 1);
+    const Bytes detail = DetailRecord(DetailTag::BeamStartList, 1, 1, {1, 2, 3, 4, 5});
+    const Bytes imploded = SectionPayload(Container::Imploded, record + second);
+    Bytes badDictionary = imploded;
+    badDictionary[5] = 9;
+    // Cut inside the second record: the first is whole.
+    const Bytes cutInSecond = imploded.substr(0, 4 + 2 + (imploded.size() - 6) * 3 / 4);
+    const Bytes texts = SectionPayload(Container::Imploded, "^block(1)Hello^end^block(2)World^end");
+    auto file = [&](uint16_t id, const Bytes& payload, const Bytes& textPayload = "") {
+        return ChunkFile(kPlainLayout,
+                         {{id, payload},
+                          {ChunkId::DetailsPlain16, detail},
+                          {ChunkId::EntriesPlain, ""},
+                          {textPayload.empty() ? ChunkId::TextsPlain : ChunkId::TextsImploded, textPayload}});
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        int records;       // incidents of the beat chart kept
+        const char* text2; // the second text, when it was whole before the cut
+    } cases[] = {
+        {"a plain record cut short", file(ChunkId::OthersPlain16, record + second.substr(0, 9)), 1, ""},
+        {"an empty imploded section", file(ChunkId::OthersImploded16, ""), 0, ""},
+        {"an imploded section of 5 bytes", file(ChunkId::OthersImploded16, imploded.substr(0, 5)), 0, ""},
+        {"an imploded dictionary of 9", file(ChunkId::OthersImploded16, badDictionary), 0, ""},
+        {"an imploded stream without its end code",
+         file(ChunkId::OthersImploded16, imploded.substr(0, imploded.size() - 1)), 2, ""},
+        {"an imploded stream cut inside a record", file(ChunkId::OthersImploded16, cutInSecond), 1, ""},
+        {"imploded texts without their end code",
+         file(ChunkId::OthersPlain16, record, texts.substr(0, texts.size() - 1)), 1, "World"},
+        {"imploded texts cut inside the second",
+         file(ChunkId::OthersPlain16, record, texts.substr(0, texts.size() - 6)), 1, ""},
+    };
+    for (const auto& c : cases) {
+        ui->Clear();
+        ASSERT_EQ(Open(c.bytes), 0) << c.what;
+        int count = 0;
+        while (OtherInciExists(OtherTag::BeatChart, 2, static_cast<int16_t>(count)))
+            ++count;
+        EXPECT_EQ(count, c.records) << c.what;
+        EXPECT_TRUE(DetailInciExists(DetailTag::BeamStartList, 1, 1, 0)) << c.what;
+        ScvString text;
+        LoadText(TextTag::Block, 2, text);
+        EXPECT_EQ(std::string(text.GetText()), c.text2) << c.what;
+        EXPECT_EQ(ui->messages.size(), 1u) << c.what;
+        EXPECT_FALSE(IsConvertingDocument());
+    }
 }
 
 // A record without a tag is skipped with the alert of damage, once per file for the plain sections, and the file

@@ -188,8 +188,8 @@ TEST_F(EntryStoreTest, EntriesAreCutIntoFileRecordsAndReadBack) {
         ClearDocument(document);
         ENTRYREC r = Record(5, c.notes);
         ASSERT_TRUE(SaveEntry(r));
-        std::vector<ENTRYFILEREC> records;
-        ENTRYFILEREC cursor{};
+        std::vector<NEWENTRY> records;
+        NEWENTRY cursor{};
         while (NextEntryRecordForFile(cursor))
             records.push_back(cursor);
         ASSERT_EQ(static_cast<int>(records.size()), c.records) << c.notes;
@@ -200,7 +200,7 @@ TEST_F(EntryStoreTest, EntriesAreCutIntoFileRecordsAndReadBack) {
             EXPECT_EQ(records[2].more.notes[1].words[2], 0);
         }
         ClearDocument(document);
-        for (const ENTRYFILEREC& f : records)
+        for (const NEWENTRY& f : records)
             EXPECT_EQ(ReadEntryRecordFromFile(f), 0);
         ENTRYREC back;
         ASSERT_TRUE(LoadEntry(5, back));
@@ -209,7 +209,7 @@ TEST_F(EntryStoreTest, EntriesAreCutIntoFileRecordsAndReadBack) {
 }
 
 TEST_F(EntryStoreTest, AFileRecordWithMoreNotesThanTheSlotsIsRefused) {
-    ENTRYFILEREC f{};
+    NEWENTRY f{};
     f.number = 4;
     f.part = 0;
     for (int16_t count : {int16_t(13), int16_t(0x7FFF), int16_t(-1)}) {
@@ -231,7 +231,7 @@ TEST_F(EntryStoreTest, AFileRecordWithMoreNotesThanTheSlotsIsRefused) {
 }
 
 TEST_F(EntryStoreTest, MoreNotesOfAnEntryWhoseFirstRecordNeverCameAreDamage) {
-    ENTRYFILEREC f{};
+    NEWENTRY f{};
     f.number = 6;
     for (int16_t part : {int16_t(1), int16_t(2)}) {
         f.part = part;
@@ -252,11 +252,11 @@ TEST_F(EntryStoreTest, LegacyEntriesAreConverted) {
         9, 12, 0, 11, 0x00020001, static_cast<int32_t>(0x80010000u), note(5 << 4, true), note(1 << 4, true)};
     const int32_t notes[8] = {0, 0, 1, 0, 0, 0, note(3 << 4, true), note(7 << 4, false)};
     const int32_t invalid[8] = {0, 0, 0, 0, 0, 0, note(1, true), 0};
-    StoreLegacyEntryRecord(0, zero);
-    StoreLegacyEntryRecord(2, discarded);
-    StoreLegacyEntryRecord(10, head);
-    StoreLegacyEntryRecord(11, notes);
-    StoreLegacyEntryRecord(20, invalid);
+    StoreOlderEntry(0, zero);
+    StoreOlderEntry(2, discarded);
+    StoreOlderEntry(10, head);
+    StoreOlderEntry(11, notes);
+    StoreOlderEntry(20, invalid);
     ConvertLegacyEntries();
     EXPECT_FALSE(EntryExists(2));
     EXPECT_FALSE(EntryExists(20));
@@ -282,11 +282,11 @@ TEST_F(EntryStoreTest, LegacyRecordsConvertByNumberWhateverTheirOrder) {
     const int32_t head[8] = {0, 0, 0, 11, 0, static_cast<int32_t>(0x80000000u), note(5 << 4), note(1 << 4)};
     const int32_t more[8] = {0, 0, 1, 0, 0, 0, note(3 << 4), 0};
     const int32_t single[8] = {0, 10, 0, 0, 0, static_cast<int32_t>(0x80000000u), note(2 << 4), 0};
-    StoreLegacyEntryRecord(0, zero);
-    StoreLegacyEntryRecord(11, more);
-    StoreLegacyEntryRecord(10, invalid);
-    StoreLegacyEntryRecord(7, single);
-    StoreLegacyEntryRecord(10, head);
+    StoreOlderEntry(0, zero);
+    StoreOlderEntry(11, more);
+    StoreOlderEntry(10, invalid);
+    StoreOlderEntry(7, single);
+    StoreOlderEntry(10, head);
     ConvertLegacyEntries();
     ENTRYREC r;
     ASSERT_TRUE(LoadEntry(10, r));

@@ -28,15 +28,15 @@ void SwapWord(int16_t& v) {
 // What a score-file writer puts out: the score's incidents as 16-byte records, the records of linked parts
 // whole, scratch tags left out.
 struct TransferStream {
-    std::vector<OLDOTHERREC> others;
+    std::vector<OtherRecPre2007> others;
     std::vector<OtherRec> otherBlocks;
-    std::vector<OLDDETAILREC> details;
+    std::vector<DetailRecPre2007> details;
     std::vector<DetailRec> detailRecords;
 
     // The same stream as a file of the other byte order has it: every number reversed by its tag's field layout,
     // the 16-byte records with the two-character tags.
     void ToOtherByteOrder() {
-        for (OLDOTHERREC& r : others) {
+        for (OtherRecPre2007& r : others) {
             ScoreRecords::ReverseIncidents(false, r.tag, static_cast<uint16_t>(r.cmper),
                                            reinterpret_cast<unsigned char*>(r.inci), nullptr, kOtherInciSize);
             r.tag = NewOtherTagToOld(r.tag);
@@ -50,7 +50,7 @@ struct TransferStream {
             SwapWord(b.key.cmper);
             SwapWord(b.key.part);
         }
-        for (OLDDETAILREC& r : details) {
+        for (DetailRecPre2007& r : details) {
             ScoreRecords::ReverseIncidents(true, r.tag, 0, reinterpret_cast<unsigned char*>(r.inci), nullptr,
                                            kDetailInciSize);
             r.tag = NewDetailTagToOld(r.tag);
@@ -68,7 +68,7 @@ struct TransferStream {
 
 TransferStream Write() {
     TransferStream s;
-    OLDOTHERREC r{};
+    OtherRecPre2007 r{};
     for (int inci = NextOtherFileRecordAllTags(r, -1); inci >= 0; inci = NextOtherFileRecordAllTags(r, inci))
         if (IsOtherTagSaved(r.tag))
             s.others.push_back(r);
@@ -77,7 +77,7 @@ TransferStream Write() {
     while (NextOtherBlockAllTags(block))
         if (block.key.part > 0 && IsOtherTagSaved(block.key.tag))
             s.otherBlocks.push_back(block);
-    OLDDETAILREC d{};
+    DetailRecPre2007 d{};
     for (int inci = eDocList::NextDetailFileRecord(d, -1); inci >= 0; inci = eDocList::NextDetailFileRecord(d, inci))
         if (!IsScratchDetailTag(d.tag))
             s.details.push_back(d);
@@ -95,20 +95,20 @@ void Read(TransferStream s, bool otherByteOrder) {
     UndoRecordingState = kUndoRecordingBulk;
     ResetOtherSwapMemory();
     ResetDetailSwapMemory();
-    for (OLDOTHERREC& r : s.others) {
+    for (OtherRecPre2007& r : s.others) {
         if (otherByteOrder)
-            ByteSwapOtherRec(r, kVersion, kVersion);
-        ASSERT_GE(StoreOtherFileRec(r, kVersion), 0);
+            SwapOlderOtherRecord(r, kVersion, kVersion);
+        ASSERT_GE(AppendOtherInciRecord(r, kVersion), 0);
     }
     for (OtherRec& b : s.otherBlocks) {
         if (otherByteOrder)
             ByteSwapOtherRecBlock(b, kVersion, kVersion, 0x8000);
         ASSERT_GE(b.StoreInDocument(kVersion), 0);
     }
-    for (OLDDETAILREC& r : s.details) {
+    for (DetailRecPre2007& r : s.details) {
         if (otherByteOrder)
-            ByteSwapDetailRec(r, kVersion, kVersion);
-        ASSERT_GE(StoreDetailFileRecord(r, kVersion), 0);
+            SwapOlderDetailRecord(r, kVersion, kVersion);
+        ASSERT_GE(AppendDetailInciRecord(r, kVersion), 0);
     }
     for (DetailRec& d : s.detailRecords) {
         if (otherByteOrder)
@@ -123,15 +123,15 @@ TransferStream WriteSections(int chunk) {
     TransferStream s = Write();
     s.others.clear();
     s.details.clear();
-    std::vector<OLDOTHERREC> others(static_cast<size_t>(chunk));
-    OLDOTHERREC cursor{};
+    std::vector<OtherRecPre2007> others(static_cast<size_t>(chunk));
+    OtherRecPre2007 cursor{};
     int inci = -1;
     for (int n; (n = NextOtherFileRecordsAllTags(others.data(), chunk, cursor, inci)) > 0;)
         for (int i = 0; i < n; ++i)
             if (!IsScratchOtherTag(others[static_cast<size_t>(i)].tag))
                 s.others.push_back(others[static_cast<size_t>(i)]);
-    std::vector<OLDDETAILREC> details(static_cast<size_t>(chunk));
-    OLDDETAILREC at{};
+    std::vector<DetailRecPre2007> details(static_cast<size_t>(chunk));
+    DetailRecPre2007 at{};
     int index = -1;
     for (int n; (n = NextDetailFileRecordsAllTags(details.data(), chunk, at, index)) > 0;)
         for (int i = 0; i < n; ++i)
@@ -368,16 +368,16 @@ TEST_F(FileTransferTest, SectionsStoredWhileRecordingAreUndoneAndRedoneLikeSingl
     sections.otherBlocks.clear();
     sections.detailRecords.clear();
     // Measure records read from a file record no undo steps.
-    std::erase_if(sections.others, [](const OLDOTHERREC& r) { return r.tag == OtherTag::MeasureSpec; });
+    std::erase_if(sections.others, [](const OtherRecPre2007& r) { return r.tag == OtherTag::MeasureSpec; });
     std::string empty;
     std::string single;
     {
         ASSERT_GT(CreateDocumentSlot(), 0);
         empty = Contents();
-        for (const OLDOTHERREC& r : sections.others)
-            StoreOtherFileRec(r, kVersion);
-        for (const OLDDETAILREC& r : sections.details)
-            StoreDetailFileRecord(r, kVersion);
+        for (const OtherRecPre2007& r : sections.others)
+            AppendOtherInciRecord(r, kVersion);
+        for (const DetailRecPre2007& r : sections.details)
+            AppendDetailInciRecord(r, kVersion);
         single = Contents();
     }
     ASSERT_GT(CreateDocumentSlot(), 0);
@@ -397,7 +397,7 @@ TEST_F(FileTransferTest, FileRecordsOfASharedTagComeInCmperAndIncidentOrder) {
     PutOther(kShared, 2, 1, {2});
     PutOther(kShared, 9, 0, {3});
     OtherRecClassicMgr* mgr = GetOtherRecClassicMgr(kShared);
-    OLDOTHERREC r{};
+    OtherRecPre2007 r{};
     std::vector<std::pair<int, int>> seen;
     for (int inci = mgr->NextFileRecord(r, -1); inci >= 0; inci = mgr->NextFileRecord(r, inci))
         seen.emplace_back(r.cmper, inci);
@@ -433,7 +433,7 @@ TEST_F(FileTransferTest, BlockWalksVisitEveryPartListAndOnlyTheScoreGoesToFileRe
             backward.push_back(std::to_string(block.key.cmper) + "@" + std::to_string(block.key.part) +
                                (block.Masks() ? "m" : ""));
         EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));
-        OLDOTHERREC r{};
+        OtherRecPre2007 r{};
         std::vector<int> cmpers;
         for (int inci = mgr->NextFileRecord(r, -1); inci >= 0; inci = mgr->NextFileRecord(r, inci))
             cmpers.push_back(r.cmper);
@@ -474,25 +474,25 @@ TEST_F(FileTransferTest, SwappedRecordsAreNumberedByKeyInFileOrder) {
     const Row rows[] = {{7, 0}, {7, 1}, {8, 0}, {7, 0}, {7, 1}, {7, 2}};
     // A layout that swaps by incident would show the numbering; the count itself is what the records carry.
     for (const Row& row : rows) {
-        OLDOTHERREC r{};
+        OtherRecPre2007 r{};
         r.tag = NewOtherTagToOld(kShared);
         SwapWord(r.tag);
         r.cmper = static_cast<int16_t>(row.cmper);
         SwapWord(r.cmper);
         r.inci[0] = 0x0102;
-        ByteSwapOtherRec(r, kVersion, kVersion);
+        SwapOlderOtherRecord(r, kVersion, kVersion);
         EXPECT_EQ(r.tag, kShared);
         EXPECT_EQ(r.cmper, row.cmper);
         EXPECT_EQ(r.inci[0], 0x0201);
-        EXPECT_EQ(StoreOtherFileRec(r, kVersion), row.expected);
+        EXPECT_EQ(AppendOtherInciRecord(r, kVersion), row.expected);
         if (row.cmper == 8)
             DeleteOtherIncis(kShared, 7, 0, kInciToEnd);
     }
-    OLDOTHERREC unknown{};
+    OtherRecPre2007 unknown{};
     unknown.tag = 0x7A7A;
-    ByteSwapOtherRec(unknown, kVersion, kVersion);
+    SwapOlderOtherRecord(unknown, kVersion, kVersion);
     EXPECT_EQ(unknown.tag, 0);
-    EXPECT_EQ(StoreOtherFileRec(unknown, kVersion), -1);
+    EXPECT_EQ(AppendOtherInciRecord(unknown, kVersion), -1);
 }
 
 TEST_F(FileTransferTest, MeasureNumberRegionsAreSwappedByTheirOwnRule) {
@@ -579,7 +579,7 @@ TEST_F(FileTransferTest, DetailRecordWalksVisitPartsInOrderBothWays) {
     EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));
 
     // The file walk leaves out the unshared pair that only part 2 holds.
-    OLDDETAILREC f{};
+    DetailRecPre2007 f{};
     std::vector<std::string> file;
     for (int i = eDocList::NextDetailFileRecord(f, -1); i >= 0; i = eDocList::NextDetailFileRecord(f, i))
         file.push_back(std::to_string(f.tag) + ":" + std::to_string(f.cmper1));

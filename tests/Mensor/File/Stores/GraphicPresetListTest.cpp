@@ -278,7 +278,7 @@ TEST_F(GraphicPresetListTest, ImportedGraphicsAreCopiesThatClearingDeletes) {
     // A reference to a file that the document does not own.
     SetGraphic(7, Outside("users", "u"));
 
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     EXPECT_EQ(CountGraphics(), 0);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(std::filesystem::exists(scratch.File("picture")));

@@ -253,15 +253,15 @@ TEST_F(MeasSpecListTest, MeasureOperationsRefuseMeasuresOutsideTheList) {
 TEST_F(MeasSpecListTest, FileRecordsCarryThreeIncidentsPerMeasureAndRebuildTheRecords) {
     for (int m = 1; m <= 3; ++m)
         Mgr().AppendMeasure(Numbered(m).data(), false);
-    std::vector<OLDOTHERREC> records;
-    OLDOTHERREC r{};
+    std::vector<OtherRecPre2007> records;
+    OtherRecPre2007 r{};
     for (int inci = Mgr().NextFileRecord(r, -1); inci >= 0; inci = Mgr().NextFileRecord(r, inci)) {
         EXPECT_EQ(inci, static_cast<int>(records.size() % 3));
         records.push_back(r);
     }
     ASSERT_EQ(records.size(), 9u);
     for (int m = 1; m <= 3; ++m) {
-        const OLDOTHERREC& third = records[static_cast<size_t>(3 * m - 1)];
+        const OtherRecPre2007& third = records[static_cast<size_t>(3 * m - 1)];
         EXPECT_EQ(third.cmper, m);
         EXPECT_EQ(std::memcmp(third.inci, Numbered(m).data() + 24, 2), 0);
         for (int w = 1; w < 6; ++w)

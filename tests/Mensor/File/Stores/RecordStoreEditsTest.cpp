@@ -56,7 +56,7 @@ TEST_F(RecordStoreEditsTest, EveryKindOfChangeMovesTheCountOn) {
          [] { return GetMeasSpecListMgr()->AppendMeasure(std::array<uint8_t, kMeasureSpecSize>{}.data(), false) > 0; }},
         {"document cleared",
          [] {
-             ClearCurrentDocument();
+             ClearDocumentDatabase();
              return true;
          }},
     };

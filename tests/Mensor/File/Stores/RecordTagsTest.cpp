@@ -27,10 +27,10 @@ TEST_F(RecordTagsTest, TranslatesBetweenOldAndNewTags) {
     };
     for (const Case& c : cases) {
         if (c.details) {
-            EXPECT_EQ(OldDetailTagToNew(c.oldTag), c.newTag);
+            EXPECT_EQ(OldToNewDetailTag(c.oldTag), c.newTag);
             EXPECT_EQ(NewDetailTagToOld(c.newTag), c.oldTag);
         } else {
-            EXPECT_EQ(OldOtherTagToNew(c.oldTag), c.newTag);
+            EXPECT_EQ(OldToNewOtherTag(c.oldTag), c.newTag);
             EXPECT_EQ(NewOtherTagToOld(c.newTag), c.oldTag);
         }
     }
@@ -72,11 +72,11 @@ TEST_F(RecordTagsTest, OutOfRangeAndUnknownTagsAnswerZero) {
     EXPECT_EQ(NewOtherTagToOld(0), 0);
     EXPECT_EQ(NewOtherTagToOld(325), 0);
     EXPECT_EQ(NewOtherTagToOld(-5), 0);
-    EXPECT_EQ(OldOtherTagToNew(MakeOldTag('z', 'z')), 0);
-    EXPECT_EQ(OldDetailTagToNew(MakeOldTag('z', 'z')), 0);
+    EXPECT_EQ(OldToNewOtherTag(MakeOldTag('z', 'z')), 0);
+    EXPECT_EQ(OldToNewDetailTag(MakeOldTag('z', 'z')), 0);
     // Bit 15 passes through the Details lookup only.
-    EXPECT_EQ(OldDetailTagToNew(static_cast<int16_t>(0x8123)), static_cast<int16_t>(0x8123));
-    EXPECT_EQ(OldOtherTagToNew(static_cast<int16_t>(0x8123)), 0);
+    EXPECT_EQ(OldToNewDetailTag(static_cast<int16_t>(0x8123)), static_cast<int16_t>(0x8123));
+    EXPECT_EQ(OldToNewOtherTag(static_cast<int16_t>(0x8123)), 0);
 }
 
 TEST_F(RecordTagsTest, OldTagOrderAndIndexes) {
@@ -105,13 +105,13 @@ TEST_F(RecordTagsTest, EveryNewTagHasOneOldTagAndOldTagsAreUniquePerTable) {
         int16_t old = NewDetailTagToOld(static_cast<int16_t>(tag));
         ASSERT_NE(old, 0) << tag;
         EXPECT_TRUE(details.insert(old).second) << tag;
-        EXPECT_EQ(OldDetailTagToNew(old), tag);
+        EXPECT_EQ(OldToNewDetailTag(old), tag);
     }
     for (int tag = 1; tag <= 324; ++tag) {
         int16_t old = NewOtherTagToOld(static_cast<int16_t>(tag));
         ASSERT_NE(old, 0) << tag;
         EXPECT_TRUE(others.insert(old).second) << tag;
-        EXPECT_EQ(OldOtherTagToNew(old), tag);
+        EXPECT_EQ(OldToNewOtherTag(old), tag);
     }
     int shared = 0;
     for (int16_t old : details)
@@ -131,35 +131,35 @@ TEST_F(RecordTagsTest, ScratchTags) {
     EXPECT_FALSE(IsScratchDetailTag(1007));
 }
 
-OLDDETAILREC SwappedRecord(int16_t cmper1, int16_t cmper2, int16_t oldTag, int16_t first) {
+DetailRecPre2007 SwappedRecord(int16_t cmper1, int16_t cmper2, int16_t oldTag, int16_t first) {
     auto swap = [](int16_t v) { return static_cast<int16_t>(((v & 0xFF) << 8) | ((v >> 8) & 0xFF)); };
     return {swap(cmper1), swap(cmper2), swap(oldTag), {swap(first), swap(2), swap(3), swap(4), swap(5)}};
 }
 
 TEST_F(RecordTagsTest, ByteSwapOfOldDetailRecordsTranslatesTagAndSwapsIncident) {
-    OLDDETAILREC r = SwappedRecord(0x0102, 7, MakeOldTag('I', 'M'), 0x1234);
-    ByteSwapDetailRec(r, 0, 0);
+    DetailRecPre2007 r = SwappedRecord(0x0102, 7, MakeOldTag('I', 'M'), 0x1234);
+    SwapOlderDetailRecord(r, 0, 0);
     EXPECT_EQ(r.cmper1, 0x0102);
     EXPECT_EQ(r.cmper2, 7);
     EXPECT_EQ(r.tag, 1009);
     EXPECT_EQ(r.inci[0], 0x1234);
     EXPECT_EQ(r.inci[4], 5);
 
-    OLDDETAILREC unknown = SwappedRecord(1, 2, MakeOldTag('z', 'z'), 0x1234);
+    DetailRecPre2007 unknown = SwappedRecord(1, 2, MakeOldTag('z', 'z'), 0x1234);
     int16_t raw = unknown.inci[0];
-    ByteSwapDetailRec(unknown, 0, 0);
+    SwapOlderDetailRecord(unknown, 0, 0);
     EXPECT_EQ(unknown.tag, 0);
     EXPECT_EQ(unknown.inci[0], raw);
 }
 
 TEST_F(RecordTagsTest, LookupsBothWaysAgreeWithTheTagTable) {
     for (const RecordTagRow& row : kOtherTagRows) {
-        EXPECT_EQ(OldOtherTagToNew(row.oldTag), row.tag) << row.name;
+        EXPECT_EQ(OldToNewOtherTag(row.oldTag), row.tag) << row.name;
         EXPECT_EQ(NewOtherTagToOld(row.tag), row.oldTag) << row.name;
         EXPECT_EQ(FindOtherTagRow(row.tag), &row) << row.name;
     }
     for (const RecordTagRow& row : kDetailTagRows) {
-        EXPECT_EQ(OldDetailTagToNew(row.oldTag), row.tag) << row.name;
+        EXPECT_EQ(OldToNewDetailTag(row.oldTag), row.tag) << row.name;
         EXPECT_EQ(NewDetailTagToOld(row.tag), row.oldTag) << row.name;
         EXPECT_EQ(FindDetailTagRow(row.tag), &row) << row.name;
     }

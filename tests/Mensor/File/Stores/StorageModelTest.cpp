@@ -276,7 +276,7 @@ TEST_F(StorageModelTest, StatisticsCountIncidents) {
     EXPECT_EQ(CountDocumentRecords(), 3);
     EXPECT_GT(doc->GetBytesInUse(), 0);
     EXPECT_GE(doc->GetSlackBytes(), 0);
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     EXPECT_EQ(CountDocumentRecords(), 0);
 }
 

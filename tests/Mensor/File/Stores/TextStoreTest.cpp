@@ -298,7 +298,7 @@ TEST_F(TextStoreTest, ClearingTheDocumentEmptiesTheStoreAndCopiesAreDeep) {
     EXPECT_EQ(CountDocumentRecords(), 2);
     TextTagList copy;
     copy = Texts();
-    ClearCurrentDocument();
+    ClearDocumentDatabase();
     EXPECT_EQ(Texts().GetSize(), 0);
     EXPECT_EQ(CountDocumentRecords(), 0);
     ScvString out;

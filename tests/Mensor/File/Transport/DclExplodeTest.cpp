@@ -152,6 +152,11 @@ TEST(DclExplodeTest, DamagedStreamsGiveTheirCodes) {
         EXPECT_NE(Explode(run), kDclEnd) << cut;
         EXPECT_EQ(text.compare(0, run.out.size(), run.out), 0) << cut;
     }
+    // What was decoded before the cut is handed over, though it never filled the window.
+    DclStream cutShort;
+    cutShort.in = stream.substr(0, stream.size() * 3 / 4);
+    EXPECT_EQ(Explode(cutShort), kDclInputEnded);
+    EXPECT_GT(cutShort.out.size(), text.size() / 2);
 }
 
 } // namespace

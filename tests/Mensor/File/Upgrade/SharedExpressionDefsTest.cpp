@@ -77,7 +77,7 @@ TEST_F(SharedExpressionDefsTest, TheFlaggedSideTakesTheAlignment4AndANameOfItsOw
         EXPECT_EQ(Name(static_cast<uint16_t>(row.other)), "Note Expression") << row.k;
         // The copy carries the playback record.
         EXPECT_EQ(Incidents(OtherTag::TextExprPlayback, 6), (std::vector<Words12>{{1, 60, 0, 0, 0, 0}})) << row.k;
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
     }
 }
 

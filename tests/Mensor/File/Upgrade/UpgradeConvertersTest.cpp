@@ -1007,7 +1007,7 @@ TEST_F(UpgradeConvertersTest, OlderEntryRecordsBecomeTheEntriesTheyAlwaysBecame)
         std::swap(records[i], records[i + 1]);
     ASSERT_GT(CreateDocumentSlot(), 0);
     for (const Legacy& r : records)
-        StoreLegacyEntryRecord(r.number, r.w);
+        StoreOlderEntry(r.number, r.w);
     ConvertLegacyEntries();
     ExpectDumpBeside(__FILE__, ScoreRecords::Dump(), "OlderEntryRecords.txt");
 }

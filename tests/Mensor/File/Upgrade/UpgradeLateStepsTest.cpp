@@ -178,7 +178,7 @@ TEST_F(UpgradeLateStepsTest, ChannelsOnTheSoftwareSynthesizerTakeTheirSoundsAgai
 // 2012b112; other texts, and every text of a file of that version, stay.
 TEST_F(UpgradeLateStepsTest, BlockTextsLoseTheirLineFeeds) {
     for (const uint32_t version : {0x1100026Fu, 0x11000270u}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         const uint16_t block = static_cast<uint16_t>(TextTag::Block);
         const uint16_t broken = AddTextW(ScvUString(u"one\r\ntwo\r\n"), block);
         const uint16_t plain = AddTextW(ScvUString(u"one\rtwo"), block);

@@ -2528,12 +2528,12 @@ TEST(DeviceDetection, HostsPortsAndDeviceNames) {
 
     UniversalInstrumentProperty i;
     i.deviceName = "externalusbmidiout";
-    EXPECT_FALSE(IsBellacoreSound(i));
-    EXPECT_FALSE(IsSoftSynth(i));
+    EXPECT_FALSE(i.IsBellacoreSound());
+    EXPECT_FALSE(i.IsSoftSynth());
     i.libraryName = "scorvobellacore";
-    EXPECT_TRUE(IsBellacoreSound(i));
+    EXPECT_TRUE(i.IsBellacoreSound());
     i.patchName = "tessandocello";
-    EXPECT_TRUE(IsSoloStringPatch(i));
+    EXPECT_TRUE(i.IsSoloStringPatch());
 }
 
 // Which (slot, measure) cells have music, for the shared-channel cases.

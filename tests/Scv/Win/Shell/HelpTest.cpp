@@ -5,12 +5,16 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Win/Prefs/ShortcutTables.h"
+#include "Scv/Win/Shell/PdfReaderDialog.h"
+#include "Scv/Win/Shell/WebLinkFile.h"
 #include "support/RecordingUiService.h"
 
 #include <cstdlib>
@@ -48,6 +52,67 @@ protected:
 };
 
 } // namespace
+
+// Nothing opens PDF files: the notice offers the download page of a PDF reader, whose address goes to the desktop's
+// opener on OK; a page the desktop refuses is told, and the notice closes all the same. Cancel opens nothing.
+TEST_F(HelpTest, WithoutAPdfReaderTheNoticeOpensTheReadersDownloadPage) {
+    folder.Write("Documentation/Scorvo Quick Start.pdf", "%PDF-1.4\n");
+    const std::string page = "https://packages.debian.org/stable/evince";
+    struct Case {
+        int button;
+        bool pageOpens;
+        std::string lastAddress;
+        bool told;
+    } cases[] = {
+        {IDOK, true, page, false},
+        {IDOK, false, page, true},
+        {IDCANCEL, true, "file://" + documentation.string() + "/Scorvo Quick Start.pdf", false},
+    };
+    for (const Case& c : cases) {
+        ui->messages.clear();
+        ui->acceptAddress = [&](std::u16string_view address) { return !address.ends_with(u".pdf") && c.pageOpens; };
+        int shown = 0;
+        WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+            shown = templateId;
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+        });
+        Command(kCmdHelpQuickStartPDF);
+        WindowCore::SetDialogRobot(nullptr);
+        EXPECT_EQ(shown, static_cast<int>(PdfReaderDialogIds::kTemplate)) << c.button;
+        EXPECT_EQ(Opened(), c.lastAddress) << c.button << " " << c.pageOpens;
+        EXPECT_EQ(LastMessage().find("could not be opened") != std::string::npos, c.told) << LastMessage();
+    }
+    ui->acceptAddress = nullptr;
+}
+
+// The links file of the data folder names the addresses of the two web links; without the file, without the key
+// or with a value that is no web page, the program's own address is opened.
+TEST_F(HelpTest, AWebLinkOpensTheAddressOfTheLinksFileElseItsOwn) {
+    ASSERT_TRUE(
+        SetProgramFolderPath(kFolderData, 0, reinterpret_cast<const WCHAR*>(folder.Path().u16string().c_str())));
+    WebLinkFile link;
+    EXPECT_TRUE(link.OpenFirstLink());
+    EXPECT_EQ(Opened(), "https://www.debian.org/") << "no links file";
+
+    folder.Write("weblinks.txt", "[links]\nFirstLink=https://example.org/first\nSecondLink=/usr/bin/xterm\n");
+    EXPECT_TRUE(link.OpenFirstLink());
+    EXPECT_EQ(Opened(), "https://example.org/first");
+    EXPECT_TRUE(link.OpenSecondLink());
+    EXPECT_EQ(Opened(), "https://www.debian.org/doc/") << "a program is no web link";
+
+    folder.Write("weblinks.txt", "[Other]\nFirstLink=https://example.org/other\n");
+    EXPECT_TRUE(link.OpenFirstLink());
+    EXPECT_EQ(Opened(), "https://www.debian.org/") << "the key of another section";
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST(WebLinkAddressTest, OnlyWebPagesAreLinks) {
+    for (const char* yes : {"http://a.b/", "https://a.b/c?d=e"})
+        EXPECT_TRUE(IsWebLinkAddress(yes)) << yes;
+    for (const char* no : {"", "https://", "file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)",
+                           "https://a.b/ c", "ftp://a.b/"})
+        EXPECT_FALSE(IsWebLinkAddress(no)) << no;
+}
 
 TEST_F(HelpTest, TheHelpFileOpensAtTheTopicWhereverItIsAndItsAbsenceIsTold) {
     Command(11906);

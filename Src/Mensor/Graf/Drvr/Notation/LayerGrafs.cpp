@@ -93,7 +93,7 @@ struct GlyphWidthCache {
 void ApplyNoteAlterations(const TENTRY& e, int n, NoteheadMetrics& h) {
     const int16_t id = static_cast<int16_t>(e.notes[n].GetNoteID());
     NOTEALTER alter;
-    h.alterSlot = static_cast<int16_t>(FindNoteAlter(alter, e.entnum, id));
+    h.alterSlot = static_cast<int16_t>(FindNoteAlteration(alter, e.entnum, id));
     if (h.alterSlot >= 0) {
         if (alter.GetFontChar() != 0)
             h.glyph = static_cast<int32_t>(alter.GetFontChar());

@@ -24,6 +24,7 @@
 #include "Mensor/Output/BoundsRecorder.h"
 #include "Mensor/Output/ContextFontState.h"
 #include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -59,20 +60,10 @@ constexpr int kLyricLeft = 2;
 constexpr int kLyricRight = 3;
 
 constexpr int32_t kLyricBounds = 13;
-
-// Words of a lyric assignment.
-constexpr int kTextNumberWord = 0;
-constexpr int kSyllableWord = 1;
-constexpr int kHorizontalWord = LyricAssignment::kHorizontalWord;
-constexpr int kVerticalWord = LyricAssignment::kVerticalWord;
-constexpr int kFloatingHorizontalWord = 5;
-constexpr int kExtensionWord = 4;
-constexpr int kLyricFlagsWord = 6;
-constexpr uint16_t kAlwaysNumbered = 0x8000;
-constexpr uint16_t kLyricNumberMask = 0x0FFF;
+constexpr int32_t kLyricDisplayColor = 9;
 
 int16_t LyricNumber(const LyricAssignment& a) {
-    return static_cast<int16_t>(static_cast<uint16_t>(a.words[kTextNumberWord]) & kLyricNumberMask);
+    return static_cast<int16_t>(static_cast<uint16_t>(a.rawTextNum()) & LyricAssignment::kLyricNumberMask);
 }
 
 const LyricType* FindType(int16_t assignTag) {
@@ -315,12 +306,31 @@ bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricA
         return false;
     const SyllableWidths w = MeasureSyllableWidths(*c, *slot, place.length);
     place.width = w.drawn;
-    place.x = static_cast<float>(ctx.left + e.xpos + a.words[kHorizontalWord] + a.words[kFloatingHorizontalWord]) +
+    place.x = static_cast<float>(ctx.left + e.xpos + a.horzOff() + a.floatingHorzOff()) +
               AlignLyricX(align.alignment, align.justification, noteheadWidth / 2, 0, noteheadWidth,
                           std::max(align.widest, w.aligned), w.aligned, w.leading);
-    place.baseline = ctx.staffTop + baselineOffset + a.words[kVerticalWord];
+    place.baseline = ctx.staffTop + baselineOffset + a.vertOff();
     place.hyphenAfter = place.text[place.length] == u'-';
     return true;
+}
+
+// The widest of the syllables as they are aligned (MVPU, measured in the current context; 0 without one); whether
+// one is the first of its lyric text, whether one has a word extension.
+float WidestSyllable(const std::vector<EntryAssignment>& assignments, bool& first, bool& extension) {
+    first = extension = false;
+    float widest = 0;
+    EGraphicsContext* c = CurrentContext();
+    for (const EntryAssignment& item : assignments) {
+        first |= item.a.syll() == 1;
+        extension |= item.a.wext() != 0;
+        TextScratch* slot = c ? LoadLyricSyllable(item.type->textTag, LyricNumber(item.a), item.a.syll()) : nullptr;
+        if (!slot)
+            continue;
+        if (const int32_t length = SyllableLength(slot->syllable); length > 0)
+            widest = std::max(widest, MeasureSyllableWidths(*c, *slot, length).aligned);
+        ReleaseTextScratch(slot);
+    }
+    return widest;
 }
 
 // The entry's alignment and justification: its own lyric settings where they give one, else the lyric options'
@@ -340,8 +350,8 @@ EntryLyricAlign GetEntryLyricAlign(const TENTRY& e, const std::vector<EntryAssig
     if (IsLyricOptionSetEnabled(1) || IsLyricOptionSetEnabled(2) || IsLyricOptionSetEnabled(3)) {
         bool first = false, extension = false;
         for (const EntryAssignment& item : assignments()) {
-            first |= item.a.words[kSyllableWord] == 1;
-            extension |= item.a.words[kExtensionWord] != 0;
+            first |= item.a.syll() == 1;
+            extension |= item.a.wext() != 0;
         }
         if (extension && IsLyricOptionSetEnabled(1))
             set = 1;
@@ -353,23 +363,16 @@ EntryLyricAlign GetEntryLyricAlign(const TENTRY& e, const std::vector<EntryAssig
     EntryLyricAlign align;
     align.alignment = GetLyricOptionAlignment(set);
     align.justification = GetLyricOptionJustification(set);
-    if (LyricEntryInfo info; LoadLyricEntryInfo(info, e.entnum)) {
+    if (LyricEntryInfo info; GetLyricAlignmentRecord(info, e.entnum)) {
         if (const int own = GetLyricAlignment(info); own != 0)
             align.alignment = own, align.fromOptions = false;
         if (const int own = GetLyricJustification(info); own != 0)
             align.justification = own, align.fromOptions = false;
     }
-    EGraphicsContext* c = CurrentContext();
-    if (align.Centred() || !c)
+    if (align.Centred())
         return align;
-    for (const EntryAssignment& item : assignments()) {
-        TextScratch* slot = GetLyricSyllable(item.type->textTag, LyricNumber(item.a), item.a.words[kSyllableWord]);
-        if (!slot)
-            continue;
-        if (const int32_t length = SyllableLength(slot->syllable); length > 0)
-            align.widest = std::max(align.widest, MeasureSyllableWidths(*c, *slot, length).aligned);
-        ReleaseTextScratch(slot);
-    }
+    bool first = false, extension = false;
+    align.widest = WidestSyllable(assignments(), first, extension);
     return align;
 }
 
@@ -385,7 +388,7 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
             if (LyricNumber(a) != number)
                 continue;
             const EntryLyricAlign align = GetEntryLyricAlign(next, nullptr, IsEntryAtSystemEnd(ctx));
-            TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
+            TextScratch* slot = LoadLyricSyllable(type.textTag, number, a.syll());
             SyllablePlace place;
             const bool found = PlaceSyllable(ctx, next, a, noteheadWidth, align, 0, slot, place);
             if (slot)
@@ -432,8 +435,15 @@ bool NextSyllableXInSystem(const StaffMeasureContext& ctx, const LyricType& type
 float LineEnd(const StaffMeasureContext& ctx) {
     if (!ctx.system)
         return static_cast<float>(ctx.left + ctx.musicWidth);
-    const int16_t percent = ctx.system->spec.GetStaffPercent(ctx.staff);
-    return static_cast<float>(MulDivRound(ctx.system->rightX, 100, percent > 0 ? percent : 100));
+    return static_cast<float>(GetSystemRightEdge(ctx.system, ctx.staff));
+}
+
+// The next syllable of the lyric line after entry i: among the layer's entries, then in the following measures of
+// the system; its left x as its own entry aligns it. None: false.
+bool FindNextLyricEntry(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
+                        int16_t number, float noteheadWidth, float& x) {
+    return NextSyllableX(layer, i, ctx, type, number, noteheadWidth, x) ||
+           NextSyllableXInSystem(ctx, type, number, noteheadWidth, x);
 }
 
 // The lyric lines of a staff in a system, lowered together below the lowest music of the system. lowest is found
@@ -444,13 +454,55 @@ struct LyricLinesPlace {
     int32_t drop = 0;
 };
 
+// Draws a placed syllable between its object marker (ended by the caller, after its extension or hyphens) and
+// fills its report: entry, assignment, place, bounds and the zoom it was drawn at. Its right edge.
+float DrawLyricSyllable(const TextScratch& slot, const SyllablePlace& place, const LyricType& type, int16_t number,
+                        const TENTRY& e, const StaffMeasureContext& ctx, Lyric_Object& report) {
+    EGraphicsContext* c = CurrentContext();
+    const MarkerKey marker = BeginObjectMarker(ObjectKind::Lyric, 0);
+    BoundsRecorder recorder;
+    recorder.Start(kLyricBounds);
+    DrawSyllableText(*c, slot.style.font, place.text, place.length, place.x, static_cast<float>(place.baseline), true);
+    recorder.Stop(true);
+    const float end = place.x + place.width;
+    const GState& g = GetGState();
+    report.SetBoundsFromIntRect(recorder.GetBounds());
+    report.reportId = static_cast<int32_t>(marker.id);
+    report.staff = ctx.staff, report.measure = ctx.measure;
+    report.entry = e.entnum;
+    report.typeTag = type.assignTag, report.lyricNumber = number;
+    report.x64 = RoundToInt(place.x * 64), report.baseline64 = place.baseline * 64;
+    report.right = end;
+    report.xPercent = g.xZoom, report.yPercent = g.yZoom;
+    return end;
+}
+
+// The hyphens from a syllable that ends at end up to the next syllable of its lyric line (which may stand in a
+// later measure of the system), or to the system's end when it has none, in the syllable's font.
+void DrawHyphensToNextSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
+                               int16_t number, float noteheadWidth, const MENSORFONT& font, float end,
+                               int32_t baseline) {
+    EGraphicsContext* c = CurrentContext();
+    float hyphen = 0;
+    TextRunArgs measure;
+    measure.draw = false;
+    measure.encoding = 1;
+    measure.widthOut = &hyphen;
+    c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
+    float next = 0;
+    const bool found = FindNextLyricEntry(layer, i, ctx, type, number, noteheadWidth, next);
+    if (!found)
+        next = LineEnd(ctx);
+    DrawLyricHyphens(font, !found, end, next, hyphen, static_cast<float>(baseline), false);
+}
+
 // Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
 bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
                   const LyricAssignment& a, float noteheadWidth, const EntryLyricAlign& align, LyricLinesPlace& lines,
                   SyllablePlace& place, Lyric_Object& report) {
     const TENTRY& e = *layer.GetEntry(i);
     const int16_t number = LyricNumber(a);
-    TextScratch* slot = GetLyricSyllable(type.textTag, number, a.words[kSyllableWord]);
+    TextScratch* slot = LoadLyricSyllable(type.textTag, number, a.syll());
     const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
     const bool drawn = PlaceSyllable(ctx, e, a, noteheadWidth, align,
                                      GetLyricBaselineOffset(type.assignTag, system, ctx.staff, number), slot, place);
@@ -462,24 +514,12 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
                                     lines.lowest);
         if (!IsLyricLinePlaced(type.assignTag, system, ctx.staff, number))
             place.baseline -= lines.drop;
-        const MarkerKey marker = BeginObjectMarker(ObjectKind::Lyric, 0);
-        BoundsRecorder recorder;
-        recorder.Start(kLyricBounds);
-        DrawSyllableText(*c, slot->style.font, place.text, place.length, place.x, static_cast<float>(place.baseline),
-                         true);
-        recorder.Stop(true);
-        const float end = place.x + place.width;
+        // A syllable whose record the current part does not show as the score's is drawn lighter.
+        SetDisplayColor(kLyricDisplayColor, GetLyricRecordState(type.assignTag, e.entnum, report.indexInType) != 2,
+                        false, ctx.layer);
+        const float end = DrawLyricSyllable(*slot, place, type, number, e, ctx, report);
         const DOCOPTIONBLOCK& o = GetDocOptions();
-        const GState& g = GetGState();
-        report.SetBoundsFromIntRect(recorder.GetBounds());
-        report.reportId = static_cast<int32_t>(marker.id);
-        report.staff = ctx.staff, report.measure = ctx.measure;
-        report.entry = e.entnum;
-        report.typeTag = type.assignTag, report.lyricNumber = number;
-        report.x64 = RoundToInt(place.x * 64), report.baseline64 = place.baseline * 64;
-        report.right = end;
-        report.xPercent = g.xZoom, report.yPercent = g.yZoom;
-        report.hasExtension = a.words[kExtensionWord] != 0;
+        report.hasExtension = a.wext() != 0;
         // A syllable whose extension or hyphens the score keeps as a smart shape leaves them to the shape's drawing.
         const auto keptAsShape = [&](int16_t shapeType) {
             return HasLyricShapeFrom(e.entnum, shapeType, type.assignTag, number);
@@ -488,29 +528,12 @@ bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, con
             report.extensionStart = end + static_cast<float>(o.wordExtensionXOffset);
             // An extension longer than the room left on the system stops at the system's end.
             const float room = std::max(LineEnd(ctx) - report.extensionStart, 0.0f);
-            const auto length = static_cast<int32_t>(std::min(static_cast<float>(a.words[kExtensionWord]), room));
+            const auto length = static_cast<int32_t>(std::min(static_cast<float>(a.wext()), room));
             report.extensionEnd = DrawWordExtension(length, report.extensionStart,
                                                     static_cast<float>(place.baseline + o.wordExtensionYOffset));
         } else if (!report.hasExtension && place.hyphenAfter && !keptAsShape(SmartShapeType::LyricHyphen)) {
-            float hyphen = 0;
-            TextRunArgs measure;
-            measure.draw = false;
-            measure.encoding = 1;
-            measure.widthOut = &hyphen;
-            c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
-            float next = 0;
-            // The next syllable may stand in a later measure of the system; without one the hyphens run to the
-            // system's end.
-            const bool found = NextSyllableX(layer, i, ctx, type, number, noteheadWidth, next) ||
-                               NextSyllableXInSystem(ctx, type, number, noteheadWidth, next);
-            if (!found)
-                next = LineEnd(ctx);
-            SetCurrentFontOrDefault(slot->style.font);
-            TextRunArgs run;
-            run.encoding = 1;
-            for (float x :
-                 LyricHyphenPositions(end, next, hyphen, static_cast<float>(o.hyphenMaxSpacing), !found, false))
-                c->DrawTextW(u"-", 1, x, static_cast<float>(place.baseline), nullptr, run);
+            DrawHyphensToNextSyllable(layer, i, ctx, type, number, noteheadWidth, slot->style.font, end,
+                                      place.baseline);
         }
         AddDisplayListMarkerEnd();
     }
@@ -555,7 +578,7 @@ public:
             if (Take(type, number))
                 numbers.push_back({&type, number,
                                    ctx.staffTop + GetLyricBaselineOffset(type.assignTag, system, ctx.staff, number) +
-                                       a.words[kVerticalWord] -
+                                       a.vertOff() -
                                        (IsLyricLinePlaced(type.assignTag, system, ctx.staff, number) ? 0 : drop)});
         });
     }
@@ -676,6 +699,50 @@ std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidt
     return at;
 }
 
+void DrawLyricHyphens(const MENSORFONT& font, bool toSystemEnd, float start, float end, float hyphenWidth,
+                      float baseline, bool oneSided) {
+    EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
+    if (!c)
+        return;
+    SetCurrentFontOrDefault(font);
+    TextRunArgs run;
+    run.encoding = 1;
+    for (float x : LyricHyphenPositions(start, end, hyphenWidth, static_cast<float>(GetDocOptions().hyphenMaxSpacing),
+                                        toSystemEnd, oneSided))
+        c->DrawTextW(u"-", 1, x, baseline, nullptr, run);
+}
+
+int32_t GetSystemRightEdge(const StaffSystemLayout* system, int16_t staff) {
+    if (!system)
+        return 0;
+    const int16_t percent = system->spec.GetStaffPercent(staff);
+    return MulDivRound(system->rightX, 100, percent > 0 ? percent : 100);
+}
+
+int32_t GetBaselineOffset(int32_t start, int16_t system, int16_t staff, int16_t kind) {
+    BaselineRecord record;
+    int32_t offset = start;
+    if (LoadBaseline(record, kind, 0, 0))
+        offset += record.offset;
+    if (LoadBaseline(record, kind, 0, staff))
+        offset += record.offset;
+    if (system > 0 && LoadBaseline(record, kind, system, staff))
+        offset += record.offset;
+    return offset;
+}
+
+float GetWidestLyricSyllable(int32_t entry, bool& firstSyllable, bool& extension) {
+    std::vector<EntryAssignment> assignments;
+    LoadEntryAssignments(entry, assignments);
+    return WidestSyllable(assignments, firstSyllable, extension);
+}
+
+void MakeLyricSpan(LyricSpan& out, const EHRECT& r) {
+    out.width = r.right - r.left;
+    const int32_t half = std::abs(r.bottom - r.top) / 2;
+    out.above = half, out.between = 0, out.below = half;
+}
+
 float DrawWordExtension(int32_t length, float x, float y) {
     EGraphicsContext* c = IsDrawingNow() ? CurrentContext() : nullptr;
     if (length == 0 || !c)
@@ -726,61 +793,88 @@ bool IsXInMeasurePart(int32_t x, int32_t start, int32_t end, int32_t storedWidth
     return (x >= start || start == 0) && (x < end || end >= storedWidth);
 }
 
+namespace {
+
+// What the drawing of a layer's lyrics keeps from one entry to the next.
+struct LayerLyricsPass {
+    const TGRAF& layer;
+    const StaffMeasureContext& ctx;
+    float noteheadWidth;
+    EntryResizeScope& resize;
+    int verseNumberMode;
+    std::vector<EntryAssignment> assignments;
+    EntryNumbers numbers;
+    LyricLinesPlace lines;
+};
+
+// The syllables of entry i, each with its extension or hyphens and its report, then the lyric numbers that start
+// its lines to the left of its leftmost syllable.
+void DrawEntryLyrics(LayerLyricsPass& pass, int i) {
+    const TENTRY& e = *pass.layer.GetEntry(i);
+    const StaffMeasureContext& ctx = pass.ctx;
+    LoadEntryAssignments(e.entnum, pass.assignments);
+    const EntryLyricAlign align = GetEntryLyricAlign(e, &pass.assignments, IsEntryAtSystemEnd(ctx));
+    pass.numbers.Clear();
+    float leftmost = FLT_MAX;
+    int16_t assignIndex = 0;
+    for (const EntryAssignment& item : pass.assignments) {
+        const LyricType& type = *item.type;
+        const LyricAssignment& a = item.a;
+        SyllablePlace place;
+        Lyric_Object report;
+        report.indexInType = item.indexInType, report.assignIndex = assignIndex++;
+        if (!DrawSyllable(pass.layer, i, ctx, type, a, pass.noteheadWidth, align, pass.lines, place, report))
+            continue;
+        GetCurrentReportTable().lyrics.push_back(report);
+        leftmost = std::min(leftmost, place.x);
+        const int16_t number = LyricNumber(a);
+        // A line is numbered at its first syllable, or wherever its assignment says so. In verse-number mode 1 the
+        // first syllable of a kind's first line carries the numbers of all its lines.
+        const bool forced = (static_cast<uint16_t>(a.lyrFlags()) & LyricAssignment::kAlwaysNumbered) != 0;
+        if (!forced && !IsLyricNumberShown(type.assignTag))
+            continue;
+        if (forced) {
+            pass.numbers.Add(type, number, place.baseline);
+        } else if (pass.verseNumberMode == 1) {
+            if (pass.numbers.IsHandled(type))
+                continue;
+            if (HasEarlierSyllable(type.assignTag, -1, ctx.staff, ctx.measure, ctx.layer, i))
+                pass.numbers.AddAllOfType(type, ctx, pass.lines.drop);
+            pass.numbers.MarkHandled(type);
+        } else if (HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)) {
+            pass.numbers.Add(type, number, place.baseline);
+        }
+    }
+    DrawVerseNumbers(pass.numbers.Numbers(), leftmost);
+}
+
+// The lyric step of entry i: only a shown entry that carries lyrics (and, with partial, whose x lies in the drawn
+// part of the measure) draws them, at its own size. Whether it drew.
+bool DrawEntryLyricsStep(LayerLyricsPass& pass, int i, bool partial, int32_t rangeStart, int32_t rangeEnd,
+                         int32_t storedWidth) {
+    const TENTRY& e = *pass.layer.GetEntry(i);
+    if (!(e.ef & EntryFlag::Lyrics) || !(e.display & AltNotationDisplay::Visible))
+        return false;
+    if (partial && !IsXInMeasurePart(e.xpos, rangeStart, rangeEnd, storedWidth))
+        return false;
+    pass.resize.Apply(i);
+    DrawEntryLyrics(pass, i);
+    return true;
+}
+
+} // namespace
+
 void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool partial, int32_t rangeStart,
                      int32_t rangeEnd, int32_t storedWidth) {
     EGraphicsContext* c = CurrentContext();
     if (!c)
         return;
     const LyricFontScope fonts(*c);
-    const float noteheadWidth = fonts.noteheadWidth;
     {
         EntryResizeScope resize(layer, GetGState().fontScaling);
-        const int verseNumberMode = GetVerseNumberMode();
-        std::vector<EntryAssignment> assignments;
-        EntryNumbers numbers;
-        LyricLinesPlace lines;
-        for (int i = 0; i < layer.GetEntryCount() && layer.GetEntry(i)->IsValid(); ++i) {
-            const TENTRY& e = *layer.GetEntry(i);
-            if (!(e.ef & EntryFlag::Lyrics) || !(e.display & AltNotationDisplay::Visible))
-                continue;
-            if (partial && !IsXInMeasurePart(e.xpos, rangeStart, rangeEnd, storedWidth))
-                continue;
-            resize.Apply(i);
-            LoadEntryAssignments(e.entnum, assignments);
-            const EntryLyricAlign align = GetEntryLyricAlign(e, &assignments, IsEntryAtSystemEnd(ctx));
-            numbers.Clear();
-            float leftmost = FLT_MAX;
-            int16_t assignIndex = 0;
-            for (const EntryAssignment& item : assignments) {
-                const LyricType& type = *item.type;
-                const LyricAssignment& a = item.a;
-                SyllablePlace place;
-                Lyric_Object report;
-                report.indexInType = item.indexInType, report.assignIndex = assignIndex++;
-                if (!DrawSyllable(layer, i, ctx, type, a, noteheadWidth, align, lines, place, report))
-                    continue;
-                GetCurrentReportTable().lyrics.push_back(report);
-                leftmost = std::min(leftmost, place.x);
-                const int16_t number = LyricNumber(a);
-                // A line is numbered at its first syllable, or wherever its assignment says so. In verse-number
-                // mode 1 the first syllable of a kind's first line carries the numbers of all its lines.
-                const bool forced = (static_cast<uint16_t>(a.words[kLyricFlagsWord]) & kAlwaysNumbered) != 0;
-                if (!forced && !IsLyricNumberShown(type.assignTag))
-                    continue;
-                if (forced) {
-                    numbers.Add(type, number, place.baseline);
-                } else if (verseNumberMode == 1) {
-                    if (numbers.IsHandled(type))
-                        continue;
-                    if (HasEarlierSyllable(type.assignTag, -1, ctx.staff, ctx.measure, ctx.layer, i))
-                        numbers.AddAllOfType(type, ctx, lines.drop);
-                    numbers.MarkHandled(type);
-                } else if (HasEarlierSyllable(type.assignTag, number, ctx.staff, ctx.measure, ctx.layer, i)) {
-                    numbers.Add(type, number, place.baseline);
-                }
-            }
-            DrawVerseNumbers(numbers.Numbers(), leftmost);
-        }
+        LayerLyricsPass pass{layer, ctx, fonts.noteheadWidth, resize, GetVerseNumberMode(), {}, {}, {}};
+        for (int i = 0; i < layer.GetEntryCount() && layer.GetEntry(i)->IsValid(); ++i)
+            DrawEntryLyricsStep(pass, i, partial, rangeStart, rangeEnd, storedWidth);
     }
 }
 
@@ -805,7 +899,7 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
             const float entryX = static_cast<float>(ctx.left + e.xpos);
             for (const EntryAssignment& item : assignments) {
                 const int16_t number = LyricNumber(item.a);
-                TextScratch* slot = GetLyricSyllable(item.type->textTag, number, item.a.words[kSyllableWord]);
+                TextScratch* slot = LoadLyricSyllable(item.type->textTag, number, item.a.syll());
                 SyllablePlace place;
                 if (PlaceSyllable(ctx, e, item.a, noteheadWidth, align,
                                   GetLyricBaselineOffset(item.type->assignTag, system, ctx.staff, number), slot,
@@ -835,8 +929,7 @@ bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by) {
     const auto k = static_cast<int16_t>(r.index);
     if (by == 0 || r.entryNumber == 0 || !LoadLyricAssignment(tag, r.entryNumber, k, a, nullptr))
         return false;
-    a.words[kHorizontalWord] =
-        static_cast<int16_t>(std::clamp<int32_t>(a.words[kHorizontalWord] + by, INT16_MIN, INT16_MAX));
+    a.horzOff() = static_cast<int16_t>(std::clamp<int32_t>(a.horzOff() + by, INT16_MIN, INT16_MAX));
     return SaveLyricIncident(a.words, tag, r.entryNumber, static_cast<int16_t>(2 * k)) >= 0;
 }
 
@@ -852,7 +945,7 @@ int32_t GetLyricLineInSystem(int16_t assignTag, const StaffSystemLayout* system,
     const StaffMeasureContext ctx = StaffMeasureContextAt(system, staff, first.measure, first.x, staffTop, first.width);
     // The text's height in the font of the line's first syllable.
     int32_t ascent = 0;
-    if (TextScratch* slot = GetLyricSyllable(type->textTag, number, 1)) {
+    if (TextScratch* slot = LoadLyricSyllable(type->textTag, number, 1)) {
         const MENSORFONT saved = GetCurrentFont();
         SetCurrentFontOrDefault(slot->style.font);
         ascent = c->GetFontMetrics()[FontMetric::Ascent];

@@ -4,6 +4,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,24 @@ std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidt
                                         bool oneSided);
 // A word-extension line of the length from (x, y) at the document's line width; its end x.
 float DrawWordExtension(int32_t length, float x, float y);
+// The hyphens between start and end (page MVPU) on the baseline in the font, spaced as LyricHyphenPositions places
+// them at the document's maximum spacing.
+void DrawLyricHyphens(const MENSORFONT& font, bool toSystemEnd, float start, float end, float hyphenWidth,
+                      float baseline, bool oneSided);
+// The system's right edge (page MVPU) at the staff's size in it; 0 without a system.
+int32_t GetSystemRightEdge(const StaffSystemLayout* system, int16_t staff);
+// start moved by the score's, the staff's and the staff's-in-the-system baseline records of a kind that is not a
+// lyric type (each counted when it exists).
+int32_t GetBaselineOffset(int32_t start, int16_t system, int16_t staff, int16_t kind);
+// The widest of the entry's syllables as they are aligned (MVPU, measured in the current drawing context); whether
+// one of them is the first of its lyric text, whether one has a word extension.
+float GetWidestLyricSyllable(int32_t entry, bool& firstSyllable, bool& extension);
+// The extent of a syllable's rectangle for the lyric tool: its width, half its height above and below its middle.
+struct LyricSpan {
+    int32_t width = 0;
+    int32_t above = 0, between = 0, below = 0;
+};
+void MakeLyricSpan(LyricSpan& out, const EHRECT& rect);
 
 // Page units of the lyric lines below the staff's top line: the first line, and the step to each further lyric
 // number, where no baseline record places them.

@@ -276,8 +276,15 @@ const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNu
 
 void HighlightEntryNotes(int16_t staff, int16_t measure, int32_t entryNumber, int mode, int16_t noteId) {
     const ENTREPORT* entry = FindEntryReport(staff, measure, entryNumber, nullptr);
-    for (int n = 0; entry && n < entry->noteCount && n < kMaxEntryNotes; ++n)
-        if (noteId < 0 || entry->notes[n].noteId == noteId) {
+    if (!entry)
+        return;
+    if (noteId != 0) {
+        entry->HighlightNotes(mode, noteId < 0 ? int16_t{0} : noteId);
+        return;
+    }
+    // Note id 0 names a note of its own here, not every note.
+    for (int n = 0; n < entry->noteCount && n < kMaxEntryNotes; ++n)
+        if (entry->notes[n].noteId == 0) {
             NOTEREPORT note = entry->notes[n];
             note.DrawHighlight(mode);
         }

@@ -49,7 +49,7 @@ int16_t LyricTextTag(int16_t kind, uint32_t version) {
     for (const LyricKind& lyric : kLyricKinds)
         known = known || tag == lyric.older || tag == lyric.assignTag;
     if (!known)
-        tag = OldDetailTagToNew(kind);
+        tag = OldToNewDetailTag(kind);
     for (const LyricKind& lyric : kLyricKinds) {
         if (tag == lyric.older && version < kNewerLyricKindsVersion)
             tag = lyric.assignTag;

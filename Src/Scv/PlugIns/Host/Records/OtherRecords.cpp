@@ -355,7 +355,7 @@ int16_t OldDetailTag(int16_t tag) {
     return tag == 0 ? int16_t{0} : NewDetailTagToOld(tag);
 }
 int16_t NewDetailTag(int16_t old) {
-    return old == 0 ? int16_t{0} : OldDetailTagToNew(old);
+    return old == 0 ? int16_t{0} : OldToNewDetailTag(old);
 }
 
 bool LoadShape(RecordCall& call) {

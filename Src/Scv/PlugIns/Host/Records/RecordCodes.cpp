@@ -29,11 +29,11 @@ int16_t TextTagOfCode(uint32_t code) {
 }
 
 int16_t OthersTagOfCode(uint32_t code) {
-    return OldOtherTagToNew(RecordCodeOldTag(code));
+    return OldToNewOtherTag(RecordCodeOldTag(code));
 }
 
 int16_t GetDetailDataTag(int16_t oldTag) {
-    return OldDetailTagToNew(oldTag);
+    return OldToNewDetailTag(oldTag);
 }
 
 int16_t DetailsTagOfCode(uint32_t code) {

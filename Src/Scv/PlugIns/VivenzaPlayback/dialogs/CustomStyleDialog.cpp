@@ -216,8 +216,8 @@ void CommitCustomStyle(VzpSettings& settings) {
     for (size_t word = 1; word < std::size(settings.reserved); ++word)
         settings.reserved[word] = 0;
     SaveSettings(settings);
-    if (MatchPreset(settings) && settings.style == kJazzStyle && DocumentSwing() == 0)
-        SetDocumentSwing(kStandardSwing);
+    if (MatchPreset(settings) && settings.style == kJazzStyle && LoadOther36() == 0)
+        SaveOther36(kStandardSwing);
 }
 
 void OpenCustomStyleDialog(HWND owner) {

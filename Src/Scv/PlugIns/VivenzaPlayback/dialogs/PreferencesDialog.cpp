@@ -6,6 +6,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkHost.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/TechniquesPage.h"
@@ -165,16 +166,6 @@ void LabelTimer(HWND, UINT, UINT_PTR, DWORD) {
         ShowPreferenceSliderLabels(preferencesWindow);
 }
 
-// The active document's name: the title of the document window that holds the host's score pane.
-std::string DocumentName() {
-    for (HWND window = pdk::SX_GetCurrentWindow(kVersion); window && GetParent(window); window = GetParent(window)) {
-        char title[MAX_PATH] = {};
-        if (GetWindowTextA(window, title, MAX_PATH) > 0)
-            return title;
-    }
-    return {};
-}
-
 void FillSetList(Uwindow& window) {
     HWND list = window.ControlHandle(PrefItem::kSetList);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
@@ -189,7 +180,7 @@ void RefreshManagement(Uwindow& window) {
     const bool attached = Attached(state.editing);
     window.SetTitle(DynString(Text(kPreferencesTitle) + ": \"" + state.editing.name + "\"" +
                               (attached ? Text(kAttachedText) : "")));
-    window.SetText(PrefItem::kDocumentName, DynString(DocumentName()).FitWidth(kDocumentNameWidth));
+    window.SetText(PrefItem::kDocumentName, DynString(DocumentFileName()).FitWidth(kDocumentNameWidth));
     window.Enable(PrefItem::kDocumentName, attached);
     window.Enable(PrefItem::kDelete, state.list.sets.size() >= 2 && !(state.fromScore && attached));
     window.Enable(PrefItem::kDuplicate, !window.GetText(PrefItem::kName).IsEmpty());

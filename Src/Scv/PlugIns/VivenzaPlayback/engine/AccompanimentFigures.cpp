@@ -28,7 +28,7 @@ bool IsAccompanimentFigure(FigureRun& run, int32_t measureDuration) {
 void AccompanimentFigurePass(PerformanceScore& score) {
     const RunRegion& region = score.region;
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
-        if (IsPercussion(score.SlotInstrument(slot).familyWord))
+        if (score.SlotInstrument(slot).IsAnyPercussion())
             continue;
         for (int layer = 0; layer < kLayers; ++layer) {
             FigureRun run;

@@ -163,7 +163,7 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
                 const PlugInNote asked{slotNote.displacement, slotNote.alteration, 0, slotNote.flags};
                 scratch.midiKey = pdk::SX_NoteToMidi(&asked, static_cast<uint16_t>(keySig), kVersion);
                 if (entry.flags & EntryBit::kNoteDetail)
-                    scratch.noteDetail = LoadNoteDetail(entry.entryNumber, k);
+                    scratch.noteDetail = LoadEntryNoteDetail(entry.entryNumber, k);
                 scratch.passFlags = 0;
                 scratch.lengthPercent = 0;
                 scratch.articVelocityPercent = 0;
@@ -218,7 +218,7 @@ bool ReadNotes(PerformanceScore& score) {
                         LoadBeatGroups(cell);
                         cell.measureDuration = pdk::SX_GetMeasureDuration(static_cast<uint16_t>(measure),
                                                                           static_cast<uint16_t>(staff), kVersion);
-                        cell.repeatMark = LoadRepeatMark(measure);
+                        cell.repeatMark = MeasureRepeatKind(measure);
                     }
                     cell.keySignature = pdk::SX_GetKeySig(staff, measure, 0, nullptr, kVersion);
                     score.StoreCell(cell);
@@ -272,7 +272,7 @@ bool AskAboutSharedChannels(const PerformanceScore& score, HWND owner) {
 // The document's grace-note time and grace option; kept as they were when the record does not load.
 void ReadDocumentPlaybackValues(PerformanceScore& score) {
     int16_t playback[52] = {};
-    if (LoadDocumentPlaybackRecord(playback)) {
+    if (LoadPlaybackPrefs(playback)) {
         if (playback[kGraceOptionWord] != 0)
             score.hostPrefFlags |= 1;
         score.hostPrefValue = playback[kGraceValueWord];
@@ -305,7 +305,7 @@ void DeriveRunConstants() {
     RefreshTechniques(score.prefSet);
     ReadDocumentPlaybackValues(score);
     if (score.settings.swing == -1)
-        score.settings.swing = DocumentSwing();
+        score.settings.swing = LoadOther36();
 }
 
 bool RunPasses(PerformanceScore& score, HWND owner, const ProgressStep step) {

@@ -68,7 +68,7 @@ int16_t MeasureEndKind(const PerformanceScore& score, int16_t measure, bool prev
         return -1;
     const auto flags = static_cast<uint16_t>(WordAt(spec, kMeasureFlagWord * 2));
     int16_t words[52] = {};
-    const bool documentEnds = LoadDocumentPlaybackRecord(words) && words[kDocumentEndsWord] != 0;
+    const bool documentEnds = LoadPlaybackPrefs(words) && words[kDocumentEndsWord] != 0;
     int16_t result = ((flags & kBarlineMask) >> kBarlineShift) == kFinalBarline ||
                              (documentEnds && measure == score.document.endMeasure)
                          ? int16_t{0}

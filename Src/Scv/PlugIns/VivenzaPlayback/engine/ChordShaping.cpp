@@ -250,7 +250,7 @@ void ApplyHarmonics(PerformanceScore& score) {
                 AddVelocity(note, -kHarmonicSoftening);
                 AddMarkCode(note, kHarmonicNoteCode);
             }
-        } else if ((family & Family::kIndex) == Family::kHarp && circle) {
+        } else if (UniversalInstrumentProperty::IsHarp(family) && circle) {
             AddVelocity(note, -kHarmonicSoftening);
             note.pitchShift = static_cast<int16_t>(note.pitchShift + kOctave);
             AddMarkCode(note, kHarmonicNoteCode);
@@ -321,14 +321,14 @@ void ShapeChords(PerformanceScore& score) {
     const uint16_t options = score.settings.optionFlags;
     for (int32_t i = 1; i < score.NoteCount();) {
         PerfNote& note = score.NoteAt(i);
-        if (!IsNoteEntry(note) || IsPercussion(score.SlotInstrument(note.slot).familyWord)) {
+        if (!IsNoteEntry(note) || score.SlotInstrument(note.slot).IsAnyPercussion()) {
             ++i;
             continue;
         }
         const uint32_t family = score.SlotInstrument(note.slot).familyWord;
-        const bool plucked = (family & Family::kIndex) == Family::kHarp || IsHarpsichord(family) || IsGuitar(family);
+        const bool plucked = UniversalInstrumentProperty::IsHarp(family) || IsHarpsichord(family) || IsGuitar(family);
         if ((options & Option::kStringHarmonics) &&
-            ((family & Family::kBowedStrings) || (family & Family::kIndex) == Family::kHarp) &&
+            ((family & Family::kBowedStrings) || UniversalInstrumentProperty::IsHarp(family)) &&
             HasMarkCode(note, kHarmonicNoteCode))
             AddVelocity(note, -kHarmonicSoftening);
         else if ((options & Option::kChordBalance) && note.chordSize > 1 && note.chordIndex == 0)

@@ -306,7 +306,7 @@ void GlissandoPass(PerformanceScore& score) {
         GlissandoFacts facts;
         facts.u = start.midiKey;
         facts.t = end.midiKey;
-        facts.harp = (family & Family::kIndex) == Family::kHarp;
+        facts.harp = UniversalInstrumentProperty::IsHarp(family);
         int16_t strings[kStepClasses] = {};
         facts.harpStrings = facts.harp && KeyAlterationsBefore(score, s, strings);
         facts.mallets = (family & Family::kPitchedPercussion) != 0;

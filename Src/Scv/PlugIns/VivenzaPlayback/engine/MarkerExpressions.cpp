@@ -21,16 +21,12 @@ constexpr uint16_t kTypeMask = 0x00FF;
 constexpr uint16_t kTypedValue = 0x1000;
 constexpr int16_t kOffValue = 1000;
 constexpr int16_t kNewRecord = -1;
-constexpr int16_t kAppend = -1;
 // Playback types of the markers.
 constexpr uint16_t kTempoType = 1, kRawMidiType = 4, kChannelType = 5, kProgramType = 192;
 constexpr int16_t kNoteOn = 0x90, kNoteOff = 0x80, kKeySwitchVelocity = 64, kRawMidiBytes = 3;
 constexpr int kPlaybackWords = 6, kPlaybackKeyWord = 2;
-// The assignment's words and the flag the host also reads: the marker shows on screen, not on the printed page.
-constexpr int kAssignmentWords = 12;
-constexpr uint16_t kPositioned = 0x0400, kHiddenInPrint = 0x4000;
-constexpr uint16_t kMeasureHoldsExpressions = 0x4000;
-constexpr int kMeasureFlagOffset = 10;
+// The flag the host also reads: the marker shows on screen, not on the printed page.
+constexpr uint16_t kHiddenInPrint = 0x4000;
 constexpr int16_t kTempoMarker = 103;
 
 uint16_t PlaybackType(int16_t code) {
@@ -150,25 +146,13 @@ bool PlaceExpression(int16_t id, int16_t measure, int32_t position, int16_t staf
                      uint16_t flags) {
     if (id <= 0)
         return false;
-    uint8_t spec[26] = {};
-    if (LoadMeasureSpec(measure, spec)) {
-        uint16_t measureFlags;
-        std::memcpy(&measureFlags, spec + kMeasureFlagOffset, 2);
-        if (!(measureFlags & kMeasureHoldsExpressions)) {
-            measureFlags |= kMeasureHoldsExpressions;
-            std::memcpy(spec + kMeasureFlagOffset, &measureFlags, 2);
-            SaveMeasureSpec(measure, spec);
-        }
-    }
-    int16_t words[kAssignmentWords] = {};
-    words[0] = id;
-    words[1] = static_cast<int16_t>(position >= 0 ? position : 0);
-    words[2] = static_cast<int16_t>(position < 0 ? position : 0);
-    words[3] = verticalOffset;
-    words[4] = staff;
-    words[5] = static_cast<int16_t>(flags | kPositioned | kHiddenInPrint);
-    int16_t key[kKeyWords] = {measure, kAppend};
-    return pdk::SX_CreateEData(kAssignmentTag, key, words, sizeof words, kAssignmentVersion) != 0;
+    return AddExpressionAssignment({.id = id,
+                                    .measure = measure,
+                                    .position = position,
+                                    .staffWord = staff,
+                                    .value = verticalOffset,
+                                    .flags = static_cast<uint16_t>(flags | kHiddenInPrint),
+                                    .staffAttached = true});
 }
 
 } // namespace vzp

@@ -87,7 +87,7 @@ void ShapeNotes(PerformanceScore& score) {
             continue;
         const uint32_t family = instrument.familyWord;
         const bool sustaining = (family & Family::kSustaining) != 0;
-        const bool library = IsBellacoreSound(instrument);
+        const bool library = instrument.IsBellacoreSound();
         const bool shortened = (note.passFlags & PassFlag::kShortenedByOwnData) != 0;
         const bool tied = FollowedBySamePitch(score, i, false);
         const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);
@@ -114,13 +114,14 @@ void ShapeNotes(PerformanceScore& score) {
                 add(-9);
             if (note.noteFlags & kSoftened)
                 add(-6);
-            if (IsPianoFamily(family) && (settings.optionFlags & kSoftenBasses) && note.midiKey > 0 &&
-                note.midiKey < kLowestSoftenedKey) {
+            if (UniversalInstrumentProperty::IsPiano(family) && (settings.optionFlags & kSoftenBasses) &&
+                note.midiKey > 0 && note.midiKey < kLowestSoftenedKey) {
                 const float k = note.midiKey;
                 add(static_cast<int32_t>(-0.00020399663f * k * k * k + 0.014993752f * k * k - 12));
             }
             // The attack shaping of sample libraries has no library to serve on this platform.
-            if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) && IsDrum(family)) {
+            if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
+                UniversalInstrumentProperty::IsTimpaniOrUnpitched(family)) {
                 const auto [a, b] = DrumFloor(family, note.midiKey);
                 ApplySoftFloor(score, note, DynamicLevelAt(score, slot, note.measure, note.position), a, b);
             }
@@ -151,7 +152,8 @@ void ShapeNotes(PerformanceScore& score) {
         // Timing of a note.
         if (!(note.noteFlags & kGenerated))
             ApplyMetricAccent(score, i, MetricMode::kTiming, instrument);
-        if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) && IsPercussion(family)) {
+        if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
+            UniversalInstrumentProperty::IsAnyPercussion(family)) {
             if (!(note.noteFlags & kGenerated) && tied)
                 note.startShift = static_cast<int16_t>(note.startShift + score.Random(library ? 18 : 30));
             continue;
@@ -197,7 +199,7 @@ void ShapeNotes(PerformanceScore& score) {
             }
         } else if ((note.noteFlags & kGenerated) && !(note.noteFlags & kSlurEnd)) {
             if (!(note.noteFlags & kLetRing)) {
-                if (!(note.noteFlags & kDetached) || (family & Family::kIndex) == Family::kHarp || sustaining) {
+                if (!(note.noteFlags & kDetached) || UniversalInstrumentProperty::IsHarp(family) || sustaining) {
                     if (!(note.noteFlags & (kTenuto | kHeld)))
                         stop(static_cast<int32_t>(note.duration * 0.12));
                 } else {

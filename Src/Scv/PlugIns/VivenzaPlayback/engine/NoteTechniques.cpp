@@ -77,7 +77,7 @@ uint32_t ArticulationWord(const PerformanceScore& score, int32_t note, const Tec
     const PerfNote& n = score.GetNote(note);
     const uint32_t family = t.instrument.familyWord, f = n.noteFlags;
     const bool bowed = (family & Family::kBowedStrings) != 0, winds = (family & Family::kWind) != 0;
-    const bool harp = (family & Family::kIndex) == Family::kHarp;
+    const bool harp = UniversalInstrumentProperty::IsHarp(family);
     const bool pitchedPercussion = (family & Family::kPitchedPercussion) != 0;
     const bool shortened = (n.passFlags & PassFlag::kShortenedByOwnData) != 0;
     if (!(f & kTremoloMarked) || (f & NoteFlag::kGenerated)) {
@@ -175,10 +175,11 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
         return Bit::kTrumpetDoit;
     if (trumpet && (n.passFlags & kDoitFlag) && Has(t, TechniqueSlot::kTrumpetFall))
         return Bit::kTrumpetFall;
-    if (IsDrum(family) && HasMarkCode(n, MarkCode::kSampledRoll) && Has(t, TechniqueSlot::kTremolo))
+    if (UniversalInstrumentProperty::IsTimpaniOrUnpitched(family) && HasMarkCode(n, MarkCode::kSampledRoll) &&
+        Has(t, TechniqueSlot::kTremolo))
         return Bit::kTremolo;
-    const bool harpHarmonic =
-        (family & Family::kIndex) == Family::kHarp && (HasMarkCode(n, kHarpCircle) || HasMarkCode(n, kHarpSmallCircle));
+    const bool harpHarmonic = UniversalInstrumentProperty::IsHarp(family) &&
+                              (HasMarkCode(n, kHarpCircle) || HasMarkCode(n, kHarpSmallCircle));
     if ((harpHarmonic || (bowed && HasMarkCode(n, kHarmonicNote))) && Has(t, TechniqueSlot::kHarmonics))
         return Bit::kHarmonics;
     const bool muted = MuteStateAt(score, note, false) != TechniqueState::kNoMute;
@@ -194,7 +195,9 @@ uint32_t TechniqueWord(const PerformanceScore& score, int32_t note, const Techni
     const bool damped = (n.passFlags & PassFlag::kDamped) != 0;
     if (((n.noteFlags & kStoppedNote) || damped) && Has(t, TechniqueSlot::kStopped))
         return Bit::kStopped;
-    if (damped && ((family & Family::kIndex) == Family::kHarp || IsDrum(family)) && Has(t, TechniqueSlot::kStaccato))
+    if (damped &&
+        (UniversalInstrumentProperty::IsHarp(family) || UniversalInstrumentProperty::IsTimpaniOrUnpitched(family)) &&
+        Has(t, TechniqueSlot::kStaccato))
         return Bit::kStaccato;
     if (Has(t, TechniqueSlot::kSnapPizzicato) && HasMarkCode(n, kSnapPizzicatoMark))
         return Bit::kSnapPizzicato;
@@ -270,7 +273,7 @@ void MarkLegatoRuns(PerformanceScore& score) {
     const RunRegion& region = score.region;
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
         const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
-        if (!(instrument.familyWord & Family::kSustaining) || !IsBellacoreSound(instrument))
+        if (!(instrument.familyWord & Family::kSustaining) || !instrument.IsBellacoreSound())
             continue;
         const TechniqueSlots t = BuildTechniqueSlots(score, slot);
         if (t.slots[TechniqueSlot::kLegato] == -1)

@@ -61,7 +61,7 @@ constexpr uint32_t kDelayedByGrace = 0x10;
 constexpr uint32_t kLowFlagsButSounding = 0xFFFE;
 // The grace time of baroque ornaments and grace figures, by the main note's length: a long note's (above a
 // dotted eighth), a dotted eighth's, and the share of a shorter one.
-constexpr int32_t kLongGraceNote = 450, kDottedEighthGrace = 256, kDottedEighth = 768;
+constexpr int32_t kLongGraceNote = 450, kDottedEighthGrace = 256;
 constexpr double kShortGraceShare = 2.2;
 // Flams, drags and ruffs: at most three grace notes; exact diddles are 32nds at this rate; a flam's stroke is
 // shorter; the grace strokes take at most two thirds of the note; they sound softer.
@@ -249,7 +249,7 @@ bool PlanTremolo(PerformanceScore& score, int32_t i, const UniversalInstrumentPr
     const bool exact = (score.settings.optionFlags & Option::kExactTremolos) != 0;
     const uint32_t family = instrument.familyWord;
     const bool bowed = (family & Family::kBowedStrings) != 0;
-    const bool percussion = IsPercussion(family);
+    const bool percussion = UniversalInstrumentProperty::IsAnyPercussion(family);
     const int32_t n = cur.notatedDuration, d = cur.duration;
     const auto unmeasured = [&](int jitter) {
         // A sampled tremolo of the staff's sound plays it: the notes sound as written, marked for the technique
@@ -262,7 +262,7 @@ bool PlanTremolo(PerformanceScore& score, int32_t i, const UniversalInstrumentPr
             return false;
         }
         plan.kind |= OrnamentKind::kUnmeasured;
-        int32_t r = IsDrum(family) ? rate : rates.tremolo;
+        int32_t r = UniversalInstrumentProperty::IsTimpaniOrUnpitched(family) ? rate : rates.tremolo;
         if (triggered) {
             plan.triggeredStrings = true;
             r = r * kTriggeredRate / kTriggeredRateBase;
@@ -410,7 +410,7 @@ int32_t TrillRateForNote(const PerfNote& note, const UniversalInstrumentProperty
         else if (note.midiKey < 60)
             f = 1 + (note.midiKey - 60) / 120.0;
     }
-    if (IsDrum(family))
+    if (UniversalInstrumentProperty::IsTimpaniOrUnpitched(family))
         rate = rates.tremolo;
     return Rounded(rate * f);
 }
@@ -422,7 +422,7 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
     if (!(settings.interpretFlags & Interpret::kOrnaments))
         return plan;
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(cur.slot);
-    const bool drum = IsDrum(instrument.familyWord);
+    const bool drum = instrument.IsTimpaniOrUnpitched();
     const int32_t rate = TrillRateForNote(cur, instrument, rates, score.prefSet.block.playbackOptions);
     const int32_t d = cur.duration;
     const auto jitter = [&](int n) { return score.Random(n) * settings.mood / 100; };
@@ -459,7 +459,7 @@ OrnamentPlan PlanOrnament(PerformanceScore& score, int32_t i, int32_t tempo, con
             plan.kind |= OrnamentKind::kPattern | OrnamentKind::kGenerate;
             plan.accelerate = false;
         }
-        if (IsPercussion(instrument.familyWord) && ChordTiedForward(score, i)) {
+        if (instrument.IsAnyPercussion() && ChordTiedForward(score, i)) {
             const int32_t next = NextEntry(score, i);
             score.NoteAt(next).noteFlags |= kShakeNote;
         }
@@ -542,7 +542,7 @@ OrnamentPlan PlanPercussionGraces(PerformanceScore& score, int32_t i, int32_t te
     const PerfNote& grace = score.GetNote(i);
     const VzpSettings& settings = score.settings;
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(grace.slot);
-    if (!(settings.interpretFlags & Interpret::kOrnaments) || !IsPercussion(instrument.familyWord))
+    if (!(settings.interpretFlags & Interpret::kOrnaments) || !instrument.IsAnyPercussion())
         return plan;
     const int32_t graces = SameKeyGraceRun(score, i);
     main = i + graces;
@@ -681,11 +681,11 @@ void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const 
     constexpr int16_t kTrillController = 17, kRollController = 18, kRollSpeedController = 19;
     constexpr int32_t kLead = 32, kReleaseLead = 64;
     const uint16_t options = score.prefSet.block.playbackOptions;
-    if (!IsBellacoreSound(instrument))
+    if (!instrument.IsBellacoreSound())
         return;
     const uint32_t family = instrument.familyWord;
     const int32_t start = note.position - kLead, end = note.position + note.duration - kReleaseLead;
-    if ((options & PlaybackOption::kRollControllers) && IsPercussion(family)) {
+    if ((options & PlaybackOption::kRollControllers) && UniversalInstrumentProperty::IsAnyPercussion(family)) {
         static const struct {
             int16_t keys[2];
             int16_t roll, speed;
@@ -780,7 +780,7 @@ bool PlaySampledFigure(PerformanceScore& score, int32_t i, const OrnamentPlan& p
     constexpr int kHalfTone = 1, kWholeTone = 2;
     PerfNote& note = score.NoteAt(i);
     const uint32_t family = score.SlotInstrument(note.slot).familyWord;
-    if ((plan.kind & OrnamentKind::kUnmeasured) && IsDrum(family)) {
+    if ((plan.kind & OrnamentKind::kUnmeasured) && UniversalInstrumentProperty::IsTimpaniOrUnpitched(family)) {
         // Timpani by the staff's roll technique, other drums by the roll technique of the note's key.
         const bool sampled = (family & Family::kIndex) == Family::kTimpani
                                  ? BuildTechniqueSlots(score, note.slot).slots[TechniqueSlot::kTremolo] != -1
@@ -896,7 +896,7 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
         i > 1 && score.GetNote(i - 1).slot == cur.slot && (score.GetNote(i - 1).noteFlags & NoteFlag::kOrnamented);
     plan.accelerate = plan.accelerate &&
                       (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
-                      !IsPercussion(instrument.familyWord) && (plan.kind & OrnamentKind::kTrill) && !tremolo &&
+                      !instrument.IsAnyPercussion() && (plan.kind & OrnamentKind::kTrill) && !tremolo &&
                       !(cur.noteFlags & kNotReattacked) && !afterOrnament;
     const std::vector<OrnamentNote> notes =
         LayOutOrnament(plan, cur, nextIsNote, nextStepsUp, GraceRunAfter(score, i), instrument.staffFlags);
@@ -1001,14 +1001,14 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
         g.key = letter == 'O' ? cur.midiKey : KeyOf(g.step, g.alteration, keySig);
         entry.notes.push_back(g);
     }
-    if ((plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kChordTremolo)) && IsPercussion(instrument.familyWord) &&
+    if ((plan.kind & (OrnamentKind::kTremolo | OrnamentKind::kChordTremolo)) && instrument.IsAnyPercussion() &&
         (score.prefSet.block.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills)) {
         int16_t level = MarkingLevelAt(score, cur.measure, cur.slot, cur.position);
         if (level < 0)
             level = DefaultDynamicLevel();
         // The roll's attack keeps its accent, unless the roll goes on from a tie.
         const int32_t accented = (cur.noteFlags & NoteFlag::kTiedBack) ? -1 : plan.graceCount;
-        HumanizeRoll(score, level, IsBellacoreSound(instrument), instrument.familyWord, accented, entries);
+        HumanizeRoll(score, level, instrument.IsBellacoreSound(), instrument.familyWord, accented, entries);
     }
     const uint32_t muted = tremolo ? (1u << first.chordSize) - 1 : 1u << ornamented;
     const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);
@@ -1036,7 +1036,7 @@ int32_t GraceOnBeatLength(PerformanceScore& score, int32_t i, const OrnamentRate
     const PerfNote& grace = score.GetNote(i);
     const int32_t main = NextEntry(score, i);
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(grace.slot);
-    if ((grace.noteFlags & kGraceSettled) || IsPercussion(instrument.familyWord) || !NextEntryPlain(score, i) ||
+    if ((grace.noteFlags & kGraceSettled) || instrument.IsAnyPercussion() || !NextEntryPlain(score, i) ||
         score.prefSet.block.startStopMode == DataMode::kNoEffect || main >= score.NoteCount())
         return 0;
     const PerfNote& next = score.GetNote(main);

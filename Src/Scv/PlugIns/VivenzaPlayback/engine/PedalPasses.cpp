@@ -120,7 +120,7 @@ void AutoPedalPass(PerformanceScore& score) {
     const RunRegion& region = score.region;
     for (auto slot = static_cast<int16_t>(region.startSlot + 1); slot <= region.endSlot; ++slot) {
         const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
-        if (!IsPianoFamily(instrument.familyWord) || !(instrument.staffFlags & StaffRole::kKeyboardLast))
+        if (!instrument.IsPiano() || !(instrument.staffFlags & StaffRole::kKeyboardLast))
             continue;
         for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
             if (CountUp(score, m, slot) > 0)

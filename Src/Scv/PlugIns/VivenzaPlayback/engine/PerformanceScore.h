@@ -3,6 +3,7 @@
 // reading order, and the lists the passes fill (tempo events, continuous events, markings, score items). Lookups
 // by index answer the blank element 0 instead of failing.
 
+#include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentProperty.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/VzpSettings.h"
 
@@ -15,6 +16,7 @@ namespace vzp {
 inline constexpr int kLayers = 4;
 inline constexpr int32_t kQuarter = 1024;
 inline constexpr int32_t kEighthNote = kQuarter / 2, kSixteenthNote = kQuarter / 4;
+inline constexpr int32_t kDottedEighth = kEighthNote + kSixteenthNote;
 inline constexpr int16_t kDefaultTempo = 120;
 // Tempos count units of this many MDUR a minute.
 inline constexpr int16_t kTempoUnit = 512;
@@ -46,24 +48,6 @@ inline constexpr uint32_t kGrace = 0x00800000;
 inline constexpr uint32_t kArticulations = 0x00200000;
 inline constexpr uint32_t kNotPlayed = 0x00008000;
 } // namespace EntryBit
-
-// The instrument of a staff slot: its name in keyword form, its staff, clef and transposition, its family code
-// (family bits over the instrument's index in the low byte) and role flags, and its keyboard and bracket groups.
-struct UniversalInstrumentProperty {
-    std::string staffName;
-    // The output's device, patch and sample library (none are known on this platform).
-    std::string deviceName, patchName, libraryName;
-    int16_t staff = 0;
-    int16_t channel = 0;
-    int16_t clef = 0;
-    int16_t transposition = 0;
-    int16_t keyboardFirst = 0, keyboardLast = 0;
-    int16_t bracketFirst = 0, bracketLast = 0;
-    // The section the staff plays in: its keyboard group or its run of staves of one family; 0 when none.
-    int16_t groupStart = 0, groupEnd = 0;
-    uint32_t familyWord = 0;
-    uint32_t staffFlags = 0;
-};
 
 namespace CellFlag {
 // The user's data sets the levels of more than one point of the cell.
@@ -178,20 +162,6 @@ inline constexpr uint32_t kMade = 0x10;
 inline constexpr uint32_t kRestore = 0x20;
 inline constexpr uint32_t kRule = 0x100;
 } // namespace TempoFlag
-
-// The roles of a slot's instrument in the score.
-namespace StaffRole {
-inline constexpr uint32_t kSolo = 0x1;
-inline constexpr uint32_t kSection = 0x2;
-inline constexpr uint32_t kKeyboardPartner = 0x4;
-inline constexpr uint32_t kBracketGroup = 0x8;
-inline constexpr uint32_t kGroupMember = 0x20;
-inline constexpr uint32_t kKeyboardMember = 0x40;
-inline constexpr uint32_t kKeyboardFirst = 0x80;
-inline constexpr uint32_t kKeyboardLast = 0x100;
-// No layer of the staff sounds: a run reads none of its frames.
-inline constexpr uint32_t kPlaysNoLayer = 0x1000;
-} // namespace StaffRole
 
 // A marking: a dynamic mark, a span (hairpin) with its levels, or a phrase of the phrase driver.
 struct Marking {

@@ -99,7 +99,8 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t m
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
     const uint32_t family = instrument.familyWord;
     const bool sustaining = (family & Family::kSustaining) != 0;
-    if (!sustaining && !IsDrum(family) && !IsOrganCode(family))
+    if (!sustaining && !UniversalInstrumentProperty::IsTimpaniOrUnpitched(family) &&
+        !UniversalInstrumentProperty::IsOrgan(family))
         return Approach::kVelocityOnly;
     // The technique items of the slot up to the point: the last one with an approach decides.
     int16_t approach = 0, found = 0;
@@ -129,9 +130,9 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t m
     const int16_t set = score.prefSet.block.dynamicApproach;
     if (set != Approach::kAutomatic)
         return set;
-    if (IsBellacoreSound(instrument))
+    if (instrument.IsBellacoreSound())
         return Approach::kModulation;
-    return IsSoloStringPatch(instrument) ? Approach::kExpressionOnly : Approach::kVolume;
+    return instrument.IsSoloStringPatch() ? Approach::kExpressionOnly : Approach::kVolume;
 }
 
 void PhraseSpan(PerformanceScore& score, Marking& ph) {
@@ -292,9 +293,9 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
     const RunRegion& region = score.region;
     const PreferenceBlock& prefs = score.prefSet.block;
     const uint32_t family = score.SlotInstrument(slot).familyWord;
-    const bool useController = ((family & Family::kSustaining) || IsDrum(family)) &&
-                               prefs.crescendoType != kKeyVelocityOnly &&
-                               prefs.continuousDataMode != DataMode::kNoEffect;
+    const bool useController =
+        ((family & Family::kSustaining) || UniversalInstrumentProperty::IsTimpaniOrUnpitched(family)) &&
+        prefs.crescendoType != kKeyVelocityOnly && prefs.continuousDataMode != DataMode::kNoEffect;
     Point from{region.startMeasure, 0};
     Marking ph;
     while (PhraseFrom(score, slot, from, ph)) {

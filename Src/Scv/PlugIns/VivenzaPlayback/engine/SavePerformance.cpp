@@ -172,7 +172,7 @@ bool ContinuousMessage(const PerformanceScore& score, const PerfEvent& e, MidiMe
         if (score.prefSet.block.continuousDataMode == DataMode::kNoEffect)
             return false;
         const uint32_t family = score.SlotInstrument(e.slot).familyWord;
-        const bool drum = IsDrum(family);
+        const bool drum = UniversalInstrumentProperty::IsTimpaniOrUnpitched(family);
         m = {0xB0, 7, static_cast<int16_t>(drum ? value * 110 / 127 : value)};
         return true;
     }

@@ -65,8 +65,6 @@ bool IsSlurShape(int16_t type) {
     return std::find(std::begin(kSlurShapes), std::end(kSlurShapes), type) != std::end(kSlurShapes);
 }
 
-// The definition's vertical mode: above or below the staff, by the document's baselines.
-constexpr int16_t kAboveStaffMode = 0, kBelowStaffMode = 1;
 constexpr int kVerticalOffsetWord = 3;
 // A measure-attached text: its text block first, its place in the measure in MDUR fourth.
 constexpr int kMeasureTextWords = 5, kMeasureTextPositionWord = 3;
@@ -82,19 +80,6 @@ struct Definition {
     std::string text;
 };
 
-// The document's baseline of the vertical mode; 0 for other modes or without a record.
-int32_t DocumentBaseline(int16_t mode) {
-    if (mode != kAboveStaffMode && mode != kBelowStaffMode)
-        return 0;
-    int16_t record[2] = {};
-    int16_t key[kKeyWords] = {};
-    int32_t size = sizeof record;
-    if (!pdk::SX_LoadEData(mode == kAboveStaffMode ? kBaselineAboveTag : kBaselineBelowTag, key, record, &size,
-                           kVersion))
-        return 0;
-    return record[0];
-}
-
 bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
     uint8_t buffer[kDefinitionBytes] = {};
     int16_t key[kKeyWords] = {number, 0};
@@ -106,12 +91,14 @@ bool LoadDefinition(int16_t number, bool shape, Definition& definition) {
     std::memcpy(&definition.value, buffer + kDefinitionValueOffset, 2);
     std::memcpy(&definition.aux, buffer + 6, 2);
     std::memcpy(&definition.flag, buffer + kDefinitionFlagOffset, 2);
+    // Where the text stands: its own offset and, above or below the staff, the document's baseline.
     int16_t mode = 0, adjust = 0;
     std::memcpy(&mode, buffer + 24, 2);
     std::memcpy(&adjust, buffer + 26, 2);
-    definition.baseline = adjust + DocumentBaseline(mode);
+    definition.baseline = AddDocumentOffset({.kind = mode, .value = adjust});
     if (shape)
         return true;
+    // The formatted layout spells the text's caret commands out, which the wide layout leaves in their stored form.
     const size_t room = static_cast<size_t>(std::min<int32_t>(size, kDefinitionBytes - 1)) - kDefinitionHeadBytes;
     DynString text(std::string(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes),
                                strnlen(reinterpret_cast<const char*>(buffer + kDefinitionHeadBytes), room)));
@@ -297,7 +284,7 @@ int32_t AdjustDynamicAssignment(PerformanceScore& score, const int16_t (&key)[kK
     // an offset.
     const bool atPosition =
         (flags & (kPlaysAtLayoutPlace | kPlaysAtPosition)) == kPlaysAtPosition && words[kAssignmentOffsetWord] == 0;
-    if (!score.temporaryAdjustments || !atPosition || (measure == 1 && IsScoreOptionSet()) ||
+    if (!score.temporaryAdjustments || !atPosition || (measure == 1 && PlaybackPrefsFlag()) ||
         slot < score.region.startSlot || slot > score.region.endSlot)
         return played;
     const int16_t partner = KeyboardPartner(score, slot, height);
@@ -526,7 +513,7 @@ void ReadMeasureTexts(PerformanceScore& score) {
             measure > score.region.endMeasure)
             continue;
         DynString probe;
-        const KeywordCode* word = FirstHit(pdk::GetTextBlockText(record[0], true), kWords, probe);
+        const KeywordCode* word = FirstHit(TextBlockMatchText(record[0]), kWords, probe);
         if (!word)
             continue;
         ScoreItem item;
@@ -641,7 +628,6 @@ constexpr uint32_t kLineTextTag = pdk::FourCC('t', 'x', 's', 's');
 constexpr int32_t kLineStyleBytes = 72;
 constexpr int kStartEndWord = 7, kEndEndWord = 8, kStartDataWord = 9, kEndDataWord = 11, kStartTextWord = 14;
 constexpr int16_t kNoEnd = 0, kShapeEnd = 2, kHookEnd = 3;
-constexpr int32_t kLineTextBytes = 256;
 
 struct LineStyle {
     int16_t words[kLineStyleBytes / 2] = {};
@@ -654,11 +640,10 @@ bool LoadLineStyle(int16_t number, LineStyle& style) {
     int32_t size = kLineStyleBytes;
     if (number <= 0 || !pdk::SX_LoadEData(kLineStyleTag, key, style.words, &size, kLineStyleVersion))
         return false;
-    char text[kLineTextBytes] = {};
-    int16_t textKey[kKeyWords] = {style.words[kStartTextWord], 0};
-    int32_t textSize = kLineTextBytes - 1;
-    if (textKey[0] > 0 && pdk::SX_LoadEData(kLineTextTag, textKey, text, &textSize, pdk::kLibraryVersion)) {
-        DynString words(std::string(text, strnlen(text, kLineTextBytes - 1)));
+    // The start text as the host hands it over, in UTF-16, turned into the bytes the keywords are matched with.
+    StyledString text;
+    if (style.words[kStartTextWord] > 0 && LoadWideTextRecord(style.words[kStartTextWord], text, kLineTextTag)) {
+        DynString words = text.MatchableText();
         words.StripCaretCommands();
         style.text = words.Text();
     }
@@ -870,7 +855,7 @@ int16_t KeyboardPartner(const PerformanceScore& score, int16_t j, int32_t height
 }
 
 int16_t HairpinPartner(const PerformanceScore& score, int16_t slot, int16_t startOffset) {
-    return IsOrganCode(score.SlotInstrument(slot).familyWord) ? 0 : KeyboardPartner(score, slot, startOffset, 0);
+    return score.SlotInstrument(slot).IsOrgan() ? 0 : KeyboardPartner(score, slot, startOffset, 0);
 }
 
 int32_t HairpinStart(const PerformanceScore& score, int16_t slot, int16_t partner, int16_t measure, int32_t start) {

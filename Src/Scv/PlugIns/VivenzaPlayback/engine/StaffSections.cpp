@@ -26,7 +26,7 @@ bool NeverSolo(const UniversalInstrumentProperty& r) {
 }
 
 bool SlotPlays(int16_t slot, int16_t measure) {
-    return LayerFrames(pdk::SX_SlotToInst(slot, 0, kVersion), measure);
+    return LoadFrameHolder(pdk::SX_SlotToInst(slot, 0, kVersion), measure, nullptr);
 }
 
 constexpr int16_t kCentrePan = 64;
@@ -51,7 +51,7 @@ int16_t OrchestraPan(const std::vector<UniversalInstrumentProperty>& staves, siz
         return kTimpaniPan;
     if (code == Family::kHarp)
         return kHarpPan;
-    if (code == Family::kOrganCode)
+    if (code == Family::kOrganIndex)
         return kCentrePan;
     if (r.staffFlags & StaffRole::kKeyboardMember)
         return kOrchestraKeyboardPan;
@@ -260,7 +260,8 @@ int32_t EstimateNoteCount(PerformanceScore& score) {
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
         const int16_t staff = pdk::SX_SlotToInst(slot, region.list, kVersion);
         for (int16_t measure = region.startMeasure; measure <= region.endMeasure; ++measure) {
-            if (!LayerFrames(staff, measure, 0))
+            FrameHolder holder;
+            if (!LoadFrameHolder(staff, measure, &holder) || holder.layerFrames[0] == 0)
                 continue;
             ++cells;
             if (score.Random(kSampleOdds) != kSampledDraw)

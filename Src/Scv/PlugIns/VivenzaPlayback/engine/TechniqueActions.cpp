@@ -76,7 +76,7 @@ void PlaceChannelChange(PerformanceScore& score, const ActionPlace& at, int32_t 
 
 void RunTechniqueAction(PerformanceScore& score, const TechniqueAction& action, const ActionPlace& at, int32_t p) {
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(at.slot);
-    if (!IsSoftSynth(instrument))
+    if (!instrument.IsSoftSynth())
         p -= AnticipationEdu(score, at.measure, p, score.prefSet.block.anticipationMs);
     const int32_t q = p - kProgramLead;
     const int16_t v = action.value1, w = action.value2;

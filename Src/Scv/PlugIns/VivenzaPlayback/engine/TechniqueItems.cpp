@@ -29,8 +29,8 @@ constexpr uint32_t kBaseVolumeMarking = MarkingFlag::kVolume | MarkingFlag::kRel
 constexpr int16_t kOpensRepeat = -1;
 
 bool HasTechniques(uint32_t family) {
-    return (family & Family::kSustaining) || (family & Family::kIndex) == Family::kHarp || IsPercussion(family) ||
-           IsOrganCode(family);
+    return (family & Family::kSustaining) || UniversalInstrumentProperty::IsHarp(family) ||
+           UniversalInstrumentProperty::IsAnyPercussion(family) || UniversalInstrumentProperty::IsOrgan(family);
 }
 
 TechniqueRecord Technique(const PerformanceScore& score, int32_t index) {
@@ -53,16 +53,16 @@ int16_t StartApproach(const PerformanceScore& score, int16_t slot) {
         if (approach != 0)
             return approach;
     }
-    if (IsDrum(family))
+    if (UniversalInstrumentProperty::IsTimpaniOrUnpitched(family))
         return Approach::kVelocityOnly;
     const int16_t set = score.prefSet.block.dynamicApproach;
     if (set != Approach::kAutomatic)
         return set;
-    if (IsOrganCode(family))
+    if (UniversalInstrumentProperty::IsOrgan(family))
         return Approach::kVelocityOnly;
-    if (IsSoloStringPatch(instrument))
+    if (instrument.IsSoloStringPatch())
         return Approach::kExpressionOnly;
-    return IsBellacoreSound(instrument) ? Approach::kModulation : Approach::kVolume;
+    return instrument.IsBellacoreSound() ? Approach::kModulation : Approach::kVolume;
 }
 
 struct Segment {
@@ -180,7 +180,7 @@ void SlotTechniques(PerformanceScore& score, int16_t slot) {
                 if (family & Family::kUnpitchedPercussion)
                     current.slots[TechniqueSlot::kTremolo] = SelectTechniqueRule(score, 800, slot, n.midiKey);
                 ChooseNoteTechnique(score, k, current, tempo);
-                if ((current.word & TechniqueBit::kTremolo) && IsPercussion(family))
+                if ((current.word & TechniqueBit::kTremolo) && UniversalInstrumentProperty::IsAnyPercussion(family))
                     n.pitchShift = static_cast<int16_t>(
                         n.pitchShift + PitchOffsetOf(score.prefSet, current.slots[TechniqueSlot::kTremolo], n.midiKey));
                 else if (current.word & TechniqueBit::kHarmonics)

@@ -156,7 +156,7 @@ TechniqueSlots BuildTechniqueSlots(const PerformanceScore& score, int16_t slot) 
         }
     } else if (index == Family::kHarp) {
         fill(kHarpSlots);
-    } else if (IsPercussion(family)) {
+    } else if (UniversalInstrumentProperty::IsAnyPercussion(family)) {
         fill(kPercussionSlots);
     }
     ApplySlotFallbacks(t);

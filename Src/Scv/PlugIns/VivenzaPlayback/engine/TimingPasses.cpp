@@ -8,7 +8,7 @@ namespace {
 
 // A measure that begins with a forward repeat.
 constexpr int16_t kRepeatStart = -1;
-constexpr int32_t kDottedEighth = 768, kTripletSixteenth = 256;
+constexpr int32_t kTripletSixteenth = 256;
 constexpr int32_t kTripletShort = 341, kTripletLong = 342;
 constexpr uint32_t kLaterWithTriplet = 0x200, kEarlierWithTriplet = 0x100;
 constexpr uint16_t kTripletsEarly = 1 << 5;

@@ -195,16 +195,4 @@ void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument) {
     VirtualInstrumentLibrary(channel, instrument.libraryName, instrument.patchName);
 }
 
-bool IsSoftSynth(const UniversalInstrumentProperty& i) {
-    return i.deviceName.find(kSoftSynthName) != std::string::npos;
-}
-
-bool IsBellacoreSound(const UniversalInstrumentProperty& i) {
-    return ContainsNoCase(i.deviceName, "bellacore") || ContainsNoCase(i.libraryName, "bellacore");
-}
-
-bool IsSoloStringPatch(const UniversalInstrumentProperty& i) {
-    return i.patchName.find("thebrevanti") != std::string::npos || i.patchName.find("tessando") != std::string::npos;
-}
-
 } // namespace vzp

@@ -38,8 +38,4 @@ bool ChannelHasDevice(int16_t channel);
 // The slot's channel, device, library and patch into its instrument, and whether any of its layers sounds.
 void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument);
 
-bool IsSoftSynth(const UniversalInstrumentProperty& instrument);
-bool IsBellacoreSound(const UniversalInstrumentProperty& instrument);
-bool IsSoloStringPatch(const UniversalInstrumentProperty& instrument);
-
 } // namespace vzp

@@ -15,8 +15,6 @@ namespace vzp {
 namespace {
 
 constexpr uint32_t kStaffTag = pdk::FourCC('S', 'O', 'I', 'S');
-constexpr uint32_t kStaffLayout = 0x0F000000;
-constexpr int32_t kStaffBytes = 114;
 constexpr size_t kFlagAt = 10, kClefsAt = 12, kTranspositionAt = 20, kFullNameAt = 30;
 // The wide staff record, which holds the instrument identifier.
 constexpr uint32_t kWideStaffLayout = 0x11000000;
@@ -36,39 +34,11 @@ constexpr int16_t kFewSlots = 8;
 constexpr uint32_t kPianoInSmallScore = 0x4064;
 constexpr uint32_t kViola = 0x115C, kPercussion = 0x803C, kPitchedPercussion = 0x10000, kTransposingWind = 0xD00,
                    kGuitar = 0x201F, kOrganPedal = 0x104054;
-constexpr uint32_t kOrganIndex = 84, kHarpsichordIndex = 82;
 constexpr int16_t kLowBassClef = 6;
 // Transpositions are in diatonic steps: an octave is seven of them.
 constexpr int16_t kOctaveSteps = 7;
 // A group member the name did not tell takes the section of the staff below it.
 constexpr uint32_t kWoodwindSection = 0x500, kBrassSection = 0x900, kStringSection = 0x1100, kVoiceSection = 0x20100;
-
-struct KeyFamily {
-    const char* key;
-    uint32_t code;
-    bool keyboardType;
-};
-const KeyFamily kKeyFamilies[] = {
-    {"Wwnd", 0x701, false},   {"Picc", 0x702, false},   {"Flte", 0x703, false},   {"Oboe", 0x704, false},
-    {"EngH", 0x705, false},   {"Clar", 0x706, false},   {"BCla", 0x707, false},   {"Bssn", 0x708, false},
-    {"CBsn", 0x709, false},   {"Saxo", 0x70A, false},   {"Bras", 0xB14, false},   {"Horn", 0xB15, false},
-    {"Trpt", 0xB16, false},   {"Bugl", 0xB17, false},   {"Trbn", 0xB18, false},   {"Tuba", 0xB19, false},
-    {"Plck", 0x201E, false},  {"Guit", 0x201F, false},  {"BGui", 0x2020, false},  {"Wind", 0x332, false},
-    {"Mrba", 0x10033, false}, {"Xylo", 0x10034, false}, {"Vibr", 0x10035, false}, {"Glsp", 0x10036, false},
-    {"Chim", 0x10037, false}, {"Crot", 0x10038, false}, {"Perc", 0x803C, false},  {"Pprc", 0x1003D, false},
-    {"Timp", 0x41, false},    {"Voce", 0x20146, false}, {"Sopr", 0x20147, false}, {"Alto", 0x20148, false},
-    {"Tnor", 0x20149, false}, {"Bass", 0x2014A, false}, {"Pian", 0x4050, true},   {"Clst", 0x4051, true},
-    {"Hrpd", 0x204052, true}, {"Harp", 0x2053, true},   {"Orgn", 0x104054, true}, {"Accd", 0x4055, true},
-    {"Strg", 0x1100, false},  {"Vlin", 0x115B, false},  {"Vla_", 0x115C, false},  {"Vclo", 0x115D, false},
-    {"Cbas", 0x115E, false},
-};
-
-std::string BlockText(int16_t block) {
-    if (block <= 0)
-        return {};
-    const char* text = pdk::GetTextBlockText(block, true);
-    return text ? text : "";
-}
 
 struct Group {
     int16_t first = 0, last = 0, bracket = 0;
@@ -88,7 +58,7 @@ std::vector<Group> GroupsOfSlot(int16_t slot, int16_t list) {
         g.first = pdk::SX_InstToSlot(WordAt(record, kGroupStartAt), list, kVersion);
         g.last = pdk::SX_InstToSlot(WordAt(record, kGroupEndAt), list, kVersion);
         g.bracket = WordAt(record, kBracketAt);
-        g.name = BlockText(WordAt(record, kGroupNameAt));
+        g.name = TextBlockMatchText(WordAt(record, kGroupNameAt));
         if ((g.bracket != 0 || !g.name.empty()) && slot >= g.first && slot <= g.last)
             groups.push_back(g);
     }
@@ -125,15 +95,16 @@ std::string GroupNameOfSlot(int16_t slot, int16_t list) {
 
 StaffFacts ReadStaffFacts(int16_t staff) {
     StaffFacts facts;
-    uint8_t record[kStaffBytes] = {};
-    int16_t key[kKeyWords] = {staff, 0};
-    int32_t size = kStaffBytes;
-    if (!pdk::SX_LoadEData(kStaffTag, key, record, &size, kStaffLayout) || size < kStaffBytes)
+    StaffRecordBuffer buffer;
+    if (StaffSpecForStaff(staff, buffer) < 0)
         return facts;
+    const uint8_t* record = buffer.bytes;
+    int16_t key[kKeyWords] = {staff, 0};
+    int32_t size = 0;
     facts.flag = static_cast<uint16_t>(WordAt(record, kFlagAt));
     facts.clef = static_cast<int16_t>(WordAt(record, kClefsAt) & 0xFF);
     facts.transposition = DecodeTransposition(WordAt(record, kTranspositionAt));
-    facts.name = BlockText(WordAt(record, kFullNameAt));
+    facts.name = TextBlockMatchText(WordAt(record, kFullNameAt));
     uint8_t wide[kWideStaffBytes] = {};
     size = kWideStaffBytes;
     if (pdk::SX_LoadEData(kStaffTag, key, wide, &size, kWideStaffLayout) && size >= kWideStaffBytes)
@@ -142,27 +113,10 @@ StaffFacts ReadStaffFacts(int16_t staff) {
 }
 
 bool HasKeyboardSound(const UniversalInstrumentProperty& r) {
-    const uint32_t index = r.familyWord & Family::kIndex;
-    return IsPiano(r) || index == kOrganIndex || index == kHarpsichordIndex || index == Family::kHarp;
+    return r.IsPiano() || r.IsOrgan() || r.IsHarpsichord() || r.IsHarp();
 }
 
 } // namespace
-
-void SetFromKey(UniversalInstrumentProperty& instrument, uint32_t key) {
-    instrument.familyWord = 0;
-    for (const KeyFamily& k : kKeyFamilies)
-        if (KeyCode(k.key) == key) {
-            instrument.familyWord = k.code;
-            if (k.keyboardType)
-                instrument.staffFlags = StaffRole::kKeyboardMember;
-            return;
-        }
-}
-
-bool IsPiano(const UniversalInstrumentProperty& instrument) {
-    const uint32_t index = instrument.familyWord & Family::kIndex;
-    return index == 'P' || index == 'd';
-}
 
 DynStringArray& InstrumentNames() {
     static DynStringArray names;
@@ -194,7 +148,7 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
         facts.clef == kPercussionClef || facts.clef == kOtherPercussionClef || (facts.flag & kPercussionStaff);
     // The instrument the staff was made from tells first; its name only when the identifier is not known.
     if (!facts.uuid.empty())
-        SetFromKey(r, UniversalInstrumentTable::Instance().Lookup(facts.uuid));
+        r.SetUid(facts.uuid);
     if (r.familyWord == 0 && !match.IsEmpty()) {
         uint32_t key = dictionary.LookupCode(match, KeyCode("iNam"));
         if (key != 0) {
@@ -208,7 +162,7 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
                 key = KeyCode("Guit");
             else if (key == KeyCode("Bass") && facts.clef == kBassClef && facts.transposition == kOctaveSteps)
                 key = KeyCode("Cbas");
-            SetFromKey(r, key);
+            r.SetFromKey(key);
         }
     }
     if (r.familyWord == 0) {
@@ -229,7 +183,10 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
     if (r.familyWord != 0 && dictionary.LookupCode(match, KeyCode("sNam")) != 0)
         r.staffFlags |= StaffRole::kSolo;
     r.staffName = match.Text();
-    if (IsPiano(r) && regionSlots < kFewSlots)
+    DynString shown(facts.name);
+    shown.NormalizeFlatSigns();
+    r.displayName = shown.Text();
+    if (r.IsPiano() && regionSlots < kFewSlots)
         r.familyWord = kPianoInSmallScore;
     return r;
 }
@@ -247,7 +204,8 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
             facts.name = GroupNameOfSlot(slot, region.list);
         UniversalInstrumentProperty r = IdentifyInstrument(facts, dictionary, n);
         r.staff = staff;
-        r.keyboardFirst = r.keyboardLast = slot;
+        r.SetSlot(Slot(slot));
+        r.measureClef = FrameHolderClef(score.firstMeasure, staff);
         DetectSlotOutput(slot, r);
         at(slot) = r;
     }
@@ -257,8 +215,7 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
             ++k;
             continue;
         }
-        if (g.last - g.first == 1 && g.last < region.endSlot &&
-            (at(g.first).familyWord & Family::kIndex) == kOrganIndex &&
+        if (g.last - g.first == 1 && g.last < region.endSlot && at(g.first).IsOrgan() &&
             at(static_cast<int16_t>(g.last + 1)).clef == kBassClef &&
             LargestGroupOfSlot(static_cast<int16_t>(g.last + 1), region.list).first == 0) {
             ++g.last;
@@ -272,17 +229,18 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
                 else if ((r.familyWord & Family::kIndex) != 0)
                     break;
                 else
-                    SetFromKey(r, KeyCode("Pian"));
-                r.keyboardFirst = r.groupStart = g.first;
-                r.keyboardLast = r.groupEnd = g.last;
+                    r.SetFromKey(KeyCode("Pian"));
+                r.SetKeyboardGroupRange(g.first, g.last);
+                r.groupStart = g.first;
+                r.groupEnd = g.last;
                 r.staffFlags |= m == g.first ? StaffRole::kKeyboardFirst : m == g.last ? StaffRole::kKeyboardLast : 0;
             } else {
                 r.staffFlags |= StaffRole::kBracketGroup;
             }
             if (m < g.last || g.first < k)
                 r.staffFlags |= StaffRole::kGroupMember;
-            r.bracketFirst = g.first;
-            r.bracketLast = g.last;
+            r.slot.bracketFirst = g.first;
+            r.slot.bracketLast = g.last;
         }
         k = static_cast<int16_t>(std::max<int>(g.last + 1, k + 1));
     }
@@ -299,6 +257,18 @@ void BuildInstrumentTable(PerformanceScore& score, const DynStringArray& diction
         if (r.familyWord == 0)
             r.familyWord = Family::kSustaining;
     }
+    // The groups are numbered over the region's slots, counted from 1.
+    InstrumentTable table;
+    table.Reset(n);
+    for (int16_t k = 1; k <= n; ++k) {
+        UniversalInstrumentProperty& r = table.At(k);
+        const UniversalInstrumentProperty& cell = at(static_cast<int16_t>(first + k - 1));
+        r.SetKeyboardGroupRange(static_cast<int16_t>(cell.KeyboardGroupFirst() - first + 1),
+                                static_cast<int16_t>(cell.KeyboardGroupLast() - first + 1));
+    }
+    table.NumberGroups();
+    for (int16_t k = 1; k <= n; ++k)
+        at(static_cast<int16_t>(first + k - 1)).groupNumber = table.At(k).groupNumber;
 }
 
 } // namespace vzp

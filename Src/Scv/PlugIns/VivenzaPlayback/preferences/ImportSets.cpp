@@ -1,16 +1,13 @@
 #include "Scv/PlugIns/VivenzaPlayback/preferences/ImportSets.h"
 
-#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/FileHelpers.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace vzp {
 namespace {
@@ -19,7 +16,7 @@ constexpr size_t kComparedTechniqueBytes = 26;
 constexpr size_t kComparedBlockBytes = 54;
 constexpr uint32_t kExclamationOk = 0x30;
 constexpr int kDocumentPathUnits = 260;
-constexpr uintmax_t kLargestListFile = 64u * 1024 * 1024;
+constexpr uint32_t kLargestListFile = 64u * 1024 * 1024;
 
 namespace ImportText {
 constexpr int kChooseTitle = 40;
@@ -43,18 +40,6 @@ void Tell(HWND owner, int item) {
     pdk::SX_AlertMessage(owner, kExclamationOk, 0, text.c_str(), kVersion);
 }
 
-bool ReadWholeFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kLargestListFile)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // The set a score file carries, read with the score opened as a document of its own, the active one kept.
 void ImportFromScore(PreferenceSetList& list, const std::u16string& path, HWND owner, const std::string& suffix) {
     char16_t wide[kDocumentPathUnits] = {};
@@ -66,7 +51,8 @@ void ImportFromScore(PreferenceSetList& list, const std::u16string& path, HWND o
         return;
     }
     pdk::SX_SetCurrentMensorDocument(opened, kVersion);
-    const std::vector<uint8_t> bytes = LoadChunkedRecord(kSettingsTag, kAttachedSetKey);
+    std::vector<uint8_t> bytes;
+    LoadMultiIncident(kSettingsTag, kAttachedSetKey, bytes);
     pdk::SX_CloseMensorDocument(opened, kVersion);
     if (active != 0)
         pdk::SX_SetCurrentMensorDocument(active, kVersion);
@@ -115,22 +101,23 @@ bool ImportAttachedSet(PreferenceSetList& list, const std::vector<uint8_t>& byte
 }
 
 bool ImportPreferenceSets(PreferenceSetList& list, HWND owner) {
-    FileQuestion question;
-    question.title = Utf8ToUtf16(TableItem(kPassTexts, ImportText::kChooseTitle));
-    question.filters.push_back(
-        {u"VZP prefs file ( VZP.dat, AVZP.dat ), Scorvo files", u"VZP.dat;*.mus;*.stm;*.mtf", u""});
-    FileChoice choice;
-    if (!GetUiService().ChooseFile(owner, question, choice) || choice.paths.empty())
+    const std::string title = TableItem(kPassTexts, ImportText::kChooseTitle);
+    const FileChooserTexts texts{.title = title.c_str(),
+                                 .pattern = "VZP.dat;*.mus;*.stm;*.mtf",
+                                 .description = "VZP prefs file ( VZP.dat, AVZP.dat ), Scorvo files"};
+    std::vector<DynString> paths;
+    if (!ChooseFiles(texts, paths, true, owner))
         return false;
-    const std::u16string& path = choice.paths.front();
+    const DynString& path = paths.front();
     const std::string suffix = TableItem(kPassTexts, ImportText::kImportedSuffix);
-    const std::filesystem::path file(Utf16ToUtf8(path));
-    if (file.extension() == ".dat") {
+    if (path.Extension().Equals("dat")) {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(file, bytes) || ImportSetList(list, bytes.data(), bytes.size(), suffix) < 0)
+        // One byte past the limit tells a file too large to be a list of sets.
+        if (!ReadFileBytes(path, bytes, kLargestListFile + 1) || bytes.size() > kLargestListFile ||
+            ImportSetList(list, bytes.data(), bytes.size(), suffix) < 0)
             Tell(owner, ImportText::kBadFile);
     } else {
-        ImportFromScore(list, path, owner, suffix);
+        ImportFromScore(list, Utf8ToUtf16(path.Text()), owner, suffix);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/DynString.h"
+#include "Scv/PlugIns/VivenzaPlayback/FileHelpers.h"
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
@@ -10,10 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 namespace vzp {
@@ -27,6 +25,8 @@ constexpr int32_t kTechniqueTextStart = 30;
 constexpr char kFolderName[] = "Vivenza Playback";
 constexpr char kFileName[] = "VZP.dat";
 constexpr char kDefaultName[] = "Default Prefs";
+// More than any list of sets holds: a larger file is read no further.
+constexpr uint32_t kLargestPreferenceFile = 64u * 1024 * 1024;
 
 enum class Order { kNative, kReversed, kHalfSwapped, kNone };
 
@@ -74,34 +74,19 @@ std::string CutName(const char* bytes, size_t room) {
     return std::string(bytes, strnlen(bytes, room));
 }
 
-std::string FolderPath() {
+// The plug-in's folder in the user's data folder, made when it is missing; empty when there is none.
+DynString FolderPath() {
     const std::u16string path = HostFolder(HostPath::kUserData);
     if (path.empty())
         return {};
-    return Utf16ToUtf8(path) + "/" + kFolderName;
+    DynString folder(Utf16ToUtf8(path) + "/" + kFolderName);
+    return OpenFolderCreating(folder) ? folder : DynString();
 }
 
-bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-// Through a temporary file and a rename, so that a failed write leaves the old file whole.
-bool WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    return !error;
+DynString FilePath(const DynString& folder) {
+    DynString separator;
+    BackslashString(separator);
+    return folder.Concat(separator).Concat(kFileName);
 }
 
 void StampSets(PreferenceSetList& list, uint32_t stamp) {
@@ -292,20 +277,19 @@ PreferenceSetList DefaultSetList(uint32_t hostStamp) {
 }
 
 bool LoadPreferenceFile(PreferenceSetList& list) {
-    const std::string folder = FolderPath();
-    std::error_code error;
-    if (folder.empty() || (!std::filesystem::create_directories(folder, error) && error))
+    const DynString folder = FolderPath();
+    if (folder.IsEmpty())
         return false;
-    const std::filesystem::path file = std::filesystem::path(folder) / kFileName;
+    const DynString file = FilePath(folder);
     std::vector<uint8_t> bytes;
-    const bool read = ReadFile(file, bytes);
+    const bool read = ReadFileBytes(file, bytes, kLargestPreferenceFile);
     PreferenceSetList loaded;
     if (read && !bytes.empty() && ParseSetList(loaded, bytes.data(), bytes.size()) && !loaded.sets.empty()) {
         list = std::move(loaded);
     } else {
         list = DefaultSetList(pdk::HostVersion());
         if (bytes.empty())
-            WriteFile(file, SerializeSetList(list));
+            WriteFileBytes(file, SerializeSetList(list));
     }
     if (list.currentIndex < 0 || static_cast<size_t>(list.currentIndex) >= list.sets.size())
         list.currentIndex = 0;
@@ -316,16 +300,16 @@ bool LoadPreferenceFile(PreferenceSetList& list) {
 }
 
 bool SavePreferenceFile(PreferenceSetList& list) {
-    const std::string folder = FolderPath();
-    std::error_code error;
-    if (folder.empty() || (!std::filesystem::create_directories(folder, error) && error))
+    const DynString folder = FolderPath();
+    if (folder.IsEmpty())
         return false;
     StampSets(list, pdk::HostVersion());
-    return WriteFile(std::filesystem::path(folder) / kFileName, SerializeSetList(list));
+    return WriteFileBytes(FilePath(folder), SerializeSetList(list));
 }
 
 bool LoadAttachedSet(PreferenceSet& set) {
-    const std::vector<uint8_t> bytes = LoadChunkedRecord(kSettingsTag, kAttachedSetKey);
+    std::vector<uint8_t> bytes;
+    LoadMultiIncident(kSettingsTag, kAttachedSetKey, bytes);
     PreferenceSet attached;
     if (bytes.empty() || ParsePreferenceSet(attached, bytes.data(), bytes.size()) == 0)
         return false;
@@ -382,14 +366,14 @@ void ClearAttachedMarks(PreferenceSetList& list) {
 
 bool AttachSetToScore(const PreferenceSet& set, const char* editTitle) {
     pdk::SX_StartScorvoEdit(editTitle, kVersion);
-    const bool saved = SaveChunkedRecord(kSettingsTag, kAttachedSetKey, SerializePreferenceSet(set));
+    const bool saved = SaveMultiIncident(kSettingsTag, kAttachedSetKey, SerializePreferenceSet(set));
     pdk::SX_EndScorvoEdit(kVersion);
     return saved;
 }
 
 void DetachSetFromScore(const char* editTitle) {
     pdk::SX_StartScorvoEdit(editTitle, kVersion);
-    DeleteChunkedRecord(kSettingsTag, kAttachedSetKey);
+    DeleteAllIncidents(kSettingsTag, kAttachedSetKey);
     pdk::SX_EndScorvoEdit(kVersion);
 }
 

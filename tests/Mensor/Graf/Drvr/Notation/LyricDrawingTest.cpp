@@ -7,6 +7,7 @@
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
@@ -658,3 +659,91 @@ TEST_F(LyricDrawingTest, TheHighestLyricNumberIsNumberedOnce) {
 }
 
 } // namespace
+
+// The baseline of a kind that is not a lyric type: the start moved by each of the score's, the staff's and the
+// staff's-in-the-system records that exist.
+TEST_F(LyricDrawingTest, AKindsBaselineAddsItsThreeRecords) {
+    TwoVersesScore();
+    struct Case {
+        const char* what;
+        int16_t system;
+        int32_t expected;
+    } cases[] = {
+        {"no record", 1, 100},
+        {"the score's", 1, 100 - 10},
+        {"and the staff's", 1, 100 - 10 + 4},
+        {"and the staff's in system 1", 1, 100 - 10 + 4 - 7},
+        {"another system has none", 2, 100 - 10 + 4},
+    };
+    const std::pair<int16_t, int32_t> records[] = {{0, -10}, {1, 4}};
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (step >= 1 && step <= 2) {
+            BaselineRecord r;
+            r.offset = records[step - 1].second;
+            ASSERT_TRUE(SaveBaseline(r, BaselineType::Chord, 0, records[step - 1].first, false));
+        } else if (step == 3) {
+            BaselineRecord r;
+            r.offset = -7;
+            ASSERT_TRUE(SaveBaseline(r, BaselineType::Chord, 1, 1, false));
+        }
+        ++step;
+        EXPECT_EQ(GetBaselineOffset(100, c.system, 1, BaselineType::Chord), c.expected);
+    }
+}
+
+// The widest syllable of an entry and what its assignments say (a first syllable, a word extension); a system's
+// right edge at its staff's size; a syllable's span for the lyric tool.
+TEST_F(LyricDrawingTest, TheWidestSyllableTheSystemsEdgeAndTheSpan) {
+    TwoVersesScore();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    const TGRAF m1 = LoadedLayer(1, 1, 0), m2 = LoadedLayer(1, 2, 0);
+    bool first = false, extension = false;
+    // Measure 1's first note: "Twin" of verse 1 and "Up" of verse 2, both first syllables.
+    EXPECT_GT(GetWidestLyricSyllable(m1.GetEntry(0)->entnum, first, extension), 0.0f);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(extension);
+    // Measure 2's third note: verse 2's seventh syllable "high" holds with an extension.
+    EXPECT_GT(GetWidestLyricSyllable(m2.GetEntry(2)->entnum, first, extension), 0.0f);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(extension);
+
+    StaffSystemLayout system;
+    system.rightX = 1500;
+    system.spec.number = 1;
+    EXPECT_EQ(GetSystemRightEdge(&system, 1), 1500) << "a staff at full size";
+    system.spec.SetStaffPercent(1, 75);
+    ASSERT_EQ(system.spec.GetStaffPercent(1), 75);
+    EXPECT_EQ(GetSystemRightEdge(&system, 1), 2000) << "the edge in the units of a staff at 75 percent";
+    EXPECT_EQ(GetSystemRightEdge(nullptr, 1), 0);
+
+    LyricSpan span;
+    MakeLyricSpan(span, EHRECT{100, 700, 340, 500});
+    EXPECT_EQ(span.width, 240);
+    EXPECT_EQ(span.above, 100);
+    EXPECT_EQ(span.between, 0);
+    EXPECT_EQ(span.below, 100);
+}
+
+// An assignment's state in a part: the score's record as it is (2) until the part gets one of its own.
+TEST_F(LyricDrawingTest, ASyllablesRecordStateFollowsThePartsOwnRecord) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1).Parts(1).Part(1).Staff(1).Part(SCORE_PART_ID);
+    b.Layer(1, 1, 0, {Note(WHOLE, {0}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "Ah");
+    const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
+    int16_t verse[10] = {1, 1};
+    ASSERT_GE(AppendEntryDetailIncis(DetailTag::VerseLyricAssign, entry, 2, verse), 0);
+    EXPECT_EQ(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the score";
+    SetCurrentPart(1, false);
+    EXPECT_EQ(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the part shows the score's";
+    LyricAssignment a;
+    ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a, nullptr));
+    a.horzOff() = 12;
+    ASSERT_TRUE(SaveLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a));
+    EXPECT_NE(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the part's own";
+    SetCurrentPart(SCORE_PART_ID, false);
+}

@@ -1,11 +1,14 @@
 // The reports of drawn items: their bounds in both units with the empty sentinels, widening to the handle size at
 // any zoom, point and area hits, identity, highlights; and the hit-list items that own clones of them.
 
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "support/CleanState.h"
+
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/EntryReport.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +190,33 @@ TEST_F(ReportObjectTest, HighlightsDrawThroughTheReportDisplay) {
     EXPECT_FLOAT_EQ(GetGState().uniformZoom, 150) << "the zoom is put back";
     // The clip is the widened rectangle in whole MVPU and 5 more on every side.
     EXPECT_TRUE(SameRect(display.lastClip, EHRECT{whole.left - 5, whole.top + 5, whole.right + 5, whole.bottom - 5}));
+    SetReportDisplay(nullptr);
+}
+
+// An entry's notes highlighted: all of them, or those of one note id; the stored notes stay as they were.
+TEST_F(ReportObjectTest, AnEntrysNotesHighlightAllOrThoseOfOneId) {
+    RecordingDisplay display;
+    SetReportDisplay(&display);
+    ENTREPORT entry;
+    entry.noteCount = 3;
+    for (int16_t n = 0; n < 3; ++n) {
+        entry.notes[n].noteId = static_cast<int16_t>(n + 1);
+        entry.notes[n].reportId = 40 + n;
+        entry.notes[n].SetBoundsFromIntRect(EHRECT{0, 640 * (n + 1), 640, 640 * n});
+    }
+    struct Case {
+        int16_t noteId;
+        size_t highlights;
+    } cases[] = {{0, 3}, {2, 1}, {9, 0}};
+    for (const Case& c : cases) {
+        display.calls.clear();
+        entry.HighlightNotes(HighlightMode::Selected, c.noteId);
+        size_t plays = 0;
+        for (const std::string& call : display.calls)
+            plays += call.rfind("play 4", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(plays, c.highlights) << c.noteId;
+    }
+    EXPECT_EQ(entry.notes[1].reportId, 41);
     SetReportDisplay(nullptr);
 }
 

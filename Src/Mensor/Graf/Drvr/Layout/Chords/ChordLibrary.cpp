@@ -205,7 +205,7 @@ constexpr size_t kOneIncidentLearnedChordBytes = 8;
 
 int MapOlderFont(const FONTNAMELIB& packet, OlderChordSection& section) {
     int16_t mapped = 0;
-    if (!MapLibraryFontName(packet, mapped))
+    if (!MapFontName(packet, mapped))
         return MensorError::RecordRefused;
     section.fonts[packet.font] = mapped;
     return 0;
@@ -213,7 +213,7 @@ int MapOlderFont(const FONTNAMELIB& packet, OlderChordSection& section) {
 
 int CollectOlderChordSection(LIBFILE& file, OlderChordSection& section) {
     for (;;) {
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         if (type == LibPacketType::Null)
             return 0;
         int error = 0;
@@ -394,7 +394,7 @@ int StoreChordSuffixGroup(const ChordSuffixGroup& group, int16_t& mapped, bool f
             break;
         ChordSuffix element;
         std::memcpy(static_cast<void*>(&element), packet.element.element.data(), sizeof(int16_t) * kSuffixElementWords);
-        if (packet.hasFont && (packet.font.font != element.font || !MapLibraryFontName(packet.font, element.font)))
+        if (packet.hasFont && (packet.font.font != element.font || !MapFontName(packet.font, element.font)))
             return MensorError::RecordRefused;
         if (AppendSuffixElement(element, suffix) < 0)
             return MensorError::RecordRefused;
@@ -431,9 +431,9 @@ int ReadChordLibrarySection(LIBFILE& file) {
         if ((error = ReadChordSuffixGroup(file, group)) == 0)
             error = StoreChordSuffixGroup(group, suffixes[group.suffix], true);
     }
-    while (error == 0 && CurrentPacketTag(file) == DetailTag::LearnedChord)
+    while (error == 0 && CurrentPacketType(file) == DetailTag::LearnedChord)
         error = ReadLearnedChord(file, suffixes);
     if (error != 0)
         return error;
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

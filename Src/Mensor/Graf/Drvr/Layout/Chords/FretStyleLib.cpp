@@ -26,7 +26,7 @@ struct StyleRead {
 int TakeStyleFont(LIBFILE& file, StyleRead& style) {
     const auto* packet = dynamic_cast<const FONTNAMELIB*>(file.current.get());
     int16_t font = 0;
-    if (!packet || !MapLibraryFontName(*packet, font))
+    if (!packet || !MapFontName(*packet, font))
         return MensorError::RecordRefused;
     for (const auto field : kStyleFonts)
         if (style.loaded.*field == packet->font)
@@ -69,7 +69,7 @@ int ReadFretStyle(LIBFILE& file, StyleRead& style) {
     style.loaded.fretNumText[FretStyle::kFretNumTextBytes - 1] = 0;
     style.working = style.loaded;
     for (;;) {
-        const int16_t type = CurrentPacketTag(file);
+        const int16_t type = CurrentPacketType(file);
         int error = 0;
         if (type == LibPacketType::FontName)
             error = TakeStyleFont(file, style);
@@ -123,7 +123,7 @@ int16_t StoreFretStyleGroup(const FretStyleGroup& group) {
     FretStyle working = loaded;
     // A font the user declines to stand in keeps the style's number for it.
     for (const FONTNAMELIB& font : group.fonts)
-        if (int16_t mapped = 0; MapLibraryFontName(font, mapped))
+        if (int16_t mapped = 0; MapFontName(font, mapped))
             for (const auto field : kStyleFonts)
                 if (loaded.*field == font.font)
                     working.*field = mapped;
@@ -148,7 +148,7 @@ int WriteFretStylesSection(LIBFILE& file) {
 }
 
 int ReadFretStylesSection(LIBFILE& file) {
-    while (CurrentPacketTag(file) == OtherTag::FretStyle) {
+    while (CurrentPacketType(file) == OtherTag::FretStyle) {
         StyleRead style;
         if (int error = ReadFretStyle(file, style))
             return error;
@@ -156,5 +156,5 @@ int ReadFretStylesSection(LIBFILE& file) {
         if (!HasEqualFretStyle(style.working) && !style.working.Save(true))
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

@@ -255,7 +255,7 @@ void EntryLayout::FillNoteDetailCache(TENTRY& entry, int32_t number, const TENTR
         if (FindEntryDetailByValue(DetailTag::StringAssign, number, id, &assignment) >= 0)
             cache[i].second = assignment.string;
         NOTEALTER alteration;
-        if (FindNoteAlter(alteration, number, id) >= 0)
+        if (FindNoteAlteration(alteration, number, id) >= 0)
             std::memcpy(static_cast<void*>(&cache[i].alteration), &alteration, sizeof alteration);
     }
 }

@@ -75,6 +75,53 @@ MeasNumbScorePartData MeasNumbRegion::GetData() const {
     return data;
 }
 
+namespace {
+constexpr int kFontWords = 3;
+// The view modes: page view, scroll view and the third view.
+constexpr int kPageViewMode = 0, kScrollViewMode = 1, kThirdViewMode = 3;
+
+MENSORFONT FontAtWord(const int16_t* words, int first) {
+    return words ? MENSORFONT{words[first], words[first + 1], static_cast<uint16_t>(words[first + 2])} : MENSORFONT{};
+}
+} // namespace
+
+MENSORFONT GetFontWords3to5(const int16_t* words) {
+    return FontAtWord(words, kFontWords);
+}
+
+MENSORFONT GetFontWords6to8(const int16_t* words) {
+    return FontAtWord(words, 2 * kFontWords);
+}
+
+MENSORFONT MeasNumbRegion::GetFont(int kind) const {
+    const MeasNumbScorePartData data = GetData();
+    switch (kind) {
+    case 1:
+        return data.startFont;
+    case 2:
+        return data.multipleFont;
+    case 3:
+        return data.restFont;
+    default:
+        return MENSORFONT{};
+    }
+}
+
+MeasNumbPosition MeasNumbRegion::GetSecondPosition() const {
+    const MeasNumbScorePartData data = GetData();
+    MeasNumbPosition position;
+    std::memcpy(position.words, data.multipleEnclosure, sizeof position.words);
+    return position;
+}
+
+bool MeasNumbRegion::IsShownInView(int viewMode) const {
+    if (viewMode == kPageViewMode)
+        return !(flag2 & kHiddenInPageView);
+    if (viewMode == kScrollViewMode || viewMode == kThirdViewMode)
+        return !(flag2 & kHiddenInScrollView);
+    return true;
+}
+
 void MeasNumbRegion::SetData(const MeasNumbScorePartData& data, bool score) {
     std::memcpy(score ? scoreData : partData, &data, sizeof data);
 }

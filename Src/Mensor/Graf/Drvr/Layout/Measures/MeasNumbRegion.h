@@ -30,6 +30,16 @@ struct MeasNumbScorePartData {
 };
 static_assert(sizeof(MeasNumbScorePartData) == 70, "a settings block of a region is 70 bytes");
 
+// A position record of a settings block: its enclosure, six words.
+struct MeasNumbPosition {
+    int16_t words[6] = {};
+};
+static_assert(sizeof(MeasNumbPosition) == 12, "a position record of a region is 12 bytes");
+
+// The font in words 3-5 or 6-8 of a record laid out as a settings block (words 0-2 hold the first font).
+MENSORFONT GetFontWords3to5(const int16_t* words);
+MENSORFONT GetFontWords6to8(const int16_t* words);
+
 class MeasNumbRegion {
 public:
     static constexpr int kDataSize = 70;
@@ -79,6 +89,14 @@ public:
     bool Covers(int16_t measure) const { return startMeas <= measure && measure < endMeas; }
     // The measure's place in the region from 0: the measures before it from the region's start that are counted.
     int GetPosition(int16_t measure) const;
+    // The fonts of the block in use by kind: 1 the number at a system's start, 2 the numbers of every n measures,
+    // 3 the range of a multimeasure rest; an empty font for any other kind.
+    MENSORFONT GetFont(int kind) const;
+    // The second 12-byte position record (the enclosure of the numbers of every n measures) of the block in use.
+    MeasNumbPosition GetSecondPosition() const;
+    // Whether the region's numbers show in the view mode: not in page view (0) when hidden there, not in scroll
+    // view (1) nor the third view (3) when hidden there.
+    bool IsShownInView(int viewMode) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(MeasNumbRegion) == 350, "a measure-number region is stored as 350 bytes");

@@ -37,8 +37,12 @@ void UpdatePageDrawOptions() {
     pageDrawOptions = second ? 1 : 0;
 }
 
-uint16_t GetPageViewListID() {
+uint16_t GetScrollViewPage() {
     return pageDrawOptions == 1 ? kPageViewSecondList : 0;
+}
+
+uint16_t GetPageViewListID() {
+    return GetScrollViewPage();
 }
 
 uint16_t GetScrollViewListID() {

@@ -12,7 +12,9 @@ int32_t GetPageDrawOptions();
 void SetPageDrawOptions(int32_t options);
 // Reads the word from the current document's view record.
 void UpdatePageDrawOptions();
-// The list regions and new staff systems use in page view.
+// The pseudo page that stands for the score outside page view: 0xFFF8 when the page-draw option word is 1, else 0.
+uint16_t GetScrollViewPage();
+// The list regions and new staff systems use in page view (the list of that pseudo page).
 uint16_t GetPageViewListID();
 // The list the scroll views of the current window show.
 uint16_t GetScrollViewListID();

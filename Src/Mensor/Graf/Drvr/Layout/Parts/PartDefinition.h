@@ -32,7 +32,7 @@ struct PartDefinitionRecord {
     int16_t order = 0;
     int16_t one = 1;
     uint16_t flags = PartFlag::Default;
-    int16_t minusOne = -1;
+    int16_t practiceInstrument = -1; // the practice product's instrument id, -1 none
     int16_t nameSource = 0;
 };
 #pragma pack(pop)

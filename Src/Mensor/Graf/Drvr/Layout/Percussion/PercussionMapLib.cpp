@@ -67,7 +67,7 @@ int WritePercussionMapsSection(LIBFILE& file) {
 }
 
 int ReadPercussionMapsSection(LIBFILE& file) {
-    while (CurrentPacketTag(file) == LibPacketType::DrumMap) {
+    while (CurrentPacketType(file) == LibPacketType::DrumMap) {
         const auto* packet = dynamic_cast<const DRUMMAPLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;
@@ -82,5 +82,5 @@ int ReadPercussionMapsSection(LIBFILE& file) {
         if (int error = ReadNextPacket(file))
             return error;
     }
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

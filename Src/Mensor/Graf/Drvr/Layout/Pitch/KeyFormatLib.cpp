@@ -58,7 +58,7 @@ uint16_t MergeKeyFormat(const ClipKeyFormat& format, bool wholeWord) {
             KeySigAttrib attributes;
             std::memcpy(&attributes, stored.data, sizeof attributes);
             // The symbols' font by its name; a list of symbols of its own does not travel.
-            if (format.hasFont && !MapLibraryFontName(format.font, attributes.aFontSym))
+            if (format.hasFont && !MapFontName(format.font, attributes.aFontSym))
                 attributes.aFontSym = 0;
             attributes.aSymbolList = 0;
             std::memcpy(stored.data, &attributes, sizeof attributes);
@@ -104,7 +104,7 @@ int ReadKeyFormatsSection(LIBFILE& file) {
         if (int error = ReadNextPacket(file))
             return error;
     }
-    if (CurrentPacketTag(file) != LibPacketType::Null)
+    if (CurrentPacketType(file) != LibPacketType::Null)
         return MensorError::LibraryUnreadable;
     // Major and minor are the document's own.
     for (const auto& [id, format] : formats)

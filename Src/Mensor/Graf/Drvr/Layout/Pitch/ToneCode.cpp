@@ -12,7 +12,7 @@ bool HasRespellRequest(int32_t entry, int noteId) {
     if (entry == 0)
         return false;
     NOTEALTER record;
-    return FindNoteAlter(record, entry, static_cast<int16_t>(noteId)) >= 0 && (record.flag & kNoteAlterRespell);
+    return FindNoteAlteration(record, entry, static_cast<int16_t>(noteId)) >= 0 && (record.flag & kNoteAlterRespell);
 }
 
 } // namespace

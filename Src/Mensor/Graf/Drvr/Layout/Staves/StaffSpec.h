@@ -72,6 +72,8 @@ inline constexpr uint16_t SpecialStaff = 0x0438;
 namespace StaffTransposition {
 // The bit that gives the staff its transposed clef (clefs[1]) while the document shows transposed pitches.
 inline constexpr uint16_t DisplayBit = 0x8000;
+// Set for a transposition that is not one of the usual instruments' (ClassifyTransposition).
+inline constexpr uint16_t ClassificationBit = 0x4000;
 } // namespace StaffTransposition
 
 namespace StaffMoreFlag {

@@ -45,7 +45,7 @@ int WriteStaffStyle(LIBFILE& file, int16_t number, bool names) {
 StaffStyle StyleOfPacket(const StaffStyleGroup& packet) {
     StaffStyle style;
     std::memcpy(static_cast<StaffStyleData*>(&style), packet.definition.style.data(), kStaffStyleRecordBytes);
-    if (packet.hasFont && !MapLibraryFontName(packet.font, style.spec.mfont))
+    if (packet.hasFont && !MapFontName(packet.font, style.spec.mfont))
         style.mask1 &= static_cast<uint16_t>(~StyleMask1::OwnFont);
     return style;
 }
@@ -96,5 +96,5 @@ int ReadStaffStylesSection(LIBFILE& file) {
         if (number <= 0 || !style.Save(number))
             return MensorError::RecordRefused;
     }
-    return CurrentPacketTag(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
+    return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

@@ -63,7 +63,7 @@ void ClearTabNoteheads(int16_t staff, int16_t measure, const TGRAF& graph) {
             continue;
         for (int n = 0; n < entry.numNotes && n < kMaxEntryNotes; ++n) {
             NOTEALTER alter;
-            const int slot = FindNoteAlter(alter, entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID()));
+            const int slot = FindNoteAlteration(alter, entry.entnum, static_cast<int16_t>(entry.notes[n].GetNoteID()));
             if (slot < 0)
                 continue;
             alter.fontCharLow = alter.fontCharHigh = 0;

@@ -456,11 +456,11 @@ void XGraphic::SetPageRect(const RECT& device) {
     changed.width = static_cast<int16_t>(wanted.right - wanted.left);
     changed.height = static_cast<int16_t>(wanted.top - wanted.bottom);
     const bool rightAligned = id->tag == OtherTag::PageGraphic && record.rightPgAlignFlags != 0;
-    UpdateRecord(changed, nullptr, false, nullptr, true, !rightAligned ? 0 : rightSet ? 2 : 1);
+    ApplyAttributes(changed, nullptr, false, nullptr, true, !rightAligned ? 0 : rightSet ? 2 : 1);
 }
 
-void XGraphic::UpdateRecord(const GraphicRecord& changed, const GraphicID* newId, bool fileChanged,
-                            const XGraphic* source, bool save, int32_t mode) {
+void XGraphic::ApplyAttributes(const GraphicRecord& changed, const GraphicID* newId, bool fileChanged,
+                               const XGraphic* source, bool save, int32_t mode) {
     if (newId && !newId->SameRecord(*id)) {
         if (newId->tag != id->tag)
             id->Delete();

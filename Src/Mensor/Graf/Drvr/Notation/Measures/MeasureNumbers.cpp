@@ -48,8 +48,7 @@ int GetNumberVisibility(const MeasNumbRegion& region, const IULIST& staves, cons
         *everyN = false;
     if (!region.Covers(query.measure))
         return 0;
-    if ((query.view == MeasureNumberView::Page && (region.flag2 & MeasNumbRegion::kHiddenInPageView)) ||
-        (query.view != MeasureNumberView::Page && (region.flag2 & MeasNumbRegion::kHiddenInScrollView)))
+    if (!region.IsShownInView(query.view))
         return 0;
     const Data d = region.GetData();
     const int p = region.GetPosition(query.measure);

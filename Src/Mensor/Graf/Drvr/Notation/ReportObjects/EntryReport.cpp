@@ -159,3 +159,12 @@ bool ENTREPORT::CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t ind
         append(notes[nearest]);
     return list.GetSize() != before;
 }
+
+void ENTREPORT::HighlightNotes(int mode, int16_t noteId) const {
+    for (int n = 0; n < noteCount && n < kMaxEntryNotes; ++n)
+        if (noteId == 0 || notes[n].noteId == noteId) {
+            // A note's highlight is drawn from a copy: the stored report stays as it was.
+            NOTEREPORT note = notes[n];
+            note.DrawHighlight(mode);
+        }
+}

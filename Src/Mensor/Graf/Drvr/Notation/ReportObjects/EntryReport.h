@@ -117,6 +117,8 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     bool IsSecondBelow(int index) const;
     // Every drawn value, the notes and the reported item alike; staff and measure play no part.
     bool IsEqual(const ENTREPORT& other) const;
+    // The highlight (mode of DrawHighlight) of every note, or with a non-zero id of the notes of that id.
+    void HighlightNotes(int mode, int16_t noteId) const;
     // Appends the notes hit by the query as items of the staff-measure at the index, each with a copy of this
     // entry; with EntryHitOption::Nearest and none hit, the note nearest the query's corner. True when the list grew.
     bool CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, SCVLIST<HitList_Item>& list) const;

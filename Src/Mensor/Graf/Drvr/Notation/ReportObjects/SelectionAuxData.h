@@ -39,3 +39,18 @@ public:
     uint8_t toolFlagA = 0, toolFlagB = 0;
     int16_t toolShorts[3] = {};
 };
+
+// What a whole staff-measure's handle keeps: a value of the tool that made it and the device x of the measure's
+// two edges.
+class MEASURESELECTION : public SELAUXDATA {
+public:
+    std::unique_ptr<SELAUXDATA> Clone() const override { return std::make_unique<MEASURESELECTION>(*this); }
+    void Assign(const SELAUXDATA& other) override {
+        if (const auto* same = dynamic_cast<const MEASURESELECTION*>(&other); same && same != this)
+            *this = *same;
+    }
+    void Copy(const MEASURESELECTION& other) { *this = other; }
+
+    int16_t value = 0;
+    int32_t firstX = 0, secondX = 0;
+};

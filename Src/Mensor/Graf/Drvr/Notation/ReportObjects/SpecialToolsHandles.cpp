@@ -2,6 +2,8 @@
 
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionAuxData.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -144,4 +146,32 @@ BrokenBeamObserverHook SetBrokenBeamObserverHook(BrokenBeamObserverHook hook) {
 void NotifyBrokenBeamObserver(int32_t entry, int32_t level, bool chosen, int32_t stemX, int direction) {
     if (brokenBeamObserver)
         brokenBeamObserver(entry, level, chosen, stemX, direction);
+}
+
+int AddMeasureHandle(SelectionHandleList& list, int16_t firstId, int16_t secondId, int32_t firstX, int32_t secondX,
+                     int16_t value) {
+    int index = list.FindHandle(-1, secondId, firstId, kMeasureHandleKind, kAnyKey, 0, nullptr, 2, kAnyKey);
+    if (index < 0) {
+        index = list.AddHandles(1);
+        if (index < 0)
+            return -1;
+    }
+    SELECTIONS& h = list[index];
+    h.kind = kMeasureHandleKind;
+    h.keyHigh = secondId, h.keyLow = firstId;
+    h.style = HandleStyle::Invisible;
+    h.locked = true;
+    h.visible = true;
+    MEASURESELECTION data;
+    data.value = value;
+    data.firstX = firstX, data.secondX = secondX;
+    h.SetAuxData(data);
+    return index;
+}
+
+int OnDrawMeasureForHandles(SelectionHandleList& list, int16_t firstId, int16_t secondId, int32_t firstX,
+                            int32_t secondX, int16_t value) {
+    if (!KindOn(SpecialHandleKind::Measure))
+        return -1;
+    return AddMeasureHandle(list, firstId, secondId, firstX, secondX, value);
 }

@@ -8,6 +8,8 @@
 #include "Mensor/Graf/Drvr/Notation/Ties/TieList.h"
 #include "Mensor/Util/MensorFont.h"
 
+class SelectionHandleList;
+
 #include <cstdint>
 
 // The handle kind of a stem drawn without a stem alteration or custom shape ('st'); altered stems name the record
@@ -182,6 +184,16 @@ void OnDrawAccidentalForHandles(const AccidentalHandle& handle);
 void OnDrawTieForHandles(const TieHandle& handle);
 // Whether a tie of the layer would be kept: ties switched on, a collector installed and the layer its and current.
 bool WantsTieHandles(int16_t layer);
+
+// The handle of a whole staff-measure (kind 176), invisible and locked: its item key the two ids (the second in the
+// high word), its MEASURESELECTION the value and the device x (from the view's origin) of the measure's two edges.
+// The handle made for the same ids earlier is updated; the index, -1 when the list cannot grow.
+inline constexpr int16_t kMeasureHandleKind = 176;
+int AddMeasureHandle(SelectionHandleList& list, int16_t firstId, int16_t secondId, int32_t firstX, int32_t secondX,
+                     int16_t value);
+// The same while the master and measure switches are on; -1 otherwise.
+int OnDrawMeasureForHandles(SelectionHandleList& list, int16_t firstId, int16_t secondId, int32_t firstX,
+                            int32_t secondX, int16_t value);
 
 // Told of every broken-beam stub drawn: (entry, the level's duration, whether its direction came from the user's
 // record, the stem x (1/64 MVPU from the measure's origin), direction 1 right or 0 left). Null when unused.

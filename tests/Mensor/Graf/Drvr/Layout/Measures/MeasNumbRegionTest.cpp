@@ -84,3 +84,46 @@ TEST_F(MeasNumbRegionTest, SavingRewritesThePresentRegionsWithoutGaps) {
     EXPECT_EQ(numbers, (std::vector<int16_t>{1, 2, 3, 4}));
     EXPECT_FALSE(OtherInciExists(OtherTag::MeasNumbRegion, 6, 0)) << "every earlier record is gone";
 }
+
+namespace {
+
+TEST_F(MeasNumbRegionTest, FontsPositionAndViewsComeFromTheBlockInUse) {
+    MeasNumbRegion region;
+    MeasNumbScorePartData data;
+    data.startFont = {3, 12, 1};
+    data.multipleFont = {4, 10, 2};
+    data.restFont = {5, 14, 0};
+    for (int16_t i = 0; i < 6; ++i)
+        data.multipleEnclosure[i] = static_cast<int16_t>(i + 20);
+    region.SetData(data, true);
+    struct Case {
+        int kind;
+        MENSORFONT font;
+    } cases[] = {{1, {3, 12, 1}}, {2, {4, 10, 2}}, {3, {5, 14, 0}}, {0, {}}, {4, {}}};
+    for (const Case& c : cases) {
+        const MENSORFONT font = region.GetFont(c.kind);
+        EXPECT_EQ(font.font, c.font.font) << c.kind;
+        EXPECT_EQ(font.size, c.font.size) << c.kind;
+        EXPECT_EQ(font.efx, c.font.efx) << c.kind;
+    }
+    const MeasNumbPosition second = region.GetSecondPosition();
+    EXPECT_EQ(second.words[0], 20);
+    EXPECT_EQ(second.words[5], 25);
+    const auto* words = reinterpret_cast<const int16_t*>(region.scoreData);
+    EXPECT_EQ(GetFontWords3to5(words).font, 4);
+    EXPECT_EQ(GetFontWords6to8(words).size, 14);
+
+    // Hidden bits, view mode: whether it shows.
+    struct View {
+        uint16_t flag2;
+        int mode;
+        bool shown;
+    } views[] = {{0x10, 0, false}, {0x10, 1, true}, {0x20, 0, true}, {0x20, 1, false},
+                 {0x20, 3, false}, {0x30, 2, true}, {0x00, 0, true}};
+    for (const View& v : views) {
+        region.flag2 = v.flag2;
+        EXPECT_EQ(region.IsShownInView(v.mode), v.shown) << v.flag2 << " " << v.mode;
+    }
+}
+
+} // namespace

@@ -48,7 +48,7 @@ ChordWords ChordOf(uint16_t part) {
 // part only where the part keeps the word of its own; a part that follows the score shows the score's result.
 TEST_F(ScoreTest, FretboardPositionsOfOlderChordSymbolsBecomeRelativeToTheChord) {
     for (const uint32_t version : {0x0F000206u, 0x0F000207u}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         ScoreBuilder().Measures(1).Staff(1).Parts(2);
         ScoreRecords b;
         b.Detail(DetailTag::ChordAssign, 1, 1, 0, {0x60E0, 0, 0, 12, 144})
@@ -81,7 +81,7 @@ TEST_F(ScoreTest, FretboardPositionsOfOlderChordSymbolsBecomeRelativeToTheChord)
 // are there afterwards, the new ones empty.
 TEST_F(ScoreTest, CategoryStaffListsOfOlderFilesLoseTheirNamesAndAreCompleted) {
     for (const uint32_t version : {0x0E010244u, 0x0E010245u}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         ScoreBuilder().Measures(1).Staff(1).Staff(2);
         ShowStaffList winds(SL_TYPE_CATEGORY);
         winds.SetName("Winds");
@@ -138,7 +138,7 @@ TEST_F(ScoreTest, ExpressionsPlacedAtADistanceTakeTheDurationThere) {
 // asks for the accidentals to be worked out) is written back.
 TEST_F(ScoreTest, FramesOfOlderBuildsAreWrittenAgain) {
     for (const uint32_t build : {0x03800201u, 0x03800202u}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         EntrySpec marked = Note(HALF, {2});
         marked.xflags = ExtraFlag::RecomputeAccidentals;
         ScoreBuilder()

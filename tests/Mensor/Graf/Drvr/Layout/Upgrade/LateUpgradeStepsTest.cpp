@@ -41,7 +41,7 @@ protected:
 // distance for files before 2011b18.
 TEST_F(LateUpgradeStepsTest, StaffListsOfEveryPartAreOrderedByDistance) {
     for (const uint32_t version : {0x10000211u, 0x10000212u}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         ScoreBuilder builder;
         builder.Parts(1).Measures(1);
         for (uint16_t part : {uint16_t(1), uint16_t(0)}) {
@@ -65,7 +65,7 @@ TEST_F(LateUpgradeStepsTest, StaffListsOfEveryPartAreOrderedByDistance) {
 // files before 2012b94; the part that follows the score is not marked.
 TEST_F(LateUpgradeStepsTest, PartsWithAssignmentsOfTheirOwnAreMarked) {
     for (const uint32_t version : {0x1100025Du, 0x1100025Eu}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         ScoreBuilder builder;
         builder.Parts(2).Measures(4);
         for (uint16_t part : {uint16_t(1), uint16_t(2), uint16_t(0)}) {
@@ -128,7 +128,7 @@ TEST_F(LateUpgradeStepsTest, OlderMeasureExpressionsBecomeAssignmentsPerStaff) {
 TEST_F(LateUpgradeStepsTest, EntryChordsBecomeChordAssignmentsOfTheirMeasures) {
     constexpr uint32_t kShown = 0x04000000;
     for (const uint32_t version : {0x0F00000Au, 0x0F00000Bu}) {
-        ClearCurrentDocument();
+        ClearDocumentDatabase();
         ScoreBuilder builder;
         builder.Measures(2).Staff(1);
         builder.Layer(1, 1, 0, {Rest(WHOLE)});

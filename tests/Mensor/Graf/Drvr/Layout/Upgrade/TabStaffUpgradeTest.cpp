@@ -27,7 +27,7 @@ void OlderHolder(int16_t staff, int16_t measure) {
 
 std::array<uint32_t, 2> CharAndFlag(int32_t entry, int16_t note) {
     NOTEALTER alter;
-    EXPECT_GE(FindNoteAlter(alter, entry, note), 0);
+    EXPECT_GE(FindNoteAlteration(alter, entry, note), 0);
     return {alter.GetFontChar(), alter.flag};
 }
 

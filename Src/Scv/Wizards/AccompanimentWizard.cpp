@@ -1,0 +1,172 @@
+#include "Scv/Wizards/AccompanimentWizard.h"
+
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Edits/PracticeFileSettings.h"
+#include "Scv/Edits/PracticeParts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t kPartList = 0;
+constexpr int kAnySlotKind = -1;
+
+bool Contains(const SCVLIST<short>& list, int16_t staff) {
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i] == staff)
+            return true;
+    return false;
+}
+
+// The plain staves of the slots first..last of list 0.
+std::vector<int16_t> PlainStaves(int first, int last) {
+    std::vector<int16_t> staves;
+    for (int slot = first; slot > 0 && slot <= last; ++slot) {
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(kPartList, slot, kAnySlotKind, &entry);
+        if (staff != 0 && !entry.IsSpecialStaff())
+            staves.push_back(staff);
+    }
+    return staves;
+}
+
+} // namespace
+
+TKPWizardEligibility ComputeTKPWizardEligibility() {
+    const uint16_t entered = GetCurrentPartId();
+    SetCurrentPart(SCORE_PART_ID, false);
+    TKPWizardEligibility eligibility;
+    const bool fewParts = CountParts() <= 1;
+    eligibility.singleSoloScore = IsEligiblePracticePart(true) && fewParts;
+    eligibility.singleStaffScore = IsEligiblePracticePart(false) && fewParts;
+    SetCurrentPart(entered, false);
+    return eligibility;
+}
+
+std::vector<TKPWizardPage> TKPWizardPageSequence(int fileType, const TKPWizardEligibility& eligibility) {
+    using P = TKPWizardPage;
+    switch (fileType) {
+    case TKPFileType::kAssessment:
+        if (eligibility.singleSoloScore)
+            return {P::Solo, P::FileInfo};
+        return {P::Parts, P::Accomp, P::FileInfo};
+    case TKPFileType::kIntelligentAccompaniment:
+        if (eligibility.singleStaffScore)
+            return {P::Solo, P::FileInfo};
+        return {P::Solo, P::Accomp, P::FileInfo};
+    default:
+        return {P::Accomp, P::FileInfo};
+    }
+}
+
+int TakeAssessmentParts(TKPFileSettings& settings) {
+    int count = 0;
+    int16_t lastPart = 0, lastInstrument = PracticeInstrument::kNone;
+    bool anyWithout = false;
+    for (int32_t part = SCORE_PART_ID; GetNextPartID(part);) {
+        SVPartDefinition definition;
+        if (!definition.LoadPartDefinition(static_cast<uint16_t>(part)) ||
+            !(definition.record.flags & PartFlag::Assess))
+            continue;
+        ++count;
+        lastPart = static_cast<int16_t>(part);
+        lastInstrument = definition.record.practiceInstrument;
+        anyWithout = anyWithout || lastInstrument == PracticeInstrument::kNone;
+    }
+    if (count == 0)
+        return TKPWizardMessage::kNoPart;
+    if (count == 1 && (lastInstrument == 0 || lastInstrument == PracticeInstrument::kNotAssessable))
+        return TKPWizardMessage::kInstrumentNotAssessable;
+    if (anyWithout)
+        return TKPWizardMessage::kPartWithoutInstrument;
+    settings.Load();
+    settings.header.isAssessmentFile = 1;
+    if (count == 1) {
+        settings.header.multipleParts = 0;
+        settings.header.soloPartId = lastPart;
+        settings.header.soloInstrumentId = lastInstrument;
+    } else {
+        settings.header.multipleParts = 1;
+    }
+    settings.Save();
+    return TKPWizardMessage::kNone;
+}
+
+void TKPAccompTable::Fill(const TKPFileSettings& settings, const SCVLIST<short>& soloStaves) {
+    rows.clear();
+    rows.push_back({0, ScvUString::FromStringId(LibraryString::AllPartsRow), false});
+    std::vector<int16_t> covered;
+    std::vector<int16_t> firstStaffOfRow;
+    for (int16_t group = 0; GetNextGroupId(group, kPartList);) {
+        GroupSpec spec;
+        if (!spec.Load(group, kPartList))
+            continue;
+        int first = 0, last = 0;
+        spec.GetSlots(kPartList, first, last);
+        const std::vector<int16_t> staves = PlainStaves(first, last);
+        const bool usable = !staves.empty() && std::none_of(staves.begin(), staves.end(), [&](int16_t s) {
+            return Contains(soloStaves, s) || GetSingleStaffName(s) != 0;
+        });
+        if (!usable)
+            continue;
+        rows.push_back({static_cast<int16_t>(-group), ScvUString(spec.GetNameText(true).c_str()), false});
+        firstStaffOfRow.push_back(staves.front());
+        covered.insert(covered.end(), staves.begin(), staves.end());
+    }
+    for (int slot = 1;; ++slot) {
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(kPartList, slot, kAnySlotKind, &entry);
+        if (staff == 0)
+            break;
+        if (entry.IsSpecialStaff() || Contains(soloStaves, staff) ||
+            std::find(covered.begin(), covered.end(), staff) != covered.end())
+            continue;
+        rows.push_back({staff, ScvUString(GetStaffNameText(staff, false).c_str()), false});
+        firstStaffOfRow.push_back(staff);
+    }
+    for (size_t i = 1; i < rows.size(); ++i)
+        rows[i].checked = settings.staves.GetSize() == 0 || Contains(settings.staves, firstStaffOfRow[i - 1]);
+    UpdateMasterCheck();
+}
+
+void TKPAccompTable::ToggleCheck(int row) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    rows[static_cast<size_t>(row)].checked = !rows[static_cast<size_t>(row)].checked;
+    if (row == 0)
+        for (Row& r : rows)
+            r.checked = rows[0].checked;
+    else
+        UpdateMasterCheck();
+}
+
+void TKPAccompTable::UpdateMasterCheck() {
+    if (!rows.empty())
+        rows[0].checked =
+            rows.size() > 1 && std::all_of(rows.begin() + 1, rows.end(), [](const Row& r) { return r.checked; });
+}
+
+void TKPAccompTable::Commit(TKPFileSettings& settings) const {
+    settings.staves.SetSize(0);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (!rows[i].checked)
+            continue;
+        if (rows[i].item > 0) {
+            settings.staves.Append(rows[i].item);
+            continue;
+        }
+        GroupSpec spec;
+        if (!spec.Load(static_cast<int16_t>(-rows[i].item), kPartList))
+            continue;
+        int first = 0, last = 0;
+        spec.GetSlots(kPartList, first, last);
+        for (int16_t staff : PlainStaves(first, last))
+            settings.staves.Append(staff);
+    }
+    settings.header.staffCount = static_cast<int16_t>(settings.staves.GetSize());
+    settings.Save();
+}
