@@ -949,23 +949,33 @@ void SetFullWidthFromColumns(const ColInfoList& columns) {
     ChartCopy chart;
     if (!chart.Load(columns.measure) || chart.columns.empty())
         return;
+    const auto neededFor = [&](const COLINFO& a, const COLINFO& b) {
+        const int32_t room = a.rightReach - b.leftReach;
+        return b.x != a.x ? MulDivRoundInt(room, chart.header.start, b.x - a.x) : room;
+    };
+    // The room kept before an end marker (a chord symbol's across the barline) adds its own need.
+    int32_t endNeeded = INT32_MIN;
     for (int i = 0; i < columns.GetSize(); ++i) {
         const int j = NextInLayer(columns, i);
-        if (j < 0 || (columns[j].endMarker && !columns[j].keepsRoom))
+        if (j < 0)
             continue;
         const COLINFO& a = columns[i];
         const COLINFO& b = columns[j];
+        if (b.endMarker) {
+            if (b.keepsRoom && b.x > a.x)
+                endNeeded = std::max(endNeeded, neededFor(a, b));
+            continue;
+        }
         const int32_t overlap = a.x + a.rightReach - b.leftReach - b.x;
         if (found && overlap <= worst)
             continue;
         found = true;
         worst = overlap;
-        needed = a.rightReach - b.leftReach;
-        if (b.x != a.x)
-            needed = MulDivRoundInt(needed, chart.header.start, b.x - a.x);
+        needed = neededFor(a, b);
     }
-    if (!found)
+    if (!found && endNeeded == INT32_MIN)
         return;
+    needed = found ? std::max(needed, endNeeded) : endNeeded;
     chart.header.minStart = Clip16(needed + chart.columns.front().minStart);
     chart.Save(columns.measure);
 }
