@@ -120,6 +120,23 @@ void CollectLayerChords(int16_t staff, ColInfoList& columns, int firstColumn) {
         if (reach.left < reach.right)
             columns.chords.push_back(CHORDBOUNDRECT{static_cast<int16_t>(owner), p, reach.left, reach.right});
     }
+    // The chord at the next measure's start, which the last chord of this one must clear across the barline; it
+    // stands by the layer's end marker.
+    const auto next = static_cast<int16_t>(columns.measure + 1);
+    if (positions.empty() || columns.GetSize() == 0 || !columns[columns.GetSize() - 1].endMarker ||
+        !MSPEC::MeasureExists(next))
+        return;
+    const int nextCount = CountChords(staff, next);
+    for (int n = 0; n < nextCount; ++n) {
+        ChordAssign chord;
+        if (!chord.Load(staff, next, n) || chord.horzEdu > 0)
+            continue;
+        const RECT reach = chordSymbolMeasurer(staff, next, 0);
+        if (reach.left < reach.right)
+            columns.nextChords.push_back(
+                CHORDBOUNDRECT{static_cast<int16_t>(columns.GetSize() - 1), 0, reach.left, reach.right});
+        break;
+    }
 }
 
 // The columns of one layer and voice from its drawn entries; grace notes join the column of the entry they lead to.
@@ -718,6 +735,35 @@ void MakeRoomForChords(ColInfoList& columns) {
         }
         before = &r;
     }
+    // The last chord of a layer clears the next measure's first across the barline: that one stands at least the
+    // next measure's front space after it, its left reach before that. The measure widens after its last column.
+    for (const CHORDBOUNDRECT& after : columns.nextChords) {
+        const COLINFO& end = columns[after.column];
+        const CHORDBOUNDRECT* last = nullptr;
+        for (const CHORDBOUNDRECT& r : columns.chords)
+            if (SameGroup(columns[r.column], end))
+                last = &r;
+        if (!last || after.column < 1)
+            continue;
+        const int32_t reach =
+            ChordX(columns, *last) + ScaledToStaff(last->right, end.percent) + 2 * columns.minimumDistance;
+        const int32_t start = end.columnX + columns.backSpace + columns.nextFrontSpace +
+                              std::min(0, ScaledToStaff(after.left, end.percent));
+        const int32_t missing = reach - start;
+        if (missing > 0) {
+            // A chord inside the last column's span moves its share of the way with the end: the end moves so far
+            // that the room after the chord grows by what is missing.
+            const COLINFO& owner = columns[last->column];
+            const int32_t span = end.position - owner.position, rest = end.position - last->position;
+            const int32_t by = last->position == owner.position || span <= 0 || rest <= 0
+                                   ? missing
+                                   : MulDivRoundInt(missing, span, rest);
+            COLINFO& previous = columns[after.column - 1];
+            previous.rightReach = Clip16(previous.rightReach + by);
+            ShiftLayerFrom(columns, after.column, by);
+            columns[after.column].keepsRoom = 1;
+        }
+    }
 }
 
 void AlignColumnsForNoteSpacing(ColInfoList& columns) {
@@ -903,23 +949,33 @@ void SetFullWidthFromColumns(const ColInfoList& columns) {
     ChartCopy chart;
     if (!chart.Load(columns.measure) || chart.columns.empty())
         return;
+    const auto neededFor = [&](const COLINFO& a, const COLINFO& b) {
+        const int32_t room = a.rightReach - b.leftReach;
+        return b.x != a.x ? MulDivRoundInt(room, chart.header.start, b.x - a.x) : room;
+    };
+    // The room kept before an end marker (a chord symbol's across the barline) adds its own need.
+    int32_t endNeeded = INT32_MIN;
     for (int i = 0; i < columns.GetSize(); ++i) {
         const int j = NextInLayer(columns, i);
-        if (j < 0 || columns[j].endMarker)
+        if (j < 0)
             continue;
         const COLINFO& a = columns[i];
         const COLINFO& b = columns[j];
+        if (b.endMarker) {
+            if (b.keepsRoom && b.x > a.x)
+                endNeeded = std::max(endNeeded, neededFor(a, b));
+            continue;
+        }
         const int32_t overlap = a.x + a.rightReach - b.leftReach - b.x;
         if (found && overlap <= worst)
             continue;
         found = true;
         worst = overlap;
-        needed = a.rightReach - b.leftReach;
-        if (b.x != a.x)
-            needed = MulDivRoundInt(needed, chart.header.start, b.x - a.x);
+        needed = neededFor(a, b);
     }
-    if (!found)
+    if (!found && endNeeded == INT32_MIN)
         return;
+    needed = found ? std::max(needed, endNeeded) : endNeeded;
     chart.header.minStart = Clip16(needed + chart.columns.front().minStart);
     chart.Save(columns.measure);
 }
@@ -934,6 +990,8 @@ bool RunCollisionPass(const MusicSpacingOptions& o, int16_t measure, MSPEC& spec
     columns.minimumDistance = o.minimumDistance;
     columns.frontSpace = GetMeasureFrontSpace(spec);
     columns.backSpace = GetMeasureBackSpace(spec);
+    if (MSPEC::MeasureExists(static_cast<int16_t>(measure + 1)))
+        columns.nextFrontSpace = GetMeasureFrontSpace(static_cast<int>(measure + 1));
     {
         SpacingMeasuringSession session((o.flags & SpacingFlag::PrinterMetrics) != 0);
         for (int s = 0; s < staves.GetSize(); ++s)

@@ -26,6 +26,8 @@ struct COLINFO {
     uint8_t endMarker = 0;
     uint8_t constrained = 0;
     uint8_t rest = 0;
+    // An end marker whose room after the column before it the measure keeps: a chord symbol's across the barline.
+    uint8_t keepsRoom = 0;
     int32_t position = 0; // scaled to the measure's duration
     int32_t duration = 0;
     int16_t x = 0;       // the entry's placed position
@@ -62,8 +64,12 @@ public:
     std::vector<int32_t> movedEntries;
     std::vector<LYRICBOUNDRECT> lyrics;
     std::vector<CHORDBOUNDRECT> chords;
+    // The next measure's chord at its start, by each layer's end marker.
+    std::vector<CHORDBOUNDRECT> nextChords;
     // The measure's front and back space (MVPU), the room before a layer's first and after its last column.
     int32_t frontSpace = 0, backSpace = 0;
+    // The next measure's front space (MVPU), before its first chord.
+    int32_t nextFrontSpace = 0;
 };
 
 // What the layer step knows of a drawn note entry: where it stands and its noteheads (x in MVPU from the entry's

@@ -36,6 +36,8 @@ constexpr int16_t kBlankPageMark = -1;
 constexpr float kLayoutZoom = 400;
 // A page is laid out at most this often more while its staff distances follow what the staves draw.
 constexpr int kStaffSpacingPasses = 2;
+// A page that would lose a system gives back its staves' growth in steps of this many shares.
+constexpr int kGrowthShares = 4;
 // EnsurePagesExist measures on the screen at full size.
 constexpr float kFullSizeZoom = 100;
 // The page drawer's spacing modes of a layout pass: measures keep their widths, or are respaced.
@@ -142,20 +144,57 @@ int16_t LastSystemOf(const IMTReportTable& table) {
     return table.systems.empty() ? int16_t{0} : table.systems.back().system;
 }
 
+// The distances of a system's own staff list before and after the staves moved apart for what they draw.
+struct StaffListGrowth {
+    uint16_t id = 0;
+    std::vector<int32_t> before, after;
+};
+
+std::vector<int32_t> StaffListDistances(uint16_t id) {
+    std::vector<int32_t> separ;
+    const IULIST list(id);
+    for (int i = 0; i < list.GetSize(); ++i)
+        separ.push_back(list[i].separ);
+    return separ;
+}
+
+// The list's distances with the given share (of kGrowthShares) of their growth kept.
+void KeepGrowthShare(const StaffListGrowth& growth, int share) {
+    IULIST list(growth.id);
+    if (list.GetSize() != static_cast<int>(growth.before.size()) || growth.after.size() != growth.before.size())
+        return;
+    bool changed = false;
+    for (size_t i = 0; i < growth.before.size(); ++i) {
+        const int32_t separ = growth.before[i] + (growth.after[i] - growth.before[i]) * share / kGrowthShares;
+        if (list[static_cast<int>(i)].separ != separ) {
+            list[static_cast<int>(i)].separ = separ;
+            changed = true;
+        }
+    }
+    if (changed)
+        list.SaveAll(growth.id, false);
+}
+
 // The page laid out, and again while the staves of its systems move apart for what they draw. The systems move
-// apart from each other only while the page keeps the systems it held.
+// apart from each other, and their staves inside them, only while the page keeps the systems it held: a page that
+// would lose a system to that growth gives it back, first between the systems, then inside them as far as needed.
 bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const SystemStartsAfresh& startsAfresh) {
     bool more = LayOutPageOnce(page, drawOptions, spacingMode);
     int16_t held = 0, holds = 0;
     std::vector<std::pair<int16_t, int16_t>> tops;
+    std::vector<StaffListGrowth> lists;
     for (int pass = 0;; ++pass) {
         IMTReportTable table;
         MeasurePage(page, drawOptions, table);
         holds = LastSystemOf(table);
         if (pass == 0) {
             held = holds;
-            for (const StaffSystemInfo& system : table.systems)
+            for (const StaffSystemInfo& system : table.systems) {
                 tops.emplace_back(system.system, system.spec.top);
+                if (system.spec.HasIUList())
+                    lists.push_back(
+                        StaffListGrowth{system.spec.GetIUListId(), StaffListDistances(system.spec.GetIUListId()), {}});
+            }
         }
         if (pass == kStaffSpacingPasses || !SpaceStavesByContents(table, startsAfresh))
             break;
@@ -168,7 +207,18 @@ bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const Sy
                 system.top = top;
                 system.Save(number);
             }
-        more = LayOutPageOnce(page, drawOptions, spacingMode);
+        for (StaffListGrowth& growth : lists)
+            growth.after = StaffListDistances(growth.id);
+        for (int share = kGrowthShares;; --share) {
+            if (share < kGrowthShares)
+                for (const StaffListGrowth& growth : lists)
+                    KeepGrowthShare(growth, share);
+            more = LayOutPageOnce(page, drawOptions, spacingMode);
+            IMTReportTable table;
+            MeasurePage(page, drawOptions, table);
+            if (share == 0 || LastSystemOf(table) >= held)
+                break;
+        }
     }
     return more;
 }

@@ -124,3 +124,50 @@ TEST_F(ChordDrawingTest, AChordSymbolStartsAfterTheOneBeforeItEnds) {
         EXPECT_EQ(chords[0].bounds.top, chords[1].bounds.top) << "side by side on one baseline, not stacked";
     }
 }
+
+// A chord symbol on the last beat of a measure, wider than the beat's room, and one at the next measure's start,
+// over quarters or inside a half note: the spacing widens the first measure so that the second symbol starts after
+// the first ends, across the barline.
+TEST_F(ChordDrawingTest, AChordSymbolClearsTheOneAfterTheBarline) {
+    const std::vector<EntrySpec> quarters = {Note(QUARTER, {0}), Note(QUARTER, {2}), Note(QUARTER, {4}),
+                                             Note(QUARTER, {2})};
+    const std::vector<EntrySpec> halves = {Note(HALF, {0}), Note(HALF, {2})};
+    const struct {
+        const char* name;
+        const std::vector<EntrySpec>& entries;
+    } cases[] = {{"over quarters", quarters}, {"inside a half note", halves}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        b.Measures(12).Staff(1);
+        for (int16_t m = 1; m <= 12; ++m)
+            b.Layer(1, m, 0, c.entries);
+        CreateDefaultChordLibrary();
+        const struct {
+            const char* text;
+            int16_t measure;
+            int32_t position;
+        } chords[] = {{"Ebm7b5/Bb", 1, 3 * QUARTER}, {"Abm7b5/Gb", 2, 0}};
+        for (const auto& placed : chords) {
+            ChordAssign chord;
+            ASSERT_EQ(chord.ParseText(nullptr, placed.text, KeySigInfo(0), nullptr, nullptr, false), 1) << placed.text;
+            chord.horzEdu = placed.position;
+            ASSERT_GE(chord.Add(1, placed.measure), 0);
+        }
+        RespaceDocument();
+        BeginBitmap(72);
+        DrawAndDump(1);
+        std::vector<Chord_Object> drawn;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            drawn.insert(drawn.end(), block.attached.chords.begin(), block.attached.chords.end());
+        GetGState().EndDrawing();
+        ASSERT_EQ(drawn.size(), 2u);
+        std::sort(drawn.begin(), drawn.end(),
+                  [](const Chord_Object& a, const Chord_Object& z) { return a.bounds.left < z.bounds.left; });
+        EXPECT_GT(drawn[0].bounds.right - drawn[0].bounds.left, 0);
+        EXPECT_GE(drawn[1].bounds.left, drawn[0].bounds.right) << "the second symbol clears the first";
+        EXPECT_EQ(drawn[0].bounds.top, drawn[1].bounds.top) << "side by side on one baseline, not stacked";
+    }
+}

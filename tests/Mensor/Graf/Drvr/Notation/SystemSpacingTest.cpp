@@ -68,28 +68,38 @@ void StartsASystem(int16_t measure) {
     ASSERT_TRUE(spec.Save());
 }
 
-// Measure 1: the right hand low under its staff with p, a crescendo and f under it, the left hand high over its
-// staff. Measure 2, on a system of its own: both hands inside their staves, nothing between them.
+// p, a crescendo and f under the right hand's staff in measure 1.
+void MarkTheRightHand() {
+    DefineMark(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p");
+    DefineMark(kForte, u"^fontMus(Engraver Font Set,0)^size(24)f");
+    AssignMark(1, kPiano, 0);
+    AssignMark(1, kForte, 3 * QUARTER);
+    SmartShape hairpin;
+    hairpin.InitForType(SmartShapeType::Crescendo, 0);
+    hairpin.startTerm.staff = hairpin.endTerm.staff = 1;
+    hairpin.startTerm.yOffset = hairpin.endTerm.yOffset = -190;
+    hairpin.startTerm.measure = hairpin.endTerm.measure = 1;
+    hairpin.endTerm.entryOrPos = 3 * QUARTER;
+    ASSERT_NE(hairpin.CreateNew(), 0);
+}
+
+// Measure 1: the right hand low under its staff, the left hand high over its staff. Measure 2, on a system of its
+// own: both hands inside their staves, nothing between them.
+void PlayTwoHands(ScoreBuilder& b) {
+    SetDefaultStaffSeparation(kGrandStaffDistance);
+    b.Measures(2).Staff(1).Staff(2);
+    PageLayoutTest::SetClef(2, 1, kBassClef);
+    b.Layer(1, 1, 0, Quarters({kA3, kC4, kA3, kC4}));
+    b.Layer(2, 1, 0, Quarters({kC4, kG3, kC4, kG3}));
+    b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
+    b.Layer(2, 2, 0, Quarters({kC3, kC3, kC3, kC3}));
+    StartsASystem(2);
+}
+
+// The two hands with the marks between them.
 const NamedScore kPianoDynamics{"PianoDynamics", [](ScoreBuilder& b) {
-                                    SetDefaultStaffSeparation(kGrandStaffDistance);
-                                    b.Measures(2).Staff(1).Staff(2);
-                                    PageLayoutTest::SetClef(2, 1, kBassClef);
-                                    b.Layer(1, 1, 0, Quarters({kA3, kC4, kA3, kC4}));
-                                    b.Layer(2, 1, 0, Quarters({kC4, kG3, kC4, kG3}));
-                                    b.Layer(1, 2, 0, Quarters({kC5, kC5, kC5, kC5}));
-                                    b.Layer(2, 2, 0, Quarters({kC3, kC3, kC3, kC3}));
-                                    StartsASystem(2);
-                                    DefineMark(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p");
-                                    DefineMark(kForte, u"^fontMus(Engraver Font Set,0)^size(24)f");
-                                    AssignMark(1, kPiano, 0);
-                                    AssignMark(1, kForte, 3 * QUARTER);
-                                    SmartShape hairpin;
-                                    hairpin.InitForType(SmartShapeType::Crescendo, 0);
-                                    hairpin.startTerm.staff = hairpin.endTerm.staff = 1;
-                                    hairpin.startTerm.yOffset = hairpin.endTerm.yOffset = -190;
-                                    hairpin.startTerm.measure = hairpin.endTerm.measure = 1;
-                                    hairpin.endTerm.entryOrPos = 3 * QUARTER;
-                                    ASSERT_NE(hairpin.CreateNew(), 0);
+                                    PlayTwoHands(b);
+                                    MarkTheRightHand();
                                 }};
 
 // Two verses under a low melody; the next system starts high over its staff.
@@ -182,6 +192,47 @@ TEST_F(SystemSpacingTest, TheFirstSystemMovesDownForMarksUnderTheTitle) {
     RecordPage(list, 1);
     EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
     ExpectMatchesFile(list.Dump("page 1"), "Mensor/Graf/Drvr/Notation/expected/spacing/MarksUnderTheTitle.txt");
+    GetGState().EndDrawing();
+}
+
+// A page whose second system fits at the format's distances but not once marks added between the first system's
+// hands move them apart: the page keeps the system, and the hands keep as much of their growth as leaves it room.
+TEST_F(SystemSpacingTest, APageKeepsASystemThatFitsWhenItsStavesGiveBackTheirGrowth) {
+    StartAfresh(kPianoDynamics);
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const std::vector<std::vector<int32_t>> marked = StaffTops();
+    ASSERT_EQ(marked.size(), 2u);
+    GetGState().EndDrawing();
+
+    // Without the marks, the second system taken down until the room under it is three eighths of that growth.
+    StartAfresh({"TwoHands", PlayTwoHands});
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const std::vector<std::vector<int32_t>> plain = StaffTops();
+    ASSERT_EQ(plain.size(), 2u);
+    const int32_t plainGap = plain[0][0] - plain[0][1];
+    const int32_t growth = marked[0][0] - marked[0][1] - plainGap;
+    ASSERT_GT(growth, 16) << "the marks between the hands move them apart";
+    RECT margin;
+    PageSpec(1).GetMarginRect(margin);
+    StaffSystemSpec second(2);
+    const int32_t room = plain[1].back() + second.bottom - margin.bottom;
+    ASSERT_GT(room, growth);
+    second.betweenSystems = static_cast<int16_t>(second.betweenSystems - room + growth * 3 / 8);
+    ASSERT_TRUE(second.Save(2));
+
+    MarkTheRightHand();
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    DrawAndDump(1);
+    const std::vector<std::vector<int32_t>> kept = StaffTops();
+    ASSERT_EQ(kept.size(), 2u) << "both systems on the page";
+    const int32_t keptGrowth = kept[0][0] - kept[0][1] - plainGap;
+    EXPECT_GT(keptGrowth, 0);
+    EXPECT_LE(keptGrowth, growth * 3 / 8);
+    EXPECT_GE(kept[1].back() + second.bottom, margin.bottom);
     GetGState().EndDrawing();
 }
 
