@@ -191,10 +191,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     const auto top = static_cast<float>(clearance.staffTopY), bottom = static_cast<float>(clearance.staffBottomY);
     std::vector<FRECT> obstacles{{mark.left, top, mark.right, bottom}};
     const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(clearance.staff, clearance.measure);
-    // An entry's drawn bounds hold its stem, beam and accidentals; its rectangle, the notes.
+    // An entry's drawn bounds (at the drawing's zoom) hold its stem, beam and accidentals; its rectangle (in page
+    // units at any zoom), the notes.
     for (const ENTREPORT& entry : block.entries) {
         if (entry.HasBounds())
-            obstacles.push_back(Unzoomed(HiResRectToFloat(entry.entryRect)));
+            obstacles.push_back(HiResRectToFloat(entry.entryRect));
         if (!IsEmptyFloatRect(entry.bounds))
             obstacles.push_back(Unzoomed(entry.bounds));
         // Its articulations: a fermata or an accent over the note.
