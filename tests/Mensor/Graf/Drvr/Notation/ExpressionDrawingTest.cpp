@@ -625,6 +625,39 @@ TEST_F(ExpressionDrawingTest, MarksStandAsHighOverTheStaffOnAReducedPage) {
     }
 }
 
+// Words a space and a half over the staff at the second beat of a slur over four notes: the slur is shaped after
+// the staff's notes and marks are drawn, so the words are placed after it, clear of its arc, not under it.
+TEST_F(ExpressionDrawingTest, WordsUnderASlurArePlacedClearOfIt) {
+    constexpr int16_t kWords = 21;
+    StartAfresh({"WordsUnderASlur", [](ScoreBuilder& b) {
+                     NotesOf(b, 1, {kC5, kA5, kA5, kC5});
+                     ClearMarkDefinitions();
+                     DefineText(kWords, u"dolce", ExprPositioning::kEntryAnchor, 0, ExprPositioning::kAboveStaff, -108);
+                     Assign(1, kWords, 1, QUARTER);
+                     const TGRAF frame = LoadedLayer(1, 1, 0);
+                     SmartShape slur;
+                     slur.InitForType(SmartShapeType::SlurUp, 0);
+                     slur.flags |= SmartShapeFlag::EntryBased;
+                     slur.startTerm.staff = slur.endTerm.staff = 1;
+                     slur.startTerm.measure = slur.endTerm.measure = 1;
+                     slur.startTerm.entryOrPos = frame.GetEntry(0)->entnum;
+                     slur.endTerm.entryOrPos = frame.GetEntry(3)->entnum;
+                     ASSERT_NE(slur.CreateNew(), 0);
+                 }});
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    const Expression_Object* words = FindDrawn(1, kWords);
+    ASSERT_TRUE(words);
+    EXPECT_TRUE(words->afterSlurs);
+    const std::vector<Entry_Att_Smartshape_Object>& slurs = GetCurrentReportTable().multiPoint.entryShapes;
+    ASSERT_EQ(slurs.size(), 1u);
+    EXPECT_GT(words->bounds.bottom, slurs[0].bounds.top);
+    EXPECT_LT(words->bounds.bottom, slurs[0].bounds.top + 12);
+    GetGState().EndDrawing();
+}
+
 TEST_F(ExpressionDrawingTest, AHeadingAlignedOnTheTimeSignatureStandsOverIt) {
     StartAfresh(kHeadingOverTheTimeSignature);
     BeginBitmap(96);

@@ -65,8 +65,6 @@ final class MarkingBuilder {
     private final Map<Integer, MarkingCategory> categories = new HashMap<>();
     // Each expression's vertical mode and its own offset from its baseline.
     private final Map<Short, short[]> placements = new HashMap<>();
-    // Whether a slur arches over the words being written.
-    private boolean slurredHere;
     // The directions of the measure being written.
     private java.util.List<ScoreModel.Direction> barDirections = java.util.List.of();
     // The music font's number in the document.
@@ -163,7 +161,6 @@ final class MarkingBuilder {
             if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
                 continue;
             barDirections = part.bars.get(m).directions;
-            slurredHere = tempoOrWords(direction) && underSlur(part, m, direction);
             short definition = expression(direction);
             if (definition == 0)
                 continue;
@@ -515,35 +512,7 @@ final class MarkingBuilder {
             if (other != direction && other.kind.equals(partner) && other.start == direction.start &&
                 other.staff == direction.staff)
                 return false;
-        // A slur over the notes there is shaped after the words are placed: they keep the height over it.
-        return !slurredHere;
-    }
-
-    // Whether a slur that may arch over the notes (not one asked for below) starts, ends or runs on the
-    // direction's staff at its beat.
-    private static boolean underSlur(ScoreModel.Part part, int m, ScoreModel.Direction direction) {
-        java.util.Set<String> open = new java.util.HashSet<>();
-        for (int b = 0; b <= m && b < part.bars.size(); ++b) {
-            java.util.List<ScoreModel.Event> events = new java.util.ArrayList<>(part.bars.get(b).events);
-            events.sort(java.util.Comparator.comparingInt(e -> e.start));
-            for (ScoreModel.Event event : events) {
-                if (event.staff != direction.staff)
-                    continue;
-                boolean here = b == m && event.start == direction.start;
-                if (b == m && event.start > direction.start)
-                    break;
-                for (Integer number : event.slurStops)
-                    if (open.remove(event.voice + "/" + number) && here)
-                        return true;
-                for (Integer number : event.slurStarts)
-                    if (event.slurSides.getOrDefault(number, ScoreModel.ABOVE) != ScoreModel.BELOW) {
-                        if (here)
-                            return true;
-                        open.add(event.voice + "/" + number);
-                    }
-            }
-        }
-        return !open.isEmpty();
+        return true;
     }
 
     // The height over the staff's top line where a definition above the staff with the baseline adjustment puts
