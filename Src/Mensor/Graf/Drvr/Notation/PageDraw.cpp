@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PageTexts.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -199,6 +200,9 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     CurrentTieListScope currentTies(pageTies);
     // The systems drawn on this page, whose smart shapes follow them.
     const size_t firstSystemOfPage = table.systems.size();
+    // Marks above the staff where slurs run wait for the slurs.
+    std::vector<WaitingMark> waiting;
+    std::vector<WaitingMark>* const previousWaiting = SetWaitingMarks(&waiting);
     if (!blank) {
         // The systems drawn now show their handles again.
         if (draw && toolActive && FirstOfRange(range, page))
@@ -252,11 +256,26 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         pageTies.DrawAll();
     // The smart shapes of each system, once every system of the page has placed its measures and entries: a piece
     // finds the entries of its shape's ends on the other systems. Each is drawn at its system's scale.
+    SetWaitingMarks(previousWaiting);
     for (size_t i = firstSystemOfPage; i < table.systems.size(); ++i) {
         const float systemScale = table.systems[i].uniformScale;
         DrawSystemSmartShapes(MakeDrawnSystemInfo(table.systems[i]), draw && IsDrawingNow(), systemScale,
                               pageScale != 0 ? pageFont * systemScale / pageScale : pageFont);
     }
+    // Then the marks that waited, clear of the slurs, each at its system's scale.
+    for (const WaitingMark& mark : waiting)
+        for (size_t i = firstSystemOfPage; i < table.systems.size(); ++i) {
+            StaffSystemInfo& shown = table.systems[i];
+            const MeasureReport* report = shown.system == mark.system ? shown.FindMeasureReport(mark.measure) : nullptr;
+            if (!report)
+                continue;
+            g.SetUniformScale(shown.uniformScale, false, true);
+            g.SetFontScale(pageScale != 0 ? pageFont * shown.uniformScale / pageScale : pageFont, false);
+            shown.DrawMeasureExpressionAgain(*report, MSPEC(mark.measure), mark.staff, mark.index, nullptr);
+            break;
+        }
+    g.SetUniformScale(pageScale, false, true);
+    g.SetFontScale(pageFont, false);
     if (draw)
         DrawPageAttachedItems(table, pageRect, marginRect);
     bounds.Stop(true);

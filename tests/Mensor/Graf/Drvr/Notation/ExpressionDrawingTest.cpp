@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
@@ -573,6 +574,88 @@ TEST_F(ExpressionDrawingTest, AMarkMovesOutwardByTheLeastDistance) {
                     lowest = std::min(lowest, HiResRectToFloat(entry.entryRect).bottom);
     EXPECT_LT(piano->bounds.top, lowest);
     EXPECT_GT(piano->bounds.top, lowest - 12);
+}
+
+// On a reduced page, as a MusicXML file's scaling gives it, chord symbols over notes in the staff stand as high over
+// the staff as at full size: the notes' rectangles are in page units at any zoom, the marks' drawn boxes at the
+// drawing's, and neither is taken for the other.
+TEST_F(ExpressionDrawingTest, MarksStandAsHighOverTheStaffOnAReducedPage) {
+    auto heights = [this](int16_t percent) {
+        StartAfresh({"ChordsOverTheStaff", [](ScoreBuilder& b) {
+                         NotesOf(b, 1, {kC5, kC5, kA5, kC5});
+                         CreateDefaultChordLibrary();
+                         BaselineRecord baseline;
+                         baseline.offset = 40;
+                         SaveBaseline(baseline, BaselineType::Chord, 0, 0, false);
+                         GetDocOptions().fretboardT55W2 = false;
+                         for (const auto& [text, beat] : {std::pair{"C", 0}, std::pair{"G7", 2 * QUARTER}}) {
+                             ChordAssign chord;
+                             ASSERT_EQ(chord.ParseText(nullptr, text, KeySigInfo(0), nullptr, nullptr, false), 1);
+                             chord.horzEdu = beat;
+                             chord.lineadd = 0;
+                             ASSERT_GE(chord.Add(1, 1), 0);
+                         }
+                     }});
+        PageSpec page;
+        if (!page.Load(1))
+            page.InitFromFormat(1, 1, GetCurrentPageFormat());
+        page.percent = percent;
+        EXPECT_TRUE(page.Save(1));
+        BeginBitmap(96);
+        DISPLIST list;
+        RecordPage(list, 1);
+        // Each symbol's bottom over the staff's top line, in page units.
+        std::vector<int> over;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            if (block.staff == 1 && block.measure == 1)
+                for (const Chord_Object& chord : block.attached.chords)
+                    over.push_back(static_cast<int>(std::lround(chord.bounds.bottom * 100 / block.drawZoom)) -
+                                   block.topLine);
+        GetGState().EndDrawing();
+        return over;
+    };
+    const std::vector<int> full = heights(100);
+    ASSERT_EQ(full.size(), 2u);
+    for (const int16_t percent : {99, 98, 97, 96, 90, 75}) {
+        SCOPED_TRACE(percent);
+        const std::vector<int> reduced = heights(percent);
+        ASSERT_EQ(reduced.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i)
+            EXPECT_NEAR(reduced[i], full[i], 3) << "chord " << i;
+    }
+}
+
+// Words a space and a half over the staff at the second beat of a slur over four notes: the slur is shaped after
+// the staff's notes and marks are drawn, so the words are placed after it, clear of its arc, not under it.
+TEST_F(ExpressionDrawingTest, WordsUnderASlurArePlacedClearOfIt) {
+    constexpr int16_t kWords = 21;
+    StartAfresh({"WordsUnderASlur", [](ScoreBuilder& b) {
+                     NotesOf(b, 1, {kC5, kA5, kA5, kC5});
+                     ClearMarkDefinitions();
+                     DefineText(kWords, u"dolce", ExprPositioning::kEntryAnchor, 0, ExprPositioning::kAboveStaff, -108);
+                     Assign(1, kWords, 1, QUARTER);
+                     const TGRAF frame = LoadedLayer(1, 1, 0);
+                     SmartShape slur;
+                     slur.InitForType(SmartShapeType::SlurUp, 0);
+                     slur.flags |= SmartShapeFlag::EntryBased;
+                     slur.startTerm.staff = slur.endTerm.staff = 1;
+                     slur.startTerm.measure = slur.endTerm.measure = 1;
+                     slur.startTerm.entryOrPos = frame.GetEntry(0)->entnum;
+                     slur.endTerm.entryOrPos = frame.GetEntry(3)->entnum;
+                     ASSERT_NE(slur.CreateNew(), 0);
+                 }});
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    const Expression_Object* words = FindDrawn(1, kWords);
+    ASSERT_TRUE(words);
+    EXPECT_TRUE(words->afterSlurs);
+    const std::vector<Entry_Att_Smartshape_Object>& slurs = GetCurrentReportTable().multiPoint.entryShapes;
+    ASSERT_EQ(slurs.size(), 1u);
+    EXPECT_GT(words->bounds.bottom, slurs[0].bounds.top);
+    EXPECT_LT(words->bounds.bottom, slurs[0].bounds.top + 12);
+    GetGState().EndDrawing();
 }
 
 TEST_F(ExpressionDrawingTest, AHeadingAlignedOnTheTimeSignatureStandsOverIt) {

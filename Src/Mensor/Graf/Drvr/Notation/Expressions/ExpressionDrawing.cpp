@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/EntryResize.h"
@@ -124,6 +125,22 @@ int16_t DefinitionCategory(const int16_t (&words)[kExprDefWords]) {
     return category == 0 ? kMiscellaneousCategory : category;
 }
 
+// The list marks that wait for the slurs go to while a page is drawn (null: drawn at once).
+std::vector<WaitingMark>* waitingMarks = nullptr;
+
+// Whether a slur not set below the notes starts, ends or runs through the staff-measure.
+bool SlurRunsOver(int16_t staff, int16_t measure) {
+    bool found = false;
+    ForEachSmartShapeInMeasures(measure, measure, [&](int16_t id, int16_t) {
+        SmartShape shape;
+        int direction = 0;
+        found = shape.Load(id) && shape.IsSlur() && (shape.startTerm.staff == staff || shape.endTerm.staff == staff) &&
+                !(shape.GetSlurDirection(direction) && direction < 0);
+        return !found;
+    });
+    return found;
+}
+
 // The room a mark keeps from the music and marks it is moved clear of (MVPU).
 constexpr float kMarkClearance = 6;
 
@@ -191,10 +208,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     const auto top = static_cast<float>(clearance.staffTopY), bottom = static_cast<float>(clearance.staffBottomY);
     std::vector<FRECT> obstacles{{mark.left, top, mark.right, bottom}};
     const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(clearance.staff, clearance.measure);
-    // An entry's drawn bounds hold its stem, beam and accidentals; its rectangle, the notes.
+    // An entry's drawn bounds (at the drawing's zoom) hold its stem, beam and accidentals; its rectangle (in page
+    // units at any zoom), the notes.
     for (const ENTREPORT& entry : block.entries) {
         if (entry.HasBounds())
-            obstacles.push_back(Unzoomed(HiResRectToFloat(entry.entryRect)));
+            obstacles.push_back(HiResRectToFloat(entry.entryRect));
         if (!IsEmptyFloatRect(entry.bounds))
             obstacles.push_back(Unzoomed(entry.bounds));
         // Its articulations: a fermata or an accent over the note.
@@ -202,11 +220,18 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
             if (a.entry == entry.entryNumber && !IsEmptyFloatRect(a.bounds))
                 obstacles.push_back(Unzoomed(a.bounds));
     }
-    // The block still holds the reports of the page's last drawing: only those drawn before this mark count.
+    // The block still holds the reports of the page's last drawing: only those drawn before this mark count. A mark
+    // placed after the slurs counts every mark placed before them; those never count it.
     auto marksOf = [&](const IMTREPORT& of, int expressions, int chords) {
-        for (const Expression_Object& other : of.attached.expressions)
-            if ((other.incidentIndex < expressions || other.recordValues[1] != 0) && !IsEmptyFloatRect(other.bounds))
+        for (const Expression_Object& other : of.attached.expressions) {
+            if (IsEmptyFloatRect(other.bounds) || (&of == &block && other.incidentIndex == clearance.self))
+                continue;
+            const bool before = other.afterSlurs == clearance.afterSlurs
+                                    ? other.incidentIndex < expressions || other.recordValues[1] != 0
+                                    : clearance.afterSlurs;
+            if (before)
                 obstacles.push_back(Unzoomed(other.bounds));
+        }
         for (const Chord_Object& other : of.attached.chords)
             if (other.incidentIndex < chords && !IsEmptyFloatRect(other.bounds))
                 obstacles.push_back(Unzoomed(other.bounds));
@@ -226,6 +251,15 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     for (const IMTREPORT& before : GetCurrentReportTable().reports)
         if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
             marksOf(before, INT16_MAX, INT16_MAX);
+    // The slurs drawn on the staff in its system.
+    if (clearance.afterSlurs)
+        for (const Entry_Att_Smartshape_Object& piece : GetCurrentReportTable().multiPoint.entryShapes) {
+            SmartShape shape;
+            if (piece.system == block.system &&
+                (piece.startStaff == clearance.staff || piece.endStaff == clearance.staff) &&
+                !IsEmptyFloatRect(piece.bounds) && shape.Load(piece.shapeId) && shape.IsSlur())
+                obstacles.push_back(Unzoomed(piece.bounds));
+        }
     const bool up = clearance.outward != 0 ? clearance.outward > 0 : (mark.top + mark.bottom) / 2 >= (top + bottom) / 2;
     FRECT at = mark;
     // Each obstacle met pushes the mark past it; moving one way only, the first clear place is the nearest.
@@ -240,6 +274,10 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         at.top += shift, at.bottom += shift;
     }
     return RoundToInt(at.bottom - mark.bottom);
+}
+
+std::vector<WaitingMark>* SetWaitingMarks(std::vector<WaitingMark>* list) {
+    return std::exchange(waitingMarks, list);
 }
 
 ExpressionInsertValues SetExpressionInsertValues(ExpressionInsertValues values) {
@@ -374,6 +412,14 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 offset += MeasureOffsetOfPosition(measure, std::max<int32_t>(position, 0), musicWidth);
             if (place.shown && !place.shown->Holds(x + offset - musicStart))
                 continue;
+            // A text above the staff at its computed place where a slur runs is placed after the page's slurs.
+            const bool afterSlurs = !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports) &&
+                                    !record.IsShape() && !place.shown && OutwardOf(positioning.verticalMode) > 0 &&
+                                    SlurRunsOver(place.staff, measure);
+            if (afterSlurs && waitingMarks) {
+                waitingMarks->push_back(WaitingMark{systemNumber, place.staff, measure, index});
+                continue;
+            }
             const bool hidden = (record.flag & ExpressionAssignFlag::Hidden) != 0;
             // A note-aligned expression takes the size of the entry it belongs to, unless it keeps its own.
             GState& gs = GetGState();
@@ -440,8 +486,9 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
             const int32_t lift =
                 !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports)
                     ? ClearingLift(markBox(), MarkClearance{place.staff, measure, staffSpec.GetTopLineY(place.staffTop),
-                                                            staffSpec.GetBottomLineY(place.staffTop), index, 0,
-                                                            OutwardOf(positioning.verticalMode)})
+                                                            staffSpec.GetBottomLineY(place.staffTop),
+                                                            afterSlurs ? INT16_MAX : index, afterSlurs ? INT16_MAX : 0,
+                                                            OutwardOf(positioning.verticalMode), afterSlurs, index})
                     : 0;
             BoundsRecorder recorder;
             recorder.Start(BoundsKind::Character);
@@ -458,6 +505,7 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 report.staff = place.staff;
                 report.reportId = static_cast<int32_t>(marker.id);
                 report.SetBoundsFromIntRect(recorder.GetBounds());
+                report.afterSlurs = afterSlurs;
                 if (drawsShape) {
                     report.shapeNumber = words[kExprDrawnItemWord];
                     report.shapeX = x + offset;

@@ -92,7 +92,19 @@ struct MarkClearance {
     int32_t staffTopY = 0, staffBottomY = 0;
     int expressionsBefore = 0, chordsBefore = 0;
     int outward = 0;
+    // A mark placed after the slurs: it keeps clear of the staff's slurs on its system and of every mark and chord
+    // symbol placed before the slurs, which never keep clear of it; the expression's own index (-1 for none).
+    bool afterSlurs = false;
+    int self = -1;
 };
+// A mark above the staff where a slur runs, which waits for the page's slurs: drawn after them (DrawWaitingMarks).
+struct WaitingMark {
+    int16_t system = 0, staff = 0, measure = 0;
+    int index = 0;
+};
+// While a page's systems are drawn, the list their waiting marks go to instead of being drawn (null: drawn at once,
+// clear of the slurs the table holds); the list set before.
+std::vector<WaitingMark>* SetWaitingMarks(std::vector<WaitingMark>* list);
 // How far the mark (page MVPU at the drawing's scale) must move outward to clear them: the least distance, up
 // positive.
 int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance);

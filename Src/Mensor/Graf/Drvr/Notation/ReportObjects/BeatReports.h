@@ -35,6 +35,8 @@ public:
     // A shape expression's shape and the point it was drawn at (MVPU); no shape for a text expression.
     int16_t shapeNumber = 0;
     int32_t shapeX = 0, shapeY = 0;
+    // Placed after the page's slurs, clear of them (a mark above the staff where a slur runs).
+    bool afterSlurs = false;
 };
 
 // Where a chord symbol or fretboard was drawn: the drawing state's five scales and the origin (1/64 MVPU).

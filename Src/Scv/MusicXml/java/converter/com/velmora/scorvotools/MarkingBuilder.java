@@ -55,6 +55,9 @@ final class MarkingBuilder {
     static final short ABOVE_SIGNS = 84;
     // The baseline of words above the staff that the file does not place: a space and a half over the top line.
     static final short WORDS_ABOVE = 36;
+    // The document's chord baseline: two spaces over the top line.
+    static final int CHORD_BASELINE = 0x6474434C;
+    static final short CHORDS_ABOVE = 48;
 
     // The definitions made so far: articulations by mark, expressions by category and text.
     private final Map<String, Short> articulations = new HashMap<>();
@@ -62,8 +65,6 @@ final class MarkingBuilder {
     private final Map<Integer, MarkingCategory> categories = new HashMap<>();
     // Each expression's vertical mode and its own offset from its baseline.
     private final Map<Short, short[]> placements = new HashMap<>();
-    // Whether a slur arches over the words being written.
-    private boolean slurredHere;
     // The directions of the measure being written.
     private java.util.List<ScoreModel.Direction> barDirections = java.util.List.of();
     // The music font's number in the document.
@@ -160,7 +161,6 @@ final class MarkingBuilder {
             if (direction.kind.equals(ScoreModel.Direction.OCTAVE))
                 continue;
             barDirections = part.bars.get(m).directions;
-            slurredHere = direction.kind.equals(ScoreModel.Direction.WORDS) && underSlur(part, m, direction);
             short definition = expression(direction);
             if (definition == 0)
                 continue;
@@ -200,6 +200,8 @@ final class MarkingBuilder {
     // The chord symbols of one measure of a part, above the staff, in the measure's key.
     void writeHarmonies(ScoreModel.Part part, int m, short[] staves, int fifths, int mode) {
         short measure = (short) (m + 1);
+        if (!part.bars.get(m).harmonies.isEmpty())
+            lowerChordBaseline();
         for (ScoreModel.Harmony harmony : part.bars.get(m).harmonies) {
             Chord2010 chord = new Chord2010();
             chord.tagValue = Harmonies.CHORD;
@@ -222,6 +224,24 @@ final class MarkingBuilder {
             Pdk.createDetail(chord, staves[Math.min(harmony.staff, staves.length) - 1], measure,
                              ScoreBuilder.CHOOSE_NUMBER);
         }
+    }
+
+    private boolean chordBaselineSet;
+
+    // The document's chord symbols stand a little above the staff, where the drawing lifts each clear of the notes
+    // under it, rather than half an inch above it, where they would read as the chords of the system over it.
+    private void lowerChordBaseline() {
+        if (chordBaselineSet)
+            return;
+        chordBaselineSet = true;
+        Baseline baseline = new Baseline();
+        baseline.tagValue = CHORD_BASELINE;
+        boolean stored = Pdk.loadDetail(baseline, (short) 0, (short) 0, (short) 0, 0);
+        baseline.offset = CHORDS_ABOVE;
+        if (stored)
+            Pdk.saveDetail(baseline);
+        else
+            Pdk.createDetail(baseline, (short) 0, (short) 0, (short) 0);
     }
 
     private FretboardPrefs fretLook;
@@ -473,45 +493,37 @@ final class MarkingBuilder {
         return baseline(tag, (short) 0) + baseline(tag, staff) + placed[1];
     }
 
-    // Words above the staff that the file does not place, other than those beside a tempo mark on their beat (a
-    // heading that stands with it).
-    private boolean closeAbove(ScoreModel.Direction direction) {
-        if (!direction.kind.equals(ScoreModel.Direction.WORDS) || direction.below ||
-            direction.y != ScoreModel.NO_PLACE || direction.yOffset != 0)
-            return false;
-        for (ScoreModel.Direction other : barDirections)
-            if (other.kind.equals(ScoreModel.Direction.TEMPO) && other.start == direction.start &&
-                other.staff == direction.staff)
-                return false;
-        // A slur over the notes there is shaped after the words are placed: they keep the height over it.
-        return !slurredHere;
+    // Words, or a tempo word without a metronome mark ("rit.", "più mosso").
+    static boolean tempoOrWords(ScoreModel.Direction direction) {
+        return direction.kind.equals(ScoreModel.Direction.WORDS) ||
+               (direction.kind.equals(ScoreModel.Direction.TEMPO) && direction.perMinute == 0 &&
+                !direction.text.isEmpty());
     }
 
-    // Whether a slur that may arch over the notes (not one asked for below) starts, ends or runs on the
-    // direction's staff at its beat.
-    private static boolean underSlur(ScoreModel.Part part, int m, ScoreModel.Direction direction) {
-        java.util.Set<String> open = new java.util.HashSet<>();
-        for (int b = 0; b <= m && b < part.bars.size(); ++b) {
-            java.util.List<ScoreModel.Event> events = new java.util.ArrayList<>(part.bars.get(b).events);
-            events.sort(java.util.Comparator.comparingInt(e -> e.start));
-            for (ScoreModel.Event event : events) {
-                if (event.staff != direction.staff)
-                    continue;
-                boolean here = b == m && event.start == direction.start;
-                if (b == m && event.start > direction.start)
-                    break;
-                for (Integer number : event.slurStops)
-                    if (open.remove(event.voice + "/" + number) && here)
-                        return true;
-                for (Integer number : event.slurStarts)
-                    if (event.slurSides.getOrDefault(number, ScoreModel.ABOVE) != ScoreModel.BELOW) {
-                        if (here)
-                            return true;
-                        open.add(event.voice + "/" + number);
-                    }
-            }
-        }
-        return !open.isEmpty();
+    // Words or a tempo word above the staff whose height the file does not give, other than a heading (a tempo mark
+    // and words on one beat). A move the file gives them stays their offset from there.
+    private boolean closeAbove(ScoreModel.Direction direction) {
+        if (!tempoOrWords(direction) || direction.below || direction.y != ScoreModel.NO_PLACE)
+            return false;
+        // A tempo mark and words on one beat are a heading: they stand together at the tempo marks' height.
+        String partner = direction.kind.equals(ScoreModel.Direction.WORDS) ? ScoreModel.Direction.TEMPO
+                                                                           : ScoreModel.Direction.WORDS;
+        for (ScoreModel.Direction other : barDirections)
+            if (other != direction && other.kind.equals(partner) && other.start == direction.start &&
+                other.staff == direction.staff)
+                return false;
+        return true;
+    }
+
+    // The height over the staff's top line where a definition above the staff with the baseline adjustment puts
+    // its words.
+    static int heightAbove(short adjust, short staff) {
+        return baseline(BASELINE_ABOVE, (short) 0) + baseline(BASELINE_ABOVE, staff) + adjust;
+    }
+
+    // Whether a baseline adjustment is the one of words the file did not place (a space and a half over the staff).
+    static boolean closeAdjust(short adjust) {
+        return adjust == (short) (WORDS_ABOVE - baseline(BASELINE_ABOVE, (short) 0));
     }
 
     private static int baseline(int tag, short staff) {

@@ -10,6 +10,8 @@ final class MarkingReader {
     // The part of each staff (one part a staff).
     final Map<Short, ScoreModel.Part> staffParts = new HashMap<>();
     private final Map<Short, ScoreModel.Direction> definitions = new HashMap<>();
+    // Each definition's vertical mode and its baseline adjustment.
+    private final Map<Short, short[]> heights = new HashMap<>();
     private int hairpins, octaveLines;
     // MusicXML tells overlapping hairpins (and octave lines) apart by numbers 1-6.
     static final int WEDGE_NUMBERS = 6;
@@ -170,6 +172,15 @@ final class MarkingReader {
                 direction.start = Math.max(0, (assignment.horzMdurOffHi << 16) | (assignment.horzMdurOffLo & 0xFFFF));
                 direction.xOffset = assignment.horzMvpuOff;
                 direction.yOffset = assignment.vertOff;
+                // Words above the staff moved from a definition's own height go out at their height, since words
+                // read with only a move stand a space and a half over the staff.
+                short[] placed = heights.get(assignment.dynumber);
+                if (assignment.vertOff != 0 && placed != null && placed[0] == MarkingBuilder.ABOVE_STAFF &&
+                    !direction.below && MarkingBuilder.tempoOrWords(direction) &&
+                    !MarkingBuilder.closeAdjust(placed[1])) {
+                    direction.y = MarkingBuilder.heightAbove(placed[1], assignment.staffAssign) + assignment.vertOff;
+                    direction.yOffset = 0;
+                }
                 part.bars.get(m - 1).directions.add(direction);
             }
     }
@@ -195,8 +206,10 @@ final class MarkingReader {
         TextExpression definition = new TextExpression();
         definition.tagValue = MarkingBuilder.TEXT_EXPRESSION;
         ScoreModel.Direction shown = null;
-        if (Pdk.loadOther(definition, number, (short) 0, 0) && definition.descText != null)
+        if (Pdk.loadOther(definition, number, (short) 0, 0) && definition.descText != null) {
             shown = parse(definition.descText, definition.category & 0x3FFF);
+            heights.put(number, new short[] {definition.vertMeasAlign, definition.noteYadjustBaseline});
+        }
         if (shown != null)
             Playbacks.read(definition, shown);
         // A rehearsal mark stands for itself; a rehearsal mark or words keep the frame drawn around them.

@@ -1433,6 +1433,9 @@ final class MusicXmlReader {
         if (tempo != null) {
             tempo.text = said;
             tempo.font = said.isEmpty() ? "" : wordsFont;
+            // A tempo word without a metronome mark stands on the side the file places it ("rit." under the right
+            // hand of a piano).
+            tempo.below = tempo.perMinute == 0 && placement.equals("below");
             found.add(0, tempo);
         } else if (!said.isEmpty()) {
             ScoreModel.Direction text = direction(ScoreModel.Direction.WORDS, staff, start);
