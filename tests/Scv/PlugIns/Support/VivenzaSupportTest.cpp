@@ -183,10 +183,10 @@ TEST(VivenzaSupport, FamilyCodesAndPredicates) {
     EXPECT_FALSE(flags.IsSolo());
 
     P output;
-    output.deviceName = "kontaktplayer3";
-    EXPECT_TRUE(output.IsKontaktPlayer());
-    EXPECT_TRUE(output.IsKontakt() == false);
-    output.deviceName = "kontakt3";
+    output.deviceName = "samplerplayer3";
+    EXPECT_TRUE(output.IsSamplerPlayer());
+    EXPECT_TRUE(output.IsSamplerLibrary() == false);
+    output.deviceName = "sampler3";
     EXPECT_FALSE(output.IsBellacoreSound());
     EXPECT_TRUE(output.IsBellacoreSound(true)) << "counting the sampler's own libraries";
 }

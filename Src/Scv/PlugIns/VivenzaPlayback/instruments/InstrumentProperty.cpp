@@ -51,21 +51,21 @@ void UniversalInstrumentProperty::SetUid(const std::string& text) {
     SetFromKey(UniversalInstrumentTable::Instance().Lookup(text));
 }
 
-bool UniversalInstrumentProperty::IsKontakt() const {
-    return Holds(deviceName, "kontakt2") || Holds(deviceName, "kontakt3");
+bool UniversalInstrumentProperty::IsSamplerLibrary() const {
+    return Holds(deviceName, "sampler2") || Holds(deviceName, "sampler3");
 }
 
-bool UniversalInstrumentProperty::IsKontaktPlayer() const {
-    return Holds(deviceName, "kontaktplayer2") || Holds(deviceName, "kontaktplayer3");
+bool UniversalInstrumentProperty::IsSamplerPlayer() const {
+    return Holds(deviceName, "samplerplayer2") || Holds(deviceName, "samplerplayer3");
 }
 
 bool UniversalInstrumentProperty::IsSoftSynth() const {
     return Holds(deviceName, "softsynth");
 }
 
-bool UniversalInstrumentProperty::IsBellacoreSound(bool countKontakt) const {
+bool UniversalInstrumentProperty::IsBellacoreSound(bool countSampler) const {
     return ContainsNoCase(deviceName, "bellacore") || ContainsNoCase(libraryName, "bellacore") ||
-           (countKontakt && IsKontakt());
+           (countSampler && IsSamplerLibrary());
 }
 
 bool UniversalInstrumentProperty::IsSoloStringPatch() const {

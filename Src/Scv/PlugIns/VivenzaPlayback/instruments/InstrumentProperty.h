@@ -149,10 +149,10 @@ public:
 
     // The output's predicates, by the device, library and patch names the detection found (names of sample-player
     // products are data here: on a system without them they answer false).
-    bool IsKontakt() const;
-    bool IsKontaktPlayer() const;
+    bool IsSamplerLibrary() const;
+    bool IsSamplerPlayer() const;
     bool IsSoftSynth() const;
-    bool IsBellacoreSound(bool countKontakt = false) const;
+    bool IsBellacoreSound(bool countSampler = false) const;
     bool IsSoloStringPatch() const;
 
     // The staff's name in keyword form, and as the flat signs leave it for showing.
