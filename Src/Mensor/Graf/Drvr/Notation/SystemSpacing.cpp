@@ -292,10 +292,17 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
                 (top == baseTop || startsAfresh(system.system)))
                 rise = RoomUnder(texts, first, kHeadingClearance);
         }
-        if (need > 0)
+        // The page's last system moves down, and its staves apart, only as far as the texts at the page's foot (a
+        // copyright line) leave room under it (page units).
+        const bool lastOnPage = k + 1 == page.size() && k > 0 && !system.firstOnPage;
+        double footRoom = lastOnPage ? std::max(0.0, -FootTouch(table, ink, clearance)) : DBL_MAX;
+        if (need > 0) {
+            const double drop = std::min(need, footRoom);
             top = static_cast<int32_t>(
-                std::lround(std::max(top - need, std::min<double>(top, baseTop - kMostContentsGrowth))));
-        else if (rise > 0 && top < format.sysTop)
+                std::lround(std::max(top - drop, std::min<double>(top, baseTop - kMostContentsGrowth))));
+            if (lastOnPage)
+                footRoom -= drop;
+        } else if (rise > 0 && top < format.sysTop)
             top = std::min<int32_t>(top + static_cast<int32_t>(std::floor(rise)), format.sysTop);
         // The page's last system over the texts at the page's foot (a copyright line): it rises into the room it
         // has to spare above it when what it draws below its staves would touch them.
@@ -319,7 +326,11 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
             const double need = NeededDrop(upper, lower, clearance) * toSystem;
             const double floor = startsAfresh(system.system) ? std::max(baseGap, 0) : gap;
             const double ceiling = std::max<double>(gap, baseGap + kMostContentsGrowth);
-            const double want = std::min(std::max(floor, gap + need), std::max(floor, ceiling));
+            double want = std::min(std::max(floor, gap + need), std::max(floor, ceiling));
+            if (lastOnPage && want > gap) {
+                want = std::max(floor, gap + std::min(want - gap, footRoom * toSystem));
+                footRoom = std::max(0.0, footRoom - (want - gap) * ink.toPage);
+            }
             wanted[b] = wanted[a] - static_cast<int32_t>(std::lround(want));
         }
         // A slot not shown moves with the shown staff above it.
