@@ -610,6 +610,11 @@ void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreMana
         case Table::kDeviceColumn:
             changed = numeric && controller->SetPlaybackRoute(&node, static_cast<int>(number), m_hWnd);
             break;
+        case Table::kInstanceColumn:
+            // The choices are 1-based port numbers; the new-instance choice reads as no number.
+            changed = controller->SetPlaybackDevice(
+                &node, numeric && number > 0 ? static_cast<int>(number) - 1 : controller->kNewDeviceInstance, m_hWnd);
+            break;
         case Table::kProgramColumn:
             changed = numeric && controller->SetProgram(&node, static_cast<int>(number) - 1);
             break;
