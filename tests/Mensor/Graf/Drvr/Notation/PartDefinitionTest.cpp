@@ -30,7 +30,7 @@ TEST_F(PartDefinitionTest, TheScoreComesFirstAndIsNotCounted) {
     ASSERT_TRUE(part.LoadPartDefinition(2));
     EXPECT_TRUE(part.GetIsNewPart());
     EXPECT_EQ(part.record.flags, PartFlag::Default | PartFlag::NewPart);
-    EXPECT_EQ(part.record.minusOne, -1);
+    EXPECT_EQ(part.record.assessInstrument, -1);
 }
 
 TEST_F(PartDefinitionTest, DeletingAPartClosesTheOrder) {

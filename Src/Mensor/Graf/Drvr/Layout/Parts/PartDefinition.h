@@ -32,7 +32,8 @@ struct PartDefinitionRecord {
     int16_t order = 0;
     int16_t one = 1;
     uint16_t flags = PartFlag::Default;
-    int16_t minusOne = -1;
+    // The instrument the accompaniment wizard assesses the part as (-1 none).
+    int16_t assessInstrument = -1;
     int16_t nameSource = 0;
 };
 #pragma pack(pop)

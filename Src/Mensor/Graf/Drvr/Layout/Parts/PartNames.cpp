@@ -130,7 +130,7 @@ bool SVPartDefinition::CreateScoreDefinition(const std::u16string& name, bool ap
         return false;
     // All zero but the word at offset 4 and the flags.
     record = PartDefinitionRecord{};
-    record.minusOne = 0;
+    record.assessInstrument = 0;
     record.flags = PartFlag::CreatedScore;
     // Older layouts keep only the default name.
     if (GetDataVersion() >= kUnicodeTextVersion || name.empty())

@@ -108,7 +108,7 @@ TEST_F(PartNamesTest, TheScoreDefinitionIsMadeWhenMissingWithTheNameFont) {
     SVPartDefinition stored = Part(SCORE_PART_ID);
     EXPECT_EQ(stored.record.flags, PartFlag::CreatedScore);
     EXPECT_EQ(stored.record.one, 1);
-    EXPECT_EQ(stored.record.minusOne, 0);
+    EXPECT_EQ(stored.record.assessInstrument, 0);
     EXPECT_EQ(stored.GetPartName(false, false), u"Score");
     STYLED_TEXT_STREAM text;
     ASSERT_GT(text.LoadBlockText(static_cast<uint16_t>(stored.record.nameId)), 0);
