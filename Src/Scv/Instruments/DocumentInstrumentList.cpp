@@ -71,14 +71,20 @@ std::u16string GetInstrumentName(int16_t instrument) {
     return name;
 }
 
-bool DefineInstrument(int16_t instrument, int16_t channel, const ScvPatch& patch, const std::u16string& name) {
+bool SetInstrumentDefinition(int16_t instrument, int16_t channel, const ScvPatch& patch) {
     if (!IsInstrument(instrument))
         return false;
     PlaybackRoute record = LoadInstrumentRecord(instrument);
     record.channel = channel;
     record.patch = patch;
+    return SaveInstrumentRecord(instrument, record);
+}
+
+bool DefineInstrument(int16_t instrument, int16_t channel, const ScvPatch& patch, const std::u16string& name) {
+    if (!IsInstrument(instrument))
+        return false;
     StartEditTransaction(LibraryString::InstrumentDefinitionCaption);
-    const bool done = SaveInstrumentRecord(instrument, record) && SaveInstrumentName(instrument, name);
+    const bool done = SetInstrumentDefinition(instrument, channel, patch) && SaveInstrumentName(instrument, name);
     EndEditTransaction(done, true);
     return done;
 }

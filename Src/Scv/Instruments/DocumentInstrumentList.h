@@ -100,5 +100,7 @@ int16_t NextInstrumentNumber(int16_t after);
 // The stored name, or the default name ("Instrument n") when it is empty.
 std::u16string GetInstrumentName(int16_t instrument);
 std::u16string DefaultInstrumentName(int16_t instrument);
+// The channel and patch of an instrument's record (the rest kept; a new record otherwise default).
+bool SetInstrumentDefinition(int16_t instrument, int16_t channel, const ScvPatch& patch);
 bool DefineInstrument(int16_t instrument, int16_t channel, const ScvPatch& patch, const std::u16string& name);
 void DeleteInstrumentDefinition(int16_t instrument);

@@ -165,3 +165,18 @@ TEST_F(DocumentInstrumentListTest, TheFirstInstrumentIsNumberZeroOnChannelOneAsO
     UndoStep();
     EXPECT_FALSE(RouteExists(0));
 }
+
+TEST_F(DocumentInstrumentListTest, AnInstrumentsChannelAndPatchChangeWithoutItsPercussionMap) {
+    PlaybackRoute drums;
+    drums.channel = 9;
+    drums.percussionMap = 3;
+    ASSERT_TRUE(SaveInstrumentRecord(6, drums));
+    ScvPatch patch;
+    patch.bytes[0] = 12;
+    ASSERT_TRUE(SetInstrumentDefinition(6, 2, patch));
+    const PlaybackRoute changed = LoadInstrumentRecord(6);
+    EXPECT_EQ(changed.channel, 2);
+    EXPECT_EQ(changed.patch.bytes[0], 12);
+    EXPECT_EQ(changed.percussionMap, 3);
+    EXPECT_FALSE(SetInstrumentDefinition(128, 0, patch)) << "numbers are 0 to 127";
+}
