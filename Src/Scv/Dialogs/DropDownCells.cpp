@@ -532,7 +532,7 @@ bool SVTableCellDropdownDialog::Activate(UINT, int, int) {
 void SVTableCellDropdownDialog::Commit(int32_t value, const ScvUString& text) {
     value_ = value;
     text_ = text;
-    SetPendingCellValue(value);
+    SetPendingCellResult(value);
     ::InvalidateRect(table_, &cellRect_, TRUE);
 }
 

@@ -16,7 +16,7 @@ const GlobalReset pendingReset([] {
 
 } // namespace
 
-void SetPendingCellValue(int32_t value) {
+void SetPendingCellResult(int32_t value) {
     pending = true;
     pendingValue = value;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 // Stores the value that the instrument table reports for the last pressed cell when it next draws that row.
-void SetPendingCellValue(int32_t value);
+void SetPendingCellResult(int32_t value);
 // The value stored, and whether one is pending.
 bool GetPendingCellValue(int32_t& value);
 // No value is pending any more (the table reported it).

@@ -176,7 +176,7 @@ void SVTableCellTreeCtrl::Draw(CDC* dc, const RECT& cell, UINT itemState) {
 }
 
 bool SVTableCellTreeCtrl::Activate(UINT, int, int) {
-    SetPendingCellValue(0);
+    SetPendingCellResult(0);
     ::InvalidateRect(table_, &clickArea_, TRUE);
     return true;
 }

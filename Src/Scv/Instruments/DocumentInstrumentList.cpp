@@ -18,6 +18,40 @@ bool IsInstrument(int instrument) {
 
 } // namespace
 
+InstrumentDefinition::InstrumentDefinition(int16_t number) {
+    if (IsInstrument(number) && LoadInstrumentName(number, name))
+        record = LoadInstrumentRecord(number);
+}
+
+bool LoadInstrumentName(int16_t instrument, std::u16string& name) {
+    return LoadRouteName(instrument, name);
+}
+
+bool SaveInstrumentName(int16_t instrument, const std::u16string& name) {
+    return SaveRouteName(instrument, name);
+}
+
+PlaybackRoute LoadInstrumentRecord(int16_t instrument) {
+    return LoadRoute(instrument);
+}
+
+bool SaveInstrumentRecord(int16_t instrument, const PlaybackRoute& record) {
+    return SaveRoute(instrument, record);
+}
+
+int16_t FirstFreeInstrumentNumber() {
+    return FirstFreeRoute();
+}
+
+ScvPatch GetSlotInstrumentPatch(int slot) {
+    for (int16_t n = NextInstrumentNumber(-1); n >= 0; n = NextInstrumentNumber(n)) {
+        const PlaybackRoute record = LoadInstrumentRecord(n);
+        if (record.channel >= 0 && record.channel / kChannelsPerSlot == slot)
+            return record.patch;
+    }
+    return ScvPatch{};
+}
+
 int16_t NextInstrumentNumber(int16_t after) {
     for (int instrument = std::max(0, after + 1); instrument < kRouteCount; ++instrument)
         if (RouteExists(instrument))
@@ -32,19 +66,25 @@ std::u16string DefaultInstrumentName(int16_t instrument) {
 
 std::u16string GetInstrumentName(int16_t instrument) {
     std::u16string name;
-    if (!LoadRouteName(instrument, name) || name.empty())
+    if (!LoadInstrumentName(instrument, name) || name.empty())
         return DefaultInstrumentName(instrument);
     return name;
+}
+
+bool SetInstrumentDefinition(int16_t instrument, int16_t channel, const ScvPatch& patch) {
+    if (!IsInstrument(instrument))
+        return false;
+    PlaybackRoute record = LoadInstrumentRecord(instrument);
+    record.channel = channel;
+    record.patch = patch;
+    return SaveInstrumentRecord(instrument, record);
 }
 
 bool DefineInstrument(int16_t instrument, int16_t channel, const ScvPatch& patch, const std::u16string& name) {
     if (!IsInstrument(instrument))
         return false;
-    PlaybackRoute record = LoadRoute(instrument);
-    record.channel = channel;
-    record.patch = patch;
     StartEditTransaction(LibraryString::InstrumentDefinitionCaption);
-    const bool done = SaveRoute(instrument, record) && SaveRouteName(instrument, name);
+    const bool done = SetInstrumentDefinition(instrument, channel, patch) && SaveInstrumentName(instrument, name);
     EndEditTransaction(done, true);
     return done;
 }
@@ -212,10 +252,21 @@ int DocumentInstrumentList::AddInstrument(int16_t instrument, const std::u16stri
 }
 
 int DocumentInstrumentList::AddNewInstrument(const std::u16string& name, int16_t channel, const ScvPatch& patch) {
-    const int16_t instrument = FirstFreeRoute();
+    const int16_t instrument = FirstFreeInstrumentNumber();
     if (!IsInstrument(instrument))
         return kFailed;
     return AddInstrument(instrument, name, channel, patch);
+}
+
+int DocumentInstrumentList::AddDefaultInstrument(int16_t wanted) {
+    const int16_t instrument = IsInstrument(wanted) && !RouteExists(wanted) ? wanted : FirstFreeInstrumentNumber();
+    if (!IsInstrument(instrument))
+        return kFailed;
+    return AddInstrument(instrument, DefaultInstrumentName(instrument), 0, GetSlotInstrumentPatch(0));
+}
+
+bool DocumentInstrumentList::CreateFirstInstrument() {
+    return DefineInstrument(0, 0, ScvPatch{}, DefaultInstrumentName(0));
 }
 
 int DocumentInstrumentList::MoveEntry(int from, int to) {
@@ -241,7 +292,7 @@ int DocumentInstrumentList::RenameInstrument(int position, const std::u16string&
     ::SendMessageW(combo_, CB_INSERTSTRING, static_cast<WPARAM>(at + kFixedItems),
                    reinterpret_cast<LPARAM>(name.c_str()));
     StartEditTransaction(LibraryString::InstrumentDefinitionCaption);
-    EndEditTransaction(SaveRouteName(GetInstrumentNumber(at), name), true);
+    EndEditTransaction(SaveInstrumentName(GetInstrumentNumber(at), name), true);
     return at;
 }
 

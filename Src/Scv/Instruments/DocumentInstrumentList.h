@@ -4,6 +4,7 @@
 // the same names below two fixed items (a new instrument, no instrument). Each entry also remembers whether its
 // group of rows is open in the window's instrument view and how many rows the group has.
 
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/ScvPatch.h"
 #include "Platform/Win32/WinTypes.h"
 
@@ -60,6 +61,11 @@ public:
     // Each the entry's position, kNameUsed when another instrument has the name, kFailed when none could be made.
     int AddInstrument(int16_t instrument, const std::u16string& name, int16_t channel, const ScvPatch& patch);
     int AddNewInstrument(const std::u16string& name, int16_t channel, const ScvPatch& patch);
+    // An instrument under its default name on channel 1 with the patch that port 1 plays: the wanted number when it
+    // is free, else the first free one; kFailed when all are taken.
+    int AddDefaultInstrument(int16_t wanted);
+    // Instrument 1 (number 0) on channel 1 with an empty patch under its default name, as one undo step.
+    static bool CreateFirstInstrument();
     int RenameInstrument(int position, const std::u16string& name);
     int MoveEntry(int from, int to);
     void RemoveInstrument(int position);
@@ -72,11 +78,29 @@ private:
     HWND combo_ = nullptr;
 };
 
+// One instrument definition as the document stores it: its name and its route record (channel -1 and the rest
+// zero when the number is not defined).
+struct InstrumentDefinition {
+    explicit InstrumentDefinition(int16_t number);
+    std::u16string name;
+    PlaybackRoute record;
+};
+// An instrument is the route of the same number: its name and record, the first free number (kNoRoute when all are
+// taken), and the patch of the lowest instrument that plays on a port (zero when none does).
+bool LoadInstrumentName(int16_t instrument, std::u16string& name);
+bool SaveInstrumentName(int16_t instrument, const std::u16string& name);
+PlaybackRoute LoadInstrumentRecord(int16_t instrument);
+bool SaveInstrumentRecord(int16_t instrument, const PlaybackRoute& record);
+int16_t FirstFreeInstrumentNumber();
+ScvPatch GetSlotInstrumentPatch(int slot);
+
 // The document's instrument definitions.
 // The smallest defined instrument above the one given (start with -1); -1 when none.
 int16_t NextInstrumentNumber(int16_t after);
 // The stored name, or the default name ("Instrument n") when it is empty.
 std::u16string GetInstrumentName(int16_t instrument);
 std::u16string DefaultInstrumentName(int16_t instrument);
+// The channel and patch of an instrument's record (the rest kept; a new record otherwise default).
+bool SetInstrumentDefinition(int16_t instrument, int16_t channel, const ScvPatch& patch);
 bool DefineInstrument(int16_t instrument, int16_t channel, const ScvPatch& patch, const std::u16string& name);
 void DeleteInstrumentDefinition(int16_t instrument);

@@ -5,6 +5,7 @@
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/Instruments/SoundPopup.h"
 
 namespace {
 
@@ -240,6 +241,14 @@ public:
         if (popup.DoModal() != IDOK)
             return false;
         chosen = popup.chosenInstrument;
+        return true;
+    }
+    bool ChooseSound(HWND parent, POINT at, int32_t current, SoundRecord& chosen) override {
+        SVSoundPopup popup(CWnd::FromHandlePermanent(parent), at, current);
+        if (popup.DoModal() != IDOK || !popup.sound)
+            return false;
+        chosen.id = popup.sound->databaseId;
+        chosen.nameUtf8 = popup.sound->name.GetText() ? popup.sound->name.GetText() : "";
         return true;
     }
 };

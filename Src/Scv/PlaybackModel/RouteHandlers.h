@@ -161,6 +161,8 @@ class RouteHostServices {
 public:
     virtual ~RouteHostServices() = default;
     virtual bool IsVirtualPlaybackOn() = 0;
+    // The host is idle and serves the current document.
+    virtual bool IsReadyForDocument() { return false; }
     // The four-character id of the plug-in loaded in the slot (0 when none).
     virtual int32_t SlotPluginId(int16_t slot) = 0;
     // Whether the slot holds an instrument or an effect.

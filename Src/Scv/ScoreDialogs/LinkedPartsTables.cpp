@@ -16,7 +16,7 @@ constexpr int kCentre = 2, kLeft = 0;
 constexpr int kCheckWidth = 20;
 constexpr int kFirstCopiesValue = 1, kLastCopiesValue = 32767;
 
-std::u16string PlainPartName(const SVPartDefinition& definition) {
+std::u16string GetPartSpecName(const SVPartDefinition& definition) {
     return definition.GetPartName(true, false);
 }
 
@@ -62,7 +62,7 @@ bool SVPartsTable::CommitActiveEdit() {
     return true;
 }
 
-void SVPartsTable::CollectSpecs(SCVLIST<SVPartSpec>& specs) {
+void SVPartsTable::CollectPartSpecs(SCVLIST<SVPartSpec>& specs) {
     LoadPartSpecList(specs, true);
 }
 
@@ -77,7 +77,7 @@ void SVPartsTable::SetChecked(int row, bool on) {
 void SVPartsTable::FillRow(const SVPartDefinition& definition, int row) {
     InsertRowText(DlgTableCell{static_cast<int16_t>(row), 0}, ScvUString(u" "));
     SetCellText(DlgTableCell{static_cast<int16_t>(row), static_cast<int16_t>(layout_.nameColumn)},
-                ScvUString(PlainPartName(definition).c_str()));
+                ScvUString(GetPartSpecName(definition).c_str()));
     SetChecked(row, layout_.flag != 0 && (definition.record.flags & layout_.flag) != 0);
 }
 
@@ -103,7 +103,7 @@ void SVPartsTable::FillTable() {
     if (layout_.includeScorePart)
         FillRow(score, row++);
     SCVLIST<SVPartSpec> specs;
-    CollectSpecs(specs);
+    CollectPartSpecs(specs);
     for (int i = 0; i < specs.GetSize(); ++i)
         FillRow(specs[i].partDef, row + i);
     if (layout_.allowSelection && RowCount() > FirstPartRow())
@@ -119,12 +119,44 @@ void SVPartsTable::StoreTable() {
         ++row;
     }
     SCVLIST<SVPartSpec> specs;
-    CollectSpecs(specs);
+    CollectPartSpecs(specs);
     for (int i = 0; i < specs.GetSize() && row + i < RowCount(); ++i) {
         SVPartDefinition definition = specs[i].partDef;
         StoreRow(definition, IsChecked(row + i), row + i);
         definition.SavePartDefinition(definition.partId);
     }
+}
+
+// The part spec of the selected row, its index in specs; -1 when no part row is selected.
+int SVPartsTable::SelectedSpec(SCVLIST<SVPartSpec>& specs) {
+    DlgTableCell cell;
+    GetSelectedCell(cell);
+    CollectPartSpecs(specs);
+    const int index = cell.row - FirstPartRow() - (layout_.includeScorePart ? 1 : 0);
+    return cell.row >= 0 && index >= 0 && index < specs.GetSize() ? index : -1;
+}
+
+int SVPartsTable::GetSelectedAssessIndex() {
+    SCVLIST<SVPartSpec> specs;
+    const int index = SelectedSpec(specs);
+    return index < 0 ? -1 : specs[index].partDef.record.practiceInstrument;
+}
+
+void SVPartsTable::SetSelectedAssessIndex(int16_t instrument) {
+    SCVLIST<SVPartSpec> specs;
+    const int index = SelectedSpec(specs);
+    if (index < 0)
+        return;
+    SVPartDefinition definition = specs[index].partDef;
+    definition.record.practiceInstrument = instrument;
+    definition.SavePartDefinition(definition.partId);
+}
+
+void SVPartsTable::SetSelectedExtraText(const std::u16string& text) {
+    DlgTableCell cell;
+    GetSelectedCell(cell);
+    if (cell.row >= 0 && layout_.extraColumn >= 0)
+        SetCellText(DlgTableCell{cell.row, static_cast<int16_t>(layout_.extraColumn)}, ScvUString(text.c_str()));
 }
 
 bool SVPartsTable::AnyRowHasSeveralCopies() {
@@ -213,7 +245,7 @@ void SVAssessPartsTable::InsertColumns() {
     SetColumn(2, LibraryString::AssessInstrumentColumn, kLeft, 252);
 }
 
-void SVAssessPartsTable::CollectSpecs(SCVLIST<SVPartSpec>& specs) {
+void SVAssessPartsTable::CollectPartSpecs(SCVLIST<SVPartSpec>& specs) {
     SCVLIST<SVPartSpec> all;
     LoadPartSpecList(all, false);
     // A part of one staff can be assessed.
@@ -243,10 +275,10 @@ void StaffListPartsTable::InsertColumns() {
 }
 
 BEGIN_MESSAGE_MAP(StaffListPartsTable, SVPartsTable)
-ON_WINDOW_MESSAGE(WM_LBUTTONDOWN, &StaffListPartsTable::OnLButtonDown)
+ON_WINDOW_MESSAGE(WM_LBUTTONDOWN, &StaffListPartsTable::OnClickCell)
 END_MESSAGE_MAP()
 
-void StaffListPartsTable::OnLButtonDown(WPARAM keys, LPARAM point) {
+void StaffListPartsTable::OnClickCell(WPARAM keys, LPARAM point) {
     LVHITTESTINFO hit{POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)}, 0, -1, 0};
     SubItemHitTest(&hit);
     DefWindowProc(WM_LBUTTONDOWN, keys, point);

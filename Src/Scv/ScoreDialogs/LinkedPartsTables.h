@@ -44,15 +44,22 @@ public:
     int FirstPartRow() const { return layout_.hasAllPartsRow ? 1 : 0; }
     bool IsChecked(int row) const;
     void SetChecked(int row, bool on);
+    // The assessment instrument of the selected row's part (-1 without a selected part row); a new one stored in the
+    // part's definition (nothing without one); a text in the selected row's extra cell.
+    int GetSelectedAssessIndex();
+    void SetSelectedAssessIndex(int16_t index);
+    void SetSelectedExtraText(const std::u16string& text);
     bool AnyRowHasSeveralCopies();
     void CheckOnlyFirstRow();
 
 protected:
     // The linked parts the table shows after the score.
-    virtual void CollectSpecs(SCVLIST<SVPartSpec>& specs);
+    virtual void CollectPartSpecs(SCVLIST<SVPartSpec>& specs);
     virtual void FillRow(const SVPartDefinition& definition, int row);
     virtual void StoreRow(SVPartDefinition& definition, bool checked, int row);
     virtual void InsertColumns();
+
+    int SelectedSpec(SCVLIST<SVPartSpec>& specs);
 
     Layout layout_;
 };
@@ -83,7 +90,7 @@ public:
     SVAssessPartsTable();
 
 protected:
-    void CollectSpecs(SCVLIST<SVPartSpec>& specs) override;
+    void CollectPartSpecs(SCVLIST<SVPartSpec>& specs) override;
     void InsertColumns() override;
 };
 
@@ -111,7 +118,7 @@ protected:
 
 private:
     // A click on a check cell asks the dialog (a begin-label-edit notification), which toggles it.
-    void OnLButtonDown(WPARAM keys, LPARAM point);
+    void OnClickCell(WPARAM keys, LPARAM point);
 
     int allStavesRow_;
     int firstStaffRow_;

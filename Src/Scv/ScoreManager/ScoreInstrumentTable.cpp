@@ -5,11 +5,13 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/Uuid.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Scv/Dialogs/DropDownCells.h"
 #include "Scv/Dialogs/ScoreManagerCells.h"
 #include "Scv/Instruments/InstrumentData.h"
+#include "Scv/Instruments/Soundmap.h"
 #include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
@@ -221,7 +223,7 @@ void SVScoreInstrumentTable::ApplyModeColumns(bool relayout) {
     // No transcription record mode that records into several layers, and no virtual-instrument host: the record
     // channel and the instance columns stay hidden.
     bool changed = ShowColumn(kRecordChannelColumn, false, false);
-    changed = ShowColumn(kInstanceColumn, false, false) || changed;
+    changed = ShowColumn(kInstanceColumn, IsVirtualInstrumentHostActive(), false) || changed;
     if (!IsColumnHidden(kProgramColumn) && GetColumnWidth(kProgramColumn) == 0) {
         SetColumnWidth(kProgramColumn, static_cast<int16_t>(DefaultColumnWidth(kProgramColumn)));
         changed = true;
@@ -467,7 +469,18 @@ void SVScoreInstrumentTable::AddCellControls(int32_t instrumentId, ScoreManagerT
         icon->SetDisabled(column == kRecordColumn && state == NodeValue::kRecordNever);
         AddCellControl(row, column, std::move(icon), u"", state + kIconBase);
     }
-    AddCellControl(row, kDeviceColumn, std::make_unique<SVTableCellComboBox>(), node.GetPortChoices(), 0);
+    AddCellControl(row, kDeviceColumn, std::make_unique<SVTableCellComboBox>(), node.GetDeviceChoices(), 0);
+    if (IsVirtualInstrumentHostActive()) {
+        // The host's sounds are chosen by soundmap group; each row names its device's instance.
+        const SoundCell cell = node.GetSoundCell();
+        const std::u16string text = cell.sound ? AnsiToWide(UuidToText(cell.sound->uuid)) : cell.text;
+        AddCellControl(row, kSoundColumn, std::make_unique<SVTableCellSoundGroup>(), text,
+                       cell.sound ? cell.sound->databaseId : cell.soundID);
+        AddCellControl(row, kInstanceColumn, std::make_unique<SVTableCellComboBox>(), node.GetInstanceChoices(), 0);
+        AddCellControl(row, kPercussionMapColumn, std::make_unique<SVTableCellPercMIDIMap>(), u"",
+                       node.IsPercussion() ? node.GetRouteID() : NodeValue::kNone);
+        return;
+    }
     // The sound is the route's MIDI patch, chosen from the patch menu of its channel.
     auto sound = std::make_unique<SVTableCellMidnamPatchPopupMenu>();
     node.GetPatch(&sound->patch);

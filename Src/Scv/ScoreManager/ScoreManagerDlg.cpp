@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -610,6 +611,18 @@ void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreMana
         case Table::kDeviceColumn:
             changed = numeric && controller->SetPlaybackRoute(&node, static_cast<int>(number), m_hWnd);
             break;
+        case Table::kInstanceColumn: {
+            // The list names the ports the row's device already uses, then a new instance.
+            const std::deque<int16_t> ports = node.GetInstancesUsingDevice();
+            const auto count = static_cast<long>(ports.size());
+            int port = node.GetPort();
+            if (numeric && number >= 0 && number < count)
+                port = ports[static_cast<size_t>(number)];
+            else if (numeric && number == count && count > 0)
+                port = ScoreManagerInstrumentsController::kNewDeviceInstance;
+            changed = controller->SetPlaybackDevice(&node, port, m_hWnd);
+            break;
+        }
         case Table::kProgramColumn:
             changed = numeric && controller->SetProgram(&node, static_cast<int>(number) - 1);
             break;

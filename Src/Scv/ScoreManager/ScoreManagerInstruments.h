@@ -190,6 +190,10 @@ public:
     // The percussion map of the row's routes: its index in the program's library of maps (-1 none).
     bool SetPercussionMap(const ScoreManagerTreeNode* node, int map);
     bool SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner);
+    // Moves the row's route to another instance (port) of its device; kNewDeviceInstance asks for a port that no
+    // device uses yet. A row whose sound cannot play is left alone; a row without a route first gets one.
+    static constexpr int kNewDeviceInstance = -4;
+    bool SetPlaybackDevice(const ScoreManagerTreeNode* node, int port, HWND owner);
 
 private:
     // The instrument rows of the view's tree (the root's children) reordered by the score order; true when moved.

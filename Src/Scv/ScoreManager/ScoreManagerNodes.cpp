@@ -49,7 +49,7 @@ SV_PlaySpec PlaySpecOf(const PlaySpecKey& key) {
 }
 
 // The route of all six entries when they agree (an unassigned entry counts as route -1), else mixed.
-int16_t CommonRoute(const PlaySpecKey& key) {
+int16_t GetCommonRoute(const PlaySpecKey& key) {
     const SV_PlaySpec spec = PlaySpecOf(key);
     const int16_t first = spec.GetRoute(0);
     for (int e = 1; e < PlaySpecEntry::kCount; ++e)
@@ -58,7 +58,7 @@ int16_t CommonRoute(const PlaySpecKey& key) {
     return first < 0 ? static_cast<int16_t>(NodeValue::kNone) : first;
 }
 
-int16_t EntryRoute(const PlaySpecKey& key, int entry) {
+int16_t GetEntryRoute(const PlaySpecKey& key, int entry) {
     const int16_t route = PlaySpecOf(key).GetRoute(entry);
     return route < 0 ? static_cast<int16_t>(NodeValue::kNone) : route;
 }
@@ -93,7 +93,7 @@ int ChannelController(int channel, int controller) {
 // Volume (7) or pan (10) of the channel of an entry's route, or of the route the entries share; the entries of a
 // mixed record each by their own route.
 int ControllerValue(const PlaySpecKey& key, int entry, int controller) {
-    const int16_t route = entry >= 0 ? EntryRoute(key, entry) : CommonRoute(key);
+    const int16_t route = entry >= 0 ? GetEntryRoute(key, entry) : GetCommonRoute(key);
     if (route >= 0) {
         const int channel = RouteChannelValue(route);
         return channel < 0 ? NodeValue::kNone : ChannelController(channel, controller);
@@ -102,7 +102,7 @@ int ControllerValue(const PlaySpecKey& key, int entry, int controller) {
         return NodeValue::kNone;
     int found = NodeValue::kNone;
     for (int e = 0; e < PlaySpecEntry::kCount; ++e) {
-        const int channel = RouteChannelValue(EntryRoute(key, e));
+        const int channel = RouteChannelValue(GetEntryRoute(key, e));
         if (channel < 0)
             continue;
         const int value = ChannelController(channel, controller);
@@ -394,6 +394,14 @@ int16_t ScoreManagerTreeNode::GetRouteID() const {
     return static_cast<int16_t>(result);
 }
 
+int16_t GetCommonRoute(const ScoreManagerTreeNode& node) {
+    return GetCommonRoute(KeyOf(node));
+}
+
+int16_t GetEntryRoute(const ScoreManagerTreeNode& node, int entry) {
+    return GetEntryRoute(KeyOf(node), entry);
+}
+
 std::u16string ScoreManagerTreeNode::GetSoundName() const {
     const int16_t route = GetRouteID();
     if (route == NodeValue::kMixed)
@@ -611,7 +619,7 @@ bool ScoreManagerStaffNode::IsPercussion() const {
 }
 
 int16_t ScoreManagerStaffNode::GetRouteID() const {
-    return CommonRoute(KeyOf(*this));
+    return GetCommonRoute(KeyOf(*this));
 }
 
 int ScoreManagerLayerNode::GetMuteState() const {
@@ -657,7 +665,7 @@ bool ScoreManagerLayerNode::IsPercussion() const {
 }
 
 int16_t ScoreManagerLayerNode::GetRouteID() const {
-    return EntryRoute(KeyOf(*this), entry);
+    return GetEntryRoute(KeyOf(*this), entry);
 }
 
 int ScoreManagerInstrumentChangeNode::GetMuteState() const {
@@ -700,7 +708,7 @@ bool ScoreManagerInstrumentChangeNode::IsPercussion() const {
 }
 
 int16_t ScoreManagerInstrumentChangeNode::GetRouteID() const {
-    return CommonRoute(KeyOf(*this));
+    return GetCommonRoute(KeyOf(*this));
 }
 
 std::unique_ptr<ScoreManagerTreeNode> BuildScoreManagerTree() {

@@ -15,6 +15,26 @@
 #include <vector>
 
 class SVInstrumentData;
+class SVSound;
+class SVSoundmap;
+struct RoutePluginInfo;
+
+// The value of the sound column: the sound's soundmap and sound (null for none, the sound also null when the rows
+// differ), the text shown and the database id of the sound the sound chooser starts at (-1 for none).
+struct SoundCell {
+    SVSoundmap* soundmap = nullptr;
+    SVSound* sound = nullptr;
+    std::u16string text;
+    int32_t soundID = -1;
+};
+
+// Device codes of a row: a plug-in's four-character code (the soft synth's among them), or these.
+namespace DeviceCode {
+inline constexpr int32_t kNotOwnDevice = 0;
+inline constexpr int32_t kNoRoute = -1;
+inline constexpr int32_t kMixed = -2;
+inline constexpr int32_t kNothing = -3;
+} // namespace DeviceCode
 
 // Values the nodes answer: route numbers 0-127 (-1 none, -2 mixed, -3 nothing to combine); ports 0-7 (the same
 // negative values); the state codes of the icon columns.
@@ -70,6 +90,23 @@ public:
     // The choices of the device column: no port, a separator, the eight output ports; the current one first.
     std::u16string GetPortChoices() const;
 
+    // The name of the row's route sound (its soundmap's) and its device code, or with bySoundmap the soundmap id;
+    // false when the rows differ or the sound is not known (name and code then say what is known).
+    virtual bool GetRouteName(std::u16string& name, int32_t& code, bool bySoundmap) const;
+    virtual SoundCell GetSoundCell() const;
+    // An empty cell that names a sound of another plug-in.
+    SoundCell GetFallbackSoundCell() const;
+    // Whether the row's sound cannot play on the devices there are; once true it stays true for the node.
+    bool IsSoundUnavailable() const;
+    // The device column's choices: soundmaps and plug-ins in virtual-instrument mode, else the output ports.
+    std::u16string GetDeviceChoices() const;
+    std::u16string GetSoundDeviceChoices() const;
+    // The instance column's choices (virtual-instrument mode): the ports that the row's device already uses.
+    std::u16string GetInstanceChoices() const;
+    std::deque<int16_t> GetInstancesUsingDevice() const;
+    bool AppendSoundmapChoices(std::u16string& text) const;
+    static bool IsAvailableDevice(int32_t code, const std::deque<RoutePluginInfo>& plugins);
+
     // A null child is ignored; the child takes the depth below this node and the next index.
     void AddChild(ScoreManagerTreeNode* child);
     void InsertChildAt(int position, ScoreManagerTreeNode* child);
@@ -87,6 +124,14 @@ public:
     int32_t index = -1;
     int32_t depth = -1;
     bool expanded = false;
+    mutable bool soundUnavailable = false;
+
+protected:
+    // The cell of all children together (instrument-change rows skipped): the mixed text when they differ.
+    SoundCell CombinedSoundCell() const;
+    // The cell of a route's stored sound: without a stored name the fallback cell (named false); found tells whether
+    // the database knows the sound.
+    SoundCell RouteSoundCell(int16_t route, bool& named, bool& found) const;
 };
 
 class ScoreManagerInstrumentNode : public ScoreManagerTreeNode {
@@ -103,6 +148,8 @@ public:
     int GetVolume() const override;
     int GetPan() const override;
     int GetPort() const override;
+    bool GetRouteName(std::u16string& name, int32_t& code, bool bySoundmap) const override;
+    SoundCell GetSoundCell() const override;
 
     // The n-th staff node among the children (0-based), or null.
     ScoreManagerTreeNode* GetStaffNode(int n) const;
@@ -133,6 +180,7 @@ public:
     int GetPort() const override;
     bool IsPercussion() const override;
     int16_t GetRouteID() const override;
+    SoundCell GetSoundCell() const override;
     // The port common to the staff's layer rows.
     int GetLayersPort() const;
 
@@ -157,6 +205,7 @@ public:
     int GetPort() const override;
     bool IsPercussion() const override;
     int16_t GetRouteID() const override;
+    SoundCell GetSoundCell() const override;
 
     int16_t entry;
 };
@@ -182,12 +231,35 @@ public:
     int GetPort() const override;
     bool IsPercussion() const override;
     int16_t GetRouteID() const override;
+    SoundCell GetSoundCell() const override;
 
     int16_t styleID;
     int16_t staffID;
     int16_t startMeasure;
     bool revert;
 };
+
+// The route all six entries of the row's play record share (-1 none, -2 mixed), and the route of one entry.
+int16_t GetCommonRoute(const ScoreManagerTreeNode& node);
+int16_t GetEntryRoute(const ScoreManagerTreeNode& node, int entry);
+// The name of a route's sound (its soundmap's) and the device code (or soundmap id); false when the database does
+// not know the sound: the route's own name and its port's device code then.
+bool DescribeRoute(int16_t route, std::u16string& name, int32_t& code, bool bySoundmap);
+
+// Which output ports each device code already uses in the current document, in order of first appearance; rebuilt
+// with every refresh of the instrument table.
+struct DeviceUsage {
+    int32_t code = DeviceCode::kNoRoute;
+    std::deque<int16_t> ports;
+};
+using DeviceUsageRegistry = std::deque<DeviceUsage>;
+const DeviceUsageRegistry& GetDeviceUsageRegistry();
+void RebuildDeviceUsageRegistry();
+// The plug-ins the Score Manager offers as devices (none: the soft synth plays the sounds it knows).
+std::deque<RoutePluginInfo> GetVirtualInstrumentPluginList();
+// A virtual-instrument host exists and manages the sounds; a host exists, is idle and serves the current document.
+bool IsVirtualInstrumentHostActive();
+bool IsVirtualInstrumentHostReady();
 
 // The tree of the current part's staff list: a root (owned by the caller) with one instrument node per instrument.
 std::unique_ptr<ScoreManagerTreeNode> BuildScoreManagerTree();

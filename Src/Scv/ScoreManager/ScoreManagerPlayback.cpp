@@ -299,6 +299,29 @@ bool ScoreManagerInstrumentsController::SetMidiPatch(const ScoreManagerTreeNode*
         });
 }
 
+bool ScoreManagerInstrumentsController::SetPlaybackDevice(const ScoreManagerTreeNode* node, int port, HWND owner) {
+    if (!node || node->IsSoundUnavailable())
+        return false;
+    if (node->GetRouteID() == NodeValue::kNone)
+        return SetPlaybackRoute(node, kFirstPortChoice + std::max(port, 0), owner);
+    if (port == kNewDeviceInstance) {
+        const DeviceUsageRegistry& registry = GetDeviceUsageRegistry();
+        port = NodeValue::kNone;
+        for (int candidate = 0; candidate < kRowPorts && port < 0; ++candidate)
+            if (std::none_of(registry.begin(), registry.end(), [candidate](const DeviceUsage& usage) {
+                    return std::find(usage.ports.begin(), usage.ports.end(), candidate) != usage.ports.end();
+                }))
+                port = candidate;
+        if (port < 0) {
+            AlertBox(owner, MB_ICONINFORMATION, LibraryString::NoNewDeviceInstanceWarning);
+            return false;
+        }
+    }
+    if (port < 0 || port >= kRowPorts)
+        return false;
+    return SetPlaybackRoute(node, kFirstPortChoice + port, owner);
+}
+
 bool ScoreManagerInstrumentsController::SetPercussionMap(const ScoreManagerTreeNode* node, int map) {
     return ChangeRowRoutes(
         node, LibraryString::SetPercussionMapCaption, view,

@@ -103,6 +103,7 @@ void ScoreManagerInstrumentsView::RefreshTable() {
     GetTopRow(top);
     const int row = GetSelectedRow();
     ClearTable();
+    RebuildDeviceUsageRegistry();
     FillTable(*root_);
     ShowDeleteColumn(GetCurrentPartId() == SCORE_PART_ID);
     SelectRow(row);

@@ -125,3 +125,58 @@ TEST_F(DocumentInstrumentListTest, ADocumentWithAllItsInstrumentsTakesNoNewOne) 
 }
 
 } // namespace
+
+TEST_F(DocumentInstrumentListTest, ADefaultInstrumentTakesTheWantedOrFirstFreeNumberAndThePatchPortOnePlays) {
+    PlaybackRoute onPortOne;
+    onPortOne.channel = 3;
+    onPortOne.patch.bytes[0] = 41;
+    ASSERT_TRUE(SaveInstrumentRecord(2, onPortOne));
+    ASSERT_TRUE(SaveInstrumentName(2, u"Viola"));
+    EXPECT_EQ(GetSlotInstrumentPatch(0).bytes[0], 41);
+    EXPECT_EQ(GetSlotInstrumentPatch(1).bytes[0], 0) << "nothing plays on port 2";
+    auto list = DocumentInstrumentList::Create(owner, 130);
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int16_t wanted, number;
+    };
+    // Free and wanted; taken (the first free one instead); out of range (likewise).
+    for (const Case c : {Case{5, 5}, Case{2, 0}, Case{200, 1}}) {
+        const int position = list->AddDefaultInstrument(c.wanted);
+        ASSERT_GE(position, 0) << c.wanted;
+        EXPECT_EQ(list->GetInstrumentNumber(position), c.number) << c.wanted;
+        const InstrumentDefinition made(c.number);
+        EXPECT_EQ(made.name, DefaultInstrumentName(c.number));
+        EXPECT_EQ(made.record.channel, 0);
+        EXPECT_EQ(made.record.patch.bytes[0], 41);
+    }
+    EXPECT_EQ(FirstFreeInstrumentNumber(), 3);
+    // A number not defined reads as an empty definition without a channel.
+    const InstrumentDefinition none(9);
+    EXPECT_TRUE(none.name.empty());
+    EXPECT_EQ(none.record.channel, -1);
+}
+
+TEST_F(DocumentInstrumentListTest, TheFirstInstrumentIsNumberZeroOnChannelOneAsOneUndoStep) {
+    ASSERT_TRUE(DocumentInstrumentList::CreateFirstInstrument());
+    const InstrumentDefinition first(0);
+    EXPECT_EQ(first.name, DefaultInstrumentName(0));
+    EXPECT_EQ(first.record.channel, 0);
+    EXPECT_EQ(first.record.patch.bytes[0], 0);
+    UndoStep();
+    EXPECT_FALSE(RouteExists(0));
+}
+
+TEST_F(DocumentInstrumentListTest, AnInstrumentsChannelAndPatchChangeWithoutItsPercussionMap) {
+    PlaybackRoute drums;
+    drums.channel = 9;
+    drums.percussionMap = 3;
+    ASSERT_TRUE(SaveInstrumentRecord(6, drums));
+    ScvPatch patch;
+    patch.bytes[0] = 12;
+    ASSERT_TRUE(SetInstrumentDefinition(6, 2, patch));
+    const PlaybackRoute changed = LoadInstrumentRecord(6);
+    EXPECT_EQ(changed.channel, 2);
+    EXPECT_EQ(changed.patch.bytes[0], 12);
+    EXPECT_EQ(changed.percussionMap, 3);
+    EXPECT_FALSE(SetInstrumentDefinition(128, 0, patch)) << "numbers are 0 to 127";
+}

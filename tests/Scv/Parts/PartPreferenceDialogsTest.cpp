@@ -13,6 +13,7 @@
 #include "Scv/Dialogs/DlgTable.h"
 #include "Scv/Edits/PartLists.h"
 #include "Scv/Parts/ManagePartsDlg.h"
+#include "Scv/ScoreDialogs/LinkedPartsTables.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/SelfChecks.h"
@@ -260,3 +261,40 @@ TEST_F(PartPreferenceDialogsTest, TheTablesOfPartsSelfCheckPasses) {
 }
 
 } // namespace
+
+TEST_F(PartPreferenceDialogsTest, TheAssessTableReadsAndStoresTheSelectedPartsInstrument) {
+    SCVLIST<SVPartSpec> specs;
+    specs.Append(SVPartSpec(1));
+    specs.Append(SVPartSpec(2));
+    ASSERT_TRUE(ApplyPartSpecList(specs, false, true));
+    HWND owner = CreateWindowExW(0, WC_STATIC, u"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400, 300, owner,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(130)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    SVAssessPartsTable table;
+    ASSERT_TRUE(table.Fill(nullptr, owner, 130));
+    table.FillTable();
+    ASSERT_GE(table.RowCount(), 3) << "the all-parts row and the parts of one staff";
+    const auto withInstrument = [](int instrument) {
+        SCVLIST<SVPartSpec> stored;
+        LoadPartSpecList(stored, true);
+        int count = 0;
+        for (int i = 0; i < stored.GetSize(); ++i)
+            count += stored[i].partDef.record.practiceInstrument == instrument ? 1 : 0;
+        return count;
+    };
+    // The first part row is selected: its part has no instrument yet; one stored is read back and kept by that part
+    // alone.
+    EXPECT_EQ(table.GetSelectedAssessIndex(), -1);
+    table.SetSelectedAssessIndex(4);
+    EXPECT_EQ(table.GetSelectedAssessIndex(), 4);
+    EXPECT_EQ(withInstrument(4), 1);
+    table.SetSelectedExtraText(u"Flute");
+    EXPECT_EQ(table.GetItemText(1, 2).Str(), u"Flute");
+    // The all-parts row stands for no part: nothing is read or stored.
+    table.SelectRow(0, false);
+    EXPECT_EQ(table.GetSelectedAssessIndex(), -1);
+    table.SetSelectedAssessIndex(7);
+    EXPECT_EQ(withInstrument(7), 0);
+    DestroyWindow(owner);
+}

@@ -9,6 +9,7 @@ namespace {
 class HostRouteServices : public RouteHostServices {
 public:
     bool IsVirtualPlaybackOn() override { return ::IsVirtualPlaybackOn(); }
+    bool IsReadyForDocument() override { return IsHostReadyForCurrentDocument(); }
     int32_t SlotPluginId(int16_t slot) override { return ::SlotPluginId(slot); }
     bool SlotHasPlugin(int16_t slot) override {
         const VirtualInstrumentHost* host = GetVirtualInstrumentHost();
