@@ -242,10 +242,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         if (syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
             !IsEmptyFloatRect(syllable.bounds))
             obstacles.push_back(Unzoomed(syllable.bounds));
-    // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end).
+    // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end), and its ending's bracket
+    // and number, which marks and chord symbols stand over.
     for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
-        if (repeat.kind == RepeatReportKind::TextRepeat && repeat.staff == clearance.staff &&
-            repeat.measure == clearance.measure && !IsEmptyFloatRect(repeat.bounds))
+        if ((repeat.kind == RepeatReportKind::TextRepeat || repeat.kind == RepeatReportKind::Ending) &&
+            repeat.staff == clearance.staff && repeat.measure == clearance.measure && !IsEmptyFloatRect(repeat.bounds))
             obstacles.push_back(Unzoomed(repeat.bounds));
     // A long mark of the measure before on the system reaches into this one.
     for (const IMTREPORT& before : GetCurrentReportTable().reports)
