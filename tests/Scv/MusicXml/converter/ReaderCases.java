@@ -267,13 +267,16 @@ public final class ReaderCases {
         }
     }
 
-    // Added sevenths and ninths that name a chord become its kind; the other degrees stay and are shown after it.
+    // Added sevenths and ninths that name a chord become its kind; the other degrees stay, shown after it, and natural
+    // ninths to thirteenths name a seventh chord by the highest of them.
     private static void checkFoldedDegrees(List<String> failures) {
         Object[][] cases = {
             {"suspended-fourth", new int[][] {{7, 0}, {9, -1}}, "dominant-suspended-fourth", "7sus4b9"},
             {"major", new int[][] {{7, 1}, {9, 0}}, "major-ninth", "maj9"},
             {"minor", new int[][] {{7, 0}, {11, 0}}, "minor-seventh", "m7add11"},
-            {"dominant", new int[][] {{13, 0}}, "dominant", "7add13"},
+            {"dominant", new int[][] {{13, 0}}, "dominant", "13"},
+            {"suspended-fourth", new int[][] {{7, 0}, {9, 0}}, "dominant-suspended-fourth", "9sus4"},
+            {"augmented-seventh", new int[][] {{9, 0}, {13, 0}}, "augmented-seventh", "13#5"},
             {"diminished", new int[][] {{7, -1}}, "diminished-seventh", "dim7"},
         };
         for (Object[] test : cases) {

@@ -99,7 +99,19 @@ final class Harmonies {
         StringBuilder text = new StringBuilder();
         int library = suffix(chord.kind);
         text.append(library > 0 ? KINDS.get(library - 1)[1] : OTHER_KINDS.getOrDefault(chord.kind, ""));
+        // A seventh chord with natural ninths, elevenths or thirteenths added is named by the highest of them, which
+        // implies those below it ("7sus4" with a ninth is "9sus4").
+        int extension = 0;
+        if (text.length() > 0 && text.charAt(0) == '7')
+            for (int[] degree : chord.degrees)
+                if (degree[2] == ScoreModel.Harmony.ADD && degree[1] == 0 && EXTENSIONS.contains(degree[0]))
+                    extension = Math.max(extension, degree[0]);
+        if (extension > 0)
+            text.replace(0, 1, Integer.toString(extension));
         for (int[] degree : chord.degrees) {
+            if (extension > 0 && degree[2] == ScoreModel.Harmony.ADD && degree[1] == 0 && EXTENSIONS.contains(degree[0])
+                && degree[0] <= extension)
+                continue;
             String sign = degree[1] > 0 ? "#".repeat(degree[1]) : "b".repeat(-degree[1]);
             // An added degree shows "add" when it is natural; altered, its sign says it ("7b9", "maj7#11").
             if (degree[2] == ScoreModel.Harmony.ADD && degree[1] == 0)
@@ -141,6 +153,8 @@ final class Harmonies {
             chord.degrees.remove(lowest);
         }
     }
+
+    private static final java.util.Set<Integer> EXTENSIONS = java.util.Set.of(9, 11, 13);
 
     // The semitones above the root the chord plays, in rising order.
     static int[] notes(ScoreModel.Harmony chord) {
