@@ -26,41 +26,31 @@ const GlobalReset exerciseListReset([] {
 constexpr int kMostKeyAccidentals = 7;
 constexpr int kMostParenthesisPasses = 32768;
 
-// Tonic letters by signed sharps from seven flats, and whether the tonic is sharp (1) or flat (-1).
+// Tonic letters along the line of fifths from C flat, and whether the tonic is sharp (1) or flat (-1): a major key
+// of n sharps (negative: flats) has the tonic at n + 7, its relative minor three fifths further on.
 struct Tonic {
     char letter;
     int accidental;
 };
-constexpr std::array<Tonic, 15> kMajorTonics = {{{'C', -1},
-                                                 {'G', -1},
-                                                 {'D', -1},
-                                                 {'A', -1},
-                                                 {'E', -1},
-                                                 {'B', -1},
-                                                 {'F', 0},
-                                                 {'C', 0},
-                                                 {'G', 0},
-                                                 {'D', 0},
-                                                 {'A', 0},
-                                                 {'E', 0},
-                                                 {'B', 0},
-                                                 {'F', 1},
-                                                 {'C', 1}}};
-constexpr std::array<Tonic, 15> kMinorTonics = {{{'A', -1},
-                                                 {'E', -1},
-                                                 {'B', -1},
-                                                 {'F', 0},
-                                                 {'C', 0},
-                                                 {'G', 0},
-                                                 {'D', 0},
-                                                 {'A', 0},
-                                                 {'E', 0},
-                                                 {'B', 0},
-                                                 {'F', 1},
-                                                 {'C', 1},
-                                                 {'G', 1},
-                                                 {'D', 1},
-                                                 {'A', 1}}};
+constexpr std::array<Tonic, 18> kLineOfFifths = {{{'C', -1},
+                                                  {'G', -1},
+                                                  {'D', -1},
+                                                  {'A', -1},
+                                                  {'E', -1},
+                                                  {'B', -1},
+                                                  {'F', 0},
+                                                  {'C', 0},
+                                                  {'G', 0},
+                                                  {'D', 0},
+                                                  {'A', 0},
+                                                  {'E', 0},
+                                                  {'B', 0},
+                                                  {'F', 1},
+                                                  {'C', 1},
+                                                  {'G', 1},
+                                                  {'D', 1},
+                                                  {'A', 1}}};
+constexpr size_t kMinorFromMajor = 3;
 
 UINT LetterString(char letter) {
     static constexpr UINT kLetters[7] = {LibraryString::MajorKeyLetterA, LibraryString::MajorKeyLetterBFlat,
@@ -131,7 +121,8 @@ void SVExercise::SetKey(int16_t newKey) {
     const bool minor = high == 1;
     if ((high != 0 && high != 0xFF && !minor) || sharps < -kMostKeyAccidentals || sharps > kMostKeyAccidentals)
         return;
-    const Tonic tonic = (minor ? kMinorTonics : kMajorTonics)[static_cast<size_t>(sharps + kMostKeyAccidentals)];
+    const Tonic tonic =
+        kLineOfFifths[static_cast<size_t>(sharps + kMostKeyAccidentals) + (minor ? kMinorFromMajor : 0)];
     ScvString name = ScvString::FromStringId(LetterString(tonic.letter));
     if (tonic.accidental != 0)
         name += ScvString::FromStringId(tonic.accidental > 0 ? LibraryString::KeySharpSuffix
