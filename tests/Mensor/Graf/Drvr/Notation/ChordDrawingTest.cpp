@@ -7,9 +7,11 @@
 #include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/RepeatBarlines.h"
 
 #include <algorithm>
 #include <vector>
@@ -79,6 +81,54 @@ TEST_F(ChordDrawingTest, HiddenChordsDrawNothingOnPaper) {
     const std::string screen = DrawAndDump(1);
     // On paper the hidden C and its diagram are gone; on the screen they show in the hidden shade.
     EXPECT_LT(CountOccurrences(printed, "DLDATA_DRAWCHAR"), CountOccurrences(screen, "DLDATA_DRAWCHAR"));
+}
+
+// A chord symbol on its baseline two spaces over the staff, under a first ending's bracket (96 over the top line),
+// stands over the bracket and its number instead of through them.
+TEST_F(ChordDrawingTest, AChordSymbolInAnEndingStandsOverItsBracket) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        b.Layer(1, m, 0, {Note(HALF, {0}), Note(HALF, {2})});
+    CreateDefaultChordLibrary();
+    BaselineRecord baseline;
+    baseline.offset = 48;
+    SaveBaseline(baseline, BaselineType::Chord, 0, 0, false);
+    RepeatEndingStart ending;
+    ending.line() = 48;
+    ASSERT_TRUE(ending.Save(1));
+    ASSERT_TRUE(RepeatEndingStart::SaveEndingText(1, ScvUString(u"")));
+    ASSERT_TRUE(RepeatEndingStart::SavePassNumbers(1, {1}));
+    MSPEC spec(1);
+    spec.meflag |= MeasureRepeatFlag::Ending;
+    ASSERT_TRUE(spec.Save());
+    ChordAssign chord;
+    ASSERT_EQ(chord.ParseText(nullptr, "Gm7", KeySigInfo(0), nullptr, nullptr, false), 1);
+    chord.horzEdu = 0;
+    chord.lineadd = 0;
+    ASSERT_GE(chord.Add(1, 1), 0);
+    RespaceDocument();
+    BeginBitmap(72);
+    // The second drawing places the symbol against the bracket the first one reported.
+    DrawAndDump(1);
+    DrawAndDump(1);
+    const IMTReportTable& table = GetCurrentReportTable();
+    const auto bracket = std::find_if(table.repeats.begin(), table.repeats.end(), [](const Repeat_Object& r) {
+        return r.kind == RepeatReportKind::Ending && r.measure == 1;
+    });
+    ASSERT_NE(bracket, table.repeats.end());
+    std::vector<Chord_Object> drawn;
+    for (const IMTREPORT& block : table.reports)
+        drawn.insert(drawn.end(), block.attached.chords.begin(), block.attached.chords.end());
+    GetGState().EndDrawing();
+    ASSERT_EQ(drawn.size(), 1u);
+    const auto& c = drawn[0].bounds;
+    const auto& e = bracket->bounds;
+    const bool acrossX = std::max(c.left, e.left) < std::min(c.right, e.right);
+    const bool acrossY = std::max(std::min(c.top, c.bottom), std::min(e.top, e.bottom)) <
+                         std::min(std::max(c.top, c.bottom), std::max(e.top, e.bottom));
+    EXPECT_TRUE(acrossX) << "the symbol stands in the ending's measure";
+    EXPECT_FALSE(acrossY) << "the symbol is drawn through the bracket";
 }
 
 } // namespace
