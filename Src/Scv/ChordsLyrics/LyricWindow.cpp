@@ -467,8 +467,8 @@ bool LyricTextStyleCommand(int command) {
     LyricWindowState& w = lyricWindow;
     if (!IsLyricWindowShown() || !DocumentShown() || !PaneBlock()) {
         ToolHost* host = GetToolHost();
-        return TextMenuCommand(host ? host->MainWindow() : nullptr, static_cast<UINT>(command), nullptr,
-                               LyricFontSlot(CurrentLyricTag()));
+        return DoTextMenuCommand(static_cast<UINT>(command), nullptr, LyricFontSlot(CurrentLyricTag()),
+                                 host ? host->MainWindow() : nullptr);
     }
     // The editor styles its selection; the text is written back at once, one undo step with the typing before it.
     const uint32_t step = GetLastUndoStepNumber();

@@ -363,7 +363,7 @@ bool EDIT_TEXT_SCROLLER::Command(UINT id) {
             session_->SetSelection(0, session_->GetSize(), false, false);
             break;
         default:
-            handled = editable_ && TextMenuCommand(dialog_, id, session_.get(), displayKind_);
+            handled = editable_ && DoTextMenuCommand(id, session_.get(), displayKind_, dialog_);
             if (handled) {
                 MarkTextModified();
                 session_->Layout();

@@ -34,9 +34,6 @@ bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, T
 // own handling runs; so do the commands that need a block when there is none).
 // The dialogs it opens are owned by owner.
 bool DoTextMenuCommand(UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind, HWND owner);
-inline bool TextMenuCommand(HWND owner, UINT command, EDIT_TEXT_BLOCK_SESSION* block, int fontKind) {
-    return DoTextMenuCommand(command, block, fontKind, owner);
-}
 
 // A font, size, style, justification or word-wrap command on text blocks that are not edited (the selected blocks
 // of the text tool), one undo step: each block's whole text restyled (a toggle sets or clears its effect on all as the

@@ -61,8 +61,3 @@ struct PluginIdentity {
 };
 #pragma pack(pop)
 static_assert(sizeof(PluginIdentity) == 528);
-
-// The sliders' positions are those of the gain scale.
-inline int PositionForGain(float gain) {
-    return GainToPercent(gain);
-}

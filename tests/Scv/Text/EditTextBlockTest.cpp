@@ -290,23 +290,23 @@ TEST_F(EditTextBlockTest, TheTextMenusChangeSizeStyleAndJustificationOfTheEdited
         return style.font.size;
     };
     block->SetSelection(0, 2, true, false);
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextStyleBold, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextStyleBold, block.get(), 8, nullptr));
     EXPECT_EQ(CurrentCaption(), TextEditCaption::Style);
     block->SetSelection(0, 4, true, false);
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextStyleBold, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextStyleBold, block.get(), 8, nullptr));
     EXPECT_TRUE(efx(3) & FontEffect::Bold) << "bold on a partly bold selection makes all of it bold";
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextStyleBold, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextStyleBold, block.get(), 8, nullptr));
     EXPECT_FALSE(efx(0) & FontEffect::Bold) << "and on an all-bold one removes it";
 
     block->SetSelection(0, 1, true, false);
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextSize3, block.get(), 8)); // 3 points
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextSize3, block.get(), 8, nullptr)); // 3 points
     block->SetSelection(0, 4, true, false);
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextSizeLarger, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextSizeLarger, block.get(), 8, nullptr));
     EXPECT_EQ(CurrentCaption(), TextEditCaption::Size);
     EXPECT_EQ(size(0), 4);
     EXPECT_EQ(size(3), 13) << "each run grows by one point";
     for (int i = 0; i < 5; ++i)
-        TextMenuCommand(nullptr, kCmdTextSizeSmaller, block.get(), 8);
+        DoTextMenuCommand(kCmdTextSizeSmaller, block.get(), 8, nullptr);
     EXPECT_EQ(size(0), 1) << "never below 1";
 
     TextStyle fixed;
@@ -316,23 +316,23 @@ TEST_F(EditTextBlockTest, TheTextMenusChangeSizeStyleAndJustificationOfTheEdited
     mask.SetBit(TextStyleBit::Italic, false, false);
     mask.SetBit(TextStyleBit::Underline, false, false);
     block->ApplyStyleCommand(TextEditCaption::Style, fixed, mask, 0);
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextStylePlain, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextStylePlain, block.get(), 8, nullptr));
     EXPECT_EQ(efx(2), FontEffect::Absolute) << "plain keeps the fixed size only";
 
     const uint32_t steps = GetLastUndoStepNumber();
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextJustificationLeft, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextJustificationLeft, block.get(), 8, nullptr));
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "the justification it has records nothing";
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextJustificationLeft + 2, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextJustificationLeft + 2, block.get(), 8, nullptr));
     EXPECT_EQ(block->GetJustification(), 2);
     EXPECT_EQ(CurrentCaption(), TextEditCaption::Justification);
 
     block->SetSelection(1, 1, true, false);
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextHardSpace, block.get(), 8));
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextHardHyphen, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextHardSpace, block.get(), 8, nullptr));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextHardHyphen, block.get(), 8, nullptr));
     EXPECT_EQ(Plain(), u"a\u00A0\u2011bcd");
-    EXPECT_FALSE(TextMenuCommand(nullptr, kCmdTextSelectAll, block.get(), 8));
+    EXPECT_FALSE(DoTextMenuCommand(kCmdTextSelectAll, block.get(), 8, nullptr));
     EXPECT_EQ(Selected(), Plain());
-    EXPECT_FALSE(TextMenuCommand(nullptr, kCmdTextHardSpace, nullptr, 8)) << "no edited block: not handled";
+    EXPECT_FALSE(DoTextMenuCommand(kCmdTextHardSpace, nullptr, 8, nullptr)) << "no edited block: not handled";
 }
 
 TEST_F(EditTextBlockTest, TheSymbolCommandPutsTheCharacterChosenInTheSymbolDialogInPlaceOfTheSelection) {
@@ -345,7 +345,7 @@ TEST_F(EditTextBlockTest, TheSymbolCommandPutsTheCharacterChosenInTheSymbolDialo
         SendMessageW(dialog, WM_KEYDOWN, VK_RIGHT, 0);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextSymbol, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextSymbol, block.get(), 8, nullptr));
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(shown, static_cast<int>(SymbolSelect::kTemplate));
     EXPECT_EQ(Plain(), u"bbcd");
@@ -353,7 +353,7 @@ TEST_F(EditTextBlockTest, TheSymbolCommandPutsTheCharacterChosenInTheSymbolDialo
 
     WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     block->SetSelection(0, 1, true, false);
-    TextMenuCommand(nullptr, kCmdTextSymbol, block.get(), 8);
+    DoTextMenuCommand(kCmdTextSymbol, block.get(), 8, nullptr);
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(Plain(), u"bbcd") << "a cancelled choice inserts nothing";
 }
@@ -371,7 +371,7 @@ TEST_F(EditTextBlockTest, TheFontCommandAppliesWhatTheFontDialogFixedToTheSelect
         SetDlgItemTextW(dialog, FontDialogItem::Size, u"18");
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextFont, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextFont, block.get(), 8, nullptr));
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(sample, u"b") << "the selection's first character";
     EXPECT_EQ(CurrentCaption(), TextEditCaption::Font);
@@ -390,7 +390,7 @@ TEST_F(EditTextBlockTest, TheFontCommandAppliesWhatTheFontDialogFixedToTheSelect
 TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSizeAndFixedSize) {
     Bind(u"Page ");
     const uint32_t before = GetLastUndoStepNumber();
-    EXPECT_TRUE(TextMenuCommand(nullptr, 29622, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(29622, block.get(), 8, nullptr));
     EXPECT_EQ(GetLastUndoStepNumber(), before + 1);
     EXPECT_EQ(CurrentCaption(), TextEditCaption::Insert);
     ScvUString encoded;
@@ -404,7 +404,7 @@ TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSize
 
     // A selection of two sizes, neither fixed: the field starts empty; the user decides only the box.
     block->SetSelection(0, 1, true, false);
-    ASSERT_TRUE(TextMenuCommand(nullptr, kCmdTextSize3 + 7, block.get(), 8)); // 18 points
+    ASSERT_TRUE(DoTextMenuCommand(kCmdTextSize3 + 7, block.get(), 8, nullptr)); // 18 points
     block->SelectAll();
     int opened = 0;
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
@@ -415,7 +415,7 @@ TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSize
         CheckDlgButton(dialog, TextSizeDialog::kFixedBox, BST_CHECKED);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextSizeOther, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextSizeOther, block.get(), 8, nullptr));
     TextStyle first, last;
     ASSERT_TRUE(block->GetStyleAt(0, &first));
     ASSERT_TRUE(block->GetStyleAt(4, &last));
@@ -429,7 +429,7 @@ TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSize
         SetDlgItemTextW(dialog, TextSizeDialog::kSizeField, u"99999");
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextSizeOther, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextSizeOther, block.get(), 8, nullptr));
     ASSERT_TRUE(block->GetStyleAt(0, &first));
     EXPECT_EQ(first.font.size, 32767) << "the size is kept to 16 bits";
     WindowCore::SetDialogRobot(nullptr);
@@ -437,7 +437,7 @@ TEST_F(EditTextBlockTest, InsertsGoInAtTheCaretAsOneStepAndTheSizeDialogSetsSize
 
     const uint32_t steps = GetLastUndoStepNumber();
     WindowCore::SetDialogRobot([](HWND dialog, int) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
-    EXPECT_TRUE(TextMenuCommand(nullptr, kCmdTextSymbol, block.get(), 8));
+    EXPECT_TRUE(DoTextMenuCommand(kCmdTextSymbol, block.get(), 8, nullptr));
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(GetLastUndoStepNumber(), steps) << "a cancelled symbol choice records nothing";
 }

@@ -29,7 +29,7 @@ protected:
         SetDefaultFont(kTextBlockFontKind, 1, 12, 0);
         SaveDocumentOptions();
     }
-    static bool Command(UINT command) { return TextMenuCommand(nullptr, command, nullptr, kTextBlockFontKind); }
+    static bool Command(UINT command) { return DoTextMenuCommand(command, nullptr, kTextBlockFontKind, nullptr); }
     static TextMenuItemState State(UINT command) {
         TextMenuItemState state;
         EXPECT_TRUE(GetTextMenuItemState(command, nullptr, state)) << command;

@@ -178,10 +178,6 @@ void SetBitmapButtonState(uint16_t bits, HWND window, bool on) {
     Repaint(window);
 }
 
-uint16_t GetBitmapButtonState(HWND window) {
-    return BmpBtnGetState(window);
-}
-
 uint16_t BmpBtnGetState(HWND window) {
     const BmpBtnData* d = Data(window);
     return d ? d->state : 0;

@@ -36,7 +36,6 @@ void UnregisterBitmapControlClasses(HINSTANCE instance);
 LRESULT BitmapButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT BitmapControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SetBitmapButtonState(uint16_t bits, HWND window, bool on);
-uint16_t GetBitmapButtonState(HWND window);
 // The fields of a bitmap button's record, without repainting it; a window without one answers 0 and keeps nothing.
 uint16_t BmpBtnGetState(HWND window);
 void BmpBtnSetState(HWND window, uint16_t state);

@@ -78,7 +78,7 @@ TEST_F(BitmapControlsTest, ReleasingOutsideSendsNothingAndComingBackClicks) {
     Mouse(b, WM_LBUTTONDOWN, 5, 5);
     EXPECT_EQ(GetCapture(), b);
     Mouse(b, WM_MOUSEMOVE, 100, 5);
-    EXPECT_TRUE(GetBitmapButtonState(b) & BitmapButtonState::Outside);
+    EXPECT_TRUE(BmpBtnGetState(b) & BitmapButtonState::Outside);
     Mouse(b, WM_LBUTTONUP, 100, 5);
     EXPECT_TRUE(commands.empty());
     Mouse(b, WM_LBUTTONDOWN, 5, 5);
@@ -104,7 +104,7 @@ TEST_F(BitmapControlsTest, TheMnemonicClicksWithFocusOrWhenTheFocusArrivesWhileI
     WindowCore::SetKeyDown('P', false);
     EXPECT_EQ(commands.size(), 2u);
     SendMessageW(b, WM_KEYDOWN, VK_SPACE, 0);
-    EXPECT_TRUE(GetBitmapButtonState(b) & BitmapButtonState::Pushed);
+    EXPECT_TRUE(BmpBtnGetState(b) & BitmapButtonState::Pushed);
     SendMessageW(b, WM_KEYUP, VK_SPACE, 0);
     EXPECT_EQ(commands.size(), 3u);
 }
