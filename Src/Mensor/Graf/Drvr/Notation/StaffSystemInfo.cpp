@@ -19,6 +19,7 @@
 #include "Mensor/Graf/Drvr/Notation/Measures/MeasureItems.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/StaffMeasureEdit.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/SystemMeasure.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/OptimizedStaffServices.h"
 #include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
@@ -670,6 +671,10 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
 
     if (canDraw)
         DrawSystemStaves(topY, leftX, scrollView ? penX : rightX, scrollView || ShowsFullStaffNames());
+    // The endless system of the scroll view has no row: each chord clears what is under it.
+    chordsWait = !scrollView && (GetDrawFlags() & DrawFlag::HitReports);
+    waitingChords.clear();
+    chordRows.clear();
     for (const MeasureReport& report : measures) {
         MSPEC mspec(report.measure);
         if (mspec.number == 0)
@@ -701,8 +706,40 @@ bool StaffSystemInfo::DrawSystem(bool draw, bool firstOnPage) {
         }
         AddDisplayListMarkerEnd();
     }
+    DrawChordRows();
     AddDisplayListMarkerEnd();
     return true;
+}
+
+void StaffSystemInfo::DrawChordRows() {
+    chordsWait = false;
+    // Each staff's row rises as far as the chord that must rise most; a chord still in the way of something there
+    // rises further on its own.
+    for (const ChordStaffPlace& place : waitingChords) {
+        const StaffSizeScope size(place.percent);
+        const int32_t lift = MeasureChordRowLift(place, MSPEC(place.measure));
+        auto row =
+            std::find_if(chordRows.begin(), chordRows.end(), [&](const auto& r) { return r.first == place.staff; });
+        if (row == chordRows.end())
+            chordRows.emplace_back(place.staff, lift);
+        else
+            row->second = std::max(row->second, lift);
+    }
+    for (ChordStaffPlace place : std::exchange(waitingChords, {})) {
+        const StaffSizeScope size(place.percent);
+        place.rowLift = ChordRowLift(place.staff);
+        // Inside a range of its staff-measure, so that the staff-measure drawn again takes them with it.
+        AppendStaffMeasureMarker(place.staff, place.measure);
+        DrawStaffMeasureChords(place, MSPEC(place.measure));
+        AddDisplayListMarkerEnd();
+    }
+}
+
+int32_t StaffSystemInfo::ChordRowLift(int16_t staff) const {
+    for (const auto& [rowStaff, lift] : chordRows)
+        if (rowStaff == staff)
+            return lift;
+    return 0;
 }
 
 void StaffSystemInfo::DrawMeasurePart(const MeasureReport& report, const MSPEC& mspec, int32_t start, int32_t part,

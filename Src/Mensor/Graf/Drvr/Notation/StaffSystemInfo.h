@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
@@ -228,6 +229,15 @@ public:
     // The stored name report of the report's system and staff; null when none.
     const StaffName_Object* FindStaffName(const StaffName_Object& report) const;
     std::vector<IMTStaffInfo> staffInfos;
+
+    // While the system's music is drawn its chords wait, to stand on one row per staff once all of it is placed
+    // (DrawChordRows); each staff's row, how far over the chord baseline it stands, for a staff-measure drawn
+    // again.
+    bool chordsWait = false;
+    std::vector<ChordStaffPlace> waitingChords;
+    std::vector<std::pair<int16_t, int32_t>> chordRows;
+    void DrawChordRows();
+    int32_t ChordRowLift(int16_t staff) const;
 };
 
 // A drawn staff name (bounds in 1/64 MVPU).

@@ -135,6 +135,49 @@ TEST_F(ChordDrawingTest, AChordSymbolInAnEndingStandsOverItsBracket) {
 
 // Two chord symbols a quarter apart, each wider than a quarter's room, over quarters or over a half note: the spacing
 // widens the measure so that the second starts after the first ends, on the same baseline.
+// The chords of a system stand on one row: the one over a high note lifts the others with it, and one the user
+// raised keeps its own place.
+TEST_F(ChordDrawingTest, TheChordsOfASystemStandOnOneRow) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    b.Layer(1, 1, 0, {Note(WHOLE, {16 * 16})}); // E6
+    b.Layer(1, 2, 0, {Note(HALF, {7 * 16}), Note(HALF, {7 * 16})});
+    CreateDefaultChordLibrary();
+    BaselineRecord baseline;
+    baseline.offset = 48;
+    SaveBaseline(baseline, BaselineType::Chord, 0, 0, false);
+    const struct {
+        const char* text;
+        int16_t measure;
+        MDUR beat;
+        int32_t lineadd;
+    } chords[] = {{"C", 1, 0, 0}, {"G7", 2, 0, 0}, {"F", 2, HALF, 30}};
+    for (const auto& c : chords) {
+        ChordAssign chord;
+        ASSERT_EQ(chord.ParseText(nullptr, c.text, KeySigInfo(0), nullptr, nullptr, false), 1) << c.text;
+        chord.horzEdu = c.beat;
+        chord.lineadd = c.lineadd;
+        ASSERT_GE(chord.Add(1, c.measure), 0);
+    }
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    auto baselineOf = [](int16_t measure, int16_t index) {
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            for (const Chord_Object& c : block.attached.chords)
+                if (c.measure == measure && c.incidentIndex == index)
+                    return c.place.y64;
+        return INT32_MIN;
+    };
+    const int32_t high = baselineOf(1, 0), low = baselineOf(2, 0), raised = baselineOf(2, 1);
+    ASSERT_NE(high, INT32_MIN);
+    // The F stands where the user raised it from the baseline; the C clears its note's ledger lines.
+    const int32_t staffBaseline = raised - 30 * kHiResPerMvpu;
+    EXPECT_GT(high, staffBaseline) << "the C is not lifted over its high note";
+    EXPECT_EQ(low, high) << "the G7 does not stand on the system's row";
+    GetGState().EndDrawing();
+}
+
 TEST_F(ChordDrawingTest, AChordSymbolStartsAfterTheOneBeforeItEnds) {
     const std::vector<EntrySpec> quarters = {Note(QUARTER, {0}), Note(QUARTER, {2}), Note(QUARTER, {4}),
                                              Note(QUARTER, {2})};

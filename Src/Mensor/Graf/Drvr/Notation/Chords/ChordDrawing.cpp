@@ -474,11 +474,13 @@ void DrawChordFretboard(const ChordAssign& chord, int32_t y, int32_t x, const Ke
     SetDrawColor(savedColor);
 }
 
-void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
+namespace {
+
+// Each chord of the staff-measure that shows there, with its key and its left end.
+template <typename Visit> void ForEachShownChord(const ChordStaffPlace& place, const MSPEC& spec, Visit visit) {
     if (!(GetDrawFlags() & DrawFlag::ScrollChords) || !(spec.newflag & MeasureNewFlag::HasChords))
         return;
     const int count = CountChords(place.staff, place.measure);
-    const bool reports = (GetDrawFlags() & DrawFlag::HitReports) != 0;
     for (int n = 0; n < count; ++n) {
         ChordAssign chord;
         if (!chord.Load(place.staff, place.measure, n))
@@ -491,21 +493,53 @@ void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
             continue;
         KeySigInfo key;
         GetKeySigForChord(key, place.staff, place.measure, chord.horzEdu);
-        const int32_t x = place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent);
+        visit(n, chord, key, place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent));
+    }
+}
+
+// How far a symbol on its baseline, raised by from, must rise further to clear the marks and music under it; one
+// raised or lowered by hand keeps its offset. The other chords are left out while a row is measured: their reports
+// are the last drawing's.
+int32_t ChordClearingLift(const ChordStaffPlace& place, int n, const ChordAssign& chord, const KeySigInfo& key,
+                          int32_t x, int32_t from, bool measuringRow) {
+    if (chord.lineadd != 0 || !(GetDrawFlags() & DrawFlag::HitReports))
+        return 0;
+    const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff) + from;
+    const StaffSpec staffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)});
+    const FRECT box = MeasureUndrawn([&] {
+        DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x, nullptr);
+    });
+    MarkClearance clearance{place.staff,
+                            place.measure,
+                            staffSpec.GetTopLineY(place.staffTop),
+                            staffSpec.GetBottomLineY(place.staffTop),
+                            INT16_MAX,
+                            measuringRow ? 0 : n,
+                            1};
+    clearance.withoutChords = measuringRow;
+    return ClearingLift(box, clearance);
+}
+
+} // namespace
+
+int32_t MeasureChordRowLift(const ChordStaffPlace& place, const MSPEC& spec) {
+    int32_t row = 0;
+    ForEachShownChord(place, spec, [&](int n, const ChordAssign& chord, const KeySigInfo& key, int32_t x) {
+        row = std::max(row, ChordClearingLift(place, n, chord, key, x, 0, true));
+    });
+    return row;
+}
+
+void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
+    const bool reports = (GetDrawFlags() & DrawFlag::HitReports) != 0;
+    ForEachShownChord(place, spec, [&](int n, const ChordAssign& chord, const KeySigInfo& key, int32_t x) {
         IMTREPORT* block = reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr;
         {
-            int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff);
-            // A symbol on its baseline rises clear of the marks and music under it; one raised or lowered by hand
-            // keeps its offset.
-            if (block && chord.lineadd == 0) {
-                const StaffSpec staffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)});
-                const FRECT box = MeasureUndrawn([&] {
-                    DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x,
-                                    nullptr);
-                });
-                y += ClearingLift(box, MarkClearance{place.staff, place.measure, staffSpec.GetTopLineY(place.staffTop),
-                                                     staffSpec.GetBottomLineY(place.staffTop), INT16_MAX, n, 1});
-            }
+            // A symbol on its baseline stands on its staff's row in the system, higher where something there is in
+            // its way.
+            const int32_t from = chord.lineadd == 0 ? place.rowLift : 0;
+            const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff) +
+                              from + ChordClearingLift(place, n, chord, key, x, from, false);
             ChordReportScope scope(ObjectKind::Chord, kChordBoundsKind);
             Chord_Object report;
             report.Init(place.staff, place.measure, static_cast<int16_t>(n), chord);
@@ -520,7 +554,7 @@ void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
         if (!GetShowFretboards() || chord.IsNoChord() || !fretboardShown) {
             if (block)
                 block->attached.RemoveFretboard(static_cast<int16_t>(n));
-            continue;
+            return;
         }
         ChordReportScope scope(ObjectKind::Fretboard, kFretboardBoundsKind);
         Fretboard_Object report;
@@ -535,5 +569,5 @@ void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
         report.SetBoundsFromIntRect(scope.Finish());
         if (block)
             block->attached.AddOrReplaceFretboard(report);
-    }
+    });
 }

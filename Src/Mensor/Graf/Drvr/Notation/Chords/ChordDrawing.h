@@ -28,7 +28,13 @@ struct ChordStaffPlace {
     int32_t staffTop = 0;
     int32_t percent = 100;
     const ShownEntryRange* shown = nullptr;
+    // How far the staff's chord row in the system stands over the chord baseline.
+    int32_t rowLift = 0;
 };
+
+// How far the staff-measure's chords on their baseline must rise to clear what it drew, the most any of them must;
+// 0 without reports or chords.
+int32_t MeasureChordRowLift(const ChordStaffPlace& place, const MSPEC& spec);
 
 // The chords of the staff-measure with their fretboards, each in its own display-list object and recorded in the
 // staff-measure's report; nothing when the drawing flags leave chords out or the measure holds none.

@@ -233,7 +233,7 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
                 obstacles.push_back(Unzoomed(other.bounds));
         }
         for (const Chord_Object& other : of.attached.chords)
-            if (other.incidentIndex < chords && !IsEmptyFloatRect(other.bounds))
+            if (!clearance.withoutChords && other.incidentIndex < chords && !IsEmptyFloatRect(other.bounds))
                 obstacles.push_back(Unzoomed(other.bounds));
     };
     marksOf(block, clearance.expressionsBefore, clearance.chordsBefore);

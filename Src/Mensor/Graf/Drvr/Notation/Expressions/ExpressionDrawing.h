@@ -96,6 +96,8 @@ struct MarkClearance {
     // symbol placed before the slurs, which never keep clear of it; the expression's own index (-1 for none).
     bool afterSlurs = false;
     int self = -1;
+    // No chord symbol counts (a chord row measured before the system's chords are drawn).
+    bool withoutChords = false;
 };
 // A mark above the staff where a slur runs, which waits for the page's slurs: drawn after them (DrawWaitingMarks).
 struct WaitingMark {

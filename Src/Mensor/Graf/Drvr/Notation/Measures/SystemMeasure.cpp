@@ -237,7 +237,12 @@ int32_t StaffSystemInfo::DrawMeasureWith(int16_t measure, int32_t y, int32_t x, 
         chordPlace.staffTop = at.top;
         chordPlace.percent = spec.GetStaffPercent(staff);
         chordPlace.shown = range;
-        DrawStaffMeasureChords(chordPlace, mspec);
+        chordPlace.rowLift = ChordRowLift(staff);
+        // A part of a split measure is drawn clipped to its place: its chords with it.
+        if (chordsWait && !part.partial && (mspec.newflag & MeasureNewFlag::HasChords))
+            waitingChords.push_back(chordPlace);
+        else
+            DrawStaffMeasureChords(chordPlace, mspec);
         if (repeat)
             DrawMeasureRepeatSymbol(NormalizedLineSpace(StaffSpec(staff, MeasPoint{measure, 0}).lineSpace) / 64,
                                     at.right, repeatFrom, repeat, at.left, at.top, measure);
