@@ -101,10 +101,11 @@ public final class ReaderCases {
         checkFrozenSystems(failures);
         checkMeasureNumbering(failures);
         checkTempoText(scores.resolve("directions.musicxml"), failures);
+        checkWordLines(failures);
         checkWrittenValues(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
-        System.out.println(files.size() + 5 - failures.size() + " of " + (files.size() + 5) + " scores read as expected");
+        System.out.println(files.size() + 6 - failures.size() + " of " + (files.size() + 6) + " scores read as expected");
         System.exit(failures.isEmpty() ? 0 : 1);
     }
 
@@ -119,6 +120,32 @@ public final class ReaderCases {
                 failures.add("tempo text \"" + text + "\"");
         } catch (ConversionException e) {
             failures.add("directions refused: " + e.getMessage());
+        }
+    }
+
+    // The line breaks of a direction's words break the marking's lines: inside one words element, and after one that
+    // ends in a break; words elements without a break between them join with a space.
+    private static void checkWordLines(List<String> failures) {
+        String[][] cases = {
+            {"<words>Solo over form\n</words><words>After solos\n</words>", "Solo over form\rAfter solos"},
+            {"<words>poco\n  a poco</words>", "poco\ra poco"},
+            {"<words>molto</words><words>legato</words>", "molto legato"},
+        };
+        for (String[] test : cases) {
+            String xml = "<score-partwise version=\"3.0\"><part-list><score-part id=\"P1\"><part-name>A</part-name>" +
+                         "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1" +
+                         "</divisions></attributes><direction placement=\"below\"><direction-type>" + test[0] +
+                         "</direction-type></direction><note><pitch><step>C</step><octave>4</octave></pitch>" +
+                         "<duration>4</duration><type>whole</type></note></measure></part></score-partwise>";
+            try {
+                ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(xml.getBytes(StandardCharsets.UTF_8)));
+                String text = score.parts.get(0).bars.get(0).directions.get(0).text;
+                if (!text.equals(test[1]))
+                    failures.add("words " + test[0].replace("\n", "\\n") + " read as \"" +
+                                 text.replace("\r", "\\r") + "\"");
+            } catch (ConversionException e) {
+                failures.add("words refused: " + e.getMessage());
+            }
         }
     }
 

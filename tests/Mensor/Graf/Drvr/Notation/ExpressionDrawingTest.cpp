@@ -576,6 +576,26 @@ TEST_F(ExpressionDrawingTest, AMarkMovesOutwardByTheLeastDistance) {
     EXPECT_GT(piano->bounds.top, lowest - 12);
 }
 
+// Words under the last beat of a system that would reach past its end move left to end there.
+TEST_F(ExpressionDrawingTest, AMarkNeverReachesPastTheSystemsEnd) {
+    constexpr int16_t kLongWords = 30;
+    ScoreBuilder b;
+    NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+    DefineText(kLongWords, u"Solo over form, after solos D.C. al Coda", ExprPositioning::kEntryAnchor, 0,
+               ExprPositioning::kBelowStaff, -60);
+    Assign(1, kLongWords, 1, 3 * QUARTER);
+    RespaceDocument();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* words = FindDrawn(1, kLongWords);
+    ASSERT_TRUE(words);
+    ASSERT_FALSE(GetCurrentReportTable().systems.empty());
+    const float end = static_cast<float>(GetCurrentReportTable().systems.front().rightX);
+    EXPECT_LE(words->bounds.right, end + 1);
+    EXPECT_GT(words->bounds.right, end - 24) << "moved further than the system's end asks";
+    GetGState().EndDrawing();
+}
+
 // On a reduced page, as a MusicXML file's scaling gives it, chord symbols over notes in the staff stand as high over
 // the staff as at full size: the notes' rectangles are in page units at any zoom, the marks' drawn boxes at the
 // drawing's, and neither is taken for the other.

@@ -482,6 +482,13 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 return FRECT{static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
                              static_cast<float>(box.bottom)};
             };
+            // A mark that would reach past the system's end moves left to end there ("Solo over form" under the
+            // last measure).
+            if (!ossia && place.systemRight) {
+                const int32_t over = RoundToInt(markBox().right) - placed(*place.systemRight);
+                if (over > 0)
+                    offset -= over;
+            }
             // A mark at its computed place moves clear of the music and the marks before it; one the user or a file
             // placed by hand stays at its offset.
             const int32_t lift =

@@ -44,6 +44,8 @@ struct ExpressionStaffPlace {
     std::optional<int32_t> barline;
     // The drawn part of a split measure (music offsets at the staff's size); null for a whole measure.
     const ShownEntryRange* shown = nullptr;
+    // The system's right end, which no mark reaches past; none: marks keep their places.
+    std::optional<int32_t> systemRight;
 };
 
 // The values a text expression's inserts show when it is drawn in the measure (playback value, pass, rehearsal

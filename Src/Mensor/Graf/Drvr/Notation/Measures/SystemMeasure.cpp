@@ -131,6 +131,8 @@ ExpressionStaffPlace StaffSystemInfo::ExpressionPlaceOf(int slot, int16_t measur
     place.percent = spec.GetStaffPercent(place.staff);
     place.shown = shown;
     place.barline = BarlineBefore(measure, x);
+    if (!scrollView)
+        place.systemRight = rightX;
     return place;
 }
 

@@ -58,6 +58,8 @@ final class MusicXmlReader {
                                            "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
     // The patterns the reader matches numbers, names and texts with, compiled once rather than at each element.
+    // The line break of the program's texts.
+    private static final String LINE_BREAK = "\r";
     private static final java.util.regex.Pattern LINE_BREAKS = java.util.regex.Pattern.compile("\\s*[\\r\\n]+\\s*");
     private static final java.util.regex.Pattern VERSE_NUMBER = java.util.regex.Pattern.compile("[0-9]{1,2}");
     private static final java.util.regex.Pattern FONT_FAMILY = java.util.regex.Pattern.compile("[^(),^]{1,63}");
@@ -1247,7 +1249,7 @@ final class MusicXmlReader {
         // The first element moved sideways moves the direction's markings; the first placed up or down places them:
         // at its height and its move from there, or by its move from the program's height.
         int xOffset = 0, y = ScoreModel.NO_PLACE, yOffset = 0;
-        boolean moved = false, raised = false;
+        boolean moved = false, raised = false, wordsBreak = false;
         for (XmlElement type : children(direction, "direction-type"))
             for (XmlElement item : elements(type)) {
                 if (!moved && item.hasAttribute("relative-x")) {
@@ -1290,7 +1292,13 @@ final class MusicXmlReader {
                             wordsFont = fontCommands(item);
                             wordsEnclosure = enclosureOf(item, ScoreModel.Direction.NO_ENCLOSURE);
                         }
-                        words.append(words.length() > 0 ? " " : "").append(text(item));
+                        // The file's line breaks break the marking's lines; words after a break start a line.
+                        String raw = item.getTextContent();
+                        boolean newLine = wordsBreak || breaksBefore(raw);
+                        if (words.length() > 0)
+                            words.append(newLine ? LINE_BREAK : " ");
+                        words.append(LINE_BREAKS.matcher(text(item)).replaceAll(LINE_BREAK));
+                        wordsBreak = breaksAfter(raw);
                     }
                     break;
                 case "dashes":
@@ -1762,6 +1770,14 @@ final class MusicXmlReader {
 
     static List<XmlElement> elements(XmlElement parent) {
         return parent == null ? new ArrayList<>() : parent.elements();
+    }
+
+    // Whether the white space before (after) a text holds a line break.
+    private static boolean breaksBefore(String raw) {
+        return raw.substring(0, raw.length() - raw.stripLeading().length()).indexOf('\n') >= 0;
+    }
+    private static boolean breaksAfter(String raw) {
+        return raw.substring(raw.stripTrailing().length()).indexOf('\n') >= 0;
     }
 
     static String text(XmlElement element) {
