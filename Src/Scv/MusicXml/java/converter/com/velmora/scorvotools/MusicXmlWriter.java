@@ -50,6 +50,11 @@ final class MusicXmlWriter {
     private String measureNumbering;
     private ScoreModel.Part firstPart;
 
+    // The program's line breaks as a file's (a carriage return alone would be read as white space).
+    private static String fileLines(String text) {
+        return text.replace('\r', '\n');
+    }
+
     private MusicXmlWriter(Document document) {
         this.document = document;
     }
@@ -704,7 +709,7 @@ final class MusicXmlWriter {
         }
         case ScoreModel.Direction.TEMPO:
             if (!direction.text.isEmpty())
-                writeFont(add(type, "words", direction.text), direction.font);
+                writeFont(add(type, "words", fileLines(direction.text)), direction.font);
             if (direction.perMinute > 0) {
                 Element metronome = add(type.getFirstChild() == null ? type : add(element, "direction-type"),
                                         "metronome");
@@ -744,7 +749,7 @@ final class MusicXmlWriter {
             break;
         }
         default: {
-            Element words = add(type, "words", direction.text);
+            Element words = add(type, "words", fileLines(direction.text));
             writeFont(words, direction.font);
             if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
                 words.setAttribute("enclosure", enclosureName(direction.enclosure));
