@@ -395,7 +395,9 @@ bool EGraphicsContextPDF::SelectFont() {
     // The document's font of the face, looked up only when the face changes.
     const bool bold = fontState.font.efx & FontEffect::Bold, italic = fontState.font.efx & FontEffect::Italic;
     if (font < 0 || head != selectedFace || bold != selectedBold || italic != selectedItalic) {
-        font = document->AddFont(head->faceName, bold, italic);
+        // The face the font was realized with: a face the fonts do not hold is drawn with its stand-in, as it is
+        // measured.
+        font = document->AddFont(head->face ? head->face->FamilyName() : head->faceName, bold, italic);
         selectedFace = head, selectedBold = bold, selectedItalic = italic;
     }
     document->SetCurrentFont(font, fontState.scaledSize * static_cast<float>(Measuring().horizontalResolution) / 72);

@@ -110,6 +110,28 @@ TEST_F(GraphicExportTest, APdfOfAllPagesHasThePagesSizeAndEmbedsItsFonts) {
     EXPECT_LT(unmatched, ink / 200);
 }
 
+// A page text in a face the fonts do not hold is drawn in the PDF with the stand-in it is measured with, as on the
+// screen (not in the face drawn before it).
+TEST_F(GraphicExportTest, APdfDrawsAFaceTheFontsLackWithItsStandIn) {
+    const int16_t font = FontNameToNum("Nowhere Grotesk", 0);
+    ASSERT_GT(font, 0);
+    AttachPageText(SaveTextBlockFor(u"^font(Nowhere Grotesk)Missing words", {font, 36, 0}), 0, 300, -300);
+    PostScriptExportOptions ps;
+    ExportPDF exporter(Settings("missing.pdf", 72), ps);
+    // The program names the face in its report dialog first.
+    const MissingFontsReporter previous = SetMissingFontsReporter([](const std::u16string&, const std::u16string&) {});
+    EXPECT_TRUE(exporter.Export(OutputType::Screen));
+    SetMissingFontsReporter(previous);
+    const std::string words = RunCommand("pdftotext " + folder.File("missing.pdf") + " -");
+    ASSERT_NE(words.find("Missing"), std::string::npos) << words;
+    const Picture screen = Screen([] { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); });
+    const Picture pdf = Render(
+        "pdftoppm -r 150 -png -singlefile " + folder.File("missing.pdf") + " " + folder.File("missing"), "missing.png");
+    ASSERT_EQ(pdf.width, screen.width);
+    const auto [unmatched, ink] = UnmatchedInk(screen, pdf, 1);
+    EXPECT_LT(unmatched, ink / 200);
+}
+
 TEST_F(GraphicExportTest, APdfOfARegionIsAPageOfTheRegionsSize) {
     PostScriptExportOptions ps;
     ExportPDF exporter(Settings("region.pdf", 72), ps, &kExportRegion);
