@@ -645,6 +645,29 @@ TEST_F(ExpressionDrawingTest, MarksStandAsHighOverTheStaffOnAReducedPage) {
     }
 }
 
+// A hairpin meets the dynamics at its ends on a reduced page as at full size, instead of running through them.
+TEST_F(ExpressionDrawingTest, AHairpinMeetsItsDynamicsOnAReducedPage) {
+    for (const int16_t percent : {100, 75}) {
+        SCOPED_TRACE(percent);
+        StartAfresh(kHairpinBetweenDynamics);
+        PageSpec page;
+        if (!page.Load(1))
+            page.InitFromFormat(1, 1, GetCurrentPageFormat());
+        page.percent = percent;
+        EXPECT_TRUE(page.Save(1));
+        BeginBitmap(96);
+        DrawAndDump(1);
+        const Expression_Object* piano = FindDrawn(1, kClearPiano);
+        const Expression_Object* forte = FindDrawn(1, kClearForte);
+        const auto& shapes = GetCurrentReportTable().multiPoint.measureShapes;
+        ASSERT_TRUE(piano && forte);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_GT(shapes[0].bounds.left, piano->bounds.right) << "the hairpin runs into the piano";
+        EXPECT_LT(shapes[0].bounds.right, forte->bounds.left) << "the hairpin runs into the forte";
+        GetGState().EndDrawing();
+    }
+}
+
 // Words a space and a half over the staff at the second beat of a slur over four notes: the slur is shaped after
 // the staff's notes and marks are drawn, so the words are placed after it, clear of its arc, not under it.
 TEST_F(ExpressionDrawingTest, WordsUnderASlurArePlacedClearOfIt) {

@@ -229,10 +229,7 @@ void DrawHairpin(const SmartShape& shape, int32_t a, int32_t b, const SmartShape
     const int32_t ey = PieceLineEndY(shape, p);
     const int32_t h = p.y1;
     const int32_t hh = h / 2;
-    // On a staff of its own size the marks' boxes and the hairpin's points are in the same units.
-    constexpr float kFullSize = 100;
-    if (scale[0] == kFullSize && scale[1] == kFullSize)
-        MeetMarksAtEnds(shape, p, ey, hh);
+    MeetMarksAtEnds(shape, p, ey, hh);
     const bool crescendo = shape.shapeType == SmartShapeType::Crescendo;
     const int32_t tipX = crescendo ? p.sx : p.ex, tipY = crescendo ? p.sy : ey;
     const int32_t openX = crescendo ? p.ex : p.sx, openY = crescendo ? ey : p.sy;
