@@ -782,4 +782,26 @@ TEST_F(ExpressionDrawingTest, AMarkPlacedByHandKeepsItsOffset) {
     EXPECT_GT(placed->bounds.top, clearTop + 40);
 }
 
+// A mark a file or the user moved away from the staff still clears the music at its new place (below low notes
+// here, as a file's small move from its own default place asks).
+TEST_F(ExpressionDrawingTest, AMarkMovedAwayFromTheStaffStillClearsTheMusic) {
+    StartAfresh(kDynamicsUnderLowNotes);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* clear = FindDrawn(1, kClearPiano);
+    ASSERT_TRUE(clear);
+    const float clearTop = clear->bounds.top;
+    ScoreExpressionRecord record;
+    ASSERT_TRUE(LoadMeasureExpression(1, 0, record));
+    record.vertOff = -10;
+    ASSERT_TRUE(SaveMeasureExpression(1, 0, record));
+    GetGState().EndDrawing();
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const Expression_Object* moved = FindDrawn(1, kClearPiano);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->recordValues[1], -10);
+    EXPECT_LE(moved->bounds.top, clearTop + 1) << "the moved mark stands on the low notes";
+}
+
 } // namespace expression_drawing_test

@@ -210,16 +210,23 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(clearance.staff, clearance.measure);
     // An entry's drawn bounds (at the drawing's zoom) hold its stem, beam and accidentals; its rectangle (in page
     // units at any zoom), the notes.
-    for (const ENTREPORT& entry : block.entries) {
-        if (entry.HasBounds())
-            obstacles.push_back(HiResRectToFloat(entry.entryRect));
-        if (!IsEmptyFloatRect(entry.bounds))
-            obstacles.push_back(Unzoomed(entry.bounds));
-        // Its articulations: a fermata or an accent over the note.
-        for (const Articulation_Object& a : GetCurrentReportTable().articulations)
-            if (a.entry == entry.entryNumber && !IsEmptyFloatRect(a.bounds))
-                obstacles.push_back(Unzoomed(a.bounds));
-    }
+    auto entriesOf = [&](const IMTREPORT& of) {
+        for (const ENTREPORT& entry : of.entries) {
+            if (entry.HasBounds())
+                obstacles.push_back(HiResRectToFloat(entry.entryRect));
+            if (!IsEmptyFloatRect(entry.bounds))
+                obstacles.push_back(Unzoomed(entry.bounds));
+            // Its articulations: a fermata or an accent over the note.
+            for (const Articulation_Object& a : GetCurrentReportTable().articulations)
+                if (a.entry == entry.entryNumber && !IsEmptyFloatRect(a.bounds))
+                    obstacles.push_back(Unzoomed(a.bounds));
+        }
+    };
+    entriesOf(block);
+    // A mark moved back over the barline stands over the measure before on the system too, drawn before it.
+    for (const IMTREPORT& before : GetCurrentReportTable().reports)
+        if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
+            entriesOf(before);
     // The block still holds the reports of the page's last drawing: only those drawn before this mark count. A mark
     // placed after the slurs counts every mark placed before them; those never count it.
     auto marksOf = [&](const IMTREPORT& of, int expressions, int chords) {
@@ -489,14 +496,16 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 if (over > 0)
                     offset -= over;
             }
-            // A mark at its computed place moves clear of the music and the marks before it; one the user or a file
-            // placed by hand stays at its offset.
+            // A mark at its computed place, or moved by hand away from the staff, moves clear of the music and the
+            // marks before it; one moved by hand towards the staff or onto the music stays at its offset.
+            const int outward = OutwardOf(positioning.verticalMode);
+            const bool movedOut = outward != 0 && (record.vertOff > 0) == (outward > 0);
             const int32_t lift =
-                !ossia && record.vertOff == 0 && (GetDrawFlags() & DrawFlag::HitReports)
+                !ossia && (record.vertOff == 0 || movedOut) && (GetDrawFlags() & DrawFlag::HitReports)
                     ? ClearingLift(markBox(), MarkClearance{place.staff, measure, staffSpec.GetTopLineY(place.staffTop),
                                                             staffSpec.GetBottomLineY(place.staffTop),
                                                             afterSlurs ? INT16_MAX : index, afterSlurs ? INT16_MAX : 0,
-                                                            OutwardOf(positioning.verticalMode), afterSlurs, index})
+                                                            outward, afterSlurs, index})
                     : 0;
             BoundsRecorder recorder;
             recorder.Start(BoundsKind::Character);
