@@ -10,6 +10,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -261,7 +262,13 @@ std::vector<RunStep> RunTimings(const GlissandoChoice& c, int32_t position, int3
 }
 
 void SendPitchBendRange(PerformanceScore& score) {
-    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+    // A host with instrument slots, the bellacore library and the samplers keep their own bend ranges.
+    if (HostReportsInstrumentSlots())
+        return;
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
+        const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
+        if (UsesBellacoreLibrary(instrument) || instrument.IsSamplerLibrary() || instrument.IsSamplerPlayer())
+            continue;
         for (const RangeEvent& r : kRangeEvents) {
             PerfEvent e;
             e.kind = r.kind;
@@ -272,6 +279,7 @@ void SendPitchBendRange(PerformanceScore& score) {
             e.flags = kEventAtStart;
             InsertContinuousEvent(score, e, 0);
         }
+    }
 }
 
 void GlissandoPass(PerformanceScore& score) {

@@ -182,7 +182,7 @@ int16_t DynamicLevelAt(const PerformanceScore& score, int16_t slot, int16_t meas
         base += SoloBoost(score, slot);
     else if (roles & StaffRole::kSection)
         base += SoloBoost(score, slot) / 2;
-    else if ((instrument.familyWord & Family::kUnpitchedPercussion) && instrument.IsBellacoreSound())
+    else if ((instrument.familyWord & Family::kUnpitchedPercussion) && UsesBellacoreLibrary(instrument))
         base -= kLibraryPercussionCut;
     int32_t level = base, used = 0;
     for (const Marking& m : score.markings) {

@@ -87,7 +87,7 @@ void ShapeNotes(PerformanceScore& score) {
             continue;
         const uint32_t family = instrument.familyWord;
         const bool sustaining = (family & Family::kSustaining) != 0;
-        const bool library = instrument.IsBellacoreSound();
+        const bool library = UsesBellacoreLibrary(instrument);
         const bool shortened = (note.passFlags & PassFlag::kShortenedByOwnData) != 0;
         const bool tied = FollowedBySamePitch(score, i, false);
         const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);

@@ -681,7 +681,7 @@ void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const 
     constexpr int16_t kTrillController = 17, kRollController = 18, kRollSpeedController = 19;
     constexpr int32_t kLead = 32, kReleaseLead = 64;
     const uint16_t options = score.prefSet.block.playbackOptions;
-    if (!instrument.IsBellacoreSound())
+    if (!UsesBellacoreLibrary(instrument))
         return;
     const uint32_t family = instrument.familyWord;
     const int32_t start = note.position - kLead, end = note.position + note.duration - kReleaseLead;
@@ -1008,7 +1008,7 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             level = DefaultDynamicLevel();
         // The roll's attack keeps its accent, unless the roll goes on from a tie.
         const int32_t accented = (cur.noteFlags & NoteFlag::kTiedBack) ? -1 : plan.graceCount;
-        HumanizeRoll(score, level, instrument.IsBellacoreSound(), instrument.familyWord, accented, entries);
+        HumanizeRoll(score, level, UsesBellacoreLibrary(instrument), instrument.familyWord, accented, entries);
     }
     const uint32_t muted = tremolo ? (1u << first.chordSize) - 1 : 1u << ornamented;
     const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);

@@ -52,6 +52,8 @@ inline constexpr uint32_t kNotPlayed = 0x00008000;
 namespace CellFlag {
 // The user's data sets the levels of more than one point of the cell.
 inline constexpr uint32_t kUserLevels = 0x20000000;
+// The level at the cell is already set for what follows the run.
+inline constexpr uint32_t kLevelKept = 0x40000000;
 // A tempo ramp runs through the measure.
 inline constexpr uint32_t kTempoRamp = 0x1000000;
 // A grand pause stands over the silent measure: its silence is held longer.

@@ -130,9 +130,9 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t m
     const int16_t set = score.prefSet.block.dynamicApproach;
     if (set != Approach::kAutomatic)
         return set;
-    if (instrument.IsBellacoreSound())
+    if (UsesBellacoreLibrary(instrument))
         return Approach::kModulation;
-    return instrument.IsSoloStringPatch() ? Approach::kExpressionOnly : Approach::kVolume;
+    return PlaysSoloStringLibrary(instrument) ? Approach::kExpressionOnly : Approach::kVolume;
 }
 
 void PhraseSpan(PerformanceScore& score, Marking& ph) {

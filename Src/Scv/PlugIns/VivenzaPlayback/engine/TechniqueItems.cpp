@@ -60,9 +60,9 @@ int16_t StartApproach(const PerformanceScore& score, int16_t slot) {
         return set;
     if (UniversalInstrumentProperty::IsOrgan(family))
         return Approach::kVelocityOnly;
-    if (instrument.IsSoloStringPatch())
+    if (PlaysSoloStringLibrary(instrument))
         return Approach::kExpressionOnly;
-    return instrument.IsBellacoreSound() ? Approach::kModulation : Approach::kVolume;
+    return UsesBellacoreLibrary(instrument) ? Approach::kModulation : Approach::kVolume;
 }
 
 struct Segment {

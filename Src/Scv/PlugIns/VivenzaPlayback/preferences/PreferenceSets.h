@@ -44,6 +44,8 @@ inline constexpr uint16_t kExactTiming = 1 << 10;
 // A glissando starts late in its note when it can.
 inline constexpr uint16_t kDelayGlissando = 1 << 12;
 inline constexpr uint16_t kRitardandoBeforeFermata = 1 << 13;
+// Long notes of a solo-string library get a vibrato that grows through them.
+inline constexpr uint16_t kAutomaticVibrato = 1 << 14;
 } // namespace PlaybackOption
 
 #pragma pack(push, 1)
