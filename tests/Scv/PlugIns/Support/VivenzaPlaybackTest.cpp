@@ -2282,6 +2282,41 @@ TEST(TimingPasses, SixteenthAgainstATripletAndTheTempoAtARepeat) {
               (std::vector<int32_t>{2, 0, 120}));
 }
 
+TEST(PerformanceScore, LayerRangesFoundFromAMeasureOn) {
+    // Four measures of quarters; the first layer's range is empty in measures 2 and 3: walking on from measure 2
+    // finds the range of measure 4; past the region's end nothing is found.
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    const int32_t fourth = score.GetCell(1, 4).layers[0].firstNote;
+    score.SetLayerRange(2, 1, 0, LayerRange{});
+    score.SetLayerRange(3, 1, 0, LayerRange{});
+    EXPECT_EQ(score.FirstNoteFrom(1, 2, 0), fourth);
+    EXPECT_EQ(score.LastNoteFrom(1, 2, 0), fourth + 3);
+    EXPECT_EQ(score.FirstNoteFrom(1, 1, 0), score.GetCell(1, 1).layers[0].firstNote);
+    EXPECT_EQ(score.FirstNoteFrom(1, 2, 1), 0) << "a layer without notes";
+    EXPECT_EQ(score.FirstNoteFrom(1, 5, 0), 0);
+    score.CellAt(1, 3).repeatMark = -1;
+    score.CellAt(1, 3).keySignature = 2;
+    EXPECT_EQ(score.RepeatMark(3), -1);
+    EXPECT_EQ(score.MeasureValue(3, 0), 2) << "slot 0 reads the reference row";
+    EXPECT_EQ(score.MeasureValue(3, 1), 2);
+}
+
+TEST(NoteQueries, GraceRunsFromANote) {
+    // Three single grace notes before a quarter, the last a step higher.
+    PerformanceScore score;
+    FillQuarters(score, 1);
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    for (int32_t k = first; k < first + 3; ++k)
+        score.NoteAt(k).entryFlags |= EntryBit::kGrace;
+    for (int32_t k = first; k < first + 4; ++k)
+        score.NoteAt(k).midiKey = k == first + 2 ? 62 : 60;
+    EXPECT_EQ(GraceRunLength(score, first, false), 3);
+    EXPECT_EQ(GraceRunLength(score, first, true), 0) << "the third differs in key";
+    EXPECT_EQ(GraceRunLength(score, first + 1, false), 2);
+    EXPECT_EQ(GraceRunLength(score, first + 3, false), 0) << "not a grace note";
+}
+
 TEST(AccompanimentFigures, BrokenChordsAndRepeatedNotes) {
     using Notes = std::vector<std::pair<int32_t, int16_t>>;
     const auto times = [](int n, Notes pattern) {

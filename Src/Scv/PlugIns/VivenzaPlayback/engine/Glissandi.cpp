@@ -93,7 +93,7 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
              const int16_t (&strings)[kStepClasses]) {
     const Chord chord = ChordOf(score, s);
     const PerfNote start = score.GetNote(chord.first);
-    const int16_t keySig = score.GetCell(start.slot, start.measure).keySignature;
+    const int16_t keySig = score.MeasureValue(start.measure, start.slot);
     const int32_t room = score.MeasureDuration(start.measure) - start.position;
     const std::vector<RunStep> timings = RunTimings(choice, start.position, start.duration, span, room);
     if (timings.empty())
@@ -322,7 +322,7 @@ void GlissandoPass(PerformanceScore& score) {
         facts.otherStaff = end.slot != start.slot;
         facts.endIsGrace = IsGraceNote(end);
         facts.span = score.Distance(start.measure, start.position, end.measure, end.position);
-        facts.shortest = TempoAt(score, start.measure, start.position, false) * kTempoUnit / kShortestStepDivisor +
+        facts.shortest = TempoAtNote(score, start) * kTempoUnit / kShortestStepDivisor +
                          score.Random(score.settings.mood * -20 / 100);
         facts.glissandoType = prefs.glissandoType;
         facts.bendRange = prefs.pitchBendRange;

@@ -334,6 +334,20 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
     return sum;
 }
 
+int32_t GraceRunLength(const PerformanceScore& score, int32_t i, bool samePitch) {
+    const PerfNote& at = score.GetNote(i);
+    int32_t count = 0;
+    for (int32_t k = i; k > 0 && k < score.NoteCount(); k = NextEntry(score, k)) {
+        const PerfNote& n = score.GetNote(k);
+        if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n) || n.chordSize > 1)
+            break;
+        if (samePitch && n.midiKey != at.midiKey)
+            return 0;
+        ++count;
+    }
+    return count;
+}
+
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i) {
     const PerfNote& note = score.GetNote(i);
     int32_t count = 0;

@@ -90,7 +90,7 @@ void ShapeNotes(PerformanceScore& score) {
         const bool library = UsesBellacoreLibrary(instrument);
         const bool shortened = (note.passFlags & PassFlag::kShortenedByOwnData) != 0;
         const bool tied = FollowedBySamePitch(score, i, false);
-        const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);
+        const int32_t tempo = std::max<int32_t>(TempoAtNote(score, note), 1);
         const int32_t hundredths = note.duration * 6000 / (tempo * kTempoUnit);
         const auto ms = [tempo](int32_t x) { return x * tempo * kTempoUnit / 60000; };
         const auto add = [&note](int32_t d) { note.velocityShift = static_cast<int16_t>(note.velocityShift + d); };

@@ -172,6 +172,32 @@ int32_t PerformanceScore::MeasureDuration(int16_t measure) const {
     return GetCell(region.startSlot, measure).measureDuration;
 }
 
+int16_t PerformanceScore::MeasureValue(int16_t measure, int16_t slot) const {
+    return GetCell(slot == 0 ? region.startSlot : slot, measure).keySignature;
+}
+
+int16_t PerformanceScore::RepeatMark(int16_t measure) const {
+    return GetCell(region.startSlot, measure).repeatMark;
+}
+
+int32_t PerformanceScore::FirstNoteFrom(int16_t slot, int16_t measure, int layer) const {
+    if (layer < 0 || layer >= kLayers)
+        return 0;
+    for (int16_t m = measure; m <= region.endMeasure; ++m)
+        if (const int32_t first = GetCell(slot, m).layers[layer].firstNote; first > 0)
+            return first;
+    return 0;
+}
+
+int32_t PerformanceScore::LastNoteFrom(int16_t slot, int16_t measure, int layer) const {
+    if (layer < 0 || layer >= kLayers)
+        return 0;
+    for (int16_t m = measure; m <= region.endMeasure; ++m)
+        if (const int32_t last = GetCell(slot, m).layers[layer].lastNote; last > 0)
+            return last;
+    return 0;
+}
+
 void PerformanceScore::SetKeptTempoRecords(int16_t measure, int16_t count) {
     if (measure < 0)
         return;
