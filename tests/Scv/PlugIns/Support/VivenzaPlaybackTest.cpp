@@ -2302,6 +2302,25 @@ TEST(PerformanceScore, LayerRangesFoundFromAMeasureOn) {
     EXPECT_EQ(score.MeasureValue(3, 1), 2);
 }
 
+TEST(NoteQueries, TheFirstRestBetweenTwoMarkings) {
+    // Quarters with a rest on the third beat of measure 2: looked for from a point of measure 1 up to a marking at
+    // measure 2's last beat, the rest is found; from after it, or up to a marking before it, none.
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnrn"});
+    const int32_t rest = score.GetCell(1, 2).layers[0].firstNote + 2;
+    const auto marking = [](int16_t measure, int32_t position) {
+        Marking m;
+        m.slot = 1;
+        m.measure = measure;
+        m.position = position;
+        return m;
+    };
+    EXPECT_EQ(FirstRestInSpan(score, marking(1, 2 * kQuarter), marking(2, 3 * kQuarter)), rest);
+    EXPECT_EQ(FirstRestInSpan(score, marking(2, 2 * kQuarter), marking(2, 3 * kQuarter)), rest) << "at the point";
+    EXPECT_EQ(FirstRestInSpan(score, marking(2, 3 * kQuarter), marking(2, 4 * kQuarter)), 0);
+    EXPECT_EQ(FirstRestInSpan(score, marking(1, 0), marking(2, kQuarter)), 0);
+}
+
 TEST(NoteQueries, GraceRunsFromANote) {
     // Three single grace notes before a quarter, the last a step higher.
     PerformanceScore score;

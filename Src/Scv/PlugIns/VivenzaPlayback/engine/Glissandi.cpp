@@ -114,7 +114,7 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
             if (choice.style & GlissandoStyle::kDiatonic) {
                 g.step = static_cast<int16_t>(n.notePitch0 + offset);
                 if (choice.style & GlissandoStyle::kWhiteKeys)
-                    g.alteration = static_cast<int16_t>(-KeySigAlteration(g.step, keySig));
+                    g.alteration = static_cast<int16_t>(NegatedKeySigAlteration(g.step, keySig, false));
                 else if (choice.style & GlissandoStyle::kHarpStrings)
                     g.alteration = strings[StepClass(g.step)];
                 else

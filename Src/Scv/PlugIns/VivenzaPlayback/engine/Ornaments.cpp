@@ -807,6 +807,10 @@ int KeySigAlteration(int step, int16_t keySignature) {
     return -n >= kFlatThreshold[f] ? -1 : 0;
 }
 
+int NegatedKeySigAlteration(int step, int16_t keySignature, bool skip) {
+    return skip ? 0 : -KeySigAlteration(step, keySignature);
+}
+
 Neighbours ResolveNeighbours(const OrnamentPlan& plan, int mainKey, int mainAlteration, int upperKey, int lowerKey,
                              int keyUpper, int keyLower, int mark, int nearUpper, int nearLower) {
     Neighbours n;

@@ -136,6 +136,7 @@ void AddSpan(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint 
     span.position = from.position;
     SetEnd(span, to);
     span.flags = flags | MarkingFlag::kSpan;
+    NormalizeMarkingEnd(score, span);
     InsertMarkingRecord(score, span);
 }
 
@@ -404,8 +405,17 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
         const int32_t gap = Distance(score, EndOf(*span), following);
         if (gap >= kCloseGap)
             out |= SpanEnd::kNothingFollows;
-        if (gap <= kShortGap && !(out & SpanEnd::kFollowerReaches))
-            SetEnd(*span, Before(score, following, kBarMargin));
+        if (gap <= kShortGap && !(out & SpanEnd::kFollowerReaches)) {
+            // The hairpin ends where the music breaks before what follows, else just before it.
+            Marking between = *span;
+            between.measure = EndOf(*span).measure;
+            between.position = EndOf(*span).position;
+            Marking until = list[static_cast<size_t>(next)];
+            SetEnd(until, following);
+            const int32_t rest = FirstRestInSpan(score, between, until);
+            SetEnd(*span, rest > 0 ? ScorePoint{score.GetNote(rest).measure, score.GetNote(rest).position}
+                                   : Before(score, following, kBarMargin));
+        }
     }
     span->span = Distance(score, StartOf(*span), EndOf(*span));
     return stop;
