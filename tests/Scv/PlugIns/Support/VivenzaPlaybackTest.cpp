@@ -2186,6 +2186,50 @@ TEST(NoteShaping, InstrumentRulesOnKeyVelocity) {
     }
 }
 
+TEST(NoteShaping, SampleLibrariesShapeTheirAttacks) {
+    // A sustaining staff at the level 40 (a volume mark), the second quarter shaped with and without the set's
+    // option for its library: a grace note on the bellacore library comes 30 louder; an unslurred quarter on a
+    // solo-string library takes the velocity of its level (12 for 40) in place of 40; other outputs and the
+    // options for the other library change nothing.
+    const struct {
+        const char* device;
+        const char* library;
+        uint16_t option;
+        bool grace;
+        int32_t change;
+    } cases[] = {
+        {"externalbellacore", "", PlaybackOption::kOptimizeAttacks, true, 30},
+        {"externalbellacore", "", PlaybackOption::kOptimizeAttacks, false, 0},
+        {"softsynth", "corvantisolocello", PlaybackOption::kOptimizeSoloStrings, false, 12 - 40},
+        {"softsynth", "corvantisolocello", PlaybackOption::kOptimizeAttacks, false, 0},
+        {"softsynth", "", PlaybackOption::kOptimizeSoloStrings, false, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t shaped[2] = {};
+        for (const bool on : {false, true}) {
+            PerformanceScore score;
+            FillQuarters(score, 1);
+            SetMeter(score, 4, 1024);
+            UniversalInstrumentProperty& instrument = score.CellAt(1, 1).instrument;
+            instrument.familyWord = Family::kSustaining;
+            instrument.deviceName = c.device;
+            instrument.libraryName = c.library;
+            AddMarking(score, 1, 1, 0, 40, MarkingFlag::kVolume);
+            uint16_t& options = score.prefSet.block.playbackOptions;
+            options = static_cast<uint16_t>(
+                (options & ~(PlaybackOption::kOptimizeAttacks | PlaybackOption::kOptimizeSoloStrings)) |
+                (on ? c.option : 0));
+            if (c.grace) {
+                score.NoteAt(2).entryFlags |= EntryBit::kGrace;
+                score.NoteAt(2).duration = 0;
+            }
+            ShapeNotes(score);
+            shaped[on] = score.GetNote(2).velocityShift;
+        }
+        EXPECT_EQ(shaped[1] - shaped[0], c.change) << c.device << " " << c.library << " " << c.option;
+    }
+}
+
 // Staves of 4/4 measures, each slot's notes given as (duration, key) in order (key 0: a rest), layer 0.
 void FillStaves(PerformanceScore& score, int16_t measures,
                 const std::vector<std::vector<std::pair<int32_t, int16_t>>>& staves) {
