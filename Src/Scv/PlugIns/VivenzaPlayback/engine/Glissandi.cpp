@@ -333,7 +333,9 @@ void GlissandoPass(PerformanceScore& score) {
         GlissandoChoice choice = ChooseGlissando(facts);
         // A bend that does not fit (into the next measure) is played as a run.
         if (choice.bend && start.midiKey != end.midiKey && GlissandoBendFits(score, s, e, 0)) {
-            if (GlissandoBend(score, s, e, 0, 0) == 2)
+            // The solo-string libraries bend by their own fixed depths.
+            const int32_t middle = PlaysSoloStringLibrary(instrument) ? -1 : 0;
+            if (GlissandoBend(score, s, e, middle, 0) == 2)
                 SilenceEntry(score, s);
             // The repeat plays the measure it goes back to unbent, from its first point.
             if (const int16_t target = RepeatTargetMeasure(start.measure); target > 0) {
