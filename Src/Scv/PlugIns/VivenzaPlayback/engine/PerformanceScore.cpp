@@ -180,22 +180,27 @@ int16_t PerformanceScore::RepeatMark(int16_t measure) const {
     return GetCell(region.startSlot, measure).repeatMark;
 }
 
-int32_t PerformanceScore::FirstNoteFrom(int16_t slot, int16_t measure, int layer) const {
+namespace {
+
+// Walking the measures from `measure` to the region's end: the first positive end of the slot's layer ranges.
+int32_t RangeEndFrom(const PerformanceScore& score, int16_t slot, int16_t measure, int layer,
+                     int32_t LayerRange::*end) {
     if (layer < 0 || layer >= kLayers)
         return 0;
-    for (int16_t m = measure; m <= region.endMeasure; ++m)
-        if (const int32_t first = GetCell(slot, m).layers[layer].firstNote; first > 0)
-            return first;
+    for (int16_t m = measure; m <= score.region.endMeasure; ++m)
+        if (const int32_t note = score.GetCell(slot, m).layers[layer].*end; note > 0)
+            return note;
     return 0;
 }
 
+} // namespace
+
+int32_t PerformanceScore::FirstNoteFrom(int16_t slot, int16_t measure, int layer) const {
+    return RangeEndFrom(*this, slot, measure, layer, &LayerRange::firstNote);
+}
+
 int32_t PerformanceScore::LastNoteFrom(int16_t slot, int16_t measure, int layer) const {
-    if (layer < 0 || layer >= kLayers)
-        return 0;
-    for (int16_t m = measure; m <= region.endMeasure; ++m)
-        if (const int32_t last = GetCell(slot, m).layers[layer].lastNote; last > 0)
-            return last;
-    return 0;
+    return RangeEndFrom(*this, slot, measure, layer, &LayerRange::lastNote);
 }
 
 void PerformanceScore::SetKeptTempoRecords(int16_t measure, int16_t count) {
