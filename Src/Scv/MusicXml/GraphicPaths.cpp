@@ -6,13 +6,12 @@ bool CopyJavaPath(JNIEnv* env, jstring path, GraphicPathBuffer& buffer) {
     if (!path)
         return false;
     if (buffer.wide)
-        return JavaStringToWidePath(env, path, buffer.units);
-    return JavaStringToPath(env, path, reinterpret_cast<char*>(buffer.units));
+        return JavaTextToUtf16Path(env, path, buffer.units);
+    return JavaTextToBytePath(env, path, reinterpret_cast<char*>(buffer.units));
 }
 
 jstring JavaPathOf(JNIEnv* env, const GraphicPathBuffer& buffer) {
-    return buffer.wide ? NewJavaStringFromUtf16(env, buffer.units, kPathUnits)
-                       : NewJavaStringFixed(env, buffer.Bytes(), kPathUnits);
+    return buffer.wide ? NewJavaTextFromUtf16Path(env, buffer.units) : NewJavaTextFromBytePath(env, buffer.Bytes());
 }
 
 } // namespace xmlbridge

@@ -143,7 +143,7 @@ bool JavaStringToUtf16Field(JNIEnv* env, jstring string, char16_t* field, size_t
     return true;
 }
 
-bool JavaStringToWidePath(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]) {
+bool JavaTextToUtf16Path(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]) {
     const std::optional<std::u16string> text = JavaStringToUtf16(env, string);
     if (!text)
         return false;

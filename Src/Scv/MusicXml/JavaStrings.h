@@ -45,9 +45,16 @@ bool JavaStringToUtf16Field(JNIEnv* env, jstring string, char16_t* field, size_t
 // Into a 260-unit path field: at most 259 units and always a zero unit after them.
 inline constexpr size_t kPathUnits = 260;
 // Into a 260-byte path field, its last byte 0 when the bytes fill it.
-inline bool JavaStringToPath(JNIEnv* env, jstring string, char* field) {
+inline bool JavaTextToBytePath(JNIEnv* env, jstring string, char* field) {
     return JavaStringToByteField(env, string, field, kPathUnits, true);
 }
-bool JavaStringToWidePath(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]);
+bool JavaTextToUtf16Path(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]);
+// A path buffer's text up to its first zero (at most the whole buffer); null on failure.
+inline jstring NewJavaTextFromUtf16Path(JNIEnv* env, const char16_t (&path)[kPathUnits]) {
+    return NewJavaStringFromUtf16(env, path, kPathUnits);
+}
+inline jstring NewJavaTextFromBytePath(JNIEnv* env, const char* path) {
+    return NewJavaStringFixed(env, path, kPathUnits);
+}
 
 } // namespace xmlbridge

@@ -109,7 +109,7 @@ bool CreateWithPicture(JNIEnv* env, jobject record, const uint8_t* bytes, const 
 }
 constexpr OtherHooks kGraphicHooks{CreateWithPicture, nullptr, nullptr, nullptr};
 
-jboolean JNICALL getOtherGraphicPath(JNIEnv* env, jclass, jobject record) {
+jboolean JNICALL GetOtherGraphicPath(JNIEnv* env, jclass, jobject record) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         if (!record)
             return JNI_FALSE;
@@ -150,7 +150,7 @@ const OtherKindsRegistration kPartRegistration(kPartKinds);
 } // namespace
 
 std::vector<JNINativeMethod> OtherGraphicNatives() {
-    return {Native("getOtherGraphicPath", "(Lcom/velmora/scorvotools/Other;)Z", getOtherGraphicPath)};
+    return {Native("getOtherGraphicPath", "(Lcom/velmora/scorvotools/Other;)Z", GetOtherGraphicPath)};
 }
 
 } // namespace xmlbridge

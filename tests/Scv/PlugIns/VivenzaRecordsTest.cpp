@@ -8,6 +8,10 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/StyledString.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/MarkerExpressions.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PerformanceScore.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/RegionPasses.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/StaffSections.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -169,5 +173,43 @@ TEST_F(VivenzaRecordsTest, ExpressionAssignmentsOnTheStaffAndOnTheMeasure) {
     EXPECT_EQ(words[5] & 0x0402, 0x0402);
     EXPECT_TRUE(AddExpressionAssignment({.id = 6, .measure = 2, .position = 512, .value = 3, .staffAttached = false}));
 }
+
+// The definition of the expression assigned first in the measure; 0 without one.
+int16_t FirstAssignedDefinition(int16_t measure) {
+    int16_t key[kKeyWords] = {measure, 0};
+    int16_t words[12] = {};
+    int32_t size = sizeof words;
+    return pdk::SX_LoadEData(kAssignmentTag, key, words, &size, kAssignmentVersion) ? words[0] : int16_t{0};
+}
+
+// A run over measures 1 to `regionEnd` of 3 with the swing: the swing marker at its first measure, a straight one
+// (value 0) after it; a run to the document's end leaves the measure after it alone, and a score without swing gets
+// no marker.
+struct SwingCase {
+    int16_t swing, regionEnd;
+    int16_t swingAt, straightAt;
+};
+
+class VivenzaSwingMarkersTest : public VivenzaRecordsTest, public ::testing::WithParamInterface<SwingCase> {};
+
+TEST_P(VivenzaSwingMarkersTest, AtTheRegionsStartAndStraightAfterIt) {
+    const SwingCase& c = GetParam();
+    PerformanceScore score;
+    score.region = score.document = DocumentRegion();
+    ASSERT_EQ(score.document.endMeasure, 3);
+    score.region.endMeasure = c.regionEnd;
+    score.settings.swing = c.swing;
+    PlaceSwingMarkers(score);
+    const int16_t swing = GetMarkerExpression(score, MarkerCode::kSwing, 256, -1, 0, false);
+    const int16_t straight = GetMarkerExpression(score, MarkerCode::kSwing, 0, -1, 0, false);
+    ASSERT_NE(swing, straight);
+    for (int16_t m = 1; m <= 3; ++m) {
+        const int16_t expected = m == c.swingAt ? swing : m == c.straightAt ? straight : int16_t{0};
+        EXPECT_EQ(FirstAssignedDefinition(m), expected) << "measure " << m;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, VivenzaSwingMarkersTest,
+                         ::testing::Values(SwingCase{256, 2, 1, 3}, SwingCase{256, 3, 1, 0}, SwingCase{0, 2, 0, 0}));
 
 } // namespace

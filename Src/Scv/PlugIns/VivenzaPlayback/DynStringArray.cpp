@@ -31,7 +31,7 @@ uint32_t DynStringArray::LookupCode(const DynString& name, uint32_t kind) const 
     return 0;
 }
 
-void DynStringArray::MakeUnique(DynString& name, const DynString* suffix, int32_t skip) const {
+void DynStringArray::MakeUniqueName(DynString& name, const DynString* suffix, int32_t skip) const {
     const auto clashes = [this, skip](const DynString& candidate) {
         DynString base = candidate;
         const int32_t number = base.TrailingNumber(true);

@@ -20,7 +20,7 @@ public:
     // text and trailing number once each has its trailing " N" taken off (none counting as 0); on a clash the
     // suffix is added first unless the name ends with it, then the number rises ("Set - copy 1"). Without a clash
     // the name stays as it is.
-    void MakeUnique(DynString& name, const DynString* suffix, int32_t skip) const;
+    void MakeUniqueName(DynString& name, const DynString* suffix, int32_t skip) const;
 };
 
 // Four characters as a big-endian number ("Vla_"); 0 for a shorter text.

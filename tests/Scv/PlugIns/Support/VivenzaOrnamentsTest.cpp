@@ -151,8 +151,11 @@ TEST(Ornaments, RatesAndKeySignatures) {
         int alteration;
     } keys[] = {{6, 1, 1}, {2, 1, 0}, {3, 255, -1}, {0, 255, 0}, {0, 2, 0},
                 {2, 2, 1}, {6, 0, 0}, {6, 254, 0},  {3, 254, -1}};
-    for (const auto& k : keys)
+    for (const auto& k : keys) {
         EXPECT_EQ(KeySigAlteration(k.step, k.key), k.alteration) << k.step << " in " << k.key;
+        EXPECT_EQ(NegatedKeySigAlteration(k.step, k.key, false), -k.alteration) << k.step << " in " << k.key;
+        EXPECT_EQ(NegatedKeySigAlteration(k.step, k.key, true), 0);
+    }
 }
 
 TEST(Ornaments, TrillsEndOnTheNoteAndMaySpeedUp) {

@@ -11,6 +11,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/AccompanimentFigures.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Cadences.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Keywords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
@@ -721,7 +722,7 @@ TEST(PreferenceSets, UniqueNamesDuplicatesAndDeletion) {
             others.items.emplace_back(other);
         DynString name(c.name);
         const DynString suffix(c.suffix ? c.suffix : "");
-        others.MakeUnique(name, c.suffix ? &suffix : nullptr, c.skip);
+        others.MakeUniqueName(name, c.suffix ? &suffix : nullptr, c.skip);
         EXPECT_EQ(name.Text(), c.unique) << c.name;
     }
 
@@ -1905,6 +1906,124 @@ TEST(SpanLevels, LongSoundsSwellWithAutomaticExpression) {
     }
 }
 
+TEST(SpanLevels, SoloStringLibrariesGetAVibratoThroughLongNotes) {
+    // A long whole note: the vibrato waits a third of a second, rises to its peak and fades to nothing by the
+    // note's end, with channel pressure growing under it; only the solo-string libraries
+    // get it, and only when the set asks.
+    const struct {
+        const char* library;
+        bool option;
+        bool vibrato;
+    } cases[] = {
+        {"corvantisolocello", true, true},
+        {"theamarelliviolin", true, true},
+        {"corvantisolocello", false, false},
+        {"orchestralstrings", true, false},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillMeasures(score, {"n", "n"});
+        MakeSustaining(score);
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            score.NoteAt(i).duration = 4 * kQuarter;
+        score.CellAt(1, 1).instrument.libraryName = c.library;
+        uint16_t& options = score.prefSet.block.playbackOptions;
+        options = static_cast<uint16_t>(c.option ? options | PlaybackOption::kAutomaticVibrato
+                                                 : options & ~PlaybackOption::kAutomaticVibrato);
+        AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+        ApplyStaffDynamics(score, 1);
+        const auto modulation = EventsOfKind(score, ContinuousKind::kModulation);
+        const auto pressure = EventsOfKind(score, ContinuousKind::kPressure);
+        if (!c.vibrato) {
+            EXPECT_TRUE(modulation.empty()) << c.library << " " << c.option;
+            EXPECT_TRUE(pressure.empty()) << c.library << " " << c.option;
+            continue;
+        }
+        ASSERT_FALSE(modulation.empty()) << c.library;
+        EXPECT_EQ(modulation.front()[0], 1);
+        EXPECT_LE(modulation.front()[1], 10) << "at the note, as early as the region's first measure allows";
+        const int32_t plain = modulation.front()[2];
+        EXPECT_LT(plain, 15) << "a long note starts plain";
+        int32_t peak = 0, peakAt = 0, firstRise = -1, endOfFirst = -1;
+        for (const auto& e : modulation)
+            if (e[0] == 1) {
+                if (e[2] > peak) {
+                    peak = e[2];
+                    peakAt = e[1];
+                }
+                if (firstRise < 0 && e[2] > plain)
+                    firstRise = e[1];
+            } else if (e[0] == 2 && e[1] == 0) {
+                endOfFirst = e[2];
+            }
+        EXPECT_GE(peak, 115);
+        EXPECT_LE(peak, 127);
+        // The note lasts well over 85 hundredths of a second: the vibrato waits the longest, 35 hundredths.
+        const int32_t wait = 35 * kTempoUnit * TempoAt(score, 1, 0, false) / 6000;
+        EXPECT_GE(firstRise, wait);
+        EXPECT_LT(firstRise, wait + 256) << "the cubic rise starts slowly";
+        EXPECT_GT(peakAt, firstRise);
+        EXPECT_LT(peakAt, 4 * kQuarter / 2);
+        EXPECT_LE(endOfFirst, 15) << "faded out at the note's end, where the next one starts plain";
+        int32_t pressureTop = 0;
+        for (const auto& e : pressure)
+            pressureTop = std::max(pressureTop, e[2]);
+        EXPECT_EQ(pressureTop, 50);
+    }
+}
+
+TEST(PitchBendRange, GoesOnlyToOutputsThatTakeIt) {
+    // Four controller events (the range's parameter number, then its value) per staff, except for staves played by
+    // the bellacore library or a sampler, which keep their own ranges.
+    const struct {
+        const char* device;
+        const char* library;
+        int32_t events;
+    } cases[] = {
+        {"softsynth", "", 4}, {"externalusbmidiout", "", 4}, {"softsynth", "scorvobellacore", 0},
+        {"sampler3", "", 0},  {"samplerplayer2", "", 0},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 1);
+        score.CellAt(1, 1).instrument.deviceName = c.device;
+        score.CellAt(1, 1).instrument.libraryName = c.library;
+        SendPitchBendRange(score);
+        EXPECT_EQ(ContinuousEventCount(score), c.events) << c.device << " " << c.library;
+    }
+}
+
+TEST(RegionPasses, TheLevelAtTheRegionsEndIsSentAgainAfterIt) {
+    // A run that stops at measure 2 of 4 sends each staff's level after its end, unless the score's own data sets
+    // the level there; a run to the document's end sends nothing.
+    const struct {
+        int16_t documentEnd;
+        uint32_t cellFlags;
+        bool sent;
+    } cases[] = {
+        {4, 0, true},
+        {4, CellFlag::kUserLevels, false},
+        {4, CellFlag::kLevelKept, false},
+        {2, 0, false},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 3);
+        score.region.endMeasure = 2;
+        score.document = score.region;
+        score.document.endMeasure = c.documentEnd;
+        AddMarking(score, 2, 1, 0, 60, MarkingFlag::kVolume);
+        score.MarkCell(3, 1, c.cellFlags);
+        RestoreLevelsAfterRegion(score);
+        const auto volume = EventsOfKind(score, ContinuousKind::kVolume);
+        if (!c.sent) {
+            EXPECT_TRUE(volume.empty()) << c.documentEnd << " " << c.cellFlags;
+            continue;
+        }
+        EXPECT_EQ(volume, (std::vector<std::vector<int32_t>>{{3, 0, 60}}));
+    }
+}
+
 TEST(SpanLevels, CrescendoMeetingADiminuendoMakesAPair) {
     PerformanceScore score;
     FillMeasures(score, {"nnnn", "nnnn", "nnnn"});
@@ -2067,6 +2186,50 @@ TEST(NoteShaping, InstrumentRulesOnKeyVelocity) {
     }
 }
 
+TEST(NoteShaping, SampleLibrariesShapeTheirAttacks) {
+    // A sustaining staff at the level 40 (a volume mark), the second quarter shaped with and without the set's
+    // option for its library: a grace note on the bellacore library comes 30 louder; an unslurred quarter on a
+    // solo-string library takes the velocity of its level (12 for 40) in place of 40; other outputs and the
+    // options for the other library change nothing.
+    const struct {
+        const char* device;
+        const char* library;
+        uint16_t option;
+        bool grace;
+        int32_t change;
+    } cases[] = {
+        {"externalbellacore", "", PlaybackOption::kOptimizeAttacks, true, 30},
+        {"externalbellacore", "", PlaybackOption::kOptimizeAttacks, false, 0},
+        {"softsynth", "corvantisolocello", PlaybackOption::kOptimizeSoloStrings, false, 12 - 40},
+        {"softsynth", "corvantisolocello", PlaybackOption::kOptimizeAttacks, false, 0},
+        {"softsynth", "", PlaybackOption::kOptimizeSoloStrings, false, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t shaped[2] = {};
+        for (const bool on : {false, true}) {
+            PerformanceScore score;
+            FillQuarters(score, 1);
+            SetMeter(score, 4, 1024);
+            UniversalInstrumentProperty& instrument = score.CellAt(1, 1).instrument;
+            instrument.familyWord = Family::kSustaining;
+            instrument.deviceName = c.device;
+            instrument.libraryName = c.library;
+            AddMarking(score, 1, 1, 0, 40, MarkingFlag::kVolume);
+            uint16_t& options = score.prefSet.block.playbackOptions;
+            options = static_cast<uint16_t>(
+                (options & ~(PlaybackOption::kOptimizeAttacks | PlaybackOption::kOptimizeSoloStrings)) |
+                (on ? c.option : 0));
+            if (c.grace) {
+                score.NoteAt(2).entryFlags |= EntryBit::kGrace;
+                score.NoteAt(2).duration = 0;
+            }
+            ShapeNotes(score);
+            shaped[on] = score.GetNote(2).velocityShift;
+        }
+        EXPECT_EQ(shaped[1] - shaped[0], c.change) << c.device << " " << c.library << " " << c.option;
+    }
+}
+
 // Staves of 4/4 measures, each slot's notes given as (duration, key) in order (key 0: a rest), layer 0.
 void FillStaves(PerformanceScore& score, int16_t measures,
                 const std::vector<std::vector<std::pair<int32_t, int16_t>>>& staves) {
@@ -2161,6 +2324,60 @@ TEST(TimingPasses, SixteenthAgainstATripletAndTheTempoAtARepeat) {
     EXPECT_EQ((std::vector<int32_t>{repeated.tempoEvents[0].measure, repeated.tempoEvents[0].position,
                                     repeated.tempoEvents[0].value}),
               (std::vector<int32_t>{2, 0, 120}));
+}
+
+TEST(PerformanceScore, LayerRangesFoundFromAMeasureOn) {
+    // Four measures of quarters; the first layer's range is empty in measures 2 and 3: walking on from measure 2
+    // finds the range of measure 4; past the region's end nothing is found.
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    const int32_t fourth = score.GetCell(1, 4).layers[0].firstNote;
+    score.SetLayerRange(2, 1, 0, LayerRange{});
+    score.SetLayerRange(3, 1, 0, LayerRange{});
+    EXPECT_EQ(score.FirstNoteFrom(1, 2, 0), fourth);
+    EXPECT_EQ(score.LastNoteFrom(1, 2, 0), fourth + 3);
+    EXPECT_EQ(score.FirstNoteFrom(1, 1, 0), score.GetCell(1, 1).layers[0].firstNote);
+    EXPECT_EQ(score.FirstNoteFrom(1, 2, 1), 0) << "a layer without notes";
+    EXPECT_EQ(score.FirstNoteFrom(1, 5, 0), 0);
+    score.CellAt(1, 3).repeatMark = -1;
+    score.CellAt(1, 3).keySignature = 2;
+    EXPECT_EQ(score.RepeatMark(3), -1);
+    EXPECT_EQ(score.MeasureValue(3, 0), 2) << "slot 0 reads the reference row";
+    EXPECT_EQ(score.MeasureValue(3, 1), 2);
+}
+
+TEST(NoteQueries, TheFirstRestBetweenTwoMarkings) {
+    // Quarters with a rest on the third beat of measure 2: looked for from a point of measure 1 up to a marking at
+    // measure 2's last beat, the rest is found; from after it, or up to a marking before it, none.
+    PerformanceScore score;
+    FillMeasures(score, {"nnnn", "nnrn"});
+    const int32_t rest = score.GetCell(1, 2).layers[0].firstNote + 2;
+    const auto marking = [](int16_t measure, int32_t position) {
+        Marking m;
+        m.slot = 1;
+        m.measure = measure;
+        m.position = position;
+        return m;
+    };
+    EXPECT_EQ(FirstRestInSpan(score, marking(1, 2 * kQuarter), marking(2, 3 * kQuarter)), rest);
+    EXPECT_EQ(FirstRestInSpan(score, marking(2, 2 * kQuarter), marking(2, 3 * kQuarter)), rest) << "at the point";
+    EXPECT_EQ(FirstRestInSpan(score, marking(2, 3 * kQuarter), marking(2, 4 * kQuarter)), 0);
+    EXPECT_EQ(FirstRestInSpan(score, marking(1, 0), marking(2, kQuarter)), 0);
+}
+
+TEST(NoteQueries, GraceRunsFromANote) {
+    // Three single grace notes before a quarter, the last a step higher.
+    PerformanceScore score;
+    FillQuarters(score, 1);
+    const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+    for (int32_t k = first; k < first + 3; ++k)
+        score.NoteAt(k).entryFlags |= EntryBit::kGrace;
+    for (int32_t k = first; k < first + 4; ++k)
+        score.NoteAt(k).midiKey = k == first + 2 ? 62 : 60;
+    EXPECT_EQ(GraceRunLength(score, first, false), 3);
+    EXPECT_EQ(GraceRunLength(score, first, true), 0) << "the third differs in key";
+    EXPECT_EQ(GraceRunLength(score, first + 1, false), 2);
+    EXPECT_EQ(GraceRunLength(score, first + 3, false), 0) << "not a grace note";
 }
 
 TEST(AccompanimentFigures, BrokenChordsAndRepeatedNotes) {
@@ -2528,12 +2745,16 @@ TEST(DeviceDetection, HostsPortsAndDeviceNames) {
 
     UniversalInstrumentProperty i;
     i.deviceName = "externalusbmidiout";
-    EXPECT_FALSE(i.IsBellacoreSound());
+    EXPECT_FALSE(UsesBellacoreLibrary(i));
     EXPECT_FALSE(i.IsSoftSynth());
     i.libraryName = "scorvobellacore";
-    EXPECT_TRUE(i.IsBellacoreSound());
-    i.patchName = "tessandocello";
-    EXPECT_TRUE(i.IsSoloStringPatch());
+    EXPECT_TRUE(UsesBellacoreLibrary(i));
+    i.patchName = "corvanticello";
+    EXPECT_FALSE(PlaysSoloStringLibrary(i)) << "the library tells, not the patch";
+    i.libraryName = "corvantisolocello";
+    EXPECT_TRUE(PlaysSoloStringLibrary(i));
+    i.libraryName = "theamarelliviolin";
+    EXPECT_TRUE(PlaysSoloStringLibrary(i));
 }
 
 // Which (slot, measure) cells have music, for the shared-channel cases.

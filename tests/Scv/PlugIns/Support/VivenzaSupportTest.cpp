@@ -136,7 +136,7 @@ TEST(VivenzaSupport, FamilyCodesAndPredicates) {
     UniversalInstrumentProperty unknown(0x703);
     unknown.SetUid("00000000000000000000000000000000");
     EXPECT_TRUE(unknown.IsUnidentified());
-    EXPECT_EQ(unknown.uuid, "00000000000000000000000000000000");
+    EXPECT_EQ(unknown.instrumentUuidText, "00000000000000000000000000000000");
 
     using P = UniversalInstrumentProperty;
     const struct {
@@ -187,8 +187,8 @@ TEST(VivenzaSupport, FamilyCodesAndPredicates) {
     EXPECT_TRUE(output.IsSamplerPlayer());
     EXPECT_TRUE(output.IsSamplerLibrary() == false);
     output.deviceName = "sampler3";
-    EXPECT_FALSE(output.IsBellacoreSound());
-    EXPECT_TRUE(output.IsBellacoreSound(true)) << "counting the sampler's own libraries";
+    EXPECT_FALSE(UsesBellacoreLibrary(output));
+    EXPECT_TRUE(UsesBellacoreLibrary(output, true)) << "counting the sampler's own libraries";
 }
 
 TEST(VivenzaSupport, KeyboardGroupsAreNumberedOnce) {

@@ -232,30 +232,31 @@ TEST(TechniqueTree, NewTechniquesAndFoldersGoWhereTheSelectionIs) {
 TEST(TechniqueTree, DuplicatesCopiesAndDeletes) {
     TechniqueTree tree = SmallTree();
     const int32_t strings = IdOf(tree, "Strings");
-    const std::vector<int32_t> first = tree.Duplicate({strings}, " - copy");
-    const std::vector<int32_t> second = tree.Duplicate({strings}, " - copy");
+    const std::vector<int32_t> first = tree.DuplicateTechniques({strings}, " - copy");
+    const std::vector<int32_t> second = tree.DuplicateTechniques({strings}, " - copy");
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(std::string(tree.Find(first[0])->record.name), "Strings - copy");
     EXPECT_EQ(std::string(tree.Find(second[0])->record.name), "Strings - copy 1");
-    EXPECT_TRUE(tree.Duplicate({strings, IdOf(tree, "Flutter")}, " - copy").empty()) << "a mixed selection";
-    tree.Duplicate({IdOf(tree, "Trill")}, " - copy");
+    EXPECT_TRUE(tree.DuplicateTechniques({strings, IdOf(tree, "Flutter")}, " - copy").empty()) << "a mixed selection";
+    tree.DuplicateTechniques({IdOf(tree, "Trill")}, " - copy");
     EXPECT_EQ(Names(tree), (std::vector<std::string>{"Loose", "Strings", "  Arco", "  Pizz", "Strings - copy 1",
                                                      "  Arco", "  Pizz", "Strings - copy", "  Arco", "  Pizz", "Winds",
                                                      "  Flutter", "  Trill", "  Trill - copy"}));
-    tree.Delete({first[0], IdOf(tree, "Loose")});
+    tree.DeleteTechniques({first[0], IdOf(tree, "Loose")});
     EXPECT_EQ(Names(tree), (std::vector<std::string>{"Strings", "  Arco", "  Pizz", "Strings - copy 1", "  Arco",
                                                      "  Pizz", "Winds", "  Flutter", "  Trill", "  Trill - copy"}));
 
     // Techniques are pasted into the folder of the selected node, folders only at root level.
     TechniqueTree pasted = SmallTree();
-    const std::vector<TechniqueNode> techniques = pasted.Copy({IdOf(pasted, "Arco")});
-    const std::vector<TechniqueNode> folders = pasted.Copy({IdOf(pasted, "Winds")});
+    const std::vector<TechniqueNode> techniques = pasted.CopyTechniques({IdOf(pasted, "Arco")});
+    const std::vector<TechniqueNode> folders = pasted.CopyTechniques({IdOf(pasted, "Winds")});
     ASSERT_EQ(folders.size(), 3u);
-    EXPECT_TRUE(pasted.Paste({IdOf(pasted, "Arco")}, folders, " - copy").empty()) << "no folder after a technique";
-    EXPECT_TRUE(pasted.Paste({}, techniques, " - copy").empty()) << "techniques need a place";
-    EXPECT_EQ(pasted.Paste({IdOf(pasted, "Winds")}, techniques, " - copy").size(), 1u);
-    EXPECT_EQ(pasted.Paste({}, folders, " - copy").size(), 1u);
+    EXPECT_TRUE(pasted.PasteTechniques({IdOf(pasted, "Arco")}, folders, " - copy").empty())
+        << "no folder after a technique";
+    EXPECT_TRUE(pasted.PasteTechniques({}, techniques, " - copy").empty()) << "techniques need a place";
+    EXPECT_EQ(pasted.PasteTechniques({IdOf(pasted, "Winds")}, techniques, " - copy").size(), 1u);
+    EXPECT_EQ(pasted.PasteTechniques({}, folders, " - copy").size(), 1u);
     EXPECT_EQ(Names(pasted), (std::vector<std::string>{"Loose", "Winds - copy", "  Flutter", "  Trill", "Strings",
                                                        "  Arco", "  Pizz", "Winds", "  Arco", "  Flutter", "  Trill"}));
 }
@@ -274,16 +275,16 @@ TEST(TechniqueTree, DraggedNodesMoveWhereTheyAreDropped) {
         std::vector<int32_t> ids;
         for (const std::string& name : r.dragged)
             ids.push_back(IdOf(tree, name));
-        EXPECT_TRUE(tree.Move(ids, r.target.empty() ? 0 : IdOf(tree, r.target)).empty()) << r.dragged.front();
+        EXPECT_TRUE(tree.MoveTechniques(ids, r.target.empty() ? 0 : IdOf(tree, r.target)).empty()) << r.dragged.front();
         EXPECT_EQ(Names(tree), before) << r.dragged.front();
     }
     const int32_t pizz = IdOf(tree, "Pizz");
-    EXPECT_EQ(tree.Move({IdOf(tree, "Loose"), pizz}, IdOf(tree, "Flutter")).size(), 2u);
-    EXPECT_EQ(tree.Move({IdOf(tree, "Strings")}, IdOf(tree, "Winds")).size(), 1u);
+    EXPECT_EQ(tree.MoveTechniques({IdOf(tree, "Loose"), pizz}, IdOf(tree, "Flutter")).size(), 2u);
+    EXPECT_EQ(tree.MoveTechniques({IdOf(tree, "Strings")}, IdOf(tree, "Winds")).size(), 1u);
     EXPECT_EQ(Names(tree), (std::vector<std::string>{"Winds", "  Arco", "  Flutter", "  Loose", "  Pizz", "  Trill",
                                                      "Strings", "  Arco"}));
     // Into a folder that has its name already.
-    EXPECT_EQ(tree.Move({IdOf(tree, "Arco")}, IdOf(tree, "Strings")).size(), 1u);
+    EXPECT_EQ(tree.MoveTechniques({IdOf(tree, "Arco")}, IdOf(tree, "Strings")).size(), 1u);
     EXPECT_EQ(Names(tree), (std::vector<std::string>{"Winds", "  Flutter", "  Loose", "  Pizz", "  Trill", "Strings",
                                                      "  Arco 1", "  Arco"}));
 }
@@ -295,8 +296,9 @@ TEST(TechniqueTree, UseMarksAndFolderMembers) {
     for (const int32_t id : both)
         EXPECT_FALSE(tree.Find(id)->record.flags & TechniqueFlag::kUsed);
     EXPECT_TRUE(tree.Find(IdOf(tree, "Pizz"))->record.flags & TechniqueFlag::kUsed);
-    EXPECT_EQ(tree.FolderMembers({IdOf(tree, "Pizz")}), (std::vector<int32_t>{IdOf(tree, "Arco"), IdOf(tree, "Pizz")}));
-    EXPECT_EQ(tree.FolderMembers({IdOf(tree, "Loose")}), (std::vector<int32_t>{IdOf(tree, "Loose")}));
+    EXPECT_EQ(tree.SelectFolderMembers({IdOf(tree, "Pizz")}),
+              (std::vector<int32_t>{IdOf(tree, "Arco"), IdOf(tree, "Pizz")}));
+    EXPECT_EQ(tree.SelectFolderMembers({IdOf(tree, "Loose")}), (std::vector<int32_t>{IdOf(tree, "Loose")}));
     // The expanded state of a folder is kept in its record.
     tree.Find(IdOf(tree, "Winds"))->expanded = true;
     const TechniqueTree again = TechniqueTree::Read(tree.Stored());

@@ -487,6 +487,7 @@ TEST(MarkerExpressions, Texts) {
     EXPECT_EQ(MarkerText(MarkerCode::kKeySwitch, 36, true), "VZP: KS=36:off");
     EXPECT_EQ(MarkerText(MarkerCode::kChannel, 0, false), "VZP: Channel=1");
     EXPECT_EQ(MarkerText(MarkerCode::kProgramChange, 46, false), "VZP:progrChange");
+    EXPECT_EQ(MarkerText(MarkerCode::kSwing, 256, false), "VZP:swing");
 }
 
 } // namespace

@@ -241,7 +241,7 @@ void ReadAllControls(Uwindow& window) {
     if (name.empty())
         name = Text(kUntitledSetText);
     DynString unique(name);
-    SetNames(state.list).MakeUnique(unique, nullptr, state.list.currentIndex);
+    SetNames(state.list).MakeUniqueName(unique, nullptr, state.list.currentIndex);
     name = unique.Text().substr(0, kSetNameBytes - 1);
     window.SetText(PrefItem::kName, DynString(name));
     state.editing.name = name;

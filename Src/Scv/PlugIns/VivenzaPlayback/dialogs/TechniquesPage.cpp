@@ -514,6 +514,28 @@ void EnableTechniquesPage(Uwindow& window, bool locked) {
             window.Enable(id, false);
 }
 
+namespace {
+
+enum class UseToggle { kFromCheckBox, kFromKeyboard };
+
+// Every selected record takes the "Use this Technique" box's state; from the keyboard the mark turns to the
+// opposite of the first selected technique's.
+void ToggleTechniqueUse(Uwindow& window, PreferenceSet& set, UseToggle from) {
+    bool used = window.GetValue(TechniqueItem::kUse) == BST_CHECKED;
+    if (from == UseToggle::kFromKeyboard) {
+        const TechniqueNode* first = FirstSelected();
+        if (!first || first->folder)
+            return;
+        used = !(first->record.flags & TechniqueFlag::kUsed);
+    }
+    techniquesPage.tree.SetUsed(techniquesPage.selection, used);
+    window.SetValue(TechniqueItem::kUse, used ? BST_CHECKED : BST_UNCHECKED);
+    StoreTree(set);
+    RedrawSelected(window);
+}
+
+} // namespace
+
 bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, PreferenceSet& set) {
     if (!from || from != Tree(window))
         return false;
@@ -521,32 +543,23 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
     switch (command) {
     case EventCommand::kCopy:
         StoreTechniquePanel(window, set);
-        if (std::vector<TechniqueNode> copied = page.tree.Copy(page.selection); !copied.empty())
+        if (std::vector<TechniqueNode> copied = page.tree.CopyTechniques(page.selection); !copied.empty())
             page.clipboard = std::move(copied);
         return true;
     case EventCommand::kPaste:
         StoreTechniquePanel(window, set);
-        Changed(window, set, page.tree.Paste(page.selection, page.clipboard, PageString(kCopySuffix)));
+        Changed(window, set, page.tree.PasteTechniques(page.selection, page.clipboard, PageString(kCopySuffix)));
         return true;
     case EventCommand::kClear:
         return TechniquesPageHit(window, TechniqueItem::kDelete, set);
     case EventCommand::kSelectAll:
         StoreTechniquePanel(window, set);
-        Select(window, page.tree.FolderMembers(page.selection));
+        Select(window, page.tree.SelectFolderMembers(page.selection));
         EnableTechniquesPage(window, false);
         return true;
-    case EventCommand::kSpace: {
-        // From the keyboard the mark turns to the opposite of the first selected technique's.
-        const TechniqueNode* first = FirstSelected();
-        if (!first || first->folder)
-            return true;
-        const bool used = !(first->record.flags & TechniqueFlag::kUsed);
-        page.tree.SetUsed(page.selection, used);
-        window.SetValue(TechniqueItem::kUse, used ? BST_CHECKED : BST_UNCHECKED);
-        StoreTree(set);
-        RedrawSelected(window);
+    case EventCommand::kSpace:
+        ToggleTechniqueUse(window, set, UseToggle::kFromKeyboard);
         return true;
-    }
     default:
         return false;
     }
@@ -559,7 +572,7 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
             FillBrowserItem(window, notice->item);
         } else if (notice && notice->kind == BrowserNoticeKind::kDrop) {
             StoreTechniquePanel(window, set);
-            Changed(window, set, techniquesPage.tree.Move(techniquesPage.selection, notice->item));
+            Changed(window, set, techniquesPage.tree.MoveTechniques(techniquesPage.selection, notice->item));
         } else if (notice && notice->kind == BrowserNoticeKind::kItemMessage &&
                    notice->message == BrowserMessage::kDoubleClicked) {
             // A folder opens or closes (the tree does that); a technique shows or hides the details.
@@ -596,14 +609,9 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
         if (!techniquesPage.filling)
             StoreTechniquePanel(window, set);
         return true;
-    case TechniqueItem::kUse: {
-        const bool used = window.GetValue(TechniqueItem::kUse) == BST_CHECKED;
-        window.SetValue(TechniqueItem::kUse, used ? BST_CHECKED : BST_UNCHECKED);
-        techniquesPage.tree.SetUsed(techniquesPage.selection, used);
-        StoreTree(set);
-        RedrawSelected(window);
+    case TechniqueItem::kUse:
+        ToggleTechniqueUse(window, set, UseToggle::kFromCheckBox);
         return true;
-    }
     case TechniqueItem::kDetails:
         techniquesPage.detailsHidden = !techniquesPage.detailsHidden;
         LayOutDetails(window);
@@ -619,10 +627,11 @@ bool TechniquesPageHit(Uwindow& window, int32_t id, PreferenceSet& set, const Ub
         return true;
     case TechniqueItem::kDuplicate:
         StoreTechniquePanel(window, set);
-        Changed(window, set, techniquesPage.tree.Duplicate(techniquesPage.selection, PageString(kCopySuffix)));
+        Changed(window, set,
+                techniquesPage.tree.DuplicateTechniques(techniquesPage.selection, PageString(kCopySuffix)));
         return true;
     case TechniqueItem::kDelete:
-        techniquesPage.tree.Delete(techniquesPage.selection);
+        techniquesPage.tree.DeleteTechniques(techniquesPage.selection);
         StoreTree(set);
         techniquesPage.filling = true;
         for (const int32_t removed : techniquesPage.selection)

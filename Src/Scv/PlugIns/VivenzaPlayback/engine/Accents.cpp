@@ -35,7 +35,7 @@ int32_t StartShiftWithSwing(const PerformanceScore& score, const PerfNote& note)
 
 void ControllerAccent(PerformanceScore& score, int32_t q, int16_t approach, bool sustaining) {
     PerfNote& note = score.NoteAt(q);
-    const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);
+    const int32_t tempo = std::max<int32_t>(TempoAtNote(score, note), 1);
     const int32_t held = TieChainDuration(score, q);
     const auto tenths = static_cast<uint32_t>(held) * kAccentSwellTenths / (static_cast<uint32_t>(tempo) * kTempoUnit);
     const int32_t swell = tenths > kLongNoteTenths ? tempo * kSwellPerTempo / kAccentSwellTenths
@@ -89,7 +89,7 @@ void PlayAccents(PerformanceScore& score) {
         }
         const uint32_t family = score.SlotInstrument(note.slot).familyWord;
         const bool sustaining = (family & Family::kSustaining) != 0;
-        const int16_t approach = DynamicApproachAt(score, note.slot, note.measure, note.position);
+        const int16_t approach = NoteDynamicApproach(score, note);
         if ((sustaining && approach != Approach::kVelocityOnly) || (note.noteFlags & NoteFlag::kOrnamented))
             ControllerAccent(score, q, approach, sustaining);
         else

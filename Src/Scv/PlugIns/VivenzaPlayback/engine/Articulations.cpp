@@ -318,6 +318,16 @@ int16_t RecognizeArticulation(const ArticulationFacts& f, int16_t offset, PerfNo
     return code;
 }
 
+int32_t FindCachedItem(const PerformanceScore& score, int16_t definition) {
+    const auto found = std::find_if(score.articulations.begin(), score.articulations.end(),
+                                    [&](const ArticulationFacts& f) { return f.definition == definition; });
+    return found == score.articulations.end() ? -1 : static_cast<int32_t>(found - score.articulations.begin());
+}
+
+void AddCachedItem(PerformanceScore& score, const ArticulationFacts& facts) {
+    score.articulations.push_back(facts);
+}
+
 void RecognizeArticulations(PerformanceScore& score, PerfNote& note) {
     std::fill(std::begin(note.markCodes), std::end(note.markCodes), int16_t{0});
     // The key of the last note of the chord before, walking back from the note appended last.
@@ -344,9 +354,8 @@ void RecognizeArticulations(PerformanceScore& score, PerfNote& note) {
         if (note.markCodes[slot] != 0 && ++slot >= kMarkSlots)
             break;
         const int16_t number = assignment[0];
-        auto cached = std::find_if(score.articulations.begin(), score.articulations.end(),
-                                   [&](const ArticulationFacts& f) { return f.definition == number; });
-        if (cached == score.articulations.end()) {
+        int32_t cached = FindCachedItem(score, number);
+        if (cached < 0) {
             int16_t words[kArticDefinitionBytes / 2] = {};
             int16_t defKey[kKeyWords] = {number, 0};
             int32_t bytes = sizeof words;
@@ -370,10 +379,11 @@ void RecognizeArticulations(PerformanceScore& score, PerfNote& note) {
             f.bottomValue = words[kBottomWord];
             f.durationPercent = words[kDurationWord];
             f.velocityPercent = words[kVelocityWord];
-            score.articulations.push_back(f);
-            cached = score.articulations.end() - 1;
+            AddCachedItem(score, f);
+            cached = static_cast<int32_t>(score.articulations.size()) - 1;
         }
-        note.markCodes[slot] = RecognizeArticulation(*cached, assignment[1], note, baroque, previousChordKey, rolls);
+        note.markCodes[slot] = RecognizeArticulation(score.articulations[static_cast<size_t>(cached)], assignment[1],
+                                                     note, baroque, previousChordKey, rolls);
     }
 }
 

@@ -39,6 +39,11 @@ int FontKindOf(const std::string& fontName);
 int16_t RecognizeArticulation(const ArticulationFacts& facts, int16_t offset, PerfNote& note, bool baroque,
                               int16_t previousChordKey, bool rollsAllowed);
 
+// The run's cache of settled definitions: the index of the definition's facts, -1 when not yet settled; a settled
+// definition appended.
+int32_t FindCachedItem(const PerformanceScore& score, int16_t definition);
+void AddCachedItem(PerformanceScore& score, const ArticulationFacts& facts);
+
 // Fills the marking codes of `note` (the first note of its entry, not yet appended) from the entry's articulations
 // in the score.
 void RecognizeArticulations(PerformanceScore& score, PerfNote& note);

@@ -311,7 +311,7 @@ int32_t RollChord(PerformanceScore& score, int32_t i) {
         return 0;
     if (!explicitRoll && (!strum || (IsGuitar(family) && (n.duration < kGuitarShortest || n.chordSize < 3))))
         return 0;
-    const int32_t tempo = std::max<int32_t>(TempoAt(score, n.measure, n.position, false), 1);
+    const int32_t tempo = std::max<int32_t>(TempoAtNote(score, n), 1);
     if (IsGuitar(family) || bowed)
         return StringRoll(score, i - n.chordIndex, tempo);
     return KeyboardRoll(score, i - n.chordIndex, tempo);

@@ -69,6 +69,12 @@ int32_t ContinuousEventCount(const PerformanceScore& score) {
     return static_cast<int32_t>(score.continuousOrder.size());
 }
 
+void NormalizeEventEnd(const PerformanceScore& score, PerfEvent& event) {
+    const ScorePoint end = NormalisedPoint(score, event.endMeasure, event.endPosition);
+    event.endMeasure = end.measure;
+    event.endPosition = end.position;
+}
+
 ScorePoint NormalisedPoint(const PerformanceScore& score, int16_t measure, int32_t position) {
     // A point moved before its measure's start (by the beat's timing) lies at the end of the measure before.
     while (position < 0 && measure > score.region.startMeasure && score.MeasureDuration(measure - 1) > 0) {

@@ -45,6 +45,8 @@ const PerfEvent* ContinuousEventInOrder(const PerformanceScore& score, int32_t k
 int32_t ContinuousEventCount(const PerformanceScore& score);
 // A position past its measure's end, or before its start, as the point of the measure it falls in.
 ScorePoint NormalisedPoint(const PerformanceScore& score, int16_t measure, int32_t position);
+// The event's end moved into the measure it falls in.
+void NormalizeEventEnd(const PerformanceScore& score, PerfEvent& event);
 // A stream of events of the request's kind from (measure, position, value) to (endMeasure, endPosition, endValue),
 // about twenty a second along the request's curve.
 void ContinuousRamp(PerformanceScore& score, const PerfEvent& request);

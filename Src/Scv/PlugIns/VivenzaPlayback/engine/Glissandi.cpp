@@ -10,6 +10,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
+#include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
              const int16_t (&strings)[kStepClasses]) {
     const Chord chord = ChordOf(score, s);
     const PerfNote start = score.GetNote(chord.first);
-    const int16_t keySig = score.GetCell(start.slot, start.measure).keySignature;
+    const int16_t keySig = score.MeasureValue(start.measure, start.slot);
     const int32_t room = score.MeasureDuration(start.measure) - start.position;
     const std::vector<RunStep> timings = RunTimings(choice, start.position, start.duration, span, room);
     if (timings.empty())
@@ -113,7 +114,7 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
             if (choice.style & GlissandoStyle::kDiatonic) {
                 g.step = static_cast<int16_t>(n.notePitch0 + offset);
                 if (choice.style & GlissandoStyle::kWhiteKeys)
-                    g.alteration = static_cast<int16_t>(-KeySigAlteration(g.step, keySig));
+                    g.alteration = static_cast<int16_t>(NegatedKeySigAlteration(g.step, keySig, false));
                 else if (choice.style & GlissandoStyle::kHarpStrings)
                     g.alteration = strings[StepClass(g.step)];
                 else
@@ -261,7 +262,13 @@ std::vector<RunStep> RunTimings(const GlissandoChoice& c, int32_t position, int3
 }
 
 void SendPitchBendRange(PerformanceScore& score) {
-    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot)
+    // A host with instrument slots, the bellacore library and the samplers keep their own bend ranges.
+    if (HostReportsInstrumentSlots())
+        return;
+    for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
+        const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
+        if (UsesBellacoreLibrary(instrument) || instrument.IsSamplerLibrary() || instrument.IsSamplerPlayer())
+            continue;
         for (const RangeEvent& r : kRangeEvents) {
             PerfEvent e;
             e.kind = r.kind;
@@ -272,6 +279,7 @@ void SendPitchBendRange(PerformanceScore& score) {
             e.flags = kEventAtStart;
             InsertContinuousEvent(score, e, 0);
         }
+    }
 }
 
 void GlissandoPass(PerformanceScore& score) {
@@ -314,7 +322,7 @@ void GlissandoPass(PerformanceScore& score) {
         facts.otherStaff = end.slot != start.slot;
         facts.endIsGrace = IsGraceNote(end);
         facts.span = score.Distance(start.measure, start.position, end.measure, end.position);
-        facts.shortest = TempoAt(score, start.measure, start.position, false) * kTempoUnit / kShortestStepDivisor +
+        facts.shortest = TempoAtNote(score, start) * kTempoUnit / kShortestStepDivisor +
                          score.Random(score.settings.mood * -20 / 100);
         facts.glissandoType = prefs.glissandoType;
         facts.bendRange = prefs.pitchBendRange;
@@ -325,7 +333,9 @@ void GlissandoPass(PerformanceScore& score) {
         GlissandoChoice choice = ChooseGlissando(facts);
         // A bend that does not fit (into the next measure) is played as a run.
         if (choice.bend && start.midiKey != end.midiKey && GlissandoBendFits(score, s, e, 0)) {
-            if (GlissandoBend(score, s, e, 0, 0) == 2)
+            // The solo-string libraries bend by their own fixed depths.
+            const int32_t middle = PlaysSoloStringLibrary(instrument) ? -1 : 0;
+            if (GlissandoBend(score, s, e, middle, 0) == 2)
                 SilenceEntry(score, s);
             // The repeat plays the measure it goes back to unbent, from its first point.
             if (const int16_t target = RepeatTargetMeasure(start.measure); target > 0) {

@@ -22,7 +22,7 @@ constexpr uint16_t kTypedValue = 0x1000;
 constexpr int16_t kOffValue = 1000;
 constexpr int16_t kNewRecord = -1;
 // Playback types of the markers.
-constexpr uint16_t kTempoType = 1, kRawMidiType = 4, kChannelType = 5, kProgramType = 192;
+constexpr uint16_t kTempoType = 1, kRawMidiType = 4, kChannelType = 5, kSwingType = 14, kProgramType = 192;
 constexpr int16_t kNoteOn = 0x90, kNoteOff = 0x80, kKeySwitchVelocity = 64, kRawMidiBytes = 3;
 constexpr int kPlaybackWords = 6, kPlaybackKeyWord = 2;
 // The flag the host also reads: the marker shows on screen, not on the printed page.
@@ -37,6 +37,8 @@ uint16_t PlaybackType(int16_t code) {
         return kChannelType;
     case kTempoMarker:
         return kTempoType;
+    case MarkerCode::kSwing:
+        return kSwingType;
     default:
         return kProgramType;
     }
@@ -44,7 +46,7 @@ uint16_t PlaybackType(int16_t code) {
 
 // The aux a cache lookup compares: none (-1) for the key switch, 0 for a channel.
 int16_t LookupAux(int16_t code, int16_t aux) {
-    if (code == MarkerCode::kKeySwitch)
+    if (code == MarkerCode::kKeySwitch || code == MarkerCode::kSwing)
         return -1;
     return code == MarkerCode::kChannel ? int16_t{0} : aux;
 }
@@ -85,7 +87,8 @@ int16_t CreateDefinition(int16_t code, uint16_t type, int16_t value, int16_t aux
     int16_t head[kHeadWords] = {};
     const bool typed = type == kTempoType || type == kProgramType;
     head[kValueWord] = code == MarkerCode::kKeySwitch ? int16_t{0} : value;
-    head[kAuxWord] = code == MarkerCode::kKeySwitch || code == MarkerCode::kChannel ? int16_t{0} : aux;
+    head[kAuxWord] =
+        code == MarkerCode::kKeySwitch || code == MarkerCode::kChannel || code == MarkerCode::kSwing ? int16_t{0} : aux;
     head[kExtraWord] = extra;
     head[kFlagWord] = static_cast<int16_t>(type | kRunDefinition | (typed ? kTypedValue : 0));
     head[kStyleWord] = kTextStyle;
@@ -118,6 +121,9 @@ std::string MarkerText(int16_t code, int16_t value, bool off) {
         break;
     case kTempoMarker:
         text = "VZP: tempo=" + std::to_string(value);
+        break;
+    case MarkerCode::kSwing:
+        text = "VZP:swing";
         break;
     default:
         text = "VZP:progrChange";

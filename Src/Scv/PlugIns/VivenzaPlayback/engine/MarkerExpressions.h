@@ -11,6 +11,7 @@ namespace vzp {
 
 namespace MarkerCode {
 inline constexpr int16_t kProgramChange = 81;
+inline constexpr int16_t kSwing = 86;
 inline constexpr int16_t kKeySwitch = 87;
 inline constexpr int16_t kChannel = 88;
 } // namespace MarkerCode

@@ -95,6 +95,14 @@ int16_t MarkingLevelAt(const PerformanceScore& score, int16_t measure, int16_t s
     return level;
 }
 
+void NormalizeMarkingEnd(const PerformanceScore& score, Marking& marking) {
+    while (marking.endMeasure < score.region.endMeasure && score.MeasureDuration(marking.endMeasure) > 0 &&
+           marking.endPosition > score.MeasureDuration(marking.endMeasure)) {
+        marking.endPosition -= score.MeasureDuration(marking.endMeasure);
+        ++marking.endMeasure;
+    }
+}
+
 void ResolveSpanVelocities(PerformanceScore& score, int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= score.markings.size())
         return;
@@ -182,7 +190,7 @@ int16_t DynamicLevelAt(const PerformanceScore& score, int16_t slot, int16_t meas
         base += SoloBoost(score, slot);
     else if (roles & StaffRole::kSection)
         base += SoloBoost(score, slot) / 2;
-    else if ((instrument.familyWord & Family::kUnpitchedPercussion) && instrument.IsBellacoreSound())
+    else if ((instrument.familyWord & Family::kUnpitchedPercussion) && UsesBellacoreLibrary(instrument))
         base -= kLibraryPercussionCut;
     int32_t level = base, used = 0;
     for (const Marking& m : score.markings) {

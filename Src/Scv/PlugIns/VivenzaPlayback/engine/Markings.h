@@ -9,6 +9,8 @@ namespace vzp {
 int32_t AddMarking(PerformanceScore& score, int16_t measure, int16_t slot, int32_t position, int16_t level,
                    uint32_t flags);
 int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking);
+// The marking's end moved into the measure it falls in.
+void NormalizeMarkingEnd(const PerformanceScore& score, Marking& marking);
 // A span marking of level 0 from the point to the end; -1 (nothing inserted) when the slot has one from the same
 // start to the same end.
 int32_t AddMarkingOnce(PerformanceScore& score, int16_t slot, int16_t measure, int32_t position, int16_t endMeasure,

@@ -124,7 +124,7 @@ void ApplyMetricAccent(PerformanceScore& score, int32_t i, uint32_t mode,
     const PerfNote& seen = score.GetNote(i);
     if (((seen.entryFlags & EntryBit::kGrace) && (mode & MetricMode::kVelocity)) || (seen.noteFlags & kUnaccentedNote))
         return;
-    const bool libraryVoice = instrument.IsBellacoreSound() && (instrument.familyWord & Family::kSustaining);
+    const bool libraryVoice = UsesBellacoreLibrary(instrument) && (instrument.familyWord & Family::kSustaining);
     const int32_t md = score.MeasureDuration(seen.measure);
     if (mode & MetricMode::kTiming) {
         int32_t early = seen.position < md ? AccentCurve(score, seen.measure, seen.position) : 0;

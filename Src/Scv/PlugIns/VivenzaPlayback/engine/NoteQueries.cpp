@@ -334,6 +334,36 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p) {
     return sum;
 }
 
+int32_t FirstRestInSpan(const PerformanceScore& score, const Marking& from, const Marking& to) {
+    const int16_t toMeasure = to.endMeasure != 0 ? to.endMeasure : to.measure;
+    const int32_t toPosition = to.endMeasure != 0 ? to.endPosition : to.position;
+    const auto before = [](int16_t m1, int32_t p1, int16_t m2, int32_t p2) { return m1 < m2 || (m1 == m2 && p1 < p2); };
+    for (int32_t i = score.GetCell(from.slot, from.measure).layers[0].firstNote; i > 0 && i < score.NoteCount();
+         i = NextEntry(score, i)) {
+        const PerfNote& note = score.GetNote(i);
+        // The first layer's notes of the slot lie together, measure after measure.
+        if (note.slot != from.slot || note.layer != 0 || before(toMeasure, toPosition, note.measure, note.position))
+            break;
+        if (!IsNoteEntry(note) && !before(note.measure, note.position, from.measure, from.position))
+            return i;
+    }
+    return 0;
+}
+
+int32_t GraceRunLength(const PerformanceScore& score, int32_t i, bool samePitch) {
+    const PerfNote& at = score.GetNote(i);
+    int32_t count = 0;
+    for (int32_t k = i; k > 0 && k < score.NoteCount(); k = NextEntry(score, k)) {
+        const PerfNote& n = score.GetNote(k);
+        if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n) || n.chordSize > 1)
+            break;
+        if (samePitch && n.midiKey != at.midiKey)
+            return 0;
+        ++count;
+    }
+    return count;
+}
+
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i) {
     const PerfNote& note = score.GetNote(i);
     int32_t count = 0;

@@ -55,6 +55,10 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p);
 bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses]);
 // The grace notes directly before the chord of note i on its slot.
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i);
+// The first rest of the first layer of `from`'s slot from `from`'s start up to `to`'s end; 0 when none.
+int32_t FirstRestInSpan(const PerformanceScore& score, const Marking& from, const Marking& to);
+// The single-note grace entries of i's slot from i on; with `samePitch`, 0 as soon as one differs in key from i.
+int32_t GraceRunLength(const PerformanceScore& score, int32_t i, bool samePitch);
 // Of the cell's layers (up to the first without notes), the one whose first note entry starts earliest, and the one
 // whose last note entry ends latest; 0 when none has one.
 // Whether the next sounding entry of the slot starts where note i ends and holds its key (with `generatedOnly`, in

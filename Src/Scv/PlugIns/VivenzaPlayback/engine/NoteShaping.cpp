@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TempoMap.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/DeviceDetection.h"
@@ -42,6 +43,93 @@ void ApplySoftFloor(PerformanceScore& score, PerfNote& note, int16_t level, floa
     if (x < a)
         note.velocityShift = static_cast<int16_t>(note.velocityShift + static_cast<int32_t>(SoftFloor(x, a, b) - x));
     note.velocityShift = static_cast<int16_t>(note.velocityShift + score.Random(3));
+}
+
+// The facts of a note that its sample library's attack shaping asks.
+struct AttackFacts {
+    int16_t approach = 0;
+    int32_t level = 0, hundredths = 0;
+    bool library = false, sustaining = false, shortened = false, tied = false;
+};
+
+constexpr uint32_t kSlurStart = 0x2;
+constexpr int16_t kNoVibratoCode = 4095;
+constexpr int32_t kLongAttack = 1536, kShortAttack = 768, kTouchedAttack = 256;
+
+// The attack of a note on a sample library: the bellacore library's key velocity by the note's approach, level and
+// length, else a solo-string library's.
+void ShapeLibraryAttack(PerformanceScore& score, PerfNote& note, const UniversalInstrumentProperty& instrument,
+                        const AttackFacts& f) {
+    const PreferenceBlock& prefs = score.prefSet.block;
+    const auto add = [&note](int32_t d) { note.velocityShift = static_cast<int16_t>(note.velocityShift + d); };
+    const int32_t n = f.level;
+    if ((prefs.playbackOptions & PlaybackOption::kOptimizeAttacks) && f.sustaining && f.library) {
+        if (f.approach == Approach::kVelocityOnly) {
+            ApplySoftFloor(score, note, static_cast<int16_t>(n), 127, 25);
+        } else if (f.approach == Approach::kModulation && !(note.passFlags & PassFlag::kArticulationVelocity)) {
+            const bool grace = IsGraceNote(note);
+            if ((note.noteFlags & (kSlurred | kSlurEnd)) == 0 || f.shortened || (note.noteFlags & kSlurStart) ||
+                grace) {
+                if (note.duration < kLongAttack && (!(note.noteFlags & kSlurStart) || note.duration < kShortAttack)) {
+                    // A short attack of the library sounds late and soft: graces and cut bow strokes come forward.
+                    if (grace)
+                        add(30);
+                    if (f.shortened && (instrument.familyWord & Family::kBowedStrings) && n < 60)
+                        add((40 - std::max(n - 20, 0)) * 25 / 40);
+                } else if (n < 60) {
+                    const float b = static_cast<float>(60 - (n + note.velocityShift));
+                    const float g = (60 - 2 * b) / 60;
+                    const float u = (1 - g) / 120;
+                    int32_t p =
+                        static_cast<int32_t>(u * static_cast<float>(n * n) + g * static_cast<float>(n) + b - 60);
+                    if (n + note.velocityShift + p < 1)
+                        p = 1 - (n + note.velocityShift);
+                    add(p);
+                }
+            } else if ((note.noteFlags & kSlurred) && note.duration <= kTouchedAttack && f.hundredths < 25) {
+                add(8 - 8 * f.hundredths / 25);
+            }
+        } else if (f.approach == Approach::kModulation) {
+            constexpr float kPi = 3.1415927f;
+            const int32_t p = note.articVelocityPercent;
+            const int32_t base = prefs.baseValue;
+            if (p < 0) {
+                const auto i = static_cast<float>(std::clamp(-p, 50, 150));
+                note.velocityShift =
+                    static_cast<int16_t>(std::sin((i - 100 * kPi) / 100) * static_cast<float>(base - 127));
+            } else {
+                const auto level = static_cast<float>(std::min(base + p, 127));
+                note.velocityShift = static_cast<int16_t>(std::sin(level * kPi / 254) * static_cast<float>(127 - base));
+            }
+            if (score.settings.swing > 256)
+                add(10);
+        }
+        return;
+    }
+    if (!PlaysSoloStringLibrary(instrument) || !(prefs.playbackOptions & PlaybackOption::kOptimizeSoloStrings) ||
+        f.approach != Approach::kExpressionOnly)
+        return;
+    const int32_t l = f.hundredths;
+    const bool p1 =
+        !(note.noteFlags & kSlurred) || (note.passFlags & PassFlag::kEndsPhrase) || (note.noteFlags & kSlurStart);
+    const bool p2 =
+        !(note.noteFlags & kSlurEnd) && (!(note.noteFlags & kGenerated) || !HasMarkCode(note, kNoVibratoCode));
+    const bool p3 = !(note.noteFlags & kGenerated) || (note.noteFlags & kSlurStart) || f.tied;
+    int32_t v;
+    if (p1 && p2 && p3) {
+        // A bow stroke of its own: as loud as the level asks, a short one a little less.
+        const int32_t b = l < 31 ? static_cast<int32_t>(-0.6666667f * static_cast<float>(l) + 20) : 0;
+        v = static_cast<int32_t>(static_cast<float>(n * n) * static_cast<float>(127 - b) / 16129 +
+                                 static_cast<float>(b));
+        if (note.noteFlags & kSlurStart)
+            v -= 10;
+    } else {
+        // Inside a slur the note follows on by its length.
+        v = l < 50 ? static_cast<int32_t>(-1.34f * static_cast<float>(l) + 127) : 60;
+        if (!f.tied)
+            note.stopShift = static_cast<int16_t>(note.stopShift + 6);
+    }
+    add(std::clamp(v, 0, 127) - 40);
 }
 
 // The soft floor of a struck drum by its key: the rim, cymbal and bass-drum keys have floors of their own.
@@ -87,10 +175,10 @@ void ShapeNotes(PerformanceScore& score) {
             continue;
         const uint32_t family = instrument.familyWord;
         const bool sustaining = (family & Family::kSustaining) != 0;
-        const bool library = instrument.IsBellacoreSound();
+        const bool library = UsesBellacoreLibrary(instrument);
         const bool shortened = (note.passFlags & PassFlag::kShortenedByOwnData) != 0;
         const bool tied = FollowedBySamePitch(score, i, false);
-        const int32_t tempo = std::max<int32_t>(TempoAt(score, note.measure, note.position, false), 1);
+        const int32_t tempo = std::max<int32_t>(TempoAtNote(score, note), 1);
         const int32_t hundredths = note.duration * 6000 / (tempo * kTempoUnit);
         const auto ms = [tempo](int32_t x) { return x * tempo * kTempoUnit / 60000; };
         const auto add = [&note](int32_t d) { note.velocityShift = static_cast<int16_t>(note.velocityShift + d); };
@@ -119,11 +207,14 @@ void ShapeNotes(PerformanceScore& score) {
                 const float k = note.midiKey;
                 add(static_cast<int32_t>(-0.00020399663f * k * k * k + 0.014993752f * k * k - 12));
             }
-            // The attack shaping of sample libraries has no library to serve on this platform.
+            const int16_t level = DynamicLevelAt(score, slot, note.measure, note.position);
+            ShapeLibraryAttack(
+                score, note, instrument,
+                {NoteDynamicApproach(score, note), level, hundredths, library, sustaining, shortened, tied});
             if ((prefs.playbackOptions & PlaybackOption::kHumanizeRollsAndTrills) &&
                 UniversalInstrumentProperty::IsTimpaniOrUnpitched(family)) {
                 const auto [a, b] = DrumFloor(family, note.midiKey);
-                ApplySoftFloor(score, note, DynamicLevelAt(score, slot, note.measure, note.position), a, b);
+                ApplySoftFloor(score, note, level, a, b);
             }
             if (family & Family::kHarpsichord)
                 note.velocityShift = static_cast<int16_t>(note.velocityShift * 30 / 100);

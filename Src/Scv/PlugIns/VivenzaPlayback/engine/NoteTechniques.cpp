@@ -273,7 +273,7 @@ void MarkLegatoRuns(PerformanceScore& score) {
     const RunRegion& region = score.region;
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
         const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);
-        if (!(instrument.familyWord & Family::kSustaining) || !instrument.IsBellacoreSound())
+        if (!(instrument.familyWord & Family::kSustaining) || !UsesBellacoreLibrary(instrument))
             continue;
         const TechniqueSlots t = BuildTechniqueSlots(score, slot);
         if (t.slots[TechniqueSlot::kLegato] == -1)

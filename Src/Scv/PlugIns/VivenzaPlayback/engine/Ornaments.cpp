@@ -8,6 +8,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/PhraseDynamics.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/PitchBends.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Progress.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/TechniqueQueries.h"
@@ -156,21 +157,6 @@ int GraceRunAfter(const PerformanceScore& score, int32_t i) {
         const PerfNote& n = score.GetNote(k);
         if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n))
             break;
-        ++count;
-    }
-    return count;
-}
-
-// The single-note grace entries of i's slot from i on, all of note i's key; 0 when one differs.
-int32_t SameKeyGraceRun(const PerformanceScore& score, int32_t i) {
-    const PerfNote& at = score.GetNote(i);
-    int32_t count = 0;
-    for (int32_t k = i; k < score.NoteCount(); k = NextEntry(score, k)) {
-        const PerfNote& n = score.GetNote(k);
-        if (n.slot != at.slot || n.layer != at.layer || !IsGraceNote(n) || n.chordSize > 1)
-            break;
-        if (n.midiKey != at.midiKey)
-            return 0;
         ++count;
     }
     return count;
@@ -544,7 +530,7 @@ OrnamentPlan PlanPercussionGraces(PerformanceScore& score, int32_t i, int32_t te
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(grace.slot);
     if (!(settings.interpretFlags & Interpret::kOrnaments) || !instrument.IsAnyPercussion())
         return plan;
-    const int32_t graces = SameKeyGraceRun(score, i);
+    const int32_t graces = GraceRunLength(score, i, true);
     main = i + graces;
     if (graces < 1 || graces > kMostPercussionGraces || main >= score.NoteCount())
         return plan;
@@ -681,7 +667,7 @@ void AddLibraryControllers(PerformanceScore& score, const PerfNote& note, const 
     constexpr int16_t kTrillController = 17, kRollController = 18, kRollSpeedController = 19;
     constexpr int32_t kLead = 32, kReleaseLead = 64;
     const uint16_t options = score.prefSet.block.playbackOptions;
-    if (!instrument.IsBellacoreSound())
+    if (!UsesBellacoreLibrary(instrument))
         return;
     const uint32_t family = instrument.familyWord;
     const int32_t start = note.position - kLead, end = note.position + note.duration - kReleaseLead;
@@ -821,6 +807,10 @@ int KeySigAlteration(int step, int16_t keySignature) {
     return -n >= kFlatThreshold[f] ? -1 : 0;
 }
 
+int NegatedKeySigAlteration(int step, int16_t keySignature, bool skip) {
+    return skip ? 0 : -KeySigAlteration(step, keySignature);
+}
+
 Neighbours ResolveNeighbours(const OrnamentPlan& plan, int mainKey, int mainAlteration, int upperKey, int lowerKey,
                              int keyUpper, int keyLower, int mark, int nearUpper, int nearLower) {
     Neighbours n;
@@ -884,7 +874,7 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
     // A figure on a chord is played on its top note.
     const int16_t ornamented = tremolo ? int16_t{0} : static_cast<int16_t>(first.chordSize - 1);
     const PerfNote cur = score.GetNote(i + ornamented);
-    const int16_t keySig = score.GetCell(cur.slot, cur.measure).keySignature;
+    const int16_t keySig = score.MeasureValue(cur.measure, cur.slot);
     const UniversalInstrumentProperty& instrument = score.SlotInstrument(cur.slot);
     const int32_t next = NextEntry(score, i);
     const bool nextIsNote = next < score.NoteCount() && score.GetNote(next).slot == cur.slot &&
@@ -1008,7 +998,7 @@ int32_t RealiseOrnament(PerformanceScore& score, int32_t i, OrnamentPlan plan) {
             level = DefaultDynamicLevel();
         // The roll's attack keeps its accent, unless the roll goes on from a tie.
         const int32_t accented = (cur.noteFlags & NoteFlag::kTiedBack) ? -1 : plan.graceCount;
-        HumanizeRoll(score, level, instrument.IsBellacoreSound(), instrument.familyWord, accented, entries);
+        HumanizeRoll(score, level, NoteUsesBellacore(score, cur), instrument.familyWord, accented, entries);
     }
     const uint32_t muted = tremolo ? (1u << first.chordSize) - 1 : 1u << ornamented;
     const int32_t inserted = InsertGeneratedEntries(score, i, entries, muted);
@@ -1048,7 +1038,7 @@ int32_t GraceOnBeatLength(PerformanceScore& score, int32_t i, const OrnamentRate
         return 0;
     int32_t length = 0;
     if (!(score.settings.optionFlags & Option::kBaroqueOrnaments) && !IsGraceFigure(score, i)) {
-        const int32_t tempo = TempoAt(score, grace.measure, grace.position, false);
+        const int32_t tempo = TempoAtNote(score, grace);
         length = tempo * kTempoUnit / std::max(rates.trill, 1) + score.Random(-35) * score.settings.mood / 100;
     } else {
         const int32_t d = next.duration;
@@ -1171,8 +1161,7 @@ void OrnamentsPass(PerformanceScore& score) {
         if (IsGraceNote(note) && note.chordIndex == 0 && (note.noteFlags & NoteFlag::kSounds) &&
             !(note.noteFlags & NoteFlag::kGenerated) && !(note.entryFlags & kSecondVoice) && note.entryNumber != 0) {
             int32_t struck = 0;
-            const OrnamentPlan strokes =
-                PlanPercussionGraces(score, i, TempoAt(score, note.measure, note.position, false), rates, struck);
+            const OrnamentPlan strokes = PlanPercussionGraces(score, i, TempoAtNote(score, note), rates, struck);
             if (strokes.kind & OrnamentKind::kGenerate) {
                 const int32_t inserted = RealiseOrnament(score, struck, strokes);
                 if (inserted > 0) {
@@ -1201,7 +1190,7 @@ void OrnamentsPass(PerformanceScore& score) {
             !(note.noteFlags & NoteFlag::kSounds) || IsGraceNote(note) || (note.entryFlags & kSecondVoice) ||
             heldOver || note.entryNumber == 0)
             continue;
-        const int32_t tempo = TempoAt(score, note.measure, note.position, false);
+        const int32_t tempo = TempoAtNote(score, note);
         const OrnamentPlan plan = PlanOrnament(score, i, tempo, rates);
         if (!(plan.kind & OrnamentKind::kGenerate))
             continue;

@@ -86,6 +86,8 @@ Neighbours ResolveNeighbours(const OrnamentPlan& plan, int mainKey, int mainAlte
 
 // The alteration the key signature gives a staff step.
 int KeySigAlteration(int step, int16_t keySignature);
+// The alteration that takes the step back to its white key against the key signature (0 with `skip`).
+int NegatedKeySigAlteration(int step, int16_t keySignature, bool skip);
 
 // A sample library plays rolls and trills by its controllers: a percussion roll by controllers 22 and 23 (by the
 // drum: timpani, bass drum, cymbal and tom keys; other keys send none), a trill or a two-note tremolo by controller

@@ -172,6 +172,37 @@ int32_t PerformanceScore::MeasureDuration(int16_t measure) const {
     return GetCell(region.startSlot, measure).measureDuration;
 }
 
+int16_t PerformanceScore::MeasureValue(int16_t measure, int16_t slot) const {
+    return GetCell(slot == 0 ? region.startSlot : slot, measure).keySignature;
+}
+
+int16_t PerformanceScore::RepeatMark(int16_t measure) const {
+    return GetCell(region.startSlot, measure).repeatMark;
+}
+
+namespace {
+
+// Walking the measures from `measure` to the region's end: the first positive end of the slot's layer ranges.
+int32_t RangeEndFrom(const PerformanceScore& score, int16_t slot, int16_t measure, int layer,
+                     int32_t LayerRange::*end) {
+    if (layer < 0 || layer >= kLayers)
+        return 0;
+    for (int16_t m = measure; m <= score.region.endMeasure; ++m)
+        if (const int32_t note = score.GetCell(slot, m).layers[layer].*end; note > 0)
+            return note;
+    return 0;
+}
+
+} // namespace
+
+int32_t PerformanceScore::FirstNoteFrom(int16_t slot, int16_t measure, int layer) const {
+    return RangeEndFrom(*this, slot, measure, layer, &LayerRange::firstNote);
+}
+
+int32_t PerformanceScore::LastNoteFrom(int16_t slot, int16_t measure, int layer) const {
+    return RangeEndFrom(*this, slot, measure, layer, &LayerRange::lastNote);
+}
+
 void PerformanceScore::SetKeptTempoRecords(int16_t measure, int16_t count) {
     if (measure < 0)
         return;

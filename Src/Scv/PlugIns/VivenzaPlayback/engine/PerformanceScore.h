@@ -52,6 +52,8 @@ inline constexpr uint32_t kNotPlayed = 0x00008000;
 namespace CellFlag {
 // The user's data sets the levels of more than one point of the cell.
 inline constexpr uint32_t kUserLevels = 0x20000000;
+// The level at the cell is already set for what follows the run.
+inline constexpr uint32_t kLevelKept = 0x40000000;
 // A tempo ramp runs through the measure.
 inline constexpr uint32_t kTempoRamp = 0x1000000;
 // A grand pause stands over the silent measure: its silence is held longer.
@@ -384,6 +386,14 @@ public:
     void SetSounding(int16_t slot, int16_t fromMeasure, bool on);
 
     int32_t MeasureDuration(int16_t measure) const;
+    // The key signature of the slot's cell (slot 0: the reference row).
+    int16_t MeasureValue(int16_t measure, int16_t slot) const;
+    // The reference row's repeat mark of the measure (-1: it opens a repeat).
+    int16_t RepeatMark(int16_t measure) const;
+    // Walking the measures from `measure` to the region's end: the first positive first (last) note of the slot's
+    // layer; 0 when none.
+    int32_t FirstNoteFrom(int16_t slot, int16_t measure, int layer) const;
+    int32_t LastNoteFrom(int16_t slot, int16_t measure, int layer) const;
     void MarkMeasure(int16_t measure, uint32_t bits);
     void MarkCell(int16_t measure, int16_t slot, uint32_t bits);
     uint32_t CellFlags(int16_t measure, int16_t slot) const;

@@ -130,9 +130,28 @@ int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t m
     const int16_t set = score.prefSet.block.dynamicApproach;
     if (set != Approach::kAutomatic)
         return set;
-    if (instrument.IsBellacoreSound())
+    if (UsesBellacoreLibrary(instrument))
         return Approach::kModulation;
-    return instrument.IsSoloStringPatch() ? Approach::kExpressionOnly : Approach::kVolume;
+    return PlaysSoloStringLibrary(instrument) ? Approach::kExpressionOnly : Approach::kVolume;
+}
+
+int16_t NoteDynamicApproach(const PerformanceScore& score, const PerfNote& note) {
+    return DynamicApproachAt(score, note.slot, note.measure, note.position);
+}
+
+int16_t PhraseDynamicApproach(const PerformanceScore& score, Marking& phrase) {
+    int16_t value = 0;
+    const int16_t mode = DynamicApproachAt(score, phrase.slot, phrase.measure, phrase.position, &value);
+    phrase.endLevel = value;
+    return mode;
+}
+
+bool SlotUsesBellacore(const PerformanceScore& score, int16_t slot) {
+    return UsesBellacoreLibrary(score.SlotInstrument(slot));
+}
+
+bool NoteUsesBellacore(const PerformanceScore& score, const PerfNote& note) {
+    return SlotUsesBellacore(score, note.slot);
 }
 
 void PhraseSpan(PerformanceScore& score, Marking& ph) {
@@ -299,9 +318,7 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
     Point from{region.startMeasure, 0};
     Marking ph;
     while (PhraseFrom(score, slot, from, ph)) {
-        int16_t value = 0;
-        ph.mode = DynamicApproachAt(score, slot, ph.measure, ph.position, &value);
-        ph.endLevel = value;
+        ph.mode = PhraseDynamicApproach(score, ph);
         const bool meetsSpan = (ph.flags & MarkingFlag::kPhraseMeetsSpan) != 0;
         const bool velocityOnly =
             meetsSpan && (ph.mode == Approach::kVelocityOnly ||

@@ -24,6 +24,13 @@ inline constexpr int16_t kKeyVelocityOnly = 2;
 // The approach in force on the slot at the point.
 int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
                           int16_t* value = nullptr);
+// The approach in force at the note.
+int16_t NoteDynamicApproach(const PerformanceScore& score, const PerfNote& note);
+// The approach in force at the phrase's start; its pp base value goes into the phrase's end level.
+int16_t PhraseDynamicApproach(const PerformanceScore& score, Marking& phrase);
+// The slot's (the note's slot's) instrument plays through the bellacore library.
+bool SlotUsesBellacore(const PerformanceScore& score, int16_t slot);
+bool NoteUsesBellacore(const PerformanceScore& score, const PerfNote& note);
 // The next phrase of the slot from the phrase's start point: its start and end, lead-in and tail, sounding length,
 // mean tempo and flags written into it (no kPhraseHasNotes when no notes are left).
 void PhraseSpan(PerformanceScore& score, Marking& phrase);

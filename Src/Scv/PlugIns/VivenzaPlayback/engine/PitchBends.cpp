@@ -86,7 +86,7 @@ template <typename Visit> void ForChord(PerformanceScore& score, int32_t i, Visi
 }
 
 int32_t Tempo(const PerformanceScore& score, const PerfNote& n) {
-    return std::max(TempoAt(score, n.measure, n.position, false), 1);
+    return std::max(TempoAtNote(score, n), 1);
 }
 
 } // namespace

@@ -30,6 +30,10 @@ constexpr int kMostSlotsWithHiddenLayerMarks = 6;
 constexpr int kHiddenLayer = kLayers - 1;
 // The frame flag a volume expression's hidden note carries.
 constexpr uint16_t kHiddenLayerMark = 0x0400;
+// The swing marker stands a little above the first staff.
+constexpr int16_t kSwingMarkerOffset = 30;
+// The score's swing when the settings leave it to the document.
+constexpr int16_t kDocumentSwing = -1;
 
 bool MarkWithinPhrase(const Marking& mark, const Marking& phrase) {
     const ScorePoint at{mark.measure, mark.position};
@@ -95,6 +99,39 @@ void ReadHostMidiData(PerformanceScore& score) {
             else if (levels == 1)
                 AddMarking(score, m, slot, last.position, last.data2, MarkingFlag::kVolume);
         }
+}
+
+void PlaceSwingMarkers(PerformanceScore& score) {
+    const int16_t swing = score.settings.swing;
+    if (swing == 0)
+        return;
+    const RunRegion& region = score.region;
+    const int16_t staff = pdk::SX_SlotToInst(score.document.startSlot, region.list, kVersion);
+    const auto place = [&](int16_t value, int16_t measure) {
+        PlaceExpression(GetMarkerExpression(score, MarkerCode::kSwing, value, -1, 0, false), measure, 0, staff,
+                        kSwingMarkerOffset, kMarkerAssignment);
+    };
+    place(swing == kDocumentSwing ? int16_t{0} : swing, region.startMeasure);
+    // The music after the run plays straight again.
+    if (region.endMeasure < score.document.endMeasure)
+        place(0, static_cast<int16_t>(region.endMeasure + 1));
+}
+
+void RestoreLevelsAfterRegion(PerformanceScore& score) {
+    const RunRegion& region = score.region;
+    if (region.endMeasure >= score.document.endMeasure)
+        return;
+    const auto after = static_cast<int16_t>(region.endMeasure + 1);
+    for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
+        if (score.CellFlags(after, slot) & (CellFlag::kUserLevels | CellFlag::kLevelKept))
+            continue;
+        PerfEvent e;
+        e.kind = ContinuousKind::kVolume;
+        e.slot = slot;
+        e.measure = e.endMeasure = after;
+        e.value = DynamicLevelAt(score, slot, region.endMeasure, 0);
+        InsertContinuousEvent(score, e, 0);
+    }
 }
 
 void AlignSoloDynamics(PerformanceScore& score) {

@@ -15,6 +15,11 @@ void ReadHostMidiData(PerformanceScore& score);
 // A solo staff with a two-staff keyboard: where a phrase of the solo starts at a dynamic mark of the score and the
 // keyboard's upper staff is at another level there, the solo takes the keyboard's mark (placed as a marker).
 void AlignSoloDynamics(PerformanceScore& score);
+// The swing marker at the region's start on the document's first staff, and a straight one after the region.
+void PlaceSwingMarkers(PerformanceScore& score);
+// Where the region stops before the document's end, each staff's level at the region's end is sent again after it
+// (unless the score's own data sets it there).
+void RestoreLevelsAfterRegion(PerformanceScore& score);
 // In scores of a few staves, a silent note of the fourth layer that a volume expression marked gives up the mark,
 // in the model and in its frame.
 void ResetHiddenLayerMarks(PerformanceScore& score);

@@ -1,5 +1,6 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/SpanLevels.h"
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/ChordShaping.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Markings.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/MetricAccent.h"
@@ -53,6 +54,15 @@ constexpr int32_t kSwellTenths = 10;
 constexpr uint32_t kMarkedNote = 0x800;
 constexpr uint16_t kLongEndingDiminuendo = 1 << 3;
 constexpr int32_t kSwellTail = 16;
+// Automatic vibrato: sounds longer than this (MDUR) that last over this many hundredths of a second; from this
+// length on the vibrato comes in late, after a wait of up to the longest wait (hundredths).
+constexpr int32_t kVibratoLength = 511;
+constexpr int32_t kVibratoHundredths = 44, kLateVibratoHundredths = 51, kVibratoWaitFrom = 50;
+constexpr int32_t kLongestVibratoWait = 35;
+constexpr int32_t kShortVibratoStart = 45, kShortVibratoPeak = 100, kVibratoSpread = 15;
+constexpr int32_t kLongVibratoPeak = 115, kLongVibratoSpread = 12;
+constexpr int32_t kVibratoRisePercent = 27, kVibratoRiseSpread = 8;
+constexpr int32_t kVibratoPressure = 50;
 constexpr int32_t kWideRamp = 39;
 constexpr uint32_t kArcSpan = 0x40000;
 // The phrase's technique curve: how quickly the controller level follows the mark level.
@@ -126,6 +136,7 @@ void AddSpan(PerformanceScore& score, int16_t slot, ScorePoint from, ScorePoint 
     span.position = from.position;
     SetEnd(span, to);
     span.flags = flags | MarkingFlag::kSpan;
+    NormalizeMarkingEnd(score, span);
     InsertMarkingRecord(score, span);
 }
 
@@ -394,28 +405,112 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
         const int32_t gap = Distance(score, EndOf(*span), following);
         if (gap >= kCloseGap)
             out |= SpanEnd::kNothingFollows;
-        if (gap <= kShortGap && !(out & SpanEnd::kFollowerReaches))
-            SetEnd(*span, Before(score, following, kBarMargin));
+        if (gap <= kShortGap && !(out & SpanEnd::kFollowerReaches)) {
+            // The hairpin ends where the music breaks before what follows, else just before it.
+            Marking between = *span;
+            between.measure = EndOf(*span).measure;
+            between.position = EndOf(*span).position;
+            Marking until = list[static_cast<size_t>(next)];
+            SetEnd(until, following);
+            const int32_t rest = FirstRestInSpan(score, between, until);
+            SetEnd(*span, rest > 0 ? ScorePoint{score.GetNote(rest).measure, score.GetNote(rest).position}
+                                   : Before(score, following, kBarMargin));
+        }
     }
     span->span = Distance(score, StartOf(*span), EndOf(*span));
     return stop;
 }
 
-bool AutoSwell(PerformanceScore& score, Marking& ph) {
-    const ScorePoint phStart = StartOf(ph), phEnd{ph.endMeasure, ph.endPosition};
-    const int32_t tempo = std::max<int32_t>(
+namespace {
+
+// A sustained sound of layer 0: a long note, or a chain of tied chords.
+struct SustainedRun {
+    ScorePoint start, end;
+    int32_t length = 0;
+    bool marked = false, ornamented = false;
+};
+
+// Which notes start or carry a run.
+struct RunRules {
+    // A run starts at a note longer than this (or a marked note, or a chord tied on).
+    int32_t longerThan = 0;
+    // No run starts in a measure a span covers, and a running chain ends there.
+    bool spanCells = false;
+    // Notes passed over without ending a run.
+    bool (*passOver)(const PerfNote&) = nullptr;
+};
+
+// The mean of the tempos at the phrase's two ends, at least 1.
+int32_t PhraseTempo(const PerformanceScore& score, const Marking& ph) {
+    return std::max<int32_t>(
         (TempoAt(score, ph.measure, ph.position, false) + TempoAt(score, ph.endMeasure, ph.endPosition, false)) / 2, 1);
-    struct Run {
-        ScorePoint start, end;
-        int32_t length = 0;
-        bool marked = false, ornamented = false;
-    };
-    Run run;
-    bool running = false, made = false;
+}
+
+template <typename OnRun>
+void WalkSustainedRuns(PerformanceScore& score, const Marking& ph, const RunRules& rules, OnRun onRun) {
+    const ScorePoint phStart = StartOf(ph), phEnd{ph.endMeasure, ph.endPosition};
+    SustainedRun run;
+    bool running = false;
     auto finish = [&] {
-        if (!running)
-            return;
+        if (running)
+            onRun(run);
         running = false;
+    };
+    for (int16_t m = ph.measure; m <= ph.endMeasure && m <= score.region.endMeasure; ++m) {
+        const bool covered = rules.spanCells && (score.CellFlags(m, ph.slot) & kSpanCovered) != 0;
+        if (covered)
+            finish();
+        const LayerRange range = score.GetCell(ph.slot, m).layers[0];
+        for (int32_t i = range.firstNote; i > 0 && i <= range.lastNote; i = NextEntry(score, i)) {
+            const PerfNote& note = score.GetNote(i);
+            const ScorePoint at{m, note.position};
+            if (PointBefore(at, phStart) || !PointBefore(at, phEnd))
+                continue;
+            if (rules.passOver(note))
+                continue;
+            if (!IsNoteEntry(note) || !score.ChordSounds(i)) {
+                finish();
+                continue;
+            }
+            const bool forward = ChordTiedForward(score, i);
+            const ScorePoint end{m, note.position + note.duration};
+            if (running && ChordTiedBack(score, i)) {
+                run.length += note.duration;
+                run.end = end;
+                if (!forward)
+                    finish();
+                continue;
+            }
+            finish();
+            if (covered || !(note.duration > rules.longerThan || (note.noteFlags & kMarkedNote) || forward))
+                continue;
+            run = SustainedRun{at, end, note.duration, (note.noteFlags & kMarkedNote) != 0,
+                               (note.noteFlags & NoteFlag::kOrnamented) != 0};
+            running = true;
+            if (!forward)
+                finish();
+        }
+    }
+    finish();
+}
+
+bool GeneratedNote(const PerfNote& note) {
+    return (note.noteFlags & NoteFlag::kGenerated) != 0;
+}
+
+// Harmonics and notes the user's own data shortens keep their vibrato as written.
+bool NoVibratoNote(const PerfNote& note) {
+    return GeneratedNote(note) || HasMarkCode(note, kHarmonicNoteCode) ||
+           (note.passFlags & PassFlag::kShortenedByOwnData);
+}
+
+} // namespace
+
+bool AutoSwell(PerformanceScore& score, Marking& ph) {
+    const ScorePoint phEnd{ph.endMeasure, ph.endPosition};
+    const int32_t tempo = PhraseTempo(score, ph);
+    bool made = false;
+    WalkSustainedRuns(score, ph, {kSwellLength, true, GeneratedNote}, [&](const SustainedRun& run) {
         const auto tenths = static_cast<int32_t>(std::floor(run.length * 600.0 / (tempo * kTempoUnit) + 0.5));
         if (tenths <= kSwellTenths && !run.marked)
             return;
@@ -442,44 +537,62 @@ bool AutoSwell(PerformanceScore& score, Marking& ph) {
             made = true;
         }
         ph.flags |= MarkingFlag::kPhraseMeetsSpan;
-    };
-    for (int16_t m = ph.measure; m <= ph.endMeasure && m <= score.region.endMeasure; ++m) {
-        const bool covered = (score.CellFlags(m, ph.slot) & kSpanCovered) != 0;
-        if (covered)
-            finish();
-        const LayerRange range = score.GetCell(ph.slot, m).layers[0];
-        for (int32_t i = range.firstNote; i > 0 && i <= range.lastNote; i = NextEntry(score, i)) {
-            const PerfNote& note = score.GetNote(i);
-            const ScorePoint at{m, note.position};
-            if (PointBefore(at, phStart) || !PointBefore(at, phEnd))
-                continue;
-            if (note.noteFlags & NoteFlag::kGenerated)
-                continue;
-            if (!IsNoteEntry(note) || !score.ChordSounds(i)) {
-                finish();
-                continue;
-            }
-            const bool forward = ChordTiedForward(score, i);
-            const ScorePoint end{m, note.position + note.duration};
-            if (running && ChordTiedBack(score, i)) {
-                run.length += note.duration;
-                run.end = end;
-                if (!forward)
-                    finish();
-                continue;
-            }
-            finish();
-            if (covered || !(note.duration > kSwellLength || (note.noteFlags & kMarkedNote) || forward))
-                continue;
-            run = Run{at, end, note.duration, (note.noteFlags & kMarkedNote) != 0,
-                      (note.noteFlags & NoteFlag::kOrnamented) != 0};
-            running = true;
-            if (!forward)
-                finish();
-        }
-    }
-    finish();
+    });
     return made;
+}
+
+void AutoVibrato(PerformanceScore& score, const Marking& ph) {
+    if (!(score.prefSet.block.playbackOptions & PlaybackOption::kAutomaticVibrato) ||
+        !PlaysSoloStringLibrary(score.SlotInstrument(ph.slot)) || ph.mode != Approach::kExpressionOnly)
+        return;
+    const int32_t tempo = PhraseTempo(score, ph);
+    WalkSustainedRuns(score, ph, {kVibratoLength, false, NoVibratoNote}, [&](const SustainedRun& run) {
+        const auto hundredths = static_cast<int32_t>(std::floor(run.length * 6000.0 / (tempo * kTempoUnit) + 0.5));
+        if (hundredths <= kVibratoHundredths && !run.marked)
+            return;
+        int32_t from, peak, delay = 0;
+        uint32_t rise;
+        if (hundredths < kLateVibratoHundredths) {
+            // A short sound vibrates at once, from a warm start.
+            from = kShortVibratoStart + score.Random(kVibratoSpread);
+            peak = kShortVibratoPeak + score.Random(kVibratoSpread);
+            rise = RampFlag::kQuadratic;
+        } else {
+            // A long one starts plain and lets the vibrato come in late and grow.
+            from = score.Random(kVibratoSpread);
+            peak = kLongVibratoPeak + score.Random(kLongVibratoSpread);
+            const int32_t wait = std::min(hundredths - kVibratoWaitFrom, kLongestVibratoWait);
+            delay = static_cast<int32_t>(static_cast<int64_t>(wait) * kTempoUnit * tempo / 6000);
+            rise = RampFlag::kCubic;
+        }
+        const int32_t width = (run.length - delay) * (kVibratoRisePercent + score.Random(-kVibratoRiseSpread)) / 100;
+        const ScorePoint onset = After(score, run.start, delay), top = After(score, run.start, delay + width);
+        const ScorePoint end = After(score, run.start, run.length);
+        PerfEvent e;
+        e.kind = ContinuousKind::kModulation;
+        e.slot = ph.slot;
+        e.measure = run.start.measure;
+        e.position = run.start.position;
+        e.value = from;
+        InsertContinuousEvent(score, e, 0);
+        const auto ramp = [&](int16_t kind, ScorePoint a, int32_t va, ScorePoint b, int32_t vb, uint32_t curve) {
+            PerfEvent r;
+            r.kind = kind;
+            r.slot = ph.slot;
+            r.measure = a.measure;
+            r.position = a.position;
+            r.value = va;
+            r.endMeasure = b.measure;
+            r.endPosition = b.position;
+            r.endValue = vb;
+            r.flags = curve;
+            NormalizeEventEnd(score, r);
+            ContinuousRamp(score, r);
+        };
+        ramp(ContinuousKind::kModulation, onset, from, top, peak, rise);
+        ramp(ContinuousKind::kModulation, top, peak, end, 0, RampFlag::kQuadratic);
+        ramp(ContinuousKind::kPressure, onset, 0, end, kVibratoPressure, RampFlag::kCubic);
+    });
 }
 
 int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
@@ -673,7 +786,7 @@ int32_t PhraseCurve(PerformanceScore& score, Marking& ph) {
     const int16_t base = DynamicLevelAt(score, ph.slot, ph.measure, ph.position, &baseMark);
     const int16_t first = MarkingLevelAt(score, ph.measure, ph.slot, ph.position);
     int16_t top = ResolveSpanLevels(score, ph);
-    // Vibrato is drawn only for solo-string sample libraries, which this platform has none of.
+    AutoVibrato(score, ph);
     if (top < 0) {
         if (!ControllerMode(ph.mode))
             return 0;

@@ -24,6 +24,9 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& phrase);
 // Swells (a crescendo and a diminuendo, a pair) on the phrase's long sustained sounds, or a dying diminuendo on a
 // long last note; whether a swell was made.
 bool AutoSwell(PerformanceScore& score, Marking& phrase);
+// A vibrato (modulation with channel pressure) through each long sound of an expression-only phrase played by a
+// solo-string library, when the preference set asks for it.
+void AutoVibrato(PerformanceScore& score, const Marking& phrase);
 // The span's controller ramp from `curveFrom` to `curveTo`.
 void SpanCurve(PerformanceScore& score, const Marking& span);
 void ShapeVelocityToLevels(PerformanceScore& score, const Marking& phrase, int16_t top, int32_t mark);

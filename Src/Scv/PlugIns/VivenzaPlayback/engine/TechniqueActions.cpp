@@ -91,14 +91,16 @@ void RunTechniqueAction(PerformanceScore& score, const TechniqueAction& action, 
         break;
     }
     case ActionKind::kChannelChange:
-        PlaceChannelChange(score, at, q, v);
+        // A host that reports its instrument slots plays only the channels that have one.
+        if (IsUsableChannel(v))
+            PlaceChannelChange(score, at, q, v);
         break;
     case ActionKind::kStaffChannel:
         PlaceChannelChange(score, at, q, instrument.channel);
         break;
     case ActionKind::kStaffRelativeChannel: {
         const int channel = v + instrument.channel - kChannelOffsetZero;
-        if (channel >= 0 && channel <= kHighestChannel)
+        if (channel >= 0 && channel <= kHighestChannel && IsUsableChannel(static_cast<int16_t>(channel)))
             PlaceChannelChange(score, at, q, static_cast<int16_t>(channel));
         break;
     }

@@ -60,9 +60,9 @@ int16_t StartApproach(const PerformanceScore& score, int16_t slot) {
         return set;
     if (UniversalInstrumentProperty::IsOrgan(family))
         return Approach::kVelocityOnly;
-    if (instrument.IsSoloStringPatch())
+    if (PlaysSoloStringLibrary(instrument))
         return Approach::kExpressionOnly;
-    return instrument.IsBellacoreSound() ? Approach::kModulation : Approach::kVolume;
+    return UsesBellacoreLibrary(instrument) ? Approach::kModulation : Approach::kVolume;
 }
 
 struct Segment {
@@ -155,8 +155,9 @@ void SlotTechniques(PerformanceScore& score, int16_t slot) {
         InsertScoreItem(score, item);
     }
     for (int layer = 0; layer < kLayers; ++layer) {
-        const int32_t first = score.GetCell(slot, region.startMeasure).layers[layer].firstNote;
-        const int32_t last = score.GetCell(slot, region.endMeasure).layers[layer].lastNote;
+        // A layer that the frames leave empty at the region's start is taken from its first notes on.
+        const int32_t first = score.FirstNoteFrom(slot, region.startMeasure, layer);
+        const int32_t last = score.LastNoteFrom(slot, region.endMeasure, layer);
         if (first == 0 || last < first)
             continue;
         TechniqueSlots previous = current;
@@ -171,8 +172,8 @@ void SlotTechniques(PerformanceScore& score, int16_t slot) {
                 PerfNote& n = score.NoteAt(k);
                 if (n.measure > seenMeasure) {
                     seenMeasure = n.measure;
-                    tempo = TempoAt(score, n.measure, n.position, false);
-                    if (score.GetCell(region.startSlot, n.measure).repeatMark == kOpensRepeat)
+                    tempo = TempoAtNote(score, n);
+                    if (score.RepeatMark(n.measure) == kOpensRepeat)
                         repeatStart = true;
                 }
                 if (n.chordIndex != 0 || (!IsNoteEntry(n) && !(current.word & TechniqueBit::kLegato)))

@@ -235,12 +235,13 @@ bool DeviceHolds(const UniversalInstrumentProperty& instrument, const char* word
 
 } // namespace
 
-uint32_t ClassTemplateFamily(int16_t instrumentClass) {
+UniversalInstrumentProperty ClassTemplate(const TechniqueRecord& record) {
     static constexpr uint32_t kTemplates[] = {0,      0,       0xFFF00, 0x100, 0x1100, 0x115B, 0x115C, 0x115D,
                                               0x115E, 0x700,   0x703,   0x706, 0x70A,  0xB00,  0xB16,  0xB15,
                                               0xB18,  0x2053,  0x41,    0x300, 0x708,  0xB19,  0x3C,   0x704,
                                               0x709,  0x10000, 0x703,   0x707, 0x705,  0x54,   0x52,   0x55};
-    return instrumentClass >= 0 && instrumentClass <= kLast ? kTemplates[instrumentClass] : 0;
+    const int16_t c = record.instrumentClass;
+    return UniversalInstrumentProperty(c >= 0 && c <= kLast ? kTemplates[c] : 0);
 }
 
 int16_t ClassSpecificity(const TechniqueRecord& record) {
@@ -273,7 +274,7 @@ void SetUsed(TechniqueRecord& record, bool on) {
 
 bool FitsInstrument(const TechniqueRecord& record, const UniversalInstrumentProperty& instrument, int16_t key) {
     using namespace ActionKind;
-    const uint32_t t = ClassTemplateFamily(record.instrumentClass), i = instrument.familyWord;
+    const uint32_t t = ClassTemplate(record).familyWord, i = instrument.familyWord;
     const uint32_t ct = t & Family::kIndex;
     bool fits;
     if (ct != 0)
@@ -304,7 +305,7 @@ bool FitsInstrument(const TechniqueRecord& record, const UniversalInstrumentProp
 
 bool IsSectionTechnique(const TechniqueRecord& record) {
     const int16_t c = record.instrumentClass, k = record.technique;
-    const uint32_t t = ClassTemplateFamily(c);
+    const uint32_t t = ClassTemplate(record).familyWord;
     return (c == kBrass && (k == 17 || k == 18) && (t & Family::kBrass)) ||
            (c == kWoodwinds && (k == 10 || k == 11) && (t & Family::kWoodwind)) ||
            (c == kStrings && (k == 27 || k == 28) && (t & Family::kBowedStrings)) ||

@@ -22,8 +22,8 @@ inline constexpr int16_t kDynamicController = 112;
 inline constexpr int16_t kCustomText = 1000;
 } // namespace TechniqueCodeOf
 
-// The family word of the instrument a record's class stands for (0 for other classes).
-uint32_t ClassTemplateFamily(int16_t instrumentClass);
+// The instrument a record's class stands for, by its family word (0 for other classes).
+UniversalInstrumentProperty ClassTemplate(const TechniqueRecord& record);
 // How narrow a class is: 0 for any instrument, up to 30 for a single instrument.
 int16_t ClassSpecificity(const TechniqueRecord& record);
 // The code of the record's technique for its class's family; the cached code unless `recompute`.

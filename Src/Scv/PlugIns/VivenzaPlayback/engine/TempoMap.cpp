@@ -113,6 +113,10 @@ int32_t TempoAt(const PerformanceScore& score, int16_t measure, int32_t position
     return t == 0 ? kDefaultTempo : t;
 }
 
+int32_t TempoAtNote(const PerformanceScore& score, const PerfNote& note) {
+    return TempoAt(score, note.measure, note.position, false);
+}
+
 void BuildTempoIndex(PerformanceScore& score) {
     score.tempoIndex.assign(static_cast<size_t>(std::max<int16_t>(score.lastMeasure, 0)) + 1, 0);
     for (int16_t m = 1; m <= score.lastMeasure; ++m) {
@@ -322,7 +326,7 @@ void PauseStopShift(PerformanceScore& score, int32_t n, uint32_t mode) {
         const int32_t beats = !(mode & PauseMode::kShort) ? kLongPauseBeats
                               : length <= kLongPauseNote  ? kShortPauseBeats
                                                           : kMidPauseBeats;
-        const int32_t tempo = TempoAt(score, note.measure, note.position, false);
+        const int32_t tempo = TempoAtNote(score, note);
         const int32_t percent = note.lengthPercent == 0 ? 100 : note.lengthPercent;
         const int32_t slowed = tempo * kPerMille / (2 * score.settings.rubato + 1050);
         if (slowed <= 0 || length <= 0)

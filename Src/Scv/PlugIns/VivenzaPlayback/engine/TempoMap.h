@@ -15,6 +15,8 @@ void AddTempoChange(PerformanceScore& score, int16_t measure, int32_t position, 
 int32_t FindTempoEvent(const PerformanceScore& score, int16_t measure, int32_t position, bool onlyOutranking);
 // Quarter-note tempo in force; 120 when none is known.
 int32_t TempoAt(const PerformanceScore& score, int16_t measure, int32_t position, bool onlyOutranking);
+// The tempo in force at the note's measure and position.
+int32_t TempoAtNote(const PerformanceScore& score, const PerfNote& note);
 void BuildTempoIndex(PerformanceScore& score);
 // The engine tempo of a host tempo record of the measure: a per-mille share of the tempo in force there, or the
 // host's absolute unit converted.

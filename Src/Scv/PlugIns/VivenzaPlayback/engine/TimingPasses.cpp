@@ -39,7 +39,7 @@ bool TripletAt(const PerformanceScore& score, int16_t slot, int16_t measure, int
 
 void RepeatStartTempoPass(PerformanceScore& score) {
     for (int16_t m = score.region.startMeasure; m <= score.region.endMeasure; ++m)
-        if (score.GetCell(score.region.startSlot, m).repeatMark == kRepeatStart)
+        if (score.RepeatMark(m) == kRepeatStart)
             AddTempoChange(score, m, 0, TempoAt(score, m, 0, false), TempoFlag::kRestore, 0);
 }
 

@@ -66,7 +66,7 @@ int HostKind() {
     return HostKind(file.Text());
 }
 
-bool VirtualInstrumentsPresent() {
+bool HostReportsInstrumentSlots() {
     int16_t key[kKeyWords] = {0, 0};
     int16_t words[kRecordWords] = {};
     int32_t size = sizeof words;
@@ -162,7 +162,7 @@ bool ChannelDeviceName(int16_t channel, std::string& name) {
     const int kind = HostKind();
     if (kind >= 10 && kind <= 14)
         return true;
-    if (VirtualInstrumentsPresent() && kind != 7 && kind != 10)
+    if (HostReportsInstrumentSlots() && kind != 7 && kind != 10)
         return DeviceRecordName(static_cast<int16_t>(channel / kChannelsPerDevice + 1), name);
     const std::u16string folder = HostFolder(HostPath::kUserData);
     if (!folder.empty())
@@ -177,8 +177,8 @@ bool VirtualInstrumentLibrary(int16_t, std::string& library, std::string& patch)
     return false;
 }
 
-bool ChannelHasDevice(int16_t channel) {
-    if (!VirtualInstrumentsPresent())
+bool IsUsableChannel(int16_t channel) {
+    if (!HostReportsInstrumentSlots())
         return true;
     std::string name;
     ChannelDeviceName(channel, name);

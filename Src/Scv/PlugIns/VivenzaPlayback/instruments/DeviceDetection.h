@@ -16,7 +16,7 @@ inline constexpr int32_t kPlaySpecBytes = 48;
 // The host edition told by its program file's name (0: none known).
 int HostKind(const std::string& programFileName);
 int HostKind();
-bool VirtualInstrumentsPresent();
+bool HostReportsInstrumentSlots();
 // True when no layer of the staff's play spec sounds: each has no route or is muted and not soloed.
 bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]);
 // The slot's playback channel (0-based across devices), -1 when unknown; its patch values.
@@ -34,7 +34,7 @@ bool DeviceRecordName(int16_t device, std::string& name);
 std::string CanonicalDeviceName(std::string name);
 // The sample library and patch of the channel's player slot; false when the host has no virtual instruments.
 bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch);
-bool ChannelHasDevice(int16_t channel);
+bool IsUsableChannel(int16_t channel);
 // The slot's channel, device, library and patch into its instrument, and whether any of its layers sounds.
 void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument);
 

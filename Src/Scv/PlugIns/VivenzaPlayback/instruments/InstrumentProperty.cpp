@@ -47,7 +47,7 @@ void UniversalInstrumentProperty::SetFromKey(uint32_t key) {
 }
 
 void UniversalInstrumentProperty::SetUid(const std::string& text) {
-    uuid = text;
+    instrumentUuidText = text;
     SetFromKey(UniversalInstrumentTable::Instance().Lookup(text));
 }
 
@@ -63,13 +63,13 @@ bool UniversalInstrumentProperty::IsSoftSynth() const {
     return Holds(deviceName, "softsynth");
 }
 
-bool UniversalInstrumentProperty::IsBellacoreSound(bool countSampler) const {
-    return ContainsNoCase(deviceName, "bellacore") || ContainsNoCase(libraryName, "bellacore") ||
-           (countSampler && IsSamplerLibrary());
+bool UsesBellacoreLibrary(const UniversalInstrumentProperty& instrument, bool countSampler) {
+    return ContainsNoCase(instrument.deviceName, "bellacore") || ContainsNoCase(instrument.libraryName, "bellacore") ||
+           (countSampler && instrument.IsSamplerLibrary());
 }
 
-bool UniversalInstrumentProperty::IsSoloStringPatch() const {
-    return Holds(patchName, "thebrevanti") || Holds(patchName, "tessando");
+bool PlaysSoloStringLibrary(const UniversalInstrumentProperty& instrument) {
+    return Holds(instrument.libraryName, "theamarelli") || Holds(instrument.libraryName, "corvanti");
 }
 
 void InstrumentTable::Reset(int32_t n) {

@@ -152,11 +152,9 @@ public:
     bool IsSamplerLibrary() const;
     bool IsSamplerPlayer() const;
     bool IsSoftSynth() const;
-    bool IsBellacoreSound(bool countSampler = false) const;
-    bool IsSoloStringPatch() const;
 
     // The staff's name in keyword form, and as the flat signs leave it for showing.
-    std::string staffName, displayName;
+    std::string staffName, staffDisplayName;
     // The output's device, patch and sample library.
     std::string deviceName, patchName, libraryName;
     int16_t staff = 0;
@@ -173,8 +171,14 @@ public:
     Slot slot;
     uint32_t familyWord = 0;
     uint32_t staffFlags = 0;
-    std::string uuid;
+    std::string instrumentUuidText;
 };
+
+// True when the output plays through the bellacore library (its device or library name says so); with
+// `countSampler`, also a sampler's own libraries.
+bool UsesBellacoreLibrary(const UniversalInstrumentProperty& instrument, bool countSampler = false);
+// True when the sample library is one of the solo-string libraries (the solo violin's or the solo cello's).
+bool PlaysSoloStringLibrary(const UniversalInstrumentProperty& instrument);
 
 // The instruments of slots 1..N and the number of their keyboard groups.
 class InstrumentTable {

@@ -185,7 +185,7 @@ UniversalInstrumentProperty IdentifyInstrument(const StaffFacts& facts, const Dy
     r.staffName = match.Text();
     DynString shown(facts.name);
     shown.NormalizeFlatSigns();
-    r.displayName = shown.Text();
+    r.staffDisplayName = shown.Text();
     if (r.IsPiano() && regionSlots < kFewSlots)
         r.familyWord = kPianoInSmallScore;
     return r;

@@ -343,7 +343,7 @@ int DuplicateSet(PreferenceSetList& list, int index, const std::string& copySuff
     PreferenceSet copy = list.sets[static_cast<size_t>(index)];
     DynString name(copy.name);
     const DynString suffix(copySuffix);
-    SetNames(list).MakeUnique(name, &suffix, -1);
+    SetNames(list).MakeUniqueName(name, &suffix, -1);
     copy.name = name.Text();
     copy.name.resize(std::min<size_t>(copy.name.size(), kSetNameBytes - 1));
     list.sets.insert(list.sets.begin() + index + 1, std::move(copy));

@@ -41,9 +41,13 @@ inline constexpr uint16_t kTonguingForSwing = 1 << 6;
 inline constexpr uint16_t kRollControllers = 1 << 7;
 inline constexpr uint16_t kTrillControllers = 1 << 8;
 inline constexpr uint16_t kExactTiming = 1 << 10;
+// Solo-string libraries play their attacks by the note's level and length.
+inline constexpr uint16_t kOptimizeSoloStrings = 1 << 11;
 // A glissando starts late in its note when it can.
 inline constexpr uint16_t kDelayGlissando = 1 << 12;
 inline constexpr uint16_t kRitardandoBeforeFermata = 1 << 13;
+// Long notes of a solo-string library get a vibrato that grows through them.
+inline constexpr uint16_t kAutomaticVibrato = 1 << 14;
 } // namespace PlaybackOption
 
 #pragma pack(push, 1)

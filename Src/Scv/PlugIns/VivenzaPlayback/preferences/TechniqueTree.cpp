@@ -104,7 +104,7 @@ DynStringArray TechniqueTree::NamesUnder(int32_t parent, bool foldersToo) const 
 std::string TechniqueTree::UniqueName(const std::string& name, int32_t parent, const std::string& suffix) const {
     DynString unique(name);
     const DynString added(suffix);
-    NamesUnder(parent, parent == 0).MakeUnique(unique, &added, -1);
+    NamesUnder(parent, parent == 0).MakeUniqueName(unique, &added, -1);
     return unique.Text().substr(0, kTechniqueNameBytes - 1);
 }
 
@@ -134,7 +134,8 @@ std::vector<int32_t> TechniqueTree::NewFolder(const std::vector<int32_t>& select
     return {Add(at, node)};
 }
 
-std::vector<int32_t> TechniqueTree::Duplicate(const std::vector<int32_t>& selection, const std::string& suffix) {
+std::vector<int32_t> TechniqueTree::DuplicateTechniques(const std::vector<int32_t>& selection,
+                                                        const std::string& suffix) {
     if (!Uniform(selection))
         return {};
     std::vector<int32_t> copies;
@@ -156,13 +157,13 @@ std::vector<int32_t> TechniqueTree::Duplicate(const std::vector<int32_t>& select
     return copies;
 }
 
-void TechniqueTree::Delete(const std::vector<int32_t>& selection) {
+void TechniqueTree::DeleteTechniques(const std::vector<int32_t>& selection) {
     std::erase_if(nodes_, [&](const TechniqueNode& node) {
         return HasId(selection, node.id) || (node.parent != 0 && HasId(selection, node.parent));
     });
 }
 
-std::vector<TechniqueNode> TechniqueTree::Copy(const std::vector<int32_t>& selection) const {
+std::vector<TechniqueNode> TechniqueTree::CopyTechniques(const std::vector<int32_t>& selection) const {
     std::vector<TechniqueNode> copied;
     if (!Uniform(selection))
         return copied;
@@ -174,8 +175,9 @@ std::vector<TechniqueNode> TechniqueTree::Copy(const std::vector<int32_t>& selec
     return copied;
 }
 
-std::vector<int32_t> TechniqueTree::Paste(const std::vector<int32_t>& selection,
-                                          const std::vector<TechniqueNode>& copied, const std::string& suffix) {
+std::vector<int32_t> TechniqueTree::PasteTechniques(const std::vector<int32_t>& selection,
+                                                    const std::vector<TechniqueNode>& copied,
+                                                    const std::string& suffix) {
     if (copied.empty())
         return {};
     const size_t target = selection.empty() ? kNoIndex : IndexOf(selection.front());
@@ -208,7 +210,7 @@ std::vector<int32_t> TechniqueTree::Paste(const std::vector<int32_t>& selection,
     return pasted;
 }
 
-std::vector<int32_t> TechniqueTree::Move(const std::vector<int32_t>& selection, int32_t target) {
+std::vector<int32_t> TechniqueTree::MoveTechniques(const std::vector<int32_t>& selection, int32_t target) {
     if (!Uniform(selection) || std::find(selection.begin(), selection.end(), target) != selection.end())
         return {};
     const TechniqueNode* onto = Find(target);
@@ -220,12 +222,12 @@ std::vector<int32_t> TechniqueTree::Move(const std::vector<int32_t>& selection, 
         return {};
     if (onto && std::find(selection.begin(), selection.end(), onto->parent) != selection.end())
         return {};
-    const std::vector<TechniqueNode> moved = Copy(selection);
-    Delete(selection);
-    return Paste(onto ? std::vector<int32_t>{target} : std::vector<int32_t>{}, moved, "");
+    const std::vector<TechniqueNode> moved = CopyTechniques(selection);
+    DeleteTechniques(selection);
+    return PasteTechniques(onto ? std::vector<int32_t>{target} : std::vector<int32_t>{}, moved, "");
 }
 
-std::vector<int32_t> TechniqueTree::FolderMembers(const std::vector<int32_t>& selection) const {
+std::vector<int32_t> TechniqueTree::SelectFolderMembers(const std::vector<int32_t>& selection) const {
     const TechniqueNode* first = selection.empty() ? nullptr : Find(selection.front());
     if (!first || first->parent == 0 || !Uniform(selection) || first->folder)
         return selection;

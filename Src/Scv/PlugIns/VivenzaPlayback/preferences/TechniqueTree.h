@@ -38,18 +38,18 @@ public:
     // Each returns the ids to select afterwards (empty: nothing was done).
     std::vector<int32_t> NewTechnique(const std::vector<int32_t>& selection, const std::string& name);
     std::vector<int32_t> NewFolder(const std::vector<int32_t>& selection, const std::string& name);
-    std::vector<int32_t> Duplicate(const std::vector<int32_t>& selection, const std::string& suffix);
-    void Delete(const std::vector<int32_t>& selection);
+    std::vector<int32_t> DuplicateTechniques(const std::vector<int32_t>& selection, const std::string& suffix);
+    void DeleteTechniques(const std::vector<int32_t>& selection);
     // The records of a uniform selection, folders with their members, for a later paste.
-    std::vector<TechniqueNode> Copy(const std::vector<int32_t>& selection) const;
-    std::vector<int32_t> Paste(const std::vector<int32_t>& selection, const std::vector<TechniqueNode>& copied,
-                               const std::string& suffix);
+    std::vector<TechniqueNode> CopyTechniques(const std::vector<int32_t>& selection) const;
+    std::vector<int32_t> PasteTechniques(const std::vector<int32_t>& selection,
+                                         const std::vector<TechniqueNode>& copied, const std::string& suffix);
     // A uniform selection dragged onto the target node (0: the empty area below the nodes): folders go to root
     // level after the target folder's block, techniques into the target's folder after it; names made unique among
     // their new siblings. Empty (nothing moved) for a drop the paste would refuse or onto the dragged nodes.
-    std::vector<int32_t> Move(const std::vector<int32_t>& selection, int32_t target);
+    std::vector<int32_t> MoveTechniques(const std::vector<int32_t>& selection, int32_t target);
     // Every technique of the first selected technique's folder (the selection itself at root level).
-    std::vector<int32_t> FolderMembers(const std::vector<int32_t>& selection) const;
+    std::vector<int32_t> SelectFolderMembers(const std::vector<int32_t>& selection) const;
     void SetUsed(const std::vector<int32_t>& selection, bool used);
 
 private:
