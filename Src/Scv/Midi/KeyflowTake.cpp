@@ -271,7 +271,16 @@ bool KeyflowTake::AllocTakeBuffers() {
     return true;
 }
 
+KeyflowTake::~KeyflowTake() {
+    if (carrying_)
+        SetHeldNoteCarrier(nullptr);
+}
+
 void KeyflowTake::FreeTakeBuffers() {
+    if (carrying_) {
+        SetHeldNoteCarrier(nullptr);
+        carrying_ = false;
+    }
     StopBeatGrid();
     notes_.SetSize(0);
     split_.SetSize(0);
@@ -322,6 +331,9 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     }
     firstMeasure_ = currentMeasure_ = measure;
     AllocTakeBuffers();
+    // The notation tells the take of the held notes it cuts until the take ends.
+    SetHeldNoteCarrier(this);
+    carrying_ = true;
     BuildChannelFilter();
     continuousData_.clear();
     tempos_.clear();
@@ -714,6 +726,17 @@ int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
     return heldCount_;
 }
 
+int KeyflowTake::RemoveHeldNote(uint8_t key, uint8_t channel) {
+    for (int i = 0; i < toInsertCount_; ++i) {
+        if (toInsert_[i].key != key || toInsert_[i].channel != channel)
+            continue;
+        std::copy(toInsert_.begin() + i + 1, toInsert_.begin() + toInsertCount_, toInsert_.begin() + i);
+        --toInsertCount_;
+        return i;
+    }
+    return ReleaseHeldNote(key, channel);
+}
+
 void KeyflowTake::DropCutHeldNotes() {
     // A note held or let go after the bar line whose notation was cut before it (one voice: the next chord ends it)
     // no longer goes on into the next measure.
@@ -894,7 +917,7 @@ void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes
     key.LoadForMeasure(staff, measure);
     const int16_t clef = GetClefAtPoint(staff, measure);
     TGRAF frame;
-    notes.NotateEvents(clef, frame, true, duration, ts, key);
+    notes.Notate(clef, frame, true, duration, ts, key);
     DeleteLayerFrame(staff, measure, layer);
-    notes.StoreNotatedFrame(frame, staff, measure, layer, clef);
+    notes.WriteFrame(frame, staff, measure, layer, clef);
 }

@@ -9,7 +9,9 @@
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
@@ -49,6 +51,7 @@
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -93,7 +96,15 @@ constexpr int32_t kBeatValues[] = {WHOLE, HALF, QUARTER, EIGHTH, SIXTEENTH};
 
 struct TakeState {
     bool Busy = false;
+    // The take was started from the playback controls (MIDI > Record) rather than by a click on the score.
+    bool FromControls = false;
+    // The take has passed its checks and records until it stops.
+    bool TakeRunning = false;
     HWND RecordingWindow = nullptr;
+    // The recording window could not set the take up while it was being created.
+    bool WindowFailed = false;
+    // Automatic layout update as it was before the take: in page view the pages hold still while the take writes.
+    bool SavedLayoutOption = false;
     int16_t Staff = 0, SecondStaff = 0, Layer = 0, measure = 0;
     bool editOpen = false;
     bool wroteMeasure = false;
@@ -165,6 +176,10 @@ const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
 
 const GlobalReset takeReset([] {
     state.Busy = false;
+    state.FromControls = false;
+    state.TakeRunning = false;
+    state.WindowFailed = false;
+    state.SavedLayoutOption = false;
     state.RecordingWindow = nullptr;
     state.editOpen = false;
     state.InputMap.clear();
@@ -261,6 +276,28 @@ void AskLastTempo() {
     InsertTempoDef(change, state.LastTempoMeasure);
 }
 
+// The layout brought up to date (the pages stood still during the take, or the take is about to start).
+void RecomputeLayout() {
+    KeptEdit edit(LibraryString::LayoutUpdateCaption);
+    UpdateLayoutFromPage(GetPageDrawOptions(), 1, {kToLastPage, true, true, false});
+}
+
+// In page view automatic layout update waits for the end of the take; the pages are brought up to date first.
+void SuspendLayoutForTake() {
+    bool& automatic = GetLayoutRecalcOptions().recalcAuto;
+    state.SavedLayoutOption = automatic;
+    ToolHost* host = GetToolHost();
+    if (!host || host->CurrentViewMode() != ViewMode::Page)
+        return;
+    automatic = false;
+    if (state.SavedLayoutOption)
+        RecomputeLayout();
+}
+
+void RestoreLayoutOption() {
+    GetLayoutRecalcOptions().recalcAuto = state.SavedLayoutOption;
+}
+
 void StopTake() {
     // The beat a tempo-change trigger gave stays for the takes after this one.
     if (state.take.TriggerApplied()) {
@@ -278,8 +315,14 @@ void StopTake() {
     ScvSyncMIDI(SyncMode::kInternalAlt);
     ScvFreeMIDI(PlayerQueue::kClicks);
     state.take.FreeTakeBuffers();
+    state.TakeRunning = false;
+    // The layout the take held still catches up, as part of the take's step.
+    const bool relayout = !GetLayoutRecalcOptions().recalcAuto && state.SavedLayoutOption;
+    RestoreLayoutOption();
     if (state.editOpen) {
         RemoveUnusedAppendedMeasures();
+        if (relayout && state.wroteMeasure)
+            RecomputeLayout();
         // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
         if (state.firstWritten > 0)
             for (int16_t staff : RecordedStaves())
@@ -293,6 +336,7 @@ void StopTake() {
     }
     state.editOpen = false;
     state.Busy = false;
+    state.FromControls = false;
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
@@ -308,14 +352,20 @@ void CloseRecordingWindow() {
     CloseModelessWindow(window);
 }
 
+// One pass of the recording window's timer: the playback followed, the input read into the take and placed on the
+// beat grid, the measures the beats passed written; the final pass also writes the unfinished measure.
+void OnTakeTimer(bool finalPass) {
+    FollowTakePlayback(state.take);
+    ReadTakeInput();
+    state.take.Process(finalPass);
+    ShowTakeState();
+}
+
 void EndTake(bool finalPass) {
     if (!state.Busy)
         return;
-    if (finalPass) {
-        FollowTakePlayback(state.take);
-        ReadTakeInput();
-        state.take.Process(true);
-    }
+    if (finalPass)
+        OnTakeTimer(true);
     StopTake();
     CloseRecordingWindow();
 }
@@ -431,6 +481,7 @@ bool BeginTake(HWND window) {
         FollowStaffForEcho(state.Staff, state.measure, state.Layer, kEveryEchoInput);
     for (const INPUTMAP_INFO& entry : state.InputMap)
         FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
+    state.TakeRunning = true;
     // The count-off of recording (MIDI > Count Off and the click settings' measures).
     state.take.Begin(options, GetKeyflowBeatSource(options), state.Staff, state.SecondStaff, state.measure, TakeScore(),
                      GetCountOff(false), state.InputMap);
@@ -444,6 +495,7 @@ bool BeginTake(HWND window) {
         if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
         SetMIDISyncMode(state.SavedState);
+        state.TakeRunning = false;
         state.take.FreeTakeBuffers();
         CancelEditTransaction();
         state.editOpen = false;
@@ -462,20 +514,26 @@ bool BeginTake(HWND window) {
 int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*) {
     switch (message) {
     case WM_INITDIALOG:
+        state.WindowFailed = false;
         state.RecordingWindow = window;
-        if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr) || !BeginTake(window)) {
+        if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr)) {
             state.Busy = false;
+            RestoreLayoutOption();
+            state.WindowFailed = true;
+            ReportMensorError(MensorError::TimerFailed, intptr_t{0});
+            return 1;
+        }
+        if (!BeginTake(window)) {
+            state.Busy = false;
+            RestoreLayoutOption();
+            state.WindowFailed = true;
             return 1;
         }
         SetCapture(window);
         return 1;
     case WM_TIMER:
-        if (wParam == kTakeTimer && state.Busy) {
-            FollowTakePlayback(state.take);
-            ReadTakeInput();
-            state.take.Process(false);
-            ShowTakeState();
-        }
+        if (wParam == kTakeTimer && state.Busy)
+            OnTakeTimer(false);
         return 1;
     case WM_COMMAND:
         if (LOWORD(wParam) != IDCANCEL)
@@ -494,7 +552,49 @@ int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*)
     }
 }
 
-void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
+// Whether the staff is an audio track of the score (its slot in the score-order list is an audio one).
+bool IsAudioStaff(int16_t staff) {
+    return InstToSlot(kFirstSpecialIUList, staff, kIUSpecialStaff) > 0 &&
+           InstToSlot(kFirstSpecialIUList, staff, kIUPlainStaff) == 0;
+}
+
+// The modeless recording window that owns the take; its creation sets the take up (BeginTake). When that fails the
+// window goes again and the score takes input as before.
+void OpenRecordingWindow(bool fromControls) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    HWND main = GetUiService().MainWindow();
+    state.FromControls = fromControls;
+    state.WindowFailed = false;
+    HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
+    if (!window || state.WindowFailed || !state.Busy) {
+        if (window) {
+            KillTimer(window, kTakeTimer);
+            CloseModelessWindow(window);
+        }
+        state.RecordingWindow = nullptr;
+        StopMidiListening(false);
+        if (state.editOpen)
+            CancelEditTransaction();
+        state.editOpen = false;
+        state.take.FreeTakeBuffers();
+        state.Busy = false;
+        state.FromControls = false;
+        RestoreLayoutOption();
+        return;
+    }
+    // The score takes no other input while the take runs.
+    if (main)
+        EnableWindow(main, FALSE);
+    // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
+    if (!options.ShowRecordingWindow)
+        SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+}
+
+// A take into the staff from the measure (the lower staff of a split take the next one), started by a click on the
+// score or from the playback controls.
+void StartTakeAtSelection(int16_t staff, int16_t measure, int16_t nextStaff, bool fromControls) {
     if (state.Busy)
         return;
     state.Busy = true;
@@ -521,7 +621,16 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
                 return;
             }
     }
-    if (IsTwoStaffMode(options.staffMode) && nextStaff > 0) {
+    // An audio staff takes no notes: a take into one is refused, a split one with the alert beep.
+    const bool split = IsTwoStaffMode(options.staffMode);
+    if (options.staffMode != KeyflowStaffMode::kPerChannel &&
+        (IsAudioStaff(staff) || (split && nextStaff > 0 && IsAudioStaff(nextStaff)))) {
+        if (split)
+            MessageBeep(MB_ICONEXCLAMATION);
+        state.Busy = false;
+        return;
+    }
+    if (split && nextStaff > 0) {
         if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
             AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
             state.Busy = false;
@@ -529,26 +638,8 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
         }
         state.SecondStaff = nextStaff;
     }
-    HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
-    if (!window || !state.Busy) {
-        if (window)
-            CloseModelessWindow(window);
-        state.RecordingWindow = nullptr;
-        StopMidiListening(false);
-        if (state.editOpen)
-            CancelEditTransaction();
-        state.editOpen = false;
-        state.Busy = false;
-        return;
-    }
-    // The score takes no other input while the take runs.
-    if (main)
-        EnableWindow(main, FALSE);
-    // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
-    if (!options.ShowRecordingWindow)
-        SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
-    ShowWindow(window, SW_SHOW);
-    SetFocus(window);
+    SuspendLayoutForTake();
+    OpenRecordingWindow(fromControls);
 }
 
 // The options dialog's data: the events as the MIDI event dialog left them, taken on OK.
@@ -632,7 +723,7 @@ bool ActivateKeyflow(int mode) {
     if (mode != ToolMode::Temporary) {
         // A keyboard plugged in since the driver started is found.
         if (ToolHost* host = GetToolHost())
-            host->RefreshMidiInputDevices();
+            host->RefreshMIDIInputDevices();
         WarnOfExpressivePlayback(ExpressiveWarningTool::kTranscription);
         state.Busy = state.Busy && state.RecordingWindow != nullptr;
     }
@@ -651,7 +742,7 @@ bool StartTakeAtClick(const TM_MOUSECLICK_DATA* record) {
     int16_t nextStaff = 0;
     if (GetIMTReport(index + 1, &below) && below.measure == frame.measure && below.staff != frame.staff)
         nextStaff = static_cast<int16_t>(below.staff);
-    StartTake(static_cast<int16_t>(frame.staff), frame.measure, nextStaff);
+    StartTakeAtSelection(static_cast<int16_t>(frame.staff), frame.measure, nextStaff, false);
     return true;
 }
 
@@ -758,7 +849,7 @@ bool TapscribeTool::StartFromControls(int16_t measure, const SCVREGION& region) 
     }
     // The lower staff of a split take is the next staff of the score.
     const int16_t next = SlotToInst(list, region.start.iuSlot + 1, kIUPlainStaff);
-    StartTake(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0);
+    StartTakeAtSelection(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0, true);
     return state.Busy;
 }
 
