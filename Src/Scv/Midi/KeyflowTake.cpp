@@ -726,6 +726,17 @@ int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
     return heldCount_;
 }
 
+std::vector<KeyflowTake::LiveNote> KeyflowTake::LiveNotes() const {
+    std::vector<LiveNote> live;
+    for (int i = 0; i < NoteCount && i < notes_.GetSize(); ++i) {
+        const SCRBRECORD& r = notes_[i];
+        const int32_t attack = r.attack;
+        if ((r.flags & ScrbFlag::kInUse) && attack != kNoTime)
+            live.push_back({std::clamp<int32_t>(attack, 0, std::max<int32_t>(MeasureDuration, 0)), r.key, r.channel});
+    }
+    return live;
+}
+
 int KeyflowTake::RemoveHeldNote(uint8_t key, uint8_t channel) {
     for (int i = 0; i < toInsertCount_; ++i) {
         if (toInsert_[i].key != key || toInsert_[i].channel != channel)

@@ -230,6 +230,15 @@ public:
     int32_t Subdivision() const { return options_.workingSubdivision; }
     // Whether a tempo-change trigger was applied: the beat and the working subdivision then stay as it left them.
     bool TriggerApplied() const { return options_.TriggerSet != 0; }
+    // The notes played so far in the measure being recorded (those continued from the measure before at 0), as the
+    // live display marks them: position (MDUR from the measure's start), key and virtual channel.
+    struct LiveNote {
+        int32_t position;
+        uint8_t key;
+        uint8_t channel;
+    };
+    std::vector<LiveNote> LiveNotes() const;
+    int32_t CurrentMeasureDuration() const { return MeasureDuration; }
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;

@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -26,6 +27,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -47,6 +49,8 @@
 #include "Scv/RealTimeEntry/TapLastTempoDialog.h"
 #include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -210,6 +214,76 @@ void ShowTakeState() {
     SetItemNumber(state.RecordingWindow, kSubdivisionItem, state.take.Subdivision());
 }
 
+// The live display: until its measure is written, every note played is marked in the staff-measure being recorded,
+// a dot at the note's time on the staff's middle line (in the lower staff of a split take for a key below the split
+// point; with one staff per input channel in every staff of the note's channel).
+std::vector<RECT> liveMarks;
+const GlobalReset liveMarksReset([] { liveMarks.clear(); });
+
+std::vector<int16_t> LiveStaves(const KeyflowTake::LiveNote& note) {
+    std::vector<int16_t> staves;
+    if (!state.InputMap.empty()) {
+        for (const INPUTMAP_INFO& entry : state.InputMap)
+            if (entry.channel == note.channel && std::find(staves.begin(), staves.end(), entry.staff) == staves.end())
+                staves.push_back(entry.staff);
+    } else if (state.SecondStaff > 0 && note.key < GetKeyflowOptions().SplitPoint) {
+        staves.push_back(state.SecondStaff);
+    } else {
+        staves.push_back(state.Staff);
+    }
+    return staves;
+}
+
+std::vector<RECT> CollectLiveMarks() {
+    std::vector<RECT> marks;
+    if (!state.TakeRunning)
+        return marks;
+    for (const KeyflowTake::LiveNote& note : state.take.LiveNotes())
+        for (int16_t staff : LiveStaves(note)) {
+            IMTRACKER frame;
+            if (FindIMTReport(staff, state.take.CurrentMeasure(), &frame) < 0)
+                continue;
+            const RECT r = GetStaffMeasureFrameRect(frame);
+            const LONG x = r.left + StaffMeasurePositionToX(frame, note.position);
+            const LONG y = (r.top + r.bottom) / 2;
+            const LONG radius = std::max<LONG>(2, (r.bottom - r.top) / 10);
+            marks.push_back(RECT{x - radius, y - radius, x + radius + 1, y + radius + 1});
+        }
+    return marks;
+}
+
+void InvalidateLiveMarks(const std::vector<RECT>& marks) {
+    ToolHost* host = GetToolHost();
+    HWND view = host ? host->ActiveScoreView() : nullptr;
+    if (!view)
+        return;
+    for (const RECT& r : marks)
+        InvalidateRect(view, &r, FALSE);
+}
+
+// The marks follow the notes played: those gone and those new are painted again.
+void UpdateLiveMarks() {
+    std::vector<RECT> marks = CollectLiveMarks();
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (marks.size() == liveMarks.size() && std::equal(marks.begin(), marks.end(), liveMarks.begin(), same))
+        return;
+    InvalidateLiveMarks(liveMarks);
+    InvalidateLiveMarks(marks);
+    liveMarks = std::move(marks);
+}
+
+void PaintLiveNotes(GdiDC& memory) {
+    if (!state.TakeRunning)
+        return;
+    for (const RECT& r : liveMarks) {
+        memory.EllipsePath(r.left, r.top, r.right, r.bottom);
+        memory.FillPath(BlackColor, true);
+    }
+}
+const OverlayPainterRegistration liveNotesPainted(&PaintLiveNotes, OverlayPlace::SimpleEntryMarks);
+
 void ReadTakeInput() {
     MIDIPACKET packet{};
     while (ScvRcv(&packet, false))
@@ -316,6 +390,8 @@ void StopTake() {
     ScvFreeMIDI(PlayerQueue::kClicks);
     state.take.FreeTakeBuffers();
     state.TakeRunning = false;
+    InvalidateLiveMarks(liveMarks);
+    liveMarks.clear();
     // The layout the take held still catches up, as part of the take's step.
     const bool relayout = !GetLayoutRecalcOptions().recalcAuto && state.SavedLayoutOption;
     RestoreLayoutOption();
@@ -359,6 +435,7 @@ void OnTakeTimer(bool finalPass) {
     ReadTakeInput();
     state.take.Process(finalPass);
     ShowTakeState();
+    UpdateLiveMarks();
 }
 
 void EndTake(bool finalPass) {

@@ -877,3 +877,23 @@ TEST_F(KeyflowTakeTest, ANoteTheNotationCutIsGivenUpByTheRunningTake) {
     take.FreeTakeBuffers();
     EXPECT_EQ(RemoveHeldNote(60, 0), 0) << "no take carries notes once it has ended";
 }
+
+TEST_F(KeyflowTakeTest, TheLiveDisplayShowsTheNotesOfTheMeasureBeingRecorded) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // Measure 1 written; in measure 2 a C5 on its first beat and an E5 (channel 2) on its second are played.
+    Play(Merge(Taps(7), {{10, kNoteOn, 67, 90},
+                         {400, kNoteOff, 67, 0},
+                         {4 * kTapMs + 10, kNoteOn, 72, 90},
+                         {5 * kTapMs + 10, kNoteOn, 76, 90, 2}}),
+         false);
+    ASSERT_EQ(take.CurrentMeasure(), 2);
+    const std::vector<KeyflowTake::LiveNote> live = take.LiveNotes();
+    ASSERT_EQ(live.size(), 2u) << "the G of the measure written is no longer shown";
+    EXPECT_EQ(live[0].key, 72);
+    ExpectNear(20, live[0].position, "first beat");
+    EXPECT_EQ(live[1].key, 76);
+    EXPECT_EQ(live[1].channel, 2);
+    ExpectNear(QUARTER + 20, live[1].position, "second beat");
+    take.FreeTakeBuffers();
+    EXPECT_TRUE(take.LiveNotes().empty());
+}
