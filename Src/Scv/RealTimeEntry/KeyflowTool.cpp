@@ -830,7 +830,10 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
     case kCmdRealTimeStandby:
+        // The tool goes off and on again around the switch: a keyboard plugged in meanwhile is found.
+        EndTake(false);
         TapscribeTool::KeyflowStandby = !TapscribeTool::KeyflowStandby;
+        ActivateKeyflow(ToolMode::Normal);
         return true;
     case kCmdRealTimeTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
