@@ -715,15 +715,24 @@ void KeyflowTake::WriteContinuousData() {
     continuousData_.clear();
 }
 
-int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
-    for (int i = 0; i < heldCount_; ++i) {
-        if (held_[i].key != key || held_[i].channel != channel)
+namespace {
+
+// Removes the first of the count notes of the key and channel, closing the gap: its index, or the count when none.
+template <typename Notes> int RemoveFirstNote(Notes& notes, int& count, uint8_t key, uint8_t channel) {
+    for (int i = 0; i < count; ++i) {
+        if (notes[i].key != key || notes[i].channel != channel)
             continue;
-        std::copy(held_.begin() + i + 1, held_.begin() + heldCount_, held_.begin() + i);
-        --heldCount_;
+        std::copy(notes.begin() + i + 1, notes.begin() + count, notes.begin() + i);
+        --count;
         return i;
     }
-    return heldCount_;
+    return count;
+}
+
+} // namespace
+
+int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
+    return RemoveFirstNote(held_, heldCount_, key, channel);
 }
 
 std::vector<KeyflowTake::LiveNote> KeyflowTake::LiveNotes() const {
@@ -738,14 +747,9 @@ std::vector<KeyflowTake::LiveNote> KeyflowTake::LiveNotes() const {
 }
 
 int KeyflowTake::RemoveHeldNote(uint8_t key, uint8_t channel) {
-    for (int i = 0; i < toInsertCount_; ++i) {
-        if (toInsert_[i].key != key || toInsert_[i].channel != channel)
-            continue;
-        std::copy(toInsert_.begin() + i + 1, toInsert_.begin() + toInsertCount_, toInsert_.begin() + i);
-        --toInsertCount_;
-        return i;
-    }
-    return ReleaseHeldNote(key, channel);
+    const int carried = toInsertCount_;
+    const int index = RemoveFirstNote(toInsert_, toInsertCount_, key, channel);
+    return index < carried ? index : ReleaseHeldNote(key, channel);
 }
 
 void KeyflowTake::DropCutHeldNotes() {
@@ -765,16 +769,8 @@ void KeyflowTake::DropCutHeldNotes() {
                std::count_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
     };
     const auto drop = [&](uint8_t key, uint8_t channel) {
-        while (goOn(key, channel) > tied(notes_, key, channel) + tied(split_, key, channel)) {
-            const auto carried =
-                std::find_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
-            if (carried != toInsert_.begin() + toInsertCount_) {
-                std::copy(carried + 1, toInsert_.begin() + toInsertCount_, carried);
-                --toInsertCount_;
-            } else {
-                ReleaseHeldNote(key, channel);
-            }
-        }
+        while (goOn(key, channel) > tied(notes_, key, channel) + tied(split_, key, channel))
+            RemoveHeldNote(key, channel);
     };
     for (int i = heldCount_ - 1; i >= 0; --i)
         if (i < heldCount_)
