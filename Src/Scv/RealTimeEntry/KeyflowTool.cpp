@@ -274,13 +274,16 @@ void UpdateLiveMarks() {
     liveMarks = std::move(marks);
 }
 
+void DrawLiveNote(GdiDC& memory, const RECT& mark) {
+    memory.EllipsePath(mark.left, mark.top, mark.right, mark.bottom);
+    memory.FillPath(BlackColor, true);
+}
+
 void PaintLiveNotes(GdiDC& memory) {
     if (!state.TakeRunning)
         return;
-    for (const RECT& r : liveMarks) {
-        memory.EllipsePath(r.left, r.top, r.right, r.bottom);
-        memory.FillPath(BlackColor, true);
-    }
+    for (const RECT& mark : liveMarks)
+        DrawLiveNote(memory, mark);
 }
 const OverlayPainterRegistration liveNotesPainted(&PaintLiveNotes, OverlayPlace::SimpleEntryMarks);
 
@@ -447,6 +450,23 @@ void EndTake(bool finalPass) {
     CloseRecordingWindow();
 }
 
+// The continuous data played in a measure, as MIDI expressions of the staff: what the filter records replaces the
+// measure's data of those kinds.
+void RecordContinuousData(int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
+    const ContinuousDataFilter& filter = GetContinuousDataFilter();
+    const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
+    for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
+        MidiExprs item;
+        if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
+            filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
+            DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
+    }
+    for (const MIDIPACKET& p : data)
+        InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
+                             measure);
+    NoteWritten(measure);
+}
+
 // The take's measures: appended when missing, quantised and written into the staff's layer.
 KeyflowTake::Score TakeScore() {
     KeyflowTake::Score score;
@@ -456,21 +476,7 @@ KeyflowTake::Score TakeScore() {
         NoteWritten(measure);
         UpdateScoreViews(ViewUpdateHint::Full);
     };
-    // What the filter records replaces the measure's data of those kinds.
-    score.writeContinuousData = [](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
-        const ContinuousDataFilter& filter = GetContinuousDataFilter();
-        const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
-        for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
-            MidiExprs item;
-            if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
-                filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
-                DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
-        }
-        for (const MIDIPACKET& p : data)
-            InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
-                                 measure);
-        NoteWritten(measure);
-    };
+    score.writeContinuousData = RecordContinuousData;
     // The tapped tempos replace the measure's tempo changes.
     score.writeTempos = [](int16_t measure, const std::vector<MIDIPACKET>& tempos) {
         DeleteTempoChangesOfMeasure(measure);
