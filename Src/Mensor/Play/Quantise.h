@@ -124,19 +124,19 @@ public:
     // notes spelled in the key (SpellNotes). With attached, an entry whose first piece holds a record's syllable is
     // flagged with lyrics and the syllable collected; with performances, the performance of every note whose first
     // piece was written, as the notation options keep it. False when the graph cannot grow.
-    bool NotateEvents(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& timeSig,
-                      const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
-                      ScrbNotePerformances* performances = nullptr);
+    bool Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& timeSig,
+                const KeySigInfo& key, ScrbEntryDetails* attached = nullptr,
+                ScrbNotePerformances* performances = nullptr);
     // The entries of the sorted list, notes keeping their MIDI keys; tupletPieces tells whether a piece lies under a
     // tuplet beat (its position then stays as written until the tuplet is attached).
     bool BuildEntries(TGRAF& graph, int16_t clef, int32_t measureEnd, const TimeSig& timeSig,
                       ScrbEntryDetails* attached, ScrbNotePerformances* performances, bool& tupletPieces);
-    // Saves the graph that NotateEvents filled as the layer of the staff and measure, the holder taking the clef;
-    // nothing is written for a graph without notes. With attached and performances (as NotateEvents collected them) the
+    // Saves the graph that Notate filled as the layer of the staff and measure, the holder taking the clef;
+    // nothing is written for a graph without notes. With attached and performances (as Notate collected them) the
     // entries get their syllables and the notes their performance data. True when a frame was written.
-    bool StoreNotatedFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                           const ScrbEntryDetails* attached = nullptr,
-                           const ScrbNotePerformances* performances = nullptr) const;
+    bool WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                    const ScrbEntryDetails* attached = nullptr,
+                    const ScrbNotePerformances* performances = nullptr) const;
 };
 
 struct QuantiseTimeSig {

@@ -74,6 +74,19 @@ NotationOptions& GetNotationOptions() {
 }
 
 namespace {
+HeldNoteCarrier* heldNoteCarrier = nullptr;
+const GlobalReset carrierReset([] { heldNoteCarrier = nullptr; });
+} // namespace
+
+void SetHeldNoteCarrier(HeldNoteCarrier* carrier) {
+    heldNoteCarrier = carrier;
+}
+
+int RemoveHeldNote(uint8_t key, uint8_t channel) {
+    return heldNoteCarrier ? heldNoteCarrier->RemoveHeldNote(key, channel) : 0;
+}
+
+namespace {
 
 // Rebarring writes durations as the transcription does: notes with dotted values, rests as the options say.
 void RegisterDurationSplitter() {
@@ -382,11 +395,16 @@ private:
             }
     }
 
-    bool AddTranscribedEntry(TENTRY& entry, int32_t at, const Piece& piece) {
+    // The entry's position, the length it sounds and its written value (a grace note's an eighth), in the clef.
+    void InitTranscribedEntry(TENTRY& entry, int32_t at, const Piece& piece) const {
         entry.elldur = at;
         entry.actdur = piece.actual;
         entry.dura = static_cast<int16_t>(piece.notated > 0 ? piece.notated : EIGHTH);
         entry.layout.clef = clef;
+    }
+
+    bool AddTranscribedEntry(TENTRY& entry, int32_t at, const Piece& piece) {
+        InitTranscribedEntry(entry, at, piece);
         anyTupletPiece = anyTupletPiece || piece.notated != piece.actual;
         return graph.AppendEntryCopy(entry) >= 0;
     }
@@ -435,7 +453,10 @@ bool WriteGroup(EntryWriter& writer, ScrbList& list, int i, const AttackGroup& g
     if (g.sounding > i && release > attack) {
         if (release < g.release)
             for (int k = i; k < g.sounding; ++k)
-                list[k].flags &= ~ScrbFlag::kTiedToNext;
+                if (list[k].flags & ScrbFlag::kTiedToNext) {
+                    list[k].flags &= ~ScrbFlag::kTiedToNext;
+                    RemoveHeldNote(list[k].key, list[k].channel);
+                }
         ok = ok && writer.WriteChord(list, i, g.sounding, attack, release, voice);
     }
     return ok;
@@ -616,8 +637,8 @@ void SpellNotes(TGRAF& graph, const KeySigInfo& key) {
     GrafLayout::SpellChromaticNotes(graph, key);
 }
 
-bool ScrbList::NotateEvents(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
-                            const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
+bool ScrbList::Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
+                      const KeySigInfo& key, ScrbEntryDetails* attached, ScrbNotePerformances* performances) {
     graph.SetEntryCount(0);
     if (attached)
         attached->clear();
@@ -692,7 +713,33 @@ bool RenotationPass(TGRAF& graph, const TimeSig& ts) {
     return split;
 }
 
-bool AttachBeatTuplets(TGRAF& graph) {
+namespace {
+
+// The entry starts a tuplet of the beat's steps in the time of its written steps; it gets its document entry number
+// for that. False when it cannot get one or the tuplet is not saved.
+bool CreateBeatTuplet(TENTRY& first, int steps, int written, int32_t step) {
+    if (first.entnum == 0) {
+        first.entnum = CreateEntry();
+        if (first.entnum == 0)
+            return false;
+        ENTRYREC record;
+        first.ToRecord(record, 0, 0);
+        SaveEntry(record);
+    }
+    TupletDef def;
+    def.tupNum = static_cast<int16_t>(steps);
+    def.tupSymDur = static_cast<int16_t>(step);
+    def.refNum = static_cast<int16_t>(written);
+    def.refDur = static_cast<int16_t>(step);
+    if (def.SaveWithMetatool(first.entnum) < 0)
+        return false;
+    first.ef |= EntryFlag::TupletStart;
+    return true;
+}
+
+} // namespace
+
+bool WriteTuplets(TGRAF& graph) {
     const TupletBeats tuplets;
     const std::vector<TupletBeats::Beat>& beats = tuplets.All();
     bool any = false;
@@ -705,25 +752,8 @@ bool AttachBeatTuplets(TGRAF& graph) {
             if (entry.actdur == entry.dura || int64_t(entry.elldur) + entry.actdur > beat.end)
                 break;
             const bool pair = b + 1 < beats.size() && MergeTripletPair(graph, i, beat, beats[b + 1]);
-            TENTRY& first = *graph.GetEntry(i);
-            if (first.entnum == 0) {
-                first.entnum = CreateEntry();
-                if (first.entnum == 0)
-                    break;
-                ENTRYREC record;
-                first.ToRecord(record, 0, 0);
-                SaveEntry(record);
-            }
             const int32_t step = pair ? 2 * beat.stepLength : beat.stepLength;
-            TupletDef def;
-            def.tupNum = static_cast<int16_t>(beat.steps);
-            def.tupSymDur = static_cast<int16_t>(step);
-            def.refNum = static_cast<int16_t>(beat.written);
-            def.refDur = static_cast<int16_t>(step);
-            if (def.SaveWithMetatool(first.entnum) >= 0) {
-                first.ef |= EntryFlag::TupletStart;
-                any = true;
-            }
+            any = CreateBeatTuplet(*graph.GetEntry(i), beat.steps, beat.written, step) || any;
             b += pair;
             break;
         }
@@ -831,8 +861,8 @@ bool SavePercussionNoteCodes(TGRAF& graph, const StaffSpec& spec) {
 
 } // namespace
 
-bool ScrbList::StoreNotatedFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
-                                 const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) const {
+bool ScrbList::WriteFrame(TGRAF& graph, int16_t staff, int16_t measure, int layer, int16_t clef,
+                          const ScrbEntryDetails* attached, const ScrbNotePerformances* performances) const {
     if (AllEntriesAreRests(graph))
         return false;
     GFHOLD holder;
@@ -844,7 +874,7 @@ bool ScrbList::StoreNotatedFrame(TGRAF& graph, int16_t staff, int16_t measure, i
         holder.Clear();
     }
     holder.data.clef = clef;
-    if (AttachBeatTuplets(graph))
+    if (WriteTuplets(graph))
         graph.CalcElapsedDurations(0);
     // Beams start on the beats of the measure's time signature.
     RebeamFrameByTimeSig(graph, MSPEC(measure).GetTimeSig(), 0, INT_MAX, false, true);

@@ -36,16 +36,30 @@ NotationOptions& GetNotationOptions();
 int32_t NextNotatedLength(int32_t start, int32_t end, int32_t limit, const TimeSig& timeSig, bool dotsAllowed,
                           bool restMode);
 
+// The real-time take that carries notes held over the bar line into the next measure, while it runs.
+class HeldNoteCarrier {
+public:
+    virtual ~HeldNoteCarrier() = default;
+    // The note of the key and channel no longer goes on into the next measure: the index it had among the notes
+    // carried, or the count of them when none has it.
+    virtual int RemoveHeldNote(uint8_t key, uint8_t channel) = 0;
+};
+// The take registers itself while it runs (null: no take).
+void SetHeldNoteCarrier(HeldNoteCarrier* carrier);
+// A note the notation cuts short before the bar line (the next chord ends it) no longer continues in the next
+// measure of a running take; 0 when no take runs.
+int RemoveHeldNote(uint8_t key, uint8_t channel);
+
 // True when no valid entry of the graph is a note.
 bool AllEntriesAreRests(const TGRAF& graph);
 // The notes of a notated graph spelled in the key: each MIDI key takes the spelling its chromatic step has in the key,
 // then the chromatic spelling tables decide between the neighbours.
 void SpellNotes(TGRAF& graph, const KeySigInfo& key);
 // The re-notation pass over a notated frame: a note or rest entry (not a grace note, not in a tuplet) that the rules
-// of ScrbList::NotateEvents would not write as one piece from where it starts is split into such pieces, notes tied.
+// of ScrbList::Notate would not write as one piece from where it starts is split into such pieces, notes tied.
 // True when an entry was split.
 bool RenotationPass(TGRAF& graph, const TimeSig& timeSig);
 // Each tuplet beat's first entry (one that does not fill the whole beat) starts a tuplet of the beat's steps in the
 // time of its written steps, or of both beats when a triplet pair was joined; an entry gets its document entry
 // number for that. True when any tuplet was attached.
-bool AttachBeatTuplets(TGRAF& graph);
+bool WriteTuplets(TGRAF& graph);

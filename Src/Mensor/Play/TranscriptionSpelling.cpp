@@ -119,7 +119,7 @@ void FillSpellingTable(KeySpellingTable& table, const KeySigInfo& key) {
     }
 }
 
-void SpellKeyLowered(KeySpellingTable& table, int key) {
+void MarkSpellingUp(KeySpellingTable& table, int key) {
     if (!IsTableKey(key))
         return;
     table[static_cast<size_t>(key)] |= KeySpellingWord::Lowered | KeySpellingWord::Accidental;
@@ -130,7 +130,7 @@ void SpellKeyLowered(KeySpellingTable& table, int key) {
         }
 }
 
-void SpellKeyRaised(KeySpellingTable& table, int key) {
+void MarkSpellingDown(KeySpellingTable& table, int key) {
     if (!IsTableKey(key))
         return;
     uint32_t& word = table[static_cast<size_t>(key)];
@@ -201,10 +201,10 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
 
     SetSpellingOverride(lowered ? kRememberedLowered : kRememberedRaised, step, key);
     if (lowered) {
-        SpellKeyLowered(table, k);
+        MarkSpellingUp(table, k);
         note.flags |= SpelledNoteFlag::Lowered;
     } else {
-        SpellKeyRaised(table, k);
+        MarkSpellingDown(table, k);
         note.flags = (note.flags | SpelledNoteFlag::Raised) & ~ChromaticNoteFlag::NeighbourAbove;
     }
     return note;
@@ -214,8 +214,7 @@ namespace {
 
 // A scale step after a chromatic key spelled through it shows its accidental again, and the spellings through it
 // are forgotten; a chromatic key spelled before keeps its spelling; any other is chosen.
-void SpellTranscribedNote(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
-                          const KeySigInfo& key) {
+void SpellNote(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key) {
     note.flags &= ~kClearedNoteFlags;
     const int k = note.tcd;
     if (!IsTableKey(k))
@@ -255,6 +254,6 @@ void SpellTranscribedNotes(TGRAF& frame, const KeySigInfo& key) {
             break;
         const int count = std::clamp<int>(entry.numNotes, 0, kMaxEntryNotes);
         for (int n = 0; n < count; ++n)
-            SpellTranscribedNote(table, frame, i, entry.notes[n], key);
+            SpellNote(table, frame, i, entry.notes[n], key);
     }
 }

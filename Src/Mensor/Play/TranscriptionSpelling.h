@@ -47,8 +47,8 @@ inline constexpr uint32_t Requests = Lowered;
 void FillSpellingTable(KeySpellingTable& table, const KeySigInfo& key);
 // Key spelled from the scale step above (lowered) or below (raised): its word takes the choice and the nearest
 // scale step that way (searched up to key 127, down to key 0) is marked as spelled through.
-void SpellKeyLowered(KeySpellingTable& table, int key);
-void SpellKeyRaised(KeySpellingTable& table, int key);
+void MarkSpellingUp(KeySpellingTable& table, int key);
+void MarkSpellingDown(KeySpellingTable& table, int key);
 
 // True when the entry after entry (in frame order) holds a note with the MIDI key; false when none follows.
 bool NextEntryHasKey(int entry, const TGRAF& frame, int key);

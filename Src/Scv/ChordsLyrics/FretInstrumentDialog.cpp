@@ -71,7 +71,7 @@ struct FretInstDialog : FretRecordDialog<FretInst> {
 
 void SetPitchField(HWND dialog, int string, int pitch) {
     WCHAR text[kPitchTextSize] = {};
-    MidiNoteToName(static_cast<int16_t>(pitch), text, kPitchTextSize, 1);
+    MidiNoteToText(static_cast<int16_t>(pitch), text, kPitchTextSize, 1);
     SetDlgItemTextW(dialog, InstItem::kFirstPitch + string, text);
 }
 
@@ -95,7 +95,7 @@ int16_t FindOrCreateSingleStringInst(int16_t key) {
     made.SetStringCount(1);
     made.SetStringPitch(1, key);
     WCHAR wide[kPitchTextSize] = {};
-    MidiNoteToName(key, wide, kPitchTextSize, 1);
+    MidiNoteToText(key, wide, kPitchTextSize, 1);
     std::string name;
     for (const WCHAR* c = wide; *c; ++c)
         name += static_cast<char>(*c);

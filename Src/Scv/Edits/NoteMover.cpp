@@ -359,7 +359,7 @@ bool RequantiseIntoFrame(int16_t staff, int16_t measure, ScrbList& events, TGRAF
         }
         event.release = std::min(int32_t{event.release}, measureDuration);
     }
-    if (!events.NotateEvents(clef, frame, true, measureDuration, timeSig, key))
+    if (!events.Notate(clef, frame, true, measureDuration, timeSig, key))
         return false;
     if (frame.GetEntryCount() > 0)
         GrafLayout::UpdateAccidentalFlags(frame, staff, measure, false, &key, true);

@@ -71,8 +71,8 @@ void StoreMeasureEvents(int16_t staff, int16_t measure, int layer, EventList& ev
         key.LoadForMeasure(staff, measure);
         ScrbList list = ToScrbList(events);
         TGRAF frame;
-        list.NotateEvents(clef, frame, true, ts.GetDuration(), ts, key);
-        list.StoreNotatedFrame(frame, staff, measure, layer, clef);
+        list.Notate(clef, frame, true, ts.GetDuration(), ts, key);
+        list.WriteFrame(frame, staff, measure, layer, clef);
     }
     events.clear();
 }

@@ -225,9 +225,9 @@ void DistributeNoteList(ScrbList& notes, std::vector<SourceFrame>& sources, int1
             SetDistributionClef(holder, k);
         TGRAF graph;
         ScrbList kept = notes;
-        kept.NotateEvents(holder.data.clef, graph, true, timeSig.GetDuration(), timeSig, key);
+        kept.Notate(holder.data.clef, graph, true, timeSig.GetDuration(), timeSig, key);
         RecordNoteOrigins(graph, notes, key);
-        if (tuplets && AttachBeatTuplets(graph))
+        if (tuplets && WriteTuplets(graph))
             graph.CalcElapsedDurations(0);
         // A source frame written over leaves its entries until every destination has copied their details.
         auto source = std::find_if(sources.begin(), sources.end(), [&](const SourceFrame& f) {

@@ -271,7 +271,16 @@ bool KeyflowTake::AllocTakeBuffers() {
     return true;
 }
 
+KeyflowTake::~KeyflowTake() {
+    if (carrying_)
+        SetHeldNoteCarrier(nullptr);
+}
+
 void KeyflowTake::FreeTakeBuffers() {
+    if (carrying_) {
+        SetHeldNoteCarrier(nullptr);
+        carrying_ = false;
+    }
     StopBeatGrid();
     notes_.SetSize(0);
     split_.SetSize(0);
@@ -322,6 +331,9 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     }
     firstMeasure_ = currentMeasure_ = measure;
     AllocTakeBuffers();
+    // The notation tells the take of the held notes it cuts until the take ends.
+    SetHeldNoteCarrier(this);
+    carrying_ = true;
     BuildChannelFilter();
     continuousData_.clear();
     tempos_.clear();
@@ -703,15 +715,41 @@ void KeyflowTake::WriteContinuousData() {
     continuousData_.clear();
 }
 
-int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
-    for (int i = 0; i < heldCount_; ++i) {
-        if (held_[i].key != key || held_[i].channel != channel)
+namespace {
+
+// Removes the first of the count notes of the key and channel, closing the gap: its index, or the count when none.
+template <typename Notes> int RemoveFirstNote(Notes& notes, int& count, uint8_t key, uint8_t channel) {
+    for (int i = 0; i < count; ++i) {
+        if (notes[i].key != key || notes[i].channel != channel)
             continue;
-        std::copy(held_.begin() + i + 1, held_.begin() + heldCount_, held_.begin() + i);
-        --heldCount_;
+        std::copy(notes.begin() + i + 1, notes.begin() + count, notes.begin() + i);
+        --count;
         return i;
     }
-    return heldCount_;
+    return count;
+}
+
+} // namespace
+
+int KeyflowTake::ReleaseHeldNote(uint8_t key, uint8_t channel) {
+    return RemoveFirstNote(held_, heldCount_, key, channel);
+}
+
+std::vector<KeyflowTake::LiveNote> KeyflowTake::LiveNotes() const {
+    std::vector<LiveNote> live;
+    for (int i = 0; i < NoteCount && i < notes_.GetSize(); ++i) {
+        const SCRBRECORD& r = notes_[i];
+        const int32_t attack = r.attack;
+        if ((r.flags & ScrbFlag::kInUse) && attack != kNoTime)
+            live.push_back({std::clamp<int32_t>(attack, 0, std::max<int32_t>(MeasureDuration, 0)), r.key, r.channel});
+    }
+    return live;
+}
+
+int KeyflowTake::RemoveHeldNote(uint8_t key, uint8_t channel) {
+    const int carried = toInsertCount_;
+    const int index = RemoveFirstNote(toInsert_, toInsertCount_, key, channel);
+    return index < carried ? index : ReleaseHeldNote(key, channel);
 }
 
 void KeyflowTake::DropCutHeldNotes() {
@@ -731,16 +769,8 @@ void KeyflowTake::DropCutHeldNotes() {
                std::count_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
     };
     const auto drop = [&](uint8_t key, uint8_t channel) {
-        while (goOn(key, channel) > tied(notes_, key, channel) + tied(split_, key, channel)) {
-            const auto carried =
-                std::find_if(toInsert_.begin(), toInsert_.begin() + toInsertCount_, same(key, channel));
-            if (carried != toInsert_.begin() + toInsertCount_) {
-                std::copy(carried + 1, toInsert_.begin() + toInsertCount_, carried);
-                --toInsertCount_;
-            } else {
-                ReleaseHeldNote(key, channel);
-            }
-        }
+        while (goOn(key, channel) > tied(notes_, key, channel) + tied(split_, key, channel))
+            RemoveHeldNote(key, channel);
     };
     for (int i = heldCount_ - 1; i >= 0; --i)
         if (i < heldCount_)
@@ -894,7 +924,7 @@ void WriteTakeMeasure(int16_t staff, int16_t measure, int layer, ScrbList& notes
     key.LoadForMeasure(staff, measure);
     const int16_t clef = GetClefAtPoint(staff, measure);
     TGRAF frame;
-    notes.NotateEvents(clef, frame, true, duration, ts, key);
+    notes.Notate(clef, frame, true, duration, ts, key);
     DeleteLayerFrame(staff, measure, layer);
-    notes.StoreNotatedFrame(frame, staff, measure, layer, clef);
+    notes.WriteFrame(frame, staff, measure, layer, clef);
 }

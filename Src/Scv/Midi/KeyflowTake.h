@@ -8,6 +8,7 @@
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/Play/Quantise.h"
 #include "Mensor/Play/RealTimePositions.h"
+#include "Mensor/Play/ScrbNotation.h"
 #include "Mensor/Play/SplitStaves.h"
 
 #include <array>
@@ -164,8 +165,12 @@ inline constexpr int kTakeKeys = 128;
 // The layer a take records, as its writer is told it outside the input map.
 inline constexpr int kTakeLayer = -1;
 
-class KeyflowTake {
+class KeyflowTake : public HeldNoteCarrier {
 public:
+    KeyflowTake() = default;
+    KeyflowTake(const KeyflowTake&) = delete;
+    KeyflowTake& operator=(const KeyflowTake&) = delete;
+    ~KeyflowTake() override;
     // What the take records into and how it follows the score.
     struct Score {
         // The duration (MDUR) of a measure; the take's writer appends the measure first when it is missing.
@@ -197,6 +202,10 @@ public:
     // The note of the key and channel (virtual channel) no longer goes on into the next measure: the index of the held
     // note given up, or the count of held notes when none has them.
     int ReleaseHeldNote(uint8_t key, uint8_t channel);
+    // The notation cut the note short before the bar line: the first note of the key and channel among those carried
+    // into the next measure is given up (its index), else the held note (ReleaseHeldNote's answer). The take is the
+    // notation's carrier from Begin to FreeTakeBuffers.
+    int RemoveHeldNote(uint8_t key, uint8_t channel) override;
     // One packet of the input queue (time in driver ticks); false when the packet is not used.
     bool Receive(const MIDIPACKET& packet);
     // Beats of the click source generated (and their clicks sent) up to a second past the driver time now.
@@ -221,6 +230,15 @@ public:
     int32_t Subdivision() const { return options_.workingSubdivision; }
     // Whether a tempo-change trigger was applied: the beat and the working subdivision then stay as it left them.
     bool TriggerApplied() const { return options_.TriggerSet != 0; }
+    // The notes played so far in the measure being recorded (those continued from the measure before at 0), as the
+    // live display marks them: position (MDUR from the measure's start), key and virtual channel.
+    struct LiveNote {
+        int32_t position;
+        uint8_t key;
+        uint8_t channel;
+    };
+    std::vector<LiveNote> LiveNotes() const;
+    int32_t CurrentMeasureDuration() const { return MeasureDuration; }
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;
@@ -265,6 +283,7 @@ private:
     std::vector<MIDIPACKET> tempos_;
     std::vector<INPUTMAP_INFO> inputMap_;
     int NoteCount = 0;
+    bool carrying_ = false;
 
     struct HeldPair {
         uint8_t key, channel;

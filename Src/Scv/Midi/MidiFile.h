@@ -107,6 +107,9 @@ public:
     // The playback route of a record's staves: the one on the first channel its tracks use, or a new one there with
     // the first track's initial patch.
     int16_t InstrumentRoute(const MidiStaffSetup& setup);
+    // The initial patch of each of the record's tracks, into its track state: a program change that comes first at
+    // tick 0 on the record's channel (a bank select before it leaves the track without one).
+    void ReadInitialPatches(const MidiStaffSetup& setup);
     // The new document's start: the default score without its staves, else a blank one.
     void StartFromDefaultDocument();
     virtual bool AcceptsStaffRecord(int) const { return true; }

@@ -73,9 +73,9 @@ int16_t FreeGroupNumber() {
 
 // The first patch group at tick 0 on the channel (255: any): a program change that comes first gives the track's
 // initial patch; a bank select placed before it leaves the track without one.
-class InitialPatchSweeper : public MidiTrackSweeper {
+class UInitialPatches : public MidiTrackSweeper {
 public:
-    explicit InitialPatchSweeper(uint8_t channel) : channel(channel) {
+    explicit UInitialPatches(uint8_t channel) : channel(channel) {
         stopOnChannel = true;
         endTick = 1;
     }
@@ -139,10 +139,24 @@ int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
         channel = 0;
     ScvPatch patch{};
     patch.Set(0, 0, 0, 0);
-    InitialPatchSweeper initial(setup.channels[0]);
-    if (initial.Sweep(*this, setup.tracks[0]) && initial.found)
-        patch = initial.patch;
+    ReadInitialPatches(setup);
+    const int first = setup.tracks[0];
+    if (first >= 0 && first < kMidiMaxTracks && tracks[first].hasInitialPatch)
+        std::copy_n(tracks[first].initialPatch, sizeof patch.bytes, patch.bytes);
     return RouteForChannel(channel, patch, GetMidiImportFlag2());
+}
+
+void MidiFile::ReadInitialPatches(const MidiStaffSetup& setup) {
+    for (int t = 0; t < kMidiSetupTracks && setup.tracks[t] != kMidiNoTrack; ++t) {
+        const int track = setup.tracks[t];
+        if (track < 0 || track >= kMidiMaxTracks)
+            continue;
+        UInitialPatches initial(setup.channels[t]);
+        const bool found = initial.Sweep(*this, track) && initial.found;
+        tracks[track].hasInitialPatch = found ? 1 : 0;
+        if (found)
+            std::copy_n(initial.patch.bytes, sizeof initial.patch.bytes, tracks[track].initialPatch);
+    }
 }
 
 int16_t MidiFile::CreateImportedStaff(MidiStaffSetup& setup, int s, int16_t route) {

@@ -692,7 +692,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
     TGRAF graph;
     ScrbEntryDetails syllables;
     ScrbNotePerformances performances;
-    list.NotateEvents(staff.clef, graph, true, measureLength, ts, key, &syllables, &performances);
+    list.Notate(staff.clef, graph, true, measureLength, ts, key, &syllables, &performances);
     // A drum layer's rests stand clear of the other layer: the hands' above, the feet's below.
     const int16_t restPosition = stems == Stems::kUp ? kDrumHandsRestPosition : kDrumFeetRestPosition;
     for (int i = 0; stems != Stems::kFree && i < graph.GetEntryCount(); ++i) {
@@ -708,7 +708,7 @@ void WriteQuantisedStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t me
         entry.notes[0].SetNoteID(1);
         entry.notes[0].SetToneCode(restPosition, 0);
     }
-    list.StoreNotatedFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
+    list.WriteFrame(graph, staff.staff, measure, layer, staff.clef, &syllables, &performances);
 }
 
 void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, int32_t measureLength, const TimeSig& ts,

@@ -53,7 +53,7 @@ void CopyText(const std::string& text, WCHAR* buffer, int size) {
 
 } // namespace
 
-int MidiNoteToName(int16_t key, WCHAR* buffer, int size, int16_t asName) {
+int MidiNoteToText(int16_t key, WCHAR* buffer, int size, int16_t asName) {
     std::string text;
     if (!asName) {
         text = std::to_string(key);

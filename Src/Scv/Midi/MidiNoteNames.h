@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-int MidiNoteToName(int16_t key, WCHAR* buffer, int size, int16_t asName);
+int MidiNoteToText(int16_t key, WCHAR* buffer, int size, int16_t asName);
 uint16_t TextToMidiNote(const WCHAR* text);
 // Only 0, 12 and -12 are kept; any other value becomes 0.
 void SetMiddleCOctaveOffset(int16_t offset);

@@ -196,7 +196,7 @@ void SVClickDialog::ShowCell(int set, int beat) {
     SetItemInt16(items.duration, static_cast<int16_t>(entry.clickDuration / ClickDialog::kDurationScale));
     if (set == ClickDialog::kNoteForm) {
         WCHAR name[kClickNoteNameSize] = {};
-        MidiNoteToName(entry.noteOn[1], name, kClickNoteNameSize, 1);
+        MidiNoteToText(entry.noteOn[1], name, kClickNoteNameSize, 1);
         SetDlgItemTextW(m_hWnd, items.bytes[0], name);
         SetItemInt(items.bytes[1], entry.noteOn[2]);
         return;

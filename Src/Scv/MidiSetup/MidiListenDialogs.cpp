@@ -218,7 +218,7 @@ int TempoHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
 
 void SetDlgItemMidiNote(HWND dialog, int id, int16_t key) {
     WCHAR text[kNoteNameSize] = {};
-    MidiNoteToName(key, text, kNoteNameSize, 1);
+    MidiNoteToText(key, text, kNoteNameSize, 1);
     SetDlgItemTextW(dialog, id, text);
 }
 

@@ -88,7 +88,7 @@ void SetItemNumber(HWND dialog, int id, int value) {
 
 void SetItemKey(HWND dialog, int id, int key) {
     WCHAR text[16] = {};
-    MidiNoteToName(static_cast<int16_t>(key), text, 16, 1);
+    MidiNoteToText(static_cast<int16_t>(key), text, 16, 1);
     SetDlgItemTextW(dialog, id, text);
 }
 

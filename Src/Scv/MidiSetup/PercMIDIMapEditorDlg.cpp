@@ -75,7 +75,7 @@ std::u16string PercMapKeyText(uint8_t key) {
     if (key > kHighestKey)
         return u"-1";
     WCHAR buffer[kKeyTextLength] = {};
-    MidiNoteToName(key, buffer, kKeyTextLength, GetMidiNoteNamesShown());
+    MidiNoteToText(key, buffer, kKeyTextLength, GetMidiNoteNamesShown());
     return std::u16string(buffer);
 }
 

@@ -304,7 +304,7 @@ void EditSingleNote() {
     values.stop = record.stopOffset;
     values.velocity = static_cast<int16_t>(base + record.velocityOffset);
     WCHAR name[kNoteNameLength] = {};
-    MidiNoteToName(note->keys[2], name, kNoteNameLength, 1);
+    MidiNoteToText(note->keys[2], name, kNoteNameLength, 1);
     values.noteName = Utf16ToUtf8(std::u16string_view(name));
     if (!RunSingleNoteDialog(values))
         return;

@@ -561,7 +561,7 @@ MidiGraphMarks BuildMidiVerticalRuler(const MidiToolState& state, const MidiGrap
                 continue;
             // The key as the option shows MIDI keys: a name with its octave, or its number.
             WCHAR name[kKeyNameLength] = {};
-            MidiNoteToName(static_cast<int16_t>(key), name, kKeyNameLength, GetMidiNoteNamesShown());
+            MidiNoteToText(static_cast<int16_t>(key), name, kKeyNameLength, GetMidiNoteNamesShown());
             MidiAddText(marks, 1, y + half, Utf16ToUtf8(std::u16string_view(name)));
         }
         // Middle C's lower edge half a semitone below its y.

@@ -49,6 +49,13 @@ void MuteForTake(int16_t staff, int layer) {
     spec.Save(number, false);
 }
 
+// Every staff and layer the take records is silenced for it, the records as they were kept to be restored.
+void SavePlaySpecsForTake(const std::vector<INPUTMAP_INFO>& recorded) {
+    savedSpecs.clear();
+    for (const INPUTMAP_INFO& entry : recorded)
+        MuteForTake(entry.staff, entry.layer);
+}
+
 void RestorePlaySpecs() {
     for (const SavedPlaySpec& saved : savedSpecs)
         saved.spec.Save(static_cast<uint16_t>(saved.staff), false);
@@ -69,8 +76,7 @@ void QueueNextPass(void* context, MusicPoint point, int16_t pass) {
 bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t measure,
                        const std::vector<INPUTMAP_INFO>& recorded) {
     EndTakePlayback();
-    for (const INPUTMAP_INFO& entry : recorded)
-        MuteForTake(entry.staff, entry.layer);
+    SavePlaySpecsForTake(recorded);
     AssignDefaultRoutes(kFirstSpecialIUList);
     RunRequest request;
     ApplyPlaybackSettings(request);

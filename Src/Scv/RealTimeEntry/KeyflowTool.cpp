@@ -9,12 +9,15 @@
 #include "Mensor/File/Stores/SelectionRegion.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/StaffTimeSig.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -24,6 +27,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -45,10 +49,13 @@
 #include "Scv/RealTimeEntry/TapLastTempoDialog.h"
 #include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/MeasureInView.h"
+#include "Scv/Tools/RegionFrames.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -93,7 +100,15 @@ constexpr int32_t kBeatValues[] = {WHOLE, HALF, QUARTER, EIGHTH, SIXTEENTH};
 
 struct TakeState {
     bool Busy = false;
+    // The take was started from the playback controls (MIDI > Record) rather than by a click on the score.
+    bool FromControls = false;
+    // The take has passed its checks and records until it stops.
+    bool TakeRunning = false;
     HWND RecordingWindow = nullptr;
+    // The recording window could not set the take up while it was being created.
+    bool WindowFailed = false;
+    // Automatic layout update as it was before the take: in page view the pages hold still while the take writes.
+    bool SavedLayoutOption = false;
     int16_t Staff = 0, SecondStaff = 0, Layer = 0, measure = 0;
     bool editOpen = false;
     bool wroteMeasure = false;
@@ -165,6 +180,10 @@ const GlobalReset keyflowOptionsBound(BindKeyflowOptions, ResetRound::StartUp);
 
 const GlobalReset takeReset([] {
     state.Busy = false;
+    state.FromControls = false;
+    state.TakeRunning = false;
+    state.WindowFailed = false;
+    state.SavedLayoutOption = false;
     state.RecordingWindow = nullptr;
     state.editOpen = false;
     state.InputMap.clear();
@@ -194,6 +213,79 @@ void ShowTakeState() {
     SetItemNumber(state.RecordingWindow, kBeatItem, state.take.BeatDuration());
     SetItemNumber(state.RecordingWindow, kSubdivisionItem, state.take.Subdivision());
 }
+
+// The live display: until its measure is written, every note played is marked in the staff-measure being recorded,
+// a dot at the note's time on the staff's middle line (in the lower staff of a split take for a key below the split
+// point; with one staff per input channel in every staff of the note's channel).
+std::vector<RECT> liveMarks;
+const GlobalReset liveMarksReset([] { liveMarks.clear(); });
+
+std::vector<int16_t> LiveStaves(const KeyflowTake::LiveNote& note) {
+    std::vector<int16_t> staves;
+    if (!state.InputMap.empty()) {
+        for (const INPUTMAP_INFO& entry : state.InputMap)
+            if (entry.channel == note.channel && std::find(staves.begin(), staves.end(), entry.staff) == staves.end())
+                staves.push_back(entry.staff);
+    } else if (state.SecondStaff > 0 && note.key < GetKeyflowOptions().SplitPoint) {
+        staves.push_back(state.SecondStaff);
+    } else {
+        staves.push_back(state.Staff);
+    }
+    return staves;
+}
+
+std::vector<RECT> CollectLiveMarks() {
+    std::vector<RECT> marks;
+    if (!state.TakeRunning)
+        return marks;
+    for (const KeyflowTake::LiveNote& note : state.take.LiveNotes())
+        for (int16_t staff : LiveStaves(note)) {
+            IMTRACKER frame;
+            if (FindIMTReport(staff, state.take.CurrentMeasure(), &frame) < 0)
+                continue;
+            const RECT r = GetStaffMeasureFrameRect(frame);
+            const LONG x = r.left + StaffMeasurePositionToX(frame, note.position);
+            const LONG y = (r.top + r.bottom) / 2;
+            const LONG radius = std::max<LONG>(2, (r.bottom - r.top) / 10);
+            marks.push_back(RECT{x - radius, y - radius, x + radius + 1, y + radius + 1});
+        }
+    return marks;
+}
+
+void InvalidateLiveMarks(const std::vector<RECT>& marks) {
+    ToolHost* host = GetToolHost();
+    HWND view = host ? host->ActiveScoreView() : nullptr;
+    if (!view)
+        return;
+    for (const RECT& r : marks)
+        InvalidateRect(view, &r, FALSE);
+}
+
+// The marks follow the notes played: those gone and those new are painted again.
+void UpdateLiveMarks() {
+    std::vector<RECT> marks = CollectLiveMarks();
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (marks.size() == liveMarks.size() && std::equal(marks.begin(), marks.end(), liveMarks.begin(), same))
+        return;
+    InvalidateLiveMarks(liveMarks);
+    InvalidateLiveMarks(marks);
+    liveMarks = std::move(marks);
+}
+
+void DrawLiveNote(GdiDC& memory, const RECT& mark) {
+    memory.EllipsePath(mark.left, mark.top, mark.right, mark.bottom);
+    memory.FillPath(BlackColor, true);
+}
+
+void PaintLiveNotes(GdiDC& memory) {
+    if (!state.TakeRunning)
+        return;
+    for (const RECT& mark : liveMarks)
+        DrawLiveNote(memory, mark);
+}
+const OverlayPainterRegistration liveNotesPainted(&PaintLiveNotes, OverlayPlace::SimpleEntryMarks);
 
 void ReadTakeInput() {
     MIDIPACKET packet{};
@@ -261,6 +353,28 @@ void AskLastTempo() {
     InsertTempoDef(change, state.LastTempoMeasure);
 }
 
+// The layout brought up to date (the pages stood still during the take, or the take is about to start).
+void RecomputeLayout() {
+    KeptEdit edit(LibraryString::LayoutUpdateCaption);
+    UpdateLayoutFromPage(GetPageDrawOptions(), 1, {kToLastPage, true, true, false});
+}
+
+// In page view automatic layout update waits for the end of the take; the pages are brought up to date first.
+void SuspendLayoutForTake() {
+    bool& automatic = GetLayoutRecalcOptions().recalcAuto;
+    state.SavedLayoutOption = automatic;
+    ToolHost* host = GetToolHost();
+    if (!host || host->CurrentViewMode() != ViewMode::Page)
+        return;
+    automatic = false;
+    if (state.SavedLayoutOption)
+        RecomputeLayout();
+}
+
+void RestoreLayoutOption() {
+    GetLayoutRecalcOptions().recalcAuto = state.SavedLayoutOption;
+}
+
 void StopTake() {
     // The beat a tempo-change trigger gave stays for the takes after this one.
     if (state.take.TriggerApplied()) {
@@ -278,8 +392,16 @@ void StopTake() {
     ScvSyncMIDI(SyncMode::kInternalAlt);
     ScvFreeMIDI(PlayerQueue::kClicks);
     state.take.FreeTakeBuffers();
+    state.TakeRunning = false;
+    InvalidateLiveMarks(liveMarks);
+    liveMarks.clear();
+    // The layout the take held still catches up, as part of the take's step.
+    const bool relayout = !GetLayoutRecalcOptions().recalcAuto && state.SavedLayoutOption;
+    RestoreLayoutOption();
     if (state.editOpen) {
         RemoveUnusedAppendedMeasures();
+        if (relayout && state.wroteMeasure)
+            RecomputeLayout();
         // The written measures are spaced anew in the score and its parts, where automatic spacing is on.
         if (state.firstWritten > 0)
             for (int16_t staff : RecordedStaves())
@@ -293,6 +415,7 @@ void StopTake() {
     }
     state.editOpen = false;
     state.Busy = false;
+    state.FromControls = false;
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
@@ -308,16 +431,40 @@ void CloseRecordingWindow() {
     CloseModelessWindow(window);
 }
 
+// One pass of the recording window's timer: the playback followed, the input read into the take and placed on the
+// beat grid, the measures the beats passed written; the final pass also writes the unfinished measure.
+void OnTakeTimer(bool finalPass) {
+    FollowTakePlayback(state.take);
+    ReadTakeInput();
+    state.take.Process(finalPass);
+    ShowTakeState();
+    UpdateLiveMarks();
+}
+
 void EndTake(bool finalPass) {
     if (!state.Busy)
         return;
-    if (finalPass) {
-        FollowTakePlayback(state.take);
-        ReadTakeInput();
-        state.take.Process(true);
-    }
+    if (finalPass)
+        OnTakeTimer(true);
     StopTake();
     CloseRecordingWindow();
+}
+
+// The continuous data played in a measure, as MIDI expressions of the staff: what the filter records replaces the
+// measure's data of those kinds.
+void RecordContinuousData(int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
+    const ContinuousDataFilter& filter = GetContinuousDataFilter();
+    const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
+    for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
+        MidiExprs item;
+        if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
+            filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
+            DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
+    }
+    for (const MIDIPACKET& p : data)
+        InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
+                             measure);
+    NoteWritten(measure);
 }
 
 // The take's measures: appended when missing, quantised and written into the staff's layer.
@@ -329,21 +476,7 @@ KeyflowTake::Score TakeScore() {
         NoteWritten(measure);
         UpdateScoreViews(ViewUpdateHint::Full);
     };
-    // What the filter records replaces the measure's data of those kinds.
-    score.writeContinuousData = [](int16_t staff, int16_t measure, const std::vector<MIDIPACKET>& data) {
-        const ContinuousDataFilter& filter = GetContinuousDataFilter();
-        const auto c1 = static_cast<uint16_t>(staff), c2 = static_cast<uint16_t>(measure);
-        for (int i = CountDetailIncis(DetailTag::MidiExpression, c1, c2) - 1; i >= 0; --i) {
-            MidiExprs item;
-            if (LoadDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i), &item) &&
-                filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
-                DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
-        }
-        for (const MIDIPACKET& p : data)
-            InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
-                                 measure);
-        NoteWritten(measure);
-    };
+    score.writeContinuousData = RecordContinuousData;
     // The tapped tempos replace the measure's tempo changes.
     score.writeTempos = [](int16_t measure, const std::vector<MIDIPACKET>& tempos) {
         DeleteTempoChangesOfMeasure(measure);
@@ -431,6 +564,7 @@ bool BeginTake(HWND window) {
         FollowStaffForEcho(state.Staff, state.measure, state.Layer, kEveryEchoInput);
     for (const INPUTMAP_INFO& entry : state.InputMap)
         FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
+    state.TakeRunning = true;
     // The count-off of recording (MIDI > Count Off and the click settings' measures).
     state.take.Begin(options, GetKeyflowBeatSource(options), state.Staff, state.SecondStaff, state.measure, TakeScore(),
                      GetCountOff(false), state.InputMap);
@@ -444,6 +578,7 @@ bool BeginTake(HWND window) {
         if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
             return true;
         SetMIDISyncMode(state.SavedState);
+        state.TakeRunning = false;
         state.take.FreeTakeBuffers();
         CancelEditTransaction();
         state.editOpen = false;
@@ -462,20 +597,26 @@ bool BeginTake(HWND window) {
 int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*) {
     switch (message) {
     case WM_INITDIALOG:
+        state.WindowFailed = false;
         state.RecordingWindow = window;
-        if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr) || !BeginTake(window)) {
+        if (!SetTimer(window, kTakeTimer, kTakeTimerPeriod, nullptr)) {
             state.Busy = false;
+            RestoreLayoutOption();
+            state.WindowFailed = true;
+            ReportMensorError(MensorError::TimerFailed, intptr_t{0});
+            return 1;
+        }
+        if (!BeginTake(window)) {
+            state.Busy = false;
+            RestoreLayoutOption();
+            state.WindowFailed = true;
             return 1;
         }
         SetCapture(window);
         return 1;
     case WM_TIMER:
-        if (wParam == kTakeTimer && state.Busy) {
-            FollowTakePlayback(state.take);
-            ReadTakeInput();
-            state.take.Process(false);
-            ShowTakeState();
-        }
+        if (wParam == kTakeTimer && state.Busy)
+            OnTakeTimer(false);
         return 1;
     case WM_COMMAND:
         if (LOWORD(wParam) != IDCANCEL)
@@ -494,7 +635,49 @@ int RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*)
     }
 }
 
-void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
+// Whether the staff is an audio track of the score (its slot in the score-order list is an audio one).
+bool IsAudioStaff(int16_t staff) {
+    return InstToSlot(kFirstSpecialIUList, staff, kIUSpecialStaff) > 0 &&
+           InstToSlot(kFirstSpecialIUList, staff, kIUPlainStaff) == 0;
+}
+
+// The modeless recording window that owns the take; its creation sets the take up (BeginTake). When that fails the
+// window goes again and the score takes input as before.
+void OpenRecordingWindow(bool fromControls) {
+    KeyflowOptions& options = GetKeyflowOptions();
+    HWND main = GetUiService().MainWindow();
+    state.FromControls = fromControls;
+    state.WindowFailed = false;
+    HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
+    if (!window || state.WindowFailed || !state.Busy) {
+        if (window) {
+            KillTimer(window, kTakeTimer);
+            CloseModelessWindow(window);
+        }
+        state.RecordingWindow = nullptr;
+        StopMidiListening(false);
+        if (state.editOpen)
+            CancelEditTransaction();
+        state.editOpen = false;
+        state.take.FreeTakeBuffers();
+        state.Busy = false;
+        state.FromControls = false;
+        RestoreLayoutOption();
+        return;
+    }
+    // The score takes no other input while the take runs.
+    if (main)
+        EnableWindow(main, FALSE);
+    // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
+    if (!options.ShowRecordingWindow)
+        SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+}
+
+// A take into the staff from the measure (the lower staff of a split take the next one), started by a click on the
+// score or from the playback controls.
+void StartTakeAtSelection(int16_t staff, int16_t measure, int16_t nextStaff, bool fromControls) {
     if (state.Busy)
         return;
     state.Busy = true;
@@ -521,7 +704,16 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
                 return;
             }
     }
-    if (IsTwoStaffMode(options.staffMode) && nextStaff > 0) {
+    // An audio staff takes no notes: a take into one is refused, a split one with the alert beep.
+    const bool split = IsTwoStaffMode(options.staffMode);
+    if (options.staffMode != KeyflowStaffMode::kPerChannel &&
+        (IsAudioStaff(staff) || (split && nextStaff > 0 && IsAudioStaff(nextStaff)))) {
+        if (split)
+            MessageBeep(MB_ICONEXCLAMATION);
+        state.Busy = false;
+        return;
+    }
+    if (split && nextStaff > 0) {
         if (TakeMeasureDuration(staff, measure) != TakeMeasureDuration(nextStaff, measure)) {
             AlertBox(main, MB_OK | MB_ICONEXCLAMATION, LibraryString::KeyflowMeterMismatch);
             state.Busy = false;
@@ -529,26 +721,8 @@ void StartTake(int16_t staff, int16_t measure, int16_t nextStaff) {
         }
         state.SecondStaff = nextStaff;
     }
-    HWND window = CreateModelessDialog(main, kRecordingWindow, RecordingWindowProc, nullptr, ResourceLibraryHandle);
-    if (!window || !state.Busy) {
-        if (window)
-            CloseModelessWindow(window);
-        state.RecordingWindow = nullptr;
-        StopMidiListening(false);
-        if (state.editOpen)
-            CancelEditTransaction();
-        state.editOpen = false;
-        state.Busy = false;
-        return;
-    }
-    // The score takes no other input while the take runs.
-    if (main)
-        EnableWindow(main, FALSE);
-    // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
-    if (!options.ShowRecordingWindow)
-        SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
-    ShowWindow(window, SW_SHOW);
-    SetFocus(window);
+    SuspendLayoutForTake();
+    OpenRecordingWindow(fromControls);
 }
 
 // The options dialog's data: the events as the MIDI event dialog left them, taken on OK.
@@ -632,7 +806,7 @@ bool ActivateKeyflow(int mode) {
     if (mode != ToolMode::Temporary) {
         // A keyboard plugged in since the driver started is found.
         if (ToolHost* host = GetToolHost())
-            host->RefreshMidiInputDevices();
+            host->RefreshMIDIInputDevices();
         WarnOfExpressivePlayback(ExpressiveWarningTool::kTranscription);
         state.Busy = state.Busy && state.RecordingWindow != nullptr;
     }
@@ -651,7 +825,7 @@ bool StartTakeAtClick(const TM_MOUSECLICK_DATA* record) {
     int16_t nextStaff = 0;
     if (GetIMTReport(index + 1, &below) && below.measure == frame.measure && below.staff != frame.staff)
         nextStaff = static_cast<int16_t>(below.staff);
-    StartTake(static_cast<int16_t>(frame.staff), frame.measure, nextStaff);
+    StartTakeAtSelection(static_cast<int16_t>(frame.staff), frame.measure, nextStaff, false);
     return true;
 }
 
@@ -662,7 +836,10 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
     HWND main = GetUiService().MainWindow();
     switch (record->commandId) {
     case kCmdRealTimeStandby:
+        // The tool goes off and on again around the switch: a keyboard plugged in meanwhile is found.
+        EndTake(false);
         TapscribeTool::KeyflowStandby = !TapscribeTool::KeyflowStandby;
+        ActivateKeyflow(ToolMode::Normal);
         return true;
     case kCmdRealTimeTapBeats:
         SetKeyflowBeatSource(options, BeatSourceKind::kTap, false);
@@ -758,7 +935,7 @@ bool TapscribeTool::StartFromControls(int16_t measure, const SCVREGION& region) 
     }
     // The lower staff of a split take is the next staff of the score.
     const int16_t next = SlotToInst(list, region.start.iuSlot + 1, kIUPlainStaff);
-    StartTake(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0);
+    StartTakeAtSelection(staff, std::max<int16_t>(measure, 1), next > 0 ? next : 0, true);
     return state.Busy;
 }
 

@@ -73,7 +73,7 @@ public:
     virtual bool StartMidiDriver() { return false; }
     // The MIDI input devices named again in the driver's settings (a running driver is stopped for it and started
     // again); whether there is an input device.
-    virtual bool RefreshMidiInputDevices() { return false; }
+    virtual bool RefreshMIDIInputDevices() { return false; }
 };
 
 ToolHost* GetToolHost();

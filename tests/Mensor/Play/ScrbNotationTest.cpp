@@ -78,7 +78,7 @@ protected:
     }
     static std::string Notate(ScrbList list) {
         TGRAF graph;
-        list.NotateEvents(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+        list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
         return DumpFrame(graph);
     }
 };
@@ -139,6 +139,52 @@ TEST_F(ScrbNotationListTest, ChordsRestsGraceNotesAndTies) {
         << "with one voice only, a longer note is cut at the next attack";
 }
 
+TEST_F(ScrbNotationListTest, ANoteTiedOverTheBarLineThatTheNextChordCutsStopsThere) {
+    struct Carrier : HeldNoteCarrier {
+        std::vector<std::pair<int, int>> removed;
+        int RemoveHeldNote(uint8_t key, uint8_t channel) override {
+            removed.emplace_back(key, channel);
+            return 0;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool oneVoice;
+        std::vector<std::pair<int, int>> removed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"one voice: the G ends at the C's attack and no longer goes on",
+         true,
+         {{67, 2}},
+         "0: entry 0 at 0 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"
+         "1: entry 0 at 2048 dura 1024 act 1024 ef C0000000 xef 0080 notes 64#1:80000000\n"
+         "2: entry 0 at 3072 dura 1024 act 1024 ef C0000000 xef 0080 notes 112#1:C0000000\n"},
+        {"two voices: the G holds under the C and goes on",
+         false,
+         {},
+         "0: entry 0 at 0 dura 2048 act 2048 ef 81000000 xef 0080 notes\n"
+         "1: entry 0 at 2048 dura 2048 act 2048 ef E0000000 xef 0080 notes 64#1:C0000000\n"
+         "2: entry 0 at 2048 dura 1024 act 1024 ef 90000001 xef 0080 notes 160#31:80000000\n"
+         "3: entry 0 at 3072 dura 1024 act 1024 ef D0000001 xef 0080 notes 112#1:C0000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Carrier carrier;
+        SetHeldNoteCarrier(&carrier);
+        GetNotationOptions().noVoice2 = c.oneVoice;
+        // A G held from the middle of the measure over the bar line, a C from the last beat over it too.
+        ScrbList list = Make({{HALF, WHOLE, 67}, {HALF + QUARTER, WHOLE, 72}});
+        for (int i = 0; i < 2; ++i) {
+            list[i].flags |= ScrbFlag::kTiedToNext;
+            list[i].channel = 2;
+        }
+        EXPECT_EQ(Notate(list), c.expected);
+        EXPECT_EQ(carrier.removed, c.removed);
+        SetHeldNoteCarrier(nullptr);
+    }
+}
+
 TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
     struct Case {
         const char* name;
@@ -159,7 +205,7 @@ TEST_F(ScrbNotationListTest, KeysOutsideTheScaleAreSpelledFromTheKey) {
         SCOPED_TRACE(c.name);
         ScrbList list = Make({{0, WHOLE, c.key}});
         TGRAF graph;
-        list.NotateEvents(0, graph, true, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
+        list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), KeySigInfo(c.keyWord));
         ASSERT_GE(graph.GetEntryCount(), 1);
         EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, c.toneCode);
     }
@@ -169,15 +215,15 @@ TEST_F(ScrbNotationListTest, OnlyFramesWithNotesAreWritten) {
     ScoreBuilder().Measures(1).Staff(1);
     TGRAF rests;
     ScrbList empty = Make({});
-    empty.NotateEvents(0, rests, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    empty.Notate(0, rests, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
     EXPECT_EQ(rests.GetEntryCount(), 1);
-    EXPECT_FALSE(empty.StoreNotatedFrame(rests, 1, 1, 0, 3));
+    EXPECT_FALSE(empty.WriteFrame(rests, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 0);
 
     TGRAF notes;
     ScrbList one = Make({{0, WHOLE, 48}});
-    one.NotateEvents(3, notes, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
-    EXPECT_TRUE(one.StoreNotatedFrame(notes, 1, 1, 0, 3));
+    one.Notate(3, notes, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo());
+    EXPECT_TRUE(one.WriteFrame(notes, 1, 1, 0, 3));
     EXPECT_EQ(LoadedLayer(1, 1, 0).GetEntryCount(), 1);
     EXPECT_EQ(GFHOLD(1, 1).data.clef, 3);
 }
@@ -188,7 +234,7 @@ TEST_F(ScrbNotationListTest, NotesAreSpelledOnlyWhenAsked) {
         SCOPED_TRACE(spell);
         ScrbList list = Make({{0, WHOLE, 66}});
         TGRAF graph;
-        ASSERT_TRUE(list.NotateEvents(0, graph, spell, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
+        ASSERT_TRUE(list.Notate(0, graph, spell, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
         ASSERT_GE(graph.GetEntryCount(), 1);
         EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, spell ? 0x31 : 66);
     }
@@ -215,7 +261,7 @@ TEST_F(ScrbNotationListTest, TheVelocityThatNeedsNoPerformanceDataIsTheDocuments
         TGRAF graph;
         ScrbNotePerformances performances;
         ASSERT_TRUE(
-            list.NotateEvents(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo(), nullptr, &performances));
+            list.Notate(0, graph, true, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo(), nullptr, &performances));
         const int16_t offset = performances.empty() ? int16_t{0} : performances[0].velocityOffset;
         EXPECT_EQ(offset, c.offset);
     }

@@ -70,6 +70,9 @@ protected:
             for (int i = 0; cutTiesOfKey != 0 && i < notes.EndIndex(); ++i)
                 if (notes[i].key == cutTiesOfKey)
                     notes[i].flags &= ~ScrbFlag::kTiedToNext;
+            // As the notation tells the running take of a note it cut.
+            if (removedKey != 0)
+                RemoveHeldNote(removedKey, 0);
         };
         take.Begin(options, source, 1, secondStaff, 1, score, countIn, std::move(inputMap));
     }
@@ -115,6 +118,7 @@ protected:
     std::vector<std::pair<int32_t, int32_t>> clicks;
     int clickRoom = 1000;
     uint8_t cutTiesOfKey = 0;
+    uint8_t removedKey = 0;
     std::map<std::pair<int16_t, int16_t>, std::vector<Written>> written;
     std::map<std::pair<int16_t, int16_t>, std::vector<Played>> continuous;
     std::map<int16_t, std::vector<std::pair<int32_t, int32_t>>> tempos;
@@ -857,4 +861,39 @@ TEST_F(KeyflowTakeTest, AHeldNoteCutBeforeTheBarLineDoesNotGoOn) {
     EXPECT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 77; }), 0);
     ASSERT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 60; }), 1);
     EXPECT_EQ(take.ReleaseHeldNote(60, 0), 0) << "nothing is held once the take moved on";
+}
+
+TEST_F(KeyflowTakeTest, ANoteTheNotationCutIsGivenUpByTheRunningTake) {
+    KeyflowOptions options = TapOptions();
+    options.TieOverBarlines = true;
+    removedKey = 77;
+    Begin(options, BeatSourceKind::kTap);
+    Play(Merge(Taps(10),
+               {{1500, kNoteOn, 77, 90}, {1500, kNoteOn, 60, 90}, {2400, kNoteOff, 77, 0}, {2400, kNoteOff, 60, 0}}));
+    const std::vector<Written>& m2 = At(1, 2);
+    EXPECT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 77; }), 0);
+    EXPECT_EQ(std::count_if(m2.begin(), m2.end(), [](const Written& w) { return w.key == 60; }), 1)
+        << "the other held note goes on tied";
+    take.FreeTakeBuffers();
+    EXPECT_EQ(RemoveHeldNote(60, 0), 0) << "no take carries notes once it has ended";
+}
+
+TEST_F(KeyflowTakeTest, TheLiveDisplayShowsTheNotesOfTheMeasureBeingRecorded) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // Measure 1 written; in measure 2 a C5 on its first beat and an E5 (channel 2) on its second are played.
+    Play(Merge(Taps(7), {{10, kNoteOn, 67, 90},
+                         {400, kNoteOff, 67, 0},
+                         {4 * kTapMs + 10, kNoteOn, 72, 90},
+                         {5 * kTapMs + 10, kNoteOn, 76, 90, 2}}),
+         false);
+    ASSERT_EQ(take.CurrentMeasure(), 2);
+    const std::vector<KeyflowTake::LiveNote> live = take.LiveNotes();
+    ASSERT_EQ(live.size(), 2u) << "the G of the measure written is no longer shown";
+    EXPECT_EQ(live[0].key, 72);
+    ExpectNear(20, live[0].position, "first beat");
+    EXPECT_EQ(live[1].key, 76);
+    EXPECT_EQ(live[1].channel, 2);
+    ExpectNear(QUARTER + 20, live[1].position, "second beat");
+    take.FreeTakeBuffers();
+    EXPECT_TRUE(take.LiveNotes().empty());
 }

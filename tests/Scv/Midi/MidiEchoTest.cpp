@@ -17,7 +17,7 @@ using MidiNamesTest = CleanStateTest;
 
 std::u16string Name(int16_t key, int16_t asName = 1) {
     WCHAR buffer[16];
-    MidiNoteToName(key, buffer, 16, asName);
+    MidiNoteToText(key, buffer, 16, asName);
     return buffer;
 }
 
@@ -31,7 +31,7 @@ TEST_F(MidiNamesTest, KeysAsTextsWithTheMiddleCOctave) {
     SetMiddleCOctaveOffset(7);
     EXPECT_EQ(GetMiddleCOctaveOffset(), 0);
     WCHAR none[1] = {u'x'};
-    EXPECT_EQ(MidiNoteToName(60, none, 0, 1), 0);
+    EXPECT_EQ(MidiNoteToText(60, none, 0, 1), 0);
 }
 
 TEST_F(MidiNamesTest, TextsBackToKeys) {

@@ -24,7 +24,7 @@ namespace {
 
 std::u16string NoteName(int16_t key) {
     WCHAR text[16] = {};
-    MidiNoteToName(key, text, 16, 1);
+    MidiNoteToText(key, text, 16, 1);
     return text;
 }
 

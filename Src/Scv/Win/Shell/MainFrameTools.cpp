@@ -179,7 +179,7 @@ bool MainFrameToolHost::StartMidiDriver() {
     return IsMIDIDriverRunning() || StartMIDIDriver(true);
 }
 
-bool MainFrameToolHost::RefreshMidiInputDevices() {
+bool MainFrameToolHost::RefreshMIDIInputDevices() {
     const bool running = IsMIDIDriverRunning();
     if (running)
         StopMIDIDriver();

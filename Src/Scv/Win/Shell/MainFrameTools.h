@@ -38,7 +38,7 @@ public:
     void PlayFromPoint(HWND view, POINT point, bool withStaff) override;
     void PlayStaffMeasures(int16_t staff, int16_t startMeasure, int16_t endMeasure, uint16_t list) override;
     bool StartMidiDriver() override;
-    bool RefreshMidiInputDevices() override;
+    bool RefreshMIDIInputDevices() override;
     HCURSOR SetViewCursor(HWND view, HCURSOR cursor) override;
     HCURSOR LoadProgramCursor(UINT id) override;
     ToolScrollState GetScrollState() override;

@@ -44,7 +44,7 @@ std::u16string ListenedItemText(HWND dialog, int id) {
 
 std::u16string ListenedKeyName(int16_t key) {
     WCHAR text[16] = {};
-    MidiNoteToName(key, text, 16, 1);
+    MidiNoteToText(key, text, 16, 1);
     return text;
 }
 

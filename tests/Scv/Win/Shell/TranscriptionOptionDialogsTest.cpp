@@ -45,7 +45,7 @@ std::u16string Text(HWND dialog, int id) {
 
 std::u16string KeyName(int16_t key) {
     WCHAR text[16] = {};
-    MidiNoteToName(key, text, 16, 1);
+    MidiNoteToText(key, text, 16, 1);
     return text;
 }
 

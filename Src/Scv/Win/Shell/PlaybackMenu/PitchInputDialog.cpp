@@ -45,7 +45,7 @@ int PitchSliderOf(int32_t volume) {
 
 void ShowPitchKey(HWND dialog, int id, int16_t key) {
     WCHAR text[kPitchNoteText] = {};
-    MidiNoteToName(key, text, kPitchNoteText, 1);
+    MidiNoteToText(key, text, kPitchNoteText, 1);
     SetDlgItemTextW(dialog, id, text);
 }
 
