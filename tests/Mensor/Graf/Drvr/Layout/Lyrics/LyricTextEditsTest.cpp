@@ -57,6 +57,30 @@ TEST(LyricSyllableCuts, SyllablesKeepTheirSeparatorsOrLoseTheHyphenPart) {
     EXPECT_TRUE(CutLyricSyllables(u"  ", true, false).empty());
 }
 
+TEST(LyricSyllableCuts, EachCutTakesOneSyllableFromTheFront) {
+    struct Case {
+        std::u16string_view text;
+        bool smart, dropHyphenPart;
+        std::u16string_view syllable, rest;
+    };
+    const Case cases[] = {
+        {u"  Sing-ing all", true, false, u"Sing-", u"ing all"}, {u"Sing-ing all", true, true, u"Sing", u"ing all"},
+        {u"day_ long", true, false, u"day_", u"long"},          {u"day_ long", false, false, u"day_", u"long"},
+        {u"day_long", false, false, u"day_long", u""},          {u"last -  ", true, false, u"last -", u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string_view text = c.text;
+        std::u16string syllable;
+        ASSERT_TRUE(CutNextSyllable(text, c.smart, c.dropHyphenPart, syllable));
+        EXPECT_EQ(syllable, c.syllable);
+        EXPECT_EQ(text, c.rest);
+    }
+    std::u16string_view blank = u"  - ";
+    std::u16string syllable = u"kept";
+    EXPECT_FALSE(CutNextSyllable(blank, true, false, syllable));
+    EXPECT_EQ(syllable, u"kept") << "nothing is cut from a text without a syllable";
+}
+
 TEST_F(LyricTextEditsTest, EditsRenumberTheAssignmentsAsTheSettingsAsk) {
     struct Case {
         const char* name;
