@@ -474,6 +474,96 @@ void DrawChordFretboard(const ChordAssign& chord, int32_t y, int32_t x, const Ke
     SetDrawColor(savedColor);
 }
 
+namespace {
+
+// One chord of a staff-measure being drawn: its place, its index, its key, its x and the staff-measure's report.
+struct ChordItem {
+    const ChordStaffPlace& place;
+    int n;
+    const ChordAssign& chord;
+    const KeySigInfo& key;
+    int32_t x;
+    IMTREPORT* block;
+};
+
+// The chord symbol in its own display-list object on the chord baseline, recorded as a chord report.
+void DrawChordReport(const ChordItem& item) {
+    const ChordStaffPlace& place = item.place;
+    const ChordAssign& chord = item.chord;
+    const int n = item.n;
+    int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff);
+    // A symbol on its baseline rises clear of the marks and music under it; one raised or lowered by hand keeps its
+    // offset.
+    if (item.block && chord.lineadd == 0) {
+        const StaffSpec staffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)});
+        const FRECT box = MeasureUndrawn([&] {
+            DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), item.key, y, item.x,
+                            nullptr);
+        });
+        y += ClearingLift(box, MarkClearance{place.staff, place.measure, staffSpec.GetTopLineY(place.staffTop),
+                                             staffSpec.GetBottomLineY(place.staffTop), INT16_MAX, n, 1});
+    }
+    ChordReportScope scope(ObjectKind::Chord, kChordBoundsKind);
+    Chord_Object report;
+    report.Init(place.staff, place.measure, static_cast<int16_t>(n), chord);
+    report.reportId = static_cast<int32_t>(scope.marker.id);
+    DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), item.key, y, item.x,
+                    &report.place);
+    report.SetBoundsFromIntRect(scope.Finish());
+    if (item.block)
+        item.block->attached.AddOrReplaceChord(report);
+}
+
+// The fretboard in its own object on the fretboard baseline, recorded as a fretboard report; while fretboards are
+// not shown, for a no-chord, or a hidden fretboard with hidden items not shown, only its report goes.
+void DrawFretboardReport(const ChordItem& item) {
+    const ChordStaffPlace& place = item.place;
+    const ChordAssign& chord = item.chord;
+    const int n = item.n;
+    const bool fretboardShown = (chord.showPlay & ChordAssign::kShowFretboard) || ShowsHiddenItems();
+    if (!GetShowFretboards() || chord.IsNoChord() || !fretboardShown) {
+        if (item.block)
+            item.block->attached.RemoveFretboard(static_cast<int16_t>(n));
+        return;
+    }
+    ChordReportScope scope(ObjectKind::Fretboard, kFretboardBoundsKind);
+    Fretboard_Object report;
+    report.staff = place.staff, report.measure = place.measure;
+    report.incidentIndex = static_cast<int16_t>(n);
+    report.position = chord.horzEdu;
+    report.recordValues[0] = chord.fbPosadd, report.recordValues[1] = chord.fbLineadd;
+    report.reportId = static_cast<int32_t>(scope.marker.id);
+    const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Fretboard, place.system, place.staff);
+    DrawChordFretboard(chord, y, item.x + DivideByPercent(chord.fbPosadd, place.percent), item.key, &report.place,
+                       GetChordLinkState(place.staff, place.measure, n, false, true) != kChordLinked);
+    report.SetBoundsFromIntRect(scope.Finish());
+    if (item.block)
+        item.block->attached.AddOrReplaceFretboard(report);
+}
+
+// Chord n of the staff-measure with its fretboard, at its position in the drawn measure; nothing for a chord outside
+// the drawn part or on a hidden staff.
+void DrawChordAndFretboard(const ChordStaffPlace& place, int n, const ChordAssign& chord, bool reports) {
+    const int32_t offset =
+        MeasureOffsetOfPosition(place.measure, std::max<int32_t>(chord.horzEdu, 0), place.musicWidth);
+    if (place.shown && !place.shown->Holds(offset))
+        return;
+    if (StaffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)}).IsHidden())
+        return;
+    KeySigInfo key;
+    GetKeySigForChord(key, place.staff, place.measure, chord.horzEdu);
+    const ChordItem item{place,
+                         n,
+                         chord,
+                         key,
+                         place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent),
+                         reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr};
+    DrawChordReport(item);
+    DrawFretboardReport(item);
+}
+
+} // namespace
+
 void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
     if (!(GetDrawFlags() & DrawFlag::ScrollChords) || !(spec.newflag & MeasureNewFlag::HasChords))
         return;
@@ -483,57 +573,6 @@ void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
         ChordAssign chord;
         if (!chord.Load(place.staff, place.measure, n))
             break;
-        const int32_t offset =
-            MeasureOffsetOfPosition(place.measure, std::max<int32_t>(chord.horzEdu, 0), place.musicWidth);
-        if (place.shown && !place.shown->Holds(offset))
-            continue;
-        if (StaffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)}).IsHidden())
-            continue;
-        KeySigInfo key;
-        GetKeySigForChord(key, place.staff, place.measure, chord.horzEdu);
-        const int32_t x = place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent);
-        IMTREPORT* block = reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr;
-        {
-            int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff);
-            // A symbol on its baseline rises clear of the marks and music under it; one raised or lowered by hand
-            // keeps its offset.
-            if (block && chord.lineadd == 0) {
-                const StaffSpec staffSpec(place.staff, MeasPoint{place.measure, std::max<int32_t>(chord.horzEdu, 0)});
-                const FRECT box = MeasureUndrawn([&] {
-                    DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x,
-                                    nullptr);
-                });
-                y += ClearingLift(box, MarkClearance{place.staff, place.measure, staffSpec.GetTopLineY(place.staffTop),
-                                                     staffSpec.GetBottomLineY(place.staffTop), INT16_MAX, n, 1});
-            }
-            ChordReportScope scope(ObjectKind::Chord, kChordBoundsKind);
-            Chord_Object report;
-            report.Init(place.staff, place.measure, static_cast<int16_t>(n), chord);
-            report.reportId = static_cast<int32_t>(scope.marker.id);
-            DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x,
-                            &report.place);
-            report.SetBoundsFromIntRect(scope.Finish());
-            if (block)
-                block->attached.AddOrReplaceChord(report);
-        }
-        const bool fretboardShown = (chord.showPlay & ChordAssign::kShowFretboard) || ShowsHiddenItems();
-        if (!GetShowFretboards() || chord.IsNoChord() || !fretboardShown) {
-            if (block)
-                block->attached.RemoveFretboard(static_cast<int16_t>(n));
-            continue;
-        }
-        ChordReportScope scope(ObjectKind::Fretboard, kFretboardBoundsKind);
-        Fretboard_Object report;
-        report.staff = place.staff, report.measure = place.measure;
-        report.incidentIndex = static_cast<int16_t>(n);
-        report.position = chord.horzEdu;
-        report.recordValues[0] = chord.fbPosadd, report.recordValues[1] = chord.fbLineadd;
-        report.reportId = static_cast<int32_t>(scope.marker.id);
-        const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Fretboard, place.system, place.staff);
-        DrawChordFretboard(chord, y, x + DivideByPercent(chord.fbPosadd, place.percent), key, &report.place,
-                           GetChordLinkState(place.staff, place.measure, n, false, true) != kChordLinked);
-        report.SetBoundsFromIntRect(scope.Finish());
-        if (block)
-            block->attached.AddOrReplaceFretboard(report);
+        DrawChordAndFretboard(place, n, chord, reports);
     }
 }
