@@ -155,7 +155,7 @@ TEST_F(LyricWindowTest, ADeletedWordTakesItsAssignmentWithIt) {
         notes.push_back(frame.GetEntry(i)->entnum);
     ASSERT_EQ(notes.size(), 4u);
     for (int16_t s = 1; s <= 3; ++s) {
-        LyricAssignment a;
+        LyricAssign a;
         a.rawTextNum() = 1;
         a.syll() = s;
         ASSERT_TRUE(AddLyricAssignment(CurrentLyricTag(), notes[static_cast<size_t>(s - 1)], a));
@@ -163,7 +163,7 @@ TEST_F(LyricWindowTest, ADeletedWordTakesItsAssignmentWithIt) {
     const auto syllables = [&] {
         std::string out;
         for (int32_t e : notes) {
-            LyricAssignment a;
+            LyricAssign a;
             out += FindLyricAssignment(CurrentLyricTag(), e, 1, &a) >= 0 ? std::to_string(a.syll()) : "-";
         }
         return out;

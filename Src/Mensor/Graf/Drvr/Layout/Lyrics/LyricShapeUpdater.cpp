@@ -83,7 +83,7 @@ LyricSmartShapeRec RecordOfShape(int16_t id, const SmartShape& s) {
 // An assignment of the entry waiting for its shape: the syllable's record, whether its shape was placed, and
 // whether an underscore follows the syllable.
 struct TLyricInfo {
-    LyricAssignment assign;
+    LyricAssign assign;
     int16_t placed = 0;
     bool underscoreAfter = false;
 };
@@ -209,7 +209,7 @@ private:
 
     std::vector<TLyricInfo> AssignmentsOf(int32_t entry, int16_t tag) {
         std::vector<TLyricInfo> out;
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)
             out.push_back(TLyricInfo{a});
         return out;
@@ -313,7 +313,7 @@ private:
     }
 
     static void SetExtensionFlag(const SmartShapeLyricPos& start, int16_t syllable, bool carries) {
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(start.lyricTag, start.entry, k, a, nullptr); ++k) {
             if (AssignmentLyricNumber(a) != start.lyricNumber || AssignmentSyllable(a) != syllable)
                 continue;
@@ -331,7 +331,7 @@ private:
 
     // The extension of the start anchor's lyric on its entry is gone.
     static void ClearExtensionFlag(const SmartShapeLyricPos& start) {
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(start.lyricTag, start.entry, k, a, nullptr); ++k)
             if (AssignmentLyricNumber(a) == start.lyricNumber && a.words[kWordExtensionWord] != 0) {
                 a.words[kWordExtensionWord] = 0;

@@ -77,7 +77,7 @@ std::vector<std::u16string> CutLyricSyllables(std::u16string_view text, bool sma
 void ShiftAssignmentRange(int16_t tag, int16_t number, int delta, int from, int width, bool deleting) {
     int highest = 0;
     for (int32_t entry : LyricEntriesWith(tag)) {
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr);) {
             const int s = AssignmentSyllable(a);
             bool remove = false;

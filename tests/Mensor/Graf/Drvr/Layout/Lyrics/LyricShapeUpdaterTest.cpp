@@ -30,7 +30,7 @@ protected:
         builder.Text(TextTag::Verse, 1, text);
         int16_t syllable = 1;
         for (int at : syllableEntries) {
-            LyricAssignment a;
+            LyricAssign a;
             a.words[0] = 1;
             a.words[1] = syllable++;
             ASSERT_TRUE(AddLyricAssignment(kUpdaterVerse, entries[static_cast<size_t>(at)], a));
@@ -70,7 +70,7 @@ TEST_F(LyricShapeUpdaterTest, AWordGetsItsHyphenAndAnotherRunKeepsIt) {
     SmartShape::GetNextId(again);
     EXPECT_EQ(again, first);
     // The extension flags the syllable it starts from.
-    LyricAssignment a;
+    LyricAssign a;
     ASSERT_GE(FindLyricAssignment(kUpdaterVerse, entries[2], 1, &a), 0);
     EXPECT_EQ(a.words[kWordExtensionWord], 1);
 }
@@ -132,7 +132,7 @@ TEST_F(LyricShapeUpdaterTest, ASyllableWhoseExtensionGoesCarriesNoneAndOneReMade
     UpdateLyricsAfterEdit(true, true, 0, true);
     ASSERT_EQ(Shapes(), "E0-5 E6-7 ");
     const auto flag = [&] {
-        LyricAssignment a;
+        LyricAssign a;
         EXPECT_GE(FindLyricAssignment(kUpdaterVerse, entries[0], 1, &a), 0);
         return a.words[kWordExtensionWord];
     };

@@ -29,7 +29,7 @@ protected:
     // Syllables 1-6 on the first six notes.
     void AssignSix() {
         for (int16_t s = 1; s <= 6; ++s) {
-            LyricAssignment a;
+            LyricAssign a;
             a.words[0] = 1;
             a.words[1] = s;
             ASSERT_TRUE(AddLyricAssignment(kEditedVerse, entries[static_cast<size_t>(s - 1)], a));
@@ -38,7 +38,7 @@ protected:
     std::string Syllables() {
         std::string out;
         for (int32_t e : entries) {
-            LyricAssignment a;
+            LyricAssign a;
             out += out.empty() ? "" : " ";
             out += FindLyricAssignment(kEditedVerse, e, 1, &a) >= 0 ? std::to_string(AssignmentSyllable(a)) : "-";
         }
