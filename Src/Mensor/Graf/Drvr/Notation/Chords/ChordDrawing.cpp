@@ -541,6 +541,19 @@ void DrawFretboardReport(const ChordItem& item) {
         item.block->attached.AddOrReplaceFretboard(report);
 }
 
+// The chord symbol or its fretboard from the chord's place in the drawn measure (offset from its music start): the
+// symbol at that place moved by its own offset, the fretboard beside it by its own.
+enum class ChordItemPart { Symbol, Fretboard };
+void DrawChordItemAt(const ChordStaffPlace& place, int n, const ChordAssign& chord, const KeySigInfo& key,
+                     int32_t offset, IMTREPORT* block, ChordItemPart part) {
+    const ChordItem item{place, n, chord, key, place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent),
+                         block};
+    if (part == ChordItemPart::Symbol)
+        DrawChordReport(item);
+    else
+        DrawFretboardReport(item);
+}
+
 // Chord n of the staff-measure with its fretboard, at its position in the drawn measure; nothing for a chord outside
 // the drawn part or on a hidden staff.
 void DrawChordAndFretboard(const ChordStaffPlace& place, int n, const ChordAssign& chord, bool reports) {
@@ -552,14 +565,9 @@ void DrawChordAndFretboard(const ChordStaffPlace& place, int n, const ChordAssig
         return;
     KeySigInfo key;
     GetKeySigForChord(key, place.staff, place.measure, chord.horzEdu);
-    const ChordItem item{place,
-                         n,
-                         chord,
-                         key,
-                         place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent),
-                         reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr};
-    DrawChordReport(item);
-    DrawFretboardReport(item);
+    IMTREPORT* block = reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr;
+    DrawChordItemAt(place, n, chord, key, offset, block, ChordItemPart::Symbol);
+    DrawChordItemAt(place, n, chord, key, offset, block, ChordItemPart::Fretboard);
 }
 
 } // namespace
