@@ -359,8 +359,8 @@ bool NextLyricEntryInfo(int32_t& entry) {
     return false;
 }
 
-bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment& out, int16_t* pairs) {
-    out = LyricAssignment();
+bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssign& out, int16_t* pairs) {
+    out = LyricAssign();
     int16_t total = 0;
     const int read = LoadEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment),
                                           kIncidentsPerAssignment, out.words, &total);
@@ -373,20 +373,20 @@ int GetLyricRecordState(int16_t tag, int32_t entry, int16_t k) {
     auto* manager = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(tag));
     if (!manager || k < 0)
         return 2;
-    uint16_t selector[sizeof(LyricAssignment) / 2];
+    uint16_t selector[sizeof(LyricAssign) / 2];
     for (uint16_t& s : selector)
         s = 0xFFFF;
-    const uint16_t pattern[sizeof(LyricAssignment) / 2] = {};
+    const uint16_t pattern[sizeof(LyricAssign) / 2] = {};
     return manager->GetLinkStates(EntryHigh(entry), EntryLow(entry), static_cast<int16_t>(GetCurrentPartId()),
                                   static_cast<int16_t>(k * kIncidentsPerAssignment), kIncidentsPerAssignment, pattern,
                                   selector);
 }
 
-bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record) {
+bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssign& record) {
     return AppendEntryDetailIncis(tag, entry, kIncidentsPerAssignment, record.words) >= 0;
 }
 
-bool SaveLyricAssignment(int16_t tag, int32_t entry, int16_t k, const LyricAssignment& record) {
+bool SaveLyricAssignment(int16_t tag, int32_t entry, int16_t k, const LyricAssign& record) {
     return SaveEntryDetailIncis(tag, entry, static_cast<int16_t>(k * kIncidentsPerAssignment), kIncidentsPerAssignment,
                                 record.words);
 }
@@ -464,7 +464,7 @@ void ClearEntryAutoOffsets(int32_t entry) {
     for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign, DetailTag::SectionLyricAssign}) {
         const int pairs = CountLyricAssignments(tag, entry);
         for (int16_t k = 0; k < pairs; ++k) {
-            LyricAssignment a;
+            LyricAssign a;
             if (!LoadLyricAssignment(tag, entry, k, a, nullptr))
                 continue;
             a.autoHorzOffset() = 0;
@@ -474,15 +474,15 @@ void ClearEntryAutoOffsets(int32_t entry) {
     }
 }
 
-void InitLyricAssignment(LyricAssignment& record, int kind) {
-    record = LyricAssignment();
+void InitLyricAssignment(LyricAssign& record, int kind) {
+    record = LyricAssign();
     if (kind != 1)
         for (int unit : {3, 4, 6})
             record.words[unit - 1] = -1;
 }
 
-void InitLyricAssignmentOverride(LyricAssignment& record, bool flag) {
-    record = LyricAssignment();
+void InitLyricAssignmentOverride(LyricAssign& record, bool flag) {
+    record = LyricAssign();
     for (int unit : {1, 2, 5, 8, 9, 10})
         record.words[unit - 1] = -1;
     record.words[5] = flag ? -1 : 0;

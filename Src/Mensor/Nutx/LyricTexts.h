@@ -30,7 +30,7 @@ struct LyricEntryInfo {
     uint16_t fields[5] = {};
 };
 // One syllable assignment: a pair of 10-byte incidents.
-struct LyricAssignment {
+struct LyricAssign {
     // The syllable's offsets from its place under the note (MVPU, y upward).
     static constexpr int kHorizontalWord = 2, kVerticalWord = 3;
     // A second horizontal offset added when the syllable is placed; a drag folds it into the first.
@@ -67,7 +67,7 @@ struct CurrentLyricRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(LyricEntryInfo) == 10, "one incident");
-static_assert(sizeof(LyricAssignment) == 20, "two incidents");
+static_assert(sizeof(LyricAssign) == 20, "two incidents");
 static_assert(sizeof(CurrentLyricRecord) == 10, "one incident");
 
 bool LoadLyricEntryInfo(LyricEntryInfo& info, int32_t entry);
@@ -89,14 +89,14 @@ bool DeleteLyricEntryInfo(int32_t entry);
 // The next entry after entry that has lyric settings; 0 when none.
 bool NextLyricEntryInfo(int32_t& entry);
 
-bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssignment& out, int16_t* pairs);
+bool LoadLyricAssignment(int16_t tag, int32_t entry, int16_t k, LyricAssign& out, int16_t* pairs);
 // Every assignment of the tag in the document, entry by entry in entry order and pair by pair within an entry.
 template <typename Visit> void ForEachLyricAssignment(int16_t tag, Visit visit);
 bool DeleteLyricAssignment(int16_t tag, int32_t entry, int16_t k);
 // Rewrites the entry's k-th assignment of the tag; false when it has none.
-bool SaveLyricAssignment(int16_t tag, int32_t entry, int16_t k, const LyricAssignment& record);
+bool SaveLyricAssignment(int16_t tag, int32_t entry, int16_t k, const LyricAssign& record);
 // Adds an assignment after the entry's others of the tag; false when it could not be stored.
-bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record);
+bool AppendLyricAssignment(int16_t tag, int32_t entry, const LyricAssign& record);
 bool DeleteLyricIncident(int16_t tag, int32_t entry, int16_t incident);
 int CountLyricAssignments(int16_t tag, int32_t entry);
 // Steps to the next or previous pair in entry order; entry 0 and k 0 when there is none.
@@ -109,8 +109,8 @@ bool NextLyricIncident(int16_t tag, int32_t& entry, int16_t& incident);
 int16_t SaveLyricIncident(const int16_t* record, int16_t tag, int32_t entry, int16_t incident);
 // The automatic offset of every verse, chorus and section assignment of the entry cleared.
 void ClearEntryAutoOffsets(int32_t entry);
-void InitLyricAssignment(LyricAssignment& record, int kind);
-void InitLyricAssignmentOverride(LyricAssignment& record, bool flag);
+void InitLyricAssignment(LyricAssign& record, int kind);
+void InitLyricAssignmentOverride(LyricAssign& record, bool flag);
 
 bool LoadCurrentLyric(CurrentLyricRecord& record);
 bool SaveCurrentLyric(const CurrentLyricRecord& record);
@@ -139,7 +139,7 @@ std::vector<int32_t> LyricEntriesWith(int16_t tag);
 
 template <typename Visit> void ForEachLyricAssignment(int16_t tag, Visit visit) {
     for (int32_t entry : LyricEntriesWith(tag)) {
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)
             visit(entry, k, a);
     }

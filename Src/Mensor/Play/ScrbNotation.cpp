@@ -779,7 +779,7 @@ void SaveAttachedDetails(const TGRAF& graph, const ScrbEntryDetails& attached) {
         const ScrbAttachedDetail& detail = attached[next++];
         if (entry.entnum == 0 || !IsLyricAssignTag(detail.tag))
             continue;
-        LyricAssignment assignment;
+        LyricAssign assignment;
         assignment.words[0] = detail.valueA;
         assignment.words[1] = detail.valueB;
         AppendLyricAssignment(detail.tag, entry.entnum, assignment);

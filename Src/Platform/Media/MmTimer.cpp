@@ -145,6 +145,10 @@ DWORD timeGetTime() {
     return static_cast<DWORD>(static_cast<uint64_t>(Timer().Now() / 1000));
 }
 
+int64_t MillisecondClock() {
+    return Timer().Now() / 1000;
+}
+
 MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size) {
     if (!caps || size < sizeof(TIMECAPS))
         return TIMERR_NOCANDO;

@@ -37,6 +37,8 @@ using LPTIMECALLBACK = void (*)(UINT timerId, UINT message, DWORD_PTR user, DWOR
 
 // Milliseconds of the monotonic clock (or of the installed clock), wrapping at 2^32.
 DWORD timeGetTime();
+// Milliseconds of the same clock, without wrapping: the performance counter that timing in the program reads.
+int64_t MillisecondClock();
 MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
 // Periods outside the device's range are refused.
 MMRESULT timeBeginPeriod(UINT period);

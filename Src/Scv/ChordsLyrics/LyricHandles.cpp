@@ -113,7 +113,7 @@ void NudgeExtensionEnd(const TM_KEYDOWN_DATA& key) {
         return;
     {
         KeptEdit edit(LibraryString::EditWordExtensionCaption);
-        LyricAssignment a;
+        LyricAssign a;
         const int32_t entry = shape.startTerm.entryOrPos;
         if (shape.startLyricTag != 0 && LoadLyricAssignment(shape.startLyricTag, entry, 0, a, nullptr) &&
             a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {
@@ -155,10 +155,10 @@ template <typename Change> bool ChangeSelectedSyllables(int32_t caption, Change 
     StartEditTransaction(caption);
     bool changed = false;
     for (SELECTIONS* h : handles) {
-        LyricAssignment a;
+        LyricAssign a;
         if (!LoadLyricAssignment(h->kind, HandleEntry(*h), h->subKey, a, nullptr))
             continue;
-        const LyricAssignment before = a;
+        const LyricAssign before = a;
         change(a);
         if (std::equal(std::begin(a.words), std::end(a.words), std::begin(before.words)))
             continue;
@@ -173,21 +173,21 @@ template <typename Change> bool ChangeSelectedSyllables(int32_t caption, Change 
 // The selected syllables moved by a device distance: the offsets take the move, the automatic offset folded in.
 void MoveSelectedSyllables(int32_t dx, int32_t dy, int32_t caption) {
     const auto [mx, my] = DeviceMoveToFullSize(dx, dy);
-    ChangeSelectedSyllables(caption, [mx = mx, my = my](LyricAssignment& a) {
-        int16_t& horz = a.words[LyricAssignment::kHorizontalWord];
+    ChangeSelectedSyllables(caption, [mx = mx, my = my](LyricAssign& a) {
+        int16_t& horz = a.words[LyricAssign::kHorizontalWord];
         int16_t& automatic = a.autoHorzOffset();
         if (mx != 0) {
             horz = ClampLyricWord(horz + automatic + mx);
             automatic = 0;
         }
-        a.words[LyricAssignment::kVerticalWord] = ClampLyricWord(a.words[LyricAssignment::kVerticalWord] + my);
+        a.words[LyricAssign::kVerticalWord] = ClampLyricWord(a.words[LyricAssign::kVerticalWord] + my);
     });
 }
 
 void ChangeWordExtensions(int32_t dx, int32_t caption) {
     const auto [mx, my] = DeviceMoveToFullSize(dx, 0);
     (void)my;
-    ChangeSelectedSyllables(caption, [mx = mx](LyricAssignment& a) {
+    ChangeSelectedSyllables(caption, [mx = mx](LyricAssign& a) {
         a.words[kWordExtensionWord] = ClampLyricWord(std::max<int32_t>(0, a.words[kWordExtensionWord] + mx));
     });
 }
@@ -339,7 +339,7 @@ bool LyricHandlesKeyDown(const TM_KEYDOWN_DATA& key) {
     if (s.mode == 4) {
         if (key.key == (kVirtualKeyMark | VK_DELETE)) {
             ChangeSelectedSyllables(LibraryString::DeleteWordExtensionCaption,
-                                    [](LyricAssignment& a) { a.words[kWordExtensionWord] = 0; });
+                                    [](LyricAssign& a) { a.words[kWordExtensionWord] = 0; });
             return true;
         }
         if (arrow && dx != 0) {
@@ -438,10 +438,10 @@ void SetSelectedLyricJustification(int justification) {
 }
 
 void ResetSelectedSyllables() {
-    ChangeSelectedSyllables(LibraryString::ResetSyllablesCaption, [](LyricAssignment& a) {
-        if (a.words[LyricAssignment::kHorizontalWord] + a.autoHorzOffset() != 0)
-            a.words[LyricAssignment::kHorizontalWord] = 0;
-        a.words[LyricAssignment::kVerticalWord] = 0;
+    ChangeSelectedSyllables(LibraryString::ResetSyllablesCaption, [](LyricAssign& a) {
+        if (a.words[LyricAssign::kHorizontalWord] + a.autoHorzOffset() != 0)
+            a.words[LyricAssign::kHorizontalWord] = 0;
+        a.words[LyricAssign::kVerticalWord] = 0;
     });
 }
 
@@ -530,7 +530,7 @@ bool DeleteCurrentWordExtension() {
     // The underscore that ends the first syllable goes from the lyric text; its assignment loses the extension.
     const int32_t entry = shape.startTerm.entryOrPos;
     const int16_t tag = shape.startLyricTag, number = shape.startLyricNumber;
-    LyricAssignment a;
+    LyricAssign a;
     const int16_t k = tag != 0 ? FindLyricAssignment(tag, entry, number, &a) : int16_t{-1};
     if (k >= 0) {
         const int16_t textTag = LyricTextTagOf(tag);
@@ -583,7 +583,7 @@ bool ReattachCurrentWordExtension() {
         ClearLyricHandles();
         SmartShape::Delete(s.currentExtension);
         s.currentExtension = SmartShape::CreateWordExtension(start, start, 0);
-        LyricAssignment a;
+        LyricAssign a;
         const int16_t k =
             start.lyricTag != 0 ? FindLyricAssignment(start.lyricTag, start.entry, start.lyricNumber, &a) : int16_t{-1};
         if (k >= 0 && a.words[kWordExtensionWord] != kWordExtensionWithoutAdjustment) {

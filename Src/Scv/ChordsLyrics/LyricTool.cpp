@@ -156,8 +156,12 @@ void EnterLyricMode(int kind) {
     if (s.mode == 4 && kind != ToolMode::Temporary && !s.quiet)
         RepaintActiveScoreView();
     // Click assignment takes its syllables from the lyric window.
-    if (s.mode == 0 && !s.quiet)
-        ShowLyricWindow();
+    if (s.mode == 0 && !s.quiet) {
+        if (kind == ToolMode::Temporary)
+            ShowLyricWindowForTool(true);
+        else
+            ShowLyricWindow();
+    }
     RefreshLyricWindow();
 }
 

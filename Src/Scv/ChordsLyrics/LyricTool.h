@@ -115,9 +115,24 @@ bool LyricClickModeKeyDown(const TM_KEYDOWN_DATA& key);
 void FollowCurrentLyricBaseline();
 
 // The lyric window (LyricWindow.cpp): made on first showing; hiding it writes its text back at once.
-void ShowLyricWindow();
+bool CreateLyricWindow();
+// The window gone at the program's end, its placement saved and its text written back.
+void DestroyLyricWindow();
+struct LyricWindowShowing {
+    bool show = true;
+    // Hidden in click assignment, which takes its syllables from the window, the tool goes on typing unless kept.
+    bool keepMode = false;
+};
+void ShowLyricWindow(LyricWindowShowing how = {});
+// Shown for the lyric tool when it is the current tool (not while the self-checks run).
+void ShowLyricWindowForTool(bool show);
 void HideLyricWindow();
 bool IsLyricWindowShown();
+// The mode buttons checked for the lyric tool's mode.
+void UpdateLyricModeButtons();
+// The current lyric's text and syllable count remembered; with adjust, a changed count first moves the assignments
+// from the remembered text to this one as the lyric settings ask.
+void RememberLyricText(bool adjust);
 // The pane reloaded from the current lyric (unless typing in it waits to be written back), the mode buttons set.
 void RefreshLyricWindow();
 // The pane's current syllable selected (in click assignment, the syllable the next click places), or the caret put

@@ -43,7 +43,7 @@ constexpr int32_t kLyricCtrlPlus = 187, kLyricCtrlMinus = 189;
 
 struct LyricTyping {
     InScoreTextBox box;
-    LyricAssignment pending;
+    LyricAssign pending;
     bool newSyllable = false;
     int16_t staff = 0, measure = 0;
     int32_t entry = 0;
@@ -74,8 +74,8 @@ bool PlaceLyricBox(TextBoxAnchor& anchor) {
     const RECT drawn = ReportRectToWindow(entry->GetHiResRect());
     const int16_t tag = CurrentLyricAssignTag(), number = CurrentLyricTextNumber();
     const int32_t baseline =
-        GetLyricBaselineOffset(tag, place.system, t.staff, number) + t.pending.words[LyricAssignment::kVerticalWord];
-    anchor.x = (drawn.left + drawn.right) / 2 + place.Pixels(t.pending.words[LyricAssignment::kHorizontalWord]);
+        GetLyricBaselineOffset(tag, place.system, t.staff, number) + t.pending.words[LyricAssign::kVerticalWord];
+    anchor.x = (drawn.left + drawn.right) / 2 + place.Pixels(t.pending.words[LyricAssign::kHorizontalWord]);
     anchor.baseline = place.topLineY - place.Pixels(baseline);
     anchor.pixels = place.FontPixels(MENSORFONT::OfKind(LyricFontSlot(tag)));
     anchor.justification = 1;
@@ -100,7 +100,7 @@ int16_t NeighbourSyllable(int32_t entry) {
             at = StepLyricEntry(position, direction, at);
             if (at == 0)
                 break;
-            LyricAssignment found;
+            LyricAssign found;
             if (FindLyricAssignment(tag, at, number, &found) >= 0)
                 return static_cast<int16_t>(AssignmentSyllable(found) + (direction < 0 ? 1 : 0));
         }
@@ -195,7 +195,7 @@ bool BeginTypingAt(int16_t staff, int16_t measure, int32_t entry) {
     t.measure = s.measure = measure;
     t.entry = s.entry = entry;
     const int16_t tag = CurrentLyricAssignTag(), number = CurrentLyricTextNumber();
-    LyricAssignment found;
+    LyricAssign found;
     t.existing = FindLyricAssignment(tag, entry, number, &found);
     if (t.existing >= 0) {
         t.pending = found;
@@ -203,7 +203,7 @@ bool BeginTypingAt(int16_t staff, int16_t measure, int32_t entry) {
         SetCurrentSyllable(AssignmentSyllable(found));
     } else {
         t.newSyllable = true;
-        t.pending = LyricAssignment{};
+        t.pending = LyricAssign{};
         t.pending.words[0] = number;
         SetCurrentSyllable(NeighbourSyllable(entry));
     }

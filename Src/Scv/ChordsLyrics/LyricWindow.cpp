@@ -15,6 +15,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ChordsLyrics/LyricSwitches.h"
@@ -46,9 +47,9 @@ inline constexpr UINT kFirstKindName = 4175;
 
 constexpr UINT_PTR kWriteBackTimer = 1;
 constexpr UINT kTickMilliseconds = 200;
-constexpr DWORD kWriteBackDelay = 1000;
+constexpr int64_t kWriteBackDelay = 1000;
 constexpr int kHighestWindowLyricNumber = 4095;
-constexpr int kClickAssignmentMode = 0;
+constexpr int kClickAssignmentMode = 0, kTypingMode = 1;
 // The text kind of lyrics: the pane shows them in the display kind of their tag.
 constexpr int kLyricTextKind = 6;
 // The kind list's entries from 1: verse, chorus, section.
@@ -64,7 +65,7 @@ constexpr UINT kModeButtonTips[] = {LibraryString::LyricTypingModeTip,    Librar
                                     LibraryString::LyricExtensionModeTip, LibraryString::LyricAdjustModeTip,
                                     LibraryString::LyricShiftModeTip,     LibraryString::LyricCloneModeTip};
 
-struct LyricWindowState {
+struct ULyricWindow {
     HWND window = nullptr;
     HWND tooltips = nullptr;
     // The placement as last saved; the saved one is applied at the first showing in a run.
@@ -74,20 +75,22 @@ struct LyricWindowState {
     // The stored text the pane shows, and its plain text as last seen in the document.
     std::u16string loaded;
     std::u16string remembered;
-    DWORD changedAt = 0;
+    size_t rememberedCount = 0;
+    // The millisecond clock at the last change not yet written back; 0 when none waits.
+    int64_t changedAt = 0;
     // The document's last undo step before the first change not yet written back: the editor's own steps and the
     // write-back become one.
     uint32_t stepBeforeChange = 0;
     // The change waiting is a style command's.
     bool styled = false;
 };
-LyricWindowState lyricWindow;
+ULyricWindow lyricWindow;
 // A reset saves no placement: the window goes with the state already cleared.
 const GlobalReset lyricWindowReset([] {
     const HWND window = lyricWindow.window, tooltips = lyricWindow.tooltips;
     // The display window keeps a pointer to the editor until it goes.
     std::unique_ptr<EDIT_TEXT_SCROLLER> pane = std::move(lyricWindow.pane);
-    lyricWindow = LyricWindowState{};
+    lyricWindow = ULyricWindow{};
     if (tooltips)
         DestroyWindow(tooltips);
     if (window)
@@ -127,7 +130,7 @@ void SelectClickedSyllable() {
 }
 
 void LoadPane() {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     if (!w.window || !w.pane || !DocumentShown())
         return;
     const auto textTag = static_cast<uint16_t>(CurrentLyricTextTag());
@@ -140,13 +143,13 @@ void LoadPane() {
         w.window, LyricWindowItem::kKind,
         static_cast<int>(std::find(std::begin(kKindTags), std::end(kKindTags), tag) - std::begin(kKindTags)) + 1);
     w.loaded = StoredLyric();
-    w.remembered = PaneText(false);
     w.changedAt = 0;
+    RememberLyricText(false);
     SelectClickedSyllable();
 }
 
 void MakeModeButtonTips(HWND dialog) {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     w.tooltips = CreateWindowExW(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                  dialog, nullptr, nullptr, nullptr);
     if (!w.tooltips)
@@ -166,7 +169,7 @@ void MakeModeButtonTips(HWND dialog) {
 
 // The placement is written when it differs from what was written last, not at every tick.
 void SavePlacement() {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     RECT now{};
     if (!w.window || !GetWindowRect(w.window, &now))
         return;
@@ -177,21 +180,12 @@ void SavePlacement() {
     w.savedPlacement = now;
 }
 
-void UpdateModeButtons() {
-    if (!lyricWindow.window)
-        return;
-    const int mode = GetLyricToolState().mode;
-    for (int i = 0; i < 6; ++i)
-        CheckDlgButton(lyricWindow.window, LyricWindowItem::kFirstModeButton + i,
-                       kModeOfButton[i] == mode ? BST_CHECKED : BST_UNCHECKED);
-}
-
 // A change in the pane postpones the write-back; the first one keeps the undo step it follows.
 void MarkPaneChanged(uint32_t stepBefore) {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     if (w.changedAt == 0)
         w.stepBeforeChange = stepBefore;
-    w.changedAt = std::max<DWORD>(GetTickCount(), 1);
+    w.changedAt = std::max<int64_t>(MillisecondClock(), 1);
 }
 
 // The pane's display: the editor's own procedure, its changes marked for the write-back, and its text and selection
@@ -262,7 +256,7 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
         SendDlgItemMessageW(dialog, kNumberSpin, UDM_SETRANGE32, 1, kHighestWindowLyricNumber);
         SetTimer(dialog, kWriteBackTimer, kTickMilliseconds, nullptr);
         LoadPane();
-        UpdateModeButtons();
+        UpdateLyricModeButtons();
         return 1;
     case WM_TIMER:
         LyricWindowTick();
@@ -311,11 +305,12 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
         CommitLyricWindowText(true);
         if (ToolHost* host = GetToolHost())
             SendMessageW(host->MainWindow(), WM_COMMAND, kModeButtonCommands[id - kFirstModeButton], 0);
-        UpdateModeButtons();
+        UpdateLyricModeButtons();
         return 1;
     }
+    // Closed, the window leaves click assignment, which takes its syllables from it, for typing.
     if (id == IDCANCEL) {
-        HideLyricWindow();
+        ShowLyricWindow({.show = false});
         return 1;
     }
     return id == IDOK;
@@ -323,15 +318,47 @@ int LyricWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, voi
 
 } // namespace
 
-void ShowLyricWindow() {
-    LyricWindowState& w = lyricWindow;
-    if (!w.window) {
-        ToolHost* host = GetToolHost();
-        const HWND made = CreateModelessDialog(host ? host->MainWindow() : nullptr, LyricWindowItem::kTemplate,
-                                               LyricWindowProc, nullptr, ResourceLibraryHandle);
-        if (!made)
+bool CreateLyricWindow() {
+    ULyricWindow& w = lyricWindow;
+    if (w.window)
+        return true;
+    ToolHost* host = GetToolHost();
+    const HWND made = CreateModelessDialog(host ? host->MainWindow() : nullptr, LyricWindowItem::kTemplate,
+                                           LyricWindowProc, nullptr, ResourceLibraryHandle);
+    if (!made)
+        return false;
+    w.window = made;
+    return true;
+}
+
+void DestroyLyricWindow() {
+    ULyricWindow& w = lyricWindow;
+    if (!w.window)
+        return;
+    CommitLyricWindowText(true);
+    SavePlacement();
+    // The display window keeps a pointer to the editor until it goes.
+    std::unique_ptr<EDIT_TEXT_SCROLLER> pane = std::move(w.pane);
+    DestroyWindow(w.window);
+    w = ULyricWindow{};
+}
+
+void ShowLyricWindow(LyricWindowShowing how) {
+    ULyricWindow& w = lyricWindow;
+    if (!how.show) {
+        if (!w.window)
             return;
-        w.window = made;
+        HideLyricWindow();
+        LyricToolState& tool = GetLyricToolState();
+        if (tool.mode == kClickAssignmentMode && !how.keepMode) {
+            tool.mode = kTypingMode;
+            UpdateLyricModeButtons();
+        }
+        return;
+    }
+    if (!w.window) {
+        if (!CreateLyricWindow())
+            return;
     } else {
         LoadPane();
         // Shown again it comes in front of the score, where a click on the page had left it behind.
@@ -351,7 +378,12 @@ void ShowLyricWindow() {
     else
         FocusDlgItem(w.window, LyricWindowItem::kText);
     SelectClickedSyllable();
-    UpdateModeButtons();
+    UpdateLyricModeButtons();
+}
+
+void ShowLyricWindowForTool(bool show) {
+    if (show && !LyricUnitTestsRunning() && GetCurrentToolID() == kCmdLyricTool)
+        ShowLyricWindow();
 }
 
 void HideLyricWindow() {
@@ -369,7 +401,32 @@ bool IsLyricWindowShown() {
 void RefreshLyricWindow() {
     if (IsLyricWindowShown() && lyricWindow.changedAt == 0)
         LoadPane();
-    UpdateModeButtons();
+    UpdateLyricModeButtons();
+}
+
+void UpdateLyricModeButtons() {
+    if (!lyricWindow.window)
+        return;
+    const int mode = GetLyricToolState().mode;
+    for (int i = 0; i < static_cast<int>(std::size(kModeOfButton)); ++i)
+        CheckDlgButton(lyricWindow.window, LyricWindowItem::kFirstModeButton + i,
+                       kModeOfButton[i] == mode ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void RememberLyricText(bool adjust) {
+    ULyricWindow& w = lyricWindow;
+    if (!w.window)
+        return;
+    // The pane holds the current lyric's text as the document has it: loaded from it or just written into it.
+    const std::u16string text = PaneText(false);
+    const bool smart = GetDocOptions().smartWordExtensions;
+    const size_t count = CutLyricSyllables(text, smart, false).size();
+    const bool onDelete = GetShiftLyricsOnDelete(), onInsert = GetShiftLyricsOnInsert();
+    if (adjust && count != w.rememberedCount && (!onDelete || !onInsert))
+        AdjustAssignmentsToTextEdit(CurrentLyricTag(), CurrentLyricNumber(), w.remembered, text, onDelete, onInsert,
+                                    smart);
+    w.remembered = text;
+    w.rememberedCount = count;
 }
 
 void SelectCurrentSyllable(bool caretOnly, int32_t position) {
@@ -388,7 +445,7 @@ void SelectCurrentSyllable(bool caretOnly, int32_t position) {
 }
 
 void LyricWindowTick() {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     if (!w.window || !DocumentShown())
         return;
     if (w.changedAt != 0) {
@@ -402,14 +459,14 @@ void LyricWindowTick() {
 }
 
 void CommitLyricWindowText(bool force) {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     if (!w.window || !w.pane || w.changedAt == 0 || !DocumentShown())
         return;
-    if (!force && GetTickCount() - w.changedAt <= kWriteBackDelay)
+    if (!force && MillisecondClock() - w.changedAt <= kWriteBackDelay)
         return;
     w.changedAt = 0;
     const bool styled = std::exchange(w.styled, false);
-    const std::u16string caret = PaneText(true), plain = PaneText(false);
+    const std::u16string caret = PaneText(true);
     if (caret == w.loaded)
         return;
     const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
@@ -417,17 +474,14 @@ void CommitLyricWindowText(bool force) {
         KeptEdit edit(LibraryString::ChangeCaption);
         SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(number),
                   ScvUString(caret.c_str(), static_cast<int>(caret.size())));
-        if (HasAnyLyricAssignment(tag)) {
-            if (plain != w.remembered)
-                AdjustAssignmentsToTextEdit(tag, number, w.remembered, plain, GetShiftLyricsOnDelete(),
-                                            GetShiftLyricsOnInsert(), GetDocOptions().smartWordExtensions);
+        const bool assigned = HasAnyLyricAssignment(tag);
+        RememberLyricText(assigned);
+        if (assigned)
             UpdateLyricsAfterEdit();
-        }
     }
     // A style command keeps its own caption; typing is one "Change".
     JoinStepsSince(w.stepBeforeChange, styled ? 0 : static_cast<int32_t>(LibraryString::ChangeCaption));
     w.loaded = StoredLyric();
-    w.remembered = plain;
     UpdateScoreViews(ViewUpdateHint::Full);
 }
 
@@ -441,7 +495,7 @@ EDIT_TEXT_BLOCK_SESSION* LyricWindowEditSession() {
 }
 
 bool LyricWindowTextCommand(int command) {
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     if (IsTypingLyrics() || !IsLyricWindowActive() || !DocumentShown() || !PaneBlock() ||
         !IsLyricWindowEditCommand(command))
         return false;
@@ -464,7 +518,7 @@ bool LyricWindowTextCommandEnabled(int command, bool& enabled) {
 
 bool LyricTextStyleCommand(int command) {
     EndTyping();
-    LyricWindowState& w = lyricWindow;
+    ULyricWindow& w = lyricWindow;
     if (!IsLyricWindowShown() || !DocumentShown() || !PaneBlock()) {
         ToolHost* host = GetToolHost();
         return DoTextMenuCommand(static_cast<UINT>(command), nullptr, LyricFontSlot(CurrentLyricTag()),

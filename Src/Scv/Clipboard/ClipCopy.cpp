@@ -590,7 +590,7 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
                                     detail.data.data() + more * kDetailInciSize);
             // The first incident of each lyric assignment names its lyric.
             if (IsLyricAssignTag(tag) && k % 2 == 0) {
-                LyricAssignment assignment;
+                LyricAssign assignment;
                 std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
                 lyricBlocks.emplace(LyricTextTagOf(tag), AssignmentLyricNumber(assignment));
             }

@@ -1019,14 +1019,14 @@ bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {
 }
 
 bool ClipPlacer::LyricLeftOut(const RECORDLIB& detail) const {
-    LyricAssignment assignment;
+    LyricAssign assignment;
     std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
     const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
     return at != lyrics.end() && at->second == kLyricLeftOut;
 }
 
 void ClipPlacer::PasteLyricAssignment(RECORDLIB& detail) {
-    LyricAssignment assignment;
+    LyricAssign assignment;
     std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
     const auto at = lyrics.find({LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment)});
     if (at != lyrics.end())

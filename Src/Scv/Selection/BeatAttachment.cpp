@@ -372,11 +372,11 @@ void ExpressionAttachmentLine::DrawOne(int32_t reportIndex, const Beat_Attached_
 }
 
 EPOINT LyricHandlePoint(const Lyric_Object& syllable) {
-    LyricAssignment a;
+    LyricAssign a;
     if (!LoadLyricAssignment(syllable.typeTag, syllable.entry, syllable.indexInType, a, nullptr))
         return EPOINT{syllable.x64, syllable.baseline64};
-    return EPOINT{syllable.x64 - a.words[LyricAssignment::kHorizontalWord] * kHiResPerMVPU,
-                  syllable.baseline64 - a.words[LyricAssignment::kVerticalWord] * kHiResPerMVPU};
+    return EPOINT{syllable.x64 - a.words[LyricAssign::kHorizontalWord] * kHiResPerMVPU,
+                  syllable.baseline64 - a.words[LyricAssign::kVerticalWord] * kHiResPerMVPU};
 }
 
 void LyricAttachmentLine::DrawAll(UpdateRectList* list, bool draw) {

@@ -102,18 +102,16 @@ struct LyricKind {
     // The menu of texts attached to measures: its Delete and Select serve a syllable too.
     static constexpr int kContextMenu = 32;
     static bool Exists(const Report& r) {
-        LyricAssignment a;
+        LyricAssign a;
         return LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr);
     }
     static bool Move(const Report& r, int32_t dx, int32_t dy, int32_t caption) {
-        LyricAssignment a;
+        LyricAssign a;
         if (!LoadLyricAssignment(r.typeTag, r.entry, r.indexInType, a, nullptr))
             return false;
         return attached_items::ChangeInOneStep(caption, r.staff, r.measure, [&] {
-            a.words[LyricAssignment::kHorizontalWord] =
-                attached_items::Shifted(a.words[LyricAssignment::kHorizontalWord], dx);
-            a.words[LyricAssignment::kVerticalWord] =
-                attached_items::Shifted(a.words[LyricAssignment::kVerticalWord], dy);
+            a.words[LyricAssign::kHorizontalWord] = attached_items::Shifted(a.words[LyricAssign::kHorizontalWord], dx);
+            a.words[LyricAssign::kVerticalWord] = attached_items::Shifted(a.words[LyricAssign::kVerticalWord], dy);
             return SaveLyricAssignment(r.typeTag, r.entry, r.indexInType, a);
         });
     }

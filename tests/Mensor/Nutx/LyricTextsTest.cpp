@@ -87,7 +87,7 @@ TEST_F(LyricTextsTest, EntrySettingsKeepJustificationAndAlignmentInTheirBits) {
 
 TEST_F(LyricTextsTest, AssignmentsWalkInEntryOrder) {
     const int16_t tag = DetailTag::VerseLyricAssign;
-    LyricAssignment a;
+    LyricAssign a;
     InitLyricAssignment(a, 0);
     EXPECT_EQ(a.words[2], -1);
     EXPECT_EQ(a.words[3], -1);
@@ -104,7 +104,7 @@ TEST_F(LyricTextsTest, AssignmentsWalkInEntryOrder) {
     int32_t entry = 0;
     int16_t k = 0;
     while (NextLyricAssignment(tag, entry, k)) {
-        LyricAssignment loaded;
+        LyricAssign loaded;
         int16_t pairs = 0;
         ASSERT_TRUE(LoadLyricAssignment(tag, entry, k, loaded, &pairs));
         EXPECT_EQ(pairs, 2);
@@ -116,7 +116,7 @@ TEST_F(LyricTextsTest, AssignmentsWalkInEntryOrder) {
     EXPECT_EQ(entry, 9);
     EXPECT_EQ(k, 1);
     ClearEntryAutoOffsets(3);
-    LyricAssignment cleared;
+    LyricAssign cleared;
     ASSERT_TRUE(LoadLyricAssignment(tag, 3, 1, cleared, nullptr));
     EXPECT_EQ(cleared.words[5], 0);
     EXPECT_TRUE(DeleteLyricAssignment(tag, 3, 0));

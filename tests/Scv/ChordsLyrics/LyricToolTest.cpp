@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             entries[i] = frame.GetEntry(i)->entnum;
             for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign}) {
-                LyricAssignment a;
+                LyricAssign a;
                 a.words[0] = 1;
                 SetAssignmentSyllable(a, static_cast<int16_t>(i + 1));
                 a.autoHorzOffset() = kAutomaticOffset;
@@ -62,7 +62,7 @@ protected:
         return info;
     }
     static int16_t AutomaticOffset(int16_t tag, int32_t entry) {
-        LyricAssignment a;
+        LyricAssign a;
         return LoadLyricAssignment(tag, entry, 0, a, nullptr) ? a.autoHorzOffset() : int16_t{-1};
     }
     SelectionHandleList handles;
@@ -78,7 +78,7 @@ TEST_F(LyricToolTest, AlignmentChangesEverySelectedSyllableAndJustificationTheFi
         SCOPED_TRACE(c.command);
         for (int32_t entry : entries)
             for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign}) {
-                LyricAssignment a;
+                LyricAssign a;
                 ASSERT_TRUE(LoadLyricAssignment(tag, entry, 0, a, nullptr));
                 a.autoHorzOffset() = kAutomaticOffset;
                 ASSERT_TRUE(SaveLyricAssignment(tag, entry, 0, a));

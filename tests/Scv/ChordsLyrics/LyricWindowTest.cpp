@@ -6,6 +6,7 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
@@ -50,6 +51,13 @@ protected:
         TM_MENU_DATA record(static_cast<int32_t>(command), true);
         return GetCurrentTool().OnMenuCommand(&record);
     }
+    static HWND Window() { return GetParent(GetFocus()); }
+    // Typed into the pane, which has the focus, as keys are.
+    static void TypeIntoPane(std::u16string_view text) {
+        const HWND pane = GetDlgItem(Window(), 5);
+        for (char16_t c : text)
+            SendMessageW(pane, WM_CHAR, c, 0);
+    }
     static std::u16string StoredVerse() { return LoadLyricCaretText(CurrentLyricTextTag(), 1, nullptr); }
     static std::u16string PaneText() {
         WCHAR text[200]{};
@@ -91,6 +99,80 @@ TEST_F(LyricWindowTest, WithTheFocusInTheScoreTheEditMenuLeavesThePaneAlone) {
     Menu(kCmdEditPaste);
     CommitLyricWindowText(true);
     EXPECT_EQ(StoredVerse(), u"one two three");
+}
+
+TEST_F(LyricWindowTest, ClosedInClickAssignmentTheToolGoesOnTyping) {
+    struct Case {
+        LyricWindowShowing how;
+        int modeAfter;
+    };
+    const Case cases[] = {{{.show = false}, 1}, {{.show = false, .keepMode = true}, 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host->manager.OnCmdMsg(kCmdLyricsClickAssignment, CN_COMMAND, nullptr));
+        ASSERT_EQ(GetLyricToolState().mode, 0);
+        ASSERT_TRUE(IsLyricWindowShown()) << "click assignment shows the window";
+        const HWND window = Window();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(IsDlgButtonChecked(window, 16), BST_CHECKED);
+        ShowLyricWindow(c.how);
+        EXPECT_FALSE(IsLyricWindowShown());
+        EXPECT_EQ(GetLyricToolState().mode, c.modeAfter);
+        EXPECT_EQ(IsDlgButtonChecked(window, 15), c.modeAfter == 1 ? BST_CHECKED : BST_UNCHECKED)
+            << "the typing button follows the mode";
+        ShowLyricWindow();
+    }
+    // The window's close button is the first case.
+    ASSERT_TRUE(host->manager.OnCmdMsg(kCmdLyricsClickAssignment, CN_COMMAND, nullptr));
+    SendMessageW(Window(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsLyricWindowShown());
+    EXPECT_EQ(GetLyricToolState().mode, 1);
+}
+
+TEST_F(LyricWindowTest, TypingIsWrittenBackASecondAfterItStops) {
+    ManualMmClock clock{10'000'000};
+    SetMmClock(&clock);
+    const std::u16string before = StoredVerse();
+    TypeIntoPane(u"x");
+    clock.Advance(900);
+    LyricWindowTick();
+    EXPECT_EQ(StoredVerse(), before) << "typing a moment ago waits";
+    TypeIntoPane(u"y");
+    clock.Advance(900);
+    LyricWindowTick();
+    EXPECT_EQ(StoredVerse(), before) << "typing on postpones the write-back";
+    clock.Advance(200);
+    LyricWindowTick();
+    const std::u16string typed = PaneText();
+    EXPECT_NE(typed.find(u"xy"), std::u16string::npos);
+    EXPECT_TRUE(StoredVerse().ends_with(typed)) << "a second after the last key the text is the lyric's";
+    SetMmClock(nullptr);
+}
+
+TEST_F(LyricWindowTest, ADeletedWordTakesItsAssignmentWithIt) {
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    std::vector<int32_t> notes;
+    for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i)
+        notes.push_back(frame.GetEntry(i)->entnum);
+    ASSERT_EQ(notes.size(), 4u);
+    for (int16_t s = 1; s <= 3; ++s) {
+        LyricAssign a;
+        a.rawTextNum() = 1;
+        a.syll() = s;
+        ASSERT_TRUE(AddLyricAssignment(CurrentLyricTag(), notes[static_cast<size_t>(s - 1)], a));
+    }
+    const auto syllables = [&] {
+        std::string out;
+        for (int32_t e : notes) {
+            LyricAssign a;
+            out += FindLyricAssignment(CurrentLyricTag(), e, 1, &a) >= 0 ? std::to_string(a.syll()) : "-";
+        }
+        return out;
+    };
+    ASSERT_EQ(syllables(), "123-");
+    ASSERT_TRUE(Menu(kCmdEditSelectAll));
+    TypeIntoPane(u"one three");
+    CommitLyricWindowText(true);
+    EXPECT_EQ(syllables(), "1-2-") << "each word stays under its note";
 }
 
 } // namespace

@@ -172,7 +172,7 @@ std::vector<std::pair<int16_t, int16_t>> Syllables(int16_t measure) {
     std::vector<std::pair<int16_t, int16_t>> syllables;
     const TGRAF graph = LoadedLayer(kStaff, measure, 0);
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        LyricAssignment assignment;
+        LyricAssign assignment;
         if (LoadLyricAssignment(DetailTag::VerseLyricAssign, graph.GetEntry(i)->entnum, 0, assignment, nullptr))
             syllables.emplace_back(AssignmentLyricNumber(assignment), AssignmentSyllable(assignment));
     }

@@ -61,7 +61,7 @@ std::string SungNotes() {
                 const TENTRY& e = *graph.GetEntry(i);
                 if (!e.IsValid() || !e.IsNote())
                     continue;
-                LyricAssignment a;
+                LyricAssign a;
                 const bool sung = LoadLyricAssignment(DetailTag::VerseLyricAssign, e.entnum, 0, a, nullptr);
                 EXPECT_EQ(sung, (e.ef & EntryFlag::Lyrics) != 0) << "staff " << staff << " measure " << m;
                 if (sung)

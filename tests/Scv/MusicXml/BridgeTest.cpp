@@ -160,7 +160,7 @@ TEST_F(BridgeTest, TheEntryDetailRoutinesCopyEveryKindInItsLayouts) {
     const TGRAF first = LoadedLayer(1, 1, 0);
     ASSERT_EQ(first.GetEntryCount(), 4);
     // The syllable the converter assigned stands in the score; the text changed on the Java side never reached it.
-    LyricAssignment sung{};
+    LyricAssign sung{};
     ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, first.entries[0].entnum, 0, sung, nullptr));
     EXPECT_EQ(sung.words[0], 1);
     EXPECT_EQ(sung.words[1], 2);

@@ -68,7 +68,7 @@ TEST_F(LyricChordRecordsTest, AnAddedSyllableMarksItsEntryUntilTheLastOneGoes) {
 }
 
 TEST_F(LyricChordRecordsTest, OlderPluginsSeeTheFirstHalfOfTheNewerSyllablesUnderTheOlderTags) {
-    LyricAssignment stored;
+    LyricAssign stored;
     for (int16_t i = 0; i < 10; ++i)
         stored.words[i] = static_cast<int16_t>(i + 1);
     ASSERT_TRUE(AppendLyricAssignment(DetailTag::VerseLyricAssign, entries[1], stored));
@@ -89,7 +89,7 @@ TEST_F(LyricChordRecordsTest, OlderPluginsSeeTheFirstHalfOfTheNewerSyllablesUnde
     // An older save keeps the second half, clearing its first word when the syllable changes.
     older[0] = 40;
     ASSERT_EQ(SX_SaveEData(kOldVerse, key.data(), older, 10, kOlderLyrics), 1);
-    LyricAssignment after;
+    LyricAssign after;
     ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entries[1], 0, after, nullptr));
     EXPECT_EQ(after.words[0], 40);
     EXPECT_EQ(after.words[5], 6);

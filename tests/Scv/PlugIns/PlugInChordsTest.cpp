@@ -52,7 +52,8 @@ TEST_F(PlugInChordsTest, TheNotesOfARegionAreNamedAsAChord) {
     ScoreBuilder b;
     b.Measures(2).Staff(1);
     // Tone codes: the step above middle C times 16.
-    b.Layer(1, 1, 0, {Note(HALF, {0, 32}), Note(HALF, {64})});
+    // The notes sounding at the region's start make the chord: C E G, then A C E.
+    b.Layer(1, 1, 0, {Note(HALF, {0, 32, 64}), Note(HALF, {80, 112, 144})});
     b.Layer(1, 2, 0, {Note(WHOLE, {-32, 0, 32})});
     PlugInChordSymbol symbol{};
     int16_t result = -1;
@@ -64,6 +65,13 @@ TEST_F(PlugInChordsTest, TheNotesOfARegionAreNamedAsAChord) {
     const PlugInRegion second = ChordRegion(2, 2);
     ASSERT_EQ(SX_AnalyzeChord(&second, &symbol, &result, kPlugInHostVersion), 1);
     EXPECT_EQ(symbol.flags & ChordAssign::kStepMask, 5) << "A C E: the root is A";
+    PlugInRegion secondHalf = ChordRegion(1, 1);
+    secondHalf.start.duraPos = HALF;
+    ASSERT_EQ(SX_AnalyzeChord(&secondHalf, &symbol, &result, kPlugInHostVersion), 1);
+    EXPECT_EQ(symbol.flags & ChordAssign::kStepMask, 5) << "from the second half: A C E, the C E G before it left out";
+    const PlugInRegion twoMeasures = ChordRegion(1, 2);
+    ASSERT_EQ(SX_AnalyzeChord(&twoMeasures, &symbol, &result, kPlugInHostVersion), 1);
+    EXPECT_EQ(symbol.flags & ChordAssign::kStepMask, 0) << "the later measure does not count";
 
     EXPECT_EQ(SX_AnalyzeChord(&first, &symbol, &result, 0x0A000000), 0) << "older plug-ins are refused";
     EXPECT_EQ(SX_AnalyzeChord(&first, nullptr, &result, kPlugInHostVersion), 0);

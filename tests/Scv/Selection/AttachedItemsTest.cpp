@@ -103,14 +103,13 @@ ItemKind LyricItem() {
                 return first == lyrics.end() ? nullptr : &*first;
             },
             [] {
-                LyricAssignment a;
+                LyricAssign a;
                 LoadLyricAssignment(DetailTag::VerseLyricAssign, LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 0, a,
                                     nullptr);
-                return std::pair<int, int>(a.words[LyricAssignment::kHorizontalWord],
-                                           a.words[LyricAssignment::kVerticalWord]);
+                return std::pair<int, int>(a.words[LyricAssign::kHorizontalWord], a.words[LyricAssign::kVerticalWord]);
             },
             [] {
-                LyricAssignment a;
+                LyricAssign a;
                 return LoadLyricAssignment(DetailTag::VerseLyricAssign, LoadedLayer(1, 1, 0).GetEntry(0)->entnum, 0, a,
                                            nullptr);
             },

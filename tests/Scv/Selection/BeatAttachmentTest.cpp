@@ -164,11 +164,11 @@ protected:
     }
     // Moves the first syllable's record by (dx, dy) MVPU and draws the page again.
     void OffsetFirstSyllable(int16_t dx, int16_t dy) {
-        LyricAssignment a;
+        LyricAssign a;
         const int32_t entry = LoadedLayer(1, 1, 0).GetEntry(0)->entnum;
         ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a, nullptr));
-        a.words[LyricAssignment::kHorizontalWord] = dx;
-        a.words[LyricAssignment::kVerticalWord] = dy;
+        a.words[LyricAssign::kHorizontalWord] = dx;
+        a.words[LyricAssign::kVerticalWord] = dy;
         ASSERT_TRUE(SaveLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a));
         DrawPageOneIntoReports();
         RefreshCurrentItem();

@@ -851,7 +851,7 @@ void RunRecordSteps2012(const FileVersions& v) {
     if (v.data < 0x11000242)
         ConvertRecords302Names();
     if (v.data < 0x11000247)
-        ConvertFretGroups();
+        ConvertLegacyFretGroupItems();
     if (v.data < 0x11000257)
         ConvertRecords131Names();
     if (v.data < 0x1100026A)

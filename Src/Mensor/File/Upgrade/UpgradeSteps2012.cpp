@@ -114,7 +114,7 @@ void WidenOlderFretItem(const void* old, void* item) {
     std::memcpy(bytes + kFretItemNameOffset, units, sizeof units);
 }
 
-void ConvertFretGroups() {
+void ConvertLegacyFretGroupItems() {
     AdvanceUpgradeProgress();
     struct Item {
         uint16_t group;

@@ -32,4 +32,4 @@ inline constexpr int kFretItemBytes = kFretItemIncis * kOtherInciSize;
 void WidenOlderFretItem(const void* old, void* item);
 // Fret group items from five incidents each (an 8-bit name of 48 bytes) to seventeen (a UTF-16 name, cut to 47
 // characters), all read before any is written.
-void ConvertFretGroups();
+void ConvertLegacyFretGroupItems();

@@ -36,6 +36,7 @@
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/UiService.h"
 #include "Platform/Win32/WideFormat.h"
+#include "Scv/ChordsLyrics/LyricTool.h"
 #include "Scv/Clipboard/MusicClipboard.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/InstrumentPopup.h"
@@ -560,6 +561,7 @@ BOOL SVScorvoApp::OnIdle(long count) {
 }
 
 int SVScorvoApp::ExitInstance() {
+    DestroyLyricWindow();
     DestroyMixerModel();
     DestroySetupDialog();
     DestroyVirtualInstrumentHost();

@@ -62,8 +62,8 @@ constexpr int kLyricRight = 3;
 constexpr int32_t kLyricBounds = 13;
 constexpr int32_t kLyricDisplayColor = 9;
 
-int16_t LyricNumber(const LyricAssignment& a) {
-    return static_cast<int16_t>(static_cast<uint16_t>(a.rawTextNum()) & LyricAssignment::kLyricNumberMask);
+int16_t LyricNumber(const LyricAssign& a) {
+    return static_cast<int16_t>(static_cast<uint16_t>(a.rawTextNum()) & LyricAssign::kLyricNumberMask);
 }
 
 const LyricType* FindType(int16_t assignTag) {
@@ -147,7 +147,7 @@ float DrawSyllableText(EGraphicsContext& c, const MENSORFONT& font, const WCHAR*
 struct EntryAssignment {
     const LyricType* type = nullptr;
     int16_t indexInType = 0;
-    LyricAssignment a;
+    LyricAssign a;
 };
 
 // The entry's assignments, type by type in drawing order, into out (emptied first).
@@ -295,7 +295,7 @@ struct SyllablePlace {
 
 // Measures the syllable and places it on the notehead as the entry's alignment says; false when it is absent or
 // empty. The slot is the caller's to release.
-bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricAssignment& a, float noteheadWidth,
+bool PlaceSyllable(const StaffMeasureContext& ctx, const TENTRY& e, const LyricAssign& a, float noteheadWidth,
                    const EntryLyricAlign& align, int32_t baselineOffset, TextScratch* slot, SyllablePlace& place) {
     EGraphicsContext* c = CurrentContext();
     if (!slot || !slot->syllable || !c)
@@ -383,7 +383,7 @@ bool NextSyllableX(const TGRAF& layer, int i, const StaffMeasureContext& ctx, co
         const TENTRY& next = *layer.GetEntry(j);
         if (!(next.ef & EntryFlag::Lyrics))
             continue;
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(type.assignTag, next.entnum, k, a, nullptr); ++k) {
             if (LyricNumber(a) != number)
                 continue;
@@ -498,7 +498,7 @@ void DrawHyphensToNextSyllable(const TGRAF& layer, int i, const StaffMeasureCont
 
 // Draws the syllable with its hyphens or extension; false when it has nothing to draw. place receives where it went.
 bool DrawSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
-                  const LyricAssignment& a, float noteheadWidth, const EntryLyricAlign& align, LyricLinesPlace& lines,
+                  const LyricAssign& a, float noteheadWidth, const EntryLyricAlign& align, LyricLinesPlace& lines,
                   SyllablePlace& place, Lyric_Object& report) {
     const TENTRY& e = *layer.GetEntry(i);
     const int16_t number = LyricNumber(a);
@@ -573,7 +573,7 @@ public:
     // vertical offset of its first assignment and lowered by the drop of the system's lines.
     void AddAllOfType(const LyricType& type, const StaffMeasureContext& ctx, int32_t drop) {
         const int16_t system = ctx.system ? ctx.system->system : int16_t{0};
-        ForEachLyricAssignment(type.assignTag, [&](int32_t, int16_t, const LyricAssignment& a) {
+        ForEachLyricAssignment(type.assignTag, [&](int32_t, int16_t, const LyricAssign& a) {
             const int16_t number = LyricNumber(a);
             if (Take(type, number))
                 numbers.push_back({&type, number,
@@ -652,7 +652,7 @@ bool HasEarlierSyllable(int16_t assignTag, int16_t number, int16_t staff, int16_
             const TENTRY& e = *frame.GetEntry(j);
             if (!(e.ef & EntryFlag::Lyrics))
                 continue;
-            LyricAssignment a;
+            LyricAssign a;
             for (int16_t k = 0; LoadLyricAssignment(assignTag, e.entnum, k, a, nullptr); ++k)
                 if (number < 0 || LyricNumber(a) == number)
                     return false;
@@ -819,7 +819,7 @@ void DrawEntryLyrics(LayerLyricsPass& pass, int i) {
     int16_t assignIndex = 0;
     for (const EntryAssignment& item : pass.assignments) {
         const LyricType& type = *item.type;
-        const LyricAssignment& a = item.a;
+        const LyricAssign& a = item.a;
         SyllablePlace place;
         Lyric_Object report;
         report.indexInType = item.indexInType, report.assignIndex = assignIndex++;
@@ -830,7 +830,7 @@ void DrawEntryLyrics(LayerLyricsPass& pass, int i) {
         const int16_t number = LyricNumber(a);
         // A line is numbered at its first syllable, or wherever its assignment says so. In verse-number mode 1 the
         // first syllable of a kind's first line carries the numbers of all its lines.
-        const bool forced = (static_cast<uint16_t>(a.lyrFlags()) & LyricAssignment::kAlwaysNumbered) != 0;
+        const bool forced = (static_cast<uint16_t>(a.lyrFlags()) & LyricAssign::kAlwaysNumbered) != 0;
         if (!forced && !IsLyricNumberShown(type.assignTag))
             continue;
         if (forced) {
@@ -924,7 +924,7 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
 }
 
 bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by) {
-    LyricAssignment a;
+    LyricAssign a;
     const auto tag = static_cast<int16_t>(r.tag);
     const auto k = static_cast<int16_t>(r.index);
     if (by == 0 || r.entryNumber == 0 || !LoadLyricAssignment(tag, r.entryNumber, k, a, nullptr))

@@ -49,36 +49,67 @@ bool IsPercussionStaffAt(int16_t staff, int16_t measure) {
     return spec.Load(staff, measure, 0, kStaffSpecRecordVersion) && spec.IsPercussion();
 }
 
-// The MIDI keys of the notes in the full region, lowest first.
-std::vector<int16_t> RegionPitches(const SCVREGION& region) {
-    std::vector<int16_t> pitches;
+// The chord of the notes sounding at the region's start: the note entries of the region's staves in the layers
+// shown (grace notes are left out of chord collection) in its start measure whose span holds its start position,
+// ordered by step and alteration with exact duplicates dropped, read in the key of the region's first staff and
+// analysed from the lowest pitch without making a new suffix. False when nothing sounds there or no chord is found.
+bool AnalyzeRegionChord(const SCVREGION& region, ChordAssign& chord, bool* changed) {
+    int16_t firstSlot = 0, lastSlot = 0;
+    if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
+        return false;
+    const int16_t measure = region.start.meas;
+    // The region is packed: its position is copied out.
+    const int32_t start = region.start.duraPos;
+    const int32_t at = std::max(start, 0);
+    struct Sounding {
+        int step;
+        int alteration;
+        int16_t pitch;
+    };
+    std::vector<Sounding> notes;
+    const bool currentOnly = GetShowCurrentLayerOnly();
     ForEachRegionStaff(region, [&](int16_t staff) {
-        for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
-            if (IsPercussionStaffAt(staff, measure))
+        if (IsPercussionStaffAt(staff, measure))
+            return;
+        KeySigInfo key;
+        key.LoadForMeasure(staff, measure);
+        for (int layer = 0; layer < kLayers; ++layer) {
+            if (currentOnly && layer != GetCurrentLayer())
                 continue;
-            KeySigInfo key;
-            key.LoadForMeasure(staff, measure);
-            const int32_t from = measure == region.start.meas ? region.start.duraPos : 0;
-            const int32_t to = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
-            for (int layer = 0; layer < kLayers; ++layer) {
-                GFHOLD holder;
-                TGRAF graph;
-                if (graph.LoadFrame(staff, measure, layer, {.holder = &holder, .reapplyKey = true, .key = &key}) == 0)
+            GFHOLD holder;
+            TGRAF graph;
+            if (graph.LoadFrame(staff, measure, layer, {.holder = &holder, .reapplyKey = true, .key = &key}) == 0)
+                continue;
+            for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsNote() || (e.ef & EntryFlag::Grace) || at < e.elldur || at >= e.elldur + e.actdur)
                     continue;
-                graph.ForEachEntryIn(from, to, [&](TENTRY& e) {
-                    if (!e.IsNote())
-                        return;
-                    for (int n = 0; n < std::min<int>(e.numNotes, kMaxEntryNotes); ++n) {
-                        int alteration = 0;
-                        const int displacement = e.notes[n].DecodeToneCode(0, &alteration);
-                        pitches.push_back(static_cast<int16_t>(key.KeyNumberOf(displacement, alteration)));
-                    }
-                });
+                for (int n = 0; n < std::min<int>(e.numNotes, kMaxEntryNotes); ++n) {
+                    int alteration = 0;
+                    const int step = e.notes[n].DecodeToneCode(0, &alteration);
+                    notes.push_back(
+                        Sounding{step, alteration, static_cast<int16_t>(key.KeyNumberOf(step, alteration))});
+                }
             }
         }
     });
-    std::sort(pitches.begin(), pitches.end());
-    return pitches;
+    const auto order = [](const Sounding& x) { return std::tuple(x.step, x.alteration); };
+    std::stable_sort(notes.begin(), notes.end(), [&](const auto& x, const auto& y) { return order(x) < order(y); });
+    notes.erase(
+        std::unique(notes.begin(), notes.end(), [&](const auto& x, const auto& y) { return order(x) == order(y); }),
+        notes.end());
+    if (notes.empty())
+        return false;
+    std::vector<int16_t> pitches(kChordPitchListSize, 0);
+    int16_t lowest = notes[0].pitch;
+    // The list ends at its first zero.
+    for (size_t i = 0; i < notes.size() && i + 1 < pitches.size(); ++i) {
+        pitches[i] = notes[i].pitch;
+        lowest = std::min(lowest, notes[i].pitch);
+    }
+    KeySigInfo key;
+    key.LoadForMeasure(SlotToInst(static_cast<uint16_t>(region.start.iuList), firstSlot, -1), measure);
+    return AnalyzeChordNotes(lowest, pitches.data(), kChordPitchListSize, &chord, nullptr, key, false, changed);
 }
 
 // ---- The chord chart of the accompaniment generator.
@@ -141,19 +172,9 @@ SX_EXPORT int16_t SX_AnalyzeChord(const PlugInRegion* region, PlugInChordSymbol*
         if (version < kAnalyzeChordVersion || !region || !symbol || !result)
             return 0;
         PlugInExportFrame frame(false);
-        const SCVREGION full = ToFullRegion(*region);
-        std::vector<int16_t> pitches = RegionPitches(full);
-        if (pitches.empty())
-            return 0;
-        pitches.resize(std::min<size_t>(pitches.size(), kChordPitchListSize - 1));
-        pitches.resize(kChordPitchListSize, 0);
-        int16_t firstSlot = 0, lastSlot = 0;
-        ScvRegion(full).GetSlotRange(firstSlot, lastSlot);
-        KeySigInfo key;
-        key.LoadForMeasure(SlotToInst(static_cast<uint16_t>(full.start.iuList), firstSlot, -1), full.start.meas);
         ChordAssign chord;
         bool changed = false;
-        if (!AnalyzeChordNotes(pitches[0], pitches.data(), kChordPitchListSize, &chord, nullptr, key, false, &changed))
+        if (!AnalyzeRegionChord(ToFullRegion(*region), chord, &changed))
             return 0;
         int16_t words[ChordAssign::kWords];
         std::memcpy(words, &chord, sizeof words);

@@ -58,7 +58,7 @@ template <int16_t Tag> bool LoadLyric(RecordCall& call) {
     call.ReportSize(LyricSize(call));
     if (!call.Holds(LyricSize(call)))
         return false;
-    LyricAssignment assignment;
+    LyricAssign assignment;
     if (!LoadLyricAssignment(NewerLyricTag(Tag), call.Entry(), call.K(2), assignment, nullptr))
         return false;
     std::memcpy(call.buffer, assignment.words, static_cast<size_t>(LyricSize(call)));
@@ -67,7 +67,7 @@ template <int16_t Tag> bool LoadLyric(RecordCall& call) {
 
 // The caller's syllable as the record of the tag: an older caller's five words over the stored pair, whose extra
 // word goes when the syllable changes.
-bool CallerLyric(const RecordCall& call, int16_t tag, LyricAssignment& out) {
+bool CallerLyric(const RecordCall& call, int16_t tag, LyricAssign& out) {
     if (!call.buffer || !call.Holds(LyricSize(call)))
         return false;
     if (!OlderLayout(call)) {
@@ -86,7 +86,7 @@ bool WriteLyric(RecordCall& call, int16_t tag, bool mayAppend) {
     if (call.Entry() == 0)
         return false;
     const int16_t served = ServedTag(call, tag);
-    LyricAssignment assignment;
+    LyricAssign assignment;
     if (!CallerLyric(call, served, assignment))
         return false;
     const int count = CountLyricAssignments(served, call.Entry());

@@ -740,7 +740,7 @@ TEST_F(LyricDrawingTest, ASyllablesRecordStateFollowsThePartsOwnRecord) {
     EXPECT_EQ(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the score";
     SetCurrentPart(1, false);
     EXPECT_EQ(GetLyricRecordState(DetailTag::VerseLyricAssign, entry, 0), 2) << "the part shows the score's";
-    LyricAssignment a;
+    LyricAssign a;
     ASSERT_TRUE(LoadLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a, nullptr));
     a.horzOff() = 12;
     ASSERT_TRUE(SaveLyricAssignment(DetailTag::VerseLyricAssign, entry, 0, a));

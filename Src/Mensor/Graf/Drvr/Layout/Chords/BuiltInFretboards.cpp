@@ -107,7 +107,8 @@ int LegacyFretboardType(uint8_t character) {
     return 0;
 }
 
-void BuildBuiltInFretboard(Fretboard& d, int type, int root) {
+void Fretboard::BuildBuiltIn(int type, int root) {
+    Fretboard& d = *this;
     d.cells.SetSize(0);
     d.barres.SetSize(0);
     d.fretFlags = static_cast<uint16_t>(d.fretFlags & ~Fretboard::kAboveNut);
@@ -160,6 +161,6 @@ void CreateFretGroupFromBuiltIns(const ChordAssign& chord, uint8_t character) {
     item.Instrument().Load(1);
     const int type = LegacyFretboardType(character);
     for (int root = 0; root < kBuiltInRoots; ++root)
-        BuildBuiltInFretboard(item.Diagram(root), type, root);
+        item.Diagram(root).BuildBuiltIn(type, root);
     item.SaveAs(static_cast<int16_t>(group), 0, true);
 }

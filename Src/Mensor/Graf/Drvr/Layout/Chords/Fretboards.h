@@ -160,6 +160,9 @@ public:
     int AddBarre(int stringA, int stringB, int fret);
     int FindCell(int string, int fret, bool create);
     void RemoveEmptyCells();
+    // The diagram of the built-in guitar table for the chord type (0-15) and the root (0 = A), in place of this
+    // one's cells and barres; other values leave it empty (BuiltInFretboards.cpp).
+    void BuildBuiltIn(int type, int root);
     bool StartsAtNut() const { return (fretFlags & kAboveNut) == 0; }
 
     // Editing in memory; the caller saves inside its edit. Points are device units relative to the diagram's top

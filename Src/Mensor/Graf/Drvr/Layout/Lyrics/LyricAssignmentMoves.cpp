@@ -106,7 +106,7 @@ bool CloneStaffMeasure(int16_t fromStaff, int16_t toStaff, int16_t fromMeasure, 
         const int32_t to = EntryAtPosition(destination, e->elldur, e->IsGrace());
         if (to == 0)
             continue;
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, e->entnum, k, a, nullptr); ++k) {
             if (AssignmentLyricNumber(a) != number)
                 continue;
@@ -127,7 +127,7 @@ bool AssignSyllableToEntry(int32_t entry, bool* assigned) {
     const uint16_t count = CountSyllables(LyricTextTagOf(tag), number);
     if (entry == 0 || !EntryExists(entry) || syllable < 1 || syllable > count)
         return false;
-    LyricAssignment a;
+    LyricAssign a;
     a.words[0] = static_cast<int16_t>(static_cast<uint16_t>(number) & 0x0FFF);
     SetAssignmentSyllable(a, syllable);
     if (!AddLyricAssignment(tag, entry, a))
@@ -194,7 +194,7 @@ bool IsTieContinuation(int32_t number) {
 
 bool MoveEntryAssignments(int16_t tag, int32_t from, int32_t to, int16_t number) {
     bool moved = false;
-    LyricAssignment a;
+    LyricAssign a;
     for (int16_t k = 0; LoadLyricAssignment(tag, from, k, a, nullptr);) {
         if (AssignmentLyricNumber(a) != number) {
             ++k;
@@ -239,7 +239,7 @@ bool MoveLyricAssignments(bool toEnd, int32_t start, int16_t tag, int16_t number
 }
 
 bool RenumberLyricFromEntry(int32_t entry, int16_t tag, int16_t number, bool forward) {
-    LyricAssignment a;
+    LyricAssign a;
     if (!CarriesLyric(entry, tag, number) || FindLyricAssignment(tag, entry, number, &a) < 0)
         return false;
     return RenumberLyricSyllables(tag, number, AssignmentSyllable(a), forward ? kRenumberDown : kRenumberUp, true);

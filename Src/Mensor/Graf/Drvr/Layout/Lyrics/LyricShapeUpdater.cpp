@@ -38,58 +38,64 @@ const int16_t kUpdaterTags[] = {DetailTag::VerseLyricAssign, DetailTag::ChorusLy
 const int16_t kOlderUpdaterTags[] = {DetailTag::OldVerseLyricAssign, DetailTag::OldChorusLyricAssign,
                                      DetailTag::OldSectionLyricAssign};
 
-// What ends a syllable of a lyric text, by its number from 1.
-using SyllableEnds = std::vector<SyllableEnd>;
+// A syllable of a lyric text that asks for a hyphen or an extension rule: followed by '-' or '_', or an 8-bit text's
+// syllable that begins with a non-breaking space (it takes no extension and is passed over by one). Only syllables
+// with a flag set are listed.
+struct SyllTrack {
+    int16_t tag = 0, number = 0, syllable = 0;
+    bool hyphenAfter = false, underscoreAfter = false, leadingNoBreakSpace = false;
+    auto Key() const { return std::tuple(tag, number, syllable); }
+};
 
-SyllableEnds ReadSyllableEnds(int16_t textTag, int16_t number) {
-    SyllableEnds ends(1);
-    TextScratch* slot = GetLyricSyllable(textTag, number, 1);
-    if (!slot)
-        return ends;
-    TextStyle style = slot->style;
-    int32_t counter = 0;
-    for (const WCHAR* p = slot->syllable; *p;) {
-        SyllableEnd end;
-        p = NextSyllable(p, &style, false, counter, &end);
-        ends.push_back(end);
-    }
-    ReleaseTextScratch(slot);
-    return ends;
-}
+// An existing lyric smart shape, ordered by its type and anchors.
+struct LyricSmartShapeRec {
+    int16_t id = 0;
+    SmartShapeLyricPos start, end;
+    int32_t type = 0;
+    bool matched = false;
+};
 
-// A lyric shape as the comparison sees it: its type and both anchors.
+// The shape's identity for the comparison: its type and both anchors (the note ids take no part).
 using ShapeKey =
-    std::tuple<int16_t, int16_t, int16_t, int32_t, int16_t, int16_t, int16_t, int16_t, int32_t, int16_t, int16_t>;
+    std::tuple<int32_t, int16_t, int16_t, int32_t, int16_t, int16_t, int16_t, int16_t, int32_t, int16_t, int16_t>;
 
-ShapeKey KeyOf(int16_t type, const SmartShapeLyricPos& a, const SmartShapeLyricPos& b) {
+ShapeKey KeyOf(int32_t type, const SmartShapeLyricPos& a, const SmartShapeLyricPos& b) {
     return ShapeKey{type,    a.staff,   a.measure, a.entry,       a.lyricNumber, a.lyricTag,
                     b.staff, b.measure, b.entry,   b.lyricNumber, b.lyricTag};
 }
 
-// The record is packed: its fields are copied before they are bound.
-ShapeKey KeyOfShape(const SmartShape& s) {
-    const int32_t startEntry = s.startTerm.entryOrPos, endEntry = s.endTerm.entryOrPos;
-    return ShapeKey{int16_t{s.shapeType},
-                    int16_t{s.startTerm.staff},
-                    int16_t{s.startTerm.measure},
-                    startEntry,
-                    int16_t{s.startLyricNumber},
-                    int16_t{s.startLyricTag},
-                    int16_t{s.endTerm.staff},
-                    int16_t{s.endTerm.measure},
-                    endEntry,
-                    int16_t{s.endLyricNumber},
-                    int16_t{s.endLyricTag}};
+ShapeKey KeyOf(const LyricSmartShapeRec& r) {
+    return KeyOf(r.type, r.start, r.end);
 }
 
-// One walk of the updater over the entries of the document.
-class LyricWalk {
+// The record is packed: its fields are copied out.
+LyricSmartShapeRec RecordOfShape(int16_t id, const SmartShape& s) {
+    LyricSmartShapeRec r;
+    r.id = id;
+    r.type = s.shapeType;
+    r.start = SmartShapeLyricPos{s.startTerm.staff,  s.startTerm.measure, s.startTerm.entryOrPos,
+                                 s.startLyricNumber, s.startLyricTag,     0};
+    r.end = SmartShapeLyricPos{s.endTerm.staff,  s.endTerm.measure, s.endTerm.entryOrPos,
+                               s.endLyricNumber, s.endLyricTag,     0};
+    return r;
+}
+
+// An assignment of the entry waiting for its shape: the syllable's record, whether its shape was placed, and
+// whether an underscore follows the syllable.
+struct TLyricInfo {
+    LyricAssign assign;
+    int16_t placed = 0;
+    bool underscoreAfter = false;
+};
+
+// One run of the updater over the entries of the document.
+class LyricSmartShapeUpdater {
 public:
-    LyricWalk(bool extensions, bool hyphens, int16_t staffFilter, bool checkOnly, bool olderTags)
+    LyricSmartShapeUpdater(bool extensions, bool hyphens, int16_t staffFilter, bool checkOnly, bool olderTags)
         : extensions(extensions), hyphens(hyphens), staffFilter(staffFilter), checkOnly(checkOnly),
           olderTags(olderTags) {}
 
-    // Lists the existing lyric shapes (of the filtered staff) of the kinds asked for.
+    // Lists the existing lyric shapes (of the filtered staff) of the kinds asked for, in order.
     void CollectShapes() {
         for (int16_t id = 0; SmartShape::GetNextId(id);) {
             SmartShape s;
@@ -98,8 +104,13 @@ public:
             const bool hyphen = s.shapeType == SmartShapeType::LyricHyphen;
             if ((hyphen && !hyphens) || (!hyphen && !extensions))
                 continue;
-            existing.emplace(KeyOfShape(s), id);
+            shapes.push_back(RecordOfShape(id, s));
         }
+        const auto byKey = [](const LyricSmartShapeRec& a, const LyricSmartShapeRec& b) {
+            return std::pair(KeyOf(a), a.matched) < std::pair(KeyOf(b), b.matched);
+        };
+        if (!std::is_sorted(shapes.begin(), shapes.end(), byKey))
+            std::sort(shapes.begin(), shapes.end(), byKey);
     }
 
     // The whole walk: every staff, layer, measure and entry with lyrics.
@@ -115,12 +126,17 @@ public:
         }
     }
 
-    // Unmatched shapes of the kinds asked for go.
+    // Unmatched shapes of the kinds asked for go; a syllable whose extension goes no longer carries one.
     bool DeleteUnmatched() {
         bool deleted = false;
-        for (const auto& [key, id] : existing)
-            if (!matched.count(id))
-                deleted = SmartShape::Delete(id) || deleted;
+        for (const LyricSmartShapeRec& r : shapes) {
+            if (r.matched || !SmartShape::Delete(r.id))
+                continue;
+            deleted = true;
+            if (r.type == SmartShapeType::WordExtension &&
+                !extended.count({r.start.entry, r.start.lyricTag, r.start.lyricNumber}))
+                ClearExtensionFlag(r.start);
+        }
         return deleted;
     }
 
@@ -135,12 +151,45 @@ private:
         bool grace;
     };
 
-    const SyllableEnds& Ends(int16_t tag, int16_t number) {
-        const auto key = std::make_pair(tag, number);
-        auto it = ends.find(key);
-        if (it == ends.end())
-            it = ends.emplace(key, ReadSyllableEnds(LyricTextTagOf(tag), number)).first;
-        return it->second;
+    // Syllables of the lyric's text (0 when it has none).
+    int16_t SyllableCount(int16_t tag, int16_t number) {
+        ListSyllables(tag, number);
+        return syllableCounts[std::pair(tag, number)];
+    }
+
+    // The syllable's flags; none for a syllable that asks for nothing.
+    const SyllTrack* Track(int16_t tag, int16_t number, int16_t syllable) {
+        ListSyllables(tag, number);
+        const SyllTrack sought{tag, number, syllable};
+        const auto it = std::lower_bound(syllables.begin(), syllables.end(), sought,
+                                         [](const SyllTrack& a, const SyllTrack& b) { return a.Key() < b.Key(); });
+        return it != syllables.end() && it->Key() == sought.Key() ? &*it : nullptr;
+    }
+
+    // The lyric's flagged syllables are listed the first time it is met.
+    void ListSyllables(int16_t tag, int16_t number) {
+        const auto [counted, first] = syllableCounts.emplace(std::pair(tag, number), int16_t{0});
+        if (!first)
+            return;
+        TextScratch* slot = GetLyricSyllable(LyricTextTagOf(tag), number, 1);
+        if (!slot)
+            return;
+        TextStyle style = slot->style;
+        int32_t counter = 0;
+        std::vector<SyllTrack> found;
+        int16_t syllable = 1;
+        for (const WCHAR* p = slot->syllable; *p; ++syllable) {
+            SyllableEnd end;
+            p = NextSyllable(p, &style, false, counter, &end);
+            if (end.hyphen || end.underscore || end.startsWithNoBreakSpace)
+                found.push_back(
+                    SyllTrack{tag, number, syllable, end.hyphen, end.underscore, end.startsWithNoBreakSpace});
+        }
+        ReleaseTextScratch(slot);
+        counted->second = static_cast<int16_t>(syllable - 1);
+        const auto mid = syllables.insert(syllables.end(), found.begin(), found.end());
+        std::inplace_merge(syllables.begin(), mid, syllables.end(),
+                           [](const SyllTrack& a, const SyllTrack& b) { return a.Key() < b.Key(); });
     }
 
     // The entries of the staff's layer through the document, in chain order with their measures.
@@ -158,77 +207,91 @@ private:
         return places;
     }
 
-    struct Syllable {
-        int16_t number;
-        int16_t syllable;
-    };
-    std::vector<Syllable> SyllablesOf(int32_t entry, int16_t tag) {
-        std::vector<Syllable> out;
-        LyricAssignment a;
+    std::vector<TLyricInfo> AssignmentsOf(int32_t entry, int16_t tag) {
+        std::vector<TLyricInfo> out;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)
-            out.push_back(Syllable{AssignmentLyricNumber(a), AssignmentSyllable(a)});
+            out.push_back(TLyricInfo{a});
         return out;
     }
-    bool CarriesLyric(int32_t entry, int16_t tag, int16_t number) {
-        for (const Syllable& s : SyllablesOf(entry, tag))
-            if (s.number == number)
+    // The entry carries a syllable of the lyric; with passNoBreakSpace, one beginning with a non-breaking space
+    // does not count.
+    bool CarriesLyric(int32_t entry, int16_t tag, int16_t number, bool passNoBreakSpace) {
+        for (const TLyricInfo& info : AssignmentsOf(entry, tag)) {
+            if (AssignmentLyricNumber(info.assign) != number)
+                continue;
+            const SyllTrack* track = passNoBreakSpace ? Track(tag, number, AssignmentSyllable(info.assign)) : nullptr;
+            if (!track || !track->leadingNoBreakSpace)
                 return true;
+        }
         return false;
     }
 
     void WalkLayer(int16_t staff, int16_t layer, int last) {
         const std::vector<Place> places = LayerEntries(staff, layer, last);
+        const DOCOPTIONBLOCK& o = GetDocOptions();
         for (size_t i = 0; i < places.size(); ++i) {
             if (checkOnly && foundExtension && foundHyphen)
                 return;
             for (int t = 0; t < 3; ++t) {
                 const int16_t tag = olderTags ? kOlderUpdaterTags[t] : kUpdaterTags[t];
-                for (const Syllable& s : SyllablesOf(places[i].entry, tag)) {
-                    const SyllableEnds& textEnds = Ends(tag, s.number);
-                    if (s.syllable < 1 || static_cast<size_t>(s.syllable) >= textEnds.size())
+                for (TLyricInfo& info : AssignmentsOf(places[i].entry, tag)) {
+                    const int16_t number = AssignmentLyricNumber(info.assign);
+                    const int16_t syllable = AssignmentSyllable(info.assign);
+                    if (syllable < 1 || syllable > SyllableCount(tag, number))
                         continue;
-                    const SyllableEnd& end = textEnds[static_cast<size_t>(s.syllable)];
-                    const SmartShapeLyricPos start{staff, places[i].measure, places[i].entry, s.number, tag, 0};
-                    if (end.hyphen && (checkOnly || (hyphens && GetDocOptions().smartHyphens)))
-                        PlaceHyphen(places, i, start);
-                    else if (!end.hyphen && !end.startsWithNoBreakSpace &&
-                             (checkOnly || (extensions && GetDocOptions().smartWordExtensions)) &&
-                             (!GetDocOptions().wordExtensionRestrict || end.underscore))
-                        PlaceExtension(places, i, start, end.underscore, s.syllable);
+                    const SyllTrack* track = Track(tag, number, syllable);
+                    const bool hyphenAfter = track && track->hyphenAfter;
+                    info.underscoreAfter = track && track->underscoreAfter;
+                    const SmartShapeLyricPos start{staff, places[i].measure, places[i].entry, number, tag, 0};
+                    if (hyphenAfter && (checkOnly || (hyphens && o.smartHyphens)))
+                        info.placed = PlaceHyphen(places, i, start);
+                    else if (!hyphenAfter && !(track && track->leadingNoBreakSpace) &&
+                             (checkOnly || (extensions && o.smartWordExtensions)) &&
+                             (!o.underscoreExtensionsOnly || info.underscoreAfter))
+                        info.placed = PlaceExtension(places, i, start, info, syllable);
                 }
             }
         }
     }
 
-    void PlaceHyphen(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start) {
+    bool PlaceHyphen(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start) {
         for (size_t j = i + 1; j < places.size(); ++j) {
-            if (!CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber))
+            if (!CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, false))
                 continue;
             foundHyphen = true;
             if (checkOnly)
-                return;
+                return true;
             const SmartShapeLyricPos end{start.staff,       places[j].measure, places[j].entry,
                                          start.lyricNumber, start.lyricTag,    0};
             if (!Match(KeyOf(SmartShapeType::LyricHyphen, start, end)) && SmartShape::CreateHyphen(start, end) > 0)
                 changed = true;
-            return;
+            return true;
         }
+        return false;
     }
 
-    void PlaceExtension(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start, bool underscore,
-                        int16_t syllable) {
+    // The last entry before the next syllable of the lyric, before a rest, or the document's last entry (even a
+    // grace note); other grace notes never end an extension.
+    static bool IsExtensionEnd(const std::vector<Place>& places, size_t j) {
+        return !places[j].grace || j + 1 == places.size();
+    }
+
+    bool PlaceExtension(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start,
+                        const TLyricInfo& info, int16_t syllable) {
         size_t endAt = i;
         for (size_t j = i + 1; j < places.size(); ++j) {
-            if (CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber))
+            if (CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, true))
                 break;
             if (places[j].rest)
                 break;
-            if (!places[j].grace)
+            if (IsExtensionEnd(places, j))
                 endAt = j;
         }
         foundExtension = true;
         if (checkOnly)
-            return;
+            return true;
+        const bool underscore = info.underscoreAfter;
         const bool oneEntry = endAt == i;
         SmartShapeLyricPos end{start.staff, places[endAt].measure, places[endAt].entry, 0, 0, 0};
         if (oneEntry)
@@ -243,7 +306,14 @@ private:
         // The syllable carries an extension without an adjustment of its end; one that ends on its own entry (no
         // underscore after it) carries none, also when an earlier extension of it ran further.
         const bool carries = !oneEntry || underscore;
-        LyricAssignment a;
+        if (carries)
+            extended.insert({start.entry, start.lyricTag, start.lyricNumber});
+        SetExtensionFlag(start, syllable, carries);
+        return true;
+    }
+
+    static void SetExtensionFlag(const SmartShapeLyricPos& start, int16_t syllable, bool carries) {
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(start.lyricTag, start.entry, k, a, nullptr); ++k) {
             if (AssignmentLyricNumber(a) != start.lyricNumber || AssignmentSyllable(a) != syllable)
                 continue;
@@ -259,20 +329,36 @@ private:
         }
     }
 
+    // The extension of the start anchor's lyric on its entry is gone.
+    static void ClearExtensionFlag(const SmartShapeLyricPos& start) {
+        LyricAssign a;
+        for (int16_t k = 0; LoadLyricAssignment(start.lyricTag, start.entry, k, a, nullptr); ++k)
+            if (AssignmentLyricNumber(a) == start.lyricNumber && a.words[kWordExtensionWord] != 0) {
+                a.words[kWordExtensionWord] = 0;
+                SaveLyricAssignment(start.lyricTag, start.entry, k, a);
+            }
+    }
+
+    // The first unmatched shape of the key is matched and kept.
     bool Match(const ShapeKey& key) {
-        const auto it = existing.find(key);
-        if (it == existing.end())
-            return false;
-        matched.insert(it->second);
-        return true;
+        auto it = std::lower_bound(shapes.begin(), shapes.end(), key,
+                                   [](const LyricSmartShapeRec& r, const ShapeKey& k) { return KeyOf(r) < k; });
+        for (; it != shapes.end() && KeyOf(*it) == key; ++it)
+            if (!it->matched) {
+                it->matched = true;
+                return true;
+            }
+        return false;
     }
 
     bool extensions, hyphens;
     int16_t staffFilter;
     bool checkOnly, olderTags;
-    std::multimap<ShapeKey, int16_t> existing;
-    std::set<int16_t> matched;
-    std::map<std::pair<int16_t, int16_t>, SyllableEnds> ends;
+    std::vector<LyricSmartShapeRec> shapes;
+    std::vector<SyllTrack> syllables;
+    std::map<std::pair<int16_t, int16_t>, int16_t> syllableCounts;
+    // The syllables (entry, tag, number) that this run gave an extension.
+    std::set<std::tuple<int32_t, int16_t, int16_t>> extended;
 };
 
 bool AnyLyricAssignment() {
@@ -287,7 +373,7 @@ bool RunUpdate(bool extensions, bool hyphens, int16_t staff) {
     const auto part = static_cast<uint16_t>(GetCurrentPartId());
     if (part != 0)
         SetCurrentPart(0, false);
-    LyricWalk walk(extensions, hyphens, staff, false, false);
+    LyricSmartShapeUpdater walk(extensions, hyphens, staff, false, false);
     walk.CollectShapes();
     if (!AnyLyricAssignment()) {
         const bool deleted = walk.DeleteUnmatched();
@@ -332,7 +418,7 @@ bool UpdateLyricsAfterEdit(bool extensions, bool hyphens, int16_t staff, bool fo
 }
 
 void CheckLyricShapes(bool& extensions, bool& hyphens, bool olderTags) {
-    LyricWalk walk(false, false, 0, true, olderTags);
+    LyricSmartShapeUpdater walk(false, false, 0, true, olderTags);
     walk.Run();
     extensions = walk.foundExtension;
     hyphens = walk.foundHyphen;

@@ -23,7 +23,7 @@ bool IsLyricSeparatorUnit(char16_t unit, bool smartWordExtensions) {
     return unit <= u' ' || unit == u'-' || (smartWordExtensions && unit == u'_');
 }
 
-std::vector<LyricSyllableSpan> FindLyricSyllables(std::u16string_view text, bool smart) {
+std::vector<LyricSyllableSpan> FindLyricSyllables(std::u16string_view text, bool smart, size_t most) {
     std::vector<LyricSyllableSpan> spans;
     bool inside = false;
     for (size_t i = 0; i < text.size();) {
@@ -35,8 +35,11 @@ std::vector<LyricSyllableSpan> FindLyricSyllables(std::u16string_view text, bool
         if (IsLyricSeparatorUnit(text[i], smart)) {
             inside = false;
         } else {
-            if (!inside)
+            if (!inside) {
+                if (spans.size() == most)
+                    break;
                 spans.push_back(LyricSyllableSpan{static_cast<int>(i), 0});
+            }
             inside = true;
             spans.back().end = static_cast<int>(i + width);
         }

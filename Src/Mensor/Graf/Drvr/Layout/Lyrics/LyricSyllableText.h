@@ -14,7 +14,9 @@ struct LyricSyllableSpan {
     int end = 0;
 };
 
-std::vector<LyricSyllableSpan> FindLyricSyllables(std::u16string_view text, bool smartWordExtensions);
+// The syllables' spans, at most `most` of them from the start.
+std::vector<LyricSyllableSpan> FindLyricSyllables(std::u16string_view text, bool smartWordExtensions,
+                                                  size_t most = SIZE_MAX);
 // The typed text up to its first separator (commands passed, a doubled caret a character).
 std::u16string FirstTypedSyllable(std::u16string_view typed, bool smartWordExtensions);
 // Whether the unit separates syllables: codes 32 and below, '-' and, with smart word extensions, '_'.

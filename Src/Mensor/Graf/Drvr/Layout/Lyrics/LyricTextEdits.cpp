@@ -54,22 +54,30 @@ void MatchAndShift(int16_t tag, int16_t number, const Syllables& own, size_t at,
 
 } // namespace
 
+bool CutNextSyllable(std::u16string_view& text, bool smart, bool dropHyphenPart, std::u16string& syllable) {
+    const std::vector<LyricSyllableSpan> spans = FindLyricSyllables(text, smart, 2);
+    if (spans.empty())
+        return false;
+    const size_t start = static_cast<size_t>(spans[0].start);
+    const size_t end = spans.size() > 1 ? static_cast<size_t>(spans[1].start) : text.size();
+    syllable = Trimmed(text.substr(start, end - start));
+    if (dropHyphenPart)
+        syllable = WithoutHyphenPart(syllable);
+    text.remove_prefix(end);
+    return true;
+}
+
 std::vector<std::u16string> CutLyricSyllables(std::u16string_view text, bool smart, bool dropHyphenPart) {
-    const std::vector<LyricSyllableSpan> spans = FindLyricSyllables(text, smart);
     Syllables out;
-    for (size_t i = 0; i < spans.size(); ++i) {
-        const size_t start = static_cast<size_t>(spans[i].start);
-        const size_t end = i + 1 < spans.size() ? static_cast<size_t>(spans[i + 1].start) : text.size();
-        std::u16string syllable = Trimmed(text.substr(start, end - start));
-        out.push_back(dropHyphenPart ? WithoutHyphenPart(syllable) : syllable);
-    }
+    for (std::u16string syllable; CutNextSyllable(text, smart, dropHyphenPart, syllable);)
+        out.push_back(syllable);
     return out;
 }
 
 void ShiftAssignmentRange(int16_t tag, int16_t number, int delta, int from, int width, bool deleting) {
     int highest = 0;
     for (int32_t entry : LyricEntriesWith(tag)) {
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr);) {
             const int s = AssignmentSyllable(a);
             bool remove = false;

@@ -8,6 +8,11 @@
 #include <string_view>
 #include <vector>
 
+// The next syllable cut from the front of a plain lyric text, which keeps what follows it: the syllable with the
+// separators after it, blanks trimmed, with dropHyphenPart cut at its first '-'. False when no syllable is left.
+bool CutNextSyllable(std::u16string_view& text, bool smartWordExtensions, bool dropHyphenPart,
+                     std::u16string& syllable);
+
 // The syllables of a plain lyric text, each with the separators after it, blanks trimmed; with dropHyphenPart each
 // cut at its first '-'.
 std::vector<std::u16string> CutLyricSyllables(std::u16string_view text, bool smartWordExtensions, bool dropHyphenPart);

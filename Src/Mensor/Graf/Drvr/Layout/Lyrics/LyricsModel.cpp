@@ -147,7 +147,7 @@ void UpdateEntryLyricFlag(int32_t entry) {
     }
 }
 
-bool AddLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record) {
+bool AddLyricAssignment(int16_t tag, int32_t entry, const LyricAssign& record) {
     if (!EntryExists(entry) || !AppendLyricAssignment(tag, entry, record))
         return false;
     UpdateEntryLyricFlag(entry);
@@ -161,11 +161,11 @@ bool RemoveLyricAssignment(int16_t tag, int32_t entry, int16_t k) {
     return removed;
 }
 
-int16_t AssignmentLyricNumber(const LyricAssignment& a) {
+int16_t AssignmentLyricNumber(const LyricAssign& a) {
     return static_cast<int16_t>(static_cast<uint16_t>(a.words[0]) & kModelLyricNumberMask);
 }
 
-void SetAssignmentLyricNumber(LyricAssignment& a, int16_t number) {
+void SetAssignmentLyricNumber(LyricAssign& a, int16_t number) {
     a.words[0] = static_cast<int16_t>((static_cast<uint16_t>(a.words[0]) & ~kModelLyricNumberMask) |
                                       (static_cast<uint16_t>(number) & kModelLyricNumberMask));
 }
@@ -175,8 +175,8 @@ bool IsLyricAssignTag(int16_t tag) {
            tag == DetailTag::SectionLyricAssign;
 }
 
-int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAssignment* out) {
-    LyricAssignment a;
+int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAssign* out) {
+    LyricAssign a;
     for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)
         if (AssignmentLyricNumber(a) == number) {
             if (out)
@@ -236,7 +236,7 @@ bool EntryCarriesSyllable(int32_t entry, int16_t tag, int16_t number, int16_t sy
     ENTRYREC record;
     if (!LoadEntry(entry, record) || !(record.flags & EntryFlag::Lyrics))
         return false;
-    LyricAssignment a;
+    LyricAssign a;
     for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k)
         if (AssignmentLyricNumber(a) == number && AssignmentSyllable(a) == syllable)
             return true;
@@ -319,7 +319,7 @@ bool RenumberLyricSyllables(int16_t tag, int16_t number, int16_t fromSyllable, i
     const int count = clamp ? CountSyllables(LyricTextTagOf(tag), number) : 0;
     bool changed = false;
     for (int32_t entry : LyricEntriesWith(tag)) {
-        LyricAssignment a;
+        LyricAssign a;
         for (int16_t k = 0; LoadLyricAssignment(tag, entry, k, a, nullptr); ++k) {
             if (AssignmentLyricNumber(a) != number || AssignmentSyllable(a) < fromSyllable)
                 continue;

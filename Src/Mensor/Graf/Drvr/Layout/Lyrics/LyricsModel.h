@@ -40,27 +40,27 @@ bool HasAnyLyricAssignment(int16_t tag);
 // Whether the entry keeps an assignment of any of the three tags.
 bool EntryHasAnyLyricAssignment(int32_t entry);
 // An assignment appended to the entry, whose lyric flag is then set; false when it could not be stored.
-bool AddLyricAssignment(int16_t tag, int32_t entry, const LyricAssignment& record);
+bool AddLyricAssignment(int16_t tag, int32_t entry, const LyricAssign& record);
 // The assignment removed; the entry's lyric flag is cleared when no assignment of any tag is left.
 bool RemoveLyricAssignment(int16_t tag, int32_t entry, int16_t k);
 // Sets or clears the entry's lyric flag as its assignments say.
 void UpdateEntryLyricFlag(int32_t entry);
 // The first assignment of the entry under the tag with the lyric number; -1 when none.
-int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAssignment* out = nullptr);
+int16_t FindLyricAssignment(int16_t tag, int32_t entry, int16_t number, LyricAssign* out = nullptr);
 
 // The lyric number of an assignment (its low twelve bits), set keeping the bits above, and its syllable.
-int16_t AssignmentLyricNumber(const LyricAssignment& a);
-void SetAssignmentLyricNumber(LyricAssignment& a, int16_t number);
+int16_t AssignmentLyricNumber(const LyricAssign& a);
+void SetAssignmentLyricNumber(LyricAssign& a, int16_t number);
 // The detail tags of syllable assignments: verse, chorus and section.
 bool IsLyricAssignTag(int16_t tag);
-inline int16_t AssignmentSyllable(const LyricAssignment& a) {
+inline int16_t AssignmentSyllable(const LyricAssign& a) {
     return a.words[1];
 }
-inline void SetAssignmentSyllable(LyricAssignment& a, int16_t syllable) {
+inline void SetAssignmentSyllable(LyricAssign& a, int16_t syllable) {
     a.words[1] = syllable;
 }
 // The assignment's word extension (0: none) and its second horizontal offset.
-inline constexpr int kWordExtensionWord = 4, kAutoHorzOffsetWord = LyricAssignment::kAutoHorzOffsetWord;
+inline constexpr int kWordExtensionWord = 4, kAutoHorzOffsetWord = LyricAssign::kAutoHorzOffsetWord;
 // The word extension's value when the extension's end was not moved.
 inline constexpr int16_t kWordExtensionWithoutAdjustment = 1;
 
@@ -71,7 +71,7 @@ struct LyricEntryIterator {
     int32_t entry = 0;
     bool backwards = false;
     int16_t assignment = -1;
-    LyricAssignment record;
+    LyricAssign record;
 };
 // The iterator's next assignment of the tag; false when the chain has no more.
 bool NextLyricEntry(LyricEntryIterator& iterator, int16_t tag);

@@ -476,8 +476,15 @@ void DrawChordFretboard(const ChordAssign& chord, int32_t y, int32_t x, const Ke
 
 namespace {
 
-// Each chord of the staff-measure that shows there, with its key and its left end.
-template <typename Visit> void ForEachShownChord(const ChordStaffPlace& place, const MSPEC& spec, Visit visit) {
+// The left end of the chord placed at offset in the drawn measure, moved by its own offset.
+int32_t ChordX(const ChordStaffPlace& place, const ChordAssign& chord, int32_t offset) {
+    return place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent);
+}
+
+// Each chord of the staff-measure that shows there, with its key and its place in the drawn measure (offset from its
+// music start); nothing for a chord outside the drawn part or on a hidden staff.
+template <typename Visit>
+void ForEachShownChord(const ChordStaffPlace& place, const MSPEC& spec, Visit visit) {
     if (!(GetDrawFlags() & DrawFlag::ScrollChords) || !(spec.newflag & MeasureNewFlag::HasChords))
         return;
     const int count = CountChords(place.staff, place.measure);
@@ -493,7 +500,7 @@ template <typename Visit> void ForEachShownChord(const ChordStaffPlace& place, c
             continue;
         KeySigInfo key;
         GetKeySigForChord(key, place.staff, place.measure, chord.horzEdu);
-        visit(n, chord, key, place.musicLeft + offset + DivideByPercent(chord.posadd, place.percent));
+        visit(n, chord, key, offset);
     }
 }
 
@@ -509,65 +516,102 @@ int32_t ChordClearingLift(const ChordStaffPlace& place, int n, const ChordAssign
     const FRECT box = MeasureUndrawn([&] {
         DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x, nullptr);
     });
-    MarkClearance clearance{place.staff,
-                            place.measure,
-                            staffSpec.GetTopLineY(place.staffTop),
-                            staffSpec.GetBottomLineY(place.staffTop),
-                            INT16_MAX,
-                            measuringRow ? 0 : n,
-                            1};
+    MarkClearance clearance{place.staff, place.measure, staffSpec.GetTopLineY(place.staffTop),
+                            staffSpec.GetBottomLineY(place.staffTop), INT16_MAX, measuringRow ? 0 : n, 1};
     clearance.withoutChords = measuringRow;
     return ClearingLift(box, clearance);
+}
+
+// One chord of a staff-measure being drawn: its place, its index, its key, its x and the staff-measure's report.
+struct ChordItem {
+    const ChordStaffPlace& place;
+    int n;
+    const ChordAssign& chord;
+    const KeySigInfo& key;
+    int32_t x;
+    IMTREPORT* block;
+};
+
+// The chord symbol in its own display-list object, recorded as a chord report. A symbol on its baseline stands on
+// its staff's row in the system, higher where something there is in its way.
+void DrawChordReport(const ChordItem& item) {
+    const ChordStaffPlace& place = item.place;
+    const ChordAssign& chord = item.chord;
+    const int n = item.n;
+    const int32_t from = chord.lineadd == 0 ? place.rowLift : 0;
+    const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff) + from +
+                      ChordClearingLift(place, n, chord, item.key, item.x, from, false);
+    ChordReportScope scope(ObjectKind::Chord, kChordBoundsKind);
+    Chord_Object report;
+    report.Init(place.staff, place.measure, static_cast<int16_t>(n), chord);
+    report.reportId = static_cast<int32_t>(scope.marker.id);
+    DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), item.key, y, item.x,
+                    &report.place);
+    report.SetBoundsFromIntRect(scope.Finish());
+    if (item.block)
+        item.block->attached.AddOrReplaceChord(report);
+}
+
+// The fretboard in its own object on the fretboard baseline, recorded as a fretboard report; while fretboards are
+// not shown, for a no-chord, or a hidden fretboard with hidden items not shown, only its report goes.
+void DrawFretboardReport(const ChordItem& item) {
+    const ChordStaffPlace& place = item.place;
+    const ChordAssign& chord = item.chord;
+    const int n = item.n;
+    const bool fretboardShown = (chord.showPlay & ChordAssign::kShowFretboard) || ShowsHiddenItems();
+    if (!GetShowFretboards() || chord.IsNoChord() || !fretboardShown) {
+        if (item.block)
+            item.block->attached.RemoveFretboard(static_cast<int16_t>(n));
+        return;
+    }
+    ChordReportScope scope(ObjectKind::Fretboard, kFretboardBoundsKind);
+    Fretboard_Object report;
+    report.staff = place.staff, report.measure = place.measure;
+    report.incidentIndex = static_cast<int16_t>(n);
+    report.position = chord.horzEdu;
+    report.recordValues[0] = chord.fbPosadd, report.recordValues[1] = chord.fbLineadd;
+    report.reportId = static_cast<int32_t>(scope.marker.id);
+    const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Fretboard, place.system, place.staff);
+    DrawChordFretboard(chord, y, item.x + DivideByPercent(chord.fbPosadd, place.percent), item.key, &report.place,
+                       GetChordLinkState(place.staff, place.measure, n, false, true) != kChordLinked);
+    report.SetBoundsFromIntRect(scope.Finish());
+    if (item.block)
+        item.block->attached.AddOrReplaceFretboard(report);
+}
+
+// The chord symbol or its fretboard from the chord's place in the drawn measure (offset from its music start): the
+// symbol at that place moved by its own offset, the fretboard beside it by its own.
+enum class ChordItemPart { Symbol, Fretboard };
+void DrawChordItemAt(const ChordStaffPlace& place, int n, const ChordAssign& chord, const KeySigInfo& key,
+                     int32_t offset, IMTREPORT* block, ChordItemPart part) {
+    const ChordItem item{place, n, chord, key, ChordX(place, chord, offset), block};
+    if (part == ChordItemPart::Symbol)
+        DrawChordReport(item);
+    else
+        DrawFretboardReport(item);
+}
+
+// Chord n of the staff-measure with its fretboard, at its place in the drawn measure.
+void DrawChordAndFretboard(const ChordStaffPlace& place, int n, const ChordAssign& chord, const KeySigInfo& key,
+                           int32_t offset, bool reports) {
+    IMTREPORT* block = reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr;
+    DrawChordItemAt(place, n, chord, key, offset, block, ChordItemPart::Symbol);
+    DrawChordItemAt(place, n, chord, key, offset, block, ChordItemPart::Fretboard);
 }
 
 } // namespace
 
 int32_t MeasureChordRowLift(const ChordStaffPlace& place, const MSPEC& spec) {
     int32_t row = 0;
-    ForEachShownChord(place, spec, [&](int n, const ChordAssign& chord, const KeySigInfo& key, int32_t x) {
-        row = std::max(row, ChordClearingLift(place, n, chord, key, x, 0, true));
+    ForEachShownChord(place, spec, [&](int n, const ChordAssign& chord, const KeySigInfo& key, int32_t offset) {
+        row = std::max(row, ChordClearingLift(place, n, chord, key, ChordX(place, chord, offset), 0, true));
     });
     return row;
 }
 
 void DrawStaffMeasureChords(const ChordStaffPlace& place, const MSPEC& spec) {
     const bool reports = (GetDrawFlags() & DrawFlag::HitReports) != 0;
-    ForEachShownChord(place, spec, [&](int n, const ChordAssign& chord, const KeySigInfo& key, int32_t x) {
-        IMTREPORT* block = reports ? &GetCurrentReportTable().StaffMeasureBlock(place.staff, place.measure) : nullptr;
-        {
-            // A symbol on its baseline stands on its staff's row in the system, higher where something there is in
-            // its way.
-            const int32_t from = chord.lineadd == 0 ? place.rowLift : 0;
-            const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Chord, place.system, place.staff) +
-                              from + ChordClearingLift(place, n, chord, key, x, from, false);
-            ChordReportScope scope(ObjectKind::Chord, kChordBoundsKind);
-            Chord_Object report;
-            report.Init(place.staff, place.measure, static_cast<int16_t>(n), chord);
-            report.reportId = static_cast<int32_t>(scope.marker.id);
-            DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x,
-                            &report.place);
-            report.SetBoundsFromIntRect(scope.Finish());
-            if (block)
-                block->attached.AddOrReplaceChord(report);
-        }
-        const bool fretboardShown = (chord.showPlay & ChordAssign::kShowFretboard) || ShowsHiddenItems();
-        if (!GetShowFretboards() || chord.IsNoChord() || !fretboardShown) {
-            if (block)
-                block->attached.RemoveFretboard(static_cast<int16_t>(n));
-            return;
-        }
-        ChordReportScope scope(ObjectKind::Fretboard, kFretboardBoundsKind);
-        Fretboard_Object report;
-        report.staff = place.staff, report.measure = place.measure;
-        report.incidentIndex = static_cast<int16_t>(n);
-        report.position = chord.horzEdu;
-        report.recordValues[0] = chord.fbPosadd, report.recordValues[1] = chord.fbLineadd;
-        report.reportId = static_cast<int32_t>(scope.marker.id);
-        const int32_t y = place.staffTop + GetChordBaselineOffset(BaselineType::Fretboard, place.system, place.staff);
-        DrawChordFretboard(chord, y, x + DivideByPercent(chord.fbPosadd, place.percent), key, &report.place,
-                           GetChordLinkState(place.staff, place.measure, n, false, true) != kChordLinked);
-        report.SetBoundsFromIntRect(scope.Finish());
-        if (block)
-            block->attached.AddOrReplaceFretboard(report);
+    ForEachShownChord(place, spec, [&](int n, const ChordAssign& chord, const KeySigInfo& key, int32_t offset) {
+        DrawChordAndFretboard(place, n, chord, key, offset, reports);
     });
 }

@@ -133,7 +133,7 @@ void SaveBuiltInGroup(uint16_t group, int type, const ScvUString& name) {
     item.SetName(name);
     for (int root = 0; root < kFretRoots; ++root) {
         Fretboard& d = item.Diagram(root);
-        BuildBuiltInFretboard(d, type, root);
+        d.BuildBuiltIn(type, root);
         d.fretFlags |= Fretboard::kEntered;
     }
     item.SaveAs(static_cast<int16_t>(group), 0, true);

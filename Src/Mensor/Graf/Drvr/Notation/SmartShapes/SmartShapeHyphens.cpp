@@ -39,7 +39,7 @@ bool FindStartSyllableFont(const SmartShape& shape, MENSORFONT& font) {
     const int16_t textTag = HyphenLyricTextTag(shape.startLyricTag);
     if (textTag == 0)
         return false;
-    LyricAssignment a;
+    LyricAssign a;
     for (int16_t k = 0; LoadLyricAssignment(shape.startLyricTag, shape.startTerm.entryOrPos, k, a, nullptr); ++k) {
         const auto number =
             static_cast<int16_t>(static_cast<uint16_t>(a.words[kHyphenAssignNumberWord]) & kHyphenLyricNumberMask);

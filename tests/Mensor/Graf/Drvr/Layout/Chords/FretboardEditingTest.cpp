@@ -24,7 +24,7 @@ TEST_F(FretboardEditingTest, AnEmptyDiagramReadsNothingOnEveryString) {
 
 TEST_F(FretboardEditingTest, TheCMajorShapeReadsAndSoundsItsStrings) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
+    d.BuildBuiltIn(kMajorSuffix, kRootC);
     const FretStringReading r = d.ResolveStrings(6);
     EXPECT_EQ(r.strings, (std::vector<int16_t>{kFretStringOpen, 1, kFretStringOpen, 2, 3, kFretStringEmpty}));
     EXPECT_EQ(r.openCount, 2);
@@ -38,7 +38,7 @@ TEST_F(FretboardEditingTest, TheCMajorShapeReadsAndSoundsItsStrings) {
 
 TEST_F(FretboardEditingTest, TransposingCMajorUpATonePutsTheOpenStringsUnderABarre) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
+    d.BuildBuiltIn(kMajorSuffix, kRootC);
     d.fretFlags |= Fretboard::kEntered;
     FretInst guitar;
     ASSERT_TRUE(d.Transpose(2, guitar));
@@ -55,7 +55,7 @@ TEST_F(FretboardEditingTest, TransposingCMajorUpATonePutsTheOpenStringsUnderABar
 
 TEST_F(FretboardEditingTest, AnOctaveUpWithOneFreeFretLeavesTheDiagramAtTheNut) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
+    d.BuildBuiltIn(kMajorSuffix, kRootC);
     FretInst guitar;
     ASSERT_TRUE(d.Transpose(12, guitar));
     EXPECT_EQ(d.fretNum, 1);
@@ -64,7 +64,7 @@ TEST_F(FretboardEditingTest, AnOctaveUpWithOneFreeFretLeavesTheDiagramAtTheNut) 
 
 TEST_F(FretboardEditingTest, TrimmingDropsTheStringsAndFretsAnInstrumentLacks) {
     Fretboard d;
-    BuildBuiltInFretboard(d, kMajorSuffix, kRootC);
+    d.BuildBuiltIn(kMajorSuffix, kRootC);
     d.Trim(4, 20);
     const FretStringReading r = d.ResolveStrings(6);
     EXPECT_EQ(r.strings[4], kFretStringEmpty) << "string 5 is gone";
@@ -76,7 +76,7 @@ TEST_F(FretboardEditingTest, MissingRootsAreFilledFromTheNearestEnteredOne) {
     b.Measures(1).Staff(1);
     FretItem item;
     Fretboard& c = item.Diagram(kRootC);
-    BuildBuiltInFretboard(c, kMajorSuffix, kRootC);
+    c.BuildBuiltIn(kMajorSuffix, kRootC);
     item.SetRootEdited(kRootC, true);
     item.FillMissingRoots();
     // D major comes from C up two semitones.

@@ -31,8 +31,8 @@ protected:
         }
         return out;
     }
-    static LyricAssignment Syllable(int16_t syllable) {
-        LyricAssignment a;
+    static LyricAssign Syllable(int16_t syllable) {
+        LyricAssign a;
         a.words[0] = 1;
         a.words[1] = syllable;
         return a;
@@ -44,7 +44,7 @@ protected:
             if (!out.empty())
                 out += ' ';
             std::string here;
-            LyricAssignment a;
+            LyricAssign a;
             for (int16_t k = 0; LoadLyricAssignment(kPlacedVerse, e, k, a, nullptr); ++k)
                 if (AssignmentLyricNumber(a) == 1)
                     here += (here.empty() ? "" : "+") + std::to_string(AssignmentSyllable(a));

@@ -30,7 +30,7 @@ protected:
         builder.Text(TextTag::Verse, 1, text);
         int16_t syllable = 1;
         for (int at : syllableEntries) {
-            LyricAssignment a;
+            LyricAssign a;
             a.words[0] = 1;
             a.words[1] = syllable++;
             ASSERT_TRUE(AddLyricAssignment(kUpdaterVerse, entries[static_cast<size_t>(at)], a));
@@ -70,7 +70,7 @@ TEST_F(LyricShapeUpdaterTest, AWordGetsItsHyphenAndAnotherRunKeepsIt) {
     SmartShape::GetNextId(again);
     EXPECT_EQ(again, first);
     // The extension flags the syllable it starts from.
-    LyricAssignment a;
+    LyricAssign a;
     ASSERT_GE(FindLyricAssignment(kUpdaterVerse, entries[2], 1, &a), 0);
     EXPECT_EQ(a.words[kWordExtensionWord], 1);
 }
@@ -101,7 +101,7 @@ TEST_F(LyricShapeUpdaterTest, AFrameSavedByAnEditThatAsksForItPlacesTheShapesAga
 
 TEST_F(LyricShapeUpdaterTest, UnderscoresAloneAskForExtensionsWhenTheOptionSaysSo) {
     Score("long_ word", Quarters(4), Quarters(4), {0, 3});
-    GetDocOptions().wordExtensionRestrict = true;
+    GetDocOptions().underscoreExtensionsOnly = true;
     UpdateLyricsAfterEdit(true, true, 0, true);
     EXPECT_EQ(Shapes(), "E0-2 ");
     bool extensions = false, hyphens = true;
@@ -125,6 +125,54 @@ TEST_F(LyricShapeUpdaterTest, ShapesGoWithTheOptionsOrTheLastAssignment) {
     // Without the preference nothing runs unless forced.
     SetLyricAutoUpdate(false);
     EXPECT_FALSE(UpdateLyricsAfterEdit(true, true, 0, false));
+}
+
+TEST_F(LyricShapeUpdaterTest, ASyllableWhoseExtensionGoesCarriesNoneAndOneReMadeKeepsIt) {
+    Score("sing on", Quarters(4), Quarters(4), {0, 6});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    ASSERT_EQ(Shapes(), "E0-5 E6-7 ");
+    const auto flag = [&] {
+        LyricAssign a;
+        EXPECT_GE(FindLyricAssignment(kUpdaterVerse, entries[0], 1, &a), 0);
+        return a.words[kWordExtensionWord];
+    };
+    ASSERT_EQ(flag(), 1);
+    // A rest cuts the extension short: it is made again and its syllable still carries it.
+    TGRAF frame = LoadedLayer(1, 1, 0);
+    frame.GetEntry(3)->ef = EntryFlag::Valid | EntryFlag::FloatingRest;
+    frame.GetEntry(3)->numNotes = 0;
+    frame.SaveFrame(1, 1, 0, nullptr, 0, false, false, 0);
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    ASSERT_EQ(Shapes(), "E6-7 E0-2 ");
+    EXPECT_EQ(flag(), 1);
+    // A hyphen after the syllable takes the extension's place.
+    builder.Text(TextTag::Verse, 1, "sing- on");
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E6-7 H0-6 ");
+    EXPECT_EQ(flag(), 0) << "the syllable no longer carries an extension";
+}
+
+TEST_F(LyricShapeUpdaterTest, TheDocumentsLastEntryEndsAnExtensionEvenAsAGraceNote) {
+    std::vector<EntrySpec> second = Quarters(3);
+    second.push_back(Note(QUARTER, {0}, EntryFlag::Grace));
+    Score("long", Quarters(4), second, {0});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-7 ");
+}
+
+TEST_F(LyricShapeUpdaterTest, AGraceNoteInsideTheRunNeverEndsIt) {
+    std::vector<EntrySpec> second = Quarters(2);
+    second.push_back(Note(QUARTER, {0}, EntryFlag::Grace));
+    second.push_back(Rest(QUARTER));
+    Score("long", Quarters(4), second, {0});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-5 ");
+}
+
+TEST_F(LyricShapeUpdaterTest, AnAssignmentPastTheTextsLastSyllableTakesNoShape) {
+    Score("sing", Quarters(4), Quarters(4), {0, 6});
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-5 ");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     // Syllables 1-6 on the first six notes.
     void AssignSix() {
         for (int16_t s = 1; s <= 6; ++s) {
-            LyricAssignment a;
+            LyricAssign a;
             a.words[0] = 1;
             a.words[1] = s;
             ASSERT_TRUE(AddLyricAssignment(kEditedVerse, entries[static_cast<size_t>(s - 1)], a));
@@ -38,7 +38,7 @@ protected:
     std::string Syllables() {
         std::string out;
         for (int32_t e : entries) {
-            LyricAssignment a;
+            LyricAssign a;
             out += out.empty() ? "" : " ";
             out += FindLyricAssignment(kEditedVerse, e, 1, &a) >= 0 ? std::to_string(AssignmentSyllable(a)) : "-";
         }
@@ -55,6 +55,30 @@ TEST(LyricSyllableCuts, SyllablesKeepTheirSeparatorsOrLoseTheHyphenPart) {
     EXPECT_EQ(CutLyricSyllables(text, true, true),
               (std::vector<std::u16string>{u"Sing", u"ing", u"all", u"day_", u"long"}));
     EXPECT_TRUE(CutLyricSyllables(u"  ", true, false).empty());
+}
+
+TEST(LyricSyllableCuts, EachCutTakesOneSyllableFromTheFront) {
+    struct Case {
+        std::u16string_view text;
+        bool smart, dropHyphenPart;
+        std::u16string_view syllable, rest;
+    };
+    const Case cases[] = {
+        {u"  Sing-ing all", true, false, u"Sing-", u"ing all"}, {u"Sing-ing all", true, true, u"Sing", u"ing all"},
+        {u"day_ long", true, false, u"day_", u"long"},          {u"day_ long", false, false, u"day_", u"long"},
+        {u"day_long", false, false, u"day_long", u""},          {u"last -  ", true, false, u"last -", u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string_view text = c.text;
+        std::u16string syllable;
+        ASSERT_TRUE(CutNextSyllable(text, c.smart, c.dropHyphenPart, syllable));
+        EXPECT_EQ(syllable, c.syllable);
+        EXPECT_EQ(text, c.rest);
+    }
+    std::u16string_view blank = u"  - ";
+    std::u16string syllable = u"kept";
+    EXPECT_FALSE(CutNextSyllable(blank, true, false, syllable));
+    EXPECT_EQ(syllable, u"kept") << "nothing is cut from a text without a syllable";
 }
 
 TEST_F(LyricTextEditsTest, EditsRenumberTheAssignmentsAsTheSettingsAsk) {

@@ -26,8 +26,8 @@ protected:
         }
         builder.Text(TextTag::Verse, 1, "one two-three four five");
     }
-    static LyricAssignment Syllable(int16_t number, int16_t syllable) {
-        LyricAssignment a;
+    static LyricAssign Syllable(int16_t number, int16_t syllable) {
+        LyricAssign a;
         a.words[0] = number;
         a.words[1] = syllable;
         return a;
@@ -39,7 +39,7 @@ protected:
     std::vector<int16_t> Syllables(int16_t number) {
         std::vector<int16_t> out;
         for (int32_t e : entries) {
-            LyricAssignment a;
+            LyricAssign a;
             if (FindLyricAssignment(kVerse, e, number, &a) >= 0)
                 out.push_back(AssignmentSyllable(a));
         }

@@ -43,7 +43,7 @@ protected:
     }
     static Fretboard BuiltIn(int type, int root) {
         Fretboard d;
-        BuildBuiltInFretboard(d, type, root);
+        d.BuildBuiltIn(type, root);
         return d;
     }
 };
@@ -59,6 +59,36 @@ TEST_F(ChordSymbols2001Test, AGroupTakesTheChordTypeOfItsOldSuffixCharacter) {
         EXPECT_TRUE(suspended.Diagram(root) == BuiltIn(kSuspendedFourth, root)) << "root " << root;
         EXPECT_FALSE(suspended.Diagram(root) == BuiltIn(kMajor, root)) << "root " << root;
         EXPECT_TRUE(major.Diagram(root) == BuiltIn(kMajor, root)) << "root " << root;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BuiltInFretboards, TheTableAndTheOldFontsCharacters) {
+    struct Character {
+        uint8_t code;
+        int type;
+    };
+    for (const Character c : {Character{99, 0}, {67, 1}, {141, 2}, {122, 8}, {48, 0}})
+        EXPECT_EQ(LegacyFretboardType(c.code), c.type) << int{c.code};
+    struct Diagram {
+        int type, root;
+        int16_t fretNum;
+        bool aboveNut, empty;
+    };
+    constexpr int16_t kKept = 9;
+    for (const Diagram d : {Diagram{1, 3, 3, true, false}, {0, 3, kKept, false, false}, {16, 0, kKept, false, true}}) {
+        Fretboard board;
+        board.fretNum = kKept;
+        board.fretFlags = Fretboard::kAboveNut;
+        board.AddCell(1, 2, 0, 0);
+        board.BuildBuiltIn(d.type, d.root);
+        EXPECT_EQ(board.fretNum, d.fretNum) << d.type << " " << d.root;
+        EXPECT_EQ((board.fretFlags & Fretboard::kAboveNut) != 0, d.aboveNut) << d.type << " " << d.root;
+        EXPECT_EQ(board.cells.GetSize() == 0 && board.barres.GetSize() == 0, d.empty) << d.type << " " << d.root;
+        EXPECT_EQ(board.numFrets, 4);
     }
 }
 
