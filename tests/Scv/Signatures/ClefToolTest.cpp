@@ -328,7 +328,7 @@ TEST_F(ClefToolTest, TheDialogGivesBackTheClefChosenOnItsSelector) {
 // A clef display in place of a dialog item shows the clef given, clamped to the eight; a missing item has none.
 TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
     ClefSelector::ButtonItem item;
-    uint16_t shown = 0, changed = 0, clamped = 0, missing = 0;
+    uint16_t shown = 0, changed = 0, twelfth = 0, clamped = 0, missing = 0;
     HWND picture = nullptr;
     AnswerDialogs({IDCANCEL}, [&](HWND dialog) {
         picture = SetupClefDisplay(dialog, ClefChangeDialogId::kShowHidden, item, kBass);
@@ -336,6 +336,8 @@ TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
         SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 2);
         changed = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
         SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 12);
+        twelfth = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
+        SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 40);
         clamped = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
         missing = GetClefDisplay(dialog, 32123);
     });
@@ -346,14 +348,15 @@ TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
     EXPECT_NE(picture, nullptr);
     EXPECT_EQ(shown, kBass);
     EXPECT_EQ(changed, 2);
-    EXPECT_EQ(clamped, 7);
+    EXPECT_EQ(twelfth, 12) << "a picture shows any of the document's clefs";
+    EXPECT_EQ(clamped, kClefCount - 1);
     EXPECT_EQ(missing, kNoClefDisplay);
     EXPECT_EQ(GetClefDisplay(nullptr, ClefChangeDialogId::kShowHidden), kNoClefDisplay);
     // The definitions are packed records: their fields are copied out to be compared.
-    const uint32_t shownChar = item.definition.clefChar, seventhChar = GetDocOptions().clefDefs[7].clefChar;
-    const int16_t shownAdjust = item.definition.adjust, seventhAdjust = GetDocOptions().clefDefs[7].adjust;
-    EXPECT_EQ(shownChar, seventhChar) << "the item holds the shown clef's definition";
-    EXPECT_EQ(shownAdjust, seventhAdjust);
+    const uint32_t shownChar = item.definition.clefChar, lastChar = GetDocOptions().clefDefs[kClefCount - 1].clefChar;
+    const int16_t shownAdjust = item.definition.adjust, lastAdjust = GetDocOptions().clefDefs[kClefCount - 1].adjust;
+    EXPECT_EQ(shownChar, lastChar) << "the item holds the shown clef's definition";
+    EXPECT_EQ(shownAdjust, lastAdjust);
     EXPECT_FALSE(ClefKeyLabelsShown());
 }
 

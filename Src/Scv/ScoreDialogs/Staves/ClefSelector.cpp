@@ -41,6 +41,11 @@ COLORREF ClefButtonHalfway(COLORREF a, COLORREF b) {
     return static_cast<COLORREF>(mix(0) | mix(8) | mix(16));
 }
 
+// A button shows the clef of its index; a picture (no owner) any clef of the document, by its number.
+int16_t ClefOfItem(const ClefSelector::ButtonItem& item) {
+    return item.owner ? kClefButtonClefs[item.index] : item.index;
+}
+
 void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
     const bool enabled = IsWindowEnabled(window) != FALSE;
     COLORREF fill = GetSysColor(COLOR_BTNFACE), ink = enabled ? kClefButtonDarkInk : kClefButtonDisabledInk;
@@ -63,8 +68,8 @@ void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
             const auto middle = static_cast<int32_t>((area.top + area.bottom) / 2);
             const int32_t staffTop = middle + kClefButtonStaffTop;
             DrawStaffLines(static_cast<int32_t>(area.left), static_cast<int32_t>(area.right), staffTop);
-            DrawClef(kClefButtonClefs[item.index], 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft,
-                     staffTop, 100, true, nullptr, &item.definition, 0);
+            DrawClef(ClefOfItem(item), 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft, staffTop,
+                     100, true, nullptr, &item.definition, 0);
             RestoreDrawColor(saved);
             g.PopState();
         },
@@ -132,7 +137,7 @@ int ClefPictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, voi
 
 namespace {
 void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t clef) {
-    item.index = std::clamp<int16_t>(clef, 0, ClefSelector::kButtonCount - 1);
+    item.index = std::clamp<int16_t>(clef, 0, kClefCount - 1);
     item.definition = GetDocOptions().clefDefs[item.index];
     if (picture) {
         InvalidateRect(picture, nullptr, FALSE);

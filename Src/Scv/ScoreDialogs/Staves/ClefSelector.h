@@ -40,7 +40,7 @@ public:
 // A picture of one clef on a short staff in place of a placeholder item of the dialog, showing the clef given (its
 // definition copied into the item, which the caller keeps while the dialog runs); the picture's window.
 HWND SetupClefDisplay(HWND dialog, int itemId, ClefSelector::ButtonItem& item, int16_t clef);
-// The picture shows the clef (clamped to 0-7), repainted at once.
+// The picture shows the clef (clamped to the document's clefs), repainted at once.
 void SetClefDisplay(HWND dialog, int itemId, int16_t clef);
 // The clef the picture shows; kNoClefDisplay when the item or its picture is missing.
 inline constexpr uint16_t kNoClefDisplay = 0xFFFF;
