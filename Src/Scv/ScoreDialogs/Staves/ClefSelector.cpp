@@ -1,12 +1,17 @@
 #include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/FontTypes.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Views/PreviewPaint.h"
@@ -14,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +36,10 @@ constexpr int32_t kClefButtonStaffTop = 48;
 constexpr int32_t kClefButtonClefLeft = 12;
 constexpr COLORREF kClefButtonDarkInk = 0x000000, kClefButtonLightInk = 0xFFFFFF, kClefButtonDisabledInk = 0x808080;
 constexpr COLORREF kClefButtonDisabledFill = 0xC0C0C0;
+// The metatool key label: pixels high, and its distance from the button's right and bottom edges.
+constexpr double kClefKeyLabelHeight = 14;
+constexpr int kClefKeyLabelInset = 3;
+constexpr char kClefKeyLabelFallbackFace[] = "Arial";
 
 int ClefButtonColourDistance(COLORREF a, COLORREF b) {
     const int dr = int(a & 0xFF) - int(b & 0xFF), dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF),
@@ -39,6 +50,24 @@ int ClefButtonColourDistance(COLORREF a, COLORREF b) {
 COLORREF ClefButtonHalfway(COLORREF a, COLORREF b) {
     auto mix = [&](int shift) { return ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift; };
     return static_cast<COLORREF>(mix(0) | mix(8) | mix(16));
+}
+
+// Text of 8-bit characters in the face at the label's height, its baseline at y; its width. Measures only without
+// a bitmap.
+double DrawLabelText(GdiDC* bitmap, const GdiFace& face, const std::string& text, double x, double y, COLORREF ink) {
+    const double scale = kClefKeyLabelHeight / face.UnitsPerEm();
+    std::vector<uint32_t> glyphs;
+    std::vector<double> xs;
+    double at = x;
+    for (unsigned char c : text) {
+        glyphs.push_back(face.GlyphIndex(c));
+        xs.push_back(at);
+        at += face.Advance(c) * scale;
+    }
+    if (bitmap && !glyphs.empty())
+        bitmap->DrawGlyphs(face, kClefKeyLabelHeight, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), y,
+                           ink);
+    return at - x;
 }
 
 // A button shows the clef of its index; a picture (no owner) any clef of the document, by its number.
@@ -73,7 +102,13 @@ void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
             RestoreDrawColor(saved);
             g.PopState();
         },
-        nullptr);
+        [&](GdiDC& bitmap) {
+            if (!ClefKeyLabelsShown() || !item.owner)
+                return;
+            RECT client{};
+            GetClientRect(window, &client);
+            DrawClefKeyLabel(bitmap, client, ClefOfItem(item), ink);
+        });
 }
 
 HWND ClefButtonWindow(HWND dialog, int16_t clef, int baseId) {
@@ -202,6 +237,37 @@ bool SetClefKeyLabelsShown(bool shown) {
 
 bool ClefKeyLabelsShown() {
     return clefKeyLabelsShown;
+}
+
+std::string ClefKeyLabel(int16_t clef) {
+    const int16_t key = METACLEF::Find(clef, 0, true);
+    if (key <= 0 || key > 0x7F)
+        return {};
+    return std::string("(") + static_cast<char>(key) + ")";
+}
+
+std::shared_ptr<GdiFace> CreateClefKeyLabelFont() {
+    char face[LF_FACESIZE] = {};
+    Subsystem<ApplicationServices>().ReadSettingString(kClefKeyLabelSection, kClefKeyLabelFaceKey,
+                                                       kClefKeyLabelFallbackFace, face, sizeof face);
+    std::shared_ptr<GdiFace> font = GdiFace::Find(face, false, false);
+    return font ? font : GdiFace::Find(kClefKeyLabelFallbackFace, false, false);
+}
+
+void DeleteClefKeyLabelFont(std::shared_ptr<GdiFace>& font) {
+    font.reset();
+}
+
+bool DrawClefKeyLabel(GdiDC& bitmap, const RECT& client, int16_t clef, COLORREF ink) {
+    const std::string label = ClefKeyLabel(clef);
+    std::shared_ptr<GdiFace> font = label.empty() ? nullptr : CreateClefKeyLabelFont();
+    if (!font)
+        return false;
+    const double width = DrawLabelText(nullptr, *font, label, 0, 0, ink);
+    DrawLabelText(&bitmap, *font, label, client.right - kClefKeyLabelInset - width, client.bottom - kClefKeyLabelInset,
+                  ink);
+    DeleteClefKeyLabelFont(font);
+    return true;
 }
 
 int FindClefButton(int16_t clef, int* examined) {
