@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,24 +49,6 @@ int ClefButtonColourDistance(COLORREF a, COLORREF b) {
 COLORREF ClefButtonHalfway(COLORREF a, COLORREF b) {
     auto mix = [&](int shift) { return ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift; };
     return static_cast<COLORREF>(mix(0) | mix(8) | mix(16));
-}
-
-// Text of 8-bit characters in the face at the label's height, its baseline at y; its width. Measures only without
-// a bitmap.
-double DrawLabelText(GdiDC* bitmap, const GdiFace& face, const std::string& text, double x, double y, COLORREF ink) {
-    const double scale = kClefKeyLabelHeight / face.UnitsPerEm();
-    std::vector<uint32_t> glyphs;
-    std::vector<double> xs;
-    double at = x;
-    for (unsigned char c : text) {
-        glyphs.push_back(face.GlyphIndex(c));
-        xs.push_back(at);
-        at += face.Advance(c) * scale;
-    }
-    if (bitmap && !glyphs.empty())
-        bitmap->DrawGlyphs(face, kClefKeyLabelHeight, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), y,
-                           ink);
-    return at - x;
 }
 
 // A button shows the clef of its index; a picture (no owner) any clef of the document, by its number.
@@ -263,9 +244,9 @@ bool DrawClefKeyLabel(GdiDC& bitmap, const RECT& client, int16_t clef, COLORREF 
     std::shared_ptr<GdiFace> font = label.empty() ? nullptr : CreateClefKeyLabelFont();
     if (!font)
         return false;
-    const double width = DrawLabelText(nullptr, *font, label, 0, 0, ink);
-    DrawLabelText(&bitmap, *font, label, client.right - kClefKeyLabelInset - width, client.bottom - kClefKeyLabelInset,
-                  ink);
+    const double width = DrawFaceText(nullptr, *font, kClefKeyLabelHeight, label, 0, 0, ink);
+    DrawFaceText(&bitmap, *font, kClefKeyLabelHeight, label, client.right - kClefKeyLabelInset - width,
+                 client.bottom - kClefKeyLabelInset, ink);
     DeleteClefKeyLabelFont(font);
     return true;
 }
