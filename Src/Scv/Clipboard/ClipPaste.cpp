@@ -69,6 +69,7 @@
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/Views/ScvRegion.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -915,7 +916,8 @@ void ClipPlacer::KeepNotePitches(const ClipEntry& source, int32_t entry) {
 
 void ClipPlacer::ChangeNotesForStaffNotations() {
     if (pitchesKept) {
-        ChangeNotesForNotationStyles(&destination, kNotationModeByMidiKey, kPercussionOptionMidiPitch);
+        // As the Edit options ask: by the notes' sounds or by their lines and spaces.
+        ChangeNotesForNotationStyles(&destination, GetNotationStyleChangeSetting2(), GetNotationStyleChangeSetting1());
         ClearNotePitches(&destination);
     }
     if (!choice.Entries())

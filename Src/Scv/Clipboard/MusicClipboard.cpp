@@ -227,7 +227,7 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
                 covered.end = destination.end;
                 // The next copy follows this one at once.
                 MeasPoint next = MeasPoint::FromMusicPoint(destination.end);
-                if (!next.Increment())
+                if (!next.Next())
                     break;
                 at.meas = next.meas;
                 at.duraPos = next.pos;

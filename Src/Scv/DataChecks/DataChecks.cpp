@@ -120,7 +120,7 @@ bool Claim(int32_t number, bool mirror, std::vector<bool>& mirrorFree, std::vect
 }
 
 void NoteFixedFrame(DataCheckResults& results, int16_t staff, int16_t measure, int layer) {
-    results.fixedFrames.push_back({staff, measure, static_cast<int16_t>(layer), 0});
+    results.fixedFrames.push_back({{staff, measure, static_cast<int16_t>(layer)}, 0});
 }
 
 // Whether the entry holds a note of the id.

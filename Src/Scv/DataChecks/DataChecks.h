@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
-// One layer of one staff in one measure whose frame a check dropped, deleted or corrected.
-struct FixedFrameInfo {
+// One layer (0-3) of one staff in one measure.
+struct InstMeasLayer {
     int16_t staff = 0;
     int16_t measure = 0;
     int16_t layer = 0;
+};
+// A layer whose frame a check dropped, deleted or corrected.
+struct FixedFrameInfo : InstMeasLayer {
     int32_t value = -1;
 };
 // By measure, then staff, then layer.

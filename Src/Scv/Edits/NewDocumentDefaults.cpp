@@ -126,7 +126,7 @@ void SaveScoreBaseline(int16_t type, int32_t offset) {
 void SaveFirstSystemAndPage() {
     const LayoutPageFormat format = GetCurrentPageFormat();
     StaffSystemSpec system;
-    system.InitFromFormat(kFirstSystem, kFirstMeasure, static_cast<int16_t>(kFirstMeasure + 1), format);
+    system.InitFromDefaults(kFirstSystem, kFirstMeasure, static_cast<int16_t>(kFirstMeasure + 1), format);
     system.Save(kFirstSystem);
     PageSpec page;
     page.InitFromFormat(kFirstPage, kFirstSystem, format);

@@ -37,11 +37,6 @@ struct PitchStepOrder {
 };
 using PitchStepSet = std::set<PitchStep, PitchStepOrder>;
 
-// How ChangeNotesForNotationStyles finds a note's new form: the percussion note of its MIDI key (mode), and for
-// a percussion note that now stands on a pitched staff the pitch of its MIDI key (option).
-inline constexpr int32_t kNotationModeByMidiKey = 0;
-inline constexpr int32_t kPercussionOptionMidiPitch = 0;
-
 // The key a note plays: a percussion note through the default MIDI map of its note type, any other by its pitch.
 int MidiKeyOfNote(const TENTRY& entry, int n, const KeySigInfo& key, bool percussion);
 // Keeps the pitch a note had where it was written beside it (a pasted note, from its clip); false when refused.

@@ -149,8 +149,8 @@ SVEditOptionsPage::SVEditOptionsPage()
 void SVEditOptionsPage::ReadOptions() {
     record.autoUpdateLayout = IsProgramOptionOn(OptionSlot::AutoUpdateLayout);
     record.autoMusicSpacing = IsProgramOptionOn(OptionSlot::AutoMusicSpacing);
-    record.pasteModeA = GetProgramOptionSlot(OptionSlot::PercussionPasteModeA);
-    record.pasteModeB = GetProgramOptionSlot(OptionSlot::PercussionPasteModeB);
+    record.pasteModeA = GetNotationStyleChangeSetting1();
+    record.pasteModeB = GetNotationStyleChangeSetting2();
 }
 
 BOOL SVEditOptionsPage::OnSetActive() {
@@ -161,14 +161,16 @@ BOOL SVEditOptionsPage::OnSetActive() {
 void SVEditOptionsPage::ShowOptions() {
     SetItemCheck(ProgramPage::kAutoUpdateLayout, record.autoUpdateLayout ? BST_CHECKED : BST_UNCHECKED);
     SetItemCheck(ProgramPage::kAutoMusicSpacing, record.autoMusicSpacing ? BST_CHECKED : BST_UNCHECKED);
-    const int checked = record.pasteModeA == 1 ? ProgramPage::kPasteConverts : ProgramPage::kPasteKeeps;
-    CheckRadioGroup(ProgramPage::kPasteKeeps, ProgramPage::kPasteConverts, checked);
+    const int checked = record.pasteModeA == kPastedNotesKeepPositions ? ProgramPage::kPasteKeepsPositions
+                                                                       : ProgramPage::kPasteKeepsSounds;
+    CheckRadioGroup(ProgramPage::kPasteKeepsSounds, ProgramPage::kPasteKeepsPositions, checked);
 }
 
 void SVEditOptionsPage::ReadControls() {
     record.autoMusicSpacing = IsItemChecked(ProgramPage::kAutoMusicSpacing);
     record.autoUpdateLayout = IsItemChecked(ProgramPage::kAutoUpdateLayout);
-    const int32_t mode = IsItemChecked(ProgramPage::kPasteConverts) ? 1 : 0;
+    const int32_t mode =
+        IsItemChecked(ProgramPage::kPasteKeepsPositions) ? kPastedNotesKeepPositions : kPastedNotesKeepSounds;
     record.pasteModeA = record.pasteModeB = mode;
 }
 
@@ -178,8 +180,8 @@ void SVEditOptionsPage::WriteOptions() {
     if (record.autoUpdateLayout && GetCurrentDocumentNumber() > 0 && GetNextOpenDocument(0) > 0)
         RelayoutDocument(false, true);
     SetProgramOptionSlot(OptionSlot::AutoMusicSpacing, record.autoMusicSpacing ? 1 : 0);
-    SetProgramOptionSlot(OptionSlot::PercussionPasteModeB, record.pasteModeB);
-    SetProgramOptionSlot(OptionSlot::PercussionPasteModeA, record.pasteModeA);
+    SetNotationStyleChangeSetting2(record.pasteModeB);
+    SetNotationStyleChangeSetting1(record.pasteModeA);
 }
 
 bool SVEditOptionsPage::HandleCommand(int id, int code) {
@@ -189,7 +191,7 @@ bool SVEditOptionsPage::HandleCommand(int id, int code) {
         return true;
     }
     const bool item = id == ProgramPage::kAutoUpdateLayout || id == ProgramPage::kAutoMusicSpacing ||
-                      id == ProgramPage::kPasteConverts || id == ProgramPage::kPasteKeeps;
+                      id == ProgramPage::kPasteKeepsPositions || id == ProgramPage::kPasteKeepsSounds;
     if (item && code == BN_CLICKED) {
         NoteChange();
         return true;

@@ -20,7 +20,8 @@ inline constexpr UINT kNewTemplate = 6072, kOpenTemplate = 6073, kViewTemplate =
 // Save page items.
 inline constexpr int kAutoSave = 1074, kInterval = 1077, kBackup = 57178, kSavePrefs = 57179, kSaveFlag = 50036;
 // Edit page items.
-inline constexpr int kAutoUpdateLayout = 8, kAutoMusicSpacing = 9, kPasteConverts = 50462, kPasteKeeps = 50461;
+inline constexpr int kAutoUpdateLayout = 8, kAutoMusicSpacing = 9, kPasteKeepsPositions = 50462,
+                     kPasteKeepsSounds = 50461;
 inline constexpr int kFontAnnotation = 50338;
 // Folders page items: the edits and their browse buttons.
 inline constexpr int kMusicFolder = 1286, kMusicBrowse = 1287, kAutoSaveFolder = 1292, kAutoSaveBrowse = 1293;

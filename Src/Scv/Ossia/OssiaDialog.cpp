@@ -13,6 +13,7 @@
 #include "Scv/EditDialogs/SelectRegionDialog.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
 #include "Scv/ScoreDialogs/Selectors/ElementListDialog.h"
+#include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 #include "Scv/ScoreDialogs/Staves/TimeSigDialog.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -44,7 +45,8 @@ struct OssiaDialogRecord {
     int16_t measure = 0;
     int16_t page = 0;
     bool allowSwitching = false;
-    int16_t clef = 0;
+    // The definition the clef picture draws.
+    ClefSelector::ButtonItem clefPicture;
 };
 
 void Check(HWND dialog, int item, bool on) {
@@ -57,11 +59,6 @@ bool Checked(HWND dialog, int item) {
 
 uint16_t ReadNumberField(HWND dialog, int item) {
     return static_cast<uint16_t>(std::min<UINT>(GetDlgItemInt(dialog, item, nullptr, FALSE), kNumberFieldLimit));
-}
-
-void ShowClef(HWND dialog, int16_t clef) {
-    SetDlgItemInt(dialog, OssiaDialogId::kClef, static_cast<UINT>(clef), TRUE);
-    InvalidateRect(GetDlgItem(dialog, OssiaDialogId::kClef), nullptr, TRUE);
 }
 
 void ShowAttachChoice(HWND dialog, OssiaDialogRecord& r) {
@@ -88,8 +85,7 @@ void OpenOssiaDialog(HWND dialog, OssiaDialogRecord& r) {
     using namespace OssiaDialogId;
     ShowAttachChoice(dialog, r);
     const OssiaMusic& music = *r.music;
-    r.clef = r.header->clef;
-    ShowClef(dialog, r.clef);
+    SetupClefDisplay(dialog, kClef, r.clefPicture, r.header->clef);
     FillStaffCombo(dialog, kStaffPopup, kScoreIUList, 0,
                    static_cast<int16_t>(std::max(InstToSlot(kScoreIUList, music.qinst, -1), 0)));
     SetDlgItemMeasure(dialog, kSourceMeasure, music.qmeasure);
@@ -125,7 +121,8 @@ void AcceptOssiaDialog(HWND dialog, OssiaDialogRecord& r) {
         if (!Checked(dialog, box.item))
             music.flag |= box.bit;
     SetOssiaHeaderBits4to7(*r.header, OssiaStartLineBits(r.startLineButton));
-    r.header->clef = r.clef;
+    if (const uint16_t clef = GetClefDisplay(dialog, kClef); clef != kNoClefDisplay)
+        r.header->clef = static_cast<int16_t>(clef);
     r.header->key = r.pendingKey;
 }
 
@@ -192,7 +189,8 @@ int OssiaDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* user
         EditOssiaTimeSig(dialog, *r);
         return 1;
     case OssiaDialogId::kClefButton:
-        ShowClef(dialog, r->clef);
+        SetClefDisplay(dialog, OssiaDialogId::kClef,
+                       static_cast<int16_t>(GetClefDisplay(dialog, OssiaDialogId::kClef)));
         return 1;
     case OssiaDialogId::kListButton:
         EditOssiaBracketList(dialog);

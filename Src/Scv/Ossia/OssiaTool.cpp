@@ -119,7 +119,7 @@ void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, i
     h.style = ossiaTool.delegated ? HandleStyle::Invisible : HandleStyle::Square;
 }
 
-void AddMeasureOssiaHandles(SelectionHandleList& list, int16_t staff, int16_t measure) {
+void BuildMeasureOssiaHandles(SelectionHandleList& list, int16_t staff, int16_t measure) {
     MeasOssiaAssign assign;
     for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index); ++index)
         if (POINT at, window; MeasureOssiaAnchor(staff, measure, index, at, window))
@@ -268,7 +268,7 @@ bool OssiaMouseDown(const TM_MOUSECLICK_DATA& click) {
     const bool onMeasure = StaffMeasureAt(point, frame);
     if (InPageView()) {
         if (click.doubleClick && onMeasure)
-            CreateOssiaAtPoint(point, true);
+            CreatePageViewOssiaAtPoint(point);
         ShowOssiaHandles();
         return true;
     }
@@ -282,9 +282,9 @@ bool OssiaMouseDown(const TM_MOUSECLICK_DATA& click) {
         SetOssiaHandlesMeasure(staff, frame.measure);
         BuildOssiaHandles(true);
         if (!MeasureHasOssias(staff, frame.measure))
-            CreateOssiaAtPoint(point, false);
+            CreateMeasureOssiaAtPoint(point);
     } else if (click.doubleClick) {
-        CreateOssiaAtPoint(point, false);
+        CreateMeasureOssiaAtPoint(point);
     }
     ShowOssiaHandles();
     return true;
@@ -318,7 +318,7 @@ bool OssiaKeyDown(const TM_KEYDOWN_DATA& key) {
     }
 }
 
-bool OssiaContextMenu(const TM_MOUSECLICK_DATA& click) {
+bool ShowOssiaContextMenu(const TM_MOUSECLICK_DATA& click) {
     POINT point{click.x, click.y};
     SELECTIONS* handle = click.keyboardMenu ? FirstSelectedOssiaHandle() : OssiaHandleAt(point);
     if (!handle)
@@ -442,7 +442,7 @@ bool BuildOssiaHandles(bool draw) {
             if (POINT at, window; MeasureOssiaAnchor(r.staff, r.measure, r.index, at, window))
                 AddOssiaHandle(*list, r.staff, r.index, kMeasureOssiaHandleKind, r.measure, at, window);
     } else if (ossiaTool.staff > 0 && ossiaTool.measure > 0) {
-        AddMeasureOssiaHandles(*list, ossiaTool.staff, ossiaTool.measure);
+        BuildMeasureOssiaHandles(*list, ossiaTool.staff, ossiaTool.measure);
     }
     list->ApplySelectionFromList(before);
     if (ossiaTool.hasPending) {
@@ -601,6 +601,7 @@ bool EditOssiaOfHandle(const SELECTIONS& handle, bool positionOnly) {
     return changed;
 }
 
+namespace {
 bool CreateOssiaAtPoint(POINT point, bool creatingInPageView) {
     IMTRACKER frame;
     if (!StaffMeasureAt(point, frame))
@@ -656,6 +657,16 @@ bool CreateOssiaAtPoint(POINT point, bool creatingInPageView) {
     return true;
 }
 
+} // namespace
+
+bool CreateMeasureOssiaAtPoint(POINT point) {
+    return CreateOssiaAtPoint(point, false);
+}
+
+bool CreatePageViewOssiaAtPoint(POINT point) {
+    return CreateOssiaAtPoint(point, true);
+}
+
 bool DoOssiaContextCommand(const SELECTIONS& handle, int32_t command) {
     switch (command) {
     case kCmdOssiaDelete:
@@ -703,7 +714,7 @@ bool OssiaToolProc(int message, ToolParam param) {
     case ToolMessage::OnMouseDown:
         return param != 0 && OssiaMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
     case ToolMessage::OnContextMenu:
-        return param != 0 && OssiaContextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
+        return param != 0 && ShowOssiaContextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(param));
     case ToolMessage::OnMouseMove:
         if (const auto* point = reinterpret_cast<const POINT*>(param))
             TrackMeasureCursor(*point, GetHandleList(), false, false);

@@ -34,9 +34,11 @@ bool NudgeOssias(int32_t key);
 bool DeleteOssia(const SELECTIONS& handle);
 // The handle's ossia edited: its position (positionOnly) or its definition; one undo step when something changed.
 bool EditOssiaOfHandle(const SELECTIONS& handle, bool positionOnly);
-// A new ossia of the staff-measure under the client point, through the ossia dialog (with the attach choice when
-// creating in page view) and the position dialog; placed where the point lies. One undo step.
-bool CreateOssiaAtPoint(POINT point, bool creatingInPageView);
+// A new ossia of the staff-measure under the client point, through the ossia dialog and the position dialog; placed
+// where the point lies. One undo step. In scroll view it is attached to the measure; in page view the dialog offers
+// the page too, remembering the choice for the next one.
+bool CreateMeasureOssiaAtPoint(POINT point);
+bool CreatePageViewOssiaAtPoint(POINT point);
 // The command of the ossia context menu run on the handle.
 bool DoOssiaContextCommand(const SELECTIONS& handle, int32_t command);
 

@@ -185,7 +185,7 @@ bool StaffHiddenThroughout(int16_t firstMeasure, int16_t staff, int16_t lastMeas
         if (start < r.start && r.start <= end && !CountsAsHidden(StaffSpec(staff, r.start)))
             return false;
         MeasPoint after = r.end;
-        if (after.Increment() && start < after && after <= end && !CountsAsHidden(StaffSpec(staff, after)))
+        if (after.Next() && start < after && after <= end && !CountsAsHidden(StaffSpec(staff, after)))
             return false;
     }
     return true;

@@ -220,7 +220,7 @@ void ApplyFormatToSystem(int16_t n, int16_t first, int16_t end) {
     StaffSystemSpec system;
     system.Load(n);
     const bool hadSizes = (system.staveflag & SystemFlag::StaffPercents) != 0;
-    system.InitFromFormat(n, first, end, GetCurrentPageFormat());
+    system.InitFromDefaults(n, first, end, GetCurrentPageFormat());
     system.Save(n);
     if (hadSizes)
         DeleteAllDetailsOfCmp1(DetailTag::StaffSize, static_cast<uint16_t>(n));

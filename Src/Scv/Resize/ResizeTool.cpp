@@ -264,7 +264,7 @@ bool ResizeSystem(int16_t first, int16_t last) {
             // A missing system is made only for a size other than the full one.
             if (percent == 100)
                 continue;
-            spec.InitFromFormat(n, 0, 0, GetCurrentPageFormat());
+            spec.InitFromDefaults(n, 0, 0, GetCurrentPageFormat());
             spec.ssysPercent = percent;
             spec.staffHeight = quarterHeight;
         }

@@ -148,8 +148,12 @@ bool RunMidMeasureClefDialog(CLEFENUM& entry, bool& request, int16_t staff, int1
     state.staff = staff;
     state.measure = measure;
     state.palette.selectedClef = entry.clef;
-    if (!RunModalDialogBool(MidMeasureClefDialogId::kDialog, MidMeasureClefDialogProc, nullptr, &state,
-                            ResourceLibraryHandle))
+    // The clef buttons show the metatool keys that place their clefs with the clef tool.
+    const bool labels = SetClefKeyLabelsShown(true);
+    const bool ok = RunModalDialogBool(MidMeasureClefDialogId::kDialog, MidMeasureClefDialogProc, nullptr, &state,
+                                       ResourceLibraryHandle);
+    SetClefKeyLabelsShown(labels);
+    if (!ok)
         return false;
     entry = state.entry;
     request = state.request;

@@ -430,7 +430,7 @@ std::string BaseLineWindow::StatusText() const {
     return text + BaselineStringText(LibraryString::BaselineTotalCaption) + BaselineUnitText(GetTotalOffset());
 }
 
-void BaseLineWindow::ShowStatus() {
+void BaseLineWindow::ShowBaselineStatus() {
     ToolHost* host = GetToolHost();
     HWND frame = host ? host->MainWindow() : nullptr;
     if (!frame)
@@ -448,7 +448,7 @@ void BaseLineWindow::BeginDrag(int handle, POINT client) {
     DrawDragLine(GetTotalOffset());
     hoverHandle = -1;
     Repaint();
-    ShowStatus();
+    ShowBaselineStatus();
     StartEditTransaction(BaselineDragCaption(type));
     dragChanged = false;
     SendToCurrentTool(&ScorvoTool::OnBaselineDragStart);
@@ -470,7 +470,7 @@ void BaseLineWindow::Drag(POINT client) {
     Repaint();
     lastX = client.x;
     lastY = viewY;
-    ShowStatus();
+    ShowBaselineStatus();
 }
 
 void BaseLineWindow::EndDrag() {

@@ -71,7 +71,7 @@ private:
     int32_t MvpuToPixels(int32_t mvpu) const;
     int32_t ReferencePageY() const { return staffTopLine; }
     void DrawDragLine(int32_t total);
-    void ShowStatus();
+    void ShowBaselineStatus();
     void Paint();
     void Repaint();
     void BeginDrag(int handle, POINT client);

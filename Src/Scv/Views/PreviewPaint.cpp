@@ -2,10 +2,12 @@
 
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw) {
     PaintPreviewWindow(window, zoom, draw, nullptr);
@@ -36,4 +38,20 @@ void PaintPreviewWindow(HWND window, float zoom, COLORREF background,
     }
     EndPaint(window, &ps);
     ValidateRect(window, nullptr);
+}
+
+double DrawFaceText(GdiDC* bitmap, const GdiFace& face, double size, const std::string& text, double x, double y,
+                    COLORREF colour) {
+    const double scale = size / face.UnitsPerEm();
+    std::vector<uint32_t> glyphs;
+    std::vector<double> xs;
+    double at = x;
+    for (unsigned char c : text) {
+        glyphs.push_back(face.GlyphIndex(c));
+        xs.push_back(at);
+        at += face.Advance(c) * scale;
+    }
+    if (bitmap && !glyphs.empty())
+        bitmap->DrawGlyphs(face, size, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), y, colour);
+    return at - x;
 }

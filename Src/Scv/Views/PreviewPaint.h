@@ -5,8 +5,10 @@
 #include "Platform/Mfc/WinUser.h"
 
 #include <functional>
+#include <string>
 
 class GdiDC;
+class GdiFace;
 
 // draw runs while the drawing state draws on the bitmap; it gets the client rectangle (from 0, 0).
 void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const RECT& client)>& draw);
@@ -17,3 +19,7 @@ void PaintPreviewWindow(HWND window, float zoom, const std::function<void(const 
 void PaintPreviewWindow(HWND window, float zoom, COLORREF background,
                         const std::function<void(const RECT& client)>& draw,
                         const std::function<void(GdiDC& bitmap)>& over);
+// A text of 8-bit characters drawn on the bitmap with a face at a size in pixels, its baseline at y; its width.
+// Without a bitmap it is only measured.
+double DrawFaceText(GdiDC* bitmap, const GdiFace& face, double size, const std::string& text, double x, double y,
+                    COLORREF colour);

@@ -65,6 +65,7 @@
 #include "Scv/EditDialogs/RegionCommandDialogs.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Win/Mfc/DialogItems.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/PercussionNoteTypes.h"
@@ -1836,6 +1837,15 @@ TEST_F(MusicClipboardTest, DrumAndTablatureMusicPrintsAndPlaysAsItDidInTheOtherD
     PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
     EXPECT_EQ(Notation(kDrums, 1), "key 38\nkey 38\nkey 42\n");
     EXPECT_EQ(Notation(kTab, 1), bass);
+    // With the Edit options asking to keep the lines and spaces, the drums stay where they were written.
+    ASSERT_EQ(GetNotationStyleChangeSetting1(), kPastedNotesKeepSounds) << "by default the notes keep their sounds";
+    SetNotationStyleChangeSetting1(kPastedNotesKeepPositions);
+    SetNotationStyleChangeSetting2(kPastedNotesKeepPositions);
+    region = ScoreRegion(kDrums, 2, 0, kTab, 2, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    SetNotationStyleChangeSetting1(kPastedNotesKeepSounds);
+    SetNotationStyleChangeSetting2(kPastedNotesKeepSounds);
+    EXPECT_EQ(Notation(kDrums, 2), "key 72\nkey 72\nkey 79\n") << "C5 and G5: the snare's space and the hi-hat's";
 }
 
 // The shape of each custom stem of the measure's entries, down or up stem; 0 for a plain stem.

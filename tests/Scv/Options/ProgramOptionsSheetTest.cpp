@@ -215,14 +215,14 @@ TEST_F(ProgramOptionsSheetTest, TheBrowseButtonPutsTheChosenFolderInItsEdit) {
 }
 
 TEST_F(ProgramOptionsSheetTest, ThePasteChoiceSetsBothPasteModes) {
-    for (auto [item, mode] : {std::pair{Page::kPasteConverts, 1}, std::pair{Page::kPasteKeeps, 0}}) {
+    for (auto [item, mode] : {std::pair{Page::kPasteKeepsPositions, 1}, std::pair{Page::kPasteKeepsSounds, 0}}) {
         SVProgramOptionsDlg sheet(0);
         bool annotationEnabled = true;
         RunSheet(
             sheet,
             [&, item = item](HWND) {
                 ChooseRow(sheet, 1);
-                CheckRadioButton(sheet.editPage.m_hWnd, Page::kPasteKeeps, Page::kPasteConverts, item);
+                CheckRadioButton(sheet.editPage.m_hWnd, Page::kPasteKeepsSounds, Page::kPasteKeepsPositions, item);
                 SendMessageW(sheet.editPage.m_hWnd, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), 0);
                 annotationEnabled = IsWindowEnabled(GetDlgItem(sheet.editPage.m_hWnd, Page::kFontAnnotation));
             },

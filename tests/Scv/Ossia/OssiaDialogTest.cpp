@@ -21,6 +21,8 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/ScoreDialogs/MeasureNumberFields.h"
 #include "Scv/ScoreDialogs/Selectors/ElementListDialog.h"
+#include "Scv/ScoreDialogs/Staves/ClefSelector.h"
+#include "Scv/Win/Mfc/DialogLayer.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -175,6 +177,26 @@ TEST_F(OssiaDialogTest, FieldsAreReadBackIntoTheRecords) {
     EXPECT_EQ(bounds.centerPull, 32767) << "a 16-bit distance is clamped";
     EXPECT_EQ(header.key, 3) << "the pending key";
     EXPECT_EQ(header.clef, 3);
+}
+
+TEST_F(OssiaDialogTest, TheClefPictureDrawsTheHeadersClefAndGivesItBack) {
+    for (const int16_t clef : {int16_t{0}, int16_t{3}, int16_t{12}}) {
+        SCOPED_TRACE(clef);
+        header.clef = clef;
+        uint16_t shown = kNoClefDisplay;
+        bool pictured = false, attached = true;
+        ASSERT_TRUE(Run(
+            IDOK,
+            [&](HWND dialog) {
+                shown = GetClefDisplay(dialog, OssiaDialogId::kClef);
+                pictured = GetDispWindowUserData(GetDlgItem(dialog, OssiaDialogId::kClef)) != nullptr;
+                Press(dialog, OssiaDialogId::kClefButton);
+            },
+            attached));
+        EXPECT_TRUE(pictured) << "the item is a picture, not a number";
+        EXPECT_EQ(shown, clef);
+        EXPECT_EQ(header.clef, clef) << "read back from the picture";
+    }
 }
 
 TEST_F(OssiaDialogTest, OutsidePageViewTheOssiaIsAttachedToAMeasureAndCancelChangesNothing) {

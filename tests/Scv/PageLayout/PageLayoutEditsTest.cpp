@@ -158,7 +158,7 @@ TEST_F(PageLayoutEditsTest, TheRedefineOptionGivesTheEditedMarginsToThePageForma
 TEST_F(PageLayoutEditsTest, ASystemsTopHandleLeavesItsStavesInPlaceAndItsOffsetsFollowThePagesReduction) {
     ScoreBuilder().Measures(4).Staff(1);
     StaffSystemSpec system;
-    system.InitFromFormat(1, 1, 5, GetCurrentPageFormat());
+    system.InitFromDefaults(1, 1, 5, GetCurrentPageFormat());
     system.top = -80, system.betweenSystems = -40;
     ASSERT_TRUE(system.Save(1));
     SetPageLayoutFlags(kKeepInside);
@@ -191,8 +191,8 @@ TEST_F(PageLayoutEditsTest, CtrlKeepsTheSystemsBelowOnTheSamePageInPlace) {
     MakePages(1);
     for (int16_t n = 1; n <= 3; ++n) {
         StaffSystemSpec system;
-        system.InitFromFormat(n, static_cast<int16_t>(2 * n - 1), static_cast<int16_t>(2 * n + 1),
-                              GetCurrentPageFormat());
+        system.InitFromDefaults(n, static_cast<int16_t>(2 * n - 1), static_cast<int16_t>(2 * n + 1),
+                                GetCurrentPageFormat());
         system.betweenSystems = -100;
         ASSERT_TRUE(system.Save(n));
     }
@@ -233,8 +233,8 @@ void PageWithThreeSystems(int32_t free) {
     int32_t heights = 0;
     for (int16_t n = 1; n <= 3; ++n) {
         StaffSystemSpec system;
-        system.InitFromFormat(n, static_cast<int16_t>(2 * n - 1), static_cast<int16_t>(2 * n + 1),
-                              GetCurrentPageFormat());
+        system.InitFromDefaults(n, static_cast<int16_t>(2 * n - 1), static_cast<int16_t>(2 * n + 1),
+                                GetCurrentPageFormat());
         system.betweenSystems = 0;
         ASSERT_TRUE(system.Save(n));
         // The layout update of a reset keeps the systems as they are.
@@ -292,7 +292,7 @@ TEST_F(PageLayoutEditsTest, AFixedNumberOfSystemsAPageStopsAPageEarlyAtAPageBrea
     ScoreBuilder().Measures(8).Staff(1);
     for (int16_t n = 1; n <= 8; ++n) {
         StaffSystemSpec system;
-        system.InitFromFormat(n, n, static_cast<int16_t>(n + 1), GetCurrentPageFormat());
+        system.InitFromDefaults(n, n, static_cast<int16_t>(n + 1), GetCurrentPageFormat());
         ASSERT_TRUE(system.Save(n));
     }
     MSPEC breaking(3);
@@ -336,7 +336,7 @@ TEST_F(PageLayoutEditsTest, DeletedSystemsHandTheirPlaceAndStaffSizesToTheSystem
     ScoreBuilder().Measures(6).Staff(1);
     for (int16_t n = 1; n <= 6; ++n) {
         StaffSystemSpec system;
-        system.InitFromFormat(n, n, static_cast<int16_t>(n + 1), GetCurrentPageFormat());
+        system.InitFromDefaults(n, n, static_cast<int16_t>(n + 1), GetCurrentPageFormat());
         system.left = static_cast<int16_t>(10 * n);
         ASSERT_TRUE(system.Save(n));
     }

@@ -82,7 +82,7 @@ protected:
         PageLayoutToolKeysTest::SetUp();
         for (int16_t n = 1; n <= 2; ++n) {
             StaffSystemSpec system;
-            system.InitFromFormat(n, n, static_cast<int16_t>(n + 1), GetCurrentPageFormat());
+            system.InitFromDefaults(n, n, static_cast<int16_t>(n + 1), GetCurrentPageFormat());
             ASSERT_TRUE(system.Save(n));
         }
         previous = GetHandleList();

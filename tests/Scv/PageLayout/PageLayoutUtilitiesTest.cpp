@@ -109,7 +109,7 @@ TEST_F(PageLayoutUtilitiesTest, AStaffHiddenInTheScoreOnlyCountsAsHiddenOnlyInTh
 TEST_F(PageLayoutUtilitiesTest, AnEmptyStaffLeavesItsSystemAndComesBackWhenItHoldsMusic) {
     builder.Layer(1, 1, 0, {Note(WHOLE)});
     StaffSystemSpec system;
-    system.InitFromFormat(1, 1, 3, GetCurrentPageFormat());
+    system.InitFromDefaults(1, 1, 3, GetCurrentPageFormat());
     ASSERT_TRUE(system.Save(1));
     ASSERT_EQ(IULIST(1).GetSize(), 2);
     const int32_t below = IULIST(kScoreIUList).GetDistance(2);

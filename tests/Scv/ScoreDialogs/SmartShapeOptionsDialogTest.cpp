@@ -3,6 +3,7 @@
 // change is one undoable edit.
 
 #include "Scv/ScoreDialogs/SmartShapes/SmartShapeOptionsDialog.h"
+#include "Scv/ScoreDialogs/SmartShapes/SmartShapeOptionDialogs.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -232,3 +233,16 @@ TEST_F(SmartShapeOptionsDialogTest, TheBendAmountsWordAndFontsFollowTheirSwitche
 }
 
 } // namespace
+
+TEST(SmartShapeOptionItems, SymbolCharactersMapToTheirChoicesAndAnyOtherToNone) {
+    const struct {
+        char32_t character;
+        int a, b;
+    } cases[] = {{U'*', 1, 0}, {U'-', 2, 0}, {U'0', 3, 0}, {U'3', 4, 0}, {U'7', 0, 1},     {U'8', 0, 2},
+                 {U'9', 0, 3}, {U':', 0, 4}, {U'1', 0, 0}, {0, 0, 0},    {U'\u2013', 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.character));
+        EXPECT_EQ(MapSymbolCharA(c.character), c.a);
+        EXPECT_EQ(MapSymbolCharB(c.character), c.b);
+    }
+}

@@ -12,6 +12,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
@@ -19,6 +20,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Durations.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
@@ -328,7 +330,7 @@ TEST_F(ClefToolTest, TheDialogGivesBackTheClefChosenOnItsSelector) {
 // A clef display in place of a dialog item shows the clef given, clamped to the eight; a missing item has none.
 TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
     ClefSelector::ButtonItem item;
-    uint16_t shown = 0, changed = 0, clamped = 0, missing = 0;
+    uint16_t shown = 0, changed = 0, twelfth = 0, clamped = 0, missing = 0;
     HWND picture = nullptr;
     AnswerDialogs({IDCANCEL}, [&](HWND dialog) {
         picture = SetupClefDisplay(dialog, ClefChangeDialogId::kShowHidden, item, kBass);
@@ -336,6 +338,8 @@ TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
         SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 2);
         changed = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
         SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 12);
+        twelfth = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
+        SetClefDisplay(dialog, ClefChangeDialogId::kShowHidden, 40);
         clamped = GetClefDisplay(dialog, ClefChangeDialogId::kShowHidden);
         missing = GetClefDisplay(dialog, 32123);
     });
@@ -346,14 +350,15 @@ TEST_F(ClefToolTest, AClefDisplayShowsTheClefItIsGiven) {
     EXPECT_NE(picture, nullptr);
     EXPECT_EQ(shown, kBass);
     EXPECT_EQ(changed, 2);
-    EXPECT_EQ(clamped, 7);
+    EXPECT_EQ(twelfth, 12) << "a picture shows any of the document's clefs";
+    EXPECT_EQ(clamped, kClefCount - 1);
     EXPECT_EQ(missing, kNoClefDisplay);
     EXPECT_EQ(GetClefDisplay(nullptr, ClefChangeDialogId::kShowHidden), kNoClefDisplay);
     // The definitions are packed records: their fields are copied out to be compared.
-    const uint32_t shownChar = item.definition.clefChar, seventhChar = GetDocOptions().clefDefs[7].clefChar;
-    const int16_t shownAdjust = item.definition.adjust, seventhAdjust = GetDocOptions().clefDefs[7].adjust;
-    EXPECT_EQ(shownChar, seventhChar) << "the item holds the shown clef's definition";
-    EXPECT_EQ(shownAdjust, seventhAdjust);
+    const uint32_t shownChar = item.definition.clefChar, lastChar = GetDocOptions().clefDefs[kClefCount - 1].clefChar;
+    const int16_t shownAdjust = item.definition.adjust, lastAdjust = GetDocOptions().clefDefs[kClefCount - 1].adjust;
+    EXPECT_EQ(shownChar, lastChar) << "the item holds the shown clef's definition";
+    EXPECT_EQ(shownAdjust, lastAdjust);
     EXPECT_FALSE(ClefKeyLabelsShown());
 }
 
@@ -492,6 +497,47 @@ TEST_F(ClefToolTest, TheMinusKeyAppliesTheLastClefToTheSelectedMeasures) {
     EXPECT_TRUE(GetCurrentTool().OnKeyDown(&key));
     EXPECT_EQ(ClefRecords(), before);
     EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+}
+
+TEST_F(ClefToolTest, TheMidMeasureClefDialogsButtonsShowTheKeysOfTheirClefMetatools) {
+    ASSERT_TRUE(METACLEF(kBass).Save('B'));
+    ASSERT_TRUE(METACLEF(kBass).Save('7'));
+    ASSERT_TRUE(METACLEF(kAlto).Save(kLastItemMetatool));
+    const struct {
+        int16_t clef;
+        const char* label;
+    } cases[] = {{kBass, "(7)"}, {kAlto, ""}, {kTreble, ""}};
+    constexpr int kSide = 40;
+    auto inkInCorner = [](GdiDC& dc) {
+        int ink = 0;
+        for (int y = kSide / 2; y < kSide; ++y)
+            for (int x = kSide / 2; x < kSide; ++x)
+                ink += dc.GetPixel(x, y) != 0xFFFFFF;
+        return ink;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clef);
+        EXPECT_EQ(ClefKeyLabel(c.clef), c.label) << "the first key in key order; the last-used key is no label";
+        std::unique_ptr<GdiDC> dc = GdiDC::CreateBitmap(kSide, kSide);
+        ASSERT_TRUE(dc);
+        dc->FillRect(0, 0, kSide, kSide, 0xFFFFFF);
+        EXPECT_EQ(DrawClefKeyLabel(*dc, RECT{0, 0, kSide, kSide}, c.clef, 0x000000), *c.label != 0);
+        EXPECT_EQ(inkInCorner(*dc) > 0, *c.label != 0) << "drawn in the bottom right corner";
+    }
+    // Shown in the mid-measure clef dialog only, and hidden again after it.
+    RespaceDocument();
+    GiveClefList(3, {Entry(kTreble, 0), Entry(kBass, 2048)});
+    DrawPageOneIntoReports();
+    ASSERT_TRUE(BuildClefHandles(false));
+    bool shownInDialog = false;
+    AnswerDialogs({IDCANCEL}, [&](HWND dialog) {
+        shownInDialog = ClefKeyLabelsShown();
+        for (int id = MidMeasureClefDialogId::kPalette; id < MidMeasureClefDialogId::kPalette + 8; ++id)
+            UpdateWindow(GetDlgItem(dialog, id));
+    });
+    EXPECT_FALSE(EditMidMeasureClef(handles[0], kAskForClef));
+    EXPECT_TRUE(shownInDialog);
+    EXPECT_FALSE(ClefKeyLabelsShown());
 }
 
 TEST_F(ClefToolTest, TheMidMeasureClefDialogEditsTheOneEntry) {

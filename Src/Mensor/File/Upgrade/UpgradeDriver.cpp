@@ -751,10 +751,24 @@ void RunSteps2010(const FileVersions& v) {
         Notify<LayoutServices>().FixMeasNumbRegionBitsScv2010b23();
 }
 
+// The entries that carry older smart-shape links, found by their links, given the newer ones.
+void ConvertAllEntrySmartShapeLinks() {
+    AdvanceUpgradeProgress();
+    std::vector<int32_t> entries;
+    ForEachDetailIncident(DetailTag::OldSmartShapeEntryMark, [&](const eDetailKey& key, int16_t*) {
+        const int32_t entry = EntryOfKey(key);
+        if (entries.empty() || entries.back() != entry)
+            entries.push_back(entry);
+        return false;
+    });
+    for (int32_t entry : entries)
+        ConvertEntrySmartShapeLinks(entry);
+}
+
 // The steps of the 2011 layouts that are built: the lyric assignments and the lyric tags of smart shapes, the option
 // word of 2011b2, the entries' smart-shape links, the order of the parts' staff lists, the note expressions left
 // over, the measures' chord flags.
-void RunSteps2011(const FileVersions& v) {
+void RunUpgradeSteps2011(const FileVersions& v) {
     const uint32_t d = v.data;
     if (d < 0x10000005) // 1
         ConvertTo(0x10000005, [] { Notify<LayoutServices>().ConvertSystemStaffLists2011(); });
@@ -768,19 +782,8 @@ void RunSteps2011(const FileVersions& v) {
         ConvertTo(0x10000108, [] { Notify<LayoutServices>().ConvertGroups2011(); });
     if (d < 0x10000113) // 5
         ConvertTo(0x10000113, [] { Notify<LayoutServices>().ConvertStaffSpecs2011(); });
-    if (d < 0x10000209) // 6: the entries that carry older links, found by their links
-        ConvertTo(0x10000209, [] {
-            AdvanceUpgradeProgress();
-            std::vector<int32_t> entries;
-            ForEachDetailIncident(DetailTag::OldSmartShapeEntryMark, [&](const eDetailKey& key, int16_t*) {
-                const int32_t entry = EntryOfKey(key);
-                if (entries.empty() || entries.back() != entry)
-                    entries.push_back(entry);
-                return false;
-            });
-            for (int32_t entry : entries)
-                ConvertEntrySmartShapeLinks(entry);
-        });
+    if (d < 0x10000209) // 6
+        ConvertTo(0x10000209, ConvertAllEntrySmartShapeLinks);
     if (d < 0x10000212) // 7
         Notify<LayoutServices>().VisitAllParts();
     if (d < 0x1000021E) // 8: what step 132 did not reach
@@ -791,7 +794,7 @@ void RunSteps2011(const FileVersions& v) {
 
 // The steps of the 2012 layouts after the texts: the staff styles finished, the clef table in its twenty-byte layout
 // with Unicode characters, the staff records and styles in the current layout.
-void RunSteps2012(const FileVersions& v) {
+void RunUpgradeSteps2012(const FileVersions& v) {
     if (v.data < 0x1100000C)
         Notify<LayoutServices>().UpgradeStaffFonts2012();
     if (v.data < 0x1100003F)
@@ -1121,11 +1124,11 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RunSteps2002To2006(v, platform);
         RunSteps2006To2009(v, platform, header);
         RunSteps2010(v);
-        RunSteps2011(v);         // 145
+        RunUpgradeSteps2011(v);  // 145
         if (v.data < 0x11000001) // the first step of 2012
             ConvertFontEncodings2012();
         ConvertEightBitTexts(v.data); // 146
-        RunSteps2012(v);
+        RunUpgradeSteps2012(v);
         RunRecordSteps2012(v);
         SaveDefaultFonts(); // 148
         // Last: until then the layout's records are read in the layout of the file's data version.

@@ -19,6 +19,7 @@
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/ScoreDialogs/Selectors/LibraryItemRemoval.h"
+#include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -37,23 +38,6 @@ constexpr float kFullScale = 100;
 // The pixels of a size in points on the screen.
 double PointsToPixels(double points) {
     return points * 96.0 / 72.0;
-}
-
-// A text of 8-bit characters drawn with a face at a size in pixels, its baseline at y; its width.
-double DrawFaceText(GdiDC* dc, const GdiFace& face, double size, const std::string& text, double x, double y,
-                    COLORREF colour) {
-    const double scale = size / face.UnitsPerEm();
-    std::vector<uint32_t> glyphs;
-    std::vector<double> xs;
-    double at = x;
-    for (unsigned char c : text) {
-        glyphs.push_back(face.GlyphIndex(c));
-        xs.push_back(at);
-        at += face.Advance(c) * scale;
-    }
-    if (dc && !glyphs.empty())
-        dc->DrawGlyphs(face, size, glyphs.data(), xs.data(), static_cast<int>(glyphs.size()), y, colour);
-    return at - x;
 }
 
 int GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {

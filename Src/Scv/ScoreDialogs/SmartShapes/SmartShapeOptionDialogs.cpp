@@ -75,6 +75,23 @@ int16_t MapChoice123(int16_t value) {
     return static_cast<int16_t>(MapChoice123(static_cast<int32_t>(value)));
 }
 
+namespace {
+int SymbolCharOfFour(uint32_t character, const char (&symbols)[5]) {
+    for (int i = 0; i < 4; ++i)
+        if (character == static_cast<unsigned char>(symbols[i]))
+            return i + 1;
+    return 0;
+}
+} // namespace
+
+int MapSymbolCharA(uint32_t character) {
+    return SymbolCharOfFour(character, "*-03");
+}
+
+int MapSymbolCharB(uint32_t character) {
+    return SymbolCharOfFour(character, "789:");
+}
+
 void EnableItemsForMode(HWND dialog, int mode) {
     constexpr int kDashedItems[] = {7, 9, 11};
     constexpr int kCharacterItems[] = {13, 14, 16, 17, 18};

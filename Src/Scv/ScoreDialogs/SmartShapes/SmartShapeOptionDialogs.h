@@ -15,6 +15,9 @@ void ShowTextBlockInItem(HWND dialog, int item, int16_t textId);
 // 1, 2 and 3 stay, every other value becomes 0.
 int32_t MapChoice123(int32_t value);
 int16_t MapChoice123(int16_t value);
+// The choice (1-4) of a symbol character, 0 for any other: "*", "-", "0", "3" (A) and "7", "8", "9", ":" (B).
+int MapSymbolCharA(uint32_t character);
+int MapSymbolCharB(uint32_t character);
 
 // The line kind's fields of the line-style editor: 1 dashed (width, dash, gap), 2 characters (character, its
 // chooser, baseline, font), anything else solid (the width alone).

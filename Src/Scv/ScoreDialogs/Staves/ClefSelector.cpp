@@ -1,12 +1,17 @@
 #include "Scv/ScoreDialogs/Staves/ClefSelector.h"
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/Signatures/ClefDraw.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/FontTypes.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Views/PreviewPaint.h"
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -29,6 +35,10 @@ constexpr int32_t kClefButtonStaffTop = 48;
 constexpr int32_t kClefButtonClefLeft = 12;
 constexpr COLORREF kClefButtonDarkInk = 0x000000, kClefButtonLightInk = 0xFFFFFF, kClefButtonDisabledInk = 0x808080;
 constexpr COLORREF kClefButtonDisabledFill = 0xC0C0C0;
+// The metatool key label: pixels high, and its distance from the button's right and bottom edges.
+constexpr double kClefKeyLabelHeight = 14;
+constexpr int kClefKeyLabelInset = 3;
+constexpr char kClefKeyLabelFallbackFace[] = "Arial";
 
 int ClefButtonColourDistance(COLORREF a, COLORREF b) {
     const int dr = int(a & 0xFF) - int(b & 0xFF), dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF),
@@ -39,6 +49,11 @@ int ClefButtonColourDistance(COLORREF a, COLORREF b) {
 COLORREF ClefButtonHalfway(COLORREF a, COLORREF b) {
     auto mix = [&](int shift) { return ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift; };
     return static_cast<COLORREF>(mix(0) | mix(8) | mix(16));
+}
+
+// A button shows the clef of its index; a picture (no owner) any clef of the document, by its number.
+int16_t ClefOfItem(const ClefSelector::ButtonItem& item) {
+    return item.owner ? kClefButtonClefs[item.index] : item.index;
 }
 
 void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
@@ -63,12 +78,18 @@ void PaintClefButton(HWND window, const ClefSelector::ButtonItem& item) {
             const auto middle = static_cast<int32_t>((area.top + area.bottom) / 2);
             const int32_t staffTop = middle + kClefButtonStaffTop;
             DrawStaffLines(static_cast<int32_t>(area.left), static_cast<int32_t>(area.right), staffTop);
-            DrawClef(kClefButtonClefs[item.index], 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft,
-                     staffTop, 100, true, nullptr, &item.definition, 0);
+            DrawClef(ClefOfItem(item), 0, 0, 0, -1, static_cast<int32_t>(area.left) + kClefButtonClefLeft, staffTop,
+                     100, true, nullptr, &item.definition, 0);
             RestoreDrawColor(saved);
             g.PopState();
         },
-        nullptr);
+        [&](GdiDC& bitmap) {
+            if (!ClefKeyLabelsShown() || !item.owner)
+                return;
+            RECT client{};
+            GetClientRect(window, &client);
+            DrawClefKeyLabel(bitmap, client, ClefOfItem(item), ink);
+        });
 }
 
 HWND ClefButtonWindow(HWND dialog, int16_t clef, int baseId) {
@@ -132,7 +153,7 @@ int ClefPictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, voi
 
 namespace {
 void ShowClefInPicture(HWND picture, ClefSelector::ButtonItem& item, int16_t clef) {
-    item.index = std::clamp<int16_t>(clef, 0, ClefSelector::kButtonCount - 1);
+    item.index = std::clamp<int16_t>(clef, 0, kClefCount - 1);
     item.definition = GetDocOptions().clefDefs[item.index];
     if (picture) {
         InvalidateRect(picture, nullptr, FALSE);
@@ -197,6 +218,37 @@ bool SetClefKeyLabelsShown(bool shown) {
 
 bool ClefKeyLabelsShown() {
     return clefKeyLabelsShown;
+}
+
+std::string ClefKeyLabel(int16_t clef) {
+    const int16_t key = METACLEF::Find(clef, 0, true);
+    if (key <= 0 || key > 0x7F)
+        return {};
+    return std::string("(") + static_cast<char>(key) + ")";
+}
+
+std::shared_ptr<GdiFace> CreateClefKeyLabelFont() {
+    char face[LF_FACESIZE] = {};
+    Subsystem<ApplicationServices>().ReadSettingString(kClefKeyLabelSection, kClefKeyLabelFaceKey,
+                                                       kClefKeyLabelFallbackFace, face, sizeof face);
+    std::shared_ptr<GdiFace> font = GdiFace::Find(face, false, false);
+    return font ? font : GdiFace::Find(kClefKeyLabelFallbackFace, false, false);
+}
+
+void DeleteClefKeyLabelFont(std::shared_ptr<GdiFace>& font) {
+    font.reset();
+}
+
+bool DrawClefKeyLabel(GdiDC& bitmap, const RECT& client, int16_t clef, COLORREF ink) {
+    const std::string label = ClefKeyLabel(clef);
+    std::shared_ptr<GdiFace> font = label.empty() ? nullptr : CreateClefKeyLabelFont();
+    if (!font)
+        return false;
+    const double width = DrawFaceText(nullptr, *font, kClefKeyLabelHeight, label, 0, 0, ink);
+    DrawFaceText(&bitmap, *font, kClefKeyLabelHeight, label, client.right - kClefKeyLabelInset - width,
+                 client.bottom - kClefKeyLabelInset, ink);
+    DeleteClefKeyLabelFont(font);
+    return true;
 }
 
 int FindClefButton(int16_t clef, int* examined) {

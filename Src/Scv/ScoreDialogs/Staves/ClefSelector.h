@@ -8,6 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class GdiDC;
+class GdiFace;
 
 class ClefSelector {
 public:
@@ -40,14 +45,23 @@ public:
 // A picture of one clef on a short staff in place of a placeholder item of the dialog, showing the clef given (its
 // definition copied into the item, which the caller keeps while the dialog runs); the picture's window.
 HWND SetupClefDisplay(HWND dialog, int itemId, ClefSelector::ButtonItem& item, int16_t clef);
-// The picture shows the clef (clamped to 0-7), repainted at once.
+// The picture shows the clef (clamped to the document's clefs), repainted at once.
 void SetClefDisplay(HWND dialog, int itemId, int16_t clef);
 // The clef the picture shows; kNoClefDisplay when the item or its picture is missing.
 inline constexpr uint16_t kNoClefDisplay = 0xFFFF;
 uint16_t GetClefDisplay(HWND dialog, int itemId);
 
-// Whether the buttons show the metatool key of their clef; the previous setting.
+// Whether the buttons show the metatool key of their clef, "(1)" in the corner; the previous setting.
 bool SetClefKeyLabelsShown(bool shown);
 bool ClefKeyLabelsShown();
+// A button's label: the first clef metatool key that applies the clef, in parentheses; empty when none does.
+std::string ClefKeyLabel(int16_t clef);
+// The labels' face: the sans-serif face of the settings, else the stand-in; released after each paint.
+inline constexpr char kClefKeyLabelSection[] = "Settings";
+inline constexpr char kClefKeyLabelFaceKey[] = "SansSerifFont";
+std::shared_ptr<GdiFace> CreateClefKeyLabelFont();
+void DeleteClefKeyLabelFont(std::shared_ptr<GdiFace>& font);
+// The clef's label drawn in the bottom right corner of the client rectangle; false when it has none.
+bool DrawClefKeyLabel(GdiDC& bitmap, const RECT& client, int16_t clef, COLORREF ink);
 // The button that shows the clef, -1 when none; examined receives how many table entries were looked at.
 int FindClefButton(int16_t clef, int* examined = nullptr);

@@ -287,6 +287,22 @@ void BindProgramOptionGetter(int slot, int32_t (*getter)()) {
         state.bindings[static_cast<size_t>(slot)].getter = getter;
 }
 
+int32_t GetNotationStyleChangeSetting1() {
+    return GetProgramOptionSlot(OptionSlot::PercussionPasteModeA);
+}
+
+void SetNotationStyleChangeSetting1(int32_t value) {
+    SetProgramOptionSlot(OptionSlot::PercussionPasteModeA, value);
+}
+
+int32_t GetNotationStyleChangeSetting2() {
+    return GetProgramOptionSlot(OptionSlot::PercussionPasteModeB);
+}
+
+void SetNotationStyleChangeSetting2(int32_t value) {
+    SetProgramOptionSlot(OptionSlot::PercussionPasteModeB, value);
+}
+
 int32_t GetProgramOptionSlot(int slot) {
     if (slot < 0 || slot >= kProgramOptionSlots)
         return 0;

@@ -196,6 +196,16 @@ void ApplyProgramOptions(const int32_t* slots, bool quietStart);
 void LoadChromaticSpelling();
 bool SaveChromaticSpelling();
 
+// How a paste converts notes that land on a staff of another notation style (the Edit options' two slots):
+// setting 1 for a percussion note landing on another staff, setting 2 for another note landing on a percussion
+// staff. kPastedNotesKeepPositions keeps each note on the line or space it was written on, kPastedNotesKeepSounds
+// gives it the note its MIDI key plays there.
+inline constexpr int32_t kPastedNotesKeepSounds = 0, kPastedNotesKeepPositions = 1;
+int32_t GetNotationStyleChangeSetting1();
+void SetNotationStyleChangeSetting1(int32_t value);
+int32_t GetNotationStyleChangeSetting2();
+void SetNotationStyleChangeSetting2(int32_t value);
+
 // MIDI echo, kept here for the MIDI player until the MIDI subsystem owns it: the mode (1 the echo table, 3 the
 // MIDI code's second table, 4 the fixed channel, other modes the input channel), the fixed channel, and the
 // channel each input channel echoes on.

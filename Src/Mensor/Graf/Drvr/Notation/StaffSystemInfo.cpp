@@ -141,7 +141,7 @@ bool StaffSystemInfo::LayOutSystem(int16_t n, int16_t& measure, int32_t y, int32
             measure = spec.mestart;
         }
     } else {
-        spec.InitFromFormat(n, measure, 0, GetCurrentPageFormat());
+        spec.InitFromDefaults(n, measure, 0, GetCurrentPageFormat());
         spec.Save(n);
     }
     firstMeasure = lastMeasure = measure;

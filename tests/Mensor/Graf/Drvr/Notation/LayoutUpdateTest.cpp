@@ -283,9 +283,9 @@ TEST_F(LayoutUpdateTest, ALastMeasureThatNoSystemTakesEndsTheUpdateAfterOneFurth
     BuildPagedScore(5, {});
     SaveLayoutPage(1, 1);
     StaffSystemSpec system;
-    system.InitFromFormat(1, 1, 5, GetCurrentPageFormat());
+    system.InitFromDefaults(1, 1, 5, GetCurrentPageFormat());
     ASSERT_TRUE(system.Save(1));
-    system.InitFromFormat(2, 5, 5, GetCurrentPageFormat());
+    system.InitFromDefaults(2, 5, 5, GetCurrentPageFormat());
     ASSERT_TRUE(system.Save(2));
     ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, false, true));
     EXPECT_EQ(window.requests, (std::vector<int32_t>{2, 2})) << "the update and the one its trim step ran";

@@ -30,7 +30,7 @@ void FitScore(ScoreBuilder& b) {
 // System 1's record as the page format makes it, with extra space at its start and end.
 void SaveFirstSystem(int16_t extraStart, int16_t extraEnd) {
     StaffSystemSpec system;
-    system.InitFromFormat(1, 1, 0, GetCurrentPageFormat());
+    system.InitFromDefaults(1, 1, 0, GetCurrentPageFormat());
     system.extraStartSystemSpace = extraStart;
     system.extraEndSystemSpace = extraEnd;
     ASSERT_TRUE(system.Save(1));

@@ -141,7 +141,7 @@ TEST_F(PageLayoutTest, ASystemDrawsTheLinesOfAResizedStaffAtItsSize) {
         ScoreBuilder b;
         b.Measures(2).Staff(1).Staff(kSizedStaff);
         StaffSystemSpec system;
-        system.InitFromFormat(1, 1, 0, GetCurrentPageFormat());
+        system.InitFromDefaults(1, 1, 0, GetCurrentPageFormat());
         system.SetStaffPercent(kSizedStaff, c.percent);
         ASSERT_TRUE(system.Save(1));
         RespaceDocument();

@@ -20,7 +20,7 @@ void ResizedStaffScore(ScoreBuilder& b, int16_t percent) {
         for (int16_t staff : {int16_t{1}, kResizedStaff})
             b.Layer(staff, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {32}), Note(HALF, {64})});
     StaffSystemSpec system;
-    system.InitFromFormat(1, 1, 0, GetCurrentPageFormat());
+    system.InitFromDefaults(1, 1, 0, GetCurrentPageFormat());
     system.SetStaffPercent(kResizedStaff, percent);
     ASSERT_TRUE(system.Save(1));
 }
@@ -157,7 +157,7 @@ TEST_F(PageLayoutTest, AReducedSystemDrawsItsNotesAtTheReducedSize) {
             1, 1, 0, {Note(QUARTER, {6 * 16, 7 * 16}), Note(QUARTER, {12 * 16}), Note(HALF + QUARTER, {4 * 16})});
         RespaceDocument();
         StaffSystemSpec system;
-        system.InitFromFormat(1, 1, 0, GetCurrentPageFormat());
+        system.InitFromDefaults(1, 1, 0, GetCurrentPageFormat());
         system.ssysPercent = percent;
         ASSERT_TRUE(system.Save(1));
         BeginBitmap(96);

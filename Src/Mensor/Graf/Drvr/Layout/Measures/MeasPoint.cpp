@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-bool MeasPoint::Increment() {
+bool MeasPoint::Next() {
     if (IsEmpty()) {
         meas = 1;
         return true;
@@ -21,7 +21,7 @@ bool MeasPoint::Increment() {
     return true;
 }
 
-bool MeasPoint::Decrement() {
+bool MeasPoint::Prev() {
     if (IsEmpty()) {
         *this = {kLastMeasPointMeasure, kEndOfMeasure};
         return true;
@@ -144,7 +144,7 @@ bool MeasPointRange::IntersectRegion(const SCVREGION& region, MeasPointRange& in
 
 bool MeasPointRange::IsFollowedBy(const MeasPointRange& a, const MeasPointRange& b) {
     MeasPoint after = a.end, before = b.start;
-    return (after.Increment() && after == b.start) || (before.Decrement() && before == a.end);
+    return (after.Next() && after == b.start) || (before.Prev() && before == a.end);
 }
 
 bool MeasPointRange::Union(const MeasPointRange& a, const MeasPointRange& b, MeasPointRange& out) {
@@ -158,7 +158,7 @@ bool MeasPointRange::SplitAt(const MeasPoint& p, MeasPointRange& out) {
         return false;
     out = {p, end};
     end = p;
-    end.Decrement();
+    end.Prev();
     return true;
 }
 
@@ -175,7 +175,7 @@ MeasPointRange MeasPointRange::FromStartAndLength(const MeasPoint& start, int32_
     MeasPointRange range{start, start};
     range.end.MoveForward(d, true);
     if (range.end.pos != kEndOfMeasure)
-        range.end.Decrement();
+        range.end.Prev();
     return range;
 }
 

@@ -19,10 +19,10 @@ struct MeasPoint {
     bool SubtractMeasures(int16_t n);
     // One MDUR forward: (0, 0) becomes (1, 0), the end of a measure the start of the next; false at the end of
     // the piece.
-    bool Increment();
+    bool Next();
     // One MDUR back: (0, 0) becomes the end of the piece, the start of a measure the end of the one before; false
     // at the start of the piece.
-    bool Decrement();
+    bool Prev();
     // d MDUR forward across measure ends (a negative d moves back); with exact the last MDUR of a measure becomes
     // its end. Whether the point changed.
     bool MoveForward(int32_t d, bool exact);

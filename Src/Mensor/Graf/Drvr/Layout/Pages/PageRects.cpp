@@ -81,7 +81,7 @@ int16_t CountPagesAllParts() {
     return static_cast<int16_t>(largest);
 }
 
-void StaffSystemSpec::InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const LayoutPageFormat& f) {
+void StaffSystemSpec::InitFromDefaults(int16_t n, int16_t firstMeasure, int16_t endMeasure, const LayoutPageFormat& f) {
     bool first = n == 1 && f.firstSystemSwitch != 0;
     top = first ? f.firstSysTop : f.sysTop;
     left = first ? f.firstSysLeft : f.sysLeft;

@@ -122,8 +122,8 @@ public:
     static int16_t FindSystemOfMeasure(int16_t measure);
     static int16_t GetFreeNumber(int16_t from);
     bool LoadSystemOfMeasure(int16_t measure);
-    // A system made from the format; the caller saves it.
-    void InitFromFormat(int16_t n, int16_t firstMeasure, int16_t endMeasure, const LayoutPageFormat& format);
+    // A system made from the format's default system settings; the caller saves it.
+    void InitFromDefaults(int16_t n, int16_t firstMeasure, int16_t endMeasure, const LayoutPageFormat& format);
     bool ContainsMeasure(int16_t measure) const { return mestart <= measure && measure < mend; }
     // The stretch percentage times 100, stored high word first.
     int32_t GetHorzPercent() const { return RotateWords(horzPercent); }

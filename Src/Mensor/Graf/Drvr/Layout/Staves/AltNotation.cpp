@@ -146,14 +146,14 @@ AltNotationSettings GetAltNotationRun(int16_t staff, const MeasPoint& point, Mea
     StaffSpec spec(staff, point);
     const AltNotationSettings settings = GetAltNotation(spec);
     range = spec.range;
-    for (MeasPoint before = range.start; before.Decrement();) {
+    for (MeasPoint before = range.start; before.Prev();) {
         const StaffSpec earlier(staff, before);
         if (!(GetAltNotation(earlier) == settings) || !(earlier.range.start < range.start))
             break;
         range.start = earlier.range.start;
         before = range.start;
     }
-    for (MeasPoint after = range.end; after.Increment();) {
+    for (MeasPoint after = range.end; after.Next();) {
         const StaffSpec later(staff, after);
         if (!(GetAltNotation(later) == settings) || !(range.end < later.range.end))
             break;

@@ -315,7 +315,7 @@ bool ApplyAltNotationForMeasure(TGRAF& frame, int16_t staff, int16_t measure, in
         if (spec.range.end < point)
             break;
         point = spec.range.end;
-        if (!point.Increment())
+        if (!point.Next())
             break;
     }
     return result;

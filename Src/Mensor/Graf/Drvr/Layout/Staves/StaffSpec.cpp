@@ -182,14 +182,14 @@ bool StaffSpec::ResolveAtPoint(const MeasPoint& point) {
 
 bool StaffSpec::LoadAfterRange() {
     MeasPoint next = range.end;
-    if (staffID == 0 || !next.Increment() || next == MeasPoint{1, 0})
+    if (staffID == 0 || !next.Next() || next == MeasPoint{1, 0})
         return false;
     return LoadAtPoint(staffID, next, kStaffSpecRecordVersion);
 }
 
 bool StaffSpec::LoadBeforeRange() {
     MeasPoint previous = range.start;
-    if (staffID == 0 || previous.IsEmpty() || !previous.Decrement())
+    if (staffID == 0 || previous.IsEmpty() || !previous.Prev())
         return false;
     return LoadAtPoint(staffID, previous, kStaffSpecRecordVersion);
 }

@@ -927,7 +927,7 @@ bool StaffSpec::MergeStylesAt(int16_t staff, const MeasPoint& point, uint32_t ve
             if (point < e.range.start) {
                 if (e.range.start < range.end) {
                     MeasPoint before = e.range.start;
-                    if (before.Decrement())
+                    if (before.Prev())
                         range.end = before;
                 }
                 break;
@@ -935,7 +935,7 @@ bool StaffSpec::MergeStylesAt(int16_t staff, const MeasPoint& point, uint32_t ve
             if (e.range.end < point) {
                 if (range.start < e.range.end) {
                     MeasPoint after = e.range.end;
-                    if (after.Increment())
+                    if (after.Next())
                         range.start = after;
                 }
                 continue;

@@ -37,11 +37,11 @@ bool Overlap(const MeasPointRange& a, const MeasPointRange& b) {
 // The point after the range's end; false at the end of the piece.
 bool PointAfter(const MeasPoint& end, MeasPoint& after) {
     after = end;
-    return after.Increment();
+    return after.Next();
 }
 
 MeasPoint PointBefore(MeasPoint point) {
-    point.Decrement();
+    point.Prev();
     return point;
 }
 
@@ -201,7 +201,7 @@ bool StaffStyleAssignList::DeleteTime(const MeasPoint& point, int32_t duration) 
         const MeasPoint start = MovedBack(rec.range.start, point, duration);
         end = hasEnd ? MovedBack(end, point, duration) : end;
         MeasPoint inclusive = end;
-        const bool before = hasEnd && inclusive.Decrement();
+        const bool before = hasEnd && inclusive.Prev();
         if (!before || inclusive < start) {
             RemoveAt(i);
             changed = true;
@@ -231,7 +231,7 @@ bool StaffStyleAssignList::DeleteMeasures(const MeasPoint& point, int16_t count)
         const bool hasEnd = PointAfter(rec.range.end, end);
         const MeasPoint start = moved(rec.range.start);
         MeasPoint inclusive = hasEnd ? moved(end) : rec.range.end;
-        if (hasEnd && !inclusive.Decrement()) {
+        if (hasEnd && !inclusive.Prev()) {
             RemoveAt(i);
             changed = true;
             continue;

@@ -52,7 +52,7 @@ bool StaffStyleBlocksMultimeasureRest(int16_t measure, int16_t staff) {
         if (range.end.meas != measure || range.end.pos == kEndOfMeasure)
             break;
         at = range.end;
-        if (!at.Increment())
+        if (!at.Next())
             break;
     }
     return false;

@@ -27,7 +27,7 @@ TEST_F(MeasPointTest, SteppingOneUnit) {
     };
     for (const Case& c : cases) {
         MeasPoint p = c.from;
-        EXPECT_EQ(c.forward ? p.Increment() : p.Decrement(), c.moved) << c.from.meas << ":" << c.from.pos;
+        EXPECT_EQ(c.forward ? p.Next() : p.Prev(), c.moved) << c.from.meas << ":" << c.from.pos;
         EXPECT_TRUE(p == c.to) << c.from.meas << ":" << c.from.pos;
     }
 }
