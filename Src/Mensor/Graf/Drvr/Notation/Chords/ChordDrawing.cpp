@@ -483,8 +483,7 @@ int32_t ChordX(const ChordStaffPlace& place, const ChordAssign& chord, int32_t o
 
 // Each chord of the staff-measure that shows there, with its key and its place in the drawn measure (offset from its
 // music start); nothing for a chord outside the drawn part or on a hidden staff.
-template <typename Visit>
-void ForEachShownChord(const ChordStaffPlace& place, const MSPEC& spec, Visit visit) {
+template <typename Visit> void ForEachShownChord(const ChordStaffPlace& place, const MSPEC& spec, Visit visit) {
     if (!(GetDrawFlags() & DrawFlag::ScrollChords) || !(spec.newflag & MeasureNewFlag::HasChords))
         return;
     const int count = CountChords(place.staff, place.measure);
@@ -516,8 +515,13 @@ int32_t ChordClearingLift(const ChordStaffPlace& place, int n, const ChordAssign
     const FRECT box = MeasureUndrawn([&] {
         DrawChordSymbol(chord, GetChordLinkState(place.staff, place.measure, n, true, false), key, y, x, nullptr);
     });
-    MarkClearance clearance{place.staff, place.measure, staffSpec.GetTopLineY(place.staffTop),
-                            staffSpec.GetBottomLineY(place.staffTop), INT16_MAX, measuringRow ? 0 : n, 1};
+    MarkClearance clearance{place.staff,
+                            place.measure,
+                            staffSpec.GetTopLineY(place.staffTop),
+                            staffSpec.GetBottomLineY(place.staffTop),
+                            INT16_MAX,
+                            measuringRow ? 0 : n,
+                            1};
     clearance.withoutChords = measuringRow;
     return ClearingLift(box, clearance);
 }
