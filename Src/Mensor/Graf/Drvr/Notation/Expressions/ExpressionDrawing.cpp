@@ -492,7 +492,8 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
             // A mark that would reach past the system's end moves left to end there ("Solo over form" under the
             // last measure).
             if (!ossia && place.systemRight) {
-                const int32_t over = RoundToInt(markBox().right) - placed(*place.systemRight);
+                const FRECT box = markBox();
+                const int32_t over = IsEmptyFloatRect(box) ? 0 : RoundToInt(box.right) - placed(*place.systemRight);
                 if (over > 0)
                     offset -= over;
             }

@@ -500,10 +500,11 @@ final class MarkingBuilder {
                 !direction.text.isEmpty());
     }
 
-    // Words or a tempo word above the staff whose height the file does not give, other than a heading (a tempo mark
-    // and words on one beat). A move the file gives them stays their offset from there.
+    // Words, a tempo word or a tempo mark above the staff whose height the file does not give, other than a heading
+    // (a tempo mark and words on one beat). A move the file gives them stays their offset from there.
     private boolean closeAbove(ScoreModel.Direction direction) {
-        if (!tempoOrWords(direction) || direction.below || direction.y != ScoreModel.NO_PLACE)
+        boolean tempoMark = direction.kind.equals(ScoreModel.Direction.TEMPO);
+        if (!(tempoOrWords(direction) || tempoMark) || direction.below || direction.y != ScoreModel.NO_PLACE)
             return false;
         // A tempo mark and words on one beat are a heading: they stand together at the tempo marks' height.
         String partner = direction.kind.equals(ScoreModel.Direction.WORDS) ? ScoreModel.Direction.TEMPO
