@@ -85,6 +85,8 @@ namespace {
 // The most bytes of text a pasted lyric may bring; the mark of a lyric left out for being longer.
 constexpr size_t kMaxPastedLyricBytes = 16382;
 constexpr int16_t kLyricLeftOut = -1;
+// The centre record of a measure whose piece the user has not adjusted.
+constexpr CenterShape kUnadjustedCenter{};
 
 } // namespace
 
@@ -352,6 +354,7 @@ private:
     // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
     // number when the clip does not carry it (an older clip).
     int16_t LineStyle(int16_t sourceStyle);
+    void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
     void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
@@ -1189,12 +1192,14 @@ void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from
 void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
     for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
         const int16_t staff = DestinationStaff(sourceStaff);
-        if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
+        // One whole record, or its two incidents as older clips carry them.
+        std::vector<unsigned char> bytes;
+        for (const RECORDLIB* part : parts)
+            bytes.insert(bytes.end(), part->data.begin(), part->data.begin() + part->Bytes());
+        if (staff == 0 || bytes.size() != sizeof(FLOATSDATA))
             continue;
         FLOATS from;
-        for (size_t i = 0; i < parts.size(); ++i)
-            std::memcpy(reinterpret_cast<unsigned char*>(static_cast<FLOATSDATA*>(&from)) + i * kDetailInciSize,
-                        parts[i]->data.data(), kDetailInciSize);
+        std::memcpy(static_cast<FLOATSDATA*>(&from), bytes.data(), sizeof(FLOATSDATA));
         const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
         const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
         const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
@@ -1497,11 +1502,30 @@ bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
     return true;
 }
 
+void ClipPlacer::PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures) {
+    // The adjustments belong to the measures the shape crossed: they stay behind when it crosses others now.
+    if (measures.empty() || shape.endTerm.measure - shape.startTerm.measure + 1 != static_cast<int>(measures.size()))
+        return;
+    for (size_t i = 0; i < measures.size(); ++i) {
+        if (!measures[i].hasCenter)
+            continue;
+        CenterShape center;
+        std::memcpy(&center, measures[i].center.data.data(), sizeof center);
+        if (std::memcmp(&center, &kUnadjustedCenter, sizeof center) == 0)
+            continue;
+        const auto measure = static_cast<int16_t>(shape.startTerm.measure + static_cast<int>(i));
+        SmartShapeMeasMark mark;
+        if (SmartShapeMeasMark::Find(id, measure, mark) >= 0 && mark.centerNum != 0)
+            center.Save(id, mark.centerNum);
+    }
+}
+
 void ClipPlacer::PlaceShapes(bool entryBased) {
     if (entryBased ? !choice.DetailChosen(DetailTag::SmartShapeEntryMark)
                    : !choice.ItemChosen(MeasureItem::SmartShapes))
         return;
-    for (const RECORDLIB& packet : clip.shapes) {
+    for (size_t index = 0; index < clip.shapes.size(); ++index) {
+        const RECORDLIB& packet = clip.shapes[index];
         SmartShape shape;
         SmartShapeRecord& record = shape;
         std::memcpy(&record, packet.data.data(), sizeof record);
@@ -1514,6 +1538,8 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
             if (shape.endTerm.measure > MSPEC::CountMeasures())
                 AppendMeasuresUpTo(shape.endTerm.measure);
             const int16_t id = shape.CreateNew();
+            if (id > 0 && index < clip.shapeMeasures.size())
+                PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
             if (id > 0 && !entryBased && ShapeHandler())
                 ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
         }

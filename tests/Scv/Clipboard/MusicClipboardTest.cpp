@@ -774,6 +774,54 @@ TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeToo
     EXPECT_EQ(measure, 5);
 }
 
+// A hairpin over three measures whose middle piece the user adjusted keeps that adjustment where it is pasted, in
+// the same document or another; a piece left alone stays unadjusted.
+TEST_F(MusicClipboardTest, AShapesAdjustedMiddlePieceComesWithIt) {
+    SmartShape hairpin;
+    hairpin.InitForType(SmartShapeType::Crescendo, 0);
+    hairpin.startTerm.staff = hairpin.endTerm.staff = kStaff;
+    hairpin.startTerm.measure = 1;
+    hairpin.endTerm.measure = 3;
+    hairpin.endTerm.entryOrPos = QUARTER;
+    int16_t id = 0;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        id = hairpin.CreateNew();
+        ASSERT_GT(id, 0);
+        SmartShapeMeasMark mark;
+        ASSERT_GE(SmartShapeMeasMark::Find(id, 2, mark), 0);
+        ASSERT_NE(mark.centerNum, 0);
+        CenterShape center;
+        ASSERT_TRUE(center.Load(id, mark.centerNum));
+        center.leftAdj.dx = 12;
+        center.ctlAdj.y1 = -30;
+        ASSERT_TRUE(center.Save(id, mark.centerNum));
+    }
+    // The centre of the middle measure of the crescendo that starts in the measure, as "dx y1".
+    const auto middle = [](int16_t first) {
+        for (int16_t shape = 0; SmartShape::GetNextId(shape);) {
+            SmartShape pasted;
+            if (!pasted.Load(shape) || pasted.shapeType != SmartShapeType::Crescendo ||
+                pasted.startTerm.measure != first)
+                continue;
+            SmartShapeMeasMark mark;
+            CenterShape center;
+            if (SmartShapeMeasMark::Find(shape, static_cast<int16_t>(first + 1), mark) < 0 || mark.centerNum == 0 ||
+                !center.Load(shape, mark.centerNum))
+                return std::string("no centre");
+            return std::to_string(center.leftAdj.dx) + " " + std::to_string(center.ctlAdj.y1);
+        }
+        return std::string("no crescendo");
+    };
+    CopyMeasures(1, 3);
+    PasteAt(5);
+    EXPECT_EQ(middle(5), "12 -30");
+    EXPECT_EQ(middle(1), "12 -30") << "the original keeps its own";
+    OpenOtherScore(6, [] {});
+    PasteAt(2);
+    EXPECT_EQ(middle(2), "12 -30");
+}
+
 // Treble music pasted onto the second half of a bass measure: the measure still begins in the bass clef, whatever
 // the clef mode (the rebar's empty layers once handed it the clef of the measure before).
 TEST_F(MusicClipboardTest, APartialPasteKeepsTheClefTheDestinationBeginsWith) {
