@@ -1274,8 +1274,17 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     if (carried == clip.staffStyleDefinitions.end())
         return 0;
     StaffStyle style = StyleOfPacket(carried->second);
-    const auto findEqual = [&style] {
+    // The style as carried, with the records of its own document: the same style when pasted back, under its own
+    // number first.
+    const auto findEqual = [&style, sourceStyle] {
         StaffStyle existing;
+        if (StaffStyle::Exists(sourceStyle)) {
+            existing = StaffStyle(sourceStyle);
+            existing.sfflag = style.sfflag;
+            if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
+                            kStaffStyleRecordBytes) == 0)
+                return sourceStyle;
+        }
         for (int16_t id = 0; existing.LoadNext(id, kLoadEveryStyle);) {
             existing.sfflag = style.sfflag;
             if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
@@ -1286,9 +1295,16 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     };
     int16_t number = findEqual();
     if (number == 0) {
+        // Stored without the records of its own document, then folded into an equal style, its own number first.
         LeaveOwnRecordsToStaff(style, false);
-        if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
+        number = StaffStyle::GetFreeId();
+        if (number <= 0 || !style.Save(number)) {
             number = 0;
+        } else {
+            auto folded = static_cast<uint16_t>(number);
+            FoldStaffStyle(static_cast<uint16_t>(sourceStyle), folded);
+            number = static_cast<int16_t>(folded);
+        }
     }
     used.SetValue(OtherTag::StaffStyle, sourceStyle, number);
     return number;

@@ -1567,6 +1567,38 @@ TEST_F(MusicClipboardTest, StaffStylesTravelWithTheirDefinitionAndKeepTheirLengt
     EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}, {2, {8, 0}, {9, kEndOfMeasure}}}));
 }
 
+// Pasted back into its own document a staff style keeps its own number even where an equal style comes before it;
+// in another document, where the position of its name stays behind, it folds into the equal style there.
+TEST_F(MusicClipboardTest, AStaffStyleFoldsBackIntoItsOwnNumberOrAnEqualOne) {
+    const auto define = [](int16_t number, const char16_t* name, uint16_t mask2) {
+        StaffStyle style;
+        style.SetName(name);
+        style.mask1 = StyleMask1::Lines;
+        style.mask2 = mask2;
+        style.spec.botLines = 1;
+        ASSERT_TRUE(style.Save(number));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"One line", StyleMask2::FullNamePos);
+        define(2, u"One line", StyleMask2::FullNamePos);
+        AssignStaffStyle(2, {{2, 0}, {2, kEndOfMeasure}});
+    }
+    CopyMeasures(2, 2);
+    PasteAt(5);
+    using Styles = std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>>;
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {2, 0}, {2, kEndOfMeasure}}, {2, {5, 0}, {5, kEndOfMeasure}}}));
+    EXPECT_FALSE(StaffStyle::Exists(3));
+
+    OpenOtherScore(8, [&] {
+        define(1, u"Three lines", 0);
+        define(3, u"One line", 0);
+    });
+    PasteAt(4);
+    EXPECT_EQ(StaffStyles(), (Styles{{3, {4, 0}, {4, kEndOfMeasure}}}));
+    EXPECT_FALSE(StaffStyle::Exists(2)) << "the stored copy folded away";
+}
+
 TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
     constexpr uint16_t kFormat = 5, kOtherFormat = 2;
     constexpr int16_t kFont = 20, kCount = 2;

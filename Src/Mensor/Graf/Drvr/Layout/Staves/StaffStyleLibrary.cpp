@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
 
+#include "Mensor/File/ScoreFiles/DefinitionFolds.h"
 #include "Mensor/File/ScoreFiles/ExprDefLib.h"
 #include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
@@ -25,7 +26,36 @@ const GlobalReset staffStyleSectionRegistered(
     },
     ResetRound::StartUp);
 
+bool NextStaffStyle(uint16_t& number) {
+    StaffStyle style;
+    auto id = static_cast<int16_t>(number);
+    if (!style.LoadNext(id, kLoadEveryStyle))
+        return false;
+    number = static_cast<uint16_t>(id);
+    return true;
+}
+
+// The flags derived from the staves a style is assigned to are no part of what it sets.
+bool StaffStylesEqual(uint16_t a, uint16_t b) {
+    const auto first = static_cast<int16_t>(a), second = static_cast<int16_t>(b);
+    const StaffStyle x(first);
+    StaffStyle y(second);
+    y.sfflag = x.sfflag;
+    return StaffStyle::Exists(first) && StaffStyle::Exists(second) && !x.DiffersFrom(first, second, y);
+}
+
+void EraseStaffStyle(uint16_t number) {
+    StaffStyle::Delete(static_cast<int16_t>(number));
+}
+
+constexpr DefinitionFoldKind kStaffStyleFold{OtherTag::StaffStyle, false, NextStaffStyle, StaffStylesEqual,
+                                             EraseStaffStyle};
+
 } // namespace
+
+bool FoldStaffStyle(uint16_t source, uint16_t& number) {
+    return FoldDuplicateDefinition(kStaffStyleFold, source, number);
+}
 
 int WriteStaffStyle(LIBFILE& file, int16_t number, bool names) {
     const StaffStyle style(number);

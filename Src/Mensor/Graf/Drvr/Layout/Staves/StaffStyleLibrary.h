@@ -18,6 +18,9 @@ int WriteStaffStyle(LIBFILE& file, int16_t number, bool names);
 StaffStyle StyleOfPacket(const StaffStyleGroup& packet);
 // The style without what names records of another document (its names too, unless keepNames).
 void LeaveOwnRecordsToStaff(StaffStyle& style, bool keepNames);
+// The style just stored under number from the source's style folded into an equal one the document has: the
+// source's own number when it lies below and is equal, else the first equal one; true when number was replaced.
+bool FoldStaffStyle(uint16_t source, uint16_t& number);
 // Every style of the current document, then the null packet; 0 or the first error.
 int WriteStaffStylesSection(LIBFILE& file);
 // With the section's first packet current: each style up to the null packet stored under a free id; 0 or the error.
