@@ -8,9 +8,9 @@
 // shapes; a shape expression's description is at most 96 units, a marking category's name at most 130 with at most
 // three font names; a copied staff's fretboard instrument is a tablature staff's, its drum-staff record and map a
 // percussion staff's; a fretboard style is kept under its own number with at most its thirteen incidents, two fonts and
-// five shapes; a smart shape's measure marks are its own, each centre record after them its shape's; a staff's own
-// signatures are one whole record or its two incidents. Input: a byte whose low bit says the other byte order, then
-// the chunk's packets.
+// five shapes; a staff style's notehead rows are its own and at most a table's; a smart shape's measure marks are
+// its own, each centre record after them its shape's; a staff's own signatures are one whole record or its two
+// incidents. Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -66,8 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const auto& [number, shape] : clip.barShapes)
         checkShape(shape);
-    for (const auto& [number, style] : clip.staffStyleDefinitions)
+    for (const auto& [number, style] : clip.staffStyleDefinitions) {
         FUZZ_CHECK(static_cast<int16_t>(style.definition.number) == number);
+        FUZZ_CHECK(style.noteShapes.size() <= StaffStyleGroup::kMaxNoteShapeRows);
+        for (const NoteShapeStyleLib& row : style.noteShapes)
+            FUZZ_CHECK(row.cmper1 == style.definition.number);
+    }
     for (const auto& [number, style] : clip.lineStyles) {
         FUZZ_CHECK(static_cast<int16_t>(style.record.cmper1) == number);
         FUZZ_CHECK(style.texts.size() <= kLineStyleTexts && style.endShapes.size() <= 2);

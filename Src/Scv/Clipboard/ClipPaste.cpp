@@ -1296,11 +1296,12 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     int16_t number = findEqual();
     if (number == 0) {
         // Stored without the records of its own document, then folded into an equal style, its own number first.
-        LeaveOwnRecordsToStaff(style, false);
+        LeaveOwnRecordsToStaff(style, false, carried->second);
         number = StaffStyle::GetFreeId();
         if (number <= 0 || !style.Save(number)) {
             number = 0;
         } else {
+            SaveNoteShapesOfPacket(carried->second, number);
             auto folded = static_cast<uint16_t>(number);
             FoldStaffStyle(static_cast<uint16_t>(sourceStyle), folded);
             number = static_cast<int16_t>(folded);

@@ -28,6 +28,7 @@
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -1597,6 +1598,50 @@ TEST_F(MusicClipboardTest, AStaffStyleFoldsBackIntoItsOwnNumberOrAnEqualOne) {
     PasteAt(4);
     EXPECT_EQ(StaffStyles(), (Styles{{3, {4, 0}, {4, kEndOfMeasure}}}));
     EXPECT_FALSE(StaffStyle::Exists(2)) << "the stored copy folded away";
+}
+
+// A staff style that sets the noteheads brings its notehead table into another document, rows and closing flag;
+// pasted again it is the same style.
+TEST_F(MusicClipboardTest, AStaffStyleBringsItsNoteheadTable) {
+    const auto table = [](int16_t style) {
+        NoteShapesList list;
+        EXPECT_TRUE(list.Load(DetailTag::ShapeNotesStyle, static_cast<uint16_t>(style), false));
+        return list;
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        StaffStyle style;
+        style.SetName(u"Shapes");
+        style.mask3 = StyleMask3::ShapeNotes;
+        ASSERT_TRUE(style.Save(1));
+        NoteShapesList shapes = table(1);
+        shapes.At(0) = NoteShapes{0xE0A0, 0xE0A2, 0xE0A3, 0xE0A4};
+        shapes.At(1) = NoteShapes{0xE0A0, 0xE0A2, 0xE0A3, 0xE1B9};
+        shapes.At(2) = NoteShapes{0, 0, 0xE1B6, 0xE1B7};
+        shapes.flag = true;
+        ASSERT_TRUE(shapes.Save(DetailTag::ShapeNotesStyle, 1));
+        AssignStaffStyle(1, {{2, 0}, {2, kEndOfMeasure}});
+    }
+    const NoteShapesList source = table(1);
+    CopyMeasures(2, 2);
+    OpenOtherScore(8, [] {
+        StaffStyle own;
+        own.SetName(u"Three lines");
+        own.mask1 = StyleMask1::Lines;
+        own.spec.botLines = 3;
+        ASSERT_TRUE(own.Save(1));
+    });
+    PasteAt(3);
+    using Styles = std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>>;
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {3, 0}, {3, kEndOfMeasure}}}));
+    EXPECT_EQ(StaffStyle(2).mask3, StyleMask3::ShapeNotes);
+    const NoteShapesList pasted = table(2);
+    EXPECT_TRUE(pasted.Equals(source));
+    EXPECT_EQ(pasted.GetQuarter(1), 0xE1B9u);
+    EXPECT_TRUE(pasted.flag);
+    PasteAt(5);
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {3, 0}, {3, kEndOfMeasure}}, {2, {5, 0}, {5, kEndOfMeasure}}}));
+    EXPECT_FALSE(StaffStyle::Exists(3));
 }
 
 TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {

@@ -125,6 +125,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             if (lastStyle && !lastStyle->hasFont) {
                 lastStyle->hasFont = true;
                 lastStyle->font = *font;
+                // The rows of its notehead table may follow.
+                style = lastStyle;
                 continue;
             }
             return MensorError::LibraryUnreadable;
@@ -150,6 +152,14 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         if (const auto* assigned = CurrentAs<SSASSIGNLIB>(file)) {
             clip.staffStyles.push_back(*assigned);
             assignment = true;
+            continue;
+        }
+        if (lastStyle && TakeNoteShapeRow(file, *lastStyle)) {
+            style = lastStyle;
+            continue;
+        }
+        if (CurrentAs<NoteShapeStyleLib>(file)) {
+            // A row of no style read just before: passed over.
             continue;
         }
         if (const auto* definition = CurrentAs<STAFFSTYLELIB>(file)) {
