@@ -353,7 +353,13 @@ private:
     int16_t FretStyleNumber(int16_t sourceStyle);
     // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
     // number when the clip does not carry it (an older clip).
-    int16_t LineStyle(int16_t sourceStyle);
+    int16_t PasteLineStyle(int16_t sourceStyle);
+    // A text or shape expression definition of the clip, with its category mapped, stored (or found equal) under the
+    // number its clip number now stands for.
+    void PasteExpressionDef(TextExpressionGroup group, const std::map<int16_t, int16_t>& categories);
+    void PasteExpressionDef(ShapeExpressionGroup group, const std::map<int16_t, int16_t>& categories);
+    // The adjustments of the pieces of a shape just pasted under id on the systems it crosses, from the clip's
+    // centre records of the measures it crossed.
     void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
     void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
@@ -418,16 +424,10 @@ bool ClipPlacer::Place() {
     for (const auto& [number, group] : clip.categories)
         if (const int16_t stored = StoreMarkingCategory(group))
             categories[number] = stored;
-    for (TextExpressionGroup group : clip.definitions) {
-        MapExprDefCategory(group.definition, categories);
-        if (const uint16_t stored = StoreTextExpression(group))
-            used.SetValue(OtherTag::TextExprDef, group.definition.number, static_cast<int16_t>(stored));
-    }
-    for (ShapeExpressionGroup group : clip.shapeDefinitions) {
-        MapExprDefCategory(group.definition, categories);
-        if (const uint16_t stored = StoreShapeExpression(group))
-            used.SetValue(OtherTag::ShapeExprDef, group.definition.number, static_cast<int16_t>(stored));
-    }
+    for (const TextExpressionGroup& group : clip.definitions)
+        PasteExpressionDef(group, categories);
+    for (const ShapeExpressionGroup& group : clip.shapeDefinitions)
+        PasteExpressionDef(group, categories);
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;
@@ -1413,7 +1413,19 @@ int16_t ClipPlacer::FretStyleNumber(int16_t sourceStyle) {
     return stored != 0 ? stored : sourceStyle;
 }
 
-int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {
+void ClipPlacer::PasteExpressionDef(TextExpressionGroup group, const std::map<int16_t, int16_t>& categories) {
+    MapExprDefCategory(group.definition, categories);
+    if (const uint16_t stored = StoreTextExpression(group))
+        used.SetValue(OtherTag::TextExprDef, group.definition.number, static_cast<int16_t>(stored));
+}
+
+void ClipPlacer::PasteExpressionDef(ShapeExpressionGroup group, const std::map<int16_t, int16_t>& categories) {
+    MapExprDefCategory(group.definition, categories);
+    if (const uint16_t stored = StoreShapeExpression(group))
+        used.SetValue(OtherTag::ShapeExprDef, group.definition.number, static_cast<int16_t>(stored));
+}
+
+int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
     if (int16_t known = 0; used.Find(OtherTag::SmartLineStyle, sourceStyle, known))
         return known;
     const auto carried = clip.lineStyles.find(sourceStyle);
@@ -1550,7 +1562,7 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
             continue;
         if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
             if (shape.IsLineStyleType() && shape.lineStyleId > 0)
-                shape.lineStyleId = LineStyle(shape.lineStyleId);
+                shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
             // A measure-attached shape that runs past the last measure brings the measures it needs.
             if (shape.endTerm.measure > MSPEC::CountMeasures())
                 AppendMeasuresUpTo(shape.endTerm.measure);
