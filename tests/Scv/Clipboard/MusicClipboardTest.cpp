@@ -746,14 +746,21 @@ void RecordPastedShape(int16_t shapeId, int16_t centerNum, int16_t staff, int16_
     handedShapes.emplace_back(shapeId, centerNum, staff, measure);
 }
 
-TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeTool) {
-    // A crescendo from measure 1 into measure 2 beside the slur of the score, which hangs on entries.
+// A crescendo on the staff, attached to the measures, from (first, from) to (last, to).
+SmartShape Crescendo(int16_t first, int32_t from, int16_t last, int32_t to) {
     SmartShape hairpin;
     hairpin.InitForType(SmartShapeType::Crescendo, 0);
     hairpin.startTerm.staff = hairpin.endTerm.staff = kStaff;
-    hairpin.startTerm.measure = 1;
-    hairpin.endTerm.measure = 2;
-    hairpin.startTerm.entryOrPos = QUARTER;
+    hairpin.startTerm.measure = first;
+    hairpin.endTerm.measure = last;
+    hairpin.startTerm.entryOrPos = from;
+    hairpin.endTerm.entryOrPos = to;
+    return hairpin;
+}
+
+TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeTool) {
+    // A crescendo from measure 1 into measure 2 beside the slur of the score, which hangs on entries.
+    SmartShape hairpin = Crescendo(1, QUARTER, 2, 0);
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
         ASSERT_GT(hairpin.CreateNew(), 0);
@@ -776,14 +783,9 @@ TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeToo
 }
 
 // A hairpin over three measures whose middle piece the user adjusted keeps that adjustment where it is pasted, in
-// the same document or another; a piece left alone stays unadjusted.
+// the same document or another.
 TEST_F(MusicClipboardTest, AShapesAdjustedMiddlePieceComesWithIt) {
-    SmartShape hairpin;
-    hairpin.InitForType(SmartShapeType::Crescendo, 0);
-    hairpin.startTerm.staff = hairpin.endTerm.staff = kStaff;
-    hairpin.startTerm.measure = 1;
-    hairpin.endTerm.measure = 3;
-    hairpin.endTerm.entryOrPos = QUARTER;
+    SmartShape hairpin = Crescendo(1, 0, 3, QUARTER);
     int16_t id = 0;
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
