@@ -85,7 +85,7 @@ namespace {
 // The most bytes of text a pasted lyric may bring; the mark of a lyric left out for being longer.
 constexpr size_t kMaxPastedLyricBytes = 16382;
 constexpr int16_t kLyricLeftOut = -1;
-// The centre record of a measure whose piece the user has not adjusted.
+// The centre record of a measure whose segment the user has not adjusted.
 constexpr CenterShape kUnadjustedCenter{};
 
 } // namespace
@@ -358,7 +358,7 @@ private:
     // number its clip number now stands for.
     void PasteExpressionDef(TextExpressionGroup group, const std::map<int16_t, int16_t>& categories);
     void PasteExpressionDef(ShapeExpressionGroup group, const std::map<int16_t, int16_t>& categories);
-    // The adjustments of the pieces of a shape just pasted under id on the systems it crosses, from the clip's
+    // The adjustments of the segments of a shape just pasted under id on the systems it crosses, from the clip's
     // centre records of the measures it crossed.
     void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
@@ -1194,8 +1194,8 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
         const int16_t staff = DestinationStaff(sourceStaff);
         // One whole record, or its two incidents as older clips carry them.
         std::vector<unsigned char> bytes;
-        for (const RECORDLIB* part : parts)
-            bytes.insert(bytes.end(), part->data.begin(), part->data.begin() + part->Bytes());
+        for (const RECORDLIB* incident : parts)
+            bytes.insert(bytes.end(), incident->data.begin(), incident->data.begin() + incident->Bytes());
         if (staff == 0 || bytes.size() != sizeof(FLOATSDATA))
             continue;
         FLOATS from;

@@ -782,9 +782,9 @@ TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeToo
     EXPECT_EQ(measure, 5);
 }
 
-// A hairpin over three measures whose middle piece the user adjusted keeps that adjustment where it is pasted, in
+// A hairpin over three measures whose middle segment the user adjusted keeps that adjustment where it is pasted, in
 // the same document or another.
-TEST_F(MusicClipboardTest, AShapesAdjustedMiddlePieceComesWithIt) {
+TEST_F(MusicClipboardTest, AShapesAdjustedMiddleSegmentComesWithIt) {
     SmartShape hairpin = Crescendo(1, 0, 3, QUARTER);
     int16_t id = 0;
     {

@@ -339,7 +339,7 @@ public:
 };
 // A smart shape's mark in a measure it crosses (cmper: the measure): the shape's number and the number of its
 // centre record there; then that centre record (cmper pair: shape, centre number), the adjustments of the shape's
-// piece on a system it crosses (all zero for a measure without one).
+// segment on a system it crosses (all zero for a measure without one).
 class SmartShapeMeasMarkLib : public RECORDKIND<SmartShapeMeasMarkLib> {
 public:
     static constexpr int kBytes = kOtherInciSize;

@@ -77,7 +77,7 @@ bool NextStaffStyle(uint16_t& number) {
     return true;
 }
 
-// The flags derived from the staves a style is assigned to are no part of what it sets.
+// The flags derived from the staves a style is assigned to are not among what it sets.
 bool StaffStylesEqual(uint16_t a, uint16_t b) {
     const auto first = static_cast<int16_t>(a), second = static_cast<int16_t>(b);
     const StaffStyle x(first);
