@@ -8,13 +8,17 @@
 // shapes; a shape expression's description is at most 96 units, a marking category's name at most 130 with at most
 // three font names; a copied staff's fretboard instrument is a tablature staff's, its drum-staff record and map a
 // percussion staff's; a fretboard style is kept under its own number with at most its thirteen incidents, two fonts and
-// five shapes. Input: a byte whose low bit says the other byte order, then the chunk's packets.
+// five shapes; a staff style's notehead rows are its own and at most a table's; a smart shape's measure marks are
+// its own, each centre record after them its shape's; a staff's own signatures are one whole record or its two
+// incidents. Input: a byte whose low bit says the other byte order, then the chunk's packets.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
 
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/ClipContents.h"
+
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiskInputFile disk("music.clip");
@@ -62,8 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const auto& [number, shape] : clip.barShapes)
         checkShape(shape);
-    for (const auto& [number, style] : clip.staffStyleDefinitions)
+    for (const auto& [number, style] : clip.staffStyleDefinitions) {
         FUZZ_CHECK(static_cast<int16_t>(style.definition.number) == number);
+        FUZZ_CHECK(style.noteShapes.size() <= StaffStyleGroup::kMaxNoteShapeRows);
+        for (const NoteShapeStyleLib& row : style.noteShapes)
+            FUZZ_CHECK(row.cmper1 == style.definition.number);
+    }
     for (const auto& [number, style] : clip.lineStyles) {
         FUZZ_CHECK(static_cast<int16_t>(style.record.cmper1) == number);
         FUZZ_CHECK(style.texts.size() <= kLineStyleTexts && style.endShapes.size() <= 2);
@@ -96,6 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(static_cast<int16_t>(graphic.head.cmper2) == number &&
                        graphic.picture.size() <= static_cast<size_t>(length));
     }
+    FUZZ_CHECK(clip.shapeMeasures.size() == clip.shapes.size());
+    for (size_t i = 0; i < clip.shapeMeasures.size(); ++i)
+        for (const ClipShapeMeasure& measure : clip.shapeMeasures[i]) {
+            int16_t shape = 0;
+            std::memcpy(&shape, measure.mark.data.data(), sizeof shape);
+            FUZZ_CHECK(static_cast<uint16_t>(shape) == clip.shapes[i].cmper1);
+            FUZZ_CHECK(!measure.hasCenter || measure.center.cmper1 == clip.shapes[i].cmper1);
+        }
+    for (const auto& [number, measure] : clip.measures)
+        for (const RECORDLIB& item : measure.items)
+            FUZZ_CHECK(item.type != DetailTag::IndependentTimeSig || item.Bytes() == kDetailInciSize ||
+                       item.Bytes() == FLOATSLib::kBytes);
     for (const RECORDLIB& staff : clip.sourceStaves)
         FUZZ_CHECK(staff.type == OtherTag::InstrumentUseList);
     for (const auto& [number, measure] : clip.measures)

@@ -94,6 +94,8 @@ private:
     int WriteComposites(const TimeSig& time, const TimeSig& display);
     // A staff's own key and time signatures in the measure, while its staff record uses them.
     int WriteStaffFloats(int16_t staff, int16_t measure);
+    // The shape's mark in each measure it crosses, each followed by its centre record.
+    int WriteShapeMeasureMarks(int16_t id, const SmartShape& shape);
     // The ossias above the staff in the measure, each with its music, header and bounds records.
     int WriteOssias(int16_t staff, int16_t measure);
     int WriteGraphics(int16_t staff, int16_t measure);
@@ -438,8 +440,12 @@ int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
     FLOATS floats;
     if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
         return 0;
-    int error = WriteDetailRun(file, DetailTag::IndependentTimeSig, static_cast<uint16_t>(staff),
-                               static_cast<uint16_t>(measure));
+    FLOATSLib packet;
+    packet.cmper1 = static_cast<uint16_t>(staff);
+    packet.cmper2 = static_cast<uint16_t>(measure);
+    static_assert(sizeof(FLOATSDATA) == FLOATSLib::kBytes);
+    std::memcpy(packet.data.data(), static_cast<const FLOATSDATA*>(&floats), sizeof(FLOATSDATA));
+    int error = packet.Write(file);
     if (error == 0 && (floats.flag & FloatsFlag::OwnKey) != 0)
         error = WriteKeyFormat(static_cast<uint16_t>(floats.key));
     return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
@@ -648,6 +654,37 @@ int ClipWriter::WriteShapes() {
         std::memcpy(packet.data.data(), &record, sizeof record);
         if (int error = packet.Write(file))
             return error;
+        if (int error = WriteShapeMeasureMarks(id, shape))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::WriteShapeMeasureMarks(int16_t id, const SmartShape& shape) {
+    for (int16_t m = shape.startTerm.measure; m > 0 && m <= shape.endTerm.measure; ++m) {
+        SmartShapeMeasMark mark;
+        // A measure without the shape's mark is written with the shape's number and no centre.
+        if (SmartShapeMeasMark::Find(id, m, mark) < 0)
+            mark = SmartShapeMeasMark{};
+        mark.shapeId = id;
+        SmartShapeMeasMarkLib markPacket;
+        markPacket.cmper1 = static_cast<uint16_t>(m);
+        static_assert(sizeof mark == SmartShapeMeasMarkLib::kBytes);
+        std::memcpy(markPacket.data.data(), &mark, sizeof mark);
+        CenterShape center;
+        if (mark.centerNum == 0 || !center.Load(id, mark.centerNum))
+            center = CenterShape{};
+        CenterShapeLib centerPacket;
+        centerPacket.cmper1 = static_cast<uint16_t>(id);
+        centerPacket.cmper2 = static_cast<uint16_t>(mark.centerNum);
+        static_assert(sizeof center == CenterShapeLib::kBytes);
+        std::memcpy(centerPacket.data.data(), &center, sizeof center);
+        if (int error = markPacket.Write(file))
+            return error;
+        if (int error = centerPacket.Write(file))
+            return error;
+        if (m == SmartShape::kLastId)
+            break;
     }
     return 0;
 }

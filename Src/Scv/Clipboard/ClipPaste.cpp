@@ -86,6 +86,8 @@ namespace {
 // The most bytes of text a pasted lyric may bring; the mark of a lyric left out for being longer.
 constexpr size_t kMaxPastedLyricBytes = 16382;
 constexpr int16_t kLyricLeftOut = -1;
+// The centre record of a measure whose segment the user has not adjusted.
+constexpr CenterShape kUnadjustedCenter{};
 
 } // namespace
 
@@ -352,7 +354,14 @@ private:
     int16_t FretStyleNumber(int16_t sourceStyle);
     // The document's number of a line style of the clip, stored (or found equal) once per paste; the clip's own
     // number when the clip does not carry it (an older clip).
-    int16_t LineStyle(int16_t sourceStyle);
+    int16_t PasteLineStyle(int16_t sourceStyle);
+    // A text or shape expression definition of the clip, with its category mapped, stored (or found equal) under the
+    // number its clip number now stands for.
+    void PasteExpressionDef(TextExpressionGroup group, const std::map<int16_t, int16_t>& categories);
+    void PasteExpressionDef(ShapeExpressionGroup group, const std::map<int16_t, int16_t>& categories);
+    // The adjustments of the segments of a shape just pasted under id on the systems it crosses, from the clip's
+    // centre records of the measures it crossed.
+    void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
     // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
     void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
     // The entry-attached shapes, or the measure-attached ones.
@@ -416,16 +425,10 @@ bool ClipPlacer::Place() {
     for (const auto& [number, group] : clip.categories)
         if (const int16_t stored = StoreMarkingCategory(group))
             categories[number] = stored;
-    for (TextExpressionGroup group : clip.definitions) {
-        MapExprDefCategory(group.definition, categories);
-        if (const uint16_t stored = StoreTextExpression(group))
-            used.SetValue(OtherTag::TextExprDef, group.definition.number, static_cast<int16_t>(stored));
-    }
-    for (ShapeExpressionGroup group : clip.shapeDefinitions) {
-        MapExprDefCategory(group.definition, categories);
-        if (const uint16_t stored = StoreShapeExpression(group))
-            used.SetValue(OtherTag::ShapeExprDef, group.definition.number, static_cast<int16_t>(stored));
-    }
+    for (const TextExpressionGroup& group : clip.definitions)
+        PasteExpressionDef(group, categories);
+    for (const ShapeExpressionGroup& group : clip.shapeDefinitions)
+        PasteExpressionDef(group, categories);
     if (choice.ItemChosen(MeasureItem::ChordAssignments))
         for (const ChordSuffixGroup& group : clip.chordSuffixes) {
             int16_t stored = 0;
@@ -1191,12 +1194,14 @@ void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from
 void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
     for (const auto& [sourceStaff, parts] : StaffIncidents(source, DetailTag::IndependentTimeSig)) {
         const int16_t staff = DestinationStaff(sourceStaff);
-        if (staff == 0 || parts.size() * kDetailInciSize != sizeof(FLOATSDATA))
+        // One whole record, or its two incidents as older clips carry them.
+        std::vector<unsigned char> bytes;
+        for (const RECORDLIB* incident : parts)
+            bytes.insert(bytes.end(), incident->data.begin(), incident->data.begin() + incident->Bytes());
+        if (staff == 0 || bytes.size() != sizeof(FLOATSDATA))
             continue;
         FLOATS from;
-        for (size_t i = 0; i < parts.size(); ++i)
-            std::memcpy(reinterpret_cast<unsigned char*>(static_cast<FLOATSDATA*>(&from)) + i * kDetailInciSize,
-                        parts[i]->data.data(), kDetailInciSize);
+        std::memcpy(static_cast<FLOATSDATA*>(&from), bytes.data(), sizeof(FLOATSDATA));
         const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
         const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
         const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
@@ -1271,8 +1276,17 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     if (carried == clip.staffStyleDefinitions.end())
         return 0;
     StaffStyle style = StyleOfPacket(carried->second);
-    const auto findEqual = [&style] {
+    // The style as carried, with the records of its own document: the same style when pasted back, under its own
+    // number first.
+    const auto findEqual = [&style, sourceStyle] {
         StaffStyle existing;
+        if (StaffStyle::Exists(sourceStyle)) {
+            existing = StaffStyle(sourceStyle);
+            existing.sfflag = style.sfflag;
+            if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
+                            kStaffStyleRecordBytes) == 0)
+                return sourceStyle;
+        }
         for (int16_t id = 0; existing.LoadNext(id, kLoadEveryStyle);) {
             existing.sfflag = style.sfflag;
             if (std::memcmp(static_cast<const StaffStyleData*>(&existing), static_cast<const StaffStyleData*>(&style),
@@ -1283,9 +1297,17 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     };
     int16_t number = findEqual();
     if (number == 0) {
-        LeaveOwnRecordsToStaff(style, false);
-        if ((number = findEqual()) == 0 && ((number = StaffStyle::GetFreeId()) == 0 || !style.Save(number)))
+        // Stored without the records of its own document, then folded into an equal style, its own number first.
+        LeaveOwnRecordsToStaff(style, false, carried->second);
+        number = StaffStyle::GetFreeId();
+        if (number <= 0 || !style.Save(number)) {
             number = 0;
+        } else {
+            SaveNoteShapesOfPacket(carried->second, number);
+            auto folded = static_cast<uint16_t>(number);
+            FoldStaffStyle(static_cast<uint16_t>(sourceStyle), folded);
+            number = static_cast<int16_t>(folded);
+        }
     }
     used.SetValue(OtherTag::StaffStyle, sourceStyle, number);
     return number;
@@ -1393,7 +1415,19 @@ int16_t ClipPlacer::FretStyleNumber(int16_t sourceStyle) {
     return stored != 0 ? stored : sourceStyle;
 }
 
-int16_t ClipPlacer::LineStyle(int16_t sourceStyle) {
+void ClipPlacer::PasteExpressionDef(TextExpressionGroup group, const std::map<int16_t, int16_t>& categories) {
+    MapExprDefCategory(group.definition, categories);
+    if (const uint16_t stored = StoreTextExpression(group))
+        used.SetValue(OtherTag::TextExprDef, group.definition.number, static_cast<int16_t>(stored));
+}
+
+void ClipPlacer::PasteExpressionDef(ShapeExpressionGroup group, const std::map<int16_t, int16_t>& categories) {
+    MapExprDefCategory(group.definition, categories);
+    if (const uint16_t stored = StoreShapeExpression(group))
+        used.SetValue(OtherTag::ShapeExprDef, group.definition.number, static_cast<int16_t>(stored));
+}
+
+int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
     if (int16_t known = 0; used.Find(OtherTag::SmartLineStyle, sourceStyle, known))
         return known;
     const auto carried = clip.lineStyles.find(sourceStyle);
@@ -1499,11 +1533,30 @@ bool ClipPlacer::MapTerm(SmartShapeTerm& term, bool entryBased) const {
     return true;
 }
 
+void ClipPlacer::PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures) {
+    // The adjustments belong to the measures the shape crossed: they stay behind when it crosses others now.
+    if (measures.empty() || shape.endTerm.measure - shape.startTerm.measure + 1 != static_cast<int>(measures.size()))
+        return;
+    for (size_t i = 0; i < measures.size(); ++i) {
+        if (!measures[i].hasCenter)
+            continue;
+        CenterShape center;
+        std::memcpy(&center, measures[i].center.data.data(), sizeof center);
+        if (std::memcmp(&center, &kUnadjustedCenter, sizeof center) == 0)
+            continue;
+        const auto measure = static_cast<int16_t>(shape.startTerm.measure + static_cast<int>(i));
+        SmartShapeMeasMark mark;
+        if (SmartShapeMeasMark::Find(id, measure, mark) >= 0 && mark.centerNum != 0)
+            center.Save(id, mark.centerNum);
+    }
+}
+
 void ClipPlacer::PlaceShapes(bool entryBased) {
     if (entryBased ? !choice.DetailChosen(DetailTag::SmartShapeEntryMark)
                    : !choice.ItemChosen(MeasureItem::SmartShapes))
         return;
-    for (const RECORDLIB& packet : clip.shapes) {
+    for (size_t index = 0; index < clip.shapes.size(); ++index) {
+        const RECORDLIB& packet = clip.shapes[index];
         SmartShape shape;
         SmartShapeRecord& record = shape;
         std::memcpy(&record, packet.data.data(), sizeof record);
@@ -1511,11 +1564,13 @@ void ClipPlacer::PlaceShapes(bool entryBased) {
             continue;
         if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
             if (shape.IsLineStyleType() && shape.lineStyleId > 0)
-                shape.lineStyleId = LineStyle(shape.lineStyleId);
+                shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
             // A measure-attached shape that runs past the last measure brings the measures it needs.
             if (shape.endTerm.measure > MSPEC::CountMeasures())
                 AppendMeasuresUpTo(shape.endTerm.measure);
             const int16_t id = shape.CreateNew();
+            if (id > 0 && index < clip.shapeMeasures.size())
+                PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
             if (id > 0 && !entryBased && ShapeHandler())
                 ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
         }

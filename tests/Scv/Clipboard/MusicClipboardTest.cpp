@@ -28,6 +28,7 @@
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
@@ -746,14 +747,21 @@ void RecordPastedShape(int16_t shapeId, int16_t centerNum, int16_t staff, int16_
     handedShapes.emplace_back(shapeId, centerNum, staff, measure);
 }
 
-TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeTool) {
-    // A crescendo from measure 1 into measure 2 beside the slur of the score, which hangs on entries.
+// A crescendo on the staff, attached to the measures, from (first, from) to (last, to).
+SmartShape Crescendo(int16_t first, int32_t from, int16_t last, int32_t to) {
     SmartShape hairpin;
     hairpin.InitForType(SmartShapeType::Crescendo, 0);
     hairpin.startTerm.staff = hairpin.endTerm.staff = kStaff;
-    hairpin.startTerm.measure = 1;
-    hairpin.endTerm.measure = 2;
-    hairpin.startTerm.entryOrPos = QUARTER;
+    hairpin.startTerm.measure = first;
+    hairpin.endTerm.measure = last;
+    hairpin.startTerm.entryOrPos = from;
+    hairpin.endTerm.entryOrPos = to;
+    return hairpin;
+}
+
+TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeTool) {
+    // A crescendo from measure 1 into measure 2 beside the slur of the score, which hangs on entries.
+    SmartShape hairpin = Crescendo(1, QUARTER, 2, 0);
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
         ASSERT_GT(hairpin.CreateNew(), 0);
@@ -773,6 +781,49 @@ TEST_F(MusicClipboardTest, APastedMeasureAttachedShapeIsHandedToTheSmartShapeToo
     EXPECT_EQ(centre, 0);
     EXPECT_EQ(staff, kStaff);
     EXPECT_EQ(measure, 5);
+}
+
+// A hairpin over three measures whose middle segment the user adjusted keeps that adjustment where it is pasted, in
+// the same document or another.
+TEST_F(MusicClipboardTest, AShapesAdjustedMiddleSegmentComesWithIt) {
+    SmartShape hairpin = Crescendo(1, 0, 3, QUARTER);
+    int16_t id = 0;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        id = hairpin.CreateNew();
+        ASSERT_GT(id, 0);
+        SmartShapeMeasMark mark;
+        ASSERT_GE(SmartShapeMeasMark::Find(id, 2, mark), 0);
+        ASSERT_NE(mark.centerNum, 0);
+        CenterShape center;
+        ASSERT_TRUE(center.Load(id, mark.centerNum));
+        center.leftAdj.dx = 12;
+        center.ctlAdj.y1 = -30;
+        ASSERT_TRUE(center.Save(id, mark.centerNum));
+    }
+    // The centre of the middle measure of the crescendo that starts in the measure, as "dx y1".
+    const auto middle = [](int16_t first) {
+        for (int16_t shape = 0; SmartShape::GetNextId(shape);) {
+            SmartShape pasted;
+            if (!pasted.Load(shape) || pasted.shapeType != SmartShapeType::Crescendo ||
+                pasted.startTerm.measure != first)
+                continue;
+            SmartShapeMeasMark mark;
+            CenterShape center;
+            if (SmartShapeMeasMark::Find(shape, static_cast<int16_t>(first + 1), mark) < 0 || mark.centerNum == 0 ||
+                !center.Load(shape, mark.centerNum))
+                return std::string("no centre");
+            return std::to_string(center.leftAdj.dx) + " " + std::to_string(center.ctlAdj.y1);
+        }
+        return std::string("no crescendo");
+    };
+    CopyMeasures(1, 3);
+    PasteAt(5);
+    EXPECT_EQ(middle(5), "12 -30");
+    EXPECT_EQ(middle(1), "12 -30") << "the original keeps its own";
+    OpenOtherScore(6, [] {});
+    PasteAt(2);
+    EXPECT_EQ(middle(2), "12 -30");
 }
 
 // Treble music pasted onto the second half of a bass measure: the measure still begins in the bass clef, whatever
@@ -1518,6 +1569,82 @@ TEST_F(MusicClipboardTest, StaffStylesTravelWithTheirDefinitionAndKeepTheirLengt
     PasteAt(7);
     EXPECT_FALSE(StaffStyle::Exists(3));
     EXPECT_EQ(StaffStyles(), (Styles{{2, {4, 0}, {5, kEndOfMeasure}}, {2, {8, 0}, {9, kEndOfMeasure}}}));
+}
+
+// Pasted back into its own document a staff style keeps its own number even where an equal style comes before it;
+// in another document, where the position of its name stays behind, it folds into the equal style there.
+TEST_F(MusicClipboardTest, AStaffStyleFoldsBackIntoItsOwnNumberOrAnEqualOne) {
+    const auto define = [](int16_t number, const char16_t* name, uint16_t mask2) {
+        StaffStyle style;
+        style.SetName(name);
+        style.mask1 = StyleMask1::Lines;
+        style.mask2 = mask2;
+        style.spec.botLines = 1;
+        ASSERT_TRUE(style.Save(number));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        define(1, u"One line", StyleMask2::FullNamePos);
+        define(2, u"One line", StyleMask2::FullNamePos);
+        AssignStaffStyle(2, {{2, 0}, {2, kEndOfMeasure}});
+    }
+    CopyMeasures(2, 2);
+    PasteAt(5);
+    using Styles = std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>>;
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {2, 0}, {2, kEndOfMeasure}}, {2, {5, 0}, {5, kEndOfMeasure}}}));
+    EXPECT_FALSE(StaffStyle::Exists(3));
+
+    OpenOtherScore(8, [&] {
+        define(1, u"Three lines", 0);
+        define(3, u"One line", 0);
+    });
+    PasteAt(4);
+    EXPECT_EQ(StaffStyles(), (Styles{{3, {4, 0}, {4, kEndOfMeasure}}}));
+    EXPECT_FALSE(StaffStyle::Exists(2)) << "the stored copy folded away";
+}
+
+// A staff style that sets the noteheads brings its notehead table into another document, rows and closing flag;
+// pasted again it is the same style.
+TEST_F(MusicClipboardTest, AStaffStyleBringsItsNoteheadTable) {
+    const auto table = [](int16_t style) {
+        NoteShapesList list;
+        EXPECT_TRUE(list.Load(DetailTag::ShapeNotesStyle, static_cast<uint16_t>(style), false));
+        return list;
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        StaffStyle style;
+        style.SetName(u"Shapes");
+        style.mask3 = StyleMask3::ShapeNotes;
+        ASSERT_TRUE(style.Save(1));
+        NoteShapesList shapes = table(1);
+        shapes.At(0) = NoteShapes{0xE0A0, 0xE0A2, 0xE0A3, 0xE0A4};
+        shapes.At(1) = NoteShapes{0xE0A0, 0xE0A2, 0xE0A3, 0xE1B9};
+        shapes.At(2) = NoteShapes{0, 0, 0xE1B6, 0xE1B7};
+        shapes.flag = true;
+        ASSERT_TRUE(shapes.Save(DetailTag::ShapeNotesStyle, 1));
+        AssignStaffStyle(1, {{2, 0}, {2, kEndOfMeasure}});
+    }
+    const NoteShapesList source = table(1);
+    CopyMeasures(2, 2);
+    OpenOtherScore(8, [] {
+        StaffStyle own;
+        own.SetName(u"Three lines");
+        own.mask1 = StyleMask1::Lines;
+        own.spec.botLines = 3;
+        ASSERT_TRUE(own.Save(1));
+    });
+    PasteAt(3);
+    using Styles = std::vector<std::tuple<int16_t, MeasPoint, MeasPoint>>;
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {3, 0}, {3, kEndOfMeasure}}}));
+    EXPECT_EQ(StaffStyle(2).mask3, StyleMask3::ShapeNotes);
+    const NoteShapesList pasted = table(2);
+    EXPECT_TRUE(pasted.Equals(source));
+    EXPECT_EQ(pasted.GetQuarter(1), 0xE1B9u);
+    EXPECT_TRUE(pasted.flag);
+    PasteAt(5);
+    EXPECT_EQ(StaffStyles(), (Styles{{2, {3, 0}, {3, kEndOfMeasure}}, {2, {5, 0}, {5, kEndOfMeasure}}}));
+    EXPECT_FALSE(StaffStyle::Exists(3));
 }
 
 TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {

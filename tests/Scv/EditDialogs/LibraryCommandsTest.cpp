@@ -23,6 +23,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
@@ -293,10 +294,10 @@ TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
 }
 
 // Staff styles come into another document under the first free ids, with their names, their fonts by name and
-// the texts of the staff names they set (a name set without a text block is not set); the name positions and
-// notehead shapes they set are the source's records and stay behind. Key formats other than major and
-// minor come under the first free id of their kind (a whole key word from 0x4000 on), once: a second load finds
-// them equal to those it brought.
+// the texts of the staff names they set (a name set without a text block is not set); the name positions they set
+// are the source's records and stay behind, and so does a notehead setting without a table. Key formats other than
+// major and minor come under the first free id of their kind (a whole key word from 0x4000 on), once: a second load
+// finds them equal to those it brought.
 TEST_F(LibraryCommandsTest, StaffStylesAndKeyFormatsLoadIntoAnotherDocument) {
     constexpr int16_t kFont = 20;
     constexpr uint16_t kSmallFormat = 5, kWordFormat = 0x4010;
@@ -362,6 +363,33 @@ TEST_F(LibraryCommandsTest, StaffStylesAndKeyFormatsLoadIntoAnotherDocument) {
         EXPECT_EQ(octaves[0], carried);
         EXPECT_EQ(LoadKeySigAttrib(id).aFontSym, FindFontNumber("Style Marks", 1));
     }
+    EXPECT_TRUE(ui->messages.empty());
+}
+
+// A staff style that sets the noteheads brings its notehead table from a library, its rows and its closing flag.
+TEST_F(LibraryCommandsTest, AStaffStyleBringsItsNoteheadTable) {
+    StaffStyle style;
+    style.SetName(u"Shapes");
+    style.mask3 = StyleMask3::ShapeNotes;
+    ASSERT_TRUE(style.Save(1));
+    NoteShapesList shapes;
+    ASSERT_TRUE(shapes.Load(DetailTag::ShapeNotesStyle, 1, false));
+    shapes.At(0) = NoteShapes{0xE0A0, 0xE0A2, 0xE0A3, 0xE0A4};
+    shapes.At(1) = NoteShapes{0, 0, 0xE1B6, 0xE1B7};
+    shapes.flag = true;
+    ASSERT_TRUE(shapes.Save(DetailTag::ShapeNotesStyle, 1));
+    SaveAs("shapes.lib", {Kinds::kStaffStylesBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    LoadFrom("shapes.lib");
+    ASSERT_TRUE(StaffStyle::Exists(1));
+    EXPECT_EQ(StaffStyle(1).mask3, StyleMask3::ShapeNotes);
+    NoteShapesList loaded;
+    ASSERT_TRUE(loaded.Load(DetailTag::ShapeNotesStyle, 1, false));
+    EXPECT_TRUE(loaded.Equals(shapes));
+    EXPECT_EQ(loaded.GetQuarter(1), 0xE1B7u);
+    EXPECT_TRUE(loaded.flag);
     EXPECT_TRUE(ui->messages.empty());
 }
 

@@ -1,6 +1,7 @@
 // The element list editor: an empty list opens with one new brace; typed numbers outside the list change nothing
 // and moving to another element keeps the edits of the one left; Add stops at the capacity; deleting the only
-// element leaves no current one and OK an empty list; Cancel leaves the caller's list as it was.
+// element leaves no current one and OK an empty list; Cancel leaves the caller's list as it was. The option chooser
+// answers the option chosen.
 
 #include "Scv/ScoreDialogs/Selectors/ElementListDialog.h"
 
@@ -128,6 +129,35 @@ TEST_F(ElementListDialogTest, CancelLeavesTheList) {
     EXPECT_FALSE(Run(
         items, [](HWND dialog) { Click(dialog, ElementListDialog::kDelete); }, IDCANCEL));
     EXPECT_EQ(items[0], (ElementItem{6, 1, 2, 3, 4}));
+}
+
+// The option chooser shows the current choice (brought into 1..9) and answers the option chosen, or 0 for Cancel.
+TEST_F(ElementListDialogTest, TheOptionChooserAnswersTheOptionChosen) {
+    const struct {
+        int current;
+        int click; // an option's button, or 0
+        int button;
+        int shown; // the button checked on opening
+        int result;
+    } rows[] = {
+        {3, 0, IDOK, 7, 3}, {0, 0, IDOK, 5, 1}, {12, 0, IDOK, 13, 9}, {2, 11, IDOK, 6, 7}, {2, 11, IDCANCEL, 6, 0}};
+    for (const auto& row : rows) {
+        int shown = 0;
+        WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, OptionChooser::kTemplate);
+            for (int b = OptionChooser::kFirstOption; b < OptionChooser::kFirstOption + OptionChooser::kOptions; ++b)
+                if (IsDlgButtonChecked(dialog, b) == BST_CHECKED)
+                    shown = shown == 0 ? b : -1;
+            if (row.click != 0) {
+                CheckRadioButton(dialog, OptionChooser::kFirstOption,
+                                 OptionChooser::kFirstOption + OptionChooser::kOptions - 1, row.click);
+                Click(dialog, row.click);
+            }
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(row.button), 0);
+        });
+        EXPECT_EQ(RunOptionChooser(nullptr, row.current), row.result) << row.current << " " << row.click;
+        EXPECT_EQ(shown, row.shown) << row.current;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Mensor/Util/MensorErrors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include <utility>
@@ -23,6 +24,26 @@ template <size_t N> bool IsOneOf(int16_t tag, const int16_t (&tags)[N]) {
 SRCSTAFFINFO* LastSourceStaff(ClipContents& clip, int16_t style) {
     return clip.sourceStaffInfo.size() > 1 && clip.sourceStaffInfo.back().style == style ? &clip.sourceStaffInfo.back()
                                                                                          : nullptr;
+}
+
+// A measure mark of the shape read last, or the centre record after it; a mark or centre of another shape, or a
+// centre without its mark, is passed over.
+void TakeShapeMeasurePacket(ClipContents& clip, const RECORDLIB& record) {
+    if (clip.shapes.empty() || clip.shapeMeasures.size() != clip.shapes.size())
+        return;
+    const uint16_t shape = clip.shapes.back().cmper1;
+    std::vector<ClipShapeMeasure>& measures = clip.shapeMeasures.back();
+    if (record.type == OtherTag::SmartShapeMeasMark) {
+        int16_t markShape = 0;
+        std::memcpy(&markShape, record.data.data(), sizeof markShape);
+        if (static_cast<uint16_t>(markShape) == shape)
+            measures.push_back(ClipShapeMeasure{record, false, CenterShapeLib()});
+        return;
+    }
+    if (!measures.empty() && !measures.back().hasCenter && record.cmper1 == shape) {
+        measures.back().hasCenter = true;
+        measures.back().center = record;
+    }
 }
 
 } // namespace
@@ -104,6 +125,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             if (lastStyle && !lastStyle->hasFont) {
                 lastStyle->hasFont = true;
                 lastStyle->font = *font;
+                // The rows of its notehead table may follow.
+                style = lastStyle;
                 continue;
             }
             return MensorError::LibraryUnreadable;
@@ -129,6 +152,14 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         if (const auto* assigned = CurrentAs<SSASSIGNLIB>(file)) {
             clip.staffStyles.push_back(*assigned);
             assignment = true;
+            continue;
+        }
+        if (lastStyle && TakeNoteShapeRow(file, *lastStyle)) {
+            style = lastStyle;
+            continue;
+        }
+        if (CurrentAs<NoteShapeStyleLib>(file)) {
+            // A row of no style read just before: passed over.
             continue;
         }
         if (const auto* definition = CurrentAs<STAFFSTYLELIB>(file)) {
@@ -265,6 +296,9 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* record = CurrentAs<RECORDLIB>(file)) {
             if (type == OtherTag::SmartShape) {
                 clip.shapes.push_back(*record);
+                clip.shapeMeasures.emplace_back();
+            } else if (type == OtherTag::SmartShapeMeasMark || type == DetailTag::SmartShapeCenter) {
+                TakeShapeMeasurePacket(clip, *record);
             } else if (type == OtherTag::InstrumentUseList) {
                 clip.sourceStaves.push_back(*record);
                 if (clip.sourceStaffInfo.empty())

@@ -72,6 +72,13 @@ struct SRCSTAFFINFO {
     DRUMMAPLIB drumMap;
 };
 
+// A measure a smart shape crosses: the shape's mark there and the centre record that followed it.
+struct ClipShapeMeasure {
+    RECORDLIB mark = SmartShapeMeasMarkLib();
+    bool hasCenter = false;
+    RECORDLIB center = CenterShapeLib();
+};
+
 struct ClipContents {
     CCPIHEADER header;
     // The copied staves in clip-slot order, with how each is notated (none in clips of older copies).
@@ -81,6 +88,8 @@ struct ClipContents {
     std::vector<FIRSTCLEFCLIP> firstClefs;
     std::vector<LYRCLIP> lyrics;
     std::vector<RECORDLIB> shapes;
+    // By the index of the shape in shapes: the measures it crosses in order (none in clips of older copies).
+    std::vector<std::vector<ClipShapeMeasure>> shapeMeasures;
     // The line styles of the copied smart shapes, by their number in the clip.
     std::map<int16_t, LineStyleGroup> lineStyles;
     std::vector<TextExpressionGroup> definitions;

@@ -304,8 +304,10 @@ DTLIB::DTLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::DetailIncident, kDeta
 
 int DETAILKINDSMARK::Read(LIBFILE& file) {
     int error = WORDSCLIP::Read(file);
-    if (error == 0)
-        file.detailKinds = words[0] >= kVersion;
+    if (error == 0) {
+        file.detailKinds = words[0] >= kFirstVersion;
+        file.shapeAndFloatKinds = words[0] >= kShapeAndFloatVersion;
+    }
     return error;
 }
 
@@ -433,6 +435,65 @@ MEASTEXTASSIGNLIB::MEASTEXTASSIGNLIB()
 
 SmartShapeEntryMarkLib::SmartShapeEntryMarkLib()
     : RECORDKIND(DetailTag::SmartShapeEntryMark, LibPacketForm::DetailIncident, kDetailInciSize, false) {}
+
+SmartShapeMeasMarkLib::SmartShapeMeasMarkLib()
+    : RECORDKIND(OtherTag::SmartShapeMeasMark, LibPacketForm::OtherIncident, kBytes, false) {}
+
+CenterShapeLib::CenterShapeLib()
+    : RECORDKIND(DetailTag::SmartShapeCenter, LibPacketForm::DetailIncident, kBytes, false) {}
+
+FLOATSLib::FLOATSLib() : RECORDKIND(DetailTag::IndependentTimeSig, LibPacketForm::DetailIncident, kBytes, false) {}
+
+NoteShapeStyleLib::NoteShapeStyleLib()
+    : RECORDKIND(DetailTag::ShapeNotesStyle, LibPacketForm::OtherIncident, kCharacters * sizeof(uint32_t), false) {}
+
+int NoteShapeStyleLib::Read(LIBFILE& file) {
+    int error = ReadValue(file, cmper1);
+    if (error == 0 && file.Swapped())
+        SwapBytes16(cmper1);
+    const bool wide = file.Version() >= LibraryVersion::FirstWideNoteShapes;
+    for (int cls = 0; error == 0 && cls < kCharacters; ++cls) {
+        uint32_t character = 0;
+        if (wide) {
+            error = ReadValue(file, character);
+            if (error == 0 && file.Swapped())
+                SwapBytes32(character);
+        } else {
+            uint16_t narrow = 0;
+            error = ReadValue(file, narrow);
+            if (error == 0 && file.Swapped())
+                SwapBytes16(narrow);
+            character = narrow;
+        }
+        SetCharacter(cls, character);
+    }
+    return error;
+}
+
+uint32_t NoteShapeStyleLib::Character(int cls) const {
+    uint32_t character = 0;
+    if (cls >= 0 && cls < kCharacters)
+        std::memcpy(&character, data.data() + cls * sizeof character, sizeof character);
+    return character;
+}
+
+void NoteShapeStyleLib::SetCharacter(int cls, uint32_t character) {
+    if (cls >= 0 && cls < kCharacters)
+        std::memcpy(data.data() + cls * sizeof character, &character, sizeof character);
+}
+
+std::unique_ptr<RECORDLIB> MakeShapeAndFloatKind(int16_t tag) {
+    switch (tag) {
+    case OtherTag::SmartShapeMeasMark:
+        return std::make_unique<SmartShapeMeasMarkLib>();
+    case DetailTag::SmartShapeCenter:
+        return std::make_unique<CenterShapeLib>();
+    case DetailTag::IndependentTimeSig:
+        return std::make_unique<FLOATSLib>();
+    default:
+        return nullptr;
+    }
+}
 
 NAMEPOSLIB::NAMEPOSLIB(int16_t tag) : RECORDKIND(tag, LibPacketForm::OtherIncident, kBytes, false) {}
 
@@ -593,6 +654,8 @@ std::unique_ptr<LIBPACKET> MakeRecordPacket(int16_t tag) {
         return std::make_unique<MEASTEXTASSIGNLIB>();
     if (tag == DetailTag::SmartShapeEntryMark)
         return std::make_unique<SmartShapeEntryMarkLib>();
+    if (tag == DetailTag::ShapeNotesStyle)
+        return std::make_unique<NoteShapeStyleLib>();
     if (tag >= kFirstDetailTag && tag <= kLastDetailTag)
         return std::make_unique<DTLIB>(tag);
     return nullptr;
@@ -621,8 +684,9 @@ std::unique_ptr<LIBPACKET> MakeClipPacket(int16_t type) {
     case ClipPacketType::ChorusLyric:
     case ClipPacketType::SectionLyric:
     case ClipPacketType::VerseLyric:
-    case ClipPacketType::LineStyleText:
         return std::make_unique<LYRCLIP>(type);
+    case ClipPacketType::LineStyleText:
+        return std::make_unique<SSLINESTYLE_TEXT_LIB>();
     default:
         return nullptr;
     }

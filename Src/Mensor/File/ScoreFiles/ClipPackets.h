@@ -90,10 +90,13 @@ public:
     enum Field { Staff, Clef, Kind, Percent, Shown, Previous };
 };
 
-// The mark that the clip's entry details travel as their kinds: the layout version of those kinds (1).
+// The mark that the clip's entry details travel as their kinds: the layout version of those kinds; from the second
+// on, smart shapes bring their measure marks and centre records and a staff's own signatures travel whole.
 class DETAILKINDSMARK : public WORDSCLIP<ClipPacketType::DetailKindsMark, 1> {
 public:
-    static constexpr int16_t kVersion = 1;
+    static constexpr int16_t kFirstVersion = 1;
+    static constexpr int16_t kShapeAndFloatVersion = 2;
+    static constexpr int16_t kVersion = kShapeAndFloatVersion;
     DETAILKINDSMARK() { words[0] = kVersion; }
     int Read(LIBFILE& file) override;
 };
@@ -169,6 +172,13 @@ public:
 
     int16_t number = 0;
     std::string text;
+};
+
+// A text a smart-shape line style shows (number: its text number), laid out as a lyric text.
+class SSLINESTYLE_TEXT_LIB : public LYRCLIP {
+public:
+    SSLINESTYLE_TEXT_LIB() : LYRCLIP(ClipPacketType::LineStyleText) {}
+    std::unique_ptr<LIBPACKET> Clone() const override { return std::make_unique<SSLINESTYLE_TEXT_LIB>(*this); }
 };
 
 // A record of the database with its key: an Others cmper, or a Details cmper pair, then the record's bytes in its
@@ -327,6 +337,38 @@ class SmartShapeEntryMarkLib : public RECORDKIND<SmartShapeEntryMarkLib> {
 public:
     SmartShapeEntryMarkLib();
 };
+// A smart shape's mark in a measure it crosses (cmper: the measure): the shape's number and the number of its
+// centre record there; then that centre record (cmper pair: shape, centre number), the adjustments of the shape's
+// segment on a system it crosses (all zero for a measure without one).
+class SmartShapeMeasMarkLib : public RECORDKIND<SmartShapeMeasMarkLib> {
+public:
+    static constexpr int kBytes = kOtherInciSize;
+    SmartShapeMeasMarkLib();
+};
+class CenterShapeLib : public RECORDKIND<CenterShapeLib> {
+public:
+    static constexpr int kBytes = 22;
+    CenterShapeLib();
+};
+// A staff's own key and time signatures in a measure (cmper pair: staff, measure): the whole record of two
+// incidents.
+class FLOATSLib : public RECORDKIND<FLOATSLib> {
+public:
+    static constexpr int kBytes = 2 * kDetailInciSize;
+    FLOATSLib();
+};
+// One row of a staff style's notehead table (cmper: the style; one key only): its characters of the four duration
+// classes as 32-bit values. Files before the wide tables carry four 16-bit characters, widened on reading.
+class NoteShapeStyleLib : public RECORDKIND<NoteShapeStyleLib> {
+public:
+    static constexpr int kCharacters = 4;
+    NoteShapeStyleLib();
+    int Read(LIBFILE& file) override;
+    uint32_t Character(int cls) const;
+    void SetCharacter(int cls, uint32_t character);
+};
+// The kind of a tag in a clip whose mark says shapes and staff signatures travel as their kinds; null for another.
+std::unique_ptr<RECORDLIB> MakeShapeAndFloatKind(int16_t tag);
 // The position of a staff style's name (cmper: the style): the abbreviated name's (the default) or the full
 // name's record of 16 bytes.
 class NAMEPOSLIB : public RECORDKIND<NAMEPOSLIB> {

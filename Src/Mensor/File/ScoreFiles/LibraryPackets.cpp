@@ -271,6 +271,8 @@ std::unique_ptr<LIBPACKET> MakeNextPacket(LIBFILE& file, int& error) {
         packet->type = type;
     else if (file.detailKinds && (packet = MakeEntryDetailKind(type)) != nullptr)
         packet->type = type;
+    else if (file.shapeAndFloatKinds && (packet = MakeShapeAndFloatKind(type)) != nullptr)
+        packet->type = type;
     else if (file.Version() <= LibraryVersion::LastOldTags && (type = TagOfOldFile(type)) == kNoTag)
         packet = nullptr;
     else if (type == OtherTag::ArticDef && file.Version() > LibraryVersion::LastOlderArticulations)

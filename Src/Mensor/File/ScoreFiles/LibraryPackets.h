@@ -39,6 +39,8 @@ inline constexpr uint32_t LastOlderArticulations = 0x0C000204;
 inline constexpr uint32_t LastNarrowArticulations = 0x1100003E;
 // Record tags are old two-character tags up to this version.
 inline constexpr uint32_t LastOldTags = 0x0B000105;
+// Notehead tables of staff styles hold 16-bit characters before this version.
+inline constexpr uint32_t FirstWideNoteShapes = 0x11000219;
 } // namespace LibraryVersion
 
 class LIBPACKET {
@@ -165,6 +167,9 @@ struct LIBFILE {
     // The clip carries the entry details that have kinds of their own as those kinds (one packet a record); clips
     // without the mark carry every entry detail as one packet an incident.
     bool detailKinds = false;
+    // ... and carries a smart shape's measure marks with their centre records after it, and a staff's own
+    // signatures as one packet.
+    bool shapeAndFloatKinds = false;
 
     LIBFILE() = default;
     explicit LIBFILE(const WCHAR* path) : file(path) {}

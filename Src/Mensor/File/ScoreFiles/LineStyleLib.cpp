@@ -44,7 +44,7 @@ int WriteLineStylePackets(LIBFILE& file, uint16_t number) {
         const char* text = id > 0 ? GetTextBytes(kTextTag, static_cast<uint16_t>(id)) : nullptr;
         if (error != 0 || !text)
             continue;
-        LYRCLIP packet(ClipPacketType::LineStyleText);
+        SSLINESTYLE_TEXT_LIB packet;
         packet.number = id;
         packet.SetText(text, static_cast<int>(std::strlen(text)));
         error = packet.Write(file);

@@ -77,6 +77,14 @@ int STAFFSTYLELIB::Write(LIBFILE& file) {
     return error;
 }
 
+bool TakeNoteShapeRow(const LIBFILE& file, StaffStyleGroup& group) {
+    const auto* row = dynamic_cast<const NoteShapeStyleLib*>(file.current.get());
+    if (!row || row->cmper1 != group.definition.number || group.noteShapes.size() >= StaffStyleGroup::kMaxNoteShapeRows)
+        return false;
+    group.noteShapes.push_back(*row);
+    return true;
+}
+
 void STAFFSTYLELIB::ByteSwap() {
     SwapBytes16(number);
     SwapWordsAt(style.data(), kStaffStyleRecordBytes);

@@ -3,10 +3,12 @@
 // assignment and its length in MDUR, so that the paste lays it over the destination's measures), and a style's
 // definition (its number and 300 bytes), followed by the name of its font when it has one.
 
+#include "Mensor/File/ScoreFiles/ClipPackets.h"
 #include "Mensor/File/ScoreFiles/LibraryPackets.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ClipPacketType {
 inline constexpr int16_t StaffStyleAssignment = 9043;
@@ -43,9 +45,14 @@ public:
     std::array<unsigned char, kStaffStyleRecordBytes> style{};
 };
 
-// A style's packet with the font name that followed it, as read.
+// A style's packet with the font name and the rows of its notehead table that followed it, as read.
 struct StaffStyleGroup {
+    // A table's rows and the row of its closing flag.
+    static constexpr size_t kMaxNoteShapeRows = 102;
     STAFFSTYLELIB definition;
     bool hasFont = false;
     FONTNAMELIB font;
+    std::vector<NoteShapeStyleLib> noteShapes;
 };
+// Takes the packet when it is a row of the group's notehead table (its style's, and room left); false otherwise.
+bool TakeNoteShapeRow(const LIBFILE& file, StaffStyleGroup& group);

@@ -194,7 +194,37 @@ int ElementListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
+struct OptionChoice {
+    int chosen = 1;
+};
+
+int OptionChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData) {
+    auto* choice = static_cast<OptionChoice*>(userData);
+    if (!choice)
+        return 0;
+    const int firstButton = OptionChooser::kFirstOption;
+    const int lastButton = firstButton + OptionChooser::kOptions - 1;
+    if (message == WM_INITDIALOG) {
+        CheckRadioButton(dialog, firstButton, lastButton, firstButton - 1 + choice->chosen);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+        for (int button = firstButton; button <= lastButton; ++button)
+            if (IsDlgButtonChecked(dialog, button) == BST_CHECKED)
+                choice->chosen = button - firstButton + 1;
+    });
+}
+
 } // namespace
+
+int RunOptionChooser(HWND owner, int current) {
+    OptionChoice choice{std::clamp(current, 1, OptionChooser::kOptions)};
+    if (!RunModalDialogBool(OptionChooser::kTemplate, OptionChooserProc, owner, &choice, ResourceLibraryHandle))
+        return 0;
+    return choice.chosen;
+}
 
 bool RunElementListDialog(HWND owner, ElementItem* items, int capacity) {
     if (!items || capacity <= 0)

@@ -25,6 +25,13 @@ inline constexpr KindButton kKindButtons[] = {{5, BracketKind::Plain},
 inline constexpr int16_t kNewElementKind = BracketKind::Piano;
 } // namespace ElementListDialog
 
+// The chooser of one of nine numbered options: option n is button kFirstOption - 1 + n.
+namespace OptionChooser {
+inline constexpr WORD kTemplate = 111;
+inline constexpr int kFirstOption = 5;
+inline constexpr int kOptions = 9;
+} // namespace OptionChooser
+
 // One element, the layout of one incident of a bracket list; a kind 0 ends the list. The fifth word is kept as it
 // is.
 #pragma pack(push, 1)
@@ -42,3 +49,5 @@ static_assert(sizeof(ElementItem) == 10, "one incident of a bracket list");
 
 // Edits the list of up to capacity items in place; true for OK (the list then ends with a kind 0 unless full).
 bool RunElementListDialog(HWND owner, ElementItem* items, int capacity);
+// The option chosen (1..9) with the current choice shown first (brought into 1..9), or 0 when cancelled.
+int RunOptionChooser(HWND owner, int current);

@@ -164,7 +164,7 @@ void RenameExpression(const SelectionDialogItem& item, const std::u16string& des
         ShapeExprDef::SaveDescription(number, text);
 }
 
-void DrawTypeFigureInCell(GdiDC& canvas, int16_t kind, const RECT& cell) {
+void DrawElementPreview(GdiDC& canvas, int16_t kind, const RECT& cell) {
     if (kind < BracketKind::Plain || kind > BracketKind::DeskMirror)
         return;
     const int height = cell.bottom - cell.top;
@@ -197,7 +197,7 @@ bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const 
         if (shape.flag & ShapeExprFlag::DrawnByDetails) {
             int16_t words[kDetailInciWords] = {};
             if (LoadDetailInci(DetailTag::Brackets, static_cast<uint16_t>(shape.shapedef), 0, 0, words))
-                DrawTypeFigureInCell(canvas, words[0], cell);
+                DrawElementPreview(canvas, words[0], cell);
             return true;
         }
         constexpr int m = LibrarySelect::kCellMargin;

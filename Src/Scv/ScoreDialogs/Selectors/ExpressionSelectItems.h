@@ -33,8 +33,9 @@ void RenameExpression(const SelectionDialogItem& item, const std::u16string& des
 // The text scaled down to the cell when wider, else centred; a shape fitted into the cell, or for a marking drawn
 // as brackets the figure of its first bracket's kind. False when the expression does not load.
 bool DrawExpressionInCell(GdiDC& canvas, const SelectionDialogItem& item, const RECT& cell);
-// The bracket of the kind (1-9) standing in the cell from near its top to near its bottom, by its left edge.
-void DrawTypeFigureInCell(GdiDC& canvas, int16_t kind, const RECT& cell);
+// The preview of a bracket of the kind (1-9): standing in the cell from near its top to near its bottom, shifted
+// right from its left edge by the width the kind needs (nothing for another kind).
+void DrawElementPreview(GdiDC& canvas, int16_t kind, const RECT& cell);
 // The key an expression had before the designer turned it into the other kind (none when it kept its kind).
 struct ExpressionEditOutcome {
     SelectionDialogItem replaced;

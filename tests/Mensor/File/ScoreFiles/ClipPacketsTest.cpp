@@ -226,6 +226,80 @@ TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsC
     EXPECT_FALSE(MakeEntryDetailKind(DetailTag::CrossStaff)) << "a cross-staff note travels as a generic incident";
 }
 
+// From the mark's second version a smart shape brings its mark in each measure it crosses, each followed by its
+// centre record, and a staff's own signatures come as one packet of the whole record; a centre of another shape is
+// passed over. Under the first version those signatures are two incidents, as before.
+TEST_F(ClipPacketsTest, AShapesMeasureMarksAndAStaffsOwnSignaturesTravelWhole) {
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        for (int16_t version : {DETAILKINDSMARK::kFirstVersion, DETAILKINDSMARK::kShapeAndFloatVersion}) {
+            const bool whole = version >= DETAILKINDSMARK::kShapeAndFloatVersion;
+            ClipBytes clip{swapped, {}};
+            clip.Header();
+            clip.W({ClipPacketType::DetailKindsMark, version});
+            if (whole) {
+                clip.W({OtherTag::SmartShape, 7}).Raw(std::string(95, '\0'));
+                clip.W({OtherTag::SmartShapeMeasMark, 3, 7, 0, 0, 0, 0, 0});
+                clip.W({DetailTag::SmartShapeCenter, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+                clip.W({OtherTag::SmartShapeMeasMark, 4, 7, 1, 0, 0, 0, 0});
+                clip.W({DetailTag::SmartShapeCenter, 7, 1, 5, -6, 0, 7, 8, 0, 10, 20, 30, 40, 3});
+                clip.W({DetailTag::SmartShapeCenter, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+                clip.W({DetailTag::IndependentTimeSig, 2, 3, 4, 3, 1024, 0, 0xC000, 0, 0, 0, 0, 0});
+            } else {
+                clip.W({DetailTag::IndependentTimeSig, 2, 3, 4, 3, 1024, 0, 0xC000});
+                clip.W({DetailTag::IndependentTimeSig, 2, 3, 0, 0, 0, 0, 0});
+            }
+            clip.W({0});
+            ClipContents contents;
+            ASSERT_EQ(Read(clip, contents), 0) << version;
+            const std::vector<RECORDLIB>& items = contents.measures.at(3).items;
+            ASSERT_EQ(items.size(), whole ? 1u : 2u);
+            EXPECT_EQ(items[0].Bytes(), whole ? 20 : 10);
+            uint16_t floats[5] = {};
+            std::memcpy(floats, items[0].data.data(), sizeof floats);
+            EXPECT_EQ(floats[0], 4) << "the key";
+            EXPECT_EQ(floats[4], 0xC000) << "the flags";
+            if (!whole)
+                continue;
+            ASSERT_EQ(contents.shapeMeasures.size(), 1u);
+            const std::vector<ClipShapeMeasure>& measures = contents.shapeMeasures[0];
+            ASSERT_EQ(measures.size(), 2u);
+            EXPECT_EQ(measures[1].mark.cmper1, 4);
+            ASSERT_TRUE(measures[1].hasCenter);
+            int16_t center[11] = {};
+            std::memcpy(center, measures[1].center.data.data(), sizeof center);
+            EXPECT_EQ(center[0], 5);
+            EXPECT_EQ(center[1], -6);
+            EXPECT_EQ(center[6], 10);
+            EXPECT_EQ(center[10], 3);
+        }
+    }
+}
+
+// A row of a staff style's notehead table is four 32-bit characters; files before the wide tables carry four
+// 16-bit ones, widened.
+TEST_F(ClipPacketsTest, ANoteheadRowOfAnOlderFileIsWidened) {
+    for (bool wide : {false, true}) {
+        ClipBytes row{false, {}};
+        row.W({DetailTag::ShapeNotesStyle, 5});
+        if (wide)
+            row.L(0xE0A4).L(0xE0A3).L(0x1D15F).L(0xE0A4);
+        else
+            row.W({0xA4, 0xA3, 0xB4, 0xA4});
+        scratch.Write("row", row.bytes);
+        LIBFILE file(scratch.WideFile("row").c_str());
+        ASSERT_EQ(file.file.Open(0), 0);
+        file.file.fileVersion = wide ? LibraryVersion::FirstWideNoteShapes : LibraryVersion::FirstWideNoteShapes - 1;
+        ASSERT_EQ(ReadNextPacket(file), 0);
+        const auto* read = dynamic_cast<const NoteShapeStyleLib*>(file.current.get());
+        ASSERT_NE(read, nullptr) << wide;
+        EXPECT_EQ(read->cmper1, 5);
+        EXPECT_EQ(read->Character(1), wide ? 0xE0A3u : 0xA3u);
+        EXPECT_EQ(read->Character(2), wide ? 0x1D15Fu : 0xB4u);
+        file.file.Close();
+    }
+}
+
 // What the writer writes reads back field for field; an entry of three notes is 60 bytes with its type.
 TEST_F(ClipPacketsTest, WrittenPacketsReadBack) {
     LIBFILE out(scratch.WideFile("written").c_str());
@@ -317,10 +391,28 @@ TEST_F(ClipPacketsTest, EachRecordKindHasItsWidthAndDefaults) {
         {OtherTag::SmartLineStyle, "70 others trailer -1"},
         {OtherTag::TextRepeatAssign, "24 others trailer -1"},
         {OtherTag::TextRepeatDef, "12 others trailer -1"},
+        {DetailTag::ShapeNotesStyle, "16 others trailer -1"},
         {OtherTag::ClefList, "none"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(describe(row.type), row.expected) << row.type;
+    // The kinds of clips whose shapes bring their measure marks and whose staves' signatures travel whole.
+    const struct {
+        int16_t tag;
+        int bytes;
+        bool details;
+    } marked[] = {{OtherTag::SmartShapeMeasMark, 12, false},
+                  {DetailTag::SmartShapeCenter, 22, true},
+                  {DetailTag::IndependentTimeSig, 20, true}};
+    for (const auto& kind : marked) {
+        const std::unique_ptr<RECORDLIB> made = MakeShapeAndFloatKind(kind.tag);
+        ASSERT_TRUE(made) << kind.tag;
+        EXPECT_EQ(made->Bytes(), kind.bytes) << kind.tag;
+        EXPECT_EQ(made->IsDetails(), kind.details) << kind.tag;
+        EXPECT_EQ(typeid(*made->Clone()), typeid(*made)) << kind.tag;
+    }
+    EXPECT_FALSE(MakeShapeAndFloatKind(DetailTag::SmartShapeEntryMark));
+    EXPECT_EQ(typeid(*MakeClipPacket(ClipPacketType::LineStyleText)), typeid(SSLINESTYLE_TEXT_LIB));
 }
 
 // A copied staff's notation comes after its staff entry: a tablature staff's fretboard instrument, a percussion
