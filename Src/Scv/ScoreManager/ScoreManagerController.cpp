@@ -7,6 +7,8 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -157,6 +159,12 @@ ScoreManagerInstrumentsView* ScoreManagerController::ShownInstrumentsView() {
     return IsScoreManagerVisible() && instruments_ ? instruments_->view : nullptr;
 }
 
+void ScoreManagerController::OnAllRecordStatesChanged() {
+    if (ScoreManagerInstrumentsView* page = instruments_ ? instruments_->view : nullptr)
+        page->OnColumnModeChanged();
+    OnPlaybackChanged();
+}
+
 void ScoreManagerController::OnControllerChanged(int slot, int entry, int) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshVolumeAndPan(slot, entry);
@@ -261,6 +269,11 @@ void ScoreManagerController::SetPlaybackActive(bool active) {
         page->UpdateEnabling();
 }
 
+void ScoreManagerController::NotifyLibraryChanged() {
+    if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
+        page->NotifyChanged();
+}
+
 ScoreManagerController* GetScoreManagerController() {
     if (!controller) {
         controller = new ScoreManagerController;
@@ -335,7 +348,7 @@ void RefreshScoreManagerTree() {
         controller->Refresh();
 }
 
-void ReapplyAllSounds(HWND owner) {
+void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;
     if (AlertBox(owner, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::ReassignSoundsQuestion) != IDYES)
@@ -357,6 +370,29 @@ bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& sta
     UpdateMixerStaffCount();
     controller->OnDocumentChanged(0, true);
     return true;
+}
+
+bool ScoreManagerChangeInstrumentAt(int, int, int) {
+    return true;
+}
+
+void ApplyScoreManagerColumnMode() {
+    if (ScoreManagerInstrumentsView* page = InstrumentsView())
+        page->OnColumnModeChanged2();
+}
+
+void RebuildScoreManagerPlaybackSlots(int useSoundmaps) {
+    if (controller && DocumentOpen())
+        controller->Instruments().RebuildPlaybackSlots(useSoundmaps != 0);
+}
+
+void AssignStaffDefaultSound(int staffOrStyle, bool isStyle) {
+    if (!controller)
+        return;
+    const auto id = static_cast<int16_t>(staffOrStyle);
+    const int32_t instrument =
+        isStyle ? GetStaffInstrumentID(StaffStyle(id).spec) : GetStaffInstrumentID(StaffSpec(id));
+    BindStaffToInstrumentSound(id, isStyle, instrument, true);
 }
 
 void SetScoreManagerPlaybackActive(bool active) {

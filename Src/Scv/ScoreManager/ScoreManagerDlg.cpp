@@ -200,6 +200,22 @@ std::vector<int> SVScoreInstrumentsPage::CollectRowsOfStaff(int16_t staff) {
     return rows;
 }
 
+bool SVScoreInstrumentsPage::IsStaffStyleChangeRow(int row) {
+    return std::atoi(WideToAnsi(table_.GetItemText(row, SVScoreInstrumentTable::kChangeFlagColumn).Str()).c_str()) != 0;
+}
+
+int16_t SVScoreInstrumentsPage::FindPrecedingInstrumentRow(int row) {
+    for (int above = row - 1; above >= 0; --above) {
+        if (IsStaffStyleChangeRow(above))
+            continue;
+        if (std::atoi(WideToAnsi(table_.GetItemText(above, SVScoreInstrumentTable::kStartColumn).Str()).c_str()) != 1)
+            continue;
+        const ScoreManagerTreeNode* node = table_.NodeAt(above);
+        return node ? static_cast<int16_t>(node->GetStaffID(true)) : int16_t{0};
+    }
+    return 0;
+}
+
 void SVScoreInstrumentsPage::RefreshSlotRows(int slot, std::initializer_list<int> columns) {
     if (!initialised_)
         return;
@@ -561,8 +577,13 @@ void SVScoreInstrumentsPage::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
         bool changed = false;
         {
             const ScoreManagerUpdateSuspender suspender;
-            changed = node->GetKind() != ScoreManagerTreeNode::Kind::InstrumentChange &&
-                      controller->SetInstrument(node, value);
+            if (const auto* change = dynamic_cast<const ScoreManagerInstrumentChangeNode*>(node))
+                controller->SetInstrumentChangeInstrument(
+                    change->GetStaffStyleID(), value, FindPrecedingInstrumentRow(row),
+                    static_cast<int16_t>(std::atoi(
+                        WideToAnsi(table_.GetItemText(row, SVScoreInstrumentTable::kStartColumn).Str()).c_str())));
+            else
+                changed = controller->SetInstrument(node, value);
         }
         if (changed)
             controller->AfterInstrumentChanged();
@@ -630,7 +651,10 @@ void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreMana
             changed = numeric && controller->SetChannel(&node, static_cast<int>(number) - 1);
             break;
         case Table::kSoundColumn:
-            if (const SVTableCellMidnamPatchPopupMenu* cell = table_.PatchCellAt(row))
+            if (IsVirtualInstrumentHostActive())
+                changed = numeric && controller->SetSound(
+                                         &node, GetInstrumentDatabase()->GetSound(static_cast<int32_t>(number)), 0);
+            else if (const SVTableCellMidnamPatchPopupMenu* cell = table_.PatchCellAt(row))
                 changed = controller->SetMidiPatch(&node, cell->patch);
             break;
         case Table::kPercussionMapColumn:

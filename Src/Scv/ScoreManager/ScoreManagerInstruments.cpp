@@ -24,6 +24,7 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackNotify.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/NewStaves.h"
@@ -703,5 +704,90 @@ void ScoreManagerInstrumentsController::ReassignPlaybackSounds(bool) {
         const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(StaffSpec(staff).instUuid);
         if (instrument)
             BindStaffToInstrumentSound(staff, false, instrument->instrumentId, false);
+    }
+}
+
+int PopupIndexToValueA(int entry) {
+    return entry == 2 || entry == 3 ? entry : 1;
+}
+
+int PopupIndexToValueB(int entry) {
+    switch (entry) {
+    case 2:
+        return 1;
+    case 3:
+        return 3;
+    case 4:
+        return 2;
+    case 5:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int32_t GetStaffInstrumentID(const StaffSpecData& spec) {
+    const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(spec.instUuid);
+    return instrument ? instrument->instrumentId : -1;
+}
+
+void AssignInstrumentSounds(int16_t staffOrStyle, bool isStyle, bool useSoundmaps, std::vector<int16_t>& done) {
+    InstrumentDatabase& database = *GetInstrumentDatabase();
+    const int32_t id =
+        isStyle ? GetStaffInstrumentID(StaffStyle(staffOrStyle).spec) : GetStaffInstrumentID(StaffSpec(staffOrStyle));
+    SVInstrumentData* instrument = database.GetInstrument(id);
+    if (!instrument)
+        return;
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staffOrStyle), isStyle);
+    for (int entry = 0; entry < PlaySpecEntry::kCount; ++entry) {
+        const int16_t route = spec.GetRoute(entry);
+        if (route < 0 || !RouteExists(route) || std::find(done.begin(), done.end(), route) != done.end())
+            continue;
+        PlaybackRoute record = LoadRoute(route);
+        const bool hasSound =
+            std::any_of(std::begin(record.soundId), std::end(record.soundId), [](uint8_t b) { return b != 0; });
+        if (!hasSound && useSoundmaps) {
+            if (const SVSound* sound =
+                    database.GetSoundForInstrument(instrument, database.FindDefaultSoundmap(false), false))
+                std::memcpy(record.soundId, sound->uuid.data(), sizeof record.soundId);
+        } else if (!hasSound) {
+            const auto port = static_cast<int16_t>(record.channel < 0 ? -1 : record.channel / kChannelsPerSlot);
+            if (const auto handler = CreateRouteHandlerForInstrument(id, port, false))
+                record.patch = handler->GetOutputPair(std::max<int>(port, 0));
+        }
+        SaveRoute(route, record);
+        done.push_back(route);
+    }
+}
+
+void ScoreManagerInstrumentsController::RebuildPlaybackSlots(bool useSoundmaps) {
+    // The style walk's mode that only steps, stopping at every style.
+    constexpr int kStepThroughStyles = 2;
+    {
+        const ScoreManagerUpdateSuspender suspender(false);
+        PurgeUnusedRoutesAndRefresh(false);
+        std::vector<int16_t> done;
+        const uint16_t previous = GetCurrentPartId();
+        if (previous != SCORE_PART_ID)
+            SetCurrentPart(SCORE_PART_ID, false);
+        const IULIST list(kScoreIUList);
+        for (int slot = 1;; ++slot) {
+            INSTUSED entry;
+            const int16_t staff = list.GetEntry(slot, -1, &entry);
+            if (staff == 0)
+                break;
+            if (!entry.IsSpecialStaff())
+                AssignInstrumentSounds(staff, false, useSoundmaps, done);
+        }
+        if (previous != SCORE_PART_ID)
+            SetCurrentPart(previous, false);
+        StaffStyle style;
+        for (int16_t id = 0; style.LoadNext(id, kStepThroughStyles);)
+            AssignInstrumentSounds(id, true, useSoundmaps, done);
+    }
+    RefreshPlaybackModelAndMixer(true);
+    if (view) {
+        view->Rebuild(0, true);
+        view->OnColumnModeChanged();
     }
 }

@@ -660,4 +660,47 @@ TEST_F(ScoreManagerTest, DeletingAnInstrumentRowTakesItsStavesOutOfTheScoreAndIt
     EXPECT_EQ(linkedParts(), 2);
 }
 
+// Rebuilding the playback slots drops routes nothing plays through and gives each route still in use that has no
+// sound its instrument's: from the default soundmap, or the patch its device's handler picks.
+TEST_F(ScoreManagerTest, RebuildingThePlaybackSlotsGivesRoutesWithoutSoundTheirInstrumentsSound) {
+    const int16_t flute = Add("Flute");
+    const int16_t route = GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false);
+    ASSERT_GE(route, 0);
+    const PlaybackRoute bound = LoadRoute(route);
+    const int16_t unused = FirstFreeRoute();
+    PlaybackRoute stray;
+    stray.channel = 5;
+    ASSERT_TRUE(SaveRoute(unused, stray));
+    const auto clearSound = [&] {
+        PlaybackRoute cleared = LoadRoute(route);
+        std::memset(cleared.soundId, 0, sizeof cleared.soundId);
+        cleared.patch = ScvPatch{};
+        ASSERT_TRUE(SaveRoute(route, cleared));
+    };
+    clearSound();
+    controller.RebuildPlaybackSlots(true);
+    EXPECT_FALSE(RouteExists(unused)) << "no play record used it";
+    PlaybackRoute now = LoadRoute(route);
+    EXPECT_EQ(std::memcmp(now.soundId, bound.soundId, sizeof now.soundId), 0) << "the flute's sound again";
+    clearSound();
+    controller.RebuildPlaybackSlots(false);
+    now = LoadRoute(route);
+    EXPECT_EQ(now.patch.GetProgram(), 73) << "the flute's patch from its device";
+    EXPECT_EQ(GetStaffInstrumentID(StaffSpec(flute)), InstrumentId("Flute"));
+    StaffSpec unknown(flute);
+    unknown.instUuid[0] ^= 0x5A;
+    const SVInstrumentData* resolved = GetInstrumentDatabase()->GetInstrument(GetStaffInstrumentID(unknown));
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_TRUE(GetInstrumentDatabase()->IsGenericInstrument(resolved->instrumentUuid)) << "the catalogue lacks it";
+}
+
+TEST(ScoreManagerDetailLists, TheNotationAndStaffLineEntriesMapToTheirValues) {
+    const std::pair<int, int> notation[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}};
+    for (const auto& [entry, value] : notation)
+        EXPECT_EQ(PopupIndexToValueA(entry), value) << entry;
+    const std::pair<int, int> lines[] = {{1, 0}, {2, 1}, {3, 3}, {4, 2}, {5, 4}, {6, 0}};
+    for (const auto& [entry, value] : lines)
+        EXPECT_EQ(PopupIndexToValueB(entry), value) << entry;
+}
+
 } // namespace
