@@ -86,23 +86,23 @@ public:
     void NotifyLibraryChanged();
 
     // The playback model's notices: the instrument table shows the new playback settings.
-    void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
-    void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotChannelChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotPatchChanged(int, int) override { OnPlaybackChanged(); }
     // A slot's own change is shown in its rows alone, while the window shows.
-    void OnControllerChanged(int slot, int entry, int) override;
-    void OnPlaysChanged(int slot, int entry) override;
-    void OnSoloChanged(int slot, int entry) override;
-    void OnRecordStateChanged(int slot, int entry) override;
-    void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotControllerChanged(int slot, int entry, int) override;
+    void OnSlotMuteChanged(int slot, int entry) override;
+    void OnSlotSoloChanged(int slot, int entry) override;
+    void OnSlotRecordTargetChanged(int slot, int entry) override;
+    void OnSlotInstrumentChanged(int, int) override { OnPlaybackChanged(); }
     // The record mode changed to or from recording every staff: the mode's columns follow even while hidden.
-    void OnAllRecordStatesChanged() override;
-    void OnAllPlaysChanged() override { OnPlaybackChanged(); }
-    void OnAllSoloChanged() override { OnPlaybackChanged(); }
-    void OnPanChanged(int slot, int entry) override { OnControllerChanged(slot, entry, 0); }
+    void OnTranscriptionModeChanged() override;
+    void OnMuteSummaryChanged() override { OnPlaybackChanged(); }
+    void OnSoloSummaryChanged() override { OnPlaybackChanged(); }
+    void OnPanChanged(int slot, int entry) override { OnSlotControllerChanged(slot, entry, 0); }
     void OnChannelsChanged() override { OnPlaybackChanged(); }
     void OnPatchesChanged() override { OnPlaybackChanged(); }
     void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
-    void OnPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
 
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }

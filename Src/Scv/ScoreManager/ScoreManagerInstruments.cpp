@@ -765,7 +765,7 @@ void ScoreManagerInstrumentsController::RebuildPlaybackSlots(bool useSoundmaps) 
     constexpr int kStepThroughStyles = 2;
     {
         const ScoreManagerUpdateSuspender suspender(false);
-        PurgeUnusedRoutesAndRefresh(false);
+        NotifyPlaybackChanged(false);
         std::vector<int16_t> done;
         const uint16_t previous = GetCurrentPartId();
         if (previous != SCORE_PART_ID)
