@@ -250,6 +250,12 @@ bool ScoreManagerController::ChangeInstrument(int32_t instrument, const std::deq
     return ScoreManagerChangeInstrument(instrument, staves);
 }
 
+void ScoreManagerController::AssignStaffDefaultSound(int16_t staffOrStyle, bool isStyle) {
+    const int32_t instrument =
+        isStyle ? GetStaffInstrumentID(StaffStyle(staffOrStyle).spec) : GetStaffInstrumentID(StaffSpec(staffOrStyle));
+    BindStaffToInstrumentSound(staffOrStyle, isStyle, instrument, true);
+}
+
 void ScoreManagerController::RevealInstrument(int staff) {
     Show(true);
     if (!view)
@@ -387,12 +393,8 @@ void RebuildScoreManagerPlaybackSlots(int useSoundmaps) {
 }
 
 void AssignStaffDefaultSound(int staffOrStyle, bool isStyle) {
-    if (!controller)
-        return;
-    const auto id = static_cast<int16_t>(staffOrStyle);
-    const int32_t instrument =
-        isStyle ? GetStaffInstrumentID(StaffStyle(id).spec) : GetStaffInstrumentID(StaffSpec(id));
-    BindStaffToInstrumentSound(id, isStyle, instrument, true);
+    if (controller)
+        controller->AssignStaffDefaultSound(static_cast<int16_t>(staffOrStyle), isStyle);
 }
 
 void SetScoreManagerPlaybackActive(bool active) {

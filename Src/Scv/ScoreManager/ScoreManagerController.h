@@ -79,6 +79,7 @@ public:
     void OnDocumentChanged() override { OnDocumentChanged(0, true); }
     void ShowInstrumentsPage() override;
     bool ChangeInstrument(int32_t instrument, const std::deque<int16_t>& staves) override;
+    void AssignStaffDefaultSound(int16_t staffOrStyle, bool isStyle) override;
     void RevealInstrument(int staff);
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);

@@ -25,6 +25,7 @@
 #include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/PlaybackModel/RouteHandlers.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -692,6 +693,28 @@ TEST_F(ScoreManagerTest, RebuildingThePlaybackSlotsGivesRoutesWithoutSoundTheirI
     const SVInstrumentData* resolved = GetInstrumentDatabase()->GetInstrument(GetStaffInstrumentID(unknown));
     ASSERT_NE(resolved, nullptr);
     EXPECT_TRUE(GetInstrumentDatabase()->IsGenericInstrument(resolved->instrumentUuid)) << "the catalogue lacks it";
+}
+
+// A staff the staff tool added plays its instrument's default sound on a route of its own; a staff style that changes
+// to an instrument gets its own route likewise.
+TEST_F(ScoreManagerTest, AStaffOrStyleIsGivenItsInstrumentsDefaultSoundOnARouteOfItsOwn) {
+    const int16_t flute = Add("Flute");
+    const int16_t before = GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false);
+    GiveInstrument(1, "Clarinet in B-flat");
+    ScoreManagerController manager;
+    manager.AssignStaffDefaultSound(1, false);
+    const int16_t route = GetPlaySpecCommonRoute(1, false);
+    ASSERT_GE(route, 0);
+    EXPECT_NE(route, before);
+    EXPECT_EQ(LoadRoute(route).patch.GetProgram(), 71) << "the clarinet's program";
+    const int16_t style = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(style, 0);
+    manager.AssignStaffDefaultSound(style, true);
+    const int16_t styleRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(style), true);
+    ASSERT_GE(styleRoute, 0);
+    EXPECT_EQ(LoadRoute(styleRoute).patch.GetProgram(), 68) << "the oboe's program";
+    AssignStaffDefaultSound(flute, false);
+    EXPECT_EQ(GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false), before) << "nothing without the program's";
 }
 
 TEST(ScoreManagerDetailLists, TheNotationAndStaffLineEntriesMapToTheirValues) {
