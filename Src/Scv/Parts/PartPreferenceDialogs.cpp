@@ -280,5 +280,5 @@ void RunMusicSpacingPartsDlg(HWND owner) {
     }
     EndEditTransaction(false, true);
     if (dialog.RespacedCurrentPart())
-        UpdateScoreViews(0);
+        RecalcLayoutWithWaitCursor(0);
 }
