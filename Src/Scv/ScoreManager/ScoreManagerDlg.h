@@ -28,7 +28,7 @@ inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50
 // The string lists of the transposition, numbering and notation choices.
 inline constexpr UINT kTranspositionList = 1089, kNumberingList = 53008, kNotationKindList = 1065;
 // The context menu of the column choices (sub-menu 83 of the context menus) and its items.
-inline constexpr UINT kColumnMenuResource = 15083;
+inline constexpr int kColumnMenuIndex = 83;
 } // namespace ScoreManagerIds
 
 // The clef chooser of the Instruments page: the popup button over the menu of the clefs' pictures.
