@@ -296,5 +296,15 @@ TEST_F(PartPreferenceDialogsTest, TheAssessTableReadsAndStoresTheSelectedPartsIn
     EXPECT_EQ(table.GetSelectedAssessIndex(), -1);
     table.SetSelectedAssessIndex(7);
     EXPECT_EQ(withInstrument(7), 0);
+    // With a source of instrument names each part row names its part's instrument; a part without one names none.
+    struct Names : AssessInstrumentSource {
+        std::u16string GetAssessInstrumentName(int16_t index) const override {
+            return index == 4 ? u"Oboe" : std::u16string();
+        }
+    } names;
+    table.SetInstrumentSource(&names);
+    ASSERT_GE(table.RowCount(), 3);
+    EXPECT_EQ(table.GetItemText(1, 2).Str(), u"Oboe");
+    EXPECT_EQ(table.GetItemText(2, 2).Str(), u"");
     DestroyWindow(owner);
 }
