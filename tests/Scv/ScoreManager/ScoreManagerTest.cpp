@@ -24,7 +24,9 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/PlaybackModel/RouteHandlers.h"
+#include "Scv/ScoreManager/ScoreInstrumentTable.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -715,6 +717,31 @@ TEST_F(ScoreManagerTest, AStaffOrStyleIsGivenItsInstrumentsDefaultSoundOnARouteO
     EXPECT_EQ(LoadRoute(styleRoute).patch.GetProgram(), 68) << "the oboe's program";
     AssignStaffDefaultSound(flute, false);
     EXPECT_EQ(GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false), before) << "nothing without the program's";
+}
+
+// The table's mode-dependent columns: the record channels while every staff records and the record column shows.
+TEST_F(ScoreManagerTest, TheRecordChannelColumnShowsWhileEveryStaffRecords) {
+    HWND owner = CreateWindowExW(0, WC_STATIC, u"", WS_POPUP, 0, 0, 900, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 900, 300, owner,
+                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(1686)), nullptr, nullptr),
+              nullptr);
+    using Table = SVScoreInstrumentTable;
+    Table table;
+    ASSERT_TRUE(table.Fill(nullptr, owner, 1686));
+    const int saved = GetTranscriptionRecordMode();
+    const struct {
+        int mode;
+        bool recordShown;
+        bool expected;
+    } cases[] = {{0, true, false}, {kMultiStaffRecordMode, true, true}, {kMultiStaffRecordMode, false, false}};
+    for (const auto& c : cases) {
+        SetTranscriptionRecordMode(c.mode);
+        table.ShowColumn(Table::kRecordColumn, c.recordShown, false);
+        table.ApplyModeColumns(true);
+        EXPECT_EQ(!table.IsColumnHidden(Table::kRecordChannelColumn), c.expected) << c.mode << " " << c.recordShown;
+    }
+    SetTranscriptionRecordMode(saved);
+    DestroyWindow(owner);
 }
 
 TEST(ScoreManagerDetailLists, TheNotationAndStaffLineEntriesMapToTheirValues) {
