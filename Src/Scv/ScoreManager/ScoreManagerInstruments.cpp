@@ -183,18 +183,6 @@ void FoldStyleIntoStaff(int16_t staff, int16_t style, StaffSpec& spec, bool from
         StaffStyle::Delete(style);
 }
 
-// The playback routes of the instrument styles the staff changes to at the measures.
-void RouteInstrumentChanges(int16_t staff, const std::vector<int16_t>& measures) {
-    InstrumentDatabase& database = *GetInstrumentDatabase();
-    for (const int16_t measure : measures) {
-        const int16_t style = GetInstrumentStyleAt(staff, measure);
-        if (style == 0)
-            continue;
-        if (const SVInstrumentData* instrument = database.FindInstrumentByUuid(StaffStyle(style).spec.instUuid))
-            BindStaffToInstrumentSound(style, true, instrument->instrumentId, false);
-    }
-}
-
 } // namespace
 
 int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrumentId, bool newRoute) {
@@ -243,7 +231,6 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
     int numberStyle = 0;
     const bool numbered = instrument->GetNumberStyle(numberStyle);
     int16_t first = 0, last = 0;
-    int16_t route = -1;
     MultiStaffInstGroup multiStaff;
     for (int index = 0; index < staves; ++index) {
         const int16_t staff = AddOneStaff(slot, GetDefaultStaffSeparation() - request.distanceAdjustment);
@@ -256,19 +243,15 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
         if (!spec.Save(staff))
             return 0;
         multiStaff.AddStaff(staff);
-        // The staves of one instrument play through one route.
-        if (request.notifyPlayback) {
-            if (route < 0)
-                route = BindStaffToInstrumentSound(staff, false, request.instrumentId, true);
-            else
-                CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, route);
-        }
         if (first == 0)
             first = staff;
         last = staff;
     }
     if (staves > 1)
         multiStaff.Save(GetFreeMultiStaffInstGroupNumber());
+    // The staves of one instrument play through one route.
+    if (request.notifyPlayback)
+        AssignRoutesForStaves(first, last, {1}, true, false);
     if (request.update) {
         Regroup(before, groupsBefore, first, last, false, false);
         RedrawAndRelayout();
@@ -376,16 +359,16 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
     else if (oldRecord != 0)
         DeleteMultiStaffInstGroup(oldRecord);
     if (!genericRun || !mustRebuild) {
-        // The instrument's staves play through one route with its default sound.
-        int16_t route = -1;
-        for (int i = 0; i < std::min<int>(n, static_cast<int>(run.size())); ++i) {
-            if (route < 0)
-                route = BindStaffToInstrumentSound(run[static_cast<size_t>(i)], false, instrumentId, false);
-            else
-                CreatePlaySpecWithRoute(static_cast<uint16_t>(run[static_cast<size_t>(i)]), false, route);
-            if (static_cast<size_t>(i) < changes.size())
-                RouteInstrumentChanges(run[static_cast<size_t>(i)], changes[static_cast<size_t>(i)]);
-        }
+        // The instrument's staves play through one route with its default sound, from measure 1 and at each of
+        // their instrument changes.
+        std::vector<int16_t> measures{1};
+        for (const std::vector<int16_t>& atChanges : changes)
+            for (const int16_t measure : atChanges)
+                if (std::find(measures.begin(), measures.end(), measure) == measures.end())
+                    measures.push_back(measure);
+        const size_t played = static_cast<size_t>(std::min<int>(n, static_cast<int>(run.size())));
+        if (played > 0)
+            AssignRoutesForStaves(run.front(), run[played - 1], measures, true, true);
         RestoreGroupsForParts(captured, run.front(), run.back());
     } else {
         RestoreGroupsForParts(captured, kAllStavesFirst, kAllStavesLast);
@@ -724,6 +707,39 @@ int PopupIndexToValueB(int entry) {
     default:
         return 0;
     }
+}
+
+void AssignRoutesForStaves(int16_t first, int16_t last, const std::vector<int16_t>& measures, bool notify,
+                           bool checkShared) {
+    const IULIST list(kScoreIUList);
+    int from = list.FindStaff(first, -1), to = list.FindStaff(last, -1);
+    if (from == 0 || to == 0)
+        return;
+    if (from > to)
+        std::swap(from, to);
+    for (const int16_t measure : measures) {
+        int16_t route = -1;
+        uint16_t record = 0;
+        for (int slot = from; slot <= to; ++slot) {
+            const int16_t staff = list.GetEntry(slot, -1);
+            if (staff == 0)
+                continue;
+            // An instrument change in effect at the measure takes the route, else the staff itself.
+            const int16_t style = GetInstrumentStyleAt(staff, measure);
+            const auto target = static_cast<uint16_t>(style != 0 ? style : staff);
+            const uint16_t group = FindMultiStaffInstGroupOfStaff(staff);
+            if (route < 0 || group == 0 || group != record) {
+                const bool newRoute = !(checkShared && IsRouteShared(target, style != 0));
+                const int32_t instrument = GetStaffInstrumentID(StaffSpec(staff, MeasPoint{measure, 0}));
+                route = BindStaffToInstrumentSound(static_cast<int16_t>(target), style != 0, instrument, newRoute);
+                record = group;
+            } else {
+                CreatePlaySpecWithRoute(target, style != 0, route);
+            }
+        }
+    }
+    if (notify)
+        NotifyPlaybackChanged(false);
 }
 
 int32_t GetStaffInstrumentID(const StaffSpecData& spec) {

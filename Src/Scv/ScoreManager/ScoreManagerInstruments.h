@@ -226,6 +226,12 @@ private:
 // sound identifier): with newRoute on a new route on a free channel, else on the route the staff has; the route,
 // -1 when the instrument is not in the database or no route could be made.
 int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrumentId, bool newRoute);
+// The staves of the score from first to last (either order) bound, at each of the measures, to the default sound of
+// the instrument in effect there (an instrument change's style takes the route in its place): each instrument's first
+// staff on a new route (kept when checkShared and its route plays others too), its further staves on that route;
+// with notify the routes nothing uses go and playback hears of it.
+void AssignRoutesForStaves(int16_t first, int16_t last, const std::vector<int16_t>& measures, bool notify,
+                           bool checkShared);
 // The database id of the record's instrument (the generic instrument's for one the catalogue lacks); -1 when the
 // database holds neither.
 int32_t GetStaffInstrumentID(const StaffSpecData& spec);

@@ -744,6 +744,31 @@ TEST_F(ScoreManagerTest, TheRecordChannelColumnShowsWhileEveryStaffRecords) {
     DestroyWindow(owner);
 }
 
+// Routes for a run of staves at their measures: a keyboard's staves share one route, and an instrument change in
+// effect at a measure gets a route of its own for its instrument while the staff keeps its own.
+TEST_F(ScoreManagerTest, RoutesAreAssignedPerInstrumentAndToTheInstrumentChangesAtTheirMeasures) {
+    const int16_t flute = Add("Flute");
+    const int16_t piano = Add("Piano");
+    const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, piano, -1) + 1, -1);
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(oboe, 0);
+    ScoreBuilder().StyleOver(flute, oboe, 5, 8);
+    for (const int16_t staff : {flute, piano, lower})
+        ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, kRouteUnset));
+    AssignRoutesForStaves(lower, flute, {1, 5}, false, false);
+    const int16_t fluteRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false);
+    const int16_t pianoRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(piano), false);
+    const int16_t oboeRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(oboe), true);
+    ASSERT_GE(fluteRoute, 0);
+    ASSERT_GE(pianoRoute, 0);
+    ASSERT_GE(oboeRoute, 0);
+    EXPECT_EQ(GetPlaySpecCommonRoute(static_cast<uint16_t>(lower), false), pianoRoute) << "one route per keyboard";
+    EXPECT_NE(fluteRoute, pianoRoute);
+    EXPECT_NE(oboeRoute, fluteRoute);
+    EXPECT_EQ(LoadRoute(fluteRoute).patch.GetProgram(), 73);
+    EXPECT_EQ(LoadRoute(oboeRoute).patch.GetProgram(), 68) << "the change plays the oboe";
+}
+
 TEST(ScoreManagerDetailLists, TheNotationAndStaffLineEntriesMapToTheirValues) {
     const std::pair<int, int> notation[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}};
     for (const auto& [entry, value] : notation)
