@@ -95,6 +95,8 @@ public:
     void OnSlotSoloChanged(int slot, int entry) override;
     void OnSlotRecordTargetChanged(int slot, int entry) override;
     void OnSlotInstrumentChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotRecordChannelChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotEntryValueChanged(int, int) override { OnPlaybackChanged(); }
     // The record mode changed to or from recording every staff: the mode's columns follow even while hidden.
     void OnTranscriptionModeChanged() override;
     void OnMuteSummaryChanged() override { OnPlaybackChanged(); }

@@ -769,6 +769,32 @@ TEST_F(ScoreManagerTest, RoutesAreAssignedPerInstrumentAndToTheInstrumentChanges
     EXPECT_EQ(LoadRoute(oboeRoute).patch.GetProgram(), 68) << "the change plays the oboe";
 }
 
+// The playback model's notices: a slot's channel, record channel, instrument or further value refreshes the rows; a
+// slot's mute, solo, record target or controller touches only a shown window's rows, so nothing here.
+TEST_F(ScoreManagerTest, ThePlaybackNoticesRefreshTheRowsOrOnlyAShownWindowsRows) {
+    Add("Flute");
+    ScoreManagerController manager;
+    FieldsView page;
+    ConnectMVC(manager.Instruments(), page);
+    page.Rebuild(0, true);
+    using Notice = void (*)(ScoreManagerController&);
+    const std::pair<Notice, bool> notices[] = {
+        {[](ScoreManagerController& m) { m.OnSlotChannelChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotRecordChannelChanged(0, 1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotInstrumentChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotEntryValueChanged(0, 2); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotMuteChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotSoloChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotRecordTargetChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotControllerChanged(0, -1, 7); }, false},
+    };
+    for (size_t i = 0; i < std::size(notices); ++i) {
+        const int before = page.fills;
+        notices[i].first(manager);
+        EXPECT_EQ(page.fills > before, notices[i].second) << i;
+    }
+}
+
 TEST(ScoreManagerDetailLists, TheNotationAndStaffLineEntriesMapToTheirValues) {
     const std::pair<int, int> notation[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}};
     for (const auto& [entry, value] : notation)
