@@ -175,12 +175,12 @@ TEST_F(PartPreferenceDialogsTest, AStaffOfAPartIsVoicedFromThePartsDialogAndItsC
              };
              Press(d, ManageParts::kVoicing);
              EXPECT_TRUE(Checked(d, ManageParts::kVoicingOn));
-             const PartVoicingRecord voiced = PartVoicing(1).record;
-             EXPECT_EQ(voiced.flags, PartVoicingRecord::kDefined | 0x0001 | 0x0018 | 0x0080 | 0x2000);
+             const VoicingRecord voiced = PartVoicing(1).record;
+             EXPECT_EQ(voiced.flags, VoicingRecord::kDefined | 0x0001 | 0x0018 | 0x0080 | 0x2000);
              EXPECT_EQ(voiced.second, 2);
              // Turning it off keeps the rule but clears the voicing.
              Tick(d, ManageParts::kVoicingOn, false);
-             EXPECT_EQ(PartVoicing(1).record.flags, voiced.flags & ~PartVoicingRecord::kDefined);
+             EXPECT_EQ(PartVoicing(1).record.flags, voiced.flags & ~VoicingRecord::kDefined);
              // On again: the dialog opens on the kept rule.
              scripts_[PartVoicingItem::kTemplate] = [](HWND v) {
                  EXPECT_TRUE(Checked(v, ByRule));
