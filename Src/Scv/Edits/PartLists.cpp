@@ -22,8 +22,10 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Edits/MassEditState.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
@@ -117,15 +119,53 @@ PartSpacingOptions partSpacingOptions;
 const GlobalReset partSpacingOptionsReset([] { partSpacingOptions = PartSpacingOptions(); });
 } // namespace
 
+namespace {
+
+// The region's measures that the document holds; false when none.
+bool RegionMeasures(const ScvRegion& region, int16_t& first, int16_t& last) {
+    first = std::max<int16_t>(region.GetStartMeas(), 1);
+    last = static_cast<int16_t>(std::min<int32_t>(region.GetEndMeas(), MSPEC::CountMeasures()));
+    return last >= first;
+}
+
+template <typename Respace> void SpaceRegionMeasures(const ScvRegion& region, Respace respace) {
+    int16_t first = 0, last = 0;
+    if (!RegionMeasures(region, first, last))
+        return;
+    GState& g = GetGState();
+    const bool began = g.BeginDrawing(kSpacingZoom, OutputType::Screen, 0);
+    respace(first, last);
+    if (began)
+        g.EndDrawing();
+}
+
+} // namespace
+
+void ApplySpacingMethod1(const ScvRegion& region) {
+    SpaceRegionMeasures(region, RespaceMeasures);
+}
+
+void ApplySpacingMethod2(const ScvRegion& region) {
+    SpaceRegionMeasures(region, BeatSpaceMeasures);
+}
+
+void RecalcLayoutWithWaitCursor(uint32_t hint) {
+    const WaitCursorScope wait;
+    UpdateLayoutFromPage(GetPageDrawOptions(), 0, kPartLayoutRange);
+    UpdateScoreViews(hint);
+}
+
 void RespacePartMeasures(int mode) {
     GState& g = GetGState();
     const bool began = g.BeginDrawing(kSpacingZoom, OutputType::Screen, 0);
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     EnsurePagesExist();
+    ScvRegion whole;
+    whole.SetFullDocument(kScoreIUList, false);
     if (mode == kNoteSpacing) {
-        RespaceMeasures(1, measures);
+        ApplySpacingMethod1(whole);
     } else if (mode == kBeatSpacing) {
-        BeatSpaceMeasures(1, measures);
+        ApplySpacingMethod2(whole);
     } else if (mode == kWidthLimits) {
         LimitMeasureWidths(measures);
     }
@@ -171,15 +211,17 @@ void ApplyPartSpacing() {
     EnsurePagesExist();
     if (options.createMultimeasureRests && measures > 0)
         CreateMultimeasureRests(0, 1, measures);
+    ScvRegion whole;
+    whole.SetFullDocument(kScoreIUList, false);
     switch (options.spacingMode) {
     case kCopyScoreSpacing:
         CopyScoreSpacing(measures);
         break;
     case kNoteSpacing:
-        RespaceMeasures(1, measures);
+        ApplySpacingMethod1(whole);
         break;
     case kBeatSpacing:
-        BeatSpaceMeasures(1, measures);
+        ApplySpacingMethod2(whole);
         break;
     case kWidthLimits:
         LimitMeasureWidths(measures);

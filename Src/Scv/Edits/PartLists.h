@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class ScvRegion;
+
 class MassEditState;
 
 // The new-part preferences: what part creation gives a part that is new or whose staves changed (kept with the
@@ -45,3 +47,9 @@ void ApplyPartSpacing();
 // The measures of the current part respaced by one method (1 note spacing, 2 beat spacing, 3 widths within the
 // music-spacing limits) and its layout updated.
 void RespacePartMeasures(int mode);
+// The measures of the region of the current part respaced by note spacing (method 1) or by beat spacing (method 2);
+// each leaves its measures positioned by their beat charts.
+void ApplySpacingMethod1(const ScvRegion& region);
+void ApplySpacingMethod2(const ScvRegion& region);
+// The current part's layout computed again with the wait cursor shown, and the views redrawn with the hint.
+void RecalcLayoutWithWaitCursor(uint32_t hint);

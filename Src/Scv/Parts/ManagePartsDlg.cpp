@@ -154,7 +154,7 @@ void SVManagePartsDlg::OnVoicingOn() {
         OnVoicing();
     } else {
         PartVoicing voicing(static_cast<int16_t>(selectedStaff));
-        voicing.record.flags &= static_cast<uint16_t>(~PartVoicingRecord::kDefined);
+        voicing.record.flags &= static_cast<uint16_t>(~VoicingRecord::kDefined);
         voicing.Save(static_cast<int16_t>(selectedStaff));
         RefreshVoicedPartFlag();
     }

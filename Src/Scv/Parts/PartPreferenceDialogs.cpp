@@ -138,7 +138,7 @@ BOOL SVPartVoicingDlg::OnInitDialog() {
     FillComboFromResource(m_hWnd, Layer, kLayerList);
     FillComboFromResource(m_hWnd, RuleLayer, kLayerList);
     voicing_.Load(static_cast<int16_t>(staff_));
-    const PartVoicingRecord& r = voicing_.record;
+    const VoicingRecord& r = voicing_.record;
     SendDlgItemMessageW(m_hWnd, Layer, CB_SETCURSEL, std::max<int>(r.first, 0), 0);
     SendDlgItemMessageW(m_hWnd, RuleLayer, CB_SETCURSEL, std::max<int>(r.second, 0), 0);
     const bool byRule = (r.flags & kModeBits) != 0;
@@ -173,7 +173,7 @@ void SVPartVoicingDlg::UpdateEnabling() {
 
 void SVPartVoicingDlg::OnOK() {
     using namespace PartVoicingItem;
-    PartVoicingRecord& r = voicing_.record;
+    VoicingRecord& r = voicing_.record;
     uint16_t flags = static_cast<uint16_t>(r.flags & ~(kModeBits | kChoiceBits | kSingleNotes | kFromBottom));
     flags |= kVoicingOn;
     r.first = static_cast<int16_t>(SendDlgItemMessageW(m_hWnd, Layer, CB_GETCURSEL, 0, 0));
@@ -280,5 +280,5 @@ void RunMusicSpacingPartsDlg(HWND owner) {
     }
     EndEditTransaction(false, true);
     if (dialog.RespacedCurrentPart())
-        UpdateScoreViews(0);
+        RecalcLayoutWithWaitCursor(0);
 }

@@ -397,7 +397,7 @@ int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId
     return handler->AssignStaffRoute(staff, style, kNoRoute, !keep);
 }
 
-void PurgeUnusedRoutesAndRefresh(bool refreshList) {
+void NotifyPlaybackChanged(bool refreshList) {
     PurgeUnusedRoutes(false);
     RefreshPlaybackModelAndMixer(refreshList);
 }
@@ -430,7 +430,7 @@ void AssignNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t& ro
         break;
     }
     node.ClearPending();
-    PurgeUnusedRoutesAndRefresh(purge);
+    NotifyPlaybackChanged(purge);
 }
 
 namespace {
@@ -526,5 +526,5 @@ void ClearNodeRoutes(PlaybackRouteHandler& handler, RouteNode& node) {
     const KeptEdit edit(LibraryString::ReassignSoundsCaption);
     int16_t route = -1;
     ShareNodeRoute(handler, node, -1, route);
-    PurgeUnusedRoutesAndRefresh(true);
+    NotifyPlaybackChanged(true);
 }

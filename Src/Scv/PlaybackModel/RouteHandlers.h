@@ -219,7 +219,7 @@ std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForInstrument(int32_t in
 // instrument is unknown or has no sound.
 int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId, bool keep);
 // Deletes the routes no play record uses and refreshes the playback model and the mixer.
-void PurgeUnusedRoutesAndRefresh(bool refreshList);
+void NotifyPlaybackChanged(bool refreshList);
 
 // A node of the Score Manager's instrument tree as its route operations see it.
 class RouteNode {

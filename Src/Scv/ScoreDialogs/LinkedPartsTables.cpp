@@ -74,10 +74,14 @@ void SVPartsTable::SetChecked(int row, bool on) {
     SetRowChecked(DlgTableCell{static_cast<int16_t>(row), static_cast<int16_t>(layout_.checkColumn)}, on);
 }
 
-void SVPartsTable::FillRow(const SVPartDefinition& definition, int row) {
+void SVPartsTable::SetNameCells(const SVPartDefinition& definition, int row) {
     InsertRowText(DlgTableCell{static_cast<int16_t>(row), 0}, ScvUString(u" "));
     SetCellText(DlgTableCell{static_cast<int16_t>(row), static_cast<int16_t>(layout_.nameColumn)},
                 ScvUString(GetPartSpecName(definition).c_str()));
+}
+
+void SVPartsTable::FillRow(const SVPartDefinition& definition, int row) {
+    SetNameCells(definition, row);
     SetChecked(row, layout_.flag != 0 && (definition.record.flags & layout_.flag) != 0);
 }
 
@@ -243,6 +247,18 @@ void SVAssessPartsTable::InsertColumns() {
     SetColumn(0, u" ", kCentre, kCheckWidth);
     SetColumn(1, LibraryString::AssessPartColumn, kLeft, 138);
     SetColumn(2, LibraryString::AssessInstrumentColumn, kLeft, 252);
+}
+
+void SVAssessPartsTable::SetInstrumentSource(const AssessInstrumentSource* source) {
+    source_ = source;
+    FillTable();
+}
+
+void SVAssessPartsTable::FillRow(const SVPartDefinition& definition, int row) {
+    SVPartsTable::FillRow(definition, row);
+    if (source_)
+        SetCellText(DlgTableCell{static_cast<int16_t>(row), static_cast<int16_t>(layout_.extraColumn)},
+                    ScvUString(source_->GetAssessInstrumentName(definition.record.practiceInstrument).c_str()));
 }
 
 void SVAssessPartsTable::CollectPartSpecs(SCVLIST<SVPartSpec>& specs) {

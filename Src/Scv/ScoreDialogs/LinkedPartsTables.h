@@ -11,6 +11,7 @@
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
+#include <string>
 
 class SVPartsTable : public SVEditableTable {
 public:
@@ -60,8 +61,18 @@ protected:
     virtual void InsertColumns();
 
     int SelectedSpec(SCVLIST<SVPartSpec>& specs);
+    // The row inserted for the part, its name written as plain text.
+    void SetNameCells(const SVPartDefinition& definition, int row);
 
     Layout layout_;
+};
+
+// Where the assessment table finds the names of the instruments a part can be assessed as.
+class AssessInstrumentSource {
+public:
+    virtual ~AssessInstrumentSource() = default;
+    // The instrument's name; empty for none.
+    virtual std::u16string GetAssessInstrumentName(int16_t index) const = 0;
 };
 
 class SVPrintPartsTable : public SVPartsTable {
@@ -88,10 +99,17 @@ public:
 class SVAssessPartsTable : public SVPartsTable {
 public:
     SVAssessPartsTable();
+    // The names the rows show for their parts' assessment instruments (not owned; null: none); the rows are filled
+    // again.
+    void SetInstrumentSource(const AssessInstrumentSource* source);
 
 protected:
     void CollectPartSpecs(SCVLIST<SVPartSpec>& specs) override;
+    void FillRow(const SVPartDefinition& definition, int row) override;
     void InsertColumns() override;
+
+private:
+    const AssessInstrumentSource* source_ = nullptr;
 };
 
 // The score's staves with one or two check columns ("X" on, "." off); a row that ticks every staff row, and rows

@@ -13,6 +13,7 @@
 #include "Scv/Instruments/InstrumentData.h"
 #include "Scv/Instruments/Soundmap.h"
 #include "Scv/MidiSetup/MenuCells.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 #include "Scv/Win/Prefs/Settings.h"
@@ -220,10 +221,12 @@ void SVScoreInstrumentTable::DistributeWidth() {
 void SVScoreInstrumentTable::ApplyModeColumns(bool relayout) {
     if (!m_hWnd)
         return;
-    // No transcription record mode that records into several layers, and no virtual-instrument host: the record
-    // channel and the instance columns stay hidden.
-    bool changed = ShowColumn(kRecordChannelColumn, false, false);
-    changed = ShowColumn(kInstanceColumn, IsVirtualInstrumentHostActive(), false) || changed;
+    // The record channels show while every staff records (beside the record column), the instances while the
+    // virtual-instrument host plays the sounds (beside the channels).
+    const bool recordChannels = GetTranscriptionRecordMode() == kMultiStaffRecordMode && !IsColumnHidden(kRecordColumn);
+    bool changed = ShowColumn(kRecordChannelColumn, recordChannels, false);
+    const bool instances = IsVirtualInstrumentHostActive() && !IsColumnHidden(kChannelColumn);
+    changed = ShowColumn(kInstanceColumn, instances, false) || changed;
     if (!IsColumnHidden(kProgramColumn) && GetColumnWidth(kProgramColumn) == 0) {
         SetColumnWidth(kProgramColumn, static_cast<int16_t>(DefaultColumnWidth(kProgramColumn)));
         changed = true;
@@ -370,6 +373,7 @@ void SVScoreInstrumentTable::SetText(int row, int column, const std::u16string& 
 
 void SVScoreInstrumentTable::SetValueTexts(const ScoreManagerTreeNode& node) {
     SetText(fillRow_, kChannelColumn, node.GetChannel(true) > 0 ? Number(node.GetChannel(true)) : std::u16string());
+    SetText(fillRow_, kRecordChannelColumn, ValueText(node.GetRecordChannel(), true));
     SetText(fillRow_, kVolumeColumn, ValueText(node.GetVolume(), false));
     SetText(fillRow_, kPanColumn, ValueText(node.GetPan(), false));
     const int program = node.GetProgram();

@@ -7,6 +7,8 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffNames.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -157,22 +159,28 @@ ScoreManagerInstrumentsView* ScoreManagerController::ShownInstrumentsView() {
     return IsScoreManagerVisible() && instruments_ ? instruments_->view : nullptr;
 }
 
-void ScoreManagerController::OnControllerChanged(int slot, int entry, int) {
+void ScoreManagerController::OnTranscriptionModeChanged() {
+    if (ScoreManagerInstrumentsView* page = instruments_ ? instruments_->view : nullptr)
+        page->OnColumnModeChanged();
+    OnPlaybackChanged();
+}
+
+void ScoreManagerController::OnSlotControllerChanged(int slot, int entry, int) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshVolumeAndPan(slot, entry);
 }
 
-void ScoreManagerController::OnPlaysChanged(int slot, int entry) {
+void ScoreManagerController::OnSlotMuteChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshMuteIcons(slot, entry);
 }
 
-void ScoreManagerController::OnSoloChanged(int slot, int entry) {
+void ScoreManagerController::OnSlotSoloChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshSoloIcons(slot, entry);
 }
 
-void ScoreManagerController::OnRecordStateChanged(int slot, int entry) {
+void ScoreManagerController::OnSlotRecordTargetChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshRecordTargetIcons(slot, entry);
 }
@@ -242,6 +250,12 @@ bool ScoreManagerController::ChangeInstrument(int32_t instrument, const std::deq
     return ScoreManagerChangeInstrument(instrument, staves);
 }
 
+void ScoreManagerController::AssignStaffDefaultSound(int16_t staffOrStyle, bool isStyle) {
+    const int32_t instrument =
+        isStyle ? GetStaffInstrumentID(StaffStyle(staffOrStyle).spec) : GetStaffInstrumentID(StaffSpec(staffOrStyle));
+    BindStaffToInstrumentSound(staffOrStyle, isStyle, instrument, true);
+}
+
 void ScoreManagerController::RevealInstrument(int staff) {
     Show(true);
     if (!view)
@@ -259,6 +273,11 @@ void ScoreManagerController::SetPlaybackActive(bool active) {
         page->UpdateEnabling();
     if (ScoreManagerFileInfoView* page = view->GetFileInfoView())
         page->UpdateEnabling();
+}
+
+void ScoreManagerController::NotifyLibraryChanged() {
+    if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
+        page->NotifyChanged();
 }
 
 ScoreManagerController* GetScoreManagerController() {
@@ -335,7 +354,7 @@ void RefreshScoreManagerTree() {
         controller->Refresh();
 }
 
-void ReapplyAllSounds(HWND owner) {
+void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;
     if (AlertBox(owner, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::ReassignSoundsQuestion) != IDYES)
@@ -357,6 +376,25 @@ bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& sta
     UpdateMixerStaffCount();
     controller->OnDocumentChanged(0, true);
     return true;
+}
+
+bool ScoreManagerChangeInstrumentAt(int, int, int) {
+    return true;
+}
+
+void ApplyScoreManagerColumnMode() {
+    if (ScoreManagerInstrumentsView* page = InstrumentsView())
+        page->OnColumnModeChanged2();
+}
+
+void RebuildScoreManagerPlaybackSlots(int useSoundmaps) {
+    if (controller && DocumentOpen())
+        controller->Instruments().RebuildPlaybackSlots(useSoundmaps != 0);
+}
+
+void AssignStaffDefaultSound(int staffOrStyle, bool isStyle) {
+    if (controller)
+        controller->AssignStaffDefaultSound(static_cast<int16_t>(staffOrStyle), isStyle);
 }
 
 void SetScoreManagerPlaybackActive(bool active) {

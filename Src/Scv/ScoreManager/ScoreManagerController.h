@@ -79,27 +79,33 @@ public:
     void OnDocumentChanged() override { OnDocumentChanged(0, true); }
     void ShowInstrumentsPage() override;
     bool ChangeInstrument(int32_t instrument, const std::deque<int16_t>& staves) override;
+    void AssignStaffDefaultSound(int16_t staffOrStyle, bool isStyle) override;
     void RevealInstrument(int staff);
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);
+    // After a library file was loaded or data imported: the page hears of it while the window shows.
+    void NotifyLibraryChanged();
 
     // The playback model's notices: the instrument table shows the new playback settings.
-    void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
-    void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotChannelChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotPatchChanged(int, int) override { OnPlaybackChanged(); }
     // A slot's own change is shown in its rows alone, while the window shows.
-    void OnControllerChanged(int slot, int entry, int) override;
-    void OnPlaysChanged(int slot, int entry) override;
-    void OnSoloChanged(int slot, int entry) override;
-    void OnRecordStateChanged(int slot, int entry) override;
-    void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
-    void OnAllRecordStatesChanged() override { OnPlaybackChanged(); }
-    void OnAllPlaysChanged() override { OnPlaybackChanged(); }
-    void OnAllSoloChanged() override { OnPlaybackChanged(); }
-    void OnPanChanged(int slot, int entry) override { OnControllerChanged(slot, entry, 0); }
+    void OnSlotControllerChanged(int slot, int entry, int) override;
+    void OnSlotMuteChanged(int slot, int entry) override;
+    void OnSlotSoloChanged(int slot, int entry) override;
+    void OnSlotRecordTargetChanged(int slot, int entry) override;
+    void OnSlotInstrumentChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotRecordChannelChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotEntryValueChanged(int, int) override { OnPlaybackChanged(); }
+    // The record mode changed to or from recording every staff: the mode's columns follow even while hidden.
+    void OnTranscriptionModeChanged() override;
+    void OnMuteSummaryChanged() override { OnPlaybackChanged(); }
+    void OnSoloSummaryChanged() override { OnPlaybackChanged(); }
+    void OnPanChanged(int slot, int entry) override { OnSlotControllerChanged(slot, entry, 0); }
     void OnChannelsChanged() override { OnPlaybackChanged(); }
     void OnPatchesChanged() override { OnPlaybackChanged(); }
     void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
-    void OnPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
+    void OnSlotPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
 
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
@@ -138,11 +144,22 @@ void RefreshScoreManagerTable();
 // The Score Manager shown again after a slot's plug-in changed the routes' names, while a document is current.
 void RefreshScoreManagerTree();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
-void ReapplyAllSounds(HWND owner);
+void AskAndReassignPlaybackSounds(HWND owner);
+// The Score Manager's mode-dependent columns follow the instrument list window's.
+void ApplyScoreManagerColumnMode();
+// The routes of the score's staves and staff styles given their instruments' sounds where they have none (with
+// useSoundmaps from the default soundmap).
+void RebuildScoreManagerPlaybackSlots(int useSoundmaps);
+// A staff's (or, with isStyle, a staff style's) play record bound on a new route to its instrument's default sound;
+// nothing without a Score Manager or for an instrument the database does not hold.
+void AssignStaffDefaultSound(int staffOrStyle, bool isStyle);
 // The current part's staff groups made again from its instruments, as one edit.
 void AutoGroupScoreManagerInstruments();
 // The staves take the instrument (the staff tool's change of instrument).
 bool ScoreManagerChangeInstrument(int instrument, const std::deque<int16_t>& staves);
+// The change of instrument for a selected range of measures: the program carries it out as a change of the whole
+// staves, so this form changes nothing and answers true.
+bool ScoreManagerChangeInstrumentAt(int instrument, int firstMeasure, int lastMeasure);
 // Playback start and stop: the Score Manager's pages are read-only while the score plays. Nothing without a
 // controller.
 void SetScoreManagerPlaybackActive(bool active);

@@ -15,6 +15,7 @@
 #include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreDialogs/DocumentContentCount.h"
+#include "Scv/Tools/ItemRecords.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -198,6 +199,22 @@ std::vector<int> SVScoreInstrumentsPage::CollectRowsOfStaff(int16_t staff) {
             add(below);
     }
     return rows;
+}
+
+bool SVScoreInstrumentsPage::IsStaffStyleChangeRow(int row) {
+    return std::atoi(WideToAnsi(table_.GetItemText(row, SVScoreInstrumentTable::kChangeFlagColumn).Str()).c_str()) != 0;
+}
+
+int16_t SVScoreInstrumentsPage::FindPrecedingInstrumentRow(int row) {
+    for (int above = row - 1; above >= 0; --above) {
+        if (IsStaffStyleChangeRow(above))
+            continue;
+        if (std::atoi(WideToAnsi(table_.GetItemText(above, SVScoreInstrumentTable::kStartColumn).Str()).c_str()) != 1)
+            continue;
+        const ScoreManagerTreeNode* node = table_.NodeAt(above);
+        return node ? static_cast<int16_t>(node->GetStaffID(true)) : int16_t{0};
+    }
+    return 0;
 }
 
 void SVScoreInstrumentsPage::RefreshSlotRows(int slot, std::initializer_list<int> columns) {
@@ -388,11 +405,8 @@ void SVScoreInstrumentsPage::OnAddInstrument() {
 }
 
 void SVScoreInstrumentsPage::OnColumnMenu() {
-    HMENU resource = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(ScoreManagerIds::kColumnMenuResource));
-    HMENU menu = resource ? GetSubMenu(resource, 0) : nullptr;
-    if (!menu)
-        return;
     using Column = SVScoreInstrumentTable::Column;
+    const bool host = IsVirtualInstrumentHostActive();
     const std::pair<UINT, Column> items[] = {{kCmdColumnsName, Column::kTreeColumn},
                                              {kCmdColumnsRecord, Column::kRecordColumn},
                                              {kCmdColumnsMuteAndSolo, Column::kMuteColumn},
@@ -400,41 +414,58 @@ void SVScoreInstrumentsPage::OnColumnMenu() {
                                              {kCmdColumnsProgram, Column::kProgramColumn},
                                              {kCmdColumnsChannel, Column::kChannelColumn},
                                              {kCmdColumnsPercussionMap, Column::kPercussionMapColumn}};
-    for (const auto& [item, column] : items)
-        CheckMenuItem(menu, item, MF_BYCOMMAND | (table_.IsColumnHidden(column) ? MF_UNCHECKED : MF_CHECKED));
     RECT button{};
     ::GetWindowRect(::GetDlgItem(m_hWnd, ScoreManagerIds::kColumnMenu), &button);
-    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                                         button.left, button.bottom, 0, m_hWnd, nullptr));
-    DestroyMenu(resource);
-    // Each item shows or hides its columns together, decided by the first of them.
-    const auto toggle = [this](std::initializer_list<int> columns) {
-        const bool show = table_.IsColumnHidden(*columns.begin());
+    POINT corner{button.left, button.bottom};
+    ::ScreenToClient(m_hWnd, &corner);
+    const int32_t chosen = TrackContextSubmenu(m_hWnd, corner, ScoreManagerIds::kColumnMenuIndex, 0, [&](HMENU menu) {
+        for (const auto& [item, column] : items)
+            CheckMenuItem(menu, item, MF_BYCOMMAND | (table_.IsColumnHidden(column) ? MF_UNCHECKED : MF_CHECKED));
+        // With the host's sounds the program column has no meaning, and the channel item brings the instance too.
+        const std::u16string channel =
+            ScvUString::FromStringId(host ? LibraryString::InstanceAndChannelColumns : LibraryString::ChannelColumn)
+                .GetText();
+        ModifyMenuW(menu, kCmdColumnsChannel, MF_BYCOMMAND | MF_STRING, kCmdColumnsChannel, channel.c_str());
+        CheckMenuItem(menu, kCmdColumnsChannel,
+                      MF_BYCOMMAND | (table_.IsColumnHidden(Column::kChannelColumn) ? MF_UNCHECKED : MF_CHECKED));
+        if (host)
+            DeleteMenu(menu, kCmdColumnsProgram, MF_BYCOMMAND);
+    });
+    // Each item shows or hides its columns together, decided by the first of them; only the last lays them out.
+    const auto toggle = [this](int deciding, std::initializer_list<int> columns) {
+        const bool show = table_.IsColumnHidden(deciding);
         int left = static_cast<int>(columns.size());
         for (const int column : columns)
             table_.ShowColumn(column, show, --left == 0);
     };
     switch (chosen) {
     case kCmdColumnsName:
-        toggle({Column::kTreeColumn});
+        toggle(Column::kTreeColumn, {Column::kTreeColumn});
         break;
     case kCmdColumnsRecord:
-        toggle({Column::kRecordColumn});
+        // Recording every staff gives each row its record channel.
+        if (GetTranscriptionRecordMode() == kMultiStaffRecordMode)
+            toggle(Column::kRecordColumn, {Column::kRecordColumn, Column::kRecordChannelColumn});
+        else
+            toggle(Column::kRecordColumn, {Column::kRecordColumn});
         break;
     case kCmdColumnsMuteAndSolo:
-        toggle({Column::kMuteColumn, Column::kSoloColumn});
+        toggle(Column::kMuteColumn, {Column::kMuteColumn, Column::kSoloColumn});
         break;
     case kCmdColumnsVolumeAndPan:
-        toggle({Column::kVolumeColumn, Column::kPanColumn});
+        toggle(Column::kVolumeColumn, {Column::kVolumeColumn, Column::kPanColumn});
         break;
     case kCmdColumnsProgram:
-        toggle({Column::kProgramColumn});
+        toggle(Column::kProgramColumn, {Column::kProgramColumn});
         break;
     case kCmdColumnsChannel:
-        toggle({Column::kChannelColumn});
+        if (host)
+            toggle(Column::kChannelColumn, {Column::kInstanceColumn, Column::kChannelColumn});
+        else
+            toggle(Column::kChannelColumn, {Column::kChannelColumn});
         break;
     case kCmdColumnsPercussionMap:
-        toggle({Column::kPercussionMapColumn});
+        toggle(Column::kPercussionMapColumn, {Column::kPercussionMapColumn});
         break;
     default:
         return;
@@ -561,8 +592,13 @@ void SVScoreInstrumentsPage::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
         bool changed = false;
         {
             const ScoreManagerUpdateSuspender suspender;
-            changed = node->GetKind() != ScoreManagerTreeNode::Kind::InstrumentChange &&
-                      controller->SetInstrument(node, value);
+            if (const auto* change = dynamic_cast<const ScoreManagerInstrumentChangeNode*>(node))
+                controller->SetInstrumentChangeInstrument(
+                    change->GetStaffStyleID(), value, FindPrecedingInstrumentRow(row),
+                    static_cast<int16_t>(std::atoi(
+                        WideToAnsi(table_.GetItemText(row, SVScoreInstrumentTable::kStartColumn).Str()).c_str())));
+            else
+                changed = controller->SetInstrument(node, value);
         }
         if (changed)
             controller->AfterInstrumentChanged();
@@ -630,7 +666,10 @@ void SVScoreInstrumentsPage::OnPlaybackCellEdited(int row, int column, ScoreMana
             changed = numeric && controller->SetChannel(&node, static_cast<int>(number) - 1);
             break;
         case Table::kSoundColumn:
-            if (const SVTableCellMidnamPatchPopupMenu* cell = table_.PatchCellAt(row))
+            if (IsVirtualInstrumentHostActive())
+                changed = numeric && controller->SetSound(
+                                         &node, GetInstrumentDatabase()->GetSound(static_cast<int32_t>(number)), 0);
+            else if (const SVTableCellMidnamPatchPopupMenu* cell = table_.PatchCellAt(row))
                 changed = controller->SetMidiPatch(&node, cell->patch);
             break;
         case Table::kPercussionMapColumn:

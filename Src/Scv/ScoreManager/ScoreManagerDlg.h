@@ -28,8 +28,14 @@ inline constexpr int kScoreName = 50171, kCreatedCode = 50165, kCreatedDate = 50
 // The string lists of the transposition, numbering and notation choices.
 inline constexpr UINT kTranspositionList = 1089, kNumberingList = 53008, kNotationKindList = 1065;
 // The context menu of the column choices (sub-menu 83 of the context menus) and its items.
-inline constexpr UINT kColumnMenuResource = 15083;
+inline constexpr int kColumnMenuIndex = 83;
 } // namespace ScoreManagerIds
+
+// The clef chooser of the Instruments page: the popup button over the menu of the clefs' pictures.
+class SVClefPopupMenu : public USVMenuPopupMenu {
+public:
+    SVClefPopupMenu() : USVMenuPopupMenu(0, 0, false) {}
+};
 
 class SVScoreInstrumentsPage : public SVScvPropertyPage, public ScoreManagerInstrumentsView {
 public:
@@ -41,6 +47,7 @@ public:
     void SelectScoreOrderEntry() override;
     void AddScoreOrderEntry(const std::u16string& text, int value) override;
     void OnColumnModeChanged() override { table_.ApplyModeColumns(true); }
+    void OnColumnModeChanged2() override { table_.ApplyModeColumns(true); }
     void SaveColumnSettings() override { table_.SaveColumnSettings(); }
     void SelectInstrument(int staff) override;
     void UpdateEnabling() override;
@@ -70,6 +77,10 @@ public:
     int FindRowOfStaff(int16_t staff);
     // The rows of the staff's instrument: its own, its staves', and theirs below them.
     std::vector<int> CollectRowsOfStaff(int16_t staff);
+    // Whether the row is an instrument change that names a staff style.
+    bool IsStaffStyleChangeRow(int row);
+    // The staff of the nearest row above that starts at measure 1 and is no staff-style change; 0 when none.
+    int16_t FindPrecedingInstrumentRow(int row);
 
     void OnAddInstrument();
     void OnColumnMenu();
@@ -107,7 +118,7 @@ private:
     SVScoreInstrumentTable table_;
     // The clef chooser: a button over the menu of the clefs' pictures, commands 1 to 8 for the clefs 0 to 7.
     SVClefMenu clefMenu_;
-    USVMenuPopupMenu clefPopup_{0, 0, false};
+    SVClefPopupMenu clefPopup_;
     bool initialised_ = false;
     bool filling_ = false;
     // Dragging rows: the source row, the row marked as the drop target, whether a drag runs and a drop is allowed.

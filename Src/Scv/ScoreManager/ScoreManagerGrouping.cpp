@@ -331,7 +331,7 @@ void ScoreManagerInstrumentsController::Regroup(const IULIST& before, const SCVL
             doomed.Append(old.groupId);
     }
     for (int i = 0; i < doomed.GetSize(); ++i)
-        DeleteGroup(doomed[i]);
+        DeleteStaffGroup(doomed[i]);
     UpdateAllMultiStaffInstGroups();
 }
 
@@ -350,7 +350,7 @@ void ScoreManagerInstrumentsController::RestoreGroupsForParts(std::vector<Groups
 void ScoreManagerInstrumentsController::AutoGroupInstruments() {
     const ScoreManagerUpdateSuspender suspender;
     StartEditTransaction(LibraryString::AutoGroupCaption);
-    DeleteAllGroups();
+    DeleteAllStaffGroups();
     const IULIST list(kScoreIUList);
     Regroup(list, SCVLIST<SVPartNodeGroup>(), kAllStavesFirst, kAllStavesLast, false, true);
     ReorderIUListsLikeScore(true);

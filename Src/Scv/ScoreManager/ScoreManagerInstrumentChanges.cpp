@@ -46,7 +46,7 @@ void FitInstrumentGroups(const MultiStaffInstGroup& instrument, int16_t first, i
     SCVLIST<short> inside, crossing;
     instrument.FindGroupsForMeasures(first, last, inside, false, false);
     for (int i = 0; i < inside.GetSize(); ++i)
-        DeleteGroup(inside[i]);
+        DeleteStaffGroup(inside[i]);
     instrument.FindGroupsForMeasures(first, last, crossing, true, false);
     const int16_t end = last >= MSPEC::CountMeasures() ? kGroupWholePieceEnd : last;
     for (int i = 0; i < crossing.GetSize(); ++i) {

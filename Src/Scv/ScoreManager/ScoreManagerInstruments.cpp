@@ -24,6 +24,7 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackNotify.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Edits/NewStaves.h"
@@ -182,18 +183,6 @@ void FoldStyleIntoStaff(int16_t staff, int16_t style, StaffSpec& spec, bool from
         StaffStyle::Delete(style);
 }
 
-// The playback routes of the instrument styles the staff changes to at the measures.
-void RouteInstrumentChanges(int16_t staff, const std::vector<int16_t>& measures) {
-    InstrumentDatabase& database = *GetInstrumentDatabase();
-    for (const int16_t measure : measures) {
-        const int16_t style = GetInstrumentStyleAt(staff, measure);
-        if (style == 0)
-            continue;
-        if (const SVInstrumentData* instrument = database.FindInstrumentByUuid(StaffStyle(style).spec.instUuid))
-            BindStaffToInstrumentSound(style, true, instrument->instrumentId, false);
-    }
-}
-
 } // namespace
 
 int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrumentId, bool newRoute) {
@@ -242,7 +231,6 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
     int numberStyle = 0;
     const bool numbered = instrument->GetNumberStyle(numberStyle);
     int16_t first = 0, last = 0;
-    int16_t route = -1;
     MultiStaffInstGroup multiStaff;
     for (int index = 0; index < staves; ++index) {
         const int16_t staff = AddOneStaff(slot, GetDefaultStaffSeparation() - request.distanceAdjustment);
@@ -255,19 +243,15 @@ int16_t ScoreManagerInstrumentsController::AddInstrument(const AddInstrumentRequ
         if (!spec.Save(staff))
             return 0;
         multiStaff.AddStaff(staff);
-        // The staves of one instrument play through one route.
-        if (request.notifyPlayback) {
-            if (route < 0)
-                route = BindStaffToInstrumentSound(staff, false, request.instrumentId, true);
-            else
-                CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, route);
-        }
         if (first == 0)
             first = staff;
         last = staff;
     }
     if (staves > 1)
         multiStaff.Save(GetFreeMultiStaffInstGroupNumber());
+    // The staves of one instrument play through one route.
+    if (request.notifyPlayback)
+        AssignRoutesForStaves(first, last, {1}, true, false);
     if (request.update) {
         Regroup(before, groupsBefore, first, last, false, false);
         RedrawAndRelayout();
@@ -375,16 +359,16 @@ bool ScoreManagerInstrumentsController::ChangeInstrument(int32_t instrumentId, c
     else if (oldRecord != 0)
         DeleteMultiStaffInstGroup(oldRecord);
     if (!genericRun || !mustRebuild) {
-        // The instrument's staves play through one route with its default sound.
-        int16_t route = -1;
-        for (int i = 0; i < std::min<int>(n, static_cast<int>(run.size())); ++i) {
-            if (route < 0)
-                route = BindStaffToInstrumentSound(run[static_cast<size_t>(i)], false, instrumentId, false);
-            else
-                CreatePlaySpecWithRoute(static_cast<uint16_t>(run[static_cast<size_t>(i)]), false, route);
-            if (static_cast<size_t>(i) < changes.size())
-                RouteInstrumentChanges(run[static_cast<size_t>(i)], changes[static_cast<size_t>(i)]);
-        }
+        // The instrument's staves play through one route with its default sound, from measure 1 and at each of
+        // their instrument changes.
+        std::vector<int16_t> measures{1};
+        for (const std::vector<int16_t>& atChanges : changes)
+            for (const int16_t measure : atChanges)
+                if (std::find(measures.begin(), measures.end(), measure) == measures.end())
+                    measures.push_back(measure);
+        const size_t played = static_cast<size_t>(std::min<int>(n, static_cast<int>(run.size())));
+        if (played > 0)
+            AssignRoutesForStaves(run.front(), run[played - 1], measures, true, true);
         RestoreGroupsForParts(captured, run.front(), run.back());
     } else {
         RestoreGroupsForParts(captured, kAllStavesFirst, kAllStavesLast);
@@ -703,5 +687,123 @@ void ScoreManagerInstrumentsController::ReassignPlaybackSounds(bool) {
         const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(StaffSpec(staff).instUuid);
         if (instrument)
             BindStaffToInstrumentSound(staff, false, instrument->instrumentId, false);
+    }
+}
+
+int PopupIndexToValueA(int entry) {
+    return entry == 2 || entry == 3 ? entry : 1;
+}
+
+int PopupIndexToValueB(int entry) {
+    switch (entry) {
+    case 2:
+        return 1;
+    case 3:
+        return 3;
+    case 4:
+        return 2;
+    case 5:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void AssignRoutesForStaves(int16_t first, int16_t last, const std::vector<int16_t>& measures, bool notify,
+                           bool checkShared) {
+    const IULIST list(kScoreIUList);
+    int from = list.FindStaff(first, -1), to = list.FindStaff(last, -1);
+    if (from == 0 || to == 0)
+        return;
+    if (from > to)
+        std::swap(from, to);
+    for (const int16_t measure : measures) {
+        int16_t route = -1;
+        uint16_t record = 0;
+        for (int slot = from; slot <= to; ++slot) {
+            const int16_t staff = list.GetEntry(slot, -1);
+            if (staff == 0)
+                continue;
+            // An instrument change in effect at the measure takes the route, else the staff itself.
+            const int16_t style = GetInstrumentStyleAt(staff, measure);
+            const auto target = static_cast<uint16_t>(style != 0 ? style : staff);
+            const uint16_t group = FindMultiStaffInstGroupOfStaff(staff);
+            if (route < 0 || group == 0 || group != record) {
+                const bool newRoute = !(checkShared && IsRouteShared(target, style != 0));
+                const int32_t instrument = GetStaffInstrumentID(StaffSpec(staff, MeasPoint{measure, 0}));
+                route = BindStaffToInstrumentSound(static_cast<int16_t>(target), style != 0, instrument, newRoute);
+                record = group;
+            } else {
+                CreatePlaySpecWithRoute(target, style != 0, route);
+            }
+        }
+    }
+    if (notify)
+        NotifyPlaybackChanged(false);
+}
+
+int32_t GetStaffInstrumentID(const StaffSpecData& spec) {
+    const SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(spec.instUuid);
+    return instrument ? instrument->instrumentId : -1;
+}
+
+void AssignInstrumentSounds(int16_t staffOrStyle, bool isStyle, bool useSoundmaps, std::vector<int16_t>& done) {
+    InstrumentDatabase& database = *GetInstrumentDatabase();
+    const int32_t id =
+        isStyle ? GetStaffInstrumentID(StaffStyle(staffOrStyle).spec) : GetStaffInstrumentID(StaffSpec(staffOrStyle));
+    SVInstrumentData* instrument = database.GetInstrument(id);
+    if (!instrument)
+        return;
+    const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staffOrStyle), isStyle);
+    for (int entry = 0; entry < PlaySpecEntry::kCount; ++entry) {
+        const int16_t route = spec.GetRoute(entry);
+        if (route < 0 || !RouteExists(route) || std::find(done.begin(), done.end(), route) != done.end())
+            continue;
+        PlaybackRoute record = LoadRoute(route);
+        const bool hasSound =
+            std::any_of(std::begin(record.soundId), std::end(record.soundId), [](uint8_t b) { return b != 0; });
+        if (!hasSound && useSoundmaps) {
+            if (const SVSound* sound =
+                    database.GetSoundForInstrument(instrument, database.FindDefaultSoundmap(false), false))
+                std::memcpy(record.soundId, sound->uuid.data(), sizeof record.soundId);
+        } else if (!hasSound) {
+            const auto port = static_cast<int16_t>(record.channel < 0 ? -1 : record.channel / kChannelsPerSlot);
+            if (const auto handler = CreateRouteHandlerForInstrument(id, port, false))
+                record.patch = handler->GetOutputPair(std::max<int>(port, 0));
+        }
+        SaveRoute(route, record);
+        done.push_back(route);
+    }
+}
+
+void ScoreManagerInstrumentsController::RebuildPlaybackSlots(bool useSoundmaps) {
+    // The style walk's mode that only steps, stopping at every style.
+    constexpr int kStepThroughStyles = 2;
+    {
+        const ScoreManagerUpdateSuspender suspender(false);
+        NotifyPlaybackChanged(false);
+        std::vector<int16_t> done;
+        const uint16_t previous = GetCurrentPartId();
+        if (previous != SCORE_PART_ID)
+            SetCurrentPart(SCORE_PART_ID, false);
+        const IULIST list(kScoreIUList);
+        for (int slot = 1;; ++slot) {
+            INSTUSED entry;
+            const int16_t staff = list.GetEntry(slot, -1, &entry);
+            if (staff == 0)
+                break;
+            if (!entry.IsSpecialStaff())
+                AssignInstrumentSounds(staff, false, useSoundmaps, done);
+        }
+        if (previous != SCORE_PART_ID)
+            SetCurrentPart(previous, false);
+        StaffStyle style;
+        for (int16_t id = 0; style.LoadNext(id, kStepThroughStyles);)
+            AssignInstrumentSounds(id, true, useSoundmaps, done);
+    }
+    RefreshPlaybackModelAndMixer(true);
+    if (view) {
+        view->Rebuild(0, true);
+        view->OnColumnModeChanged();
     }
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class ScoreManagerInstrumentsController;
+struct StaffSpecData;
 
 // The details of the selected row for the controls below the table; all zero with empty names for none.
 struct InstrumentDetails {
@@ -36,6 +37,12 @@ struct InstrumentDetails {
     std::u16string fullName, abbreviatedName;
 };
 
+// The entries of the notation-kind list (1-based) as notation kinds: 2 percussion, 3 tablature, else 1 standard.
+int PopupIndexToValueA(int entry);
+// The entries of the staff-lines list (1-based) as the staff-lines value: 2, 3, 4 and 5 give 1, 3, 2 and 4, any other
+// entry 0.
+int PopupIndexToValueB(int entry);
+
 // The transposition list's entry (1-13) of a transposed clef and transposition word; 13: one the list lacks.
 int TranspositionListEntry(int transposedClef, uint16_t word);
 
@@ -49,6 +56,10 @@ public:
     virtual void SelectScoreOrderEntry() {}
     virtual void AddScoreOrderEntry(const std::u16string& /*text*/, int /*value*/) {}
     virtual void OnColumnModeChanged() {}
+    // The mode-dependent columns again after the instrument list window changed its columns.
+    virtual void OnColumnModeChanged2() {}
+    // A library file was loaded or data imported while the window showed; the page has nothing to redo.
+    virtual void NotifyChanged() {}
     virtual void SaveColumnSettings() {}
     virtual void SelectInstrument(int /*staff*/) {}
     virtual void UpdateEnabling() {}
@@ -171,6 +182,10 @@ public:
 
     // Every staff's playback route takes the default sound of its instrument again.
     void ReassignPlaybackSounds(bool keepPatches);
+    // The routes no play record uses dropped, then every route of the score's staves and of the staff styles that
+    // has no sound yet given its instrument's sound (from the default soundmap with useSoundmaps, else the patch its
+    // device's handler picks); each route once. The rows are built again.
+    void RebuildPlaybackSlots(bool useSoundmaps);
 
     // The playback settings of a row, each one edit through the instrument playback model, the table refreshed
     // after: mute and solo toggled (a mixed row switched like an unmuted one), volume and pan (0-127), the MIDI
@@ -187,6 +202,11 @@ public:
     bool SetChannel(const ScoreManagerTreeNode* node, int channel);
     bool SetProgram(const ScoreManagerTreeNode* node, int program);
     bool SetMidiPatch(const ScoreManagerTreeNode* node, const ScvPatch& patch);
+    // With the virtual-instrument host's sounds: the row's routes name the sound and play its patch.
+    bool SetSound(const ScoreManagerTreeNode* node, const SVSound* sound, int);
+    // The instrument of an instrument change's row (its staff style, the staff of the instrument above it, its
+    // first measure): the program keeps a change's instrument as the change made it, so this changes nothing.
+    bool SetInstrumentChangeInstrument(int16_t, int32_t, int16_t, int16_t) { return true; }
     // The percussion map of the row's routes: its index in the program's library of maps (-1 none).
     bool SetPercussionMap(const ScoreManagerTreeNode* node, int map);
     bool SetPlaybackRoute(const ScoreManagerTreeNode* node, int entry, HWND owner);
@@ -206,3 +226,15 @@ private:
 // sound identifier): with newRoute on a new route on a free channel, else on the route the staff has; the route,
 // -1 when the instrument is not in the database or no route could be made.
 int16_t BindStaffToInstrumentSound(int16_t staff, bool isStyle, int32_t instrumentId, bool newRoute);
+// The staves of the score from first to last (either order) bound, at each of the measures, to the default sound of
+// the instrument in effect there (an instrument change's style takes the route in its place): each instrument's first
+// staff on a new route (kept when checkShared and its route plays others too), its further staves on that route;
+// with notify the routes nothing uses go and playback hears of it.
+void AssignRoutesForStaves(int16_t first, int16_t last, const std::vector<int16_t>& measures, bool notify,
+                           bool checkShared);
+// The database id of the record's instrument (the generic instrument's for one the catalogue lacks); -1 when the
+// database holds neither.
+int32_t GetStaffInstrumentID(const StaffSpecData& spec);
+// The routes of the staff's (or style's) play record that are not in done take the instrument's sound when they
+// have none, are saved and join done.
+void AssignInstrumentSounds(int16_t staffOrStyle, bool isStyle, bool useSoundmaps, std::vector<int16_t>& done);

@@ -299,6 +299,19 @@ bool ScoreManagerInstrumentsController::SetMidiPatch(const ScoreManagerTreeNode*
         });
 }
 
+bool ScoreManagerInstrumentsController::SetSound(const ScoreManagerTreeNode* node, const SVSound* sound, int) {
+    if (!sound)
+        return false;
+    return ChangeRowRoutes(node, LibraryString::SetRoutePatchCaption, view,
+                           [sound](InstrumentPlaybackModel& model, int16_t route) {
+                               // The route names the chosen sound and plays its patch.
+                               PlaybackRoute record = LoadRoute(route);
+                               std::memcpy(record.soundId, sound->uuid.data(), sizeof record.soundId);
+                               SaveRoute(route, record);
+                               model.SetRoutePatch(route, sound->patch);
+                           });
+}
+
 bool ScoreManagerInstrumentsController::SetPlaybackDevice(const ScoreManagerTreeNode* node, int port, HWND owner) {
     if (!node || node->IsSoundUnavailable())
         return false;

@@ -71,6 +71,8 @@ bool ScoreManagerInstrumentsView::Rebuild(int mode, bool keep) {
     partId_ = static_cast<int16_t>(GetCurrentPartId());
     if (mode == 1 && controller)
         controller->ReassignPlaybackSounds(false);
+    else if (mode == kRebuildPlaybackSlots && controller)
+        controller->RebuildPlaybackSlots(false);
     root_ = BuildScoreManagerTree();
     if (old && keep)
         for (const ScoreManagerTreeNode* was : old->children) {

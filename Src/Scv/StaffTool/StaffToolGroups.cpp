@@ -347,7 +347,7 @@ bool EditGroupAtSelection() {
 bool DeleteSelectedGroups() {
     const std::set<int16_t> groups = SelectedGroups();
     for (int16_t group : groups)
-        DeleteGroup(group);
+        DeleteStaffGroup(group);
     return !groups.empty();
 }
 
@@ -355,7 +355,7 @@ bool RemoveSelectedBrackets() {
     const std::set<int16_t> groups = SelectedGroups();
     for (int16_t group : groups) {
         if (DeleteGroupWithEmptyBracket(group)) {
-            DeleteGroup(group);
+            DeleteStaffGroup(group);
             continue;
         }
         GroupSpec spec;

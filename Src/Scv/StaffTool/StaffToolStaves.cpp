@@ -36,6 +36,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -297,6 +298,22 @@ private:
     bool shown = true;
 };
 
+std::vector<int16_t> ScoreStaves() {
+    std::vector<int16_t> staves;
+    const IULIST list(kScoreIUList);
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i].inst != 0)
+            staves.push_back(list[i].inst);
+    return staves;
+}
+
+// The staves the score gained since before play their instruments' default sounds, in the same edit.
+void GiveNewStavesTheirSounds(const std::vector<int16_t>& before) {
+    for (const int16_t staff : ScoreStaves())
+        if (std::find(before.begin(), before.end(), staff) == before.end())
+            AssignDefaultSoundThroughScoreManager(staff, false);
+}
+
 } // namespace
 
 int16_t AddSpecialStaff(int slot) {
@@ -313,7 +330,10 @@ int16_t AddSpecialStaff(int slot) {
 int16_t AddStavesCommand(int count, int32_t separation, int slot, bool special) {
     if (StartEditTransaction(special ? StaffToolCaption::AddSpecialStaff : StaffToolCaption::AddStaves) == 0)
         return 0;
+    const std::vector<int16_t> before = ScoreStaves();
     const int16_t staff = special ? AddSpecialStaff(slot) : AddNewStavesAt(count, separation, slot);
+    if (staff != 0 && !special)
+        GiveNewStavesTheirSounds(before);
     EndStaffStep(staff != 0);
     if (staff != 0) {
         RequestViewSwitch(ViewRequest::ScrollViewsToo);
@@ -364,7 +384,10 @@ bool AddStaffAtPoint(const TM_MOUSECLICK_DATA& click) {
     }
     if (StartEditTransaction(StaffToolCaption::NewStaffAtPoint) == 0)
         return false;
+    const std::vector<int16_t> before = ScoreStaves();
     const int16_t staff = AddNewStavesAt(1, GetDefaultStaffSeparation(), slot);
+    if (staff != 0)
+        GiveNewStavesTheirSounds(before);
     EndStaffStep(staff != 0);
     if (staff != 0)
         RefreshAfterStaffChange();

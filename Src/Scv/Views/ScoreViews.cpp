@@ -62,3 +62,8 @@ void ShowScoreManagerInstruments() {
 bool ChangeInstrumentThroughScoreManager(int32_t instrument, const std::deque<int16_t>& staves) {
     return scoreManager && scoreManager->ChangeInstrument(instrument, staves);
 }
+
+void AssignDefaultSoundThroughScoreManager(int16_t staffOrStyle, bool isStyle) {
+    if (scoreManager)
+        scoreManager->AssignStaffDefaultSound(staffOrStyle, isStyle);
+}

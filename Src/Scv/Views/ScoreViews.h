@@ -42,6 +42,7 @@ public:
     virtual void OnDocumentChanged() = 0;
     virtual void ShowInstrumentsPage() {}
     virtual bool ChangeInstrument(int32_t /*instrument*/, const std::deque<int16_t>& /*staves*/) { return false; }
+    virtual void AssignStaffDefaultSound(int16_t /*staffOrStyle*/, bool /*isStyle*/) {}
 };
 void SetScoreManagerListener(ScoreManagerListener* listener);
 // Tells the Score Manager, when there is one, that the document changed.
@@ -51,3 +52,6 @@ void ShowScoreManagerInstruments();
 // The staves take the instrument through the Score Manager, as one edit (the staff tool's command); false without a
 // Score Manager or when nothing changed.
 bool ChangeInstrumentThroughScoreManager(int32_t instrument, const std::deque<int16_t>& staves);
+// A new staff (or staff style) plays its instrument's default sound on a route of its own; nothing without a Score
+// Manager.
+void AssignDefaultSoundThroughScoreManager(int16_t staffOrStyle, bool isStyle);

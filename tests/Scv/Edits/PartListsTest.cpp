@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Scv/Edits/MassEditState.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/SelfChecks.h"
@@ -221,6 +222,28 @@ TEST_F(PartListsTest, WidthLimitsBringEveryMeasureIntoRange) {
         EXPECT_EQ(MSPEC(m).auxflag & MeasureAuxFlag::PositioningMode, PositioningMode::OffsetProportional) << m;
     }
     EXPECT_FALSE(BeatChartExists(2));
+}
+
+// Either spacing method respaces only the measures of its region, and a region past the last measure stops there;
+// beat spacing positions them by the beat charts it makes.
+TEST_F(PartListsTest, TheSpacingMethodsRespaceOnlyTheirRegionsMeasures) {
+    for (const bool beatSpacing : {false, true}) {
+        for (int16_t m = 1; m <= 4; ++m) {
+            MSPEC spec(m);
+            spec.measpace = 999;
+            ASSERT_TRUE(spec.Save());
+        }
+        ScvRegion region;
+        region.SetRegion(kScoreIUList, 1, 2, 0, 1, 40, 0);
+        beatSpacing ? ApplySpacingMethod2(region) : ApplySpacingMethod1(region);
+        EXPECT_EQ(MSPEC(1).measpace, 999) << beatSpacing;
+        for (int16_t m = 2; m <= 4; ++m) {
+            EXPECT_NE(MSPEC(m).measpace, 999) << beatSpacing << " " << m;
+            if (beatSpacing) {
+                EXPECT_EQ(MSPEC(m).auxflag & MeasureAuxFlag::PositioningMode, PositioningMode::OffsetBeatChart) << m;
+            }
+        }
+    }
 }
 
 TEST_F(PartListsTest, ModeZeroCopiesTheScoresBeatChartsAndWidths) {

@@ -297,7 +297,7 @@ TEST_F(RegionPassRoutingTest, AVoicedPartTakesNoTranspositionFromTheDigitKeys) {
     ScoreBuilder().Parts(1).Part(1).Staff(1).Staff(2);
     SetCurrentPart(1, false);
     PartVoicing voicing;
-    voicing.record.flags = PartVoicingRecord::kDefined;
+    voicing.record.flags = VoicingRecord::kDefined;
     ASSERT_TRUE(voicing.Save(1));
     SetCurrentRegionTo(kScoreIUList, 1, 1, 0, 1, 2, kEndOfMeasure);
     EXPECT_TRUE(IsPartEntryLocked());

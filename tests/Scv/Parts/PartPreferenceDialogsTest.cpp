@@ -175,12 +175,12 @@ TEST_F(PartPreferenceDialogsTest, AStaffOfAPartIsVoicedFromThePartsDialogAndItsC
              };
              Press(d, ManageParts::kVoicing);
              EXPECT_TRUE(Checked(d, ManageParts::kVoicingOn));
-             const PartVoicingRecord voiced = PartVoicing(1).record;
-             EXPECT_EQ(voiced.flags, PartVoicingRecord::kDefined | 0x0001 | 0x0018 | 0x0080 | 0x2000);
+             const VoicingRecord voiced = PartVoicing(1).record;
+             EXPECT_EQ(voiced.flags, VoicingRecord::kDefined | 0x0001 | 0x0018 | 0x0080 | 0x2000);
              EXPECT_EQ(voiced.second, 2);
              // Turning it off keeps the rule but clears the voicing.
              Tick(d, ManageParts::kVoicingOn, false);
-             EXPECT_EQ(PartVoicing(1).record.flags, voiced.flags & ~PartVoicingRecord::kDefined);
+             EXPECT_EQ(PartVoicing(1).record.flags, voiced.flags & ~VoicingRecord::kDefined);
              // On again: the dialog opens on the kept rule.
              scripts_[PartVoicingItem::kTemplate] = [](HWND v) {
                  EXPECT_TRUE(Checked(v, ByRule));
@@ -296,5 +296,15 @@ TEST_F(PartPreferenceDialogsTest, TheAssessTableReadsAndStoresTheSelectedPartsIn
     EXPECT_EQ(table.GetSelectedAssessIndex(), -1);
     table.SetSelectedAssessIndex(7);
     EXPECT_EQ(withInstrument(7), 0);
+    // With a source of instrument names each part row names its part's instrument; a part without one names none.
+    struct Names : AssessInstrumentSource {
+        std::u16string GetAssessInstrumentName(int16_t index) const override {
+            return index == 4 ? u"Oboe" : std::u16string();
+        }
+    } names;
+    table.SetInstrumentSource(&names);
+    ASSERT_GE(table.RowCount(), 3);
+    EXPECT_EQ(table.GetItemText(1, 2).Str(), u"Oboe");
+    EXPECT_EQ(table.GetItemText(2, 2).Str(), u"");
     DestroyWindow(owner);
 }

@@ -24,7 +24,10 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Edits/PartLists.h"
 #include "Scv/Instruments/InstrumentDatabase.h"
+#include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/PlaybackModel/RouteHandlers.h"
+#include "Scv/ScoreManager/ScoreInstrumentTable.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -658,6 +661,147 @@ TEST_F(ScoreManagerTest, DeletingAnInstrumentRowTakesItsStavesOutOfTheScoreAndIt
     EXPECT_EQ(staves(), (std::vector<int16_t>{1, flute, piano, static_cast<int16_t>(piano + 1)}));
     EXPECT_TRUE(StaffSpec::Exists(piano));
     EXPECT_EQ(linkedParts(), 2);
+}
+
+// Rebuilding the playback slots drops routes nothing plays through and gives each route still in use that has no
+// sound its instrument's: from the default soundmap, or the patch its device's handler picks.
+TEST_F(ScoreManagerTest, RebuildingThePlaybackSlotsGivesRoutesWithoutSoundTheirInstrumentsSound) {
+    const int16_t flute = Add("Flute");
+    const int16_t route = GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false);
+    ASSERT_GE(route, 0);
+    const PlaybackRoute bound = LoadRoute(route);
+    const int16_t unused = FirstFreeRoute();
+    PlaybackRoute stray;
+    stray.channel = 5;
+    ASSERT_TRUE(SaveRoute(unused, stray));
+    const auto clearSound = [&] {
+        PlaybackRoute cleared = LoadRoute(route);
+        std::memset(cleared.soundId, 0, sizeof cleared.soundId);
+        cleared.patch = ScvPatch{};
+        ASSERT_TRUE(SaveRoute(route, cleared));
+    };
+    clearSound();
+    controller.RebuildPlaybackSlots(true);
+    EXPECT_FALSE(RouteExists(unused)) << "no play record used it";
+    PlaybackRoute now = LoadRoute(route);
+    EXPECT_EQ(std::memcmp(now.soundId, bound.soundId, sizeof now.soundId), 0) << "the flute's sound again";
+    clearSound();
+    controller.RebuildPlaybackSlots(false);
+    now = LoadRoute(route);
+    EXPECT_EQ(now.patch.GetProgram(), 73) << "the flute's patch from its device";
+    EXPECT_EQ(GetStaffInstrumentID(StaffSpec(flute)), InstrumentId("Flute"));
+    StaffSpec unknown(flute);
+    unknown.instUuid[0] ^= 0x5A;
+    const SVInstrumentData* resolved = GetInstrumentDatabase()->GetInstrument(GetStaffInstrumentID(unknown));
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_TRUE(GetInstrumentDatabase()->IsGenericInstrument(resolved->instrumentUuid)) << "the catalogue lacks it";
+}
+
+// A staff the staff tool added plays its instrument's default sound on a route of its own; a staff style that changes
+// to an instrument gets its own route likewise.
+TEST_F(ScoreManagerTest, AStaffOrStyleIsGivenItsInstrumentsDefaultSoundOnARouteOfItsOwn) {
+    const int16_t flute = Add("Flute");
+    const int16_t before = GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false);
+    GiveInstrument(1, "Clarinet in B-flat");
+    ScoreManagerController manager;
+    manager.AssignStaffDefaultSound(1, false);
+    const int16_t route = GetPlaySpecCommonRoute(1, false);
+    ASSERT_GE(route, 0);
+    EXPECT_NE(route, before);
+    EXPECT_EQ(LoadRoute(route).patch.GetProgram(), 71) << "the clarinet's program";
+    const int16_t style = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(style, 0);
+    manager.AssignStaffDefaultSound(style, true);
+    const int16_t styleRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(style), true);
+    ASSERT_GE(styleRoute, 0);
+    EXPECT_EQ(LoadRoute(styleRoute).patch.GetProgram(), 68) << "the oboe's program";
+    AssignStaffDefaultSound(flute, false);
+    EXPECT_EQ(GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false), before) << "nothing without the program's";
+}
+
+// The table's mode-dependent columns: the record channels while every staff records and the record column shows.
+TEST_F(ScoreManagerTest, TheRecordChannelColumnShowsWhileEveryStaffRecords) {
+    HWND owner = CreateWindowExW(0, WC_STATIC, u"", WS_POPUP, 0, 0, 900, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 900, 300, owner,
+                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(1686)), nullptr, nullptr),
+              nullptr);
+    using Table = SVScoreInstrumentTable;
+    Table table;
+    ASSERT_TRUE(table.Fill(nullptr, owner, 1686));
+    const int saved = GetTranscriptionRecordMode();
+    const struct {
+        int mode;
+        bool recordShown;
+        bool expected;
+    } cases[] = {{0, true, false}, {kMultiStaffRecordMode, true, true}, {kMultiStaffRecordMode, false, false}};
+    for (const auto& c : cases) {
+        SetTranscriptionRecordMode(c.mode);
+        table.ShowColumn(Table::kRecordColumn, c.recordShown, false);
+        table.ApplyModeColumns(true);
+        EXPECT_EQ(!table.IsColumnHidden(Table::kRecordChannelColumn), c.expected) << c.mode << " " << c.recordShown;
+    }
+    SetTranscriptionRecordMode(saved);
+    DestroyWindow(owner);
+}
+
+// Routes for a run of staves at their measures: a keyboard's staves share one route, and an instrument change in
+// effect at a measure gets a route of its own for its instrument while the staff keeps its own.
+TEST_F(ScoreManagerTest, RoutesAreAssignedPerInstrumentAndToTheInstrumentChangesAtTheirMeasures) {
+    const int16_t flute = Add("Flute");
+    const int16_t piano = Add("Piano");
+    const int16_t lower = SlotToInst(kScoreIUList, InstToSlot(kScoreIUList, piano, -1) + 1, -1);
+    const int16_t oboe = StaffStyle::CreateFromInstrument(InstrumentId("Oboe"), 0);
+    ASSERT_NE(oboe, 0);
+    ScoreBuilder().StyleOver(flute, oboe, 5, 8);
+    for (const int16_t staff : {flute, piano, lower})
+        ASSERT_TRUE(CreatePlaySpecWithRoute(static_cast<uint16_t>(staff), false, kRouteUnset));
+    AssignRoutesForStaves(lower, flute, {1, 5}, false, false);
+    const int16_t fluteRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(flute), false);
+    const int16_t pianoRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(piano), false);
+    const int16_t oboeRoute = GetPlaySpecCommonRoute(static_cast<uint16_t>(oboe), true);
+    ASSERT_GE(fluteRoute, 0);
+    ASSERT_GE(pianoRoute, 0);
+    ASSERT_GE(oboeRoute, 0);
+    EXPECT_EQ(GetPlaySpecCommonRoute(static_cast<uint16_t>(lower), false), pianoRoute) << "one route per keyboard";
+    EXPECT_NE(fluteRoute, pianoRoute);
+    EXPECT_NE(oboeRoute, fluteRoute);
+    EXPECT_EQ(LoadRoute(fluteRoute).patch.GetProgram(), 73);
+    EXPECT_EQ(LoadRoute(oboeRoute).patch.GetProgram(), 68) << "the change plays the oboe";
+}
+
+// The playback model's notices: a slot's channel, record channel, instrument or further value refreshes the rows; a
+// slot's mute, solo, record target or controller touches only a shown window's rows, so nothing here.
+TEST_F(ScoreManagerTest, ThePlaybackNoticesRefreshTheRowsOrOnlyAShownWindowsRows) {
+    Add("Flute");
+    ScoreManagerController manager;
+    FieldsView page;
+    ConnectMVC(manager.Instruments(), page);
+    page.Rebuild(0, true);
+    using Notice = void (*)(ScoreManagerController&);
+    const std::pair<Notice, bool> notices[] = {
+        {[](ScoreManagerController& m) { m.OnSlotChannelChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotRecordChannelChanged(0, 1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotInstrumentChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotEntryValueChanged(0, 2); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotMuteChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotSoloChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotRecordTargetChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotControllerChanged(0, -1, 7); }, false},
+    };
+    for (size_t i = 0; i < std::size(notices); ++i) {
+        const int before = page.fills;
+        notices[i].first(manager);
+        EXPECT_EQ(page.fills > before, notices[i].second) << i;
+    }
+}
+
+TEST(ScoreManagerDetailLists, TheNotationAndStaffLineEntriesMapToTheirValues) {
+    const std::pair<int, int> notation[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}};
+    for (const auto& [entry, value] : notation)
+        EXPECT_EQ(PopupIndexToValueA(entry), value) << entry;
+    const std::pair<int, int> lines[] = {{1, 0}, {2, 1}, {3, 3}, {4, 2}, {5, 4}, {6, 0}};
+    for (const auto& [entry, value] : lines)
+        EXPECT_EQ(PopupIndexToValueB(entry), value) << entry;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "Scv/StaffTool/StaffToolUtil.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Views/PageView.h"
+#include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -758,6 +759,35 @@ TEST_F(StaffToolTest, TheKeyToolHasAHandleForEachMeasureOrStaffKey) {
     EXPECT_EQ(keys[0].style, HandleStyle::Square);
     ASSERT_TRUE(BuildKeySigHandles(true));
     EXPECT_EQ(handlesOf(1041).at(0).style, HandleStyle::Invisible) << "hidden when the tool works for another";
+}
+
+// The staves the tool adds, and only those, are given their instruments' default sounds through the Score Manager,
+// inside the edit that adds them.
+TEST_F(StaffToolTest, AddedStavesAreGivenTheirDefaultSoundsInTheirEdit) {
+    struct Listener : ScoreManagerListener {
+        void OnDocumentChanged() override {}
+        void AssignStaffDefaultSound(int16_t staff, bool isStyle) override {
+            given.push_back(staff);
+            styles = styles || isStyle;
+            insideEdit = insideEdit && GetEditTransactionDepth() > 0;
+        }
+        std::vector<int16_t> given;
+        bool styles = false;
+        bool insideEdit = true;
+    } listener;
+    SetScoreManagerListener(&listener);
+    const int16_t first = AddStavesCommand(2, -300, 0);
+    SetScoreManagerListener(nullptr);
+    ASSERT_NE(first, 0);
+    std::vector<int16_t> expected;
+    const IULIST list(kScoreIUList);
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i].inst != 1 && list[i].inst != 0)
+            expected.push_back(list[i].inst);
+    EXPECT_EQ(listener.given, expected) << "the two new staves, not the first one";
+    EXPECT_EQ(listener.given.size(), 2u);
+    EXPECT_FALSE(listener.styles);
+    EXPECT_TRUE(listener.insideEdit);
 }
 
 } // namespace staff_tool_test

@@ -207,7 +207,7 @@ void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
 }
 
 void CScorvoChildFrame::OnReassignSounds() {
-    ReapplyAllSounds(m_hWnd);
+    AskAndReassignPlaybackSounds(m_hWnd);
 }
 
 void CScorvoChildFrame::OnRespaceParts() {

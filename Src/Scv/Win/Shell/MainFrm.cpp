@@ -872,7 +872,8 @@ void CMainFrame::OnPlay() {
 
 void CMainFrame::OnLoadLibrary() {
     // New definitions are drawn only once assigned: the views stay as they are.
-    LoadLibraryCommand(m_hWnd);
+    if (LoadLibraryCommand(m_hWnd))
+        GetScoreManagerController()->NotifyLibraryChanged();
 }
 
 void CMainFrame::OnSaveLibrary() {

@@ -141,7 +141,7 @@ bool GroupSpecData::Load(EDataBuf& scratch) {
 bool GroupSpecData::Delete() {
     if (K(0) != 0)
         return false;
-    DeleteGroup(K(1));
+    DeleteStaffGroup(K(1));
     return true;
 }
 

@@ -74,7 +74,7 @@ TEST_F(PartDefinitionTest, APartIsVoicedWhenAStaffOfItsListHasVoicing) {
     SetCurrentPart(1, false);
     ScoreBuilder().Staff(1).Staff(2);
     PartVoicing voicing;
-    voicing.record.flags = PartVoicingRecord::kDefined;
+    voicing.record.flags = VoicingRecord::kDefined;
     ASSERT_TRUE(voicing.Save(2));
     RefreshVoicedPartFlag();
     EXPECT_TRUE(IsCurrentPartVoiced());

@@ -384,10 +384,10 @@ TEST_F(StaffGroupTest, NamesAreReadCopiedComparedAndDeletedWithTheirLastGroup) {
     copy.bracTop = 3;
     EXPECT_FALSE(copy.Equals(a, false, false));
 
-    DeleteGroup(1);
+    DeleteStaffGroup(1);
     EXPECT_TRUE(TextBlockExists(static_cast<uint16_t>(shared))) << "group 2 still names it";
     EXPECT_FALSE(TextBlockExists(static_cast<uint16_t>(a.abrvNameID)));
-    DeleteAllGroups();
+    DeleteAllStaffGroups();
     EXPECT_TRUE(Groups().empty());
     EXPECT_FALSE(TextBlockExists(static_cast<uint16_t>(shared)));
 }
@@ -427,7 +427,7 @@ TEST_F(StaffGroupTest, RemovingMeasuresTrimsSplitsOrDeletesAGroup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last));
-        DeleteAllGroups();
+        DeleteAllStaffGroups();
         GroupSpec spec = SaveGroup(1, 1, 1, 1, 10);
         spec.fullNameID = NameBlock(u"Winds");
         ASSERT_TRUE(spec.Save(1, kScoreIUList));
@@ -441,7 +441,7 @@ TEST_F(StaffGroupTest, RemovingMeasuresTrimsSplitsOrDeletesAGroup) {
         }
     }
 
-    DeleteAllGroups();
+    DeleteAllStaffGroups();
     EXPECT_EQ(GetFreeGroupId(), 1) << "numbers of deleted groups are free again";
     SystemList(9, {1});
     SaveGroup(1, 1, 1, 1, 10);

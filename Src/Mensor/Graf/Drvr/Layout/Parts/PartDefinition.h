@@ -130,7 +130,7 @@ int CountParts();
 int GetMaxPartID();
 
 #pragma pack(push, 1)
-struct PartVoicingRecord {
+struct VoicingRecord {
     static constexpr uint16_t kDefined = 0x0004;
     uint16_t flags = 0;
     int16_t first = 0;
@@ -138,7 +138,7 @@ struct PartVoicingRecord {
     int16_t zero[3] = {};
 };
 #pragma pack(pop)
-static_assert(sizeof(PartVoicingRecord) == 12);
+static_assert(sizeof(VoicingRecord) == 12);
 
 class PartVoicing {
 public:
@@ -146,10 +146,10 @@ public:
     explicit PartVoicing(int16_t staff) { Load(staff); }
     bool Load(int16_t staff);
     bool Save(int16_t staff);
-    bool IsVoicingDefined() const { return (record.flags & PartVoicingRecord::kDefined) != 0; }
+    bool IsVoicingDefined() const { return (record.flags & VoicingRecord::kDefined) != 0; }
     void Clear() { *this = PartVoicing(); }
 
-    PartVoicingRecord record;
+    VoicingRecord record;
     int16_t staff = 0;
 };
 

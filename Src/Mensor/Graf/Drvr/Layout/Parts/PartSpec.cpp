@@ -568,7 +568,7 @@ void SyncPartIUList(const IULIST& target, [[maybe_unused]] bool ownStaffStyles) 
             gone.push_back(group);
     }
     for (int16_t group : gone)
-        DeleteGroup(group);
+        DeleteStaffGroup(group);
 }
 
 namespace {
@@ -606,7 +606,7 @@ SCV_TEST(AddStavesToIUList, Scorvo) {
 
 SCV_TEST(FindGroupForPart, Scorvo) {
     const RolledBackEdit rolledBack(LibraryString::ChangeCaption);
-    DeleteAllGroups();
+    DeleteAllStaffGroups();
     const IULIST list = ThreeStaves();
     GroupSpec group;
     group.startInst = 2;

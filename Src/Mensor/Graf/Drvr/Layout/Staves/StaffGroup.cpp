@@ -83,7 +83,7 @@ bool OtherGroupUsesName(int16_t block, bool full, int16_t except) {
 // Saves the group, or deletes it when its range is reversed.
 void SaveOrDeleteReversed(const GroupSpec& spec, int16_t group) {
     if (spec.startMeas > spec.endMeas)
-        DeleteGroup(group);
+        DeleteStaffGroup(group);
     else
         spec.Save(group, kScoreIUList);
 }
@@ -183,7 +183,7 @@ void RepairGroupsOfCurrentPart() {
     // 3. Ranges beyond the piece go; reversed ones turn round.
     ForEachScoreGroup([&](int16_t group, GroupSpec& spec) {
         if (spec.startMeas > measures && spec.endMeas > measures && spec.endMeas != kGroupWholePieceEnd) {
-            DeleteGroup(group);
+            DeleteStaffGroup(group);
         } else if (spec.startMeas > spec.endMeas && spec.startMeas > 0) {
             std::swap(spec.startMeas, spec.endMeas);
             spec.Save(group, kScoreIUList);
@@ -200,7 +200,7 @@ void RepairGroupsOfCurrentPart() {
             return !duplicate;
         });
         if (duplicate)
-            DeleteGroup(group);
+            DeleteStaffGroup(group);
         return true;
     });
     // 5. Merge.
@@ -456,7 +456,7 @@ bool IsTextUsedByGroups(int16_t text, int16_t textTag, int16_t number) {
     return used;
 }
 
-void DeleteGroup(int16_t group) {
+void DeleteStaffGroup(int16_t group) {
     GroupSpec spec;
     if (spec.Load(group, kScoreIUList)) {
         if (spec.fullNameID != 0 && !OtherGroupUsesName(spec.fullNameID, true, group))
@@ -470,9 +470,9 @@ void DeleteGroup(int16_t group) {
     UpdateAllMultiStaffInstGroups();
 }
 
-void DeleteAllGroups() {
+void DeleteAllStaffGroups() {
     for (int16_t group = 0; GetNextGroupId(group, kScoreIUList);)
-        DeleteGroup(group);
+        DeleteStaffGroup(group);
 }
 
 void ShiftGroupRanges(int16_t measure, bool inserted, int16_t count) {
@@ -502,11 +502,11 @@ bool RemoveMeasuresFromGroup(int16_t group, int16_t first, int16_t last) {
         return false;
     }
     if (first <= spec.startMeas && last >= spec.endMeas) {
-        DeleteGroup(group);
+        DeleteStaffGroup(group);
     } else if (first <= spec.startMeas) {
         spec.startMeas = static_cast<int16_t>(last + 1);
         if (spec.startMeas >= MSPEC::CountMeasures())
-            DeleteGroup(group);
+            DeleteStaffGroup(group);
         else
             SaveOrDeleteReversed(spec, group);
     } else if (last >= spec.endMeas) {

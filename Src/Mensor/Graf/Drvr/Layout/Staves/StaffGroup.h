@@ -181,8 +181,8 @@ std::u16string BlockPlainText(int16_t block, size_t limit);
 bool IsTextUsedByGroups(int16_t text, int16_t textTag, int16_t number);
 
 // Deletes the group, with its name blocks that no other group uses, and repicks the instruments' naming groups.
-void DeleteGroup(int16_t group);
-void DeleteAllGroups();
+void DeleteStaffGroup(int16_t group);
+void DeleteAllStaffGroups();
 
 // Measures inserted (or deleted) at a measure (0: at the end) move the groups' ranges.
 void ShiftGroupRanges(int16_t measure, bool inserted, int16_t count);

@@ -123,7 +123,7 @@ void AdjustGroupsForRemovedStaff(int slot, uint16_t list, int16_t staff) {
         bool changed = false;
         if (spec.startInst == staff) {
             if (spec.endInst == staff) {
-                DeleteGroup(group);
+                DeleteStaffGroup(group);
                 continue;
             }
             if (const int16_t next = SlotToInst(list, slot + 1, -1); next != 0) {

@@ -51,7 +51,7 @@ void ClearStaves() {
         staves.push_back(staff);
     for (int16_t staff : staves)
         RemoveStaffWithMusic(staff);
-    DeleteAllGroups();
+    DeleteAllStaffGroups();
     std::vector<int16_t> systems;
     for (int16_t system = 0; StaffSystemSpec::StepNext(system) && system > 0;)
         systems.push_back(system);

@@ -229,7 +229,7 @@ TEST_F(PartSpecTest, AnExistingPartsNodesFollowItsWidestGroups) {
     EXPECT_EQ(ToVector(spec.GetNode(0).staffNums), (std::vector<int16_t>{1, 2, 3, 4}));
 
     // A single-staff group makes no node group; staves outside every group are nodes of their own.
-    DeleteAllGroups();
+    DeleteAllStaffGroups();
     Group(1, 2, 3);
     Group(2, 4, 4);
     spec.LoadFromPart(score, true);
