@@ -126,7 +126,7 @@ private:
 };
 
 // A combo box of the linked parts by name, valued by part id.
-class LinkedPartsPopup {
+class LinkedPartsPopup : public UPopupValueMenu {
 public:
     virtual ~LinkedPartsPopup() = default;
     // Fills the combo box and selects the part (the first item when it is not listed).
@@ -134,7 +134,4 @@ public:
     virtual void FilterParts(SCVLIST<SVPartSpec>&) {}
     virtual int GetSelectedPartID();
     void SelectPart(int part);
-
-private:
-    DlgPopupControl popup_;
 };
