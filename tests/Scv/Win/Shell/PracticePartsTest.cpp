@@ -10,7 +10,9 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Scv/Edits/PartLists.h"
 #include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Wizards/PracticePopups.h"
@@ -157,6 +159,39 @@ TEST_F(PracticePartsTest, TheFilterDropsIneligiblePartsClearingTheirAssessFlagAn
     EXPECT_TRUE(piano.record.flags & PartFlag::Assess);
     EXPECT_TRUE(solo.record.flags & PartFlag::Assess) << "not dropped in either mode";
     EXPECT_FALSE(all.record.flags & PartFlag::Assess) << "dropped in assessment mode";
+}
+
+TEST_F(PracticePartsTest, APracticePartIsFoundByTheRouteItsStaffPlaysOn) {
+    ScoreBuilder().Measures(1).Staff(1).Staff(2);
+    SCVLIST<SVPartSpec> specs;
+    specs.Append(SVPartSpec(1));
+    specs.Append(SVPartSpec(2));
+    ASSERT_TRUE(ApplyPartSpecList(specs, false, true));
+    constexpr int16_t kRoute = 5;
+    SV_PlaySpec play = SV_PlaySpec::LoadOrDefault(2, false);
+    play.SetRoute(0, kRoute);
+    ASSERT_TRUE(play.Save(2, false));
+    const auto onRoute = [](int16_t route) {
+        SCVLIST<short> ids;
+        FindPracticePartsOnRoute(route, ids);
+        std::vector<short> found;
+        for (int i = 0; i < ids.GetSize(); ++i)
+            found.push_back(ids[i]);
+        return found;
+    };
+    for (uint16_t part : {1, 2}) {
+        SVPartDefinition definition;
+        ASSERT_TRUE(definition.LoadPartDefinition(part));
+        definition.record.flags |= PartFlag::Assess;
+        ASSERT_TRUE(definition.SavePartDefinition());
+    }
+    EXPECT_EQ(onRoute(kRoute), (std::vector<short>{2}));
+    EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
+    SVPartDefinition second;
+    ASSERT_TRUE(second.LoadPartDefinition(2));
+    second.record.flags &= static_cast<uint16_t>(~PartFlag::Assess);
+    ASSERT_TRUE(second.SavePartDefinition());
+    EXPECT_TRUE(onRoute(kRoute).empty()) << "a part without the practice flag";
 }
 
 // A window with a combo box for a popup to fill.
