@@ -2,6 +2,7 @@
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
@@ -111,6 +112,28 @@ const GlobalReset defaultFilesReadyReset([] { defaultFilesReady = false; });
 
 } // namespace
 
+bool IsListableStyleFile(const std::u16string& path) {
+    // The full program's product number in the created stamp; the saved stamp the same or unknown.
+    constexpr int kFullProgram = 1, kUnknownProduct = -1;
+    constexpr int kCreatedBlock = 0, kSavedBlock = 1;
+    if (!IsScoreFile(path))
+        return false;
+    MENSORFILE file(path.c_str());
+    if (file.Open(0) != 0)
+        return false;
+    SCOREFILEHEADER header;
+    const bool read = header.Read(file) == 0;
+    file.Close();
+    const int saved = header.GetProduct(kSavedBlock);
+    return read && header.GetProduct(kCreatedBlock) == kFullProgram &&
+           (saved == kFullProgram || saved == kUnknownProduct);
+}
+
+bool IsDocumentStyleFile(const std::u16string& pattern, const std::string& name) {
+    const std::u16string folder = pattern.substr(0, pattern.find(u'*'));
+    return IsListableStyleFile(folder + Wide(name));
+}
+
 std::vector<std::string> ListDocumentStyles(const std::u16string& folder) {
     std::vector<std::string> styles;
     std::string path;
@@ -120,9 +143,9 @@ std::vector<std::string> ListDocumentStyles(const std::u16string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
         if (!entry.is_regular_file(error))
             continue;
-        // Only a score file is a style.
+        // Only a score file of the full program is a style.
         const std::string name = entry.path().filename().string();
-        if (IsScoreFile(JoinPath(folder, Wide(name))))
+        if (IsDocumentStyleFile(JoinPath(folder, u"*"), name))
             styles.push_back(name);
     }
     std::sort(styles.begin(), styles.end());

@@ -439,6 +439,29 @@ TEST_F(SetupWizardTest, AMissingStyleFolderOrADamagedDefaultDocumentKeepsTheWiza
     }
 }
 
+// A style is a score the full program made: a score another product created or saved is not offered.
+TEST_F(SetupWizardTest, OnlyTheFullProgramsScoresAreOfferedAsStyles) {
+    ASSERT_TRUE(Start());
+    WriteTwoPageScore("made.mus");
+    const std::string score = folder.Read("made.mus");
+    const size_t created = score.find("ZTQ"), saved = score.find("ZTQ", created + 1);
+    ASSERT_NE(saved, std::string::npos) << "the created and the saved stamps";
+    std::filesystem::create_directories(folder.Path() / "styles");
+    const auto write = [&](const std::string& name, size_t at, const char* code) {
+        std::string bytes = score;
+        if (at != std::string::npos)
+            bytes.replace(at, 3, code);
+        folder.Write("styles/" + name, bytes);
+    };
+    write("Full.mus", std::string::npos, "");
+    write("Other created.mus", created, "ZTC");
+    write("Other saved.mus", saved, "ZTS");
+    write("Unknown saved.mus", saved, "???");
+    folder.Write("styles/Text.mus", "not a score");
+    EXPECT_EQ(ListDocumentStyles(folder.WideFile("styles")),
+              (std::vector<std::string>{"Full.mus", "Unknown saved.mus"}));
+}
+
 // An instrument that cannot be added is named in one message; the others become staves.
 TEST_F(SetupWizardTest, AnInstrumentThatCannotBeAddedIsNamedAndTheOthersAreAdded) {
     ASSERT_TRUE(Start());
