@@ -118,7 +118,7 @@ void CMainFrame::OnNewDefaultDocument() {
 }
 
 void CMainFrame::OnSetupWizard() {
-    ToolBracket([] { RunNewDocumentWizard(); });
+    ToolBracket([] { NewDocumentWithSetupWizard(); });
 }
 
 void CMainFrame::OnTemplateWizard() {
