@@ -38,8 +38,6 @@ const GlobalReset lastEnsembleIndexReset([] { lastEnsembleIndex = 0; });
 constexpr int kNameLength = 255;
 constexpr int kEnsembleSeparatorEntry = 1;
 constexpr char kMarkedPrefix = '*';
-// The beat units of the tempo marking's list, in its order (MDUR).
-constexpr int32_t kBeatUnits[] = {512, 768, 1024, 1536, 2048, 3072, 4096};
 // The pickup's buttons: plain values from a half note down, dotted ones beside them.
 constexpr int32_t kLongestPickupButton = 2048;
 constexpr int kMajorMinorEntries = 2;
@@ -524,9 +522,7 @@ BOOL SetupWizardScoreSettings::OnSetActive() {
     SetItemCheck(Ids::kPickup, pickup.hasPickup ? BST_CHECKED : BST_UNCHECKED);
     ::SendDlgItemMessageW(m_hWnd, Ids::kBeatUnit, CB_RESETCONTENT, 0, 0);
     FillComboFromResource(m_hWnd, Ids::kBeatUnit, Ids::kBeatUnitList);
-    const auto* unit = std::find(std::begin(kBeatUnits), std::end(kBeatUnits), tempo.beatDuration);
-    SetDlgComboSelection(m_hWnd, Ids::kBeatUnit,
-                         unit == std::end(kBeatUnits) ? 3 : static_cast<int>(unit - std::begin(kBeatUnits)) + 1);
+    SetDlgComboSelection(m_hWnd, Ids::kBeatUnit, tempo.GetBeatMenuItem());
     SetItemTextW(Ids::kTempoText, tempo.text.c_str());
     SetDlgItemInt(m_hWnd, Ids::kBeatsPerMinute, static_cast<UINT>(tempo.beatsPerMinute), TRUE);
     SetItemCheck(Ids::kTempoMarking, tempo.addMarking ? BST_CHECKED : BST_UNCHECKED);
@@ -565,17 +561,13 @@ BOOL SetupWizardScoreSettings::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
     case Ids::kKeyMode:
         if (code == CBN_SELCHANGE) {
-            keySig.SetMode(GetDlgComboSelection(m_hWnd, Ids::kKeyMode) == WizardKeySig::kMinorMode
-                               ? WizardKeySig::kMinorMode
-                               : WizardKeySig::kMajorMode);
+            keySig.OnModeClick(GetDlgComboSelection(m_hWnd, Ids::kKeyMode));
             ShowKey();
         }
         return TRUE;
     case Ids::kBeatUnit:
         if (code == CBN_SELCHANGE) {
-            const int entry = GetDlgComboSelection(m_hWnd, Ids::kBeatUnit);
-            if (entry >= 1 && entry <= static_cast<int>(std::size(kBeatUnits)))
-                tempo.beatDuration = kBeatUnits[entry - 1];
+            tempo.SetBeatFromMenu(GetDlgComboSelection(m_hWnd, Ids::kBeatUnit));
             SetItemCheck(Ids::kTempoMarking, BST_CHECKED);
         }
         return TRUE;

@@ -561,6 +561,29 @@ TEST(SetupWizardValues, TempoBoundsAndTheBeatsNote) {
     }
 }
 
+TEST(SetupWizardValues, TheBeatUnitListAndTheModeListChooseTheBeatAndTheMode) {
+    const struct {
+        int32_t beat;
+        int item;
+    } beats[] = {{512, 1}, {1536, 4}, {4096, 7}, {1000, 3}};
+    for (const auto& b : beats) {
+        WizardTempo tempo;
+        tempo.beatDuration = b.beat;
+        EXPECT_EQ(tempo.GetBeatMenuItem(), b.item) << b.beat << " (a beat the list lacks: the quarter note's entry)";
+    }
+    WizardTempo tempo;
+    tempo.SetBeatFromMenu(6);
+    EXPECT_EQ(tempo.beatDuration, 3072);
+    tempo.SetBeatFromMenu(8);
+    EXPECT_EQ(tempo.beatDuration, 3072) << "no such entry";
+    WizardKeySig key;
+    key.key = 0x00FE; // two flats
+    key.OnModeClick(WizardKeySig::kMinorMode);
+    EXPECT_EQ(key.key, 0x01FE);
+    key.OnModeClick(WizardKeySig::kMajorMode);
+    EXPECT_EQ(key.key, 0x00FE);
+}
+
 TEST(SetupWizardValues, CommaListsAndOlderInstrumentNames) {
     EXPECT_EQ(SplitCommaList(",,"), (std::vector<std::string>{"", "", ""})) << "three blank staves";
     EXPECT_EQ(SplitCommaList("Flute,  Oboe"), (std::vector<std::string>{"Flute", "Oboe"}));
