@@ -37,6 +37,12 @@ bool CopyDefaultConfigFile(int folderKind, kvLib::kvFile& file) {
     return CopyFileW(factory.c_str(), target.c_str(), TRUE) && file.Exists(true);
 }
 
+bool EnsureDefaultConfigFile(kvLib::kvFile& file, int folderKind, bool mayCopy, bool wanted) {
+    if (file.Exists(true))
+        return true;
+    return mayCopy && wanted && CopyDefaultConfigFile(folderKind, file);
+}
+
 void CreateDataFileFromDefault(int folderKind, kvLib::kvFile& file) {
     if (!CopyDefaultConfigFile(folderKind, file) && file.Create())
         file.Close();
@@ -44,8 +50,7 @@ void CreateDataFileFromDefault(int folderKind, kvLib::kvFile& file) {
 
 ConfigFile::ConfigFile(const char* fileName, int folderKind, bool createIfMissing) : file(""), name(fileName) {
     OpenDataFile(file, name, folderKind, true, false, 0, false);
-    if (!file.Exists(true))
-        CopyDefaultConfigFile(folderKind, file);
+    EnsureDefaultConfigFile(file, folderKind, true, true);
     if (createIfMissing && !file.Exists(true) && file.Create())
         file.Close();
 }

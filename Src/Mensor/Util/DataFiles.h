@@ -19,6 +19,8 @@ kvLib::kvFile& OpenDataFile(kvLib::kvFile& file, const ScvString& name, int fold
 void CreateDataFileFromDefault(int folderKind, kvLib::kvFile& file);
 // The factory copy alone: true when the file exists afterwards.
 bool CopyDefaultConfigFile(int folderKind, kvLib::kvFile& file);
+// Whether the file exists; a missing one gets its factory copy first when copying is allowed and the file is wanted.
+bool EnsureDefaultConfigFile(kvLib::kvFile& file, int folderKind, bool mayCopy, bool wanted);
 
 // A configuration file of a folder kind, opened by its name: a file the user does not have yet is first copied
 // from its factory copy; with createIfMissing one that is still missing is created empty.

@@ -77,3 +77,6 @@ private:
     HWND Combo() const;
     bool SizeValues();
 };
+
+// A popup that its owner fills with items valued by what they stand for (a part's id, an instrument's number).
+class UPopupValueMenu : public DlgPopupControl {};

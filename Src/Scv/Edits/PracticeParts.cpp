@@ -5,6 +5,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Scv/Edits/PracticeFileSettings.h"
 
 namespace {
@@ -71,6 +72,31 @@ void FilterPracticeParts(bool assess, SCVLIST<SVPartSpec>& parts) {
             definition.SavePartDefinition();
         }
         parts.RemoveAt(i);
+    }
+    SetCurrentPart(entered, false);
+}
+
+void FindPracticePartsOnRoute(int16_t route, SCVLIST<short>& ids) {
+    constexpr int kFirstLayer = 0;
+    const uint16_t entered = GetCurrentPartId();
+    for (int32_t part = SCORE_PART_ID; GetNextPartID(part);) {
+        SVPartDefinition definition;
+        if (!definition.LoadPartDefinition(static_cast<uint16_t>(part)) ||
+            !(definition.record.flags & PartFlag::Assess))
+            continue;
+        SetCurrentPart(static_cast<uint16_t>(part), false);
+        for (int slot = 1;; ++slot) {
+            INSTUSED entry;
+            const int16_t staff = SlotToInst(kScoreList, slot, kAnyKind, &entry);
+            if (staff == 0)
+                break;
+            if (entry.IsSpecialStaff())
+                continue;
+            if (SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staff), false).GetRoute(kFirstLayer) == route) {
+                ids.Append(static_cast<short>(part));
+                break;
+            }
+        }
     }
     SetCurrentPart(entered, false);
 }

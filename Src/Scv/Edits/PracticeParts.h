@@ -29,6 +29,10 @@ int16_t DetectPracticeInstrument();
 // stored, and in assessment mode a part that is left out loses its assessment flag. The current part stays.
 void FilterPracticeParts(bool assess, SCVLIST<SVPartSpec>& parts);
 
+// The linked parts (the score left out) with the practice flag that play on the route: a plain staff of theirs whose
+// first layer the route plays. Appended to ids; the current part stays.
+void FindPracticePartsOnRoute(int16_t route, SCVLIST<short>& ids);
+
 // With the settings' multiple parts on, every linked part (the score left out) whose definition carries the
 // practice flag, in part-id order; otherwise the settings' solo part alone.
 std::vector<int16_t> GetPracticePartIds();

@@ -27,6 +27,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
 #include "Scv/OpenSave/DocumentNaming.h"
+#include "Scv/OpenSave/PracticeExportPrompt.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 
 #include <iterator>
@@ -255,7 +256,7 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     // the plug-in this program cannot write them.
     if (IsPracticeKind(kind) && !IsInternalPluginLoaded(InternalPluginKind::PracticeFiles))
         return done(MensorError::UnknownKind, &target);
-    if (IsPracticeKind(kind) && !CheckPracticeFile(kind, &target))
+    if (IsPracticeKind(kind) && (!ShowPracticeExportMessage(nullptr) || !CheckPracticeFile(kind, &target)))
         return stop();
     if (*FindPathFileName(target.path) == 0)
         return done(MensorError::NoFileName, &target);

@@ -97,11 +97,8 @@ void SVPartsTable::FillTable() {
     SVPartDefinition score = ScoreDefinition();
     int row = 0;
     if (layout_.hasAllPartsRow) {
-        InsertRowText(DlgTableCell{0, 0}, ScvUString(u" "));
-        SetCellText(DlgTableCell{0, static_cast<int16_t>(layout_.nameColumn)},
-                    ScvUString::FromStringId(LibraryString::AllPartsRow));
-        SetChecked(0, false);
-        AddAllRow(DlgTableCell{0, static_cast<int16_t>(layout_.checkColumn)});
+        // The row is made once: named in the name column, its check cleared.
+        AddAllRow(DlgTableCell{0, static_cast<int16_t>(layout_.nameColumn)});
         row = 1;
     }
     if (layout_.includeScorePart)
@@ -338,28 +335,28 @@ void StaffListPartsTable::UpdateAllStavesRow(int column) {
 }
 
 bool LinkedPartsPopup::Fill(HWND dialog, int item, int selected) {
-    popup_.Bind(dialog, item);
-    popup_.Clear();
+    Bind(dialog, item);
+    Clear();
     SCVLIST<SVPartSpec> specs;
     LoadPartSpecList(specs, true);
     FilterParts(specs);
     for (int i = 0; i < specs.GetSize(); ++i)
-        popup_.AddItem(ScvUString(specs[i].partDef.GetPartName(true, false).c_str()), specs[i].partDef.partId);
+        AddItem(ScvUString(specs[i].partDef.GetPartName(true, false).c_str()), specs[i].partDef.partId);
     // Popup positions count from 1.
     if (selected < 1)
-        popup_.SetSelection(1);
+        SetSelection(1);
     else
         SelectPart(selected);
     return true;
 }
 
 int LinkedPartsPopup::GetSelectedPartID() {
-    return popup_.GetSelection() < 1 ? 0 : static_cast<int>(popup_.GetSelectedValue());
+    return GetSelection() < 1 ? 0 : static_cast<int>(GetSelectedValue());
 }
 
 void LinkedPartsPopup::SelectPart(int part) {
-    const int position = popup_.FindValue(part);
-    popup_.SetSelection(position > 0 ? position : 1);
+    const int position = FindValue(part);
+    SetSelection(position > 0 ? position : 1);
 }
 
 SCV_TEST(AllowSelection, Scorvo) {

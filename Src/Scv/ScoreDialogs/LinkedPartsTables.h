@@ -144,7 +144,7 @@ private:
 };
 
 // A combo box of the linked parts by name, valued by part id.
-class LinkedPartsPopup {
+class LinkedPartsPopup : public UPopupValueMenu {
 public:
     virtual ~LinkedPartsPopup() = default;
     // Fills the combo box and selects the part (the first item when it is not listed).
@@ -152,7 +152,4 @@ public:
     virtual void FilterParts(SCVLIST<SVPartSpec>&) {}
     virtual int GetSelectedPartID();
     void SelectPart(int part);
-
-private:
-    DlgPopupControl popup_;
 };

@@ -9,11 +9,14 @@
 #include "Scv/Edits/PracticeParts.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
 constexpr uint16_t kPartList = 0;
 constexpr int kAnySlotKind = -1;
+constexpr int kAccompCentred = 2, kAccompLeftAligned = 0;
+constexpr int kAccompCheckWidth = 20, kAccompNameWidth = 88;
 
 bool Contains(const SCVLIST<short>& list, int16_t staff) {
     for (int i = 0; i < list.GetSize(); ++i)
@@ -63,7 +66,7 @@ std::vector<TKPWizardPage> TKPWizardPageSequence(int fileType, const TKPWizardEl
     }
 }
 
-int TakeAssessmentParts(TKPFileSettings& settings) {
+int TakeAssessmentParts(TKPFileSettings& settings, const std::function<std::u16string(int16_t)>& instrumentName) {
     int count = 0;
     int16_t lastPart = 0, lastInstrument = PracticeInstrument::kNone;
     bool anyWithout = false;
@@ -89,6 +92,11 @@ int TakeAssessmentParts(TKPFileSettings& settings) {
         settings.header.multipleParts = 0;
         settings.header.soloPartId = lastPart;
         settings.header.soloInstrumentId = lastInstrument;
+        if (instrumentName) {
+            const std::string id = std::to_string(lastInstrument);
+            settings.soloName =
+                ScvUString((instrumentName(lastInstrument) + u":" + std::u16string(id.begin(), id.end())).c_str());
+        }
     } else {
         settings.header.multipleParts = 1;
     }
@@ -131,6 +139,42 @@ void TKPAccompTable::Fill(const TKPFileSettings& settings, const SCVLIST<short>&
     for (size_t i = 1; i < rows.size(); ++i)
         rows[i].checked = settings.staves.GetSize() == 0 || Contains(settings.staves, firstStaffOfRow[i - 1]);
     UpdateMasterCheck();
+    ShowRows();
+}
+
+void TKPAccompTable::GetInitialSize(int16_t& rowCount, int16_t& columns) {
+    rowCount = 0;
+    columns = 2;
+}
+
+bool TKPAccompTable::SetupColumns() {
+    SetColumn(0, u" ", kAccompCentred, kAccompCheckWidth);
+    SetColumn(1, u" ", kAccompLeftAligned, kAccompNameWidth);
+    SetCheckBoxes();
+    return true;
+}
+
+void TKPAccompTable::ShowRows() {
+    if (!m_hWnd)
+        return;
+    showing_ = true;
+    DeleteAllRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto row = static_cast<int16_t>(i);
+        InsertRowText(DlgTableCell{row, 0}, ScvUString(u" "));
+        SetCellText(DlgTableCell{row, 1}, rows[i].name);
+    }
+    showing_ = false;
+    ShowChecks();
+}
+
+void TKPAccompTable::ShowChecks() {
+    if (!m_hWnd)
+        return;
+    showing_ = true;
+    for (size_t i = 0; i < rows.size() && static_cast<int>(i) < RowCount(); ++i)
+        SetRowChecked(DlgTableCell{static_cast<int16_t>(i), 0}, rows[i].checked);
+    showing_ = false;
 }
 
 void TKPAccompTable::ToggleCheck(int row) {
@@ -142,6 +186,7 @@ void TKPAccompTable::ToggleCheck(int row) {
             r.checked = rows[0].checked;
     else
         UpdateMasterCheck();
+    ShowChecks();
 }
 
 void TKPAccompTable::UpdateMasterCheck() {

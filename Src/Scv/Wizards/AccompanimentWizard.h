@@ -4,10 +4,14 @@
 // single staff, the check of the assessment parts, and the rows of the accompaniment table with the staff list they
 // store.
 
+#include "Scv/Dialogs/DlgTable.h"
+
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 class TKPFileSettings;
@@ -22,6 +26,8 @@ inline constexpr int kNone = 0;
 inline constexpr int kInstrumentNotAssessable = 55087;
 inline constexpr int kNoAccompanimentStaff = 55088;
 inline constexpr int kPartWithoutInstrument = 55089;
+inline constexpr int kChooseSoloPartInstrument = 55090;
+inline constexpr int kChooseSoloInstrument = 55091;
 inline constexpr int kNoPart = 55092;
 } // namespace TKPWizardMessage
 
@@ -39,14 +45,21 @@ TKPWizardEligibility ComputeTKPWizardEligibility();
 // The pages after the type page's Next.
 std::vector<TKPWizardPage> TKPWizardPageSequence(int fileType, const TKPWizardEligibility& eligibility);
 // The parts page's Next: the checked linked parts (assessment flag) taken into the settings, or the message that
-// keeps the page. One part names the solo part and instrument; several set the multiple-parts flag.
-int TakeAssessmentParts(TKPFileSettings& settings);
+// keeps the page. One part names the solo part and instrument (the solo name from instrumentName, when given);
+// several set the multiple-parts flag.
+int TakeAssessmentParts(TKPFileSettings& settings,
+                        const std::function<std::u16string(int16_t)>& instrumentName = nullptr);
 
 // The accompaniment table's rows: row 0 the "all" row, then a row per staff group of list 0 whose plain staves are
 // unnamed and none of them a solo staff (its item the negated group number), then a row per other plain staff
-// (its item the staff number), the solo staves left out.
-class TKPAccompTable {
+// (its item the staff number), the solo staves left out. Bound to its list control (UDlgTable::Fill), the table
+// shows its rows there: a check box and the name.
+class TKPAccompTable : public UDlgTable {
 public:
+    using UDlgTable::Fill;
+    void GetInitialSize(int16_t& rows, int16_t& columns) override;
+    bool SetupColumns() override;
+
     struct Row {
         int16_t item = 0;
         ScvUString name;
@@ -59,9 +72,15 @@ public:
     void ToggleCheck(int row);
     // The checked rows' staves, a group's in slot order, become the settings' staff list.
     void Commit(TKPFileSettings& settings) const;
+    // The rows into the list control, when bound.
+    void ShowRows();
+    // While the table writes its control: its change notices are not the user's.
+    bool Showing() const { return showing_; }
 
     std::vector<Row> rows;
 
 private:
     void UpdateMasterCheck();
+    void ShowChecks();
+    bool showing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
@@ -37,8 +38,6 @@ const GlobalReset lastEnsembleIndexReset([] { lastEnsembleIndex = 0; });
 constexpr int kNameLength = 255;
 constexpr int kEnsembleSeparatorEntry = 1;
 constexpr char kMarkedPrefix = '*';
-// The beat units of the tempo marking's list, in its order (MDUR).
-constexpr int32_t kBeatUnits[] = {512, 768, 1024, 1536, 2048, 3072, 4096};
 // The pickup's buttons: plain values from a half note down, dotted ones beside them.
 constexpr int32_t kLongestPickupButton = 2048;
 constexpr int kMajorMinorEntries = 2;
@@ -111,6 +110,28 @@ const GlobalReset defaultFilesReadyReset([] { defaultFilesReady = false; });
 
 } // namespace
 
+bool IsListableStyleFile(const std::u16string& path) {
+    // The full program's product number in the created stamp; the saved stamp the same or unknown.
+    constexpr int kFullProgram = 1, kUnknownProduct = -1;
+    constexpr int kCreatedBlock = 0, kSavedBlock = 1;
+    if (!IsScoreFile(path))
+        return false;
+    MENSORFILE file(path.c_str());
+    if (file.Open(0) != 0)
+        return false;
+    SCOREFILEHEADER header;
+    const bool read = header.Read(file) == 0;
+    file.Close();
+    const int saved = header.GetProduct(kSavedBlock);
+    return read && header.GetProduct(kCreatedBlock) == kFullProgram &&
+           (saved == kFullProgram || saved == kUnknownProduct);
+}
+
+bool IsDocumentStyleFile(const std::u16string& pattern, const std::string& name) {
+    const std::u16string folder = pattern.substr(0, pattern.find(u'*'));
+    return IsListableStyleFile(folder + Wide(name));
+}
+
 std::vector<std::string> ListDocumentStyles(const std::u16string& folder) {
     std::vector<std::string> styles;
     std::string path;
@@ -120,9 +141,9 @@ std::vector<std::string> ListDocumentStyles(const std::u16string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
         if (!entry.is_regular_file(error))
             continue;
-        // Only a score file is a style.
+        // Only a score file of the full program is a style.
         const std::string name = entry.path().filename().string();
-        if (IsScoreFile(JoinPath(folder, Wide(name))))
+        if (IsDocumentStyleFile(JoinPath(folder, u"*"), name))
             styles.push_back(name);
     }
     std::sort(styles.begin(), styles.end());
@@ -501,9 +522,7 @@ BOOL SetupWizardScoreSettings::OnSetActive() {
     SetItemCheck(Ids::kPickup, pickup.hasPickup ? BST_CHECKED : BST_UNCHECKED);
     ::SendDlgItemMessageW(m_hWnd, Ids::kBeatUnit, CB_RESETCONTENT, 0, 0);
     FillComboFromResource(m_hWnd, Ids::kBeatUnit, Ids::kBeatUnitList);
-    const auto* unit = std::find(std::begin(kBeatUnits), std::end(kBeatUnits), tempo.beatDuration);
-    SetDlgComboSelection(m_hWnd, Ids::kBeatUnit,
-                         unit == std::end(kBeatUnits) ? 3 : static_cast<int>(unit - std::begin(kBeatUnits)) + 1);
+    SetDlgComboSelection(m_hWnd, Ids::kBeatUnit, tempo.GetBeatMenuItem());
     SetItemTextW(Ids::kTempoText, tempo.text.c_str());
     SetDlgItemInt(m_hWnd, Ids::kBeatsPerMinute, static_cast<UINT>(tempo.beatsPerMinute), TRUE);
     SetItemCheck(Ids::kTempoMarking, tempo.addMarking ? BST_CHECKED : BST_UNCHECKED);
@@ -542,17 +561,13 @@ BOOL SetupWizardScoreSettings::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
     case Ids::kKeyMode:
         if (code == CBN_SELCHANGE) {
-            keySig.SetMode(GetDlgComboSelection(m_hWnd, Ids::kKeyMode) == WizardKeySig::kMinorMode
-                               ? WizardKeySig::kMinorMode
-                               : WizardKeySig::kMajorMode);
+            keySig.OnModeClick(GetDlgComboSelection(m_hWnd, Ids::kKeyMode));
             ShowKey();
         }
         return TRUE;
     case Ids::kBeatUnit:
         if (code == CBN_SELCHANGE) {
-            const int entry = GetDlgComboSelection(m_hWnd, Ids::kBeatUnit);
-            if (entry >= 1 && entry <= static_cast<int>(std::size(kBeatUnits)))
-                tempo.beatDuration = kBeatUnits[entry - 1];
+            tempo.SetBeatFromMenu(GetDlgComboSelection(m_hWnd, Ids::kBeatUnit));
             SetItemCheck(Ids::kTempoMarking, BST_CHECKED);
         }
         return TRUE;

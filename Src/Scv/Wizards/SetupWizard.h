@@ -37,7 +37,12 @@ struct DocumentStyleNode {
     bool folder = false;
 };
 
-// The style files of a folder: score files, by name.
+// A score file that the full program created (and saved, or saved by a program of no known product): another
+// product's score is not offered as a style.
+bool IsListableStyleFile(const std::u16string& path);
+// The file of the name in the pattern's folder (the pattern up to its first "*") is a listable style.
+bool IsDocumentStyleFile(const std::u16string& pattern, const std::string& name);
+// The style files of a folder: listable score files, by name.
 std::vector<std::string> ListDocumentStyles(const std::u16string& folder);
 // The styles of the document-style folder; false when there is no such folder.
 bool FillDocumentStyleList(std::vector<std::string>& styles);

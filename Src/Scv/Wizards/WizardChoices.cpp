@@ -23,6 +23,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -190,6 +191,11 @@ void WizardKeySig::SetMode(int newMode) {
     key = static_cast<uint16_t>(((mode == kMinorMode ? 1 : 0) << 8) | static_cast<uint8_t>(static_cast<int8_t>(count)));
 }
 
+void WizardKeySig::OnModeClick(int entry) {
+    SetMode(entry == kMinorMode ? kMinorMode : kMajorMode);
+    RedrawPreview();
+}
+
 int WizardKeySig::AttachControls(HWND page, int previewId, HWND scrollBar) {
     const int shown = Resolve();
     SendMessageW(scrollBar, SBM_SETRANGE, static_cast<WPARAM>(-kMostAccidentals), kMostAccidentals);
@@ -221,6 +227,23 @@ void WizardPickup::ApplyToDocument() const {
         return;
     InsertMeasures(1, static_cast<int16_t>(MSPEC::CountMeasures() + 1), false);
     SetPickupValue(duration);
+}
+
+namespace {
+// The beat units of the tempo marking's list, in its order (MDUR); the quarter note's entry.
+constexpr int32_t kWizardBeatUnits[] = {512, 768, 1024, 1536, 2048, 3072, 4096};
+constexpr int kQuarterBeatItem = 3;
+} // namespace
+
+int WizardTempo::GetBeatMenuItem() const {
+    const auto* unit = std::find(std::begin(kWizardBeatUnits), std::end(kWizardBeatUnits), beatDuration);
+    return unit == std::end(kWizardBeatUnits) ? kQuarterBeatItem
+                                              : static_cast<int>(unit - std::begin(kWizardBeatUnits)) + 1;
+}
+
+void WizardTempo::SetBeatFromMenu(int item) {
+    if (item >= 1 && item <= static_cast<int>(std::size(kWizardBeatUnits)))
+        beatDuration = kWizardBeatUnits[item - 1];
 }
 
 int WizardTempo::GetNoteGlyph(bool& dotted) const {

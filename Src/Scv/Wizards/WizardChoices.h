@@ -53,6 +53,8 @@ public:
     // The scroll bar's position (minus the sharps) taken as the count, kept within seven.
     void SetFromScrollPosition(int position);
     void SetMode(int newMode);
+    // The mode list's entry chosen (from 1: major, minor): the key takes its mode and the preview shows it.
+    void OnModeClick(int entry);
     // The key made concrete and shown: the scroll bar's range and position, and the page's preview item, which
     // becomes a window that draws the key on a staff; the mode it has.
     int AttachControls(HWND page, int previewId, HWND scrollBar);
@@ -86,6 +88,10 @@ public:
     // The marking's text: the words in the expression font, the beat's note in the music font, " = " and the beats
     // per minute.
     std::u16string MarkingText() const;
+    // The beat-unit list's entry of the beat (from 1; the quarter note's for a beat the list lacks), and the beat of
+    // an entry chosen (an entry outside the list changes nothing).
+    int GetBeatMenuItem() const;
+    void SetBeatFromMenu(int item);
     // A tempo marking on measure 1 of the top staff, which plays the tempo; the document's playback tempo too.
     // Nothing unless a marking is asked for.
     void ApplyToDocument() const;

@@ -4,6 +4,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Edit/Entr/TupletDef.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -11,8 +12,10 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteheadColors.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/Views/ScoreViews.h"
 
 #include <functional>
 #include <vector>
@@ -25,11 +28,57 @@ constexpr int kKeyLayer = 3;
 constexpr int16_t kTripletNotes = 3;
 constexpr int kMostTupletDefs = 32;
 constexpr uint32_t kTieFlags = NoteFlag::TiedNext | NoteFlag::TiedPrevious;
+// The note flags a worksheet sets on the student's notes it greys: hidden, and coloured on its own.
+constexpr uint32_t kNoteHidden = 0x00000020, kNoteColoured = 0x00000040;
 
 constexpr COLORREF kCorrectColor = RGBColor(0, 128, 0);
 constexpr COLORREF kMissedColor = RGBColor(255, 255, 0);
 constexpr COLORREF kExtraColor = RGBColor(255, 0, 0);
 constexpr COLORREF kHiddenColor = RGBColor(128, 128, 128);
+
+// The layer-flags word of the grading record: each layer's hidden and play-when-hidden attributes.
+struct WorksheetLayerBit {
+    int layer;
+    uint16_t attribute;
+    int16_t bit;
+};
+constexpr uint16_t kLayerHiddenFlag = 0x0002, kLayerPlaysHiddenFlag = 0x1000;
+constexpr WorksheetLayerBit kWorksheetLayerBits[] = {{kStudentLayer, kLayerPlaysHiddenFlag, 0x1},
+                                                     {kStudentLayer, kLayerHiddenFlag, 0x2},
+                                                     {kKeyLayer, kLayerPlaysHiddenFlag, 0x4},
+                                                     {kKeyLayer, kLayerHiddenFlag, 0x8}};
+
+// The plain staves of the score's staff list, in score order.
+std::vector<int16_t> WorksheetStaves() {
+    std::vector<int16_t> staves;
+    const uint16_t saved = GetCurrentPartId();
+    SetCurrentPart(0, false);
+    IULIST list(kFirstSpecialIUList);
+    for (int slot = 0; slot < list.GetSize() && list[slot].inst != 0; ++slot)
+        if (!list[slot].IsSpecialStaff() && list[slot].inst != kPlaceholderStaff)
+            staves.push_back(list[slot].inst);
+    SetCurrentPart(saved, false);
+    return staves;
+}
+
+// One edit over every plain staff: change says whether it changed the staff's spec; kept when one changed.
+void ChangeEveryStaff(int32_t caption, const std::function<bool(StaffSpec&)>& change) {
+    StartEditTransaction(caption);
+    bool changed = false;
+    for (int16_t staff : WorksheetStaves()) {
+        StaffSpec spec(staff);
+        if (change(spec)) {
+            spec.Save(staff);
+            changed = true;
+        }
+    }
+    if (!changed) {
+        CancelEditTransaction();
+        return;
+    }
+    EndEditTransaction(true, true);
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
 
 // The two frames of every staff and measure that has music, in score order.
 void ForEachGradedMeasure(
@@ -186,4 +235,93 @@ bool FindWorksheetConflicts(WorksheetConflicts& conflicts) {
         }
     });
     return conflicts.Any();
+}
+
+void ShowAnswerColours(bool show) {
+    KeptEdit edit(show ? LibraryString::ShowAnswerColoursCaption : LibraryString::HideAnswerColoursCaption);
+    DeleteAllDetailsOfTag(DetailTag::EntryColor);
+    std::vector<Colouring> colours;
+    ForEachGradedMeasure([&](int16_t staff, int16_t measure, TGRAF& student, TGRAF&) {
+        for (int i = 0; i < student.GetEntryCount(); ++i) {
+            TENTRY* e = student.GetEntry(i);
+            if (!e || !e->IsValid())
+                continue;
+            e->ef = show ? e->ef | EntryFlag::Hidden : e->ef & ~EntryFlag::Hidden;
+            if (e->IsRest()) {
+                if (show)
+                    colours.push_back({e->entnum, kWholeEntryColor, kHiddenColor});
+                continue;
+            }
+            for (int n = 0; n < e->NoteCount(); ++n) {
+                NoteRec& note = e->notes[n];
+                if (!show) {
+                    note.flags &= ~kNoteHidden;
+                    continue;
+                }
+                note.flags |= kNoteHidden | kNoteColoured;
+                colours.push_back({e->entnum, static_cast<int16_t>(note.GetNoteID()), kHiddenColor});
+            }
+        }
+        student.SaveFrame(staff, measure, kStudentLayer);
+    });
+    for (const Colouring& c : colours)
+        AddEntryColor(c.entry, c.note, c.color);
+}
+
+void SaveLayerFlagsToWorksheet() {
+    KeptEdit edit(LibraryString::SaveWorksheetLayersCaption);
+    WorksheetGradeRecord record = LoadWorksheetOptions();
+    uint16_t word = static_cast<uint16_t>(record.words[WorksheetGradeRecord::kLayerFlags]) & 0xFF00;
+    for (const WorksheetLayerBit& b : kWorksheetLayerBits) {
+        LayerAttributes attributes{};
+        LoadLayerAttributesInto(attributes, b.layer);
+        if (attributes.Flags() & b.attribute)
+            word |= static_cast<uint16_t>(b.bit);
+    }
+    record.words[WorksheetGradeRecord::kLayerFlags] = static_cast<int16_t>(word);
+    SaveWorksheetOptions(record);
+}
+
+void LoadLayerFlagsFromWorksheet() {
+    if (!HasWorksheetOptions())
+        return;
+    KeptEdit edit(LibraryString::LoadWorksheetLayersCaption);
+    const auto word = static_cast<uint16_t>(LoadWorksheetOptions().words[WorksheetGradeRecord::kLayerFlags]);
+    LayerAttributes layers[kLayerCount] = {};
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        LoadLayerAttributesInto(layers[layer], layer);
+    for (const WorksheetLayerBit& b : kWorksheetLayerBits) {
+        uint16_t flags = layers[b.layer].Flags();
+        flags = (word & b.bit) ? flags | b.attribute : flags & static_cast<uint16_t>(~b.attribute);
+        layers[b.layer].visibility = static_cast<uint8_t>(flags & 0xFF);
+        layers[b.layer].byte11 = static_cast<uint8_t>(flags >> 8);
+    }
+    for (int layer : {kStudentLayer, kKeyLayer})
+        SaveLayerAttributes(layers[layer], layer);
+}
+
+void SetStaffFlagOnAllStaves(bool show) {
+    ChangeEveryStaff(show ? LibraryString::ShowWorksheetRestsCaption : LibraryString::HideWorksheetRestsCaption,
+                     [show](StaffSpec& spec) {
+                         const bool hidden = (spec.flag & StaffFlag::HidesRests) != 0;
+                         if (hidden == !show)
+                             return false;
+                         spec.flag = show ? spec.flag & static_cast<uint16_t>(~StaffFlag::HidesRests)
+                                          : spec.flag | StaffFlag::HidesRests;
+                         return true;
+                     });
+}
+
+void SetStaffFlagTrioOnAllStaves(bool show) {
+    constexpr uint16_t kTrio =
+        StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
+    ChangeEveryStaff(show ? LibraryString::ShowWorksheetSignaturesCaption
+                          : LibraryString::HideWorksheetSignaturesCaption,
+                     [show](StaffSpec& spec) {
+                         const uint16_t asked = show ? 0 : kTrio;
+                         if ((spec.instflag & kTrio) == asked)
+                             return false;
+                         spec.instflag = static_cast<uint16_t>((spec.instflag & ~kTrio) | asked);
+                         return true;
+                     });
 }

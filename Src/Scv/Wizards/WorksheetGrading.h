@@ -21,6 +21,17 @@ WorksheetGradeCounts GradeWorksheet(bool recordReference);
 void ClearWorksheetColours();
 // Whether layer 4 of any staff holds a note.
 bool HasAnswerKeyNotes();
+// The student's layer shown as given (show: its entries hidden and grey, so that the answer key stands out) or
+// brought back (hide); the colours grading gave are removed first. One edit.
+void ShowAnswerColours(bool show);
+// Whether layers 1 and 4 are hidden and play when hidden, kept in the grading record's layer-flags word and set
+// back from it (nothing without a grading record). One edit each.
+void SaveLayerFlagsToWorksheet();
+void LoadLayerFlagsFromWorksheet();
+// Every plain staff shows (or hides) its rests; the same for its clefs, time signatures and key signatures
+// together. One edit, kept only when a staff changed; the views are redrawn then.
+void SetStaffFlagOnAllStaves(bool show);
+void SetStaffFlagTrioOnAllStaves(bool show);
 
 // What grading cannot judge: hidden entries in the student's layer, a second voice in the answer key, tuplets
 // other than triplets in the answer key.

@@ -171,6 +171,10 @@ WorksheetGradeRecord LoadWorksheetOptions() {
     return record;
 }
 
+bool HasWorksheetOptions() {
+    return CountOtherIncis(OtherTag::WorksheetOptions, kRecordCmper) >= kRecordIncis;
+}
+
 void SaveWorksheetOptions(const WorksheetGradeRecord& record) {
     SaveOtherMultiInci(OtherTag::WorksheetOptions, kRecordCmper, 0, record.words, sizeof record.words);
 }

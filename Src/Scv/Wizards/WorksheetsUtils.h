@@ -81,6 +81,8 @@ struct WorksheetGradeRecord {
 };
 // The document's record; the defaults when either of its incidents is missing.
 WorksheetGradeRecord LoadWorksheetOptions();
+// Whether the document keeps a whole grading record.
+bool HasWorksheetOptions();
 void SaveWorksheetOptions(const WorksheetGradeRecord& record);
 
 // (right - (extra + 1) / 2) x 100 / (right + wrong), 0 with nothing to grade, kept within 0..100.

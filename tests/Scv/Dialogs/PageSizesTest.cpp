@@ -133,4 +133,20 @@ TEST_F(PageSizesTest, AUserWithoutTheFileGetsTheFactoryCopy) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST_F(PageSizesTest, AMissingFileGetsItsFactoryCopyOnlyWhenCopyingIsAllowedAndItIsWanted) {
+    std::filesystem::create_directories(folder.Path() / "factory");
+    folder.Write("factory/answers.txt", "[Lists]\n");
+    ASSERT_TRUE(SetProgramFolderPath(kFolderConfigFiles, 1, folder.WideFile("factory").c_str()));
+    ASSERT_TRUE(SetProgramFolderPath(kFolderConfigFiles, 0, folder.WideFile("user").c_str()));
+    std::filesystem::create_directories(folder.Path() / "user");
+    kvLib::kvFile file(folder.File("user/answers.txt").c_str());
+    const struct {
+        bool mayCopy, wanted, exists;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}, {false, false, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EnsureDefaultConfigFile(file, kFolderConfigFiles, c.mayCopy, c.wanted), c.exists)
+            << c.mayCopy << c.wanted << " (the last: the copy made before)";
+    EXPECT_EQ(folder.Read("user/answers.txt"), "[Lists]\n");
+}
+
 } // namespace page_sizes_test

@@ -8,6 +8,7 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Scv/OpenSave/DefaultPaths.h"
+#include "Scv/OpenSave/PracticeExportPrompt.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -24,6 +25,9 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Midi/MidiFileWriter.h"
 #include "support/CleanState.h"
 #include "support/FileFaults.h"
@@ -641,6 +645,62 @@ TEST_F(ScoreFileWorkersTest, PracticeFilesAreSavedOnlyWhenTheirPlugInAgrees) {
     EXPECT_TRUE(SaveTo("b.scv", false, FileKind::PracticeWithAssessment));
     EXPECT_EQ(commands, (std::vector<int>{1, 1, 0, 0}));
     EXPECT_EQ(folder.Read("p.scv").substr(0, 11), std::string("SCORVO TKP\0", 11));
+}
+
+// The practice-export message answered by the test's robot, the settings file in the scratch folder.
+class PracticeExportMessageTest : public ScoreFileWorkersTest {
+protected:
+    void SetUp() override {
+        ScoreFileWorkersTest::SetUp();
+        const std::u16string ini = folder.WideFile("settings.ini");
+        ini.copy(SettingsFilePath, ini.size());
+        SettingsFilePath[ini.size()] = 0;
+        ASSERT_EQ(LoadResourceLibrary(), 0);
+        CDialog::SetTemplateModule(ResourceLibraryHandle);
+        SetInternalPluginCommand(InternalPluginKind::PracticeFiles, [this](int, MENSORFILE*) {
+            ++checks;
+            return true;
+        });
+    }
+    void TearDown() override {
+        WindowCore::SetDialogRobot(nullptr);
+        CDialog::SetTemplateModule(nullptr);
+        ScoreFileWorkersTest::TearDown();
+    }
+    // The message answered by its button, the box checked or not.
+    void Answer(int button, bool dontShowAgain) {
+        WindowCore::SetDialogRobot([this, button, dontShowAgain](HWND dialog, int id) {
+            shown.push_back(id);
+            if (dontShowAgain)
+                SendDlgItemMessageW(dialog, PracticeExportIds::kDontShowAgain, BM_SETCHECK, BST_CHECKED, 0);
+            PostMessageW(dialog, WM_COMMAND, button, 0);
+        });
+    }
+    std::vector<int> shown;
+    int checks = 0;
+};
+
+TEST_F(PracticeExportMessageTest, TheMessageComesBeforeAPracticeSaveUntilTheUserStopsIt) {
+    Answer(IDCANCEL, true);
+    EXPECT_FALSE(SaveTo("p.scv", false, FileKind::Practice)) << "cancelled";
+    EXPECT_EQ(shown, (std::vector<int>{static_cast<int>(PracticeExportIds::kTemplate)}));
+    EXPECT_EQ(checks, 0);
+    EXPECT_FALSE(fs::exists(folder.Path() / "p.scv"));
+    EXPECT_TRUE(ReadSettingBool(Setting::TKSExportMessage, 1)) << "Cancel writes nothing";
+
+    Answer(IDOK, false);
+    EXPECT_TRUE(SaveTo("p.scv", false, FileKind::Practice));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(ReadSettingBool(Setting::TKSExportMessage, 1));
+    EXPECT_TRUE(SaveTo("song.scv")) << "a plain score: no message";
+    EXPECT_EQ(shown.size(), 2u);
+
+    Answer(IDOK, true);
+    EXPECT_TRUE(SaveTo("a.scv", false, FileKind::Assessment));
+    EXPECT_FALSE(ReadSettingBool(Setting::TKSExportMessage, 1));
+    EXPECT_TRUE(SaveTo("b.scv", false, FileKind::PracticeWithAssessment));
+    EXPECT_EQ(shown.size(), 3u) << "not shown again";
+    EXPECT_EQ(checks, 3);
 }
 
 // The settings file, the data folder and a library folder in the scratch folder.

@@ -52,6 +52,9 @@ constexpr SettingID ConfirmConversion =
 constexpr SettingID DBCS = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDBCS);
 constexpr SettingID DontAskApp = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyDontAskApp);
 constexpr SettingID TKSAccompSplash = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyTKSAccompSplash);
+// The message before a document is saved for the practice product is shown.
+constexpr SettingID TKSExportMessage =
+    MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyTKSExportMessage);
 constexpr SettingID InstSetIndex = MakeSettingID(ProgramString::SectionSettings, ProgramString::KeyInstSetIndex);
 constexpr SettingID Clipping = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyClipping);
 constexpr SettingID Tavik = MakeSettingID(ProgramString::SectionProgramOptions, ProgramString::KeyTavik);

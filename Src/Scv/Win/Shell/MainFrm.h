@@ -131,6 +131,8 @@ private:
     void OnGradeWorksheet();
     void OnFitToInstrumentRange();
     void OnUpdateFitToInstrumentRange(CCmdUI* ui);
+    void OnPracticeFileWizard();
+    void OnUpdatePracticeFileWizard(CCmdUI* ui);
     void OnRecordGivenNotes();
     void OnClearGradingColours();
     void OnTipOfTheDay();

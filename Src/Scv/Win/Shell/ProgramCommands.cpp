@@ -45,6 +45,7 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
 #include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+#include "Scv/Wizards/AccompanimentWizardDialog.h"
 #include "Scv/Wizards/RangeCheckCommand.h"
 #include "Scv/Wizards/WorksheetDialogs.h"
 
@@ -117,7 +118,7 @@ void CMainFrame::OnNewDefaultDocument() {
 }
 
 void CMainFrame::OnSetupWizard() {
-    ToolBracket([] { RunNewDocumentWizard(); });
+    ToolBracket([] { NewDocumentWithSetupWizard(); });
 }
 
 void CMainFrame::OnTemplateWizard() {
@@ -394,6 +395,14 @@ void CMainFrame::OnFitToInstrumentRange() {
 
 void CMainFrame::OnUpdateFitToInstrumentRange(CCmdUI* ui) {
     ui->Enable(CanFitToInstrumentRange() ? TRUE : FALSE);
+}
+
+void CMainFrame::OnPracticeFileWizard() {
+    ToolBracket([this] { RunAccompanimentFileWizard(this); });
+}
+
+void CMainFrame::OnUpdatePracticeFileWizard(CCmdUI* ui) {
+    ui->Enable(CanRunAccompanimentFileWizard() ? TRUE : FALSE);
 }
 
 void CMainFrame::OnUpdateMergeScores(CCmdUI* ui) {

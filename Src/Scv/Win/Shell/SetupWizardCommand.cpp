@@ -47,7 +47,7 @@ void RefreshTransportFromDocument() {
 
 } // namespace
 
-void RunNewDocumentWizard() {
+void NewDocumentWithSetupWizard() {
     HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
     if (!CheckDefaultMusicFontFile(owner))
         return;
@@ -148,7 +148,7 @@ bool RunSetupWizardOnDocument() {
     return finished;
 }
 
-void NewDocumentFromTemplateWithWizard() {
+bool ChooseAndOpenTemplate() {
     if (!templatesReady) {
         templatesReady = true;
         SetupUserFolder(UserFolderKind::Templates, false, false);
@@ -157,7 +157,11 @@ void NewDocumentFromTemplateWithWizard() {
     HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
     MENSORFILE file;
     if (!app || !app->GetDocTemplate() || !ChooseFileToOpen(owner, file, DialogKind::OpenTemplate, 0))
-        return;
-    if (app->GetDocTemplate()->OpenDefaultDocument(file.path, true, owner))
+        return false;
+    return app->GetDocTemplate()->OpenDefaultDocument(file.path, true, owner) != nullptr;
+}
+
+void NewDocumentFromTemplateWithWizard() {
+    if (ChooseAndOpenTemplate())
         RunSetupWizardOnDocument();
 }

@@ -3,11 +3,14 @@
 // and on Finish the document style it chose opens as a new untitled document that becomes the wizard's score.
 
 // The wizard and the score it makes; nothing when a configuration file it needs is missing or it is cancelled.
-void RunNewDocumentWizard();
+void NewDocumentWithSetupWizard();
 // File > New > Document From Template: a template chosen in the open dialog opens as a new untitled document; then
 // (unless the program option says not to) the wizard's title and score-settings pages, whose Finish gives it the
 // number of measures, the title texts and the score settings.
 void NewDocumentFromTemplateWithWizard();
+// The template chosen in the open dialog, opened as a new untitled document; false when none was chosen or it did
+// not open.
+bool ChooseAndOpenTemplate();
 // The wizard's title and score-settings pages on the current document, applied with Finish; nothing while the
 // program option that runs them after a template is off. Whether they were applied.
 bool RunSetupWizardOnDocument();

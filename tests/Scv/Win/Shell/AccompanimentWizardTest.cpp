@@ -1,12 +1,22 @@
 // The accompaniment-file wizard's decisions: the pages each file type shows, a score that is itself the solo, the
-// check of the assessment parts, and the accompaniment table whose braced, unnamed grand staff is one row.
+// check of the assessment parts, and the accompaniment table whose braced, unnamed grand staff is one row; and the
+// wizard itself, page by page as Utilities > Practice File Wizard shows it.
 
 #include "ProgramFixture.h"
 
+#include "Dialogs/ProgramDialogTest.h"
+#include "Mensor/Nutx/FileInfoTexts.h"
+#include "Mensor/Util/CommandIds.h"
+#include "Platform/Win32/WinMessages.h"
+#include "Scv/Wizards/AccompanimentWizardDialog.h"
+#include "support/RecordingUiService.h"
+
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Scv/Edits/PartLists.h"
 #include "Scv/Edits/PracticeFileSettings.h"
 #include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
@@ -16,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace accompaniment_wizard_test {
@@ -152,6 +165,192 @@ TEST_F(AccompanimentWizardTest, TheGrandStaffIsOneRowAndTheAllRowFollowsTheOther
     table.ToggleCheck(0);
     for (const auto& row : table.rows)
         EXPECT_FALSE(row.checked);
+}
+
+namespace Ids = TKPWizardIds;
+
+// The wizard run from its menu command, its sheet driven by the action.
+class TKPWizardDialogTest : public DialogRobotTest<AccompanimentWizardTest> {
+protected:
+    void Run(std::function<void(HWND)> onSheet) {
+        WindowCore::SetDialogRobot([onSheet](HWND dialog, int id) {
+            if (id == CPropertySheet::kSheetTemplateId)
+                onSheet(dialog);
+            else
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageW(Main()->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdUtilitiesPracticeFileWizard, 0), 0);
+    }
+    static void Press(HWND sheet, int button) { SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
+    static void Choose(HWND sheet, int radio, std::initializer_list<int> others) {
+        for (int other : others)
+            SendMessageW(SheetItem(sheet, other), BM_SETCHECK, BST_UNCHECKED, 0);
+        HWND button = SheetItem(sheet, radio);
+        SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+        NotifyParent(button, BN_CLICKED);
+    }
+    static void ChooseEntry(HWND sheet, int id, const std::u16string& text) {
+        HWND combo = SheetItem(sheet, id);
+        const LRESULT found =
+            SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+        ASSERT_GE(found, 0) << "no entry " << Narrow(CString(text.c_str()));
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        NotifyParent(combo, CBN_SELCHANGE);
+    }
+    static std::vector<std::u16string> Entries(HWND sheet, int id) {
+        std::vector<std::u16string> entries;
+        HWND combo = SheetItem(sheet, id);
+        for (int i = 0; i < static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0)); ++i) {
+            WCHAR text[128] = {};
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            entries.emplace_back(text);
+        }
+        return entries;
+    }
+    // A row's check box clicked to the state.
+    static void SetRowCheck(HWND sheet, int table, int row, bool on) {
+        LVITEMW item{};
+        item.stateMask = LVIS_STATEIMAGEMASK;
+        item.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+        SendMessageW(SheetItem(sheet, table), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+    }
+    static bool RowChecked(HWND sheet, int table, int row) {
+        const LRESULT state =
+            SendMessageW(SheetItem(sheet, table), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+        return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+    }
+    static int Rows(HWND sheet, int table) {
+        return static_cast<int>(SendMessageW(SheetItem(sheet, table), LVM_GETITEMCOUNT, 0, 0));
+    }
+    static bool Shown(HWND sheet, int id) {
+        HWND item = SheetItem(sheet, id);
+        return item && IsWindowVisible(item);
+    }
+    std::vector<std::u16string> Messages() const {
+        std::vector<std::u16string> texts;
+        for (const auto& shown : dynamic_cast<RecordingUiService&>(GetUiService()).messages)
+            texts.push_back(shown.text);
+        return texts;
+    }
+    static std::u16string Text(const ScvUString& text) { return text.GetText(); }
+};
+
+TEST_F(TKPWizardDialogTest, AOneStaffScoreBecomesAnAccompanimentFileOfItsOwnSolo) {
+    ScoreBuilder().Measures(1).Staff(1);
+    SetFileInfoString(ScvUString(u"Sonatina\rfor the young"), tti_title, false);
+    bool optionEnabled = false;
+    std::vector<std::u16string> instruments;
+    std::u16string title;
+    Run([&](HWND sheet) {
+        Choose(sheet, Ids::kIntelligentAccompaniment, {Ids::kAssessment, Ids::kAccompanimentOnly});
+        optionEnabled = IsWindowEnabled(SheetItem(sheet, Ids::kIAOption)) != FALSE;
+        Press(sheet, WizardButton::kNext);
+        ASSERT_TRUE(Shown(sheet, Ids::kSoloInstrument));
+        EXPECT_FALSE(Shown(sheet, Ids::kManageParts)) << "the score is the solo";
+        instruments = Entries(sheet, Ids::kSoloInstrument);
+        ChooseEntry(sheet, Ids::kSoloInstrument, u"Violin");
+        Press(sheet, WizardButton::kNext);
+        title = DialogItemText(GetParent(SheetItem(sheet, WizardFileInfo::kTitle)), WizardFileInfo::kTitle, 64);
+        SetWindowTextW(SheetItem(sheet, WizardFileInfo::kComposer), u"A. Composer");
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    EXPECT_TRUE(optionEnabled) << "the accompaniment's option belongs to this type";
+    EXPECT_EQ(std::count(instruments.begin(), instruments.end(), u"Keyboard"), 0) << "not offered as a soloist";
+    EXPECT_EQ(std::count(instruments.begin(), instruments.end(), u"None"), 0) << "the void section";
+    EXPECT_EQ(title, u"Sonatina") << "the first line of the document's title";
+    TKPFileSettings stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.header.isIAFile, 1);
+    EXPECT_EQ(stored.header.isAssessmentFile, 0);
+    EXPECT_EQ(stored.header.soloInstrumentId, 11);
+    EXPECT_EQ(Text(stored.soloName), u"Violin:11");
+    EXPECT_EQ(stored.header.soloPartId, SCORE_PART_ID);
+    EXPECT_EQ(stored.header.soloStaff, 1);
+    EXPECT_EQ(stored.staves.GetSize(), 0);
+    EXPECT_EQ(Text(stored.title), u"Sonatina");
+    EXPECT_EQ(Text(stored.composer), u"A. Composer");
+}
+
+TEST_F(TKPWizardDialogTest, AnAccompanimentOnlyFileNeedsAStaffAndKeepsTheStavesChecked) {
+    ScoreBuilder().Measures(1).Staff(1).Staff(2).Staff(3);
+    int rows = 0;
+    bool allCleared = false, keptPage = false, allAfterOne = true;
+    Run([&](HWND sheet) {
+        Choose(sheet, Ids::kAccompanimentOnly, {Ids::kAssessment, Ids::kIntelligentAccompaniment});
+        Press(sheet, WizardButton::kNext);
+        rows = Rows(sheet, Ids::kAccompTable);
+        EXPECT_FALSE(Shown(sheet, Ids::kAssessmentNote));
+        SetRowCheck(sheet, Ids::kAccompTable, 0, false);
+        allCleared = !RowChecked(sheet, Ids::kAccompTable, 1) && !RowChecked(sheet, Ids::kAccompTable, 3);
+        Press(sheet, WizardButton::kNext);
+        keptPage = Shown(sheet, Ids::kAccompTable);
+        SetRowCheck(sheet, Ids::kAccompTable, 2, true);
+        allAfterOne = RowChecked(sheet, Ids::kAccompTable, 0);
+        Press(sheet, WizardButton::kNext);
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    EXPECT_EQ(rows, 4) << "the all row and three staves";
+    EXPECT_TRUE(allCleared) << "the all row clears every row";
+    EXPECT_TRUE(keptPage);
+    EXPECT_FALSE(allAfterOne);
+    const std::vector<std::u16string> messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(u"at least one staff"), std::u16string::npos);
+    TKPFileSettings stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.header.isIAFile, 0);
+    EXPECT_EQ(stored.header.isAssessmentFile, 0);
+    ASSERT_EQ(stored.staves.GetSize(), 1);
+    EXPECT_EQ(stored.staves[0], 2);
+}
+
+TEST_F(TKPWizardDialogTest, AnAssessmentTakesTheCheckedPartWithItsInstrumentAndLeavesItsStaffOut) {
+    ScoreBuilder().Measures(1).Staff(1).Staff(2);
+    // A part of each staff.
+    SCVLIST<SVPartSpec> specs;
+    specs.Append(SVPartSpec(1));
+    specs.Append(SVPartSpec(2));
+    ASSERT_TRUE(ApplyPartSpecList(specs, false, true));
+    for (uint16_t part : {1, 2}) {
+        SVPartDefinition definition;
+        ASSERT_TRUE(definition.LoadPartDefinition(part));
+        definition.record.flags &= static_cast<uint16_t>(~PartFlag::Assess);
+        ASSERT_TRUE(definition.SavePartDefinition());
+    }
+    int partRows = 0, accompRows = 0;
+    size_t messagesOnParts = 0;
+    Run([&](HWND sheet) {
+        Choose(sheet, Ids::kAssessment, {Ids::kIntelligentAccompaniment, Ids::kAccompanimentOnly});
+        Press(sheet, WizardButton::kNext);
+        partRows = Rows(sheet, Ids::kPartsTable);
+        Press(sheet, WizardButton::kNext);
+        messagesOnParts = Messages().size();
+        SetRowCheck(sheet, Ids::kPartsTable, 1, true);
+        LVITEMW select{};
+        select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(SheetItem(sheet, Ids::kPartsTable), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+        ChooseEntry(sheet, Ids::kPartInstrument, u"Oboe");
+        Press(sheet, WizardButton::kNext);
+        accompRows = Rows(sheet, Ids::kAccompTable);
+        EXPECT_TRUE(Shown(sheet, Ids::kAssessmentNote));
+        Press(sheet, WizardButton::kNext);
+        PostMessageW(sheet, WM_COMMAND, WizardButton::kFinish, 0);
+    });
+    EXPECT_EQ(partRows, 3) << "the all row and the two parts";
+    EXPECT_EQ(messagesOnParts, 1u) << "no part checked";
+    EXPECT_EQ(accompRows, 2) << "the all row and the staff the assessed part does not play";
+    TKPFileSettings stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.header.isAssessmentFile, 1);
+    EXPECT_EQ(stored.header.multipleParts, 0);
+    EXPECT_EQ(stored.header.soloPartId, 1);
+    EXPECT_EQ(stored.header.soloInstrumentId, 2);
+    EXPECT_EQ(Text(stored.soloName), u"Oboe:2");
+    SVPartDefinition part;
+    ASSERT_TRUE(part.LoadPartDefinition(1));
+    EXPECT_TRUE(part.record.flags & PartFlag::Assess);
+    EXPECT_EQ(part.record.practiceInstrument, 2);
 }
 
 } // namespace accompaniment_wizard_test

@@ -1,6 +1,7 @@
 // The parts a practice file can take: a part of one staff, or for an assessment a keyboard grand staff (treble
 // over bass, untransposed, braced by its first group), detected as the keyboard instrument; the filter that keeps
-// only such parts and takes the assessment flag from a part it drops.
+// only such parts and takes the assessment flag from a part it drops; the popups of the solo instruments (the
+// sections of the configuration file a key offers) and of the parts a practice file can take.
 
 #include "ProgramFixture.h"
 
@@ -9,12 +10,21 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Util/ProgramFolders.h"
+#include "Scv/Edits/PartLists.h"
 #include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
+#include "Scv/Wizards/PracticePopups.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace practice_parts_test {
 
@@ -149,6 +159,113 @@ TEST_F(PracticePartsTest, TheFilterDropsIneligiblePartsClearingTheirAssessFlagAn
     EXPECT_TRUE(piano.record.flags & PartFlag::Assess);
     EXPECT_TRUE(solo.record.flags & PartFlag::Assess) << "not dropped in either mode";
     EXPECT_FALSE(all.record.flags & PartFlag::Assess) << "dropped in assessment mode";
+}
+
+TEST_F(PracticePartsTest, APracticePartIsFoundByTheRouteItsStaffPlaysOn) {
+    ScoreBuilder().Measures(1).Staff(1).Staff(2);
+    SCVLIST<SVPartSpec> specs;
+    specs.Append(SVPartSpec(1));
+    specs.Append(SVPartSpec(2));
+    ASSERT_TRUE(ApplyPartSpecList(specs, false, true));
+    constexpr int16_t kRoute = 5;
+    SV_PlaySpec play = SV_PlaySpec::LoadOrDefault(2, false);
+    play.SetRoute(0, kRoute);
+    ASSERT_TRUE(play.Save(2, false));
+    const auto onRoute = [](int16_t route) {
+        SCVLIST<short> ids;
+        FindPracticePartsOnRoute(route, ids);
+        std::vector<short> found;
+        for (int i = 0; i < ids.GetSize(); ++i)
+            found.push_back(ids[i]);
+        return found;
+    };
+    for (uint16_t part : {1, 2}) {
+        SVPartDefinition definition;
+        ASSERT_TRUE(definition.LoadPartDefinition(part));
+        definition.record.flags |= PartFlag::Assess;
+        ASSERT_TRUE(definition.SavePartDefinition());
+    }
+    EXPECT_EQ(onRoute(kRoute), (std::vector<short>{2}));
+    EXPECT_EQ(GetCurrentPartId(), SCORE_PART_ID);
+    SVPartDefinition second;
+    ASSERT_TRUE(second.LoadPartDefinition(2));
+    second.record.flags &= static_cast<uint16_t>(~PartFlag::Assess);
+    ASSERT_TRUE(second.SavePartDefinition());
+    EXPECT_TRUE(onRoute(kRoute).empty()) << "a part without the practice flag";
+}
+
+// A window with a combo box for a popup to fill.
+class PracticePopupsTest : public PracticePartsTest {
+protected:
+    static constexpr int kCombo = 20;
+    void SetUp() override {
+        PracticePartsTest::SetUp();
+        window = CreateWindowExW(0, WC_STATIC, u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        CreateWindowExW(0, WC_COMBOBOX, u"", WS_CHILD | CBS_DROPDOWNLIST, 10, 10, 200, 100, window,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(kCombo)), nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(window);
+        PracticePartsTest::TearDown();
+    }
+    // The user's solo-instrument list.
+    static void WriteSoloInstruments(const std::string& text) {
+        const std::string folder = Narrow(CString(GetProgramFolderPath(kFolderConfigFiles)));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + kSoloInstrumentsFileName) << text;
+    }
+    static std::vector<std::u16string> Items(const DlgPopupControl& popup) {
+        std::vector<std::u16string> items;
+        for (int p = 1; p <= popup.GetCount(); ++p) {
+            ScvUString text;
+            popup.GetItemText(p, text);
+            items.emplace_back(text.GetText());
+        }
+        return items;
+    }
+    HWND window = nullptr;
+};
+
+TEST_F(PracticePopupsTest, TheSoloInstrumentsAreTheSectionsTheKeyOffers) {
+    WriteSoloInstruments("[void]\nName=Nothing\nAssess=1\nIA=1\n"
+                         "[11]\nName=Violin\nAssess=1\nIA=1\n"
+                         "[214]\nName=Other\nAssess=1\nIA=1\n"
+                         "[Piano]\nName=Named\nAssess=1\n"
+                         "[58]\nName=Keyboard\nAssess=0x1\nIA=0\n");
+    TKPSoloInstPopup assess(SoloInstrumentKey::kAssess);
+    ASSERT_TRUE(assess.Fill(window, kCombo, PracticeInstrument::kNone));
+    EXPECT_EQ(Items(assess), (std::vector<std::u16string>{u"Violin", u"Other", u"Named", u"Keyboard"}))
+        << "never the void section";
+    EXPECT_EQ(assess.GetSelection(), 1) << "no instrument yet: the first";
+    assess.SetSkipRule(true);
+    ASSERT_TRUE(assess.Fill(window, kCombo, PracticeInstrument::kKeyboard));
+    EXPECT_EQ(Items(assess), (std::vector<std::u16string>{u"Violin", u"Keyboard"}))
+        << "neither the id never assessed nor a name without digits";
+    EXPECT_EQ(assess.GetSelection(), 2);
+    const TKPSoloInstPopup::Instrument keyboard = assess.GetSelectedInstrument();
+    EXPECT_EQ(keyboard.id, PracticeInstrument::kKeyboard);
+    EXPECT_EQ(TKPSoloInstPopup::SoloName(keyboard), u"Keyboard:58");
+    assess.SelectInstrument(99);
+    EXPECT_EQ(assess.GetSelection(), 1) << "an id not listed selects the first";
+
+    TKPSoloInstPopup ia(SoloInstrumentKey::kIA);
+    ASSERT_TRUE(ia.Fill(window, kCombo, PracticeInstrument::kNotAssessable));
+    EXPECT_EQ(Items(ia), (std::vector<std::u16string>{u"Violin", u"Other"}));
+    EXPECT_EQ(ia.GetSelectedInstrument().id, PracticeInstrument::kNotAssessable);
+    EXPECT_EQ(ia.GetInstrumentName(11), u"Violin");
+    EXPECT_EQ(ia.GetInstrumentName(12), u"");
+}
+
+TEST_F(PracticePopupsTest, TheScoreOnlyPartsPopupNamesTheScoresOneStaffOrGrandStaff) {
+    BuildStaves({});
+    TKPLinkedPartsPopup parts;
+    parts.scoreOnlyMode = true;
+    ASSERT_TRUE(parts.Fill(window, kCombo, 3));
+    EXPECT_EQ(parts.GetCount(), 0) << "two staves are the solo of an assessment only";
+    parts.assessmentMode = true;
+    ASSERT_TRUE(parts.Fill(window, kCombo, 3));
+    EXPECT_EQ(parts.GetCount(), 1);
+    EXPECT_EQ(parts.GetSelectedPartID(), SCORE_PART_ID);
 }
 
 } // namespace practice_parts_test

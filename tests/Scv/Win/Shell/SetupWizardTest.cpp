@@ -439,6 +439,29 @@ TEST_F(SetupWizardTest, AMissingStyleFolderOrADamagedDefaultDocumentKeepsTheWiza
     }
 }
 
+// A style is a score the full program made: a score another product created or saved is not offered.
+TEST_F(SetupWizardTest, OnlyTheFullProgramsScoresAreOfferedAsStyles) {
+    ASSERT_TRUE(Start());
+    WriteTwoPageScore("made.mus");
+    const std::string score = folder.Read("made.mus");
+    const size_t created = score.find("ZTQ"), saved = score.find("ZTQ", created + 1);
+    ASSERT_NE(saved, std::string::npos) << "the created and the saved stamps";
+    std::filesystem::create_directories(folder.Path() / "styles");
+    const auto write = [&](const std::string& name, size_t at, const char* code) {
+        std::string bytes = score;
+        if (at != std::string::npos)
+            bytes.replace(at, 3, code);
+        folder.Write("styles/" + name, bytes);
+    };
+    write("Full.mus", std::string::npos, "");
+    write("Other created.mus", created, "ZTC");
+    write("Other saved.mus", saved, "ZTS");
+    write("Unknown saved.mus", saved, "???");
+    folder.Write("styles/Text.mus", "not a score");
+    EXPECT_EQ(ListDocumentStyles(folder.WideFile("styles")),
+              (std::vector<std::string>{"Full.mus", "Unknown saved.mus"}));
+}
+
 // An instrument that cannot be added is named in one message; the others become staves.
 TEST_F(SetupWizardTest, AnInstrumentThatCannotBeAddedIsNamedAndTheOthersAreAdded) {
     ASSERT_TRUE(Start());
@@ -536,6 +559,29 @@ TEST(SetupWizardValues, TempoBoundsAndTheBeatsNote) {
         EXPECT_EQ(tempo.GetNoteGlyph(dotted), n.glyph) << n.beat;
         EXPECT_EQ(dotted, n.dotted) << n.beat;
     }
+}
+
+TEST(SetupWizardValues, TheBeatUnitListAndTheModeListChooseTheBeatAndTheMode) {
+    const struct {
+        int32_t beat;
+        int item;
+    } beats[] = {{512, 1}, {1536, 4}, {4096, 7}, {1000, 3}};
+    for (const auto& b : beats) {
+        WizardTempo tempo;
+        tempo.beatDuration = b.beat;
+        EXPECT_EQ(tempo.GetBeatMenuItem(), b.item) << b.beat << " (a beat the list lacks: the quarter note's entry)";
+    }
+    WizardTempo tempo;
+    tempo.SetBeatFromMenu(6);
+    EXPECT_EQ(tempo.beatDuration, 3072);
+    tempo.SetBeatFromMenu(8);
+    EXPECT_EQ(tempo.beatDuration, 3072) << "no such entry";
+    WizardKeySig key;
+    key.key = 0x00FE; // two flats
+    key.OnModeClick(WizardKeySig::kMinorMode);
+    EXPECT_EQ(key.key, 0x01FE);
+    key.OnModeClick(WizardKeySig::kMajorMode);
+    EXPECT_EQ(key.key, 0x00FE);
 }
 
 TEST(SetupWizardValues, CommaListsAndOlderInstrumentNames) {

@@ -7,10 +7,13 @@
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteheadColors.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramStringIds.h"
@@ -20,6 +23,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Wizards/WorksheetDialogs.h"
+#include "Scv/Wizards/WorksheetGrading.h"
 #include "Tutorio/kvINIFile.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -255,6 +259,76 @@ TEST_F(WorksheetTest, GradingCountsColoursAndTakesTheGivenNotesOff) {
     ClearWorksheetColours();
     COLORREF none = 0;
     EXPECT_FALSE(FindEntryColor(student.GetEntry(0)->entnum, student.GetEntry(0)->notes[0].GetNoteID(), none));
+}
+
+TEST_F(WorksheetTest, AnswerColoursGreyTheStudentsLayerAndHideBringsItBack) {
+    MakeWorksheetScore({Note(QUARTER, {kC5})}, {Note(QUARTER, {kC5}), Rest(QUARTER)});
+    GradeWorksheet(false);
+    const TGRAF key = LoadedLayer(1, 1, 3);
+    ShowAnswerColours(true);
+    TGRAF student = LoadedLayer(1, 1, 0);
+    ASSERT_EQ(student.GetEntryCount(), 2);
+    COLORREF found = 0;
+    for (int i = 0; i < 2; ++i) {
+        const TENTRY& e = *student.GetEntry(i);
+        EXPECT_TRUE(e.ef & EntryFlag::Hidden) << i;
+        ASSERT_TRUE(FindEntryColor(e.entnum, e.IsNote() ? e.notes[0].GetNoteID() : kWholeEntryColor, found)) << i;
+        EXPECT_EQ(found, RGBColor(128, 128, 128)) << i;
+    }
+    EXPECT_FALSE(FindEntryColor(key.GetEntry(0)->entnum, key.GetEntry(0)->notes[0].GetNoteID(), found))
+        << "grading's colours removed";
+    ShowAnswerColours(false);
+    student = LoadedLayer(1, 1, 0);
+    EXPECT_FALSE(student.GetEntry(0)->ef & EntryFlag::Hidden);
+    EXPECT_FALSE(FindEntryColor(student.GetEntry(0)->entnum, student.GetEntry(0)->notes[0].GetNoteID(), found));
+}
+
+TEST_F(WorksheetTest, TheLayersFlagsGoIntoTheGradingRecordAndBack) {
+    MakeWorksheetScore({Note(QUARTER, {kC5})}, {});
+    constexpr uint16_t kHidden = 0x0002, kPlaysHidden = 0x1000;
+    const auto setFlags = [](int layer, uint16_t flags) {
+        LayerAttributes attributes{};
+        LoadLayerAttributesInto(attributes, layer);
+        attributes.visibility = static_cast<uint8_t>(flags & 0xFF);
+        attributes.byte11 = static_cast<uint8_t>(flags >> 8);
+        ASSERT_TRUE(SaveLayerAttributes(attributes, layer));
+    };
+    const auto flagsOf = [](int layer) {
+        LayerAttributes attributes{};
+        LoadLayerAttributesInto(attributes, layer);
+        return static_cast<uint16_t>(attributes.Flags() & (kHidden | kPlaysHidden));
+    };
+    LoadLayerFlagsFromWorksheet();
+    EXPECT_EQ(flagsOf(3), 0) << "no grading record: nothing set";
+    setFlags(0, kPlaysHidden);
+    setFlags(3, kHidden);
+    SaveLayerFlagsToWorksheet();
+    EXPECT_EQ(LoadWorksheetOptions().words[WorksheetGradeRecord::kLayerFlags], 0x1 | 0x8);
+    setFlags(0, kHidden);
+    setFlags(3, kPlaysHidden);
+    LoadLayerFlagsFromWorksheet();
+    EXPECT_EQ(flagsOf(0), kPlaysHidden);
+    EXPECT_EQ(flagsOf(3), kHidden);
+}
+
+TEST_F(WorksheetTest, EveryStaffHidesOrShowsItsRestsAndSignaturesInOneStep) {
+    MakeWorksheetScore({Note(QUARTER, {kC5})}, {});
+    ScoreBuilder().Staff(2);
+    constexpr uint16_t kTrio =
+        StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
+    const uint32_t before = GetLastUndoStepNumber();
+    SetStaffFlagOnAllStaves(true);
+    EXPECT_EQ(GetLastUndoStepNumber(), before) << "nothing to show: no step";
+    SetStaffFlagOnAllStaves(false);
+    EXPECT_GT(GetLastUndoStepNumber(), before);
+    SetStaffFlagTrioOnAllStaves(false);
+    for (int16_t staff : {1, 2}) {
+        EXPECT_TRUE(StaffSpec(staff).flag & StaffFlag::HidesRests) << staff;
+        EXPECT_EQ(StaffSpec(staff).instflag & kTrio, kTrio) << staff;
+    }
+    SetStaffFlagTrioOnAllStaves(true);
+    for (int16_t staff : {1, 2})
+        EXPECT_EQ(StaffSpec(staff).instflag & kTrio, 0) << staff;
 }
 
 TEST_F(WorksheetTest, ConflictsAndTheAnswerKey) {
