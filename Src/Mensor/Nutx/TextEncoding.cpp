@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/TextEncoding.h"
 
 #include "Mensor/File/Fonts/FontReferences.h"
+#include "Mensor/File/Options/FontOptionsBlock.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/CaretCommands.h"
@@ -465,6 +466,10 @@ bool IsSymbolFontName(const char* name) {
     return false;
 }
 
+bool IsMusicFontName(const char* name) {
+    return name && *name && (MusicFontFamilyOf(name) != MusicFontFamily::Other || IsSymbolFontName(name));
+}
+
 bool IsSymbolFont(int16_t font) {
     char name[kFontNameBuffer] = {};
     uint16_t encoding = 0;
@@ -518,9 +523,9 @@ bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font
     const int16_t other = FindOrAddFont(record, name, candidate);
     if (other < 0)
         return false;
-    ReplaceFontNumberEverywhere(font, other);
+    ReplaceFontNumberInRecords(font, other);
     RewriteFontName(record, font, name);
-    ReplaceFontNumberEverywhere(other, font);
+    ReplaceFontNumberInRecords(other, font);
     DeleteFontName(other);
     return true;
 }

@@ -68,6 +68,9 @@ std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t 
 int16_t GetMidiTextFont();
 
 bool IsSymbolFontName(const char* name);
+// Whether the face is one of the program's music fonts: a music-font family it knows, or a face on the list of
+// symbol fonts.
+bool IsMusicFontName(const char* name);
 bool IsSymbolFont(int16_t font);
 // The symbol-font list file in the configuration folder, bound once for the run.
 kvLib::kvFile& OpenSymbolFontListFile();

@@ -11,8 +11,10 @@
 
 // Sets the bit of every font number in use, growing the set.
 void MarkFontsInUse(BitVector& fonts);
-// The default fonts of the font kinds.
+// The default fonts of the font kinds and the own fonts of the clefs drawn from a character.
 void MarkOptionFonts(BitVector& fonts);
+// Every such option font of number from takes number to; whether any did.
+bool ReplaceOptionFontNumber(int16_t from, int16_t to);
 // The fonts the texts of the document name.
 void MarkTextFonts(BitVector& fonts);
 
@@ -28,7 +30,8 @@ struct FontMergeCounts {
 void MergeFontRecords(FontMergeCounts* counts);
 
 // The default fonts of the font kinds that match find (through findMask) take replace's parts that replaceMask
-// names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled). Whether any changed.
+// names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled, 12 points for the kinds
+// of text and 24 for the others). The clefs' own fonts take part. Whether any changed.
 bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
                         const MENSORFONT& replaceMask);
 bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,
@@ -38,6 +41,11 @@ bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, cons
                         const MENSORFONT& replaceMask);
 bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
                        const MENSORFONT& replaceMask, int num, int den);
+// Every use of font number from, in the texts, takes to.
+bool ReplaceFontNumberInTexts(int16_t from, int16_t to);
+// Every use of font number from takes to: the records, the option fonts, the stem connections drawn in it and the
+// texts. The record of from stays. Whether any record, option or text changed.
+bool ReplaceFontNumberEverywhere(int16_t from, int16_t to);
 // One font changed into another in the records, the option fonts, the shapes (when asked), the stem connections
 // and the texts; a missing mask is kWholeFontMask.
 bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, bool includeShapes,
