@@ -332,6 +332,28 @@ bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENS
     return true;
 }
 
+int16_t FindFontNumberByName(const char* name, const FontNameRecord& record) {
+    return FindCompatibleFontNumber(record, name, 0);
+}
+
+void MergeDuplicateFontNames() {
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        const int16_t font = numbers[i];
+        FontNameRecord record;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontName(record, font, name, sizeof name))
+            continue;
+        if (!DetectCharset(record, font))
+            continue;
+        SaveFontNameRecord(record, font);
+        const int16_t lower = FindFontNumberByName(name, record);
+        if (lower >= 0 && lower < font)
+            MergeFontEverywhere(font, lower);
+    }
+}
+
 int16_t FindNextFontNumberByName(int16_t font, int16_t after) {
     const std::string name = FontName(font);
     if (name.empty())

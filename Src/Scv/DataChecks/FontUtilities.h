@@ -3,6 +3,7 @@
 // stem connections and the texts), records created for numbers that are used but unnamed, and font-name records
 // that name the same face merged while those nobody uses go.
 
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Platform/Win32/WinTypes.h"
@@ -52,6 +53,12 @@ bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, boo
                           const MENSORFONT* findMask, const MENSORFONT* replaceMask);
 // The sizes of the fonts that match find scaled by num / den in the same places.
 bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENSORFONT& findMask, int num, int den);
+// The lowest font number whose record names the face (without regard to case) with a character set compatible with
+// the record's (equal, or either the default set); -1 when there is none.
+int16_t FindFontNumberByName(const char* name, const FontNameRecord& record);
+// Every font-name record of the default character set takes the character set of the installed face; a record whose
+// set so changed and whose face a lower number already names with a compatible set is merged into that number.
+void MergeDuplicateFontNames();
 // The font numbers after `after` whose records name the same face as the font, one by one; -1 when none is left.
 int16_t FindNextFontNumberByName(int16_t font, int16_t after);
 

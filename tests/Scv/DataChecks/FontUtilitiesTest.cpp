@@ -10,6 +10,8 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/FontOptionsBlock.h"
 #include "Mensor/File/Options/SymbolOptionTables.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -137,6 +139,39 @@ TEST_F(FontUtilitiesTest, MissingDefaultSizesAreFilledByTheirKind) {
     EXPECT_TRUE(ScaleOptionFonts(kSizeOnly, {kAlpha, 0, 0}, {kAlpha, 0, 0}, kAny, -1, -1));
     for (const Case& c : cases)
         EXPECT_EQ(table[c.kind].size, c.filled) << "kind " << c.kind;
+}
+
+TEST_F(FontUtilitiesTest, ARecordWhoseCharacterSetIsFoundJoinsTheLowerRecordOfItsFace) {
+    constexpr int16_t kAnsi = 6, kFound = 8, kOther = 9;
+    ASSERT_TRUE(CreateFontName(kAnsi, "Liberation Sans"));
+    ASSERT_TRUE(CreateFontName(kFound, "liberation sans"));
+    ASSERT_TRUE(CreateFontName(kOther, "Liberation Serif"));
+    FontNameRecord record;
+    ASSERT_TRUE(LoadFontNameRecord(record, kAnsi));
+    record.encoding = MakeEncoding(AnsiCharset);
+    ASSERT_TRUE(SaveFontNameRecord(record, kAnsi));
+    EXPECT_EQ(FindFontNumberByName("LIBERATION SANS", record), kAnsi);
+    const int16_t found = Block({kFound, 12, 0}), other = Block({kOther, 12, 0});
+    CurrentDefaultFonts()[1] = {kFound, 14, 0};
+
+    // The device gives every face the ANSI character set.
+    struct AnsiDevice : DrawingServices {
+        bool GetCurrentFontCharset(uint16_t& encoding, bool& pitchFlag) override {
+            encoding = MakeEncoding(AnsiCharset);
+            pitchFlag = false;
+            return true;
+        }
+    } device;
+    DrawingServices* const drawing = RegisterSubsystem<DrawingServices>(&device);
+    MergeDuplicateFontNames();
+    RegisterSubsystem<DrawingServices>(drawing);
+    EXPECT_FALSE(FontNameExists(kFound)) << "merged into the lower number of its face";
+    EXPECT_EQ(FontOf(found).font, kAnsi);
+    EXPECT_EQ(CurrentDefaultFonts()[1].font, kAnsi);
+    EXPECT_TRUE(FontNameExists(kOther)) << "a face of its own stays";
+    EXPECT_EQ(FontOf(other).font, kOther);
+    ASSERT_TRUE(LoadFontNameRecord(record, kOther));
+    EXPECT_NE(EncodingToCharset(record.encoding), DefaultCharset) << "its character set is the installed face's";
 }
 
 TEST_F(FontUtilitiesTest, TheFontNumbersOfOneFaceAreFoundWhateverTheirCase) {
