@@ -280,6 +280,20 @@ bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t 
     return false;
 }
 
+uint8_t RemapFontCharacter(uint8_t character, int16_t font) {
+    if (character == 0)
+        return character;
+    const char text[] = {static_cast<char>(character), 0};
+    ScvString out;
+    try {
+        if (!ConvertTextForFont(font, text, out, TextKindFromFont, TextKindWindows))
+            return character;
+    } catch (const CharEncodeException&) {
+        return character;
+    }
+    return out.GetLength() == 1 ? static_cast<uint8_t>(out.GetText()[0]) : character;
+}
+
 void SymbolBytesToUnicode(const char* text, ScvUString& out) {
     std::u16string units;
     for (const char* p = text; p && *p; ++p)

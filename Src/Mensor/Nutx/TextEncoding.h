@@ -50,6 +50,10 @@ void ConvertCodePage(const char* text, UINT from, UINT to, ScvString& out);
 // The bytes unchanged when the conversion fails.
 void ConvertCodePageOrCopy(UINT from, UINT to, const char* text, ScvString& out);
 void RemapMarbeloChars(bool fromWindows, bool toWindows, const char* text, ScvString& out);
+// One 8-bit character of a font as the font's own text would be converted into this platform's form (the symbol
+// font of the other platform remapped, its text fonts from their code page); the character itself when nothing
+// applies or the conversion fails.
+uint8_t RemapFontCharacter(uint8_t character, int16_t font);
 // True when the text was converted; CharEncodeException passes through.
 bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t source, int32_t target);
 bool FontTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind);
