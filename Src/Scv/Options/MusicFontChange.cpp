@@ -28,10 +28,11 @@ bool ChangeMusicFont(HWND owner) {
         SymbolFontWarningDlg warning(CWnd::FromHandlePermanent(owner));
         warning.DoModal();
     }
-    settings.fonts[FontKind::Music] = chosen;
     SaveDocumentOptions();
     StartEditTransaction(kChangeMusicFontCaption);
-    ApplyMusicFontDefaults(settings, name);
+    // The document's music font is font 0: it takes the face, the music kinds its size and style, and the options
+    // that depend on the music font the values of its family.
+    SetDefaultMusicFont(settings, chosen);
     settings.ToGlobals();
     SaveDocumentOptions();
     EndEditTransaction(true, true);
