@@ -470,6 +470,11 @@ void ClearSymbolFontCache() {
     symbolFontsLoaded = false;
 }
 
+void ReloadTextEncodingTables() {
+    ClearSymbolFontCache();
+    LoadSymbolFontList();
+}
+
 bool IsSymbolFontName(const char* name) {
     if (!symbolFontsLoaded)
         LoadSymbolFontList();

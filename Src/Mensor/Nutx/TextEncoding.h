@@ -80,6 +80,8 @@ bool IsSymbolFont(int16_t font);
 kvLib::kvFile& OpenSymbolFontListFile();
 void LoadSymbolFontList();
 void ClearSymbolFontCache();
+// The list of symbol fonts read again from its file, as the user may have edited it.
+void ReloadTextEncodingTables();
 bool CreateDefaultSymbolFontFile();
 void ResetSymbolFontList();
 // A first start has no list of its own: it gets the default list, as the reset writes it.
