@@ -7,6 +7,7 @@
 #include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/FontOptionsBlock.h"
+#include "Mensor/File/Options/SymbolOptionTables.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -71,6 +72,37 @@ int16_t FilledSizeOfKind(int kind) {
                : kFilledMusicSize;
 }
 
+// The font of each of the five symbols that texts insert inline, handed to the change and stored back when the
+// change says it changed; whether any did.
+template <class Change> bool ChangeInsertSymbolFonts(Change change) {
+    static_assert(sizeof(DOCOPTIONBLOCK::textAccidentals) == kInsertSymbolBytes);
+    InsertSymbolEntry entries[kInsertSymbolEntries];
+    std::memcpy(entries, GetDocOptions().textAccidentals, sizeof entries);
+    bool any = false;
+    for (InsertSymbolEntry& entry : entries) {
+        MENSORFONT font = entry.font;
+        if (change(font) && !(font == entry.font)) {
+            entry.font = font;
+            any = true;
+        }
+    }
+    if (any)
+        std::memcpy(GetDocOptions().textAccidentals, entries, sizeof entries);
+    return any;
+}
+
+// The font and effects of an inserted symbol (its size is the text's) matched through the find mask and taken
+// from replace as its mask says.
+bool ReplaceFontAndEffects(MENSORFONT& font, const MENSORFONT& find, const MENSORFONT& findMask,
+                           const MENSORFONT& replace, const MENSORFONT& replaceMask) {
+    if ((findMask.font != 0 && font.font != find.font) || (font.efx & findMask.efx) != (find.efx & findMask.efx))
+        return false;
+    if (replaceMask.font != 0)
+        font.font = replace.font;
+    font.efx = static_cast<uint16_t>((font.efx & ~replaceMask.efx) | (replace.efx & replaceMask.efx));
+    return true;
+}
+
 // The font of each clef that draws with a character of its own font handed to the change, stored back when the
 // change says it changed; whether any did.
 template <class Change> bool ChangeClefFonts(Change change) {
@@ -104,10 +136,12 @@ void MarkOptionFonts(BitVector& fonts) {
     const MENSORFONT* table = CurrentDefaultFonts();
     for (int kind = 0; kind < kFontKindCount; ++kind)
         Mark(fonts, table[kind].font);
-    ChangeClefFonts([&](MENSORFONT& font) {
+    const auto mark = [&](MENSORFONT& font) {
         Mark(fonts, font.font);
         return false;
-    });
+    };
+    ChangeInsertSymbolFonts(mark);
+    ChangeClefFonts(mark);
 }
 
 bool ReplaceOptionFontNumber(int16_t from, int16_t to) {
@@ -118,13 +152,14 @@ bool ReplaceOptionFontNumber(int16_t from, int16_t to) {
             table[kind].font = to;
             any = true;
         }
-    return ChangeClefFonts([&](MENSORFONT& font) {
-               if (font.font != from)
-                   return false;
-               font.font = to;
-               return true;
-           }) ||
-           any;
+    const auto renumber = [&](MENSORFONT& font) {
+        if (font.font != from)
+            return false;
+        font.font = to;
+        return true;
+    };
+    any = ChangeInsertSymbolFonts(renumber) || any;
+    return ChangeClefFonts(renumber) || any;
 }
 
 void MarkTextFonts(BitVector& fonts) {
@@ -250,6 +285,9 @@ bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, cons
     MENSORFONT* table = CurrentDefaultFonts();
     for (int kind = 0; kind < kFontKindCount; ++kind)
         any = table[kind].ReplaceIfMatches(find, replace, findMask, replaceMask) || any;
+    any = ChangeInsertSymbolFonts(
+              [&](MENSORFONT& font) { return ReplaceFontAndEffects(font, find, findMask, replace, replaceMask); }) ||
+          any;
     return ChangeClefFonts(
                [&](MENSORFONT& font) { return font.ReplaceIfMatches(find, replace, findMask, replaceMask); }) ||
            any;
@@ -275,6 +313,10 @@ bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, con
             any = true;
         }
     }
+    // The inserted symbols take the size of their text: only their font and effects change.
+    any = ChangeInsertSymbolFonts(
+              [&](MENSORFONT& font) { return ReplaceFontAndEffects(font, find, findMask, replace, replaceMask); }) ||
+          any;
     // The clefs' own fonts are scaled as the default fonts are.
     return ChangeClefFonts([&](MENSORFONT& font) {
                return font.ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den);

@@ -12,7 +12,8 @@
 
 // Sets the bit of every font number in use, growing the set.
 void MarkFontsInUse(BitVector& fonts);
-// The default fonts of the font kinds and the own fonts of the clefs drawn from a character.
+// The default fonts of the font kinds, the fonts of the five symbols texts insert inline and the own fonts of the
+// clefs drawn from a character.
 void MarkOptionFonts(BitVector& fonts);
 // Every such option font of number from takes number to; whether any did.
 bool ReplaceOptionFontNumber(int16_t from, int16_t to);
@@ -32,7 +33,8 @@ void MergeFontRecords(FontMergeCounts* counts);
 
 // The default fonts of the font kinds that match find (through findMask) take replace's parts that replaceMask
 // names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled, 12 points for the kinds
-// of text and 24 for the others). The clefs' own fonts take part. Whether any changed.
+// of text and 24 for the others). The clefs' own fonts take part, and the inserted symbols' fonts and
+// effects (their size is their text's). Whether any changed.
 bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
                         const MENSORFONT& replaceMask);
 bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,

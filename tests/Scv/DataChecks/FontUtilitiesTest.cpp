@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+
 namespace font_utilities_test {
 
 constexpr int16_t kAlpha = 3, kBeta = 4, kGamma = 5;
@@ -125,6 +128,29 @@ TEST_F(FontUtilitiesTest, AFontOnlyAClefDrawsInKeepsItsRecordWhenRecordsAreMerge
     MergeFontRecords(nullptr);
     EXPECT_TRUE(FontNameExists(kGamma));
     EXPECT_FALSE(FontNameExists(kUnused)) << "a font nobody uses goes";
+}
+
+TEST_F(FontUtilitiesTest, TheSymbolsTextsInsertKeepTheirFontsRecordAndTakeItsNewNumberAndFace) {
+    constexpr int16_t kSymbols = 11;
+    ASSERT_TRUE(CreateFontName(kSymbols, "Symbols"));
+    const auto entries = [] {
+        std::array<InsertSymbolEntry, kInsertSymbolEntries> out;
+        std::memcpy(out.data(), GetDocOptions().textAccidentals, kInsertSymbolBytes);
+        return out;
+    };
+    auto table = entries();
+    table[1].font = {kSymbols, 0, 0};
+    std::memcpy(GetDocOptions().textAccidentals, table.data(), kInsertSymbolBytes);
+    MergeFontRecords(nullptr);
+    EXPECT_TRUE(FontNameExists(kSymbols)) << "the flat's font is in use";
+
+    EXPECT_TRUE(ReplaceOptionFontNumber(kSymbols, kBeta));
+    EXPECT_EQ(entries()[1].font.font, kBeta);
+    constexpr MENSORFONT kWhole{1, 1, 0xFF};
+    EXPECT_TRUE(ReplaceOptionFonts({kBeta, 0, 0}, {1, 0, 0}, {kGamma, 20, FontEffect::Bold}, kWhole));
+    EXPECT_EQ(entries()[1].font.font, kGamma);
+    EXPECT_EQ(entries()[1].font.efx, FontEffect::Bold);
+    EXPECT_EQ(entries()[1].font.size, 0) << "an inserted symbol takes the size of its text";
 }
 
 TEST_F(FontUtilitiesTest, MissingDefaultSizesAreFilledByTheirKind) {
