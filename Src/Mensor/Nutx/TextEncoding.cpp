@@ -1,6 +1,7 @@
 #include "Mensor/Nutx/TextEncoding.h"
 
 #include "Mensor/File/Fonts/FontReferences.h"
+#include "Mensor/File/Options/FontOptionsBlock.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/CaretCommands.h"
@@ -279,6 +280,20 @@ bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t 
     return false;
 }
 
+uint8_t RemapFontCharacter(uint8_t character, int16_t font) {
+    if (character == 0)
+        return character;
+    const char text[] = {static_cast<char>(character), 0};
+    ScvString out;
+    try {
+        if (!ConvertTextForFont(font, text, out, TextKindFromFont, TextKindWindows))
+            return character;
+    } catch (const CharEncodeException&) {
+        return character;
+    }
+    return out.GetLength() == 1 ? static_cast<uint8_t>(out.GetText()[0]) : character;
+}
+
 void SymbolBytesToUnicode(const char* text, ScvUString& out) {
     std::u16string units;
     for (const char* p = text; p && *p; ++p)
@@ -455,6 +470,11 @@ void ClearSymbolFontCache() {
     symbolFontsLoaded = false;
 }
 
+void ReloadTextEncodingTables() {
+    ClearSymbolFontCache();
+    LoadSymbolFontList();
+}
+
 bool IsSymbolFontName(const char* name) {
     if (!symbolFontsLoaded)
         LoadSymbolFontList();
@@ -463,6 +483,10 @@ bool IsSymbolFontName(const char* name) {
         if (symbol == folded)
             return true;
     return false;
+}
+
+bool IsMusicFontName(const char* name) {
+    return name && *name && (MusicFontFamilyOf(name) != MusicFontFamily::Other || IsSymbolFontName(name));
 }
 
 bool IsSymbolFont(int16_t font) {
@@ -518,9 +542,9 @@ bool ChangeFontEncoding(uint16_t newEncoding, uint16_t oldEncoding, int16_t font
     const int16_t other = FindOrAddFont(record, name, candidate);
     if (other < 0)
         return false;
-    ReplaceFontNumberEverywhere(font, other);
+    ReplaceFontNumberInRecords(font, other);
     RewriteFontName(record, font, name);
-    ReplaceFontNumberEverywhere(other, font);
+    ReplaceFontNumberInRecords(other, font);
     DeleteFontName(other);
     return true;
 }

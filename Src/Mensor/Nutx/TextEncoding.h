@@ -50,6 +50,10 @@ void ConvertCodePage(const char* text, UINT from, UINT to, ScvString& out);
 // The bytes unchanged when the conversion fails.
 void ConvertCodePageOrCopy(UINT from, UINT to, const char* text, ScvString& out);
 void RemapMarbeloChars(bool fromWindows, bool toWindows, const char* text, ScvString& out);
+// One 8-bit character of a font as the font's own text would be converted into this platform's form (the symbol
+// font of the other platform remapped, its text fonts from their code page); the character itself when nothing
+// applies or the conversion fails.
+uint8_t RemapFontCharacter(uint8_t character, int16_t font);
 // True when the text was converted; CharEncodeException passes through.
 bool ConvertTextForFont(int16_t font, const char* text, ScvString& out, int32_t source, int32_t target);
 bool FontTextToUnicode(const char* text, int16_t font, int32_t kind, ScvUString& out, bool useKind);
@@ -68,11 +72,16 @@ std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t 
 int16_t GetMidiTextFont();
 
 bool IsSymbolFontName(const char* name);
+// Whether the face is one of the program's music fonts: a music-font family it knows, or a face on the list of
+// symbol fonts.
+bool IsMusicFontName(const char* name);
 bool IsSymbolFont(int16_t font);
 // The symbol-font list file in the configuration folder, bound once for the run.
 kvLib::kvFile& OpenSymbolFontListFile();
 void LoadSymbolFontList();
 void ClearSymbolFontCache();
+// The list of symbol fonts read again from its file, as the user may have edited it.
+void ReloadTextEncodingTables();
 bool CreateDefaultSymbolFontFile();
 void ResetSymbolFontList();
 // A first start has no list of its own: it gets the default list, as the reset writes it.

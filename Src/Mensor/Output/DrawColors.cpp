@@ -115,11 +115,11 @@ bool GetColorDisplay() {
     return colors.colorDisplay;
 }
 
-void SetDisplayColorTable(const COLORREF* table, int32_t count) {
+void SetDisplayColors(const COLORREF* table, int32_t count) {
     std::copy(table, table + std::clamp(count, 0, DisplayColorCount), colors.table);
 }
 
-void GetDisplayColorTable(COLORREF* table, int32_t count) {
+void GetDisplayColors(COLORREF* table, int32_t count) {
     std::copy(colors.table, colors.table + std::clamp(count, 0, DisplayColorCount), table);
 }
 
@@ -128,10 +128,10 @@ void SetDisplayColorEntry(int32_t index, COLORREF color) {
         colors.table[index] = color;
 }
 
-bool GetLayerColors() {
+bool GetLayerColorsFlag() {
     return colors.layerColors;
 }
-void SetLayerColors(bool on) {
+void SetLayerColorsFlag(bool on) {
     colors.layerColors = on;
 }
 void SetUseAlternateColor(bool on) {

@@ -35,11 +35,11 @@ void SetDisplayColor(int32_t category, bool lighten, bool useAlternate, int16_t 
 COLORREF GetDisplayColorAlways(int32_t category, bool lighten, bool useAlternate, int16_t layer);
 void SetColorDisplay(bool on);
 bool GetColorDisplay();
-void SetDisplayColorTable(const COLORREF* colors, int32_t count);
-void GetDisplayColorTable(COLORREF* colors, int32_t count);
+void SetDisplayColors(const COLORREF* colors, int32_t count);
+void GetDisplayColors(COLORREF* colors, int32_t count);
 void SetDisplayColorEntry(int32_t index, COLORREF color);
-bool GetLayerColors();
-void SetLayerColors(bool on);
+bool GetLayerColorsFlag();
+void SetLayerColorsFlag(bool on);
 void SetUseAlternateColor(bool on);
 COLORREF LightenColor(COLORREF color, int16_t percent);
 COLORREF BlendColor(int16_t percent, COLORREF from, COLORREF to);

@@ -41,7 +41,7 @@ struct ReportRun {
     std::u16string text;
 };
 
-int ReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+int DataCheckReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     auto& run = *static_cast<ReportRun*>(data);
     if (message == WM_INITDIALOG) {
         SetDlgItemTextW(dialog, kFileName, run.results->owner.c_str());
@@ -99,5 +99,5 @@ void ShowDataCheckReport(HWND parent, const DataCheckResults& results) {
     ReportRun run{&sorted, DataCheckReportText(sorted)};
     if (!parent && AfxGetMainWnd())
         parent = AfxGetMainWnd()->m_hWnd;
-    RunModalDialog(kReportDialog, ReportProc, parent, &run, AfxGetResourceHandle());
+    RunModalDialog(kReportDialog, DataCheckReportProc, parent, &run, AfxGetResourceHandle());
 }

@@ -515,7 +515,7 @@ bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, boo
     const InScore score;
     DataCheckResults results;
     results.owner = owner;
-    DataCheckCounters structure;
+    StructureCheckResults structure;
     results.expressionAssignmentsRemoved = RemoveEmptyExpressionAssignments();
     RemoveOrphanFrameHolders(structure);
     int separated = 0;
@@ -559,7 +559,7 @@ bool RunUndoableFileMaintenance(bool interactive) {
 
 void RunDataCheck(const DataCheckOptions& options, HWND parent) {
     const InScore score;
-    DataCheckCounters structure;
+    StructureCheckResults structure;
     bool reportDue = false;
     if (options.structureChecks) {
         RunStructurePasses(structure);
@@ -578,7 +578,7 @@ void RunDataCheck(const DataCheckOptions& options, HWND parent) {
     NormalizeArticDefIncidents();
     // Pruned before the report, which shows how many went.
     structure.expressionsPruned = static_cast<int16_t>(std::min(PruneExpressionAssignments(), 0x7FFF));
-    if (reportDue && options.interactive && (!options.reportOnlyWhenFound || !structure.AllClear()))
+    if (reportDue && options.interactive && (!options.reportOnlyWhenFound || !structure.IsClean()))
         ShowStructureCheckReport(structure, parent);
     if (options.fileMaintenance)
         RunUndoableFileMaintenance(options.interactive != 0);
@@ -586,7 +586,7 @@ void RunDataCheck(const DataCheckOptions& options, HWND parent) {
 
 void RunStructureDataCheck(bool mergeFonts) {
     const InScore score;
-    DataCheckCounters structure;
+    StructureCheckResults structure;
     RunStructurePasses(structure);
     if (mergeFonts)
         MergeFontRecords(&structure.fonts);

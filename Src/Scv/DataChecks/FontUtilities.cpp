@@ -4,8 +4,10 @@
 #include "Mensor/File/Fonts/FontMaintenance.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Fonts/FontReferences.h"
+#include "Mensor/File/Options/ClefDef.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/FontOptionsBlock.h"
+#include "Mensor/File/Options/SymbolOptionTables.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
@@ -30,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,12 +56,67 @@ BitVector FontsInUse() {
     return used;
 }
 
-// Every use of font a takes font b, in the texts as in the records and the default fonts; a's record goes. The
-// texts go first: they name their fonts by face, which a's record still gives.
+// Every use of font a takes font b; a's record goes.
 void MergeFontEverywhere(int16_t a, int16_t b) {
-    constexpr MENSORFONT kFontOnly{1, 0, 0};
-    ReplaceFontInTexts(kFontOnly, MENSORFONT{a, 0, 0}, MENSORFONT{b, 0, 0}, kFontOnly);
-    MergeFontNumberInto(a, b);
+    ReplaceFontNumberEverywhere(a, b);
+    DeleteFontName(a);
+}
+
+// The font kinds whose missing default size is a text size; every other kind takes the music size.
+constexpr int kTextSizedKinds[] = {4, 6, 8, 9, 10, 11, 13, 14, 15, 30, 31, 32, 33, 39, 40, 41, 42};
+constexpr int16_t kFilledTextSize = 12, kFilledMusicSize = 24;
+
+int16_t FilledSizeOfKind(int kind) {
+    return std::find(std::begin(kTextSizedKinds), std::end(kTextSizedKinds), kind) != std::end(kTextSizedKinds)
+               ? kFilledTextSize
+               : kFilledMusicSize;
+}
+
+// The font of each of the five symbols that texts insert inline, handed to the change and stored back when the
+// change says it changed; whether any did.
+template <class Change> bool ChangeInsertSymbolFonts(Change change) {
+    static_assert(sizeof(DOCOPTIONBLOCK::textAccidentals) == kInsertSymbolBytes);
+    InsertSymbolEntry entries[kInsertSymbolEntries];
+    std::memcpy(entries, GetDocOptions().textAccidentals, sizeof entries);
+    bool any = false;
+    for (InsertSymbolEntry& entry : entries) {
+        MENSORFONT font = entry.font;
+        if (change(font) && !(font == entry.font)) {
+            entry.font = font;
+            any = true;
+        }
+    }
+    if (any)
+        std::memcpy(GetDocOptions().textAccidentals, entries, sizeof entries);
+    return any;
+}
+
+// The font and effects of an inserted symbol (its size is the text's) matched through the find mask and taken
+// from replace as its mask says.
+bool ReplaceFontAndEffects(MENSORFONT& font, const MENSORFONT& find, const MENSORFONT& findMask,
+                           const MENSORFONT& replace, const MENSORFONT& replaceMask) {
+    if ((findMask.font != 0 && font.font != find.font) || (font.efx & findMask.efx) != (find.efx & findMask.efx))
+        return false;
+    if (replaceMask.font != 0)
+        font.font = replace.font;
+    font.efx = static_cast<uint16_t>((font.efx & ~replaceMask.efx) | (replace.efx & replaceMask.efx));
+    return true;
+}
+
+// The font of each clef that draws with a character of its own font handed to the change, stored back when the
+// change says it changed; whether any did.
+template <class Change> bool ChangeClefFonts(Change change) {
+    bool any = false;
+    for (ClefDef& clef : GetDocOptions().clefDefs) {
+        if (!(clef.flag & ClefDef::kOwnFont))
+            continue;
+        MENSORFONT font = clef.font;
+        if (change(font) && !(font == clef.font)) {
+            clef.font = font;
+            any = true;
+        }
+    }
+    return any;
 }
 
 // The options that follow the music font take the values of the face that the first default font now names.
@@ -78,6 +136,30 @@ void MarkOptionFonts(BitVector& fonts) {
     const MENSORFONT* table = CurrentDefaultFonts();
     for (int kind = 0; kind < kFontKindCount; ++kind)
         Mark(fonts, table[kind].font);
+    const auto mark = [&](MENSORFONT& font) {
+        Mark(fonts, font.font);
+        return false;
+    };
+    ChangeInsertSymbolFonts(mark);
+    ChangeClefFonts(mark);
+}
+
+bool ReplaceOptionFontNumber(int16_t from, int16_t to) {
+    bool any = false;
+    MENSORFONT* table = CurrentDefaultFonts();
+    for (int kind = 0; kind < kFontKindCount; ++kind)
+        if (table[kind].font == from) {
+            table[kind].font = to;
+            any = true;
+        }
+    const auto renumber = [&](MENSORFONT& font) {
+        if (font.font != from)
+            return false;
+        font.font = to;
+        return true;
+    };
+    any = ChangeInsertSymbolFonts(renumber) || any;
+    return ChangeClefFonts(renumber) || any;
 }
 
 void MarkTextFonts(BitVector& fonts) {
@@ -107,7 +189,7 @@ void MarkFontsInUse(BitVector& fonts) {
     MarkTextFonts(fonts);
     MarkOptionFonts(fonts);
     MarkStemConnectionFonts(fonts);
-    MarkUsedFontNumbers(fonts);
+    MarkFontsInRecords(fonts);
 }
 
 int CreateMissingFontRecords() {
@@ -203,16 +285,43 @@ bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, cons
     MENSORFONT* table = CurrentDefaultFonts();
     for (int kind = 0; kind < kFontKindCount; ++kind)
         any = table[kind].ReplaceIfMatches(find, replace, findMask, replaceMask) || any;
-    return any;
+    any = ChangeInsertSymbolFonts(
+              [&](MENSORFONT& font) { return ReplaceFontAndEffects(font, find, findMask, replace, replaceMask); }) ||
+          any;
+    return ChangeClefFonts(
+               [&](MENSORFONT& font) { return font.ReplaceIfMatches(find, replace, findMask, replaceMask); }) ||
+           any;
 }
 
 bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,
                       const MENSORFONT& findMask, int num, int den) {
     bool any = false;
     MENSORFONT* table = CurrentDefaultFonts();
-    for (int kind = 0; kind < kFontKindCount; ++kind)
-        any = table[kind].ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den) || any;
-    return any;
+    const bool fill = num == -1 && den == -1 && replaceMask.size != 0;
+    for (int kind = 0; kind < kFontKindCount; ++kind) {
+        if (!fill) {
+            any = table[kind].ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den) || any;
+            continue;
+        }
+        // A size that is set stays; a missing one takes the size of its kind.
+        if (table[kind].size != 0)
+            continue;
+        MENSORFONT font = table[kind];
+        if (font.ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den)) {
+            font.size = FilledSizeOfKind(kind);
+            table[kind] = font;
+            any = true;
+        }
+    }
+    // The inserted symbols take the size of their text: only their font and effects change.
+    any = ChangeInsertSymbolFonts(
+              [&](MENSORFONT& font) { return ReplaceFontAndEffects(font, find, findMask, replace, replaceMask); }) ||
+          any;
+    // The clefs' own fonts are scaled as the default fonts are.
+    return ChangeClefFonts([&](MENSORFONT& font) {
+               return font.ReplaceIfMatchesScaled(find, replace, findMask, replaceMask, num, den);
+           }) ||
+           any;
 }
 
 bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
@@ -220,6 +329,20 @@ bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, cons
     constexpr int kAnyCategory = -1;
     return ChangeTexts(
         [&](STYLED_TEXT_STREAM& text) { return text.ReplaceFont(find, findMask, replace, replaceMask, kAnyCategory); });
+}
+
+bool ReplaceFontNumberInTexts(int16_t from, int16_t to) {
+    constexpr MENSORFONT kFontOnly{1, 0, 0};
+    return ReplaceFontInTexts(kFontOnly, MENSORFONT{from, 0, 0}, MENSORFONT{to, 0, 0}, kFontOnly);
+}
+
+bool ReplaceFontNumberEverywhere(int16_t from, int16_t to) {
+    bool any = ReplaceFontNumberInRecords(from, to);
+    any = ReplaceOptionFontNumber(from, to) || any;
+    // Only the stem connections drawn in the font: without the font filter every entry would take it.
+    constexpr MENSORFONT kByFont{1, 0, 0};
+    ReplaceStemConnectionFont(&kByFont, nullptr, from, to);
+    return ReplaceFontNumberInTexts(from, to) || any;
 }
 
 bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT&, const MENSORFONT&,
@@ -249,6 +372,28 @@ bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENS
         ReplaceShapeFontsScaled(find, find, findMask, kSizeOnly, num, den);
     ScaleFontsInTexts(findMask, find, find, kSizeOnly, num, den);
     return true;
+}
+
+int16_t FindFontNumberByName(const char* name, const FontNameRecord& record) {
+    return FindCompatibleFontNumber(record, name, 0);
+}
+
+void MergeDuplicateFontNames() {
+    SCVLIST<short> numbers;
+    ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        const int16_t font = numbers[i];
+        FontNameRecord record;
+        char name[kFontNameBufferSize] = {};
+        if (!LoadFontName(record, font, name, sizeof name))
+            continue;
+        if (!DetectCharset(record, font))
+            continue;
+        SaveFontNameRecord(record, font);
+        const int16_t lower = FindFontNumberByName(name, record);
+        if (lower >= 0 && lower < font)
+            MergeFontEverywhere(font, lower);
+    }
 }
 
 int16_t FindNextFontNumberByName(int16_t font, int16_t after) {

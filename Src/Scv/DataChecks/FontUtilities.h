@@ -3,6 +3,7 @@
 // stem connections and the texts), records created for numbers that are used but unnamed, and font-name records
 // that name the same face merged while those nobody uses go.
 
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Platform/Win32/WinTypes.h"
@@ -11,8 +12,11 @@
 
 // Sets the bit of every font number in use, growing the set.
 void MarkFontsInUse(BitVector& fonts);
-// The default fonts of the font kinds.
+// The default fonts of the font kinds, the fonts of the five symbols texts insert inline and the own fonts of the
+// clefs drawn from a character.
 void MarkOptionFonts(BitVector& fonts);
+// Every such option font of number from takes number to; whether any did.
+bool ReplaceOptionFontNumber(int16_t from, int16_t to);
 // The fonts the texts of the document name.
 void MarkTextFonts(BitVector& fonts);
 
@@ -28,7 +32,9 @@ struct FontMergeCounts {
 void MergeFontRecords(FontMergeCounts* counts);
 
 // The default fonts of the font kinds that match find (through findMask) take replace's parts that replaceMask
-// names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled). Whether any changed.
+// names; with scaling their sizes are scaled by num / den (both -1: sizes of 0 are filled, 12 points for the kinds
+// of text and 24 for the others). The clefs' own fonts take part, and the inserted symbols' fonts and
+// effects (their size is their text's). Whether any changed.
 bool ReplaceOptionFonts(const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
                         const MENSORFONT& replaceMask);
 bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, const MENSORFONT& replace,
@@ -38,12 +44,23 @@ bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, cons
                         const MENSORFONT& replaceMask);
 bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
                        const MENSORFONT& replaceMask, int num, int den);
+// Every use of font number from, in the texts, takes to.
+bool ReplaceFontNumberInTexts(int16_t from, int16_t to);
+// Every use of font number from takes to: the records, the option fonts, the stem connections drawn in it and the
+// texts. The record of from stays. Whether any record, option or text changed.
+bool ReplaceFontNumberEverywhere(int16_t from, int16_t to);
 // One font changed into another in the records, the option fonts, the shapes (when asked), the stem connections
 // and the texts; a missing mask is kWholeFontMask.
 bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, bool includeShapes,
                           const MENSORFONT* findMask, const MENSORFONT* replaceMask);
 // The sizes of the fonts that match find scaled by num / den in the same places.
 bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENSORFONT& findMask, int num, int den);
+// The lowest font number whose record names the face (without regard to case) with a character set compatible with
+// the record's (equal, or either the default set); -1 when there is none.
+int16_t FindFontNumberByName(const char* name, const FontNameRecord& record);
+// Every font-name record of the default character set takes the character set of the installed face; a record whose
+// set so changed and whose face a lower number already names with a compatible set is merged into that number.
+void MergeDuplicateFontNames();
 // The font numbers after `after` whose records name the same face as the font, one by one; -1 when none is left.
 int16_t FindNextFontNumberByName(int16_t font, int16_t after);
 

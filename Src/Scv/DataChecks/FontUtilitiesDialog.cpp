@@ -254,8 +254,7 @@ void FontUtilitiesDlg::OnApply() {
         UncheckItem(Item::FixMissing);
     }
     if (IsItemChecked(Item::ReloadSymbolFonts)) {
-        ClearSymbolFontCache();
-        LoadSymbolFontList();
+        ReloadTextEncodingTables();
         UncheckItem(Item::ReloadSymbolFonts);
     }
     if (IsItemChecked(Item::MarkSymbolFonts)) {

@@ -67,7 +67,7 @@ std::vector<int32_t> EntryNumbers() {
     return numbers;
 }
 
-bool DataCheckCounters::AllClear() const {
+bool StructureCheckResults::IsClean() const {
     const MarkingMergeCounts& m = markings;
     return stavesRemoved == 0 && frameHoldersRemoved == 0 && framesRemoved == 0 && entriesRemoved == 0 &&
            smartShapesRepaired == 0 && fonts.removed == 0 && m.textExpressions.merged == 0 &&
@@ -75,7 +75,7 @@ bool DataCheckCounters::AllClear() const {
            !staffZeroRemoved && expressionsPruned == 0;
 }
 
-void DataCheckCounters::CountTag218Records() {
+void StructureCheckResults::CountTag218Records() {
     constexpr int16_t kTag = OtherTag::SmartShapeMeasMark;
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     std::vector<uint16_t> orphans;
@@ -110,7 +110,7 @@ void RemoveEntryWithDetails(int32_t entry) {
     DeleteEntry(entry);
 }
 
-void RemoveOrphanStaves(DataCheckCounters& results) {
+void RemoveOrphanStaves(StructureCheckResults& results) {
     std::vector<int16_t> orphans;
     for (int16_t staff = 0; StaffSpec::GetNextStaff(staff);) {
         Add(results.stavesExamined);
@@ -122,7 +122,7 @@ void RemoveOrphanStaves(DataCheckCounters& results) {
             Add(results.stavesRemoved);
 }
 
-void RemoveOrphanFrameHolders(DataCheckCounters& results) {
+void RemoveOrphanFrameHolders(StructureCheckResults& results) {
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     std::vector<std::pair<int16_t, int16_t>> orphans;
     int16_t staff = 0, measure = 0;
@@ -137,7 +137,7 @@ void RemoveOrphanFrameHolders(DataCheckCounters& results) {
     }
 }
 
-void RemoveUnusedFrames(DataCheckCounters& results) {
+void RemoveUnusedFrames(StructureCheckResults& results) {
     constexpr int16_t kTag = OtherTag::Frame;
     std::vector<eOtherKey> keys;
     for (eOtherKey key; NextOtherInci(key, kTag) && key.tag == kTag;)
@@ -180,7 +180,7 @@ void RemoveUnusedFrames(DataCheckCounters& results) {
     }
 }
 
-void RemoveUnreachableEntries(DataCheckCounters& results) {
+void RemoveUnreachableEntries(StructureCheckResults& results) {
     const std::vector<int32_t> entries = EntryNumbers();
     Add(results.entriesExamined, static_cast<int>(entries.size()));
     if (entries.empty())
@@ -212,7 +212,7 @@ void RemoveUnreachableEntries(DataCheckCounters& results) {
         }
 }
 
-void CheckSmartShapes(DataCheckCounters& results) {
+void CheckSmartShapes(StructureCheckResults& results) {
     std::vector<int16_t> broken;
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         Add(results.smartShapesExamined);
@@ -226,7 +226,7 @@ void CheckSmartShapes(DataCheckCounters& results) {
             Add(results.smartShapesRepaired);
 }
 
-void RunStructurePasses(DataCheckCounters& results) {
+void RunStructurePasses(StructureCheckResults& results) {
     RemoveOrphanStaves(results);
     RemoveOrphanFrameHolders(results);
     RemoveUnusedFrames(results);
@@ -237,7 +237,7 @@ void RunStructurePasses(DataCheckCounters& results) {
 
 int DataCheckReportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
     if (message == WM_INITDIALOG) {
-        const auto& c = *static_cast<const DataCheckCounters*>(data);
+        const auto& c = *static_cast<const StructureCheckResults*>(data);
         const MarkingMergeCounts& m = c.markings;
         namespace I = ReportItem;
         const std::pair<int, int32_t> items[] = {
@@ -275,9 +275,9 @@ int DataCheckReportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
     return 0;
 }
 
-void ShowStructureCheckReport(const DataCheckCounters& counters, HWND parent) {
+void ShowStructureCheckReport(const StructureCheckResults& counters, HWND parent) {
     if (!parent && AfxGetMainWnd())
         parent = AfxGetMainWnd()->m_hWnd;
-    DataCheckCounters shown = counters;
+    StructureCheckResults shown = counters;
     RunModalDialog(kStructureReportDialog, DataCheckReportDlgProc, parent, &shown, AfxGetResourceHandle());
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 // What each pass of the data check examined and what it removed, repaired or merged (the report's "found").
-struct DataCheckCounters {
+struct StructureCheckResults {
     int16_t stavesExamined = 0;
     int16_t stavesRemoved = 0;
     int16_t frameHoldersExamined = 0;
@@ -36,7 +36,7 @@ struct DataCheckCounters {
     // The smart shapes' measure marks (Others 218) of measures that do not exist go.
     void CountTag218Records();
     // Nothing was removed, repaired or merged (what was only examined does not count).
-    bool AllClear() const;
+    bool IsClean() const;
 };
 
 // Orders record keys by document, tag, cmper (unsigned) and incident: the difference of the first unequal pair.
@@ -48,19 +48,19 @@ std::vector<int32_t> EntryNumbers();
 void RemoveEntryWithDetails(int32_t entry);
 
 // Staves with a staff record in no staff list (the beat staff aside) go with their music and records.
-void RemoveOrphanStaves(DataCheckCounters& results);
+void RemoveOrphanStaves(StructureCheckResults& results);
 // Frame holders outside the score's measures, or of a staff in no staff list, go with their frames and clef list.
-void RemoveOrphanFrameHolders(DataCheckCounters& results);
+void RemoveOrphanFrameHolders(StructureCheckResults& results);
 // Frame records that no frame holder names go; their entries stay for the entry checks.
-void RemoveUnusedFrames(DataCheckCounters& results);
+void RemoveUnusedFrames(StructureCheckResults& results);
 // Entries that no frame reaches along its chain go.
-void RemoveUnreachableEntries(DataCheckCounters& results);
+void RemoveUnreachableEntries(StructureCheckResults& results);
 // Smart shapes attached to entries that do not exist go.
-void CheckSmartShapes(DataCheckCounters& results);
+void CheckSmartShapes(StructureCheckResults& results);
 
 // The checks above in their order, then the measure marks.
-void RunStructurePasses(DataCheckCounters& results);
+void RunStructurePasses(StructureCheckResults& results);
 
 // The counts over the window (dialog 57156), each in its own item.
-void ShowStructureCheckReport(const DataCheckCounters& counters, HWND parent);
+void ShowStructureCheckReport(const StructureCheckResults& counters, HWND parent);
 int DataCheckReportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* data);

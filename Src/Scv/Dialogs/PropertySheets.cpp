@@ -103,8 +103,8 @@ BOOL SVScvListPropertySheet::OnInitDialog() {
     for (int i = 0; i < GetPageCount(); ++i) {
         auto* page = dynamic_cast<SVScvPropertyPage*>(GetPage(i));
         WCHAR title[256] = {};
-        if (page && page->ListTitleId())
-            LoadStringResource(page->ListTitleId(), title, 256);
+        if (page && page->GetTitleId())
+            LoadStringResource(page->GetTitleId(), title, 256);
         LRESULT position = ::SendMessageW(pageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
         ::SendMessageW(pageList, LB_SETITEMDATA, static_cast<WPARAM>(position), i);
         if (!matched && initialPageId != 0 && page && static_cast<int32_t>(page->templateId) == initialPageId) {
@@ -122,13 +122,13 @@ void SVScvListPropertySheet::OnListSelect() {
     int page = static_cast<int>(::SendMessageW(pageList, LB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
     if (SetActivePage(page)) {
         currentListPosition = static_cast<int32_t>(selection);
-        UpdateSheetTitle();
+        ShowSelectedPage();
     } else {
         ::SendMessageW(pageList, LB_SETCURSEL, static_cast<WPARAM>(currentListPosition), 0);
     }
 }
 
-void SVScvListPropertySheet::UpdateSheetTitle() {
+void SVScvListPropertySheet::ShowSelectedPage() {
     if (!pageList || ::SendMessageW(pageList, LB_GETCURSEL, 0, 0) < 0 || !GetActivePage())
         return;
     std::u16string title = titlePrefix;

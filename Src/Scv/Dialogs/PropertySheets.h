@@ -32,7 +32,7 @@ public:
         : SVWinPropertySheet(captionId, parent, selectPage) {}
     ~SVScvPropertySheet() override;
 
-    virtual void UpdateSheetTitle() {}
+    virtual void ShowSelectedPage() {}
     // Help at the page activated last, for sheets that put it in their map for command 32000.
     void OnHelp();
 
@@ -45,7 +45,7 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
-    void UpdateSheetTitle() override;
+    void ShowSelectedPage() override;
     virtual void OnListSelect();
 
     static constexpr int kListId = 8189;
@@ -85,7 +85,7 @@ public:
         return SVItemOperations::GetItemTextW(id, buffer, max);
     }
     // The string id under which a list sheet lists the page (its caption unless a page says otherwise).
-    virtual UINT ListTitleId() const { return CaptionId(); }
+    virtual UINT GetTitleId() const { return CaptionId(); }
 
     virtual bool IsItemChecked(int id);
     virtual int GetItemCheckState(int id);

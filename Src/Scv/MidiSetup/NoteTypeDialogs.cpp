@@ -25,7 +25,7 @@ namespace Item = ConvertNoteTypes::Item;
 constexpr UINT kYesNoInformation = 0x44;
 constexpr int kYes = 6;
 
-struct ConvertNoteTypesData {
+struct SVConvertNoteTypesDlg {
     DlgPopupControl maps;
     SVPercMIDIMapMenu definitions;
     int16_t mapId = 0;
@@ -132,10 +132,16 @@ bool ConvertNoteTypesOfMap(int16_t mapId, int32_t from, int32_t to) {
     return SVNoteTypeConverter().Convert(mapId, from >= 0 && from < count ? from : 0, to);
 }
 
+bool RenamePercussionMap(HWND dialog, int16_t mapId) {
+    WCHAR name[kPercussionMapNameChars + 1] = {};
+    GetDlgItemTextW(dialog, kPercussionMapNameItem, name, kPercussionMapNameChars + 1);
+    return SavePercussionMapName(mapId, ScvUString(name));
+}
+
 void RunConvertNoteTypesDialog() {
     StartEditTransaction(LibraryString::ConvertNoteTypesCaption, EditRecording::Forced);
-    ConvertNoteTypesParts::ConvertNoteTypesData data;
-    RunModalDialog(ConvertNoteTypes::kTemplate, RecordDialogCallback<ConvertNoteTypesParts::ConvertNoteTypesData>,
+    ConvertNoteTypesParts::SVConvertNoteTypesDlg data;
+    RunModalDialog(ConvertNoteTypes::kTemplate, RecordDialogCallback<ConvertNoteTypesParts::SVConvertNoteTypesDlg>,
                    nullptr, &data, ResourceLibraryHandle);
     EndEditTransaction(false, true);
 }

@@ -23,3 +23,9 @@ int32_t CurrentNoteTypeDefinition(int16_t mapId);
 bool ConvertNoteTypesOfMap(int16_t mapId, int32_t from, int32_t to);
 
 void RunConvertNoteTypesDialog();
+
+// The text of the dialog's name item (10), at most 48 characters, becomes the percussion map's name; false when
+// the name could not be stored.
+inline constexpr int kPercussionMapNameItem = 10;
+inline constexpr int kPercussionMapNameChars = 48;
+bool RenamePercussionMap(HWND dialog, int16_t mapId);

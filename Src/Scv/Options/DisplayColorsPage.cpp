@@ -46,9 +46,9 @@ SVDisplayColorsOptionsPage::~SVDisplayColorsOptionsPage() {
 
 void SVDisplayColorsOptionsPage::ReadOptions() {
     record.useColors = GetColorDisplay();
-    record.layerColors = GetLayerColors();
+    record.layerColors = GetLayerColorsFlag();
     record.unlinkedColors = ReadSettingBool(kUseUnlinkedColor, 0);
-    GetDisplayColorTable(record.colors, DisplayColorCount);
+    GetDisplayColors(record.colors, DisplayColorCount);
 }
 
 BOOL SVDisplayColorsOptionsPage::OnSetActive() {
@@ -58,11 +58,11 @@ BOOL SVDisplayColorsOptionsPage::OnSetActive() {
                                  kCustomColorCount);
     if (!shown) {
         foundUseColors = GetColorDisplay();
-        foundLayerColors = GetLayerColors();
+        foundLayerColors = GetLayerColorsFlag();
         shown = true;
     }
     SetColorDisplay(true);
-    SetLayerColors(false);
+    SetLayerColorsFlag(false);
     return SVProgramOptionPage::OnSetActive();
 }
 
@@ -77,7 +77,7 @@ void SVDisplayColorsOptionsPage::RestoreFoundSwitches() {
     if (!shown)
         return;
     SetColorDisplay(foundUseColors);
-    SetLayerColors(foundLayerColors);
+    SetLayerColorsFlag(foundLayerColors);
     shown = false;
 }
 
@@ -112,8 +112,8 @@ void SVDisplayColorsOptionsPage::AfterWriteBack() {
     // The page's switches hold from here on, whether they changed or not.
     shown = false;
     SetColorDisplay(record.useColors);
-    SetLayerColors(record.layerColors);
-    SetDisplayColorTable(record.colors, DisplayColorCount);
+    SetLayerColorsFlag(record.layerColors);
+    SetDisplayColors(record.colors, DisplayColorCount);
 }
 
 bool SVDisplayColorsOptionsPage::HandleCommand(int id, int code) {
@@ -137,5 +137,16 @@ bool SVDisplayColorsOptionsPage::HandleCommand(int id, int code) {
     return true;
 }
 
-// Registered with an empty body: it always passes.
-SCV_TEST(ColorButtonControlItemTableSize, Scorvo) {}
+// The table has a button for every display colour but the three without one, each colour once.
+SCV_TEST(ColorButtonControlItemTableSize, Scorvo) {
+    constexpr int kColorsWithoutButton[] = {5, kPageOssiaColor, DisplayColorCount - 1};
+    LONGS_EQUAL(DisplayColorCount - static_cast<int>(std::size(kColorsWithoutButton)),
+                static_cast<int>(std::size(kColorButtons)));
+    for (const ColorButton& b : kColorButtons) {
+        CHECK(b.color >= 0 && b.color < DisplayColorCount);
+        CHECK(std::find(std::begin(kColorsWithoutButton), std::end(kColorsWithoutButton), b.color) ==
+              std::end(kColorsWithoutButton));
+        CHECK(std::count_if(std::begin(kColorButtons), std::end(kColorButtons),
+                            [&b](const ColorButton& other) { return other.color == b.color; }) == 1);
+    }
+}

@@ -78,7 +78,7 @@ public:
     void OnOK() override;
     BOOL OnApply() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    UINT ListTitleId() const override { return titleId; }
+    UINT GetTitleId() const override { return titleId; }
 
     // The option variables copied into the working values (no control is touched).
     virtual void ReadOptions();

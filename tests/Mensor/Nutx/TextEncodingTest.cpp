@@ -114,6 +114,19 @@ TEST_F(TextEncodingTest, SymbolFontListIsFoldedAndSkipsTimes) {
     EXPECT_TRUE(IsSymbolFontName("Cadenzo"));
 }
 
+TEST_F(TextEncodingTest, TheListIsReadAgainAfterAnEditAndNamesTheMusicFonts) {
+    WriteList("Gamma Symbols\n");
+    EXPECT_TRUE(IsMusicFontName("gamma symbols"));
+    EXPECT_TRUE(IsMusicFontName("Cadenzo")) << "a music-font family the program knows";
+    EXPECT_FALSE(IsMusicFontName("Liberation Mono"));
+    EXPECT_FALSE(IsMusicFontName(""));
+    std::ofstream(folder.Path() / "SymbolFonts.txt") << "Liberation Mono\n";
+    EXPECT_TRUE(IsSymbolFontName("Gamma Symbols")) << "the list read before stays until it is read again";
+    ReloadTextEncodingTables();
+    EXPECT_FALSE(IsSymbolFontName("Gamma Symbols"));
+    EXPECT_TRUE(IsMusicFontName("Liberation Mono"));
+}
+
 TEST_F(TextEncodingTest, AFirstStartGetsTheDefaultListAndAKeptListStays) {
     CreateSymbolFontListIfMissing();
     ASSERT_TRUE(std::filesystem::exists(folder.Path() / "SymbolFonts.txt"));

@@ -131,7 +131,7 @@ TEST_F(DisplayColorTest, CategoriesFollowTheColourDisplayOption) {
     SetColorDisplay(false);
     EXPECT_EQ(GetDisplayColor(5, false, false, 0), GetWindowTextColor());
     SetColorDisplay(true);
-    SetLayerColors(true);
+    SetLayerColorsFlag(true);
     EXPECT_EQ(GetDisplayColor(6, false, false, 2), RGBColor(52, 112, 92)); // category 2
     EXPECT_EQ(GetDisplayColor(6, false, false, 1), RGBColor(171, 31, 55)); // category 1
     SetUseAlternateColor(true);

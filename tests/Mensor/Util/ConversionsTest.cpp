@@ -2,6 +2,7 @@
 #include "Mensor/Util/CodeTable.h"
 #include "Mensor/Util/PitchConversions.h"
 #include "Mensor/Util/Rounding.h"
+#include "Mensor/Util/ValuePair.h"
 #include "support/CleanState.h"
 
 #include <climits>
@@ -98,6 +99,16 @@ TEST_F(ConversionsTest, WholeNumberScalingEqualsTheExtendedPrecisionQuotient) {
         ASSERT_EQ(MulDivRoundInt(a, b, c), reference(a, b, c)) << a << " * " << b << " / " << c;
     }
     EXPECT_EQ(PercentOf(INT_MAX, 200), INT_MIN) << "beyond int";
+}
+
+TEST_F(ConversionsTest, APairIsZeroedInBothHalves) {
+    ValuePair pairs[3] = {{7, -7}, {INT32_MIN, INT32_MAX}, {1, 2}};
+    for (ValuePair& pair : pairs)
+        ZeroPair(pair);
+    for (const ValuePair& pair : pairs) {
+        EXPECT_EQ(pair.first, 0);
+        EXPECT_EQ(pair.second, 0);
+    }
 }
 
 TEST_F(ConversionsTest, EdgeCasesOfRoundingPitchLevelsAndCodes) {

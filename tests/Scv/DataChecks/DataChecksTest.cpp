@@ -235,7 +235,7 @@ TEST_F(DataChecksTest, RecordsThatNothingReachesGoAndTheMusicStays) {
 
     EXPECT_EQ(RemoveEmptyExpressionAssignments(), 1);
     EXPECT_EQ(CountMeasureExpressions(1), 1);
-    DataCheckCounters structure;
+    StructureCheckResults structure;
     RemoveOrphanFrameHolders(structure);
     EXPECT_EQ(structure.frameHoldersExamined, 4);
     EXPECT_EQ(structure.frameHoldersRemoved, 2);
@@ -248,12 +248,12 @@ TEST_F(DataChecksTest, RecordsThatNothingReachesGoAndTheMusicStays) {
     EXPECT_TRUE(FRAMEREC::Exists(used));
     EXPECT_EQ(Entries().size(), 8u) << "entries a used frame holds stay";
     EXPECT_FALSE(Check().AnythingFound());
-    EXPECT_FALSE(structure.AllClear());
-    DataCheckCounters again;
+    EXPECT_FALSE(structure.IsClean());
+    StructureCheckResults again;
     EXPECT_EQ(RemoveEmptyExpressionAssignments(), 0);
     RemoveOrphanFrameHolders(again);
     RemoveUnusedFrames(again);
-    EXPECT_TRUE(again.AllClear());
+    EXPECT_TRUE(again.IsClean());
 }
 
 TEST_F(DataChecksTest, AStaffListWhoseFirstSlotNamesNoStaffIsReplaced) {

@@ -6,7 +6,12 @@
 #include "Scv/DataChecks/FontUtilities.h"
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/FontOptionsBlock.h"
+#include "Mensor/File/Options/SymbolOptionTables.h"
+#include "Mensor/File/Stores/DrawingServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -19,6 +24,9 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 namespace font_utilities_test {
 
@@ -76,6 +84,120 @@ TEST_F(FontUtilitiesTest, TheSizesOfOneFaceAreScaled) {
     EXPECT_EQ(FontOf(other).size, 12);
     EXPECT_EQ(table[1].size, 17) << "16.5 rounded away from zero";
     EXPECT_EQ(table[2].size, 11);
+}
+
+TEST_F(FontUtilitiesTest, AFontNumberBecomesAnotherInTextsOptionsClefsAndStemConnections) {
+    const int16_t alpha = Block({kAlpha, 12, 0}), gamma = Block({kGamma, 10, 0});
+    CurrentDefaultFonts()[1] = {kAlpha, 14, 0};
+    ClefDef* clefs = GetDocOptions().clefDefs;
+    clefs[0].font = {kAlpha, 24, 0};
+    clefs[0].flag = ClefDef::kOwnFont;
+    clefs[1].font = {kAlpha, 24, 0};
+    clefs[1].flag = 0;
+    StemConnection drawn, other;
+    drawn.font = kAlpha;
+    other.font = kGamma;
+    ASSERT_TRUE(StemConnectList::SetItem(0, drawn));
+    ASSERT_TRUE(StemConnectList::SetItem(1, other));
+
+    EXPECT_TRUE(ReplaceFontNumberEverywhere(kAlpha, kBeta));
+    EXPECT_EQ(FontOf(alpha).font, kBeta);
+    EXPECT_EQ(FontOf(alpha).size, 12);
+    EXPECT_EQ(FontOf(gamma).font, kGamma);
+    EXPECT_EQ(CurrentDefaultFonts()[1].font, kBeta);
+    EXPECT_EQ(clefs[0].font.font, kBeta) << "a clef drawn in its own font";
+    EXPECT_EQ(clefs[1].font.font, kAlpha) << "a clef that does not draw in its font keeps it";
+    StemConnection entry;
+    ASSERT_TRUE(StemConnectList::GetItem(0, entry));
+    EXPECT_EQ(entry.font, kBeta);
+    ASSERT_TRUE(StemConnectList::GetItem(1, entry));
+    EXPECT_EQ(entry.font, kGamma) << "only the connections drawn in the font";
+    EXPECT_TRUE(FontNameExists(kAlpha)) << "the record itself stays";
+}
+
+TEST_F(FontUtilitiesTest, AFontOnlyAClefDrawsInKeepsItsRecordWhenRecordsAreMerged) {
+    constexpr int16_t kUnused = 9;
+    ASSERT_TRUE(CreateFontName(kUnused, "Delta"));
+    ClefDef& clef = GetDocOptions().clefDefs[2];
+    clef.font = {kGamma, 24, 0};
+    clef.flag = ClefDef::kOwnFont;
+    BitVector used(1, false);
+    MarkOptionFonts(used);
+    EXPECT_TRUE(used.GetBit(kGamma));
+    EXPECT_FALSE(used.GetBit(kUnused));
+    MergeFontRecords(nullptr);
+    EXPECT_TRUE(FontNameExists(kGamma));
+    EXPECT_FALSE(FontNameExists(kUnused)) << "a font nobody uses goes";
+}
+
+TEST_F(FontUtilitiesTest, TheSymbolsTextsInsertKeepTheirFontsRecordAndTakeItsNewNumberAndFace) {
+    constexpr int16_t kSymbols = 11;
+    ASSERT_TRUE(CreateFontName(kSymbols, "Symbols"));
+    const auto entries = [] {
+        std::array<InsertSymbolEntry, kInsertSymbolEntries> out;
+        std::memcpy(out.data(), GetDocOptions().textAccidentals, kInsertSymbolBytes);
+        return out;
+    };
+    auto table = entries();
+    table[1].font = {kSymbols, 0, 0};
+    std::memcpy(GetDocOptions().textAccidentals, table.data(), kInsertSymbolBytes);
+    MergeFontRecords(nullptr);
+    EXPECT_TRUE(FontNameExists(kSymbols)) << "the flat's font is in use";
+
+    EXPECT_TRUE(ReplaceOptionFontNumber(kSymbols, kBeta));
+    EXPECT_EQ(entries()[1].font.font, kBeta);
+    constexpr MENSORFONT kWhole{1, 1, 0xFF};
+    EXPECT_TRUE(ReplaceOptionFonts({kBeta, 0, 0}, {1, 0, 0}, {kGamma, 20, FontEffect::Bold}, kWhole));
+    EXPECT_EQ(entries()[1].font.font, kGamma);
+    EXPECT_EQ(entries()[1].font.efx, FontEffect::Bold);
+    EXPECT_EQ(entries()[1].font.size, 0) << "an inserted symbol takes the size of its text";
+}
+
+TEST_F(FontUtilitiesTest, MissingDefaultSizesAreFilledByTheirKind) {
+    MENSORFONT* table = CurrentDefaultFonts();
+    struct Case {
+        int kind;
+        int16_t size, filled;
+    } const cases[] = {{4, 0, 12}, {0, 0, 24}, {1, 0, 24}, {30, 0, 12}, {2, 10, 10}};
+    for (const Case& c : cases)
+        table[c.kind] = {kAlpha, c.size, 0};
+    constexpr MENSORFONT kSizeOnly{0, 1, 0}, kAny{0, 0, 0};
+    EXPECT_TRUE(ScaleOptionFonts(kSizeOnly, {kAlpha, 0, 0}, {kAlpha, 0, 0}, kAny, -1, -1));
+    for (const Case& c : cases)
+        EXPECT_EQ(table[c.kind].size, c.filled) << "kind " << c.kind;
+}
+
+TEST_F(FontUtilitiesTest, ARecordWhoseCharacterSetIsFoundJoinsTheLowerRecordOfItsFace) {
+    constexpr int16_t kAnsi = 6, kFound = 8, kOther = 9;
+    ASSERT_TRUE(CreateFontName(kAnsi, "Liberation Sans"));
+    ASSERT_TRUE(CreateFontName(kFound, "liberation sans"));
+    ASSERT_TRUE(CreateFontName(kOther, "Liberation Serif"));
+    FontNameRecord record;
+    ASSERT_TRUE(LoadFontNameRecord(record, kAnsi));
+    record.encoding = MakeEncoding(AnsiCharset);
+    ASSERT_TRUE(SaveFontNameRecord(record, kAnsi));
+    EXPECT_EQ(FindFontNumberByName("LIBERATION SANS", record), kAnsi);
+    const int16_t found = Block({kFound, 12, 0}), other = Block({kOther, 12, 0});
+    CurrentDefaultFonts()[1] = {kFound, 14, 0};
+
+    // The device gives every face the ANSI character set.
+    struct AnsiDevice : DrawingServices {
+        bool GetCurrentFontCharset(uint16_t& encoding, bool& pitchFlag) override {
+            encoding = MakeEncoding(AnsiCharset);
+            pitchFlag = false;
+            return true;
+        }
+    } device;
+    DrawingServices* const drawing = RegisterSubsystem<DrawingServices>(&device);
+    MergeDuplicateFontNames();
+    RegisterSubsystem<DrawingServices>(drawing);
+    EXPECT_FALSE(FontNameExists(kFound)) << "merged into the lower number of its face";
+    EXPECT_EQ(FontOf(found).font, kAnsi);
+    EXPECT_EQ(CurrentDefaultFonts()[1].font, kAnsi);
+    EXPECT_TRUE(FontNameExists(kOther)) << "a face of its own stays";
+    EXPECT_EQ(FontOf(other).font, kOther);
+    ASSERT_TRUE(LoadFontNameRecord(record, kOther));
+    EXPECT_NE(EncodingToCharset(record.encoding), DefaultCharset) << "its character set is the installed face's";
 }
 
 TEST_F(FontUtilitiesTest, TheFontNumbersOfOneFaceAreFoundWhateverTheirCase) {
@@ -202,6 +324,31 @@ TEST_F(FixMissingFontsTest, TheDialogsTabsShowTheFontsAndTheTextsControlsInTurn)
     EXPECT_FALSE(seen[0].reloadSymbolFonts || seen[0].convertTexts);
     EXPECT_FALSE(seen[1].changeFonts || seen[1].fixMissing);
     EXPECT_TRUE(seen[1].reloadSymbolFonts && seen[1].convertTexts);
+}
+
+// The dialog's scale of every font (no font named in the find mask): OK keeps it, Cancel after Apply takes it back.
+TEST_F(FixMissingFontsTest, TheDialogScalesEveryFontAndCancelTakesTheAppliedChangeBack) {
+    MENSORFONT* table = CurrentDefaultFonts();
+    table[1] = {kAlpha, 12, 0};
+    table[2] = {kGamma, 11, 0};
+    SaveDocumentOptions();
+    for (const int button : {IDCANCEL, IDOK}) {
+        WindowCore::SetDialogRobot([button](HWND dialog, int templateId) {
+            if (templateId != FontUtilities::kTemplate)
+                return;
+            // As the user clicks them: the scale takes the place of the replacement in the radio group.
+            for (const int box : {FontUtilities::Item::ChangeFonts, FontUtilities::Item::Scale})
+                SendDlgItemMessageW(dialog, box, BM_CLICK, 0, 0);
+            EXPECT_FALSE(IsDlgButtonChecked(dialog, FontUtilities::Item::Replace));
+            SetDlgItemTextW(dialog, FontUtilities::Item::Percent, u"150");
+            if (button == IDCANCEL)
+                SendMessageW(dialog, WM_COMMAND, FontUtilities::Item::Apply, 0);
+            PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        });
+        EXPECT_EQ(RunFontUtilitiesDialog(nullptr), button == IDOK);
+        EXPECT_EQ(table[1].size, button == IDOK ? 18 : 12);
+        EXPECT_EQ(table[2].size, button == IDOK ? 17 : 11) << "16.5 rounded away from zero";
+    }
 }
 
 } // namespace font_utilities_test

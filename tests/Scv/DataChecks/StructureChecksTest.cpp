@@ -63,7 +63,7 @@ TEST_F(StructureChecksTest, AStaffInNoListGoesWithItsMusicAndOneInASpecialListSt
     for (int16_t staff : {int16_t{2}, int16_t{3}})
         ASSERT_TRUE(RemoveIUSlot(kScoreIUList, InstToSlot(kScoreIUList, staff, -1), false));
 
-    DataCheckCounters results;
+    StructureCheckResults results;
     RemoveOrphanStaves(results);
     EXPECT_EQ(results.stavesExamined, 3);
     EXPECT_EQ(results.stavesRemoved, 1);
@@ -72,7 +72,7 @@ TEST_F(StructureChecksTest, AStaffInNoListGoesWithItsMusicAndOneInASpecialListSt
     EXPECT_FALSE(GFHOLD::Exists(3, 1));
     EXPECT_FALSE(GFHOLD::Exists(3, 2));
     EXPECT_EQ(EntryCount(), 8u) << "the removed staff's four entries went with it";
-    EXPECT_FALSE(results.AllClear());
+    EXPECT_FALSE(results.IsClean());
 }
 
 TEST_F(StructureChecksTest, AnEntryNoFrameReachesGoesAndALoopingChainEnds) {
@@ -92,7 +92,7 @@ TEST_F(StructureChecksTest, AnEntryNoFrameReachesGoesAndALoopingChainEnds) {
     frame.last = stray + 1;
     ASSERT_TRUE(frame.Save(number, 0));
 
-    DataCheckCounters results;
+    StructureCheckResults results;
     RemoveUnreachableEntries(results);
     EXPECT_EQ(results.entriesExamined, 13);
     EXPECT_EQ(results.entriesRemoved, 1);
@@ -117,7 +117,7 @@ TEST_F(StructureChecksTest, ASmartShapeWhoseEntryIsGoneGoes) {
     ASSERT_GT(kept, 0);
     ASSERT_GT(broken, 0);
 
-    DataCheckCounters results;
+    StructureCheckResults results;
     CheckSmartShapes(results);
     EXPECT_EQ(results.smartShapesExamined, 2);
     EXPECT_EQ(results.smartShapesRepaired, 1);
@@ -127,9 +127,9 @@ TEST_F(StructureChecksTest, ASmartShapeWhoseEntryIsGoneGoes) {
 }
 
 TEST_F(StructureChecksTest, ASoundScoreIsClean) {
-    DataCheckCounters results;
+    StructureCheckResults results;
     RunStructurePasses(results);
-    EXPECT_TRUE(results.AllClear());
+    EXPECT_TRUE(results.IsClean());
     EXPECT_EQ(results.stavesExamined, 3);
     EXPECT_EQ(results.frameHoldersExamined, 6);
     EXPECT_EQ(results.entriesExamined, 12);
@@ -183,46 +183,46 @@ TEST_F(StructureChecksTest, MeasureMarksOfMeasuresThatDoNotExistGoAndAreCounted)
         ASSERT_GE(AppendOtherInci(OtherTag::SmartShapeMeasMark, measure, &mark), 0);
     ASSERT_GE(AppendOtherInci(OtherTag::SmartShapeMeasMark, 3, &mark), 0);
 
-    DataCheckCounters counters;
+    StructureCheckResults counters;
     counters.CountTag218Records();
     EXPECT_EQ(counters.measureMarksExamined, 6);
     EXPECT_EQ(counters.measureMarksRemoved, 4);
     for (uint16_t measure : {uint16_t{0}, uint16_t{3}, uint16_t{0x8001}})
         EXPECT_EQ(CountOtherIncis(OtherTag::SmartShapeMeasMark, measure), 0) << measure;
     EXPECT_EQ(CountOtherIncis(OtherTag::SmartShapeMeasMark, 2), 1);
-    EXPECT_FALSE(counters.AllClear());
+    EXPECT_FALSE(counters.IsClean());
 }
 
-TEST(DataCheckCounters, EveryFoundCountButNoExaminedCountStopsThemBeingClear) {
-    DataCheckCounters examined;
+TEST(StructureCheckResults, EveryFoundCountButNoExaminedCountStopsThemBeingClear) {
+    StructureCheckResults examined;
     examined.stavesExamined = examined.frameHoldersExamined = examined.framesExamined = 5;
     examined.entriesExamined = 100000;
     examined.smartShapesExamined = examined.measureMarksExamined = 3;
     examined.fonts.examined = 2;
     examined.markings.textExpressions.lastBefore = examined.markings.articulations.lastBefore = 9;
-    EXPECT_TRUE(examined.AllClear());
-    const std::vector<void (*)(DataCheckCounters&)> finds = {
-        [](DataCheckCounters& c) { c.stavesRemoved = 1; },
-        [](DataCheckCounters& c) { c.frameHoldersRemoved = 1; },
-        [](DataCheckCounters& c) { c.framesRemoved = 1; },
-        [](DataCheckCounters& c) { c.entriesRemoved = 70000; },
-        [](DataCheckCounters& c) { c.smartShapesRepaired = 1; },
-        [](DataCheckCounters& c) { c.fonts.removed = 1; },
-        [](DataCheckCounters& c) { c.markings.textExpressions.merged = 1; },
-        [](DataCheckCounters& c) { c.markings.shapeExpressions.merged = 1; },
-        [](DataCheckCounters& c) { c.measureMarksRemoved = 1; },
-        [](DataCheckCounters& c) { c.markings.articulations.merged = 1; },
-        [](DataCheckCounters& c) { c.staffZeroRemoved = true; },
-        [](DataCheckCounters& c) { c.expressionsPruned = -1; },
+    EXPECT_TRUE(examined.IsClean());
+    const std::vector<void (*)(StructureCheckResults&)> finds = {
+        [](StructureCheckResults& c) { c.stavesRemoved = 1; },
+        [](StructureCheckResults& c) { c.frameHoldersRemoved = 1; },
+        [](StructureCheckResults& c) { c.framesRemoved = 1; },
+        [](StructureCheckResults& c) { c.entriesRemoved = 70000; },
+        [](StructureCheckResults& c) { c.smartShapesRepaired = 1; },
+        [](StructureCheckResults& c) { c.fonts.removed = 1; },
+        [](StructureCheckResults& c) { c.markings.textExpressions.merged = 1; },
+        [](StructureCheckResults& c) { c.markings.shapeExpressions.merged = 1; },
+        [](StructureCheckResults& c) { c.measureMarksRemoved = 1; },
+        [](StructureCheckResults& c) { c.markings.articulations.merged = 1; },
+        [](StructureCheckResults& c) { c.staffZeroRemoved = true; },
+        [](StructureCheckResults& c) { c.expressionsPruned = -1; },
     };
     for (size_t i = 0; i < finds.size(); ++i) {
-        DataCheckCounters found = examined;
+        StructureCheckResults found = examined;
         finds[i](found);
-        EXPECT_FALSE(found.AllClear()) << "found count " << i;
+        EXPECT_FALSE(found.IsClean()) << "found count " << i;
     }
 }
 
-TEST(DataCheckCounters, RecordKeysOrderByDocumentTagCmperAndIncident) {
+TEST(StructureCheckResults, RecordKeysOrderByDocumentTagCmperAndIncident) {
     const auto key = [](int16_t document, int16_t tag, uint16_t cmper, int16_t inci) {
         eOtherKey k(tag, cmper, 0, inci);
         k.document = document;
@@ -265,7 +265,7 @@ protected:
 };
 
 TEST_F(DataCheckReportTest, EveryCounterShowsInItsItemWithItsSign) {
-    DataCheckCounters c;
+    StructureCheckResults c;
     c.stavesExamined = 3, c.stavesRemoved = 1;
     c.frameHoldersExamined = 6, c.frameHoldersRemoved = -2;
     c.framesExamined = 7, c.framesRemoved = 0;

@@ -137,4 +137,26 @@ TEST_F(ConvertNoteTypesTest, OkConvertsAChoiceNotYetApplied) {
     EXPECT_EQ(CurrentNoteTypeDefinition(1), 1);
 }
 
+TEST_F(ConvertNoteTypesTest, AMapTakesTheNameTypedIntoTheDialogCutAtFortyEightCharacters) {
+    Kit();
+    const HWND holder =
+        CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND edit =
+        CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 0, 80, 20, holder,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(kPercussionMapNameItem)), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    struct Case {
+        std::u16string typed, stored;
+    } const cases[] = {{u"Orchestral Percussion", u"Orchestral Percussion"},
+                       {std::u16string(60, u'x'), std::u16string(kPercussionMapNameChars, u'x')}};
+    for (const Case& c : cases) {
+        SetWindowTextW(edit, c.typed.c_str());
+        EXPECT_TRUE(RenamePercussionMap(holder, 1));
+        ScvUString name;
+        ASSERT_TRUE(LoadPercussionMapName(1, name));
+        EXPECT_EQ(std::u16string(name.GetText()), c.stored);
+    }
+    DestroyWindow(holder);
+}
+
 } // namespace

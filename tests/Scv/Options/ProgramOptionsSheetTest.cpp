@@ -383,7 +383,7 @@ TEST_F(ProgramOptionsSheetTest, AllWarningsOnIsCheckedOnlyWhenEveryWarningIsOnAn
 }
 
 TEST_F(ProgramOptionsSheetTest, TheDisplayColorsPageShowsColoursWhileShownAndStoresTheChosenOnes) {
-    SetLayerColors(true);
+    SetLayerColorsFlag(true);
     constexpr COLORREF kChosen = RGBColor(200, 10, 20);
     ui->colorAnswer = kChosen;
     const auto run = [&](int button) {
@@ -394,7 +394,7 @@ TEST_F(ProgramOptionsSheetTest, TheDisplayColorsPageShowsColoursWhileShownAndSto
             sheet,
             [&](HWND) {
                 ChooseRow(sheet, ColorsRow);
-                layersWhileShown = GetLayerColors();
+                layersWhileShown = GetLayerColorsFlag();
                 Press(sheet.colorsPage, 23); // the ossia colour
                 GetSwatchColor(GetDlgItem(sheet.colorsPage.m_hWnd, 24), &swatch);
             },
@@ -403,17 +403,17 @@ TEST_F(ProgramOptionsSheetTest, TheDisplayColorsPageShowsColoursWhileShownAndSto
         EXPECT_EQ(swatch, kChosen);
     };
     COLORREF table[DisplayColorCount];
-    GetDisplayColorTable(table, DisplayColorCount);
+    GetDisplayColors(table, DisplayColorCount);
     const COLORREF before = table[14];
     run(IDCANCEL);
-    EXPECT_TRUE(GetLayerColors()) << "Cancel puts back the switches the page found";
-    GetDisplayColorTable(table, DisplayColorCount);
+    EXPECT_TRUE(GetLayerColorsFlag()) << "Cancel puts back the switches the page found";
+    GetDisplayColors(table, DisplayColorCount);
     EXPECT_EQ(table[14], before);
     run(IDOK);
-    GetDisplayColorTable(table, DisplayColorCount);
+    GetDisplayColors(table, DisplayColorCount);
     EXPECT_EQ(table[15], kChosen);
     EXPECT_EQ(table[14], kChosen) << "the page ossias follow the measure ossias";
-    EXPECT_TRUE(GetLayerColors()) << "OK keeps the page's switches as the page shows them";
+    EXPECT_TRUE(GetLayerColorsFlag()) << "OK keeps the page's switches as the page shows them";
 }
 
 TEST_F(ProgramOptionsSheetTest, TurningColoursOffGreysTheColourButtonsAndACancelledColourChangesNothing) {
@@ -438,7 +438,7 @@ TEST_F(ProgramOptionsSheetTest, TurningColoursOffGreysTheColourButtonsAndACancel
     ASSERT_EQ(ui->colorQuestions.size(), 1u);
     EXPECT_EQ(ui->colorQuestions[0], RGBColor(0, 0, 0)) << "the dialog starts on layer 1's colour";
     COLORREF table[DisplayColorCount];
-    GetDisplayColorTable(table, DisplayColorCount);
+    GetDisplayColors(table, DisplayColorCount);
     EXPECT_EQ(table[0], RGBColor(0, 0, 0));
     EXPECT_FALSE(GetColorDisplay());
 }

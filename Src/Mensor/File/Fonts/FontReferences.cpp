@@ -92,7 +92,7 @@ void RegisterShapeFontTest(ShapeFontTest test) {
     Kinds().shapeFontTest = test;
 }
 
-bool ReplaceFontNumberEverywhere(int16_t a, int16_t b) {
+bool ReplaceFontNumberInRecords(int16_t a, int16_t b) {
     return EveryKind([&](FontWalk walk) { return RenumberFonts(walk, a, b); });
 }
 
@@ -100,7 +100,7 @@ bool IsFontNumberUsed(int16_t a) {
     return EveryKind([&](FontWalk walk) { return FontIsUsed(walk, a); }, true);
 }
 
-bool MarkUsedFontNumbers(BitVector& used) {
+bool MarkFontsInRecords(BitVector& used) {
     return EveryKind([&](FontWalk walk) { return MarkFonts(walk, used); });
 }
 
@@ -139,7 +139,7 @@ void MergeDuplicateFonts() {
 }
 
 void MergeFontNumberInto(int16_t a, int16_t b) {
-    ReplaceFontNumberEverywhere(a, b);
+    ReplaceFontNumberInRecords(a, b);
     MENSORFONT* table = CurrentDefaultFonts();
     for (int kind = 0; kind < kFontKindCount; ++kind)
         if (table[kind].font == a)
@@ -149,7 +149,7 @@ void MergeFontNumberInto(int16_t a, int16_t b) {
 
 void CheckFontsInUse() {
     BitVector used(0, false);
-    MarkUsedFontNumbers(used);
+    MarkFontsInRecords(used);
     const MENSORFONT* table = CurrentDefaultFonts();
     for (int kind = 0; kind < kFontKindCount; ++kind)
         if (table[kind].font >= 0)

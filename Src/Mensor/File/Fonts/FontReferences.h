@@ -26,13 +26,13 @@ using ShapeFontTest = bool (*)(int16_t font);
 void RegisterShapeFontTest(ShapeFontTest test);
 
 // Every reference to font a becomes b; true when any record changed.
-bool ReplaceFontNumberEverywhere(int16_t a, int16_t b);
+bool ReplaceFontNumberInRecords(int16_t a, int16_t b);
 // Every use of font a, in the records and in the default-font table, takes b; a's font-name record goes.
 void MergeFontNumberInto(int16_t a, int16_t b);
 // Stops at the first kind that uses font a.
 bool IsFontNumberUsed(int16_t a);
 // Sets the bit of every font number a record holds, growing the vector.
-bool MarkUsedFontNumbers(BitVector& used);
+bool MarkFontsInRecords(BitVector& used);
 // Every font number from `from` on gets delta added; true when any record changed.
 bool ShiftFontNumbersEverywhere(int16_t from, int16_t delta);
 // References to font a become font 0; shapes keep theirs. True when any record changed.

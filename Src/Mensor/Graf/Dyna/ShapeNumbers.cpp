@@ -13,6 +13,8 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
 #include "Mensor/Graf/Dyna/ShapeExpression.h"
+#include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Util/DefaultFonts.h"
 #include "Platform/Win32/GlobalResets.h"
 
 #include <algorithm>
@@ -364,6 +366,47 @@ bool ShiftShapeNumbers(int16_t from, int16_t delta) {
 
 bool ClearShapeNumber(int16_t n) {
     return ForEveryShapeUser([n](const ShapeNumberUser& user) { return user.clear && user.clear(n); });
+}
+
+bool RemapShapeCharacters(int16_t n) {
+    constexpr int kDrawCharOperand = 0, kCharLineOperand = 4;
+    ShapeHeader header;
+    Shape shape;
+    if (!Shape::LoadHeader(static_cast<uint16_t>(n), header) || !shape.LoadFromHeader(static_cast<uint16_t>(n), header))
+        return false;
+    int16_t font = ProgramFonts().SerifFontNumber;
+    bool changed = false;
+    const int count = shape.GetInstructionCount();
+    for (int i = 0; i < count; ++i) {
+        const PATHINST* inst = shape.GetInstruction(i);
+        PATHDATA* data = inst ? shape.GetOperands(i) : nullptr;
+        if (!data)
+            continue;
+        if (inst->tag == ShapeOp::Font && inst->numData > kFontOperand) {
+            font = static_cast<int16_t>(static_cast<uint16_t>(data[kFontOperand].l));
+            continue;
+        }
+        const int operand = inst->tag == ShapeOp::DrawChar   ? kDrawCharOperand
+                            : inst->tag == ShapeOp::CharLine ? kCharLineOperand
+                                                             : -1;
+        // An instruction shorter than its kind has no character to re-encode.
+        if (operand < 0 || inst->numData <= operand)
+            continue;
+        const auto character = static_cast<uint8_t>(data[operand].l & 0xFF);
+        const uint8_t remapped = RemapFontCharacter(character, font);
+        if (remapped == character)
+            continue;
+        SetIntOperand(data[operand], remapped);
+        changed = true;
+    }
+    if (changed)
+        shape.Save(static_cast<uint16_t>(n));
+    return changed;
+}
+
+void RemapAllShapeCharacters() {
+    for (uint16_t n = 0; Shape::GetNextNumber(n);)
+        RemapShapeCharacters(static_cast<int16_t>(n));
 }
 
 void SwapShapes(int16_t a, int16_t b) {

@@ -33,4 +33,9 @@ bool IsShapeUsed(int16_t n);
 bool ShiftShapeNumbers(int16_t from, int16_t delta);
 bool ClearShapeNumber(int16_t n);
 void SwapShapes(int16_t a, int16_t b);
+// The characters of shape n ("dc" and "cc") re-encoded for the fonts they are drawn in (the serif text font until
+// an "sf" names another), the shape saved when one changed; whether one did.
+bool RemapShapeCharacters(int16_t n);
+// The same for every stored shape.
+void RemapAllShapeCharacters();
 void DeleteShapeAndCloseGap(int16_t n);

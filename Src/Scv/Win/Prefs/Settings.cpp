@@ -279,26 +279,26 @@ COLORREF* GetCustomColors() {
 
 void LoadColorSettings() {
     COLORREF colors[DisplayColorCount];
-    GetDisplayColorTable(colors, DisplayColorCount);
+    GetDisplayColors(colors, DisplayColorCount);
     for (int i = 0; i < DisplayColorCount; ++i)
         ReadColor(
             MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyDisplayColor1 + i)),
             colors[i]);
-    SetDisplayColorTable(colors, DisplayColorCount);
+    SetDisplayColors(colors, DisplayColorCount);
     for (int i = 0; i < kCustomColorCount; ++i)
         ReadColor(
             MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyCustomColor1 + i)),
             customColors[i]);
     SetColorDisplay(ReadFlag(Setting::UseColor, GetColorDisplay()));
-    SetLayerColors(ReadFlag(Setting::UseLayerColor, GetLayerColors()));
+    SetLayerColorsFlag(ReadFlag(Setting::UseLayerColor, GetLayerColorsFlag()));
 }
 
 bool SaveColorSettings() {
     SettingsSave save;
     WriteSettingBool(Setting::UseColor, GetColorDisplay() ? 1 : 0);
-    WriteSettingBool(Setting::UseLayerColor, GetLayerColors() ? 1 : 0);
+    WriteSettingBool(Setting::UseLayerColor, GetLayerColorsFlag() ? 1 : 0);
     COLORREF colors[DisplayColorCount];
-    GetDisplayColorTable(colors, DisplayColorCount);
+    GetDisplayColors(colors, DisplayColorCount);
     for (int i = 0; i < DisplayColorCount; ++i)
         WriteColor(
             MakeSettingID(ProgramString::SectionColors, static_cast<uint16_t>(ProgramString::KeyDisplayColor1 + i)),

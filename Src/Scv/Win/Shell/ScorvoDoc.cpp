@@ -28,6 +28,7 @@
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Options/DocumentOptionsDialog.h"
+#include "Scv/Options/MusicFontChange.h"
 #include "Scv/Options/SpacingDialogs.h"
 #include "Scv/PageLayout/PageFormatDialogs.h"
 #include "Scv/PlugIns/Host/PlugInHostServices.h"
@@ -88,6 +89,7 @@ ON_COMMAND(kCmdDocumentTieContour, &CScorvoDoc::OnTieContour)
 ON_COMMAND(kCmdEditSmartFind, &CScorvoDoc::OnSmartFind)
 ON_COMMAND(kCmdDocumentCheckGraphics, &CScorvoDoc::OnCheckGraphics)
 ON_COMMAND(kCmdDocumentFontUtilities, &CScorvoDoc::OnFontUtilities)
+ON_COMMAND(kCmdDocumentChangeMusicFont, &CScorvoDoc::OnChangeMusicFont)
 ON_COMMAND(kCmdDocumentOptions, &CScorvoDoc::OnDocumentOptions)
 ON_COMMAND(kCmdDocumentFileInfo, &CScorvoDoc::OnFileInfo)
 ON_COMMAND(kCmdViewAddSpecialStaff, &CScorvoDoc::OnSpecialStaff)
@@ -295,6 +297,15 @@ void CScorvoDoc::OnFontUtilities() {
     const int16_t previous = GetCurrentDocumentNumber();
     SetCurrentDocument(documentKey_);
     RunFontUtilitiesDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    SetCurrentDocument(previous);
+}
+
+void CScorvoDoc::OnChangeMusicFont() {
+    const int16_t previous = GetCurrentDocumentNumber();
+    SetCurrentDocument(documentKey_);
+    if (ChangeMusicFont(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr))
+        if (ScoreManagerController* manager = GetScoreManagerController())
+            manager->Refresh();
     SetCurrentDocument(previous);
 }
 

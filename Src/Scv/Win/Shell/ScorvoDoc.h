@@ -56,6 +56,7 @@ private:
     // Document > Check Graphics.
     void OnCheckGraphics();
     void OnFontUtilities();
+    void OnChangeMusicFont();
     void OnPageFormatForScore();
     void OnPageFormatForParts();
     void OnDocumentOptions();

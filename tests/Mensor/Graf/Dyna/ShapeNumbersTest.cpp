@@ -1,6 +1,7 @@
 // Shape numbers and fonts across the document: arrowhead references inside shapes, fonts of shapes, the shape
 // numbers of shape-expression definitions, and swapping and deleting shapes with their references following.
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
+#include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Shape.h"
@@ -102,6 +103,38 @@ TEST_F(ShapeNumbersTest, ShapeFontsAreScaledRenumberedAndTakePartInTheDocumentsF
     // Clearing a font number leaves the shapes their fonts.
     ClearFontNumberEverywhere(7);
     EXPECT_EQ(Operands(2, ShapeOp::Font, 1)[0], 7);
+}
+
+TEST_F(ShapeNumbersTest, CharactersOfTheOtherPlatformsFontsAreReencodedForTheirFont) {
+    constexpr int16_t kMacSymbols = 9, kMacText = 10;
+    ASSERT_TRUE(CreateFontName(kMacSymbols, "Marbelo"));
+    ASSERT_TRUE(CreateFontName(kMacText, "Liberation Serif"));
+    for (int16_t font : {kMacSymbols, kMacText}) {
+        FontNameRecord record;
+        ASSERT_TRUE(LoadFontNameRecord(record, font));
+        record.encoding = FontEncoding::OtherPlatformScript | FontEncoding::smRoman;
+        ASSERT_TRUE(SaveFontNameRecord(record, font));
+    }
+    Shape symbols = Started();
+    symbols.AddFont(kMacSymbols, 24, 0);
+    symbols.AddDrawChar(17);
+    symbols.AddCharLine(100, 0, 0, 0, 18);
+    symbols.AddEnd();
+    ASSERT_EQ(symbols.Save(1), 1);
+    Shape text = Started();
+    text.AddFont(kMacText, 12, 0);
+    text.AddDrawChar(0x8A);
+    text.AddEnd();
+    ASSERT_EQ(text.Save(2), 2);
+    ASSERT_EQ(SaveFontShape(3, 1, 12), 3);
+
+    EXPECT_FALSE(RemapShapeCharacters(3)) << "a character of this platform's font stays";
+    RemapAllShapeCharacters();
+    EXPECT_EQ(Operands(1, ShapeOp::DrawChar, 1)[0], 252);
+    EXPECT_EQ(Operands(1, ShapeOp::CharLine, 5)[4], 253);
+    EXPECT_EQ(Operands(2, ShapeOp::DrawChar, 1)[0], 0xE4) << "the other platform's a-umlaut";
+    EXPECT_EQ(Operands(3, ShapeOp::DrawChar, 1)[0], 'a');
+    EXPECT_FALSE(RemapShapeCharacters(1)) << "this platform's characters are not remapped again";
 }
 
 TEST_F(ShapeNumbersTest, DeletingAShapeClosesTheGapAndTheReferencesFollow) {

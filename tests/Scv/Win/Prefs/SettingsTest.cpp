@@ -139,12 +139,12 @@ TEST_F(SettingsTest, DocumentOpeningFlagsAndTheirSetters) {
 
 TEST_F(SettingsTest, ColoursReplaceOnlyWhatTheFileHolds) {
     COLORREF before[DisplayColorCount];
-    GetDisplayColorTable(before, DisplayColorCount);
+    GetDisplayColors(before, DisplayColorCount);
     WriteSettings("[Colors]\nc5=\nc6=255\ncc2=65280\nUseColor=0\n");
     SetColorDisplay(true);
     LoadColorSettings();
     COLORREF after[DisplayColorCount];
-    GetDisplayColorTable(after, DisplayColorCount);
+    GetDisplayColors(after, DisplayColorCount);
     EXPECT_EQ(after[4], before[4]) << "an empty text leaves the colour";
     EXPECT_EQ(after[5], 255u);
     EXPECT_EQ(GetCustomColors()[1], 65280u);

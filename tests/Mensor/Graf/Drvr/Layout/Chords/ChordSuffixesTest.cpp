@@ -145,7 +145,7 @@ TEST_F(ChordSuffixesTest, TheFontMaintenanceChangesOnlyTheElementsOfTheFont) {
     AppendSuffixElement(Char('b', 0, 2), 1);
     AppendSuffixElement(Char('c', 0, 1), 1);
     EXPECT_TRUE(IsFontNumberUsed(2));
-    EXPECT_TRUE(ReplaceFontNumberEverywhere(2, 4));
+    EXPECT_TRUE(ReplaceFontNumberInRecords(2, 4));
     ChordSuffix e;
     ASSERT_TRUE(LoadSuffixElement(e, 1, 1));
     EXPECT_EQ(e.font, 4);

@@ -241,7 +241,7 @@ TEST_F(FretManagementTest, ShapeAndFontMaintenanceKeepsStylesValid) {
     EXPECT_EQ(FretStyle(1).barreShapeID, 0);
 
     EXPECT_TRUE(IsFontNumberUsed(12)) << "the document's font maintenance asks the styles";
-    EXPECT_TRUE(ReplaceFontNumberEverywhere(12, 14));
+    EXPECT_TRUE(ReplaceFontNumberInRecords(12, 14));
     EXPECT_EQ(FretStyle(2).fretNumFontID, 14);
 }
 

@@ -91,7 +91,7 @@ TEST_F(FontReferencesTest, EveryKindAnswersWhetherAFontIsUsed) {
 
 TEST_F(FontReferencesTest, MarkingSetsTheBitOfEveryUsedFont) {
     BitVector used(0, false);
-    EXPECT_TRUE(MarkUsedFontNumbers(used));
+    EXPECT_TRUE(MarkFontsInRecords(used));
     for (int font = 0; font <= 12; ++font)
         EXPECT_EQ(used.GetBit(font), font >= 5 && font <= 10) << font;
 }
@@ -106,9 +106,9 @@ TEST_F(FontReferencesTest, RenumberShiftAndClearChangeOnlyTheFontNumbers) {
         const char* after;
     };
     const Case cases[] = {
-        {"renumber 8 to 30", [] { return ReplaceFontNumberEverywhere(8, 30); }, true,
+        {"renumber 8 to 30", [] { return ReplaceFontNumberInRecords(8, 30); }, true,
          "5/0/0 6/20/0 7/24/0 30/24/1 9/10/0 10/12/2 11/24/0 11/12/0 "},
-        {"renumber an unused font", [] { return ReplaceFontNumberEverywhere(11, 31); }, false, nullptr},
+        {"renumber an unused font", [] { return ReplaceFontNumberInRecords(11, 31); }, false, nullptr},
         {"shift from 7 by 2", [] { return ShiftFontNumbersEverywhere(7, 2); }, true,
          "5/0/0 6/20/0 9/24/0 32/24/1 11/10/0 12/12/2 11/24/0 11/12/0 "},
         {"shift by 0", [] { return ShiftFontNumbersEverywhere(0, 0); }, false, nullptr},
@@ -143,11 +143,11 @@ TEST_F(FontReferencesTest, KeyFormatsHoldTheirSymbolFont) {
     };
     EXPECT_TRUE(IsFontNumberUsed(12));
     BitVector used(0, false);
-    MarkUsedFontNumbers(used);
+    MarkFontsInRecords(used);
     EXPECT_TRUE(used.GetBit(12));
     EXPECT_TRUE(ShiftFontNumbersEverywhere(12, 3));
     EXPECT_EQ(symbolFonts(), "15 0");
-    EXPECT_TRUE(ReplaceFontNumberEverywhere(15, 4));
+    EXPECT_TRUE(ReplaceFontNumberInRecords(15, 4));
     EXPECT_EQ(symbolFonts(), "4 0");
     EXPECT_TRUE(ClearFontNumberEverywhere(4));
     EXPECT_EQ(symbolFonts(), "0 0");
@@ -188,7 +188,7 @@ TEST_F(FontReferencesTest, MeasureNumberRegionsAndTextRepeatsHoldTheirFonts) {
 TEST_F(FontReferencesTest, AKindWithoutAWalkHoldsNoFonts) {
     EXPECT_TRUE(RegisterFontWalk(OtherTag::StaffSpec, nullptr));
     EXPECT_FALSE(IsFontNumberUsed(8));
-    EXPECT_FALSE(ReplaceFontNumberEverywhere(8, 30));
+    EXPECT_FALSE(ReplaceFontNumberInRecords(8, 30));
     EXPECT_EQ(StaffSpec(kOwnStaff).StoredFont().font, 8);
     EXPECT_TRUE(IsFontNumberUsed(10));
     // Only the fourteen kinds take a walk.
