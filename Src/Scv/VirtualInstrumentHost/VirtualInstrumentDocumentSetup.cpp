@@ -230,15 +230,16 @@ void SaveState(uint16_t number, const PresetGlob& state) {
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
     if (!doc)
         return;
-    if (doc->presets.Exists(number))
-        doc->DeletePreset(number, true);
-    if (!state.HasData())
+    if (!state.HasData()) {
+        if (doc->presets.Exists(number))
+            doc->DeletePreset(number, true);
         return;
+    }
     MENSORFILE file;
     if (file.MakeTempName() != 0)
         return;
     if (WritePresetFile(number, state, file))
-        ImportPresetFile(file, false);
+        SavePreset(number, file);
     file.Delete();
 }
 
