@@ -80,6 +80,8 @@ public:
     void ShowInstrumentsPage() override;
     bool ChangeInstrument(int32_t instrument, const std::deque<int16_t>& staves) override;
     void RevealInstrument(int staff);
+    // The instrument table, while the window is open, makes the staff's row its current row; nothing is shown.
+    void SelectInstrument(int staff);
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);
 
