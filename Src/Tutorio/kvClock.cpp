@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -12,6 +13,13 @@ namespace kvLib {
 int64_t GetMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t MeasureSleep(int64_t milliseconds) {
+    const int64_t start = GetMilliseconds();
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return GetMilliseconds() - start;
 }
 
 namespace {

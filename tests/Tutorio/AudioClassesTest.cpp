@@ -410,6 +410,10 @@ TEST_F(AudioClassesTest, ClockRunsForwardAndTheProcessorHasAClock) {
     int64_t t0 = GetMilliseconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(GetMilliseconds() - t0, 4);
+    // A measured sleep answers at least the time slept; none is slept for a length of 0 or less.
+    EXPECT_GE(MeasureSleep(5), 4);
+    for (int64_t none : {0, -3})
+        EXPECT_GE(MeasureSleep(none), 0) << none;
     EXPECT_GT(GetProcessorMHz(), 0);
     EXPECT_EQ(GetProcessorMHz(), GetProcessorMHz()) << "measured once";
 }

@@ -92,6 +92,17 @@ private:
     const Entry* At(int index) const;
 };
 
+// Which play record a place of the score's staff list has: a staff's or an audio track's, by its index among
+// those of its kind; index -1: none.
+#pragma pack(push, 1)
+struct PLAY_SPEC_INDEX {
+    static constexpr int32_t kStaff = 0;
+    static constexpr int32_t kAudioTrack = 1;
+    int32_t kind = kStaff;
+    int32_t index = -1;
+};
+#pragma pack(pop)
+
 // The play record of an audio track (Others AudioPlaySpec, cmper = the track's staff): plays, solo, volume and pan.
 // Stored as one 12-byte incident: volume, pan, six zero bytes, the flags (bit 0 muted, bit 1 solo), a zero byte.
 class SV_AudioPlaySpec {

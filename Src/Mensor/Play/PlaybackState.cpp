@@ -34,9 +34,12 @@ struct PLAYBACKSTATE {
     SCVLIST<OUTPUTROUTESTATE2> routeValues;
     SCVLIST<MIDICHANNELSTATE> channelStates;
     SCVLIST<STAFFSTATE> staffStates;
-    // The SV_PlaySpec of each staff of the score's list, by staff index (none: not a staff that plays), and
-    // how many of them solo something.
-    std::vector<std::optional<SV_PlaySpec>> staffSpecs;
+    // By place in the score's staff list from its first staff on (a packet's staff index): the staff, and which
+    // play record it has, a staff's or an audio track's; then how many of them solo something.
+    SCVLIST<short> staffIds;
+    SCVLIST<PLAY_SPEC_INDEX> specIndex;
+    SCVLIST<SV_PlaySpec> staffSpecs;
+    SCVLIST<SV_AudioPlaySpec> audioSpecs;
     int32_t soloCount = 0;
     // (staff index, layer) -> the percussion map expressions put in force.
     std::map<std::pair<int, int>, int32_t> percussionMaps;
@@ -73,7 +76,10 @@ void ClearLists() {
     state.routeValues.SetSize(0);
     state.channelStates.SetSize(0);
     state.staffStates.SetSize(0);
-    state.staffSpecs.clear();
+    state.staffIds.SetSize(0);
+    state.specIndex.SetSize(0);
+    state.staffSpecs.SetSize(0);
+    state.audioSpecs.SetSize(0);
     state.soloCount = 0;
     state.percussionMaps.clear();
     state.channelSpecs.clear();
@@ -91,13 +97,64 @@ const GlobalReset stateReset(ResetStateValues);
 // Whether the SV_PlaySpec of the packet's staff keeps its source entry from sounding: the entry is muted,
 // or others solo and it does not; a staff outside the score's list never sounds. A packet of no source entry
 // (an expression not yet given its staves) is not the record's to silence.
+// The staff's play record at a staff index, or null (an audio track, no record, out of the list).
+const SV_PlaySpec* HeldStaffSpec(int index) {
+    const PLAY_SPEC_INDEX* at = state.specIndex.GetPointer(index);
+    return at && at->kind == PLAY_SPEC_INDEX::kStaff ? state.staffSpecs.GetPointer(at->index) : nullptr;
+}
+
+const SV_AudioPlaySpec* HeldAudioSpec(int index) {
+    const PLAY_SPEC_INDEX* at = state.specIndex.GetPointer(index);
+    return at && at->kind == PLAY_SPEC_INDEX::kAudioTrack ? state.audioSpecs.GetPointer(at->index) : nullptr;
+}
+
 bool IsSilencedBySpec(const PLAYPACKET& p) {
     if (p.layerKey >= PlaySpecEntry::kCount)
         return false;
-    if (p.staff < 0 || static_cast<size_t>(p.staff) >= state.staffSpecs.size() || !state.staffSpecs[p.staff])
+    if (const SV_AudioPlaySpec* track = HeldAudioSpec(p.staff))
+        return !track->plays || (state.soloCount > 0 && !track->solo);
+    const SV_PlaySpec* spec = HeldStaffSpec(p.staff);
+    if (!spec)
         return true;
-    const SV_PlaySpec& spec = *state.staffSpecs[p.staff];
-    return !spec.IsPlaying(p.layerKey) || (state.soloCount > 0 && !spec.IsSolo(p.layerKey));
+    return !spec->IsPlaying(p.layerKey) || (state.soloCount > 0 && !spec->IsSolo(p.layerKey));
+}
+
+// What the walk of the score's staff list gives the state.
+struct HeldSpecs {
+    SCVLIST<short> staffIds;
+    SCVLIST<PLAY_SPEC_INDEX> specIndex;
+    SCVLIST<SV_PlaySpec> staffSpecs;
+    SCVLIST<SV_AudioPlaySpec> audioSpecs;
+    int32_t soloCount = 0;
+};
+
+// Every place of the score's staff list from its first staff on: a staff its play record, an audio track its
+// own, a placeholder none; each solo counts once.
+HeldSpecs CollectHeldSpecs() {
+    constexpr int kFirstStaffSlot = 2;
+    HeldSpecs held;
+    for (int slot = kFirstStaffSlot;; ++slot) {
+        INSTUSED entry;
+        const int16_t staff = SlotToInst(kFirstSpecialIUList, slot, -1, &entry);
+        if (staff == 0)
+            break;
+        PLAY_SPEC_INDEX index;
+        if (staff == kPlaceholderStaff) {
+            index.index = -1;
+        } else if (entry.IsSpecialStaff()) {
+            SV_AudioPlaySpec track;
+            track.Load(static_cast<uint16_t>(staff));
+            held.soloCount += track.solo ? 1 : 0;
+            index = PLAY_SPEC_INDEX{PLAY_SPEC_INDEX::kAudioTrack, held.audioSpecs.Append(track)};
+        } else {
+            const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staff), false);
+            held.soloCount += spec.HasSolo() ? 1 : 0;
+            index = PLAY_SPEC_INDEX{PLAY_SPEC_INDEX::kStaff, held.staffSpecs.Append(spec)};
+        }
+        held.staffIds.Append(staff);
+        held.specIndex.Append(index);
+    }
+    return held;
 }
 
 bool Absolute(const PLAYPACKET& p) {
@@ -433,19 +490,13 @@ void ResetPlaybackState(const int16_t* channels, const ScvPatch* patches, const 
         if (SV_ChannelPlaySpec spec; spec.Load(static_cast<uint16_t>(c)))
             specs[static_cast<size_t>(c)] = spec;
     const SV_ChannelPlaySpec master = SV_ChannelPlaySpec::LoadMaster();
-    std::vector<std::optional<SV_PlaySpec>> staffSpecs;
-    int32_t soloCount = 0;
-    for (const PlayStaff& staff : PlayListStaves(kFirstSpecialIUList)) {
-        if (staff.index < 0)
-            continue;
-        staffSpecs.resize(std::max(staffSpecs.size(), static_cast<size_t>(staff.index) + 1));
-        const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staff.staff), false);
-        soloCount += spec.HasSolo() ? 1 : 0;
-        staffSpecs[static_cast<size_t>(staff.index)] = spec;
-    }
+    HeldSpecs held = CollectHeldSpecs();
     std::lock_guard lock(PlayerMutex());
-    state.staffSpecs = std::move(staffSpecs);
-    state.soloCount = soloCount;
+    state.staffIds = held.staffIds;
+    state.specIndex = held.specIndex;
+    state.staffSpecs = held.staffSpecs;
+    state.audioSpecs = held.audioSpecs;
+    state.soloCount = held.soloCount;
     state.channelSpecs = std::move(specs);
     state.masterSpec = master;
     const DOCOPTIONBLOCK& options = GetDocOptions();
@@ -653,15 +704,23 @@ void RefreshPlaybackSpec(int16_t staff) {
     if (index < 0)
         return;
     const SV_PlaySpec spec = SV_PlaySpec::LoadOrDefault(static_cast<uint16_t>(staff), false);
+    SV_AudioPlaySpec track;
+    track.Load(static_cast<uint16_t>(staff));
     std::lock_guard lock(PlayerMutex());
-    if (!HeldPlayerClock().runPrepared || static_cast<size_t>(index) >= state.staffSpecs.size())
+    if (!HeldPlayerClock().runPrepared)
         return;
-    std::optional<SV_PlaySpec>& held = state.staffSpecs[static_cast<size_t>(index)];
-    if (held && held->HasSolo())
-        --state.soloCount;
-    held = spec;
-    if (spec.HasSolo())
-        ++state.soloCount;
+    const PLAY_SPEC_INDEX* at = state.specIndex.GetPointer(index);
+    if (!at)
+        return;
+    if (at->kind == PLAY_SPEC_INDEX::kAudioTrack) {
+        if (SV_AudioPlaySpec* held = state.audioSpecs.GetPointer(at->index)) {
+            state.soloCount += (track.solo ? 1 : 0) - (held->solo ? 1 : 0);
+            *held = track;
+        }
+    } else if (SV_PlaySpec* held = state.staffSpecs.GetPointer(at->index)) {
+        state.soloCount += (spec.HasSolo() ? 1 : 0) - (held->HasSolo() ? 1 : 0);
+        *held = spec;
+    }
 }
 
 namespace {
@@ -806,8 +865,7 @@ int StaffLevel(int16_t staffIndex, int16_t channel) {
     std::lock_guard lock(PlayerMutex());
     STAFFSTATE* staff = state.staffStates.GetPointer(staffIndex);
     const MIDICHANNELSTATE* channelState = state.channelStates.GetPointer(channel);
-    if (!staff || !channelState || static_cast<size_t>(staffIndex) >= state.staffSpecs.size() ||
-        !state.staffSpecs[static_cast<size_t>(staffIndex)])
+    if (!staff || !channelState || !HeldStaffSpec(staffIndex))
         return 0;
     const uint32_t now = timeGetTime();
     if (staff->changes == staff->seenChanges) {

@@ -7,6 +7,7 @@
 // Slot s is list position s + 2 (position 1 holds the list's placeholder); a special staff's slot is an audio track.
 
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/ScvPatch.h"
 #include "Mensor/Util/ScvList.h"
 #include "Mensor/Util/ScvUString.h"
@@ -44,12 +45,6 @@ struct AUDIOTRACKINFO {
     uint16_t pan = 64;
 };
 
-struct PLAY_SPEC_INDEX {
-    static constexpr int32_t kStaff = 0;
-    static constexpr int32_t kAudioTrack = 1;
-    int32_t kind = kStaff;
-    int32_t index = -1;
-};
 #pragma pack(pop)
 
 // Values for several differing values and for none.

@@ -169,6 +169,18 @@ public:
     virtual bool SlotHasPlugin(int16_t slot) = 0;
     // The instrument plug-ins the host knows, in its order.
     virtual std::vector<RoutePluginInfo> KnownPlugins() = 0;
+    // A multi-part player's report of its part at the index (0 on): a value the routing does not use, the part's
+    // 1-based channel and its name; false past the last part or for a player that gives no such report.
+    virtual bool QueryK2Slot(int16_t /*slot*/, int /*index*/, int32_t& /*resultA*/, int32_t& /*channel*/,
+                             std::u16string& /*name*/) {
+        return false;
+    }
+    // A sample player's report of its output at the index: the reply kind (3 a detailed reply), the channel index
+    // (its second value) and the name (its fourth text); false past the last one.
+    virtual bool QueryVespoSlot(int16_t /*slot*/, int /*index*/, int32_t& /*kind*/, int32_t& /*channel*/,
+                                std::u16string& /*name*/) {
+        return false;
+    }
 };
 void SetRouteHostServices(RouteHostServices* services);
 RouteHostServices* GetRouteHostServices();
@@ -183,12 +195,22 @@ public:
     // A free channel's new route for all six entries: the staff's common route is never kept.
     int16_t AssignStaffRoute(uint16_t staff, bool style, int16_t oldRoute, bool forceNew) override;
     void BuildBanks() override;
+    // A player's reply that carries channel and name.
+    static constexpr int32_t kDetailedPlayerReply = 3;
     std::u16string GetSlotDisplayName(int slot) override;
     int32_t GetPluginId() override { return plugin_.id; }
     bool CanUseBank(const BankSetupData& bank) override;
 
 protected:
     RoutePluginInfo plugin_;
+
+private:
+    // A bank for the slot with the plug-in's id (-1 when the slot has one already).
+    int AddPluginBank(int slot, int32_t id, bool percussionFree);
+    // The channel of the bank taken by a named part; with takesPercussion channel index 9 is no longer free.
+    void AddBankSlot(int bank, int channel, const std::u16string& name, bool takesPercussion);
+    // The banks of a player that reports its parts; false when it reported none.
+    bool AddHostPartsBank(int slot, int32_t id);
 };
 
 // The handler of one sound of a sound map played by a virtual instrument: the routes carry the sound's identity.

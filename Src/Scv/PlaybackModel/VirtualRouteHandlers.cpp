@@ -61,6 +61,74 @@ int16_t PlaybackRouteVirtInstPluginHandler::AssignStaffRoute(uint16_t staff, boo
     return SetStaffRoute(staff, style, route, oldRoute);
 }
 
+namespace {
+
+// The players report at most this many parts or outputs.
+constexpr int kLargestPlayerReport = 16;
+constexpr int kPercussionChannelIndex = 9;
+
+// Whether a staff's (or style's) play record sends to the channel value.
+bool SomeStaffUsesChannel(int16_t channel) {
+    bool used = false;
+    ForEachPlaySpecOwner(
+        [&](uint16_t owner, bool style) { used = used || PlaySpecUsesChannel(owner, style, channel); });
+    return used;
+}
+
+} // namespace
+
+int PlaybackRouteVirtInstPluginHandler::AddPluginBank(int slot, int32_t id, bool percussionFree) {
+    int bank = -1;
+    AddBank(bank, BankSetupData::kChannels, slot);
+    if (bank < 0)
+        return -1;
+    banks_[static_cast<size_t>(bank)].pluginId = id;
+    banks_[static_cast<size_t>(bank)].percussionFree = percussionFree;
+    return bank;
+}
+
+void PlaybackRouteVirtInstPluginHandler::AddBankSlot(int bank, int channel, const std::u16string& name,
+                                                     bool takesPercussion) {
+    BankSetupData& data = banks_[static_cast<size_t>(bank)];
+    data.channels[static_cast<size_t>(channel)] = static_cast<int16_t>(data.slots.size());
+    data.slots.push_back(SlotSetupData{static_cast<int16_t>(channel), ScvPatch{}, -1, name});
+    --data.freeChannels;
+    if (takesPercussion && channel == kPercussionChannelIndex)
+        data.percussionFree = false;
+}
+
+// A multi-part or sample player names its parts: each reported part takes its channel in the slot's bank, so that
+// routes find the part already there.
+bool PlaybackRouteVirtInstPluginHandler::AddHostPartsBank(int slot, int32_t id) {
+    int bank = -1;
+    for (int index = 0; index < kLargestPlayerReport; ++index) {
+        int32_t unused = 0, k2Channel = 0, kind = 0, vespoChannel = 0;
+        std::u16string k2Name, vespoName;
+        const bool k2 = hostServices->QueryK2Slot(static_cast<int16_t>(slot), index, unused, k2Channel, k2Name);
+        const bool vespo =
+            hostServices->QueryVespoSlot(static_cast<int16_t>(slot), index, kind, vespoChannel, vespoName);
+        if (!k2 && !vespo)
+            break;
+        if (k2) {
+            if (bank < 0)
+                bank = AddPluginBank(slot, id, true);
+            const int channel = k2Channel - 1;
+            if (bank >= 0 && channel >= 0 && channel < BankSetupData::kChannels &&
+                BankAt(bank).channels[static_cast<size_t>(channel)] < 0)
+                AddBankSlot(bank, channel, k2Name, false);
+        }
+        if (vespo && kind == kDetailedPlayerReply) {
+            if (bank < 0)
+                bank = AddPluginBank(slot, id, true);
+            if (bank >= 0 && vespoChannel >= 0 && vespoChannel < BankSetupData::kChannels &&
+                BankAt(bank).channels[static_cast<size_t>(vespoChannel)] < 0 &&
+                SomeStaffUsesChannel(static_cast<int16_t>(vespoChannel + slot * kChannelsPerSlot)))
+                AddBankSlot(bank, vespoChannel, vespoName, true);
+        }
+    }
+    return bank >= 0;
+}
+
 void PlaybackRouteVirtInstPluginHandler::BuildBanks() {
     if (!hostServices)
         return;
@@ -68,15 +136,11 @@ void PlaybackRouteVirtInstPluginHandler::BuildBanks() {
         if (BankOfSlot(slot) >= 0)
             continue;
         const int32_t id = hostServices->SlotPluginId(static_cast<int16_t>(slot));
-        if (id != kSoftSynthPluginCode && !hostServices->SlotHasPlugin(static_cast<int16_t>(slot)))
-            continue;
-        int bank = -1;
-        AddBank(bank, BankSetupData::kChannels, slot);
-        if (bank < 0)
-            continue;
-        banks_[static_cast<size_t>(bank)].pluginId = id;
         // Only the software synthesizer keeps channel index 9 for percussion.
-        banks_[static_cast<size_t>(bank)].percussionFree = id == kSoftSynthPluginCode;
+        if (id == kSoftSynthPluginCode)
+            AddPluginBank(slot, id, true);
+        else if (hostServices->SlotHasPlugin(static_cast<int16_t>(slot)) && !AddHostPartsBank(slot, id))
+            AddPluginBank(slot, id, false);
     }
 }
 

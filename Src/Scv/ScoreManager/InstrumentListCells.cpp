@@ -293,11 +293,14 @@ bool UInstrumentListWindow::OnListMouse(POINT point, UINT keys, UINT message) {
         return true;
     }
     // A press selects its row, as in a list box.
+    const RowRef ref = RowAt(row);
     if (row != selectedRow_) {
         selectedRow_ = row;
         InvalidateRows();
+        // The other windows follow the staff the row stands for.
+        if (const int16_t staff = ref.slot >= 0 ? ListModel().GetSlotStaff(ref.slot) : 0; staff != 0)
+            SelectInstrumentEverywhere(staff);
     }
-    const RowRef ref = RowAt(row);
     if (viewMode_ == kStaffView && ref.audioTrack && column != kMuteColumn && column != kSoloColumn &&
         column != kRecordColumn && column != kVolumeColumn && column != kPanColumn)
         return true;

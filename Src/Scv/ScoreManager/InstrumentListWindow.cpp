@@ -74,6 +74,14 @@ void RebuildInstrumentList() {
         theInstrumentListWindow->Rebuild();
 }
 
+void SelectInstrumentEverywhere(int16_t staff) {
+    if (!theInstrumentListWindow)
+        return;
+    theInstrumentListWindow->SelectStaffRow(staff);
+    if (ScoreManagerController* manager = GetScoreManagerController())
+        manager->SelectInstrument(staff);
+}
+
 int FindInstrumentRow(int16_t instrument) {
     constexpr int kNoRow = -2;
     if (!theInstrumentListWindow)
@@ -308,6 +316,18 @@ int UInstrumentListWindow::StaffViewRow(int slot) const {
     for (int s = 0; s < std::min(slot, slotCount_); ++s)
         row += expanded_[static_cast<size_t>(s)] ? kSlotEntries : 0;
     return row;
+}
+
+void UInstrumentListWindow::SelectStaffRow(int16_t staff) {
+    const int slot = WindowModel().SlotOfStaff(staff);
+    if (staff == 0 || WindowModel().GetSlotStaff(slot) != staff || RowAt(selectedRow_).slot == slot)
+        return;
+    int row = -1;
+    for (int r = 0; r < CountRows() && row < 0; ++r)
+        if (RowAt(r).slot == slot)
+            row = r;
+    selectedRow_ = row;
+    InvalidateRows();
 }
 
 UInstrumentListWindow::RowRef UInstrumentListWindow::RowAt(int row) const {

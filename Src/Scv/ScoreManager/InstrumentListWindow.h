@@ -155,6 +155,9 @@ public:
     HWND Editor() const { return editor_; }
     HWND RowsWindow() const { return rows_.m_hWnd; }
     int SelectedRow() const { return selectedRow_; }
+    // The first row that stands for the staff selected, unless the selected row is one of the staff's already; a
+    // staff the list does not show leaves the selection as it is.
+    void SelectStaffRow(int16_t staff);
 
     // The cell input (mouse on the rows, the editor's end).
     bool OnListMouse(POINT point, UINT keys, UINT message);
@@ -254,6 +257,9 @@ bool ToggleInstrumentListWindow();
 // Each does nothing without the window: the list area drawn again while it is visible; its rows built again.
 void RefreshInstrumentListItems();
 void RebuildInstrumentList();
+// The staff selected in the window and in the Score Manager's instrument table while that is open (the mixer keeps
+// no selection); nothing without the window.
+void SelectInstrumentEverywhere(int16_t staff);
 // The row of the instrument in the window's list; -2 without the window or without such a row.
 int FindInstrumentRow(int16_t instrument);
 bool IsInstrumentListShown();

@@ -265,6 +265,13 @@ void ScoreManagerController::RevealInstrument(int staff) {
         page->SelectInstrument(staff);
 }
 
+void ScoreManagerController::SelectInstrument(int staff) {
+    if (!view)
+        return;
+    if (ScoreManagerInstrumentsView* page = view->GetInstrumentsView())
+        page->SelectInstrument(staff);
+}
+
 void ScoreManagerController::SetPlaybackActive(bool active) {
     playbackActive = active;
     if (!view)

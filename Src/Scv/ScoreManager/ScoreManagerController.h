@@ -81,6 +81,8 @@ public:
     bool ChangeInstrument(int32_t instrument, const std::deque<int16_t>& staves) override;
     void AssignStaffDefaultSound(int16_t staffOrStyle, bool isStyle) override;
     void RevealInstrument(int staff);
+    // The instrument table, while the window is open, makes the staff's row its current row; nothing is shown.
+    void SelectInstrument(int staff);
     // While the score plays the pages are read-only.
     void SetPlaybackActive(bool active);
     // After a library file was loaded or data imported: the page hears of it while the window shows.

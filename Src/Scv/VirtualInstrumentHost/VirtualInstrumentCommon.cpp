@@ -23,6 +23,13 @@ bool IsVespoPlayerCode(int32_t id) {
     return (static_cast<uint32_t>(id) >> 8) == (static_cast<uint32_t>(FourCharCode("VQZ ")) >> 8);
 }
 
+bool IsAlwaysSavedInstrumentCode(int32_t id) {
+    for (const char* code : {"VSLE", "VSLS", "vsep"})
+        if (id == FourCharCode(code))
+            return true;
+    return false;
+}
+
 namespace {
 
 // The sample players the program knows besides the Vespo family: its own software synthesizer.

@@ -18,6 +18,9 @@ inline bool IsAuxSlot(int16_t aux) {
 // Four bytes, the first in the most significant byte; -1 unless the text is exactly four bytes long.
 int32_t FourCharCode(const std::string& text);
 bool IsVespoPlayerCode(int32_t id);
+// Instrument plug-ins whose state the document keeps on every save, changed or not: they do not report their
+// own changes.
+bool IsAlwaysSavedInstrumentCode(int32_t id);
 // A sample player's id: the Vespo family's, or one of the table of others (index 0 on for them); the table's length
 // as the index when not found.
 bool IsKnownSamplePlayerCode(int32_t id, int& index);

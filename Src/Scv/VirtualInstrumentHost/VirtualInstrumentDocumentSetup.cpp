@@ -100,12 +100,18 @@ bool SameIdentity(const PluginIdentity& a, const PluginIdentity& b) {
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
+// A slot's instrument state and identity are written when they changed, or always for the plug-ins that keep
+// no changed flag of their own.
+bool InstrumentToSave(const VirtualInstrumentSetupRecord& record, int slot) {
+    return record.instrumentChanged[slot] || IsAlwaysSavedInstrumentCode(record.instrumentIdentity[slot].uniqueID);
+}
+
 bool SetupDiffers(const VirtualInstrumentSetupRecord& live, const VirtualInstrumentSetupRecord& stored) {
     if (live.playbackOn != stored.playbackOn || live.masterGain != stored.masterGain)
         return true;
     for (int slot = 0; slot < kInstrumentSlotCount; ++slot)
         if (live.slotGain[slot] != stored.slotGain[slot] || live.slotSwitch[slot] != stored.slotSwitch[slot] ||
-            (live.instrumentChanged[slot] &&
+            (InstrumentToSave(live, slot) &&
              (!SameIdentity(live.instrumentIdentity[slot], stored.instrumentIdentity[slot]) ||
               !SameGlob(live.instrumentState[slot], stored.instrumentState[slot]))) ||
             (live.effectChanged[slot] && (!SameIdentity(live.effectIdentity[slot], stored.effectIdentity[slot]) ||
@@ -224,15 +230,16 @@ void SaveState(uint16_t number, const PresetGlob& state) {
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
     if (!doc)
         return;
-    if (doc->presets.Exists(number))
-        doc->DeletePreset(number, true);
-    if (!state.HasData())
+    if (!state.HasData()) {
+        if (doc->presets.Exists(number))
+            doc->DeletePreset(number, true);
         return;
+    }
     MENSORFILE file;
     if (file.MakeTempName() != 0)
         return;
     if (WritePresetFile(number, state, file))
-        ImportPresetFile(file, false);
+        SavePreset(number, file);
     file.Delete();
 }
 
@@ -300,7 +307,7 @@ void SaveSetupToDocument(const VirtualInstrumentSetupRecord& record) {
     for (int16_t slot = 0; slot < kInstrumentSlotCount; ++slot) {
         SaveSlotGain(slot, record.slotGain[slot]);
         SaveSlotSwitch(slot, record.slotSwitch[slot] != 0);
-        if (record.instrumentChanged[slot]) {
+        if (InstrumentToSave(record, slot)) {
             SaveState(static_cast<uint16_t>(kInstrumentStatePreset + slot), record.instrumentState[slot]);
             SaveIdentity(static_cast<uint16_t>(kInstrumentIdentityCmper + slot), record.instrumentIdentity[slot]);
         }

@@ -194,6 +194,37 @@ TEST_F(PlaybackRunTest, WhileAStaffSolosOnlyItsSoloedSourcesSoundAndMutedOnesNev
                        "2499 67 off\n");
 }
 
+// An audio track's solo counts with the staves' solos: a soloed track silences every staff that solos nothing, and
+// a staff soloed beside it sounds.
+TEST_F(PlaybackRunTest, ASoloedAudioTrackSilencesTheStavesThatSoloNothing) {
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})});
+    builder.Layer(2, 1, 0, {Note(WHOLE, {kE4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    INSTUSED track;
+    track.inst = kHighestSpecialStaff;
+    track.kind = kIUSpecialStaff;
+    ASSERT_TRUE(track.Save(kFirstSpecialIUList, kIUAppend, false));
+    struct Case {
+        bool trackSolo, staffSolo;
+        const char* notes;
+    };
+    for (const Case& c : {Case{false, false, "0 60 on\n0 64 on\n2499 60 off\n2499 64 off\n"}, Case{true, false, ""},
+                          Case{true, true, "0 64 on\n2499 64 off\n"}}) {
+        SV_AudioPlaySpec audio;
+        audio.plays = true;
+        audio.solo = c.trackSolo;
+        ASSERT_TRUE(audio.Save(kHighestSpecialStaff));
+        SV_PlaySpec second = SV_PlaySpec::LoadOrDefault(2, false);
+        second.SetSolo(0, c.staffSolo);
+        ASSERT_TRUE(second.Save(2, false));
+        recording_synth::Clear();
+        ASSERT_TRUE(Play());
+        EXPECT_EQ(Notes(), c.notes) << c.trackSolo << c.staffSolo;
+    }
+}
+
 TEST_F(PlaybackRunTest, TiedNotesSoundOnceAndGraceNotesComeBeforeTheBeat) {
     ScoreBuilder builder;
     builder.Measures(2).Staff(1);

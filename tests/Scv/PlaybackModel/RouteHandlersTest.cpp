@@ -278,6 +278,57 @@ TEST_F(VirtualRouteHandlersTest, WithVirtualPlaybackAnInstrumentsSoundPlaysOnIts
               nullptr);
 }
 
+// Players that report their parts: slot 2 a multi-part player, slot 4 a sample player, slot 6 a plug-in that reports
+// nothing.
+class PartsHost : public FakeHost {
+public:
+    bool SlotHasPlugin(int16_t slot) override { return slot == 2 || slot == 4 || slot == 6; }
+    int32_t SlotPluginId(int16_t slot) override { return slot == 0 ? 0 : 0x50000000 + slot; }
+    bool QueryK2Slot(int16_t slot, int index, int32_t& resultA, int32_t& channel, std::u16string& name) override {
+        const std::pair<int32_t, const char16_t*> parts[] = {
+            {1, u"Strings"}, {3, u"Brass"}, {3, u"Again"}, {20, u"Far"}};
+        if (slot != 2 || index >= 4)
+            return false;
+        resultA = 99;
+        channel = parts[index].first;
+        name = parts[index].second;
+        return true;
+    }
+    bool QueryVespoSlot(int16_t slot, int index, int32_t& kind, int32_t& channel, std::u16string& name) override {
+        const std::pair<int32_t, const char16_t*> outputs[] = {{9, u"Kit"}, {5, u"Unused"}, {7, u"Brief"}};
+        if (slot != 4 || index >= 3)
+            return false;
+        kind = index == 2 ? 2 : PlaybackRouteVirtInstPluginHandler::kDetailedPlayerReply;
+        channel = outputs[index].first;
+        name = outputs[index].second;
+        return true;
+    }
+};
+
+// Each reported part takes its channel in its slot's bank under its name: a multi-part player's 1-based channels
+// once each and only inside the bank; a sample player's detailed outputs that some staff plays through, taking
+// channel index 9 from percussion. A plug-in that reports nothing gets a bank without the percussion channel.
+TEST_F(VirtualRouteHandlersTest, PlayersThatReportTheirPartsFillTheirBanksWithThem) {
+    Build(1);
+    Route(1, 5, static_cast<int16_t>(4 * kChannelsPerSlot + 9));
+    PartsHost parts;
+    SetRouteHostServices(&parts);
+    PlaybackRouteVirtInstPluginHandler handler(0x50000002, -1, false);
+    handler.BuildBanks();
+    std::string dump;
+    for (const BankSetupData& bank : handler.Banks()) {
+        dump += "slot " + std::to_string(bank.slot) + " free " + std::to_string(bank.freeChannels) +
+                (bank.percussionFree ? " percussion" : "") + ":";
+        for (const SlotSetupData& part : bank.slots)
+            dump += " " + std::to_string(part.channel) + "=" + std::string(part.name.begin(), part.name.end());
+        dump += "\n";
+    }
+    EXPECT_EQ(dump, "slot 2 free 14 percussion: 0=Strings 2=Brass\n"
+                    "slot 4 free 15: 9=Kit\n"
+                    "slot 6 free 16:\n");
+    SetRouteHostServices(&host);
+}
+
 TEST_F(VirtualRouteHandlersTest, ASoundHandlerAdoptsARouteOnASlotWithoutABank) {
     Build(1);
     Route(1, 5, 3 * kChannelsPerSlot + 4);

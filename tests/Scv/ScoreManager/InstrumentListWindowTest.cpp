@@ -157,6 +157,27 @@ TEST_F(InstrumentListWindowTest, APressSelectsItsRowWhoseInstrumentCellShowsInve
     EXPECT_FALSE(darkInInstrumentCell(1));
 }
 
+// A staff selected everywhere has its row selected in the staff view and its instrument's row in the instrument
+// view; a staff the list does not show changes nothing, and without the window nothing happens.
+TEST_F(InstrumentListWindowTest, AStaffSelectedEverywhereSelectsItsRowInEitherView) {
+    SelectInstrumentEverywhere(2);
+    EXPECT_EQ(window->SelectedRow(), 1);
+    SelectInstrumentEverywhere(1);
+    EXPECT_EQ(window->SelectedRow(), 0);
+    SelectInstrumentEverywhere(77);
+    EXPECT_EQ(window->SelectedRow(), 0);
+    window->SetViewMode(Window::kInstrumentView);
+    SelectInstrumentEverywhere(2);
+    ASSERT_GE(window->SelectedRow(), 0);
+    EXPECT_EQ(window->CellText(window->SelectedRow(), Window::kInstrumentColumn), u"Flute");
+    SelectInstrumentEverywhere(1);
+    ASSERT_GE(window->SelectedRow(), 0);
+    EXPECT_EQ(window->CellText(window->SelectedRow(), Window::kInstrumentColumn), u"Piano");
+    DestroyInstrumentListWindow();
+    SelectInstrumentEverywhere(1);
+    EXPECT_EQ(GetInstrumentListWindow(), nullptr);
+}
+
 TEST_F(InstrumentListWindowTest, TypedValuesOutsideTheirRangeAreRefusedWithTheRangeAlert) {
     RecordingUiService& ui = ResetRecordingUiService();
     struct Case {

@@ -130,6 +130,27 @@ TEST_F(DocumentSetup, StatesGoThroughThePresetList) {
     EXPECT_FALSE(effects.auxState[0].HasData());
 }
 
+// Three sample players report no changes of their own: their state and identity go into the document on every
+// save; any other unchanged slot writes neither.
+TEST_F(DocumentSetup, SamplePlayersWithoutAChangedFlagAreSavedEveryTime) {
+    struct Case {
+        const char* id;
+        bool saved;
+    };
+    const std::string text = "patch=strings\n";
+    int16_t slot = 0;
+    for (const Case& c :
+         {Case{"VSLE", true}, Case{"VSLS", true}, Case{"vsep", true}, Case{"VSLs", false}, Case{"VQ2K", false}}) {
+        VirtualInstrumentSetupRecord record;
+        record.instrumentIdentity[slot] = Identity(FourCharCode(c.id), c.id);
+        record.instrumentState[slot].Set(text.data(), static_cast<int32_t>(text.size()));
+        SaveSetupToDocument(record);
+        EXPECT_EQ(PresetExists(static_cast<uint16_t>(slot + 1)), c.saved) << c.id;
+        EXPECT_EQ(StoredSlotPluginId(slot), c.saved ? FourCharCode(c.id) : 0) << c.id;
+        ++slot;
+    }
+}
+
 TEST_F(DocumentSetup, DamagedStatesAreRefused) {
     struct Case {
         std::vector<uint8_t> file;

@@ -81,6 +81,17 @@ bool DeletePreset(uint16_t number) {
     return doc && doc->DeletePreset(number, false);
 }
 
+bool SavePreset(uint16_t number, const MENSORFILE& file) {
+    eDocRec* doc = eDocList::GetCurrentDocRec(true);
+    MENSORFILE copy;
+    if (!doc || number == 0 || !MakeOwnedFileCopy(file, copy))
+        return false;
+    if (doc->AddPreset(number, copy, true))
+        return true;
+    copy.Delete();
+    return false;
+}
+
 uint16_t AddPreset(const MENSORFILE& file) {
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
     if (!doc)

@@ -33,6 +33,9 @@ bool PresetFileLoadable(uint16_t number);
 bool LoadNextPreset(MENSORFILE& out, uint16_t& number);
 void SetPreset(uint16_t number, const MENSORFILE& file);
 bool DeletePreset(uint16_t number);
+// Stores a copy of the file, which the document owns, under the number, replacing what the number held (recorded);
+// false without a document, for number 0 or when the copy fails.
+bool SavePreset(uint16_t number, const MENSORFILE& file);
 // Stores a copy under a new number with undo (growing) and answers it; 0 when the numbers are used up.
 uint16_t AddPreset(const MENSORFILE& file);
 // Copies the source file into a new temporary file that the document owns and adds that under the preset

@@ -360,6 +360,38 @@ TEST_F(GraphicPresetListTest, CopyHelpers) {
     EXPECT_FALSE(std::filesystem::exists(scratch.File("other")));
 }
 
+// Saving under a number stores an owned copy there whatever number the file carries; a second save replaces it as
+// one recorded change, and undo brings the first copy back.
+TEST_F(GraphicPresetListTest, SavedPresetsTakeTheirNumberAsOwnedCopies) {
+    MENSORFILE first = PresetFile("first", 4, "one");
+    StartEditTransaction(kCaption);
+    ASSERT_TRUE(SavePreset(9, first));
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    EXPECT_FALSE(PresetExists(4));
+    MENSORFILE stored;
+    ASSERT_TRUE(LoadPreset(9, stored));
+    EXPECT_EQ(Contents(stored), Contents(first));
+    EXPECT_EQ(stored.ownedCopy, 1);
+    EXPECT_NE(PathOf(stored), PathOf(first));
+    const std::string before = ListDump();
+
+    StartEditTransaction(kCaption);
+    ASSERT_TRUE(SavePreset(9, PresetFile("second", 9, "two")));
+    ASSERT_TRUE(EndEditTransaction(false, true));
+    EXPECT_EQ(CountPresets(), 1);
+    ASSERT_TRUE(LoadPreset(9, stored));
+    EXPECT_EQ(Contents(stored), std::string("\x09\x00\x03\x00\x00\x00two", 9));
+    const PresetUndoRecordList& records = Doc().undoList.GetPointer(1)->presets;
+    ASSERT_EQ(records.GetSize(), 1);
+    EXPECT_EQ(records.GetPointer(0)->kind, kUndoModify);
+    ASSERT_TRUE(UndoToStep(0));
+    EXPECT_EQ(ListDump(), before);
+
+    EXPECT_FALSE(SavePreset(0, first));
+    EXPECT_FALSE(SavePreset(10, MENSORFILE(scratch.WideFile("missing").c_str())));
+    EXPECT_FALSE(PresetExists(10));
+}
+
 TEST_F(GraphicPresetListTest, NoDocumentGivesNeutralAnswers) {
     SetCurrentDocument(0);
     MENSORFILE f = Outside("x", "x");
@@ -372,6 +404,7 @@ TEST_F(GraphicPresetListTest, NoDocumentGivesNeutralAnswers) {
     EXPECT_EQ(CountPresets(), 0);
     EXPECT_FALSE(LoadPresetFile(f, 1));
     EXPECT_EQ(ImportPresetFile(f, false), 0);
+    EXPECT_FALSE(SavePreset(1, f));
     EXPECT_TRUE(TempFiles().empty());
 }
 
