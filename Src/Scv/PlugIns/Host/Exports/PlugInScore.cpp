@@ -245,12 +245,12 @@ SX_EXPORT int32_t SX_GetMaxLayers(uint32_t) {
     return kMaxLayers;
 }
 
-SX_EXPORT void SX_ScrollTo(int16_t measure, int16_t, uint32_t) {
+SX_EXPORT void SX_ScrollTo(int16_t measure, int16_t staff, uint32_t) {
     GuardExport("SX_ScrollTo", false, [&] {
         PlugInExportFrame frame(false);
         if (measure < 1 || measure > MSPEC::CountMeasures())
             return false;
-        Subsystem<PlugInShellServices>().ShowMeasure(measure);
+        Subsystem<PlugInShellServices>().ScrollToMeasure(measure, staff);
         return true;
     });
 }
