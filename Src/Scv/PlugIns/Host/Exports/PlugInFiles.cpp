@@ -1,8 +1,11 @@
 // Document files and window lists for plug-ins: the path of an open document, score files opened and saved, the
 // document windows. Paths are UTF-16 for callers of the host's layout on, else 8-bit text of the system code page.
 
+#include "Scv/PlugIns/Host/Exports/PlugInFiles.h"
+
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -20,6 +23,7 @@
 #include "Scv/PlugIns/Host/PlugInPaths.h"
 #include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 
 #include <algorithm>
@@ -77,6 +81,15 @@ void WriteWindowRecord(void* into, int index, const PlugInDocWindow& record, uin
 
 } // namespace
 
+void RefreshDocumentHeaderTexts() {
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    header.FillFromFileInfo();
+    header.StoreInDocument();
+    EndEditTransaction(true, false);
+}
+
 SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version) {
     return GuardExport("SX_GetDocumentPath", int16_t{0}, [&]() -> int16_t {
         EDOCREC record;
@@ -111,7 +124,15 @@ SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16
                                    nullptr, false) != 0)
                 document = 0;
         }
-        return document > 0 ? document : 0;
+        if (document <= 0)
+            return 0;
+        const int16_t current = GetCurrentDocumentNumber();
+        if (current != document)
+            SetCurrentDocument(document);
+        RefreshDocumentHeaderTexts();
+        if (current != document && current > 0)
+            SetCurrentDocument(current);
+        return document;
     });
 }
 
@@ -125,10 +146,13 @@ SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t as
         const std::u16string target = path ? CallerPath(path, version >= kPlugInHostVersion) : std::u16string(own);
         if (target.empty())
             return 0;
-        // The program writes templates as score files; it keeps no backup option.
+        // The program writes templates as score files. Only a save over the document's own file keeps a backup; file
+        // names compare exactly, as the file system tells them apart.
         static_cast<void>(asTemplate);
         MENSORFILE file(target.c_str());
-        if (!SaveDocumentWorker(nullptr, document, file, false, false, false, FileKind::Score))
+        const bool backup =
+            own[0] != 0 && file.SamePath(record.file) && GetProgramOptionSlot(OptionSlot::BackupOnSave) != 0;
+        if (!SaveDocumentWorker(nullptr, document, file, false, backup, false, FileKind::Score))
             return 0;
         if (GetDocumentRecord(record, document)) {
             WCHAR saved[kFilePathUnits] = {};
