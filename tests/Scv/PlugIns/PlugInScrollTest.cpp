@@ -1,5 +1,6 @@
 // A plug-in's request to show a measure, in the program's document window: page view turns to the page that holds
-// the measure, scroll view moves to it, and a measure outside the score leaves the window where it is.
+// the measure, scroll view moves to it, and a measure outside the score leaves the window where it is. The window's
+// record tells the plug-in where the window stands.
 
 #include "Win/Shell/ProgramFixture.h"
 
@@ -50,4 +51,18 @@ TEST_F(PlugInScrollTest, ScrollViewMovesToTheMeasure) {
     SX_ScrollTo(12, 0, kPlugInHostVersion);
     Pump();
     EXPECT_EQ(GetCurrentMeasure(), 4) << "beyond the last measure: nothing happens";
+}
+
+TEST_F(PlugInScrollTest, TheWindowRecordTellsWhereTheWindowStands) {
+    SX_ScrollTo(6, 0, kPlugInHostVersion);
+    SetCurrentVerticalScroll(120, 1);
+    Pump();
+    const int32_t vertical = GetCurrentVerticalScroll();
+    ASSERT_GT(vertical, 0) << "the page is taller than the window";
+    EXDocWindow2012 record{};
+    ASSERT_EQ(SX_GetCurrentWindowInfo(&record, kPlugInHostVersion), 1);
+    EXPECT_EQ(record.pageView, 1);
+    EXPECT_EQ(record.position, 2) << "the page shown";
+    EXPECT_EQ(record.scroll, vertical);
+    EXPECT_EQ(record.document, document->GetDocumentKey());
 }

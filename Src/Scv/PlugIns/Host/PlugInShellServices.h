@@ -22,6 +22,8 @@ struct PlugInScoreWindow {
     int viewMode = ViewMode::Page;
     int16_t zoom = 0;
     int16_t page = 0;
+    // The position of the document window's vertical scroll bar.
+    int16_t scroll = 0;
 };
 
 class PlugInShellServices {

@@ -17,6 +17,7 @@
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -39,6 +40,8 @@ PlugInScoreWindow WindowOf(const CScorvoView& view) {
     window.view = view.m_hWnd;
     CFrameWnd* frame = view.GetParentFrame();
     window.frame = frame ? frame->m_hWnd : nullptr;
+    if (const auto* child = dynamic_cast<const CScorvoChildFrame*>(frame))
+        window.scroll = static_cast<int16_t>(std::clamp<int32_t>(child->Bars().vertical, INT16_MIN, INT16_MAX));
     window.document = view.GetDocumentKey();
     window.current = &view == GetCurrentScoreView();
     if (const DocWindowState* state = view.GetWindowState()) {

@@ -37,8 +37,8 @@ namespace {
 constexpr int kFilePathUnits = kPlugInPathUnits;
 
 // The record of one window in the host's layout.
-PlugInDocWindow WindowRecord(const PlugInScoreWindow& window) {
-    PlugInDocWindow record{};
+EXDocWindow2012 WindowRecord(const PlugInScoreWindow& window) {
+    EXDocWindow2012 record{};
     const int16_t document = window.document;
     EDOCREC stored;
     if (GetDocumentRecord(stored, document))
@@ -51,11 +51,12 @@ PlugInDocWindow WindowRecord(const PlugInScoreWindow& window) {
         record.zoom = window.zoom;
         record.position = window.page;
     }
+    record.scroll = window.scroll;
     return record;
 }
 
 // The 8-bit form of older callers.
-PlugInDocWindowA Narrow(const PlugInDocWindow& wide) {
+PlugInDocWindowA Narrow(const EXDocWindow2012& wide) {
     PlugInDocWindowA record{};
     std::string path = WideToAnsi(std::u16string_view(wide.path));
     if (path.size() > kFilePathUnits - 1)
@@ -71,9 +72,9 @@ PlugInDocWindowA Narrow(const PlugInDocWindow& wide) {
     return record;
 }
 
-void WriteWindowRecord(void* into, int index, const PlugInDocWindow& record, uint32_t version) {
+void WriteWindowRecord(void* into, int index, const EXDocWindow2012& record, uint32_t version) {
     if (version >= kPlugInHostVersion) {
-        static_cast<PlugInDocWindow*>(into)[index] = record;
+        static_cast<EXDocWindow2012*>(into)[index] = record;
     } else {
         static_cast<PlugInDocWindowA*>(into)[index] = Narrow(record);
     }
