@@ -98,7 +98,7 @@ SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16
                                   int16_t confirmConversion, int16_t withWindow, uint32_t version);
 // To the path, or (null) to the document's own file.
 SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t asTemplate, uint32_t version);
-// PlugInDocWindow records (PlugInDocWindowA for older layouts), at most capacity.
+// EXDocWindow2012 records (PlugInDocWindowA for older layouts), at most capacity.
 SX_EXPORT int16_t SX_GetWindowInfoList(void* records, int16_t capacity, uint32_t version);
 SX_EXPORT int16_t SX_GetCurrentWindowInfo(void* record, uint32_t version);
 // Clip files of music cut or copied for plug-ins: not kept yet (no token, nothing merged).

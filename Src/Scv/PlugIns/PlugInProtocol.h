@@ -71,7 +71,7 @@ struct PlugInBeamPattern {
 // One document window: the path of its document (UTF-16, or 8-bit text in the older form), the handle of its frame,
 // the document's number, whether its view is the current one, whether it shows the page view, its zoom, its page
 // and its scroll position.
-struct PlugInDocWindow {
+struct EXDocWindow2012 {
     char16_t path[260];
     uint32_t window;
     int16_t document;
@@ -115,7 +115,7 @@ static_assert(sizeof(PlugInItemDescriptionA) == 206);
 static_assert(sizeof(PlugInItemDescription) == 782);
 static_assert(sizeof(PlugInRegion) == 20);
 static_assert(sizeof(PlugInMidiEvent) == 5);
-static_assert(sizeof(PlugInDocWindow) == 536);
+static_assert(sizeof(EXDocWindow2012) == 536);
 static_assert(sizeof(PlugInDocWindowA) == 276);
 
 // The font state that caret commands change while a text is walked: font, size, effects, then the colour, tracking,

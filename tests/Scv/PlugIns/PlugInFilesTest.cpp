@@ -2,15 +2,19 @@
 // as a new document, and its path in the width of the caller's layout; the clip files plug-ins copy music into and
 // merge it from.
 
+#include "Scv/PlugIns/Host/Exports/PlugInFiles.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/PlugIns/PlugInApi.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/ScratchFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -39,6 +43,61 @@ TEST_F(PlugInFilesTest, ASavedDocumentOpensAgainAsANewDocumentWithItsPath) {
     EXPECT_EQ(SX_GetDocumentPath(opened, narrow, 0x10000000), 1);
     EXPECT_EQ(PathFromUtf8(narrow), path) << "an ASCII path is the same in 8-bit text";
     EXPECT_EQ(SX_GetDocumentPath(0, wide, kPlugInHostVersion), 0);
+}
+
+// Saves over the document's own file keep the file before as a backup, when the program's option says so; a save to
+// another path never backs that file up.
+TEST_F(PlugInFilesTest, OnlyASaveOverTheOwnFileKeepsABackup) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    ScratchFolder folder;
+    const int32_t kept = GetProgramOptionSlot(OptionSlot::BackupOnSave);
+    SetProgramOptionSlot(OptionSlot::BackupOnSave, 1);
+    const std::u16string own = folder.WideFile("own.mus");
+    ASSERT_EQ(SX_SaveDocument(document, own.c_str(), 0, kPlugInHostVersion), 1);
+    char16_t path[MAX_PATH] = {};
+    ASSERT_EQ(SX_GetDocumentPath(document, path, kPlugInHostVersion), 1);
+    ASSERT_EQ(std::u16string(path), own) << "the saved file is the document's own";
+    const auto backup = folder.Path() / "own.bak";
+    ASSERT_EQ(SX_SaveDocument(document, nullptr, 0, kPlugInHostVersion), 1);
+    EXPECT_TRUE(std::filesystem::exists(backup)) << "a save over its own file";
+    std::filesystem::remove(backup);
+    ASSERT_EQ(SX_SaveDocument(document, own.c_str(), 0, kPlugInHostVersion), 1);
+    EXPECT_TRUE(std::filesystem::exists(backup)) << "its own path named";
+    std::filesystem::remove(backup);
+    SetProgramOptionSlot(OptionSlot::BackupOnSave, 0);
+    ASSERT_EQ(SX_SaveDocument(document, own.c_str(), 0, kPlugInHostVersion), 1);
+    EXPECT_FALSE(std::filesystem::exists(backup)) << "the option off";
+
+    SetProgramOptionSlot(OptionSlot::BackupOnSave, 1);
+    for (const char* name : {"OWN.mus", "other.mus"}) {
+        std::filesystem::copy_file(folder.Path() / "own.mus", folder.Path() / name);
+        ASSERT_EQ(SX_SaveDocument(document, folder.WideFile(name).c_str(), 0, kPlugInHostVersion), 1);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "other.bak")) << name << ": replaced as it is";
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "OWN.bak")) << name << ": replaced as it is";
+    }
+    SetProgramOptionSlot(OptionSlot::BackupOnSave, kept);
+}
+
+// The header copy that a document keeps takes its file information's texts.
+TEST_F(PlugInFilesTest, TheHeaderCopyTakesTheFileInformation) {
+    SCOREFILEHEADER info;
+    std::strcpy(info.fields.title, "Sonatine");
+    std::strcpy(info.fields.composer, "Anonymous");
+    info.description = "For two flutes";
+    info.StoreAsFileInfoTexts();
+    SCOREFILEHEADER stale;
+    stale.LoadFromDocument();
+    std::strcpy(stale.fields.title, "Old title");
+    stale.description = "Old";
+    stale.StoreInDocument();
+
+    RefreshDocumentHeaderTexts();
+    SCOREFILEHEADER copy;
+    copy.LoadFromDocument();
+    EXPECT_STREQ(copy.fields.title, "Sonatine");
+    EXPECT_STREQ(copy.fields.composer, "Anonymous");
+    EXPECT_EQ(copy.description, "For two flutes");
 }
 
 TEST_F(PlugInFilesTest, AFileThatIsNotThereOpensNothing) {

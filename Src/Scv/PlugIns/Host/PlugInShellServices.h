@@ -22,6 +22,8 @@ struct PlugInScoreWindow {
     int viewMode = ViewMode::Page;
     int16_t zoom = 0;
     int16_t page = 0;
+    // The position of the document window's vertical scroll bar.
+    int16_t scroll = 0;
 };
 
 class PlugInShellServices {
@@ -38,8 +40,10 @@ public:
     virtual bool ActivateWindow(HWND /*view*/) { return false; }
     // The score pane of the current document window; null without one.
     virtual HWND CurrentScorePane() { return nullptr; }
-    // The current document window shown from the measure on, drawn again; nothing without one.
-    virtual void ShowMeasure(int16_t /*measure*/) {}
+    // The current document window moved to the measure (to its page in page view). With a staff the staff-measure
+    // is brought into view as well: only scrolled to when it is drawn already, else located on the page that holds
+    // it and the document drawn again. Nothing without a window.
+    virtual void ScrollToMeasure(int16_t /*measure*/, int16_t /*staff*/) {}
     // The view mode of the current document window (page view without one).
     virtual int CurrentViewMode() { return ViewMode::Page; }
     // The document of the current score view: its key (0 without one), saved (Save As with saveAs; false without

@@ -1,8 +1,13 @@
 // The program's documents and windows for the plug-in host and its API (Scv/PlugIns/Host/PlugInShellServices.h).
 
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/PlugIns/Host/PlugInShellServices.h"
+#include "Scv/Tools/MeasureInView.h"
+#include "Scv/Win/Shell/ChildFrm.h"
 #include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
@@ -10,6 +15,9 @@
 #include "Scv/Win/Shell/ScorvoView.h"
 #include "Scv/Win/Shell/SetupWizardCommand.h"
 #include "Scv/Win/Shell/WindowAccessors.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +40,8 @@ PlugInScoreWindow WindowOf(const CScorvoView& view) {
     window.view = view.m_hWnd;
     CFrameWnd* frame = view.GetParentFrame();
     window.frame = frame ? frame->m_hWnd : nullptr;
+    if (const auto* child = dynamic_cast<const CScorvoChildFrame*>(frame))
+        window.scroll = static_cast<int16_t>(std::clamp<int32_t>(child->Bars().vertical, INT16_MIN, INT16_MAX));
     window.document = view.GetDocumentKey();
     window.current = &view == GetCurrentScoreView();
     if (const DocWindowState* state = view.GetWindowState()) {
@@ -81,7 +91,23 @@ struct PlugInShell : PlugInShellServices {
     HWND CurrentScorePane() override {
         return GetCurrentDocumentWindow() ? GetCurrentWindowItem(kScorePaneItem) : nullptr;
     }
-    void ShowMeasure(int16_t measure) override { SetCurrentMeasure(measure, 1); }
+    void ScrollToMeasure(int16_t measure, int16_t staff) override {
+        if (!GetCurrentScoreView())
+            return;
+        if (staff > 0 && FindIMTReport(staff, measure, nullptr) >= 0) {
+            LocateMeasureReport(staff, measure, LocateMode::Measure);
+            return;
+        }
+        if (GetCurrentViewMode() == ViewMode::Page)
+            SetCurrentPage(std::max<int16_t>(PageSpec::FindPageOfMeasure(measure), 1), BarRedraw::Now);
+        else
+            SetCurrentMeasure(measure, BarRedraw::Now);
+        if (staff <= 0)
+            return;
+        LocateMeasureReport(staff, measure, LocateMode::Measure);
+        LoadDocumentOptions();
+        RedrawCurrentDocument();
+    }
     int CurrentViewMode() override { return GetCurrentViewMode(); }
     int16_t CurrentDocumentKey() override { return GetCurrentDocumentKey(); }
     bool SaveCurrentDocument(bool saveAs) override {

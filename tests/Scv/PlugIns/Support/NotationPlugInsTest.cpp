@@ -5,12 +5,27 @@
 #include "Scv/PlugIns/Notation/LayoutQueries.h"
 #include "Scv/PlugIns/Notation/SplitMark/SplitMark.h"
 #include "Scv/PlugIns/Notation/TempoMarker/TempoMarker.h"
+#include "Scv/PlugIns/Notation/TempoMarker/TextExprDefList.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
+
+TEST(TempoMark, NewDefinitionHeaderWords) {
+    tempo::TextExprDefItem item;
+    item.record.assign(tempo::kDefinitionHeaderBytes, 0xAB);
+    tempo::InitTempoExprDef(item);
+    const struct {
+        int offset;
+        int16_t value;
+    } cases[] = {{12, 1}, {24, 0}, {26, 0}, {28, 7}, {30, 0}, {32, 25}};
+    for (const auto& c : cases)
+        EXPECT_EQ(item.Word(c.offset), c.value) << "byte " << c.offset;
+    EXPECT_EQ(static_cast<uint16_t>(item.Word(4)), 0xABAB) << "the playback words are the run's to set";
+    EXPECT_EQ(static_cast<uint16_t>(item.Word(10)), 0xABAB);
+}
 
 TEST(TempoMark, TextOfTheChoices) {
     tempo::TempoDialogRecord record;

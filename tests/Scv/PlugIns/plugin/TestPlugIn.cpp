@@ -1,5 +1,5 @@
 // A plug-in of the tests, built in several forms (the TEST_PLUGIN_... definitions): it answers the handshake with
-// the version it is built with, may leave out an entry point or refuse its start, and describes seven items:
+// the version it is built with, may leave out an entry point or refuse its start, and describes eight items:
 //   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
 //     through an entry frame and brings the layout up to date (several changing calls: one undo step);
 //   1 "Count the Measures": only reads records;
@@ -10,7 +10,8 @@
 //     mover copy only them into the next measure;
 //   5 "Hollow Quarter Heads": gives the quarter head the half head's character through the music-characters
 //     preference record;
-//   6 "Name the Practice Parts": asks for the parts the practice-product export takes and names them in a message.
+//   6 "Name the Practice Parts": asks for the parts the practice-product export takes and names them in a message;
+//   7 "Show the Last Measure": asks the program to show the score's last measure on the top staff.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -66,6 +67,7 @@ constexpr Item kItems[] = {
      0},
     {u"Hollow Quarter Heads", u"Draws quarter notes with the half note's head", u"Hollow Quarter Heads", 0, 0},
     {u"Name the Practice Parts", u"Names the parts the practice export takes", u"", 0, 0},
+    {u"Show the Last Measure", u"Shows the last measure of the top staff", u"", 0, 0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -208,14 +210,29 @@ int16_t HollowQuarterHeads() {
     return save(Code('p', 'f', 'm', 'c'), key, record, kRecordSize, kVersion) ? 1 : -1;
 }
 
-int16_t CountMeasures() {
+// The score's measures, as the plug-in sees them.
+int CountMeasureRecords() {
     using StepProc = int16_t (*)(uint32_t, void*, void*, int32_t, uint32_t);
     static const auto next = Host<StepProc>("SX_NextEData");
     int16_t key[4] = {0, 0, 0, 0};
     int count = 0;
     while (next && next(Code('S', 'O', 'M', 'S'), key, nullptr, 0, kVersion))
         ++count;
-    Note("measures " + std::to_string(count));
+    return count;
+}
+
+int16_t CountMeasures() {
+    Note("measures " + std::to_string(CountMeasureRecords()));
+    return 0;
+}
+
+int16_t ShowLastMeasure() {
+    using ScrollProc = void (*)(int16_t, int16_t, uint32_t);
+    static const auto scroll = Host<ScrollProc>("SX_ScrollTo");
+    const int count = CountMeasureRecords();
+    Note("show " + std::to_string(count));
+    if (scroll)
+        scroll(static_cast<int16_t>(count), 1, kVersion);
     return 0;
 }
 
@@ -297,6 +314,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return HollowQuarterHeads();
     case 6:
         return NamePracticeParts();
+    case 7:
+        return ShowLastMeasure();
     default:
         return 0;
     }

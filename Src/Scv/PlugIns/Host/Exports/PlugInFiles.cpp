@@ -1,8 +1,11 @@
 // Document files and window lists for plug-ins: the path of an open document, score files opened and saved, the
 // document windows. Paths are UTF-16 for callers of the host's layout on, else 8-bit text of the system code page.
 
+#include "Scv/PlugIns/Host/Exports/PlugInFiles.h"
+
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -20,6 +23,7 @@
 #include "Scv/PlugIns/Host/PlugInPaths.h"
 #include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/Settings.h"
 
 #include <algorithm>
@@ -33,8 +37,8 @@ namespace {
 constexpr int kFilePathUnits = kPlugInPathUnits;
 
 // The record of one window in the host's layout.
-PlugInDocWindow WindowRecord(const PlugInScoreWindow& window) {
-    PlugInDocWindow record{};
+EXDocWindow2012 WindowRecord(const PlugInScoreWindow& window) {
+    EXDocWindow2012 record{};
     const int16_t document = window.document;
     EDOCREC stored;
     if (GetDocumentRecord(stored, document))
@@ -47,11 +51,12 @@ PlugInDocWindow WindowRecord(const PlugInScoreWindow& window) {
         record.zoom = window.zoom;
         record.position = window.page;
     }
+    record.scroll = window.scroll;
     return record;
 }
 
 // The 8-bit form of older callers.
-PlugInDocWindowA Narrow(const PlugInDocWindow& wide) {
+PlugInDocWindowA Narrow(const EXDocWindow2012& wide) {
     PlugInDocWindowA record{};
     std::string path = WideToAnsi(std::u16string_view(wide.path));
     if (path.size() > kFilePathUnits - 1)
@@ -67,15 +72,24 @@ PlugInDocWindowA Narrow(const PlugInDocWindow& wide) {
     return record;
 }
 
-void WriteWindowRecord(void* into, int index, const PlugInDocWindow& record, uint32_t version) {
+void WriteWindowRecord(void* into, int index, const EXDocWindow2012& record, uint32_t version) {
     if (version >= kPlugInHostVersion) {
-        static_cast<PlugInDocWindow*>(into)[index] = record;
+        static_cast<EXDocWindow2012*>(into)[index] = record;
     } else {
         static_cast<PlugInDocWindowA*>(into)[index] = Narrow(record);
     }
 }
 
 } // namespace
+
+void RefreshDocumentHeaderTexts() {
+    StartEditTransaction(LibraryString::ChangeCaption, EditRecording::Forced);
+    SCOREFILEHEADER header;
+    header.LoadFromDocument();
+    header.FillFromFileInfo();
+    header.StoreInDocument();
+    EndEditTransaction(true, false);
+}
 
 SX_EXPORT int16_t SX_GetDocumentPath(int16_t document, void* buffer, uint32_t version) {
     return GuardExport("SX_GetDocumentPath", int16_t{0}, [&]() -> int16_t {
@@ -111,7 +125,15 @@ SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16
                                    nullptr, false) != 0)
                 document = 0;
         }
-        return document > 0 ? document : 0;
+        if (document <= 0)
+            return 0;
+        const int16_t current = GetCurrentDocumentNumber();
+        if (current != document)
+            SetCurrentDocument(document);
+        RefreshDocumentHeaderTexts();
+        if (current != document && current > 0)
+            SetCurrentDocument(current);
+        return document;
     });
 }
 
@@ -125,10 +147,13 @@ SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t as
         const std::u16string target = path ? CallerPath(path, version >= kPlugInHostVersion) : std::u16string(own);
         if (target.empty())
             return 0;
-        // The program writes templates as score files; it keeps no backup option.
+        // The program writes templates as score files. Only a save over the document's own file keeps a backup; file
+        // names compare exactly, as the file system tells them apart.
         static_cast<void>(asTemplate);
         MENSORFILE file(target.c_str());
-        if (!SaveDocumentWorker(nullptr, document, file, false, false, false, FileKind::Score))
+        const bool backup =
+            own[0] != 0 && file.SamePath(record.file) && GetProgramOptionSlot(OptionSlot::BackupOnSave) != 0;
+        if (!SaveDocumentWorker(nullptr, document, file, false, backup, false, FileKind::Score))
             return 0;
         if (GetDocumentRecord(record, document)) {
             WCHAR saved[kFilePathUnits] = {};

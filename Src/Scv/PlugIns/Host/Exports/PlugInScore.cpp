@@ -73,14 +73,15 @@ int16_t ParseMidiNoteName(const char* name) {
 
 } // namespace
 
-SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t, uint32_t version) {
+SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag, uint32_t version) {
     if (version < kEditingServicesVersion)
         return 0;
     return GuardExport("SX_InsertMeasures", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
-        const int before = MSPEC::CountMeasures();
-        InsertMeasuresAt(count, position);
-        return static_cast<int16_t>(MSPEC::CountMeasures() > before ? 1 : 0);
+        if (count < 1)
+            return 0;
+        // The music from the position on moves along with its measures; position 0 appends.
+        return InsertMeasures(count, position, flag != 0) ? int16_t{1} : int16_t{0};
     });
 }
 
@@ -245,12 +246,12 @@ SX_EXPORT int32_t SX_GetMaxLayers(uint32_t) {
     return kMaxLayers;
 }
 
-SX_EXPORT void SX_ScrollTo(int16_t measure, int16_t, uint32_t) {
+SX_EXPORT void SX_ScrollTo(int16_t measure, int16_t staff, uint32_t) {
     GuardExport("SX_ScrollTo", false, [&] {
         PlugInExportFrame frame(false);
         if (measure < 1 || measure > MSPEC::CountMeasures())
             return false;
-        Subsystem<PlugInShellServices>().ShowMeasure(measure);
+        Subsystem<PlugInShellServices>().ScrollToMeasure(measure, staff);
         return true;
     });
 }

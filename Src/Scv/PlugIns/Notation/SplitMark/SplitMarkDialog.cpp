@@ -49,6 +49,9 @@ constexpr int16_t kNumber = 3;
 constexpr int16_t kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
 constexpr int kDefaultSizeIndex = 7;
 constexpr int32_t kMostAdjustment = 1000;
+// The longest texts of the page and adjustment edits.
+constexpr int kPageDigits = 3;
+constexpr int kAdjustmentCharacters = 7;
 // The window record's page-view word and page number.
 constexpr int kShowsPages = 268;
 constexpr int kPageShown = 272;
@@ -59,15 +62,37 @@ int16_t unit = 1;
 uint32_t Version() {
     return pdk::HostVersion() > 0x0B01FFFF ? pdk::kLibraryVersion : pdk::HostVersion();
 }
+// The control helpers of the dialog's edits and up-downs.
+void XQFX_SetMaxInputLen(HWND dialog, int32_t edit, int characters) {
+    SendMessageW(GetDlgItem(dialog, edit), EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
+}
+void XQFX_SetUpDownCtrlRange(HWND dialog, int32_t upDown, int32_t low, int32_t high) {
+    SendMessageW(GetDlgItem(dialog, upDown), UDM_SETRANGE32, static_cast<WPARAM>(low), high);
+}
+void XQFX_SelectAllText(HWND dialog, int32_t edit) {
+    SendMessageW(GetDlgItem(dialog, edit), EM_SETSEL, 0, -1);
+}
+// An MVPU value shown in the edit in the measurement unit.
+void XQFX_SetDlgItemUser(HWND dialog, int32_t edit, int16_t style, double value) {
+    pdk::SX_SetDlgItemUser(dialog, edit, style, value, Version());
+}
 void Focus(HWND dialog, int32_t item, bool select) {
     pdk::SX_SetDlgFocus(dialog, item, Version());
     if (select)
-        SendMessageW(GetDlgItem(dialog, item), EM_SETSEL, 0, -1);
+        XQFX_SelectAllText(dialog, item);
 }
 double UserValue(HWND dialog, int32_t item) {
     double value = 0;
     pdk::SX_GetDlgItemUser(dialog, item, unit, &value, Version());
     return value;
+}
+// The font-size list's selection from 0 (-1: none), and the size it offers there (18 for none).
+int XQD_UI_GetSelectedFontIndex(HWND dialog) {
+    return pdk::SX_GetDlgItemVal(dialog, kFontSize, kSelection, Version()) - 1;
+}
+int16_t XQD_UI_DlgGetFontSize(HWND dialog) {
+    const int index = XQD_UI_GetSelectedFontIndex(dialog);
+    return kFontSizes[index >= 0 && index < static_cast<int>(std::size(kFontSizes)) ? index : kDefaultSizeIndex];
 }
 
 void XQD_UI_EnableUserDialogControls(HWND dialog) {
@@ -100,11 +125,11 @@ WindowInfo CurrentWindow() {
 void XQD_UI_InitUserDialogData(HWND dialog, structDialogRecord& settings) {
     settings.pageCount = layout::XQGEN_CountNoOfScorePages();
     for (int32_t item : {kFirstPage, kLastPage})
-        SendMessageW(GetDlgItem(dialog, item), EM_LIMITTEXT, 3, 0);
+        XQFX_SetMaxInputLen(dialog, item, kPageDigits);
     for (int32_t item : {kLeftAdjust, kRightAdjust, kVerticalAdjust})
-        SendMessageW(GetDlgItem(dialog, item), EM_LIMITTEXT, 7, 0);
+        XQFX_SetMaxInputLen(dialog, item, kAdjustmentCharacters);
     for (int32_t spin : {kFirstSpin, kLastSpin})
-        SendMessageW(GetDlgItem(dialog, spin), UDM_SETRANGE32, 1, settings.pageCount);
+        XQFX_SetUpDownCtrlRange(dialog, spin, 1, settings.pageCount);
     HWND sizes = GetDlgItem(dialog, kFontSize);
     int chosen = kDefaultSizeIndex;
     for (int i = 0; i < static_cast<int>(std::size(kFontSizes)); ++i) {
@@ -123,9 +148,9 @@ void XQD_UI_InitUserDialogData(HWND dialog, structDialogRecord& settings) {
     pdk::SX_SetDlgItemVal(dialog, kFirstPage, kNumber, 1, Version());
     pdk::SX_SetDlgItemVal(dialog, kLastPage, kNumber, settings.pageCount, Version());
     unit = layout::XQGEN_GetCurrentUnitStyle();
-    pdk::SX_SetDlgItemUser(dialog, kLeftAdjust, unit, settings.leftAdjust, Version());
-    pdk::SX_SetDlgItemUser(dialog, kRightAdjust, unit, settings.rightAdjust, Version());
-    pdk::SX_SetDlgItemUser(dialog, kVerticalAdjust, unit, settings.verticalAdjust, Version());
+    XQFX_SetDlgItemUser(dialog, kLeftAdjust, unit, settings.leftAdjust);
+    XQFX_SetDlgItemUser(dialog, kRightAdjust, unit, settings.rightAdjust);
+    XQFX_SetDlgItemUser(dialog, kVerticalAdjust, unit, settings.verticalAdjust);
     pdk::SetItemOn(dialog, kLeftSide, settings.leftSide != 0, Version());
     pdk::SetItemOn(dialog, kRightSide, settings.rightSide != 0, Version());
     const WindowInfo window = CurrentWindow();
@@ -182,14 +207,12 @@ bool XQD_UI_GetUserDialogData(HWND dialog, structDialogRecord& settings) {
             Focus(dialog, edits[i], true);
             return false;
         }
-    const int32_t index = pdk::SX_GetDlgItemVal(dialog, kFontSize, kSelection, Version()) - 1;
     settings.firstPage = first;
     settings.lastPage = last;
     settings.leftAdjust = static_cast<int16_t>(values[0]);
     settings.rightAdjust = static_cast<int16_t>(values[1]);
     settings.verticalAdjust = static_cast<int16_t>(values[2]);
-    settings.fontSize =
-        kFontSizes[index >= 0 && index < static_cast<int32_t>(std::size(kFontSizes)) ? index : kDefaultSizeIndex];
+    settings.fontSize = XQD_UI_DlgGetFontSize(dialog);
     settings.verticalPlacement = pdk::IsItemOn(dialog, kBetweenLines, Version()) ? 0 : 1;
     settings.pageRange = pdk::IsItemOn(dialog, kAllPages, Version())      ? 0
                          : pdk::IsItemOn(dialog, kCurrentPage, Version()) ? 1
@@ -224,7 +247,7 @@ void XQFX_UpDownMVPUPressed(HWND dialog, int32_t edit, int32_t step) {
         value = -kMostAdjustment;
     if (value > kMostAdjustment)
         value = kMostAdjustment;
-    pdk::SX_SetDlgItemUser(dialog, edit, unit, value, Version());
+    XQFX_SetDlgItemUser(dialog, edit, unit, value);
 }
 
 intptr_t XQD_UI_UserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* user) {

@@ -107,12 +107,7 @@ int16_t MakeTempoMark(HWND owner, const PlugInRegion* region) {
         item.SetWord(6, static_cast<int16_t>(mark.duration));
         item.SetWord(10, static_cast<int16_t>(static_cast<uint16_t>(item.Word(10)) | kPlaybackKind));
     }
-    item.SetWord(24, 0);
-    item.SetWord(12, 1);
-    item.SetWord(26, 0);
-    item.SetWord(28, 7);
-    item.SetWord(30, 0);
-    item.SetWord(32, 25);
+    InitTempoExprDef(item);
     item.Save();
     const int16_t definition = item.id;
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace tempo {
 namespace {
@@ -110,6 +111,13 @@ int16_t TextExprDefItem::Word(int offset) const {
 void TextExprDefItem::SetWord(int offset, int16_t value) {
     if (offset + 2 <= static_cast<int>(record.size()))
         std::memcpy(record.data() + offset, &value, 2);
+}
+
+void InitTempoExprDef(TextExprDefItem& item) {
+    // The header words of a new tempo mark's definition past its text and playback words, each once.
+    const std::pair<int, int16_t> words[] = {{24, 0}, {12, 1}, {26, 0}, {28, 7}, {30, 0}, {32, 25}};
+    for (const auto& [offset, value] : words)
+        item.SetWord(offset, value);
 }
 
 bool TextExprDefItem::Save() {

@@ -23,6 +23,9 @@ struct TextExprDefItem {
     bool Save();
 };
 
+// The fixed header words of a new tempo mark's definition; the text and the playback words are left as they are.
+void InitTempoExprDef(TextExprDefItem& item);
+
 class TextExprDefList {
 public:
     // Every definition from id 1 up to the first that does not exist.

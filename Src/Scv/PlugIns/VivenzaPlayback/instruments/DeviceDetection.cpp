@@ -59,11 +59,14 @@ int HostKind(const std::string& programFileName) {
     return 0;
 }
 
-int HostKind() {
-    const std::u16string path = HostFolder(HostPath::kProgramFile);
-    DynString file(Utf16ToUtf8(path));
+std::string HostProgramName() {
+    DynString file(Utf16ToUtf8(HostFolder(HostPath::kProgramFile)));
     file.StripFolders(0);
-    return HostKind(file.Text());
+    return file.Text();
+}
+
+int HostKind() {
+    return HostKind(HostProgramName());
 }
 
 bool HostReportsInstrumentSlots() {
@@ -157,13 +160,17 @@ bool DeviceRecordName(int16_t device, std::string& name) {
     return true;
 }
 
+bool ChannelDeviceRecordName(int16_t channel, std::string& name) {
+    return DeviceRecordName(static_cast<int16_t>(channel / kChannelsPerDevice + 1), name);
+}
+
 bool ChannelDeviceName(int16_t channel, std::string& name) {
     name = kSoftSynthName;
     const int kind = HostKind();
     if (kind >= 10 && kind <= 14)
         return true;
     if (HostReportsInstrumentSlots() && kind != 7 && kind != 10)
-        return DeviceRecordName(static_cast<int16_t>(channel / kChannelsPerDevice + 1), name);
+        return ChannelDeviceRecordName(channel, name);
     const std::u16string folder = HostFolder(HostPath::kUserData);
     if (!folder.empty())
         name = PortDeviceName(folder + u"/" + kSettingsFile, channel);

@@ -13,6 +13,8 @@ namespace vzp {
 inline constexpr int16_t kChannelsPerDevice = 16;
 inline constexpr int32_t kPlaySpecBytes = 48;
 
+// The file name, without folders, of the host's program file.
+std::string HostProgramName();
 // The host edition told by its program file's name (0: none known).
 int HostKind(const std::string& programFileName);
 int HostKind();
@@ -31,6 +33,8 @@ std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel);
 bool ChannelDeviceName(int16_t channel, std::string& name);
 // A virtual-instrument device's name, normalised and made canonical; "softsynth" when the record is missing.
 bool DeviceRecordName(int16_t device, std::string& name);
+// The same for the device that serves the channel.
+bool ChannelDeviceRecordName(int16_t channel, std::string& name);
 std::string CanonicalDeviceName(std::string name);
 // The sample library and patch of the channel's player slot; false when the host has no virtual instruments.
 bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch);
