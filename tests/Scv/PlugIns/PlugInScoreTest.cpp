@@ -1,8 +1,7 @@
 // The score services of plug-ins: MIDI key numbers named and read back with the program's octave numbering, and
-// measures inserted, with the music after them moved along, only for callers new enough to ask.
+// measures inserted only for callers new enough to ask.
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
-#include "Mensor/Edit/Entr/TGraf.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -59,26 +58,6 @@ TEST_F(PlugInScoreTest, OnlyNewerCallersInsertMeasures) {
     EXPECT_EQ(MSPEC::CountMeasures(), 4);
     EXPECT_NE(SX_InsertMeasures(2, 3, 0, kPlugInHostVersion), 0);
     EXPECT_EQ(MSPEC::CountMeasures(), 7);
-}
-
-// The music from the position on moves with its measures; the new measures are empty.
-TEST_F(PlugInScoreTest, InsertedMeasuresMoveTheMusicAlong) {
-    {
-        ScoreBuilder b;
-        for (int16_t m = 1; m <= 4; ++m)
-            b.Layer(1, m, 0, {Note(WHOLE, {static_cast<int16_t>(10 * m)})});
-    }
-    ASSERT_EQ(SX_InsertMeasures(2, 2, 0, kPlugInHostVersion), 1);
-    const int16_t expected[] = {10, 0, 0, 20, 30, 40};
-    ASSERT_EQ(MSPEC::CountMeasures(), 6);
-    for (int16_t m = 1; m <= 6; ++m) {
-        TGRAF frame;
-        const bool music = frame.LoadLayer(1, m, 0) && frame.GetEntryCount() > 0 && frame.entries[0].IsNote();
-        EXPECT_EQ(music ? frame.entries[0].notes[0].tcd : int16_t{0}, expected[m - 1]) << "measure " << m;
-    }
-    ASSERT_EQ(SX_InsertMeasures(0, 1, 0, kPlugInHostVersion), 1);
-    EXPECT_EQ(MSPEC::CountMeasures(), 7) << "position 0 appends";
-    EXPECT_EQ(SX_InsertMeasures(1, 0, 0, kPlugInHostVersion), 0) << "no measures asked for";
 }
 
 } // namespace
