@@ -16,6 +16,11 @@ inline int32_t RoundHalfAway(double value) {
         return INT32_MAX;
     return static_cast<int32_t>(shifted);
 }
+// A percentage typed with decimals as whole hundredths of a percent: the value narrowed to a float, times 100,
+// half away from zero.
+inline int32_t PercentToHundredths(double percent) {
+    return RoundHalfAway(static_cast<double>(static_cast<float>(percent)) * 100.0);
+}
 // x * a / b rounded.
 int MulDivRound(double x, double a, double b);
 // a * b / c rounded; a itself when c is 0; INT_MIN when the result is beyond int.

@@ -33,6 +33,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Tutorio/MidiVarLen.h"
 
 #include <algorithm>
@@ -728,9 +729,40 @@ void SetMidiFileRangeFlag(bool on) {
     rangeOnly = on;
 }
 
+int32_t GetMidiFileFormatOption() {
+    return GetProgramOptionSlot(OptionSlot::MidiFileFormat) == 0 ? 0 : 1;
+}
+
+void SetMidiFileFormatOption(int32_t format) {
+    SetProgramOptionSlot(OptionSlot::MidiFileFormat, format == 0 ? 0 : 1);
+}
+
+uint8_t GetMidiFileMarkersOption() {
+    return static_cast<uint8_t>(GetProgramOptionSlot(OptionSlot::MidiFileMarkers));
+}
+
+void SetMidiFileMarkersOption(uint8_t on) {
+    SetProgramOptionSlot(OptionSlot::MidiFileMarkers, on);
+}
+
+uint8_t GetMidiFileOption260() {
+    return static_cast<uint8_t>(GetProgramOptionSlot(OptionSlot::MidiFileOption260));
+}
+
+void SetMidiFileOption260(uint8_t value) {
+    SetProgramOptionSlot(OptionSlot::MidiFileOption260, value);
+}
+
+bool GetMidiFileExportOptions(MidiExportOptions& options, bool internal) {
+    options = MidiExportOptions();
+    options.format = internal ? 1 : GetMidiFileFormatOption();
+    options.markers = !internal && GetMidiFileMarkersOption() != 0;
+    return true;
+}
+
 MidiExportOptions MidiExportOptionsFor(int16_t mode) {
     MidiExportOptions options;
-    options.markers = mode == MidiExportMode::kSave;
+    GetMidiFileExportOptions(options, mode != MidiExportMode::kSave);
     return options;
 }
 

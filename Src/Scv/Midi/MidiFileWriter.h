@@ -33,8 +33,19 @@ struct MidiExportOptions {
     // The conductor starts with the time-code offset of the document's playback settings (a save of the whole piece).
     bool timeCodeOffset = false;
 };
-// The options of a caller: a save writes markers, the other callers do not.
+// The options of a file: a saved file takes its format and markers from the program options; a file the program
+// writes for itself (the clipboard, the audio export) is always format 1 without markers. Always true.
+bool GetMidiFileExportOptions(MidiExportOptions& options, bool internal);
+// The options of a caller: a save is not internal, the other callers are.
 MidiExportOptions MidiExportOptionsFor(int16_t mode);
+// The program options of saved files: the format (a stored value other than 0 reads as 1), the markers flag and
+// the byte kept beside them.
+int32_t GetMidiFileFormatOption();
+void SetMidiFileFormatOption(int32_t format);
+uint8_t GetMidiFileMarkersOption();
+void SetMidiFileMarkersOption(uint8_t on);
+uint8_t GetMidiFileOption260();
+void SetMidiFileOption260(uint8_t value);
 // The program's playback flag of MIDI files: a saved file holds only the playback range (from the stored start to
 // the stored end of the playback settings) instead of the whole piece. Off at start, never stored.
 bool GetMidiFileRangeFlag();

@@ -469,8 +469,8 @@ void ReadMidiEditValues(const MidiEditDialogValues& shown, MIDIEDITSPEC& spec) {
         }
         break;
     case kScale:
-        spec.percent = tempo ? RoundHalfAway(shown.value1 * kPercentUnit)
-                             : static_cast<int32_t>(std::lround(shown.value1)) * kPercentUnit;
+        spec.percent =
+            tempo ? PercentToHundredths(shown.value1) : static_cast<int32_t>(std::lround(shown.value1)) * kPercentUnit;
         break;
     case kLimit:
         readPair();

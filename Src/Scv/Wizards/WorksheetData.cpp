@@ -57,7 +57,7 @@ std::string Unescaped(const std::string& text) {
 }
 
 std::string TextElement(const XmlTag& tag, const std::string& text) {
-    return MakeXMLElement(tag, Escaped(text));
+    return WrapInXMLTag(tag, Escaped(text));
 }
 
 bool ParseText(const std::string& text, const XmlTag& tag, std::string& out) {
@@ -86,7 +86,7 @@ void WorksheetData::SetTypeByStr(const std::string& text) {
 }
 
 std::string WorksheetData::GetNumPlaybacksStr() const {
-    return std::to_string(numPlaybacks);
+    return std::to_string(GetNumPlaybacks());
 }
 
 int32_t WorksheetData::SetNumPlaybacksStr(const std::string& text) {
@@ -108,7 +108,7 @@ std::string MakeMultChoiceXML() {
     std::string body = TextElement(kListName, list.name) + TextElement(kCorrect, list.correct);
     for (size_t i = 0; i < list.answers.size(); ++i)
         body += TextElement(GetAnswerXMLTag(static_cast<int>(i)), list.answers[i]);
-    return MakeXMLElement(kMultChoice, body);
+    return WrapInXMLTag(kMultChoice, body);
 }
 
 std::string MakeWorksheetXML(const WorksheetData& data) {
@@ -118,10 +118,10 @@ std::string MakeWorksheetXML(const WorksheetData& data) {
 std::string MakeWorksheetXML(const WorksheetData& data, const std::string& version) {
     std::string body = TextElement(kVersion, version);
     body += TextElement(kQuestion, data.question) + TextElement(kComment, data.comment);
-    body += MakeXMLElement(kType, data.GetTypeStr()) + MakeXMLElement(kNumPlays, data.GetNumPlaybacksStr());
-    body += MakeXMLElement(kPlayEntry, BoolToString(data.playEntry)) + MakeXMLElement(kTempo, BoolToString(data.tempo));
-    body += MakeXMLElement(kTFAnswer, BoolToString(data.tfAnswer)) + MakeMultChoiceXML();
-    return MakeXMLElement(kSegment, body);
+    body += WrapInXMLTag(kType, data.GetTypeStr()) + WrapInXMLTag(kNumPlays, data.GetNumPlaybacksStr());
+    body += WrapInXMLTag(kPlayEntry, BoolToString(data.playEntry)) + WrapInXMLTag(kTempo, BoolToString(data.tempo));
+    body += WrapInXMLTag(kTFAnswer, BoolToString(data.tfAnswer)) + MakeMultChoiceXML();
+    return WrapInXMLTag(kSegment, body);
 }
 
 void ParseMultChoiceXML(const std::string& text) {

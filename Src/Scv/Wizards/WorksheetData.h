@@ -21,6 +21,8 @@ struct WorksheetData {
     // "N", "T" or "M"; "M" reads as multiple choice, "T" as true/false, anything else as notation.
     std::string GetTypeStr() const;
     void SetTypeByStr(const std::string& text);
+    // The playbacks a question allows (-1 when not set), and the same as its decimal text.
+    int32_t GetNumPlaybacks() const { return numPlaybacks; }
     std::string GetNumPlaybacksStr() const;
     // The leading decimal number (blanks and a sign before it allowed); 0 without one.
     int32_t SetNumPlaybacksStr(const std::string& text);

@@ -55,7 +55,7 @@ SCV_TEST(BoolToString, Scorvo) {
 }
 
 SCV_TEST(MakeXMLElement, Scorvo) {
-    CHECK(MakeXMLElement(XmlTag("theTag"), "theData") == "<theTag>theData</theTag>");
+    CHECK(WrapInXMLTag(XmlTag("theTag"), "theData") == "<theTag>theData</theTag>");
 }
 
 SCV_TEST(ParseXMLDataFromString, Scorvo) {

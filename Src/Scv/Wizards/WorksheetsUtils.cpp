@@ -39,7 +39,7 @@ bool ReadKey(const kvLib::kvINIFile& file, const std::string& section, const std
 
 } // namespace
 
-std::string MakeXMLElement(const XmlTag& tag, const std::string& text) {
+std::string WrapInXMLTag(const XmlTag& tag, const std::string& text) {
     return tag.GetStartTag() + text + tag.GetEndTag();
 }
 

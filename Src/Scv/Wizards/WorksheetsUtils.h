@@ -25,7 +25,7 @@ private:
     std::string name;
 };
 
-std::string MakeXMLElement(const XmlTag& tag, const std::string& text);
+std::string WrapInXMLTag(const XmlTag& tag, const std::string& text);
 // The text between the first start tag and the first end tag; false (out untouched) when either is missing or the
 // end tag comes first.
 bool ParseXMLDataFromString(const std::string& text, const XmlTag& tag, std::string& out);

@@ -577,3 +577,41 @@ TEST_F(MidiFileWriterTest, ASaveCarriesTheTimeCodeStartOfThePlaybackSettings) {
     EXPECT_EQ(WriteStandardMidiFile(file, MidiExportMode::kAudioExport), 0);
     EXPECT_EQ(Hex(ReadAll(folder.File("audio.mid"))).find("FF 54"), std::string::npos) << "an audio export";
 }
+
+// A saved file takes its format and markers from the program options; the files the program writes for itself keep
+// format 1 without markers whatever the options say.
+TEST_F(MidiFileWriterTest, ASavedFileTakesItsFormatAndMarkersFromTheProgramOptions) {
+    const struct {
+        int32_t storedFormat;
+        uint8_t storedMarkers;
+        bool internal;
+        int32_t format;
+        bool markers;
+    } cases[] = {
+        {1, 1, false, 1, true}, {0, 0, false, 0, false}, {7, 1, false, 1, true},
+        {0, 1, true, 1, false}, {1, 0, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SetMidiFileFormatOption(c.storedFormat);
+        SetMidiFileMarkersOption(c.storedMarkers);
+        MidiExportOptions options;
+        options.hostSlots = 3;
+        EXPECT_TRUE(GetMidiFileExportOptions(options, c.internal));
+        EXPECT_EQ(options.format, c.format) << c.storedFormat << " internal " << c.internal;
+        EXPECT_EQ(options.markers, c.markers) << int(c.storedMarkers) << " internal " << c.internal;
+        EXPECT_EQ(options.hostSlots, 0);
+    }
+
+    ScoreBuilder builder;
+    builder.Measures(1).Staff(1).Staff(2);
+    builder.Layer(1, 1, 0, {Note(WHOLE, {kC4})}).Layer(2, 1, 0, {Note(WHOLE, {kE4})});
+    SetMidiFileFormatOption(0);
+    const std::vector<uint8_t> single = Saved("single.mid");
+    ASSERT_GE(single.size(), 14u);
+    // Format 0, one track.
+    EXPECT_EQ(Hex({single.begin() + 8, single.begin() + 12}), "00 00 00 01");
+    SetMidiFileFormatOption(1);
+    const std::vector<uint8_t> tracks = Saved("tracks.mid");
+    ASSERT_GE(tracks.size(), 14u);
+    EXPECT_EQ(Hex({tracks.begin() + 8, tracks.begin() + 12}), "00 01 00 03");
+}

@@ -566,7 +566,9 @@ int MeasureCount() {
 
 void ResetPlaybackRange() {
     GetDocOptions().playbackRange = PlaybackRange{};
-    ApplyPlaybackEnd({PlaybackRange::kToTheEnd, 0});
+    PlaybackPoint end;
+    ResetPosition(end);
+    SetStoredEndPosition(end);
 }
 
 DOCOPTIONBLOCK options;
@@ -629,7 +631,11 @@ bool SaveOptionIncident(int16_t tag, int16_t inci, const void* buffer) {
     return SaveOtherInci(tag, kOptionBlockCmper, inci, buffer);
 }
 
-void ApplyPlaybackEnd(const PlaybackPoint& end) {
+void ResetPosition(PlaybackPoint& position) {
+    position = PlaybackPoint{PlaybackRange::kToTheEnd, 0};
+}
+
+void SetStoredEndPosition(const PlaybackPoint& end) {
     PlaybackRange& range = GetDocOptions().playbackRange;
     if (end.measure == 0 || end.measure == PlaybackRange::kToTheEnd) {
         range.toEnd = true;
@@ -793,7 +799,7 @@ void LoadDocumentOptions() {
     LoadViewState();
     LoadPlaybackSettings();
     options.playbackRange.startChoice = 2;
-    ApplyPlaybackEnd(options.playbackRange.stored);
+    SetStoredEndPosition(options.playbackRange.stored);
     Notify<DocumentOptionServices>().DocumentOptionsLoaded();
 }
 

@@ -221,5 +221,8 @@ void ResetToolValues();
 void SaveGuides();
 void LoadGuides();
 
-// The playback end point is applied: a measure of 0 or 32767 runs to the end of the piece.
-void ApplyPlaybackEnd(const PlaybackPoint& end);
+// The stored end of playback: a measure of 0 or 32767 turns stop-at-end on and stores the end of the piece (the
+// measure after the last; 32767 without measures); any other end turns it off and is stored as it is.
+void SetStoredEndPosition(const PlaybackPoint& end);
+// The position set to the value that stands for the end of the piece: measure 32767, offset 0.
+void ResetPosition(PlaybackPoint& position);

@@ -143,23 +143,27 @@ void ResaveRepeatItems() {
     });
 }
 
+void ApplyDefinitionPosition(int16_t* definition, uint16_t number) {
+    namespace Def = OldWord::OldTextRepeatDef;
+    const int16_t horizontal = definition[Def::HorizontalPosition], vertical = definition[Def::VerticalPosition];
+    // The position now lives in the assignments alone: kept in the definition too it would count twice.
+    definition[Def::HorizontalPosition] = 0;
+    definition[Def::VerticalPosition] = 0;
+    ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
+        if (static_cast<uint16_t>(w[TextAssignWord::Definition]) != number)
+            return false;
+        w[TextAssignWord::HorizontalPosition] = horizontal;
+        w[TextAssignWord::VerticalPosition] = vertical;
+        return true;
+    });
+}
+
 void UpgradeTextRepeatDefinitions() {
     AdvanceUpgradeProgress();
     for (uint16_t definition : OtherCmpersOf(OtherTag::TextRepeatDef)) {
         IncidentWords d;
         LoadOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
-        namespace Def = OldWord::OldTextRepeatDef;
-        const int16_t horizontal = d.w[Def::HorizontalPosition], vertical = d.w[Def::VerticalPosition];
-        // The position now lives in the assignments alone: kept in the definition too it would count twice.
-        d.w[Def::HorizontalPosition] = 0;
-        d.w[Def::VerticalPosition] = 0;
-        ForEachOtherIncident(OtherTag::TextRepeatAssign, [&](const eOtherKey&, int16_t* w) {
-            if (static_cast<uint16_t>(w[TextAssignWord::Definition]) != definition)
-                return false;
-            w[TextAssignWord::HorizontalPosition] = horizontal;
-            w[TextAssignWord::VerticalPosition] = vertical;
-            return true;
-        });
+        ApplyDefinitionPosition(d.w, definition);
         SaveOtherInci(OtherTag::TextRepeatDef, definition, 0, d.w);
     }
 }

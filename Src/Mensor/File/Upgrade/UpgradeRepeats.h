@@ -13,6 +13,10 @@ void ConvertOldEndingLayout(int16_t* first, int16_t* second);
 bool ConvertOldBackRepeatFlags(int16_t* first, int16_t* second);
 bool ConvertOldEndingFlags(int16_t* first, int16_t* second);
 
+// The default position of a text-repeat definition (its words, older layout) moves into every older one-incident
+// assignment that shows it, and is cleared in the words; the caller saves the definition.
+void ApplyDefinitionPosition(int16_t* definition, uint16_t number);
+
 void ResaveRepeatItems();
 void UpgradeTextRepeatDefinitions();
 void UpgradeRepeatItemsForParts();

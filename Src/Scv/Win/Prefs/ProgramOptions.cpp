@@ -98,6 +98,8 @@ void ResetOptionValues() {
     state.kept[OptionSlot::PageEditsUpdatePageFormat] = 1;
     state.kept[OptionSlot::MidiPasteTempoChanges] = kDefaultMidiPasteChoice;
     state.kept[OptionSlot::MidiPasteContinuousData] = kDefaultMidiPasteChoice;
+    state.kept[OptionSlot::MidiFileFormat] = kDefaultMidiFileFormat;
+    state.kept[OptionSlot::MidiFileMarkers] = kDefaultMidiFileMarkers;
     state.kept[OptionSlot::NudgeStep] = kDefaultNudgeStep;
     state.kept[OptionSlot::GraphicExportFormat] = kDefaultGraphicExportFormat;
     const ExportOptions exportDefaults;

@@ -166,9 +166,17 @@ constexpr int InputFilterPitchBends = InputFilter + 8;
 // What a pasted Standard MIDI File brings besides its notes: its tempo changes and its continuous data.
 constexpr int MidiPasteTempoChanges = 2;
 constexpr int MidiPasteContinuousData = 3;
+// A saved Standard MIDI File: its format (0 or 1, a whole number), whether the document's bookmarks become markers
+// (a byte), and a byte kept beside them.
+constexpr int MidiFileFormat = 261;
+constexpr int MidiFileMarkers = 213;
+constexpr int MidiFileOption260 = 260;
 } // namespace OptionSlot
 // Both paste choices start on.
 inline constexpr int32_t kDefaultMidiPasteChoice = 1;
+// A saved MIDI file starts as format 1 with markers.
+inline constexpr int32_t kDefaultMidiFileFormat = 1;
+inline constexpr int32_t kDefaultMidiFileMarkers = 1;
 
 // The MIDI file import's other options (its key, time signature, staff and percussion choices) have no slots of
 // their own in the layout: they are kept as a list of their own, "MIDIImport0", "MIDIImport10" of section "MIDI".

@@ -312,7 +312,7 @@ bool OpenWithShell(const char* pathOrAddress, bool report) {
     return opened;
 }
 
-bool OpenStringResource(UINT stringId, bool report) {
+bool OpenStringWithShell(UINT stringId, bool report) {
     char text[kResourceTextLength] = {};
     LoadStringResourceA(stringId, text, kResourceTextLength);
     return OpenWithShell(text, report);

@@ -94,4 +94,4 @@ int UpdateSettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 // Whether the shell took the path or address; when it did not and report is set, alert 8408.
 bool OpenWithShell(const char* pathOrAddress, bool report);
 // The same with the text of a string resource (at most 255 characters).
-bool OpenStringResource(UINT stringId, bool report);
+bool OpenStringWithShell(UINT stringId, bool report);

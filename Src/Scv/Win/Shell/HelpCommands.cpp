@@ -146,7 +146,7 @@ void SVScorvoApp::OnReadMe() {
 }
 
 void SVScorvoApp::OnWebAddress() {
-    OpenStringResource(LibraryString::ProgramWebAddress, false);
+    OpenStringWithShell(LibraryString::ProgramWebAddress, false);
 }
 
 void SVScorvoApp::OnCheckForUpdates() {

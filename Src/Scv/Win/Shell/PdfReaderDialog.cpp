@@ -12,7 +12,7 @@ constexpr INT_PTR kAssociationIncomplete = 27;
 } // namespace
 
 void SVGetPdfReaderDialog::OnOK() {
-    OpenStringResource(linkString_, true);
+    OpenStringWithShell(linkString_, true);
     SVScorvoDialog::OnOK();
 }
 

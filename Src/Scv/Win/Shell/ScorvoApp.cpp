@@ -2,6 +2,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/LocaleValues.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/Options/ProgramOptionPages.h"
 #include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
@@ -243,6 +244,8 @@ BOOL SVScorvoApp::InitInstance() {
     SetRegistryKey(kRegistryRoot);
     m_strAppName = kProfileName;
     InitProgramFolders();
+    // The locale's region code 3 (country 49) is the region whose note names the mode stands for.
+    SetNoteNameMode(LocaleRegionCode(false) == kRegionNoteNames ? kRegionNoteNames : 0);
     // A MusicXML file to open: its converter's VM starts beside the rest of the start.
     if (!commandLine_->skipFiles)
         for (int32_t i = 0; i < commandLine_->files.GetSize(); ++i) {

@@ -62,6 +62,11 @@ public:
     bool ReleaseShutdownMutex();
     // Opens the help file at the topic; alert 8237 when it cannot be opened.
     void OpenHelpTopic(int topic);
+    // The note-name mode of the run: kRegionNoteNames in a user locale that names notes that way (set at start),
+    // else 0; any other mode given is 0.
+    static constexpr int kRegionNoteNames = 3;
+    void SetNoteNameMode(int mode) { noteNameMode_ = mode == kRegionNoteNames ? kRegionNoteNames : 0; }
+    int GetNoteNameMode() const { return noteNameMode_; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -103,6 +108,7 @@ private:
     int printFailure_ = ExitCode::Ok;
     // The last key-down was taken before its dispatch: the character it makes is swallowed.
     bool keyConsumed_ = false;
+    int noteNameMode_ = 0;
 };
 
 SVScorvoApp* GetScorvoApp();

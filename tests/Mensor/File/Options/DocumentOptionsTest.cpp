@@ -320,7 +320,7 @@ TEST_F(DocumentOptionsTest, ToolValuesApplyTheirReadRules) {
 TEST_F(DocumentOptionsTest, ThePlaybackRangeSurvivesASave) {
     AddMeasures(10);
     O().playbackRange.start = {3, 256};
-    ApplyPlaybackEnd({5, 480});
+    SetStoredEndPosition({5, 480});
     EXPECT_FALSE(O().playbackRange.toEnd);
     SaveAndReload();
     EXPECT_EQ(O().playbackRange.start.measure, 3);
@@ -329,8 +329,18 @@ TEST_F(DocumentOptionsTest, ThePlaybackRangeSurvivesASave) {
     EXPECT_EQ(O().playbackRange.end.measure, 5);
     EXPECT_EQ(O().playbackRange.end.position, 480);
 
-    ApplyPlaybackEnd({0, 0});
+    SetStoredEndPosition({0, 0});
     SaveAndReload();
+    EXPECT_TRUE(O().playbackRange.toEnd);
+    EXPECT_EQ(O().playbackRange.end.measure, 11);
+
+    // The position that stands for the end of the piece stops at the end as well.
+    PlaybackPoint end{4, 96};
+    ResetPosition(end);
+    EXPECT_EQ(end.measure, PlaybackRange::kToTheEnd);
+    EXPECT_EQ(end.position, 0);
+    SetStoredEndPosition({5, 480});
+    SetStoredEndPosition(end);
     EXPECT_TRUE(O().playbackRange.toEnd);
     EXPECT_EQ(O().playbackRange.end.measure, 11);
     EXPECT_EQ(O().playbackRange.end.position, 0);

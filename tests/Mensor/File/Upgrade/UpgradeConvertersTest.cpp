@@ -18,6 +18,7 @@
 #include "Mensor/File/Upgrade/UpgradeOldShapes.h"
 #include "Mensor/File/Upgrade/UpgradeOptionSettings.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
+#include "Mensor/File/Upgrade/UpgradeRepeats.h"
 #include "Mensor/File/Upgrade/UpgradeTextBlocks.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -254,6 +255,39 @@ TEST_F(UpgradeConvertersTest, RepeatRecordsReachTheirCurrentForm) {
     };
     for (const Row& row : rows)
         Check(row);
+}
+
+// A definition's default position goes to the older assignments that show it and no other; the definition's words
+// lose it, and saving them is left to the caller.
+TEST_F(UpgradeConvertersTest, ADefinitionsPositionMovesIntoItsOlderAssignments) {
+    const int16_t shown[6] = {0, 1, 0, 7, 0, 0x0040};
+    const int16_t other[6] = {3, 1, 0, 8, 4, 0};
+    ASSERT_GE(AppendOtherInci(OtherTag::TextRepeatAssign, 2, shown), 0);
+    ASSERT_GE(AppendOtherInci(OtherTag::TextRepeatAssign, 2, other), 0);
+    ASSERT_GE(AppendOtherInci(OtherTag::TextRepeatAssign, 5, shown), 0);
+    const int16_t stored[6] = {-24, 36, 13, 14, 15, 16};
+    ASSERT_GE(AppendOtherInci(OtherTag::TextRepeatDef, 7, stored), 0);
+
+    int16_t definition[6] = {-24, 36, 13, 14, 15, 16};
+    ApplyDefinitionPosition(definition, 7);
+    EXPECT_EQ(std::vector<int16_t>(definition, definition + 6), (std::vector<int16_t>{0, 0, 13, 14, 15, 16}));
+    const struct {
+        uint16_t measure;
+        int16_t incident;
+        std::vector<int16_t> words;
+    } expected[] = {
+        {2, 0, {-24, 1, 0, 7, 36, 0x0040}},
+        {2, 1, {3, 1, 0, 8, 4, 0}},
+        {5, 0, {-24, 1, 0, 7, 36, 0x0040}},
+    };
+    for (const auto& e : expected) {
+        int16_t words[6] = {};
+        ASSERT_TRUE(LoadOtherInci(OtherTag::TextRepeatAssign, e.measure, e.incident, words));
+        EXPECT_EQ(std::vector<int16_t>(words, words + 6), e.words) << e.measure << "/" << e.incident;
+    }
+    int16_t kept[6] = {};
+    ASSERT_TRUE(LoadOtherInci(OtherTag::TextRepeatDef, 7, 0, kept));
+    EXPECT_EQ(kept[0], -24) << "the definition itself is saved by the caller";
 }
 
 TEST_F(UpgradeConvertersTest, FrameHoldersAndStaffRecordsReachTheirCurrentForm) {

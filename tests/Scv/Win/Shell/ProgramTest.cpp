@@ -5,14 +5,18 @@
 #include "ProgramFixture.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/Util/LocaleValues.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/InstanceChannel.h"
+#include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/Registry.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "support/RunCommand.h"
+
+#include <unicode/locid.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +37,24 @@ void MakeChanged(CScorvoDoc* document) {
 }
 
 } // namespace
+
+// The note-name mode follows the user's locale at start; only its one other mode can be set.
+TEST_F(ProgramTest, TheNoteNameModeComesFromTheLocaleAndTakesOnlyItsOwnValue) {
+    const icu::Locale saved = icu::Locale::getDefault();
+    SetUserLocaleName("de_DE");
+    LocaleRegionCode(true);
+    const bool started = Start();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved, status);
+    LocaleRegionCode(true);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(app->GetNoteNameMode(), SVScorvoApp::kRegionNoteNames);
+    const struct { int given, mode; } cases[] = {{0, 0}, {3, 3}, {1, 0}, {14, 0}, {-3, 0}};
+    for (const auto& c : cases) {
+        app->SetNoteNameMode(c.given);
+        EXPECT_EQ(app->GetNoteNameMode(), c.mode) << c.given;
+    }
+}
 
 TEST_F(ProgramTest, StartUpShowsTheMainFrameWithItsBarsAndTheIdleText) {
     ASSERT_TRUE(Start());

@@ -66,6 +66,7 @@ TEST(WorksheetValuesTest, TypesPlaybacksBooleansAndTags) {
     for (const auto& c : plays) {
         WorksheetData data;
         EXPECT_EQ(data.SetNumPlaybacksStr(c.text), c.value) << c.text;
+        EXPECT_EQ(data.GetNumPlaybacks(), c.value) << c.text;
     }
     WorksheetData twelve;
     twelve.numPlaybacks = 12;
@@ -83,7 +84,7 @@ TEST(WorksheetValuesTest, TypesPlaybacksBooleansAndTags) {
     EXPECT_EQ(MultChoiceDialog::GetAnswerKey(1), "answer2");
     EXPECT_EQ(XmlTag("UniqueTag").GetStartTag(), "<UniqueTag>");
     EXPECT_EQ(XmlTag("UniqueTag").GetEndTag(), "</UniqueTag>");
-    EXPECT_EQ(MakeXMLElement(XmlTag("theTag"), "theData"), "<theTag>theData</theTag>");
+    EXPECT_EQ(WrapInXMLTag(XmlTag("theTag"), "theData"), "<theTag>theData</theTag>");
 }
 
 TEST(WorksheetValuesTest, ElementsAreFoundOnlyBetweenTheirTags) {

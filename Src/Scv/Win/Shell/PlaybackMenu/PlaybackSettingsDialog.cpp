@@ -352,7 +352,10 @@ void SVPlaybackSettings::OnOK() {
     transport.storedStartPass = startPass;
     options.playbackRange.start = PlaybackPoint{start.measure, start.offset};
     const bool stopAtEnd = IsItemChecked(PlaybackSettingsItem::kStopAtEnd);
-    ApplyPlaybackEnd(stopAtEnd ? PlaybackPoint{PlaybackRange::kToTheEnd, 0} : PlaybackPoint{end.measure, end.offset});
+    PlaybackPoint storedEnd{end.measure, end.offset};
+    if (stopAtEnd)
+        ResetPosition(storedEnd);
+    SetStoredEndPosition(storedEnd);
     transport.storedEndPass = endPass;
     transport.startMode = IsItemChecked(PlaybackSettingsItem::kStartStored)     ? PlaybackStartMode::StoredStart
                           : IsItemChecked(PlaybackSettingsItem::kStartLeftmost) ? PlaybackStartMode::LeftmostMeasure

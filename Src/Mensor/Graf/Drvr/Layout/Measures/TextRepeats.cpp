@@ -20,7 +20,6 @@ namespace {
 constexpr int kIncidentWords = SEPARATE_USER::kWords / 2;
 constexpr int kPassesPerIncident = 6;
 constexpr int16_t kWholeWord = -1;
-constexpr int kFlagWordOf = TextRepeatAssign::kFlagWord;
 constexpr int kHorzWord = 0, kVertWord = 4;
 // The per-staff record of a text repeat keeps the measure in word 1 and its hidden bit in word 5.
 constexpr int kStaffMeasureWord = 1;
@@ -436,29 +435,34 @@ void RenumberTextRepeatReferences(const std::function<int16_t(int16_t)>& map) {
 void ConvertOldTextRepeats() {
     constexpr uint16_t kOldPlaybackBit = 0x0040;
     // Collect first: the conversion rewrites the incidents the walk reads.
-    std::vector<std::pair<uint16_t, std::vector<TextRepeatAssign>>> measures;
+    std::vector<std::pair<uint16_t, std::vector<TextRepeatAssignPre2K5a10>>> measures;
     eOtherKey key(OtherTag::TextRepeatAssign, 0, static_cast<int16_t>(GetCurrentPartId()), 0);
     while (NextOtherInci(key, OtherTag::TextRepeatAssign)) {
         const auto measure = static_cast<uint16_t>(key.cmper);
-        int16_t old[kIncidentWords] = {};
-        if (!LoadOtherInci(OtherTag::TextRepeatAssign, measure, key.inci, old))
+        TextRepeatAssignPre2K5a10 old;
+        if (!LoadOtherInci(OtherTag::TextRepeatAssign, measure, key.inci, &old))
             continue;
         if (measures.empty() || measures.back().first != measure)
-            measures.emplace_back(measure, std::vector<TextRepeatAssign>());
-        TextRepeatAssign assign;
-        std::copy(std::begin(old), std::end(old), assign.words);
-        const auto flags = static_cast<uint16_t>(old[kFlagWordOf]);
-        assign.SetFlags(
-            static_cast<uint16_t>((flags & ~(TextRepeatAssign::kPlaybackFlag | SEPARATE_USER::kTopStaffOnly)) |
-                                  ((flags & kOldPlaybackBit) ? TextRepeatAssign::kPlaybackFlag : 0)));
-        measures.back().second.push_back(assign);
+            measures.emplace_back(measure, std::vector<TextRepeatAssignPre2K5a10>());
+        measures.back().second.push_back(old);
     }
-    for (auto& [measure, assigns] : measures) {
+    for (auto& [measure, olds] : measures) {
         if (DeleteOtherIncis(OtherTag::TextRepeatAssign, measure, 0, 0x7FFF))
             InvalidatePlayback();
         int16_t index = 0;
-        for (TextRepeatAssign& assign : assigns)
+        for (const TextRepeatAssignPre2K5a10& old : olds) {
+            TextRepeatAssign assign;
+            assign.horzPos() = old.horzPos;
+            assign.actuate() = old.actuate;
+            assign.target() = old.target;
+            assign.repnum() = old.repnum;
+            assign.vertPos() = old.vertPos;
+            const auto flags = static_cast<uint16_t>(old.flag);
+            assign.SetFlags(
+                static_cast<uint16_t>((flags & ~(TextRepeatAssign::kPlaybackFlag | SEPARATE_USER::kTopStaffOnly)) |
+                                      ((flags & kOldPlaybackBit) ? TextRepeatAssign::kPlaybackFlag : 0)));
             if (assign.Save(measure, index))
                 ++index;
+        }
     }
 }

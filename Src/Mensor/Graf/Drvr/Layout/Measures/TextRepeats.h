@@ -66,6 +66,13 @@ public:
     void SetFlags(uint16_t flags) { words[kFlagWord] = static_cast<int16_t>(flags); }
 };
 
+// A text-repeat assignment of the older one-incident layout: the position, the actuation, the jump target, the
+// definition, the vertical offset and the flags (bit 6 then marked playback).
+struct TextRepeatAssignPre2K5a10 {
+    int16_t horzPos = 0, actuate = 0, target = 0, repnum = 0, vertPos = 0, flag = 0;
+};
+static_assert(sizeof(TextRepeatAssignPre2K5a10) == 12, "an older assignment is one 12-byte incident");
+
 // What a definition's '#' becomes.
 namespace TextRepeatPlaceholder {
 inline constexpr int PassNumbers = 0;

@@ -245,7 +245,7 @@ void NormalizeDrumStaffRecs() {
 void ConvertPercussionMapNamesToUnicode() {
     for (const int16_t id : ExistingMapIds()) {
         ScvString eightBit;
-        if (LoadOtherScvString(kNameTag, uint16_t(id), 0, eightBit) < 0)
+        if (!LoadPercussionMapName8(id, eightBit))
             continue;
         // The system code page's text as UTF-16.
         SavePercussionMapName(id, ScvUString(eightBit.GetText() ? eightBit.GetText() : ""));

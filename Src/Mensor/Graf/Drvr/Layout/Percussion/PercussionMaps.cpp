@@ -148,6 +148,17 @@ bool SavePercussionMapName(int16_t id, const ScvUString& name) {
     return SaveOtherUString(kPercNameTag, uint16_t(id), 0, name) >= 0;
 }
 
+bool LoadPercussionMapName8(int16_t id, ScvString& out) {
+    out = ScvString();
+    if (!OtherInciExists(kPercNameTag, uint16_t(id), 0))
+        return false;
+    return LoadOtherScvString(kPercNameTag, uint16_t(id), 0, out) >= 0;
+}
+
+bool SavePercussionMapName8(int16_t id, const ScvString& name) {
+    return SaveOtherScvString(kPercNameTag, uint16_t(id), 0, name) >= 0;
+}
+
 bool PercussionMapExists(int16_t id) {
     return OtherInciExists(kPercNameTag, uint16_t(id), 0);
 }
@@ -185,6 +196,28 @@ bool LoadPercussionEntry(int16_t id, int index, PercussionNoteInfo& out, int16_t
     if (count)
         *count = int16_t(CountOtherIncis(kPercEntryTag, uint16_t(id)) / kPercIncisPerEntry);
     return true;
+}
+
+namespace {
+
+// Steps from an incident of entry index (its second going forward, its first going back) to the neighbouring entry.
+bool StepPercussionEntry(int16_t& id, int& index, int16_t startIncident, bool forward) {
+    eOtherKey key(kPercEntryTag, uint16_t(id), static_cast<int16_t>(GetCurrentPartId()), startIncident);
+    if (!(forward ? NextOtherInci(key, kPercEntryTag) : PreviousOtherInci(key, kPercEntryTag)))
+        return false;
+    id = static_cast<int16_t>(key.cmper);
+    index = key.inci / kPercIncisPerEntry;
+    return true;
+}
+
+} // namespace
+
+bool NextPercussionEntry(int16_t& id, int& index) {
+    return StepPercussionEntry(id, index, int16_t(index * kPercIncisPerEntry + 1), true);
+}
+
+bool PreviousPercussionEntry(int16_t& id, int& index) {
+    return StepPercussionEntry(id, index, int16_t(index * kPercIncisPerEntry), false);
 }
 
 bool SavePercussionEntry(int16_t id, int index, const PercussionNoteInfo& entry) {

@@ -5,6 +5,7 @@
 // record.
 
 #include "Mensor/Util/ScvList.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
 
 #include <cstdint>
@@ -59,6 +60,9 @@ private:
 
 bool LoadPercussionMapName(int16_t id, ScvUString& out);
 bool SavePercussionMapName(int16_t id, const ScvUString& name);
+// The same record as 8-bit text, as documents from before Unicode names keep it.
+bool LoadPercussionMapName8(int16_t id, ScvString& out);
+bool SavePercussionMapName8(int16_t id, const ScvString& name);
 bool PercussionMapExists(int16_t id);
 // The lowest id from 1 without a name record.
 int16_t GetNewPercussionMapId();
@@ -74,6 +78,10 @@ bool SavePercussionEntry(int16_t id, int index, const PercussionNoteInfo& entry)
 int AppendPercussionEntry(int16_t id, const PercussionNoteInfo& entry);
 bool DeletePercussionEntries(int16_t id);
 bool PercussionMapHasEntries(int16_t id);
+// The entry after (before) entry index of map id, over every map's entries in (id, index) order; false past the
+// last (before the first).
+bool NextPercussionEntry(int16_t& id, int& index);
+bool PreviousPercussionEntry(int16_t& id, int& index);
 
 // The drum-staff record (12 bytes: the map id, then zeros) of a staff (tag DrumStaff) or a staff style (tag
 // DrumStaffStyle, chosen by the style flag).

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapLib.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +119,37 @@ TEST_F(PercussionMapsTest, AMapKeepsItsNameAndEntriesAndCopiesDeeply) {
 
 // Deleting map 2 of maps 1, 2, 3 moves map 3 into its place with its staves; the staves of the deleted map lose
 // their reference instead of coming to name map 3's entries.
+// The entries of every map are stepped through in (map, entry) order, both ways; a map without entries is passed.
+TEST_F(PercussionMapsTest, EntriesAreSteppedThroughOverAllMaps) {
+    StoreMap(1, "One", {Entry(1, 0), Entry(2, 1)});
+    StoreMap(2, "Empty", {});
+    StoreMap(3, "Three", {Entry(3, 2)});
+    std::vector<std::pair<int16_t, int>> forward, backward;
+    int16_t id = 1;
+    int index = 0;
+    forward.push_back({id, index});
+    while (NextPercussionEntry(id, index))
+        forward.push_back({id, index});
+    EXPECT_EQ(forward, (std::vector<std::pair<int16_t, int>>{{1, 0}, {1, 1}, {3, 0}}));
+    backward.push_back({id, index});
+    while (PreviousPercussionEntry(id, index))
+        backward.push_back({id, index});
+    EXPECT_EQ(backward, (std::vector<std::pair<int16_t, int>>{{3, 0}, {1, 1}, {1, 0}}));
+}
+
+// A name of an older document is 8-bit text in the same record; the conversion makes it UTF-16.
+TEST_F(PercussionMapsTest, AnEightBitNameIsReadAndConvertedToUnicode) {
+    ScvString name;
+    EXPECT_FALSE(LoadPercussionMapName8(4, name));
+    ASSERT_TRUE(SavePercussionMapName8(4, ScvString("Drum Set")));
+    ASSERT_TRUE(LoadPercussionMapName8(4, name));
+    EXPECT_STREQ(name.GetText(), "Drum Set");
+    ConvertPercussionMapNamesToUnicode();
+    ScvUString wide;
+    ASSERT_TRUE(LoadPercussionMapName(4, wide));
+    EXPECT_TRUE(wide == ScvUString("Drum Set"));
+}
+
 TEST_F(PercussionMapsTest, DeletingAMapShiftsTheLaterOnesAndClearsItsOwnReferences) {
     ScoreBuilder b;
     b.Measures(1).Staff(1).Staff(2).Staff(3);
