@@ -4,10 +4,10 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
-#include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Scv/Expressions/ExpressionCreation.h"
 #include "Scv/Expressions/ExpressionHandles.h"
+#include "Scv/Expressions/ExpressionToolHelpers.h"
 #include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/ScoreViews.h"
@@ -47,7 +47,7 @@ bool DrawInOneUpdate(const std::vector<OnScoreShapeStuff*>& records) {
             updater.BeginRepaint();
             drawn = true;
             for (OnScoreShapeStuff* record : records) {
-                record->reportId = DrawExpressionAgain(record->measure, record->index, &record->path);
+                record->reportId = MeasureExpressionsOutsidePageView(record->measure, record->index, &record->path);
                 drawn = record->reportId != 0 && drawn;
             }
             updater.EndRepaint(true);

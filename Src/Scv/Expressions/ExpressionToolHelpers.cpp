@@ -4,9 +4,14 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameLayers.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
+#include "Mensor/Graf/Drvr/Reports/StaffMeasureRedraw.h"
 #include "Mensor/Graf/Dyna/SelectionDialogItem.h"
+#include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/ScoreDialogs/Selectors/ExprSelectDialog.h"
+#include "Scv/Tools/ToolHost.h"
+#include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
 namespace {
@@ -102,4 +107,17 @@ bool AssignExpressionMetatool(int16_t key, const SelectionDialogItem* preselecte
     if (edited)
         UpdateScoreViews(0);
     return true;
+}
+
+int32_t MeasureExpressionsOutsidePageView(int16_t measure, int index, Shape* shape) {
+    const StDrawContext session;
+    ToolHost* host = GetToolHost();
+    const int mode = host ? host->CurrentViewMode() : ViewMode::Page;
+    if (mode != ViewMode::Scroll && mode != ViewMode::Third)
+        return DrawExpressionAgain(measure, index, shape);
+    const int32_t options = GetPageDrawOptions();
+    SetPageDrawOptions(0);
+    const int32_t drawn = DrawExpressionAgain(measure, index, shape);
+    SetPageDrawOptions(options);
+    return drawn;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Small helpers of the expression tool: the layer a new expression is attached to, moving an assignment to another
-// position, measure or staff, the tool's current-layer option, and an expression given to a metatool key.
+// position, measure or staff, the tool's current-layer option, an expression given to a metatool key, and the
+// placement of an expression measured in a drawing session.
 
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 
+class Shape;
 struct ScoreExpressionRecord;
 struct SelectionDialogItem;
 
@@ -29,3 +31,8 @@ int MoveExpressionAssignment(int32_t position, int16_t newMeasure, ScoreExpressi
 // expression) chooses; every other metatool holding that expression lets it go. False for key 0, Cancel or nothing
 // chosen. The views are redrawn when the dialog changed the document's expressions.
 bool AssignExpressionMetatool(int16_t key, const SelectionDialogItem* preselected, HWND owner);
+
+// The placement and bounds of the measure's assignment at the index (drawn again where the view shows it, its report
+// renewed; a shape it draws loaded into the shape given), inside a drawing session. Outside page view the page-draw
+// option word is off meanwhile, so that the scroll views' list is used. The report id of the drawing, 0 when none.
+int32_t MeasureExpressionsOutsidePageView(int16_t measure, int index, Shape* shape);

@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExprPositioning.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
@@ -742,6 +743,43 @@ TEST_F(ExpressionToolTest, MovedAndNewExpressionsAreDrawnInPlace) {
     EXPECT_NE(reportOf(1, 3).reportId, 0);
     EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "redraw 0"), 0);
     shownAsRedrawn("new");
+    SetExpressionToolDelegated(false);
+}
+
+// The tool measures an expression again in a drawing session in every view mode: its report is renewed where the
+// view shows it, and the page-draw option word, off meanwhile outside page view, stands as before afterwards.
+TEST_F(ExpressionToolTest, AnExpressionIsMeasuredAgainInEveryViewModeAndThePageDrawOptionIsKept) {
+    Assign(1, 1, QUARTER);
+    SetExpressionToolDelegated(true);
+    ShowInView(*FreshlyDrawnView());
+    BuildExpressionHandles();
+    auto reportId = [] {
+        for (const IMTREPORT& frame : GetCurrentReportTable().reports)
+            if (frame.staff == 1 && frame.measure == 1 && !frame.attached.expressions.empty())
+                return frame.attached.expressions.front().reportId;
+        return int32_t{0};
+    };
+    int32_t last = reportId();
+    ASSERT_NE(last, 0);
+    const int32_t optionsBefore = GetPageDrawOptions();
+    for (const int mode : {ViewMode::Page, ViewMode::Scroll, ViewMode::Third}) {
+        for (const int32_t options : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " options " << options);
+            host->viewMode = mode;
+            SetPageDrawOptions(options);
+            ASSERT_NE(Handle(1, 1, 0), nullptr);
+            OnScoreShapeStuff record(*Handle(1, 1, 0));
+            EXPECT_TRUE(DrawExpressionInPlace(record)) << "drawn in place";
+            const int32_t drawn = record.reportId;
+            EXPECT_NE(drawn, 0);
+            EXPECT_NE(drawn, last) << "drawn anew";
+            EXPECT_EQ(reportId(), drawn) << "its report renewed";
+            EXPECT_EQ(GetPageDrawOptions(), options) << "the option word restored";
+            last = drawn;
+        }
+    }
+    host->viewMode = ViewMode::Page;
+    SetPageDrawOptions(optionsBefore);
     SetExpressionToolDelegated(false);
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/PresetsMenu.h"
+#include "Scv/Expressions/Dialogs/ExpressionRawDataDialog.h"
 #include "Scv/Expressions/Dialogs/MarkingDesignerPage.h"
 #include "Scv/ScoreDialogs/Selectors/LibrarySelectDialogs.h"
 
@@ -114,6 +115,15 @@ PlaybackSetting SVExpressionPlaybackPage::ActiveSetting() const {
         setting.option = (shape_->flag & ShapeExprFlag::PlaybackOption) ? 1 : 0;
     }
     return setting;
+}
+
+bool SVExpressionPlaybackPage::EditRawPlaybackData() {
+    int16_t* record =
+        !isText_ || *isText_ ? (text_ ? text_->playback : nullptr) : (shape_ ? shape_->playback : nullptr);
+    if (!record || !RunExpressionRawDataDialog(m_hWnd, record))
+        return false;
+    modified = true;
+    return true;
 }
 
 void SVExpressionPlaybackPage::ShowPlayback(const PlaybackSetting& setting) {
@@ -265,6 +275,11 @@ BOOL SVExpressionPlaybackPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (patchGroup_.OnCommand(id, code) != 0)
             return TRUE;
         break;
+    case PlaybackPageItem::RawData:
+        if (code != BN_CLICKED)
+            break;
+        EditRawPlaybackData();
+        return TRUE;
     case PlaybackPageItem::ChooseExecShape: {
         if (code != BN_CLICKED)
             break;

@@ -20,7 +20,7 @@ inline constexpr WORD kTemplate = 22501;
 inline constexpr int KindPopup = 15, BeatUnitPopup = 16, ControllerSlider = 17, ControllerEdit = 18;
 inline constexpr int Tempo = 24, PlaysNothing = 25, PlaysExecShape = 26, TempoValue = 30, ChooseExecShape = 31;
 inline constexpr int OnePass = 32, ExecShapeNumber = 33, Pass = 34, Presets = 48, TempoUnitLabel = 50;
-inline constexpr int KindFifteenPopup = 1003, DetectFromText = 1029, PercussionMap = 37;
+inline constexpr int KindFifteenPopup = 1003, DetectFromText = 1029, PercussionMap = 37, RawData = 52;
 // The patch of a patch-change setting: kind, bank and program fields with their labels, the General MIDI popup.
 inline constexpr int PatchKind = 20, PatchKindLabel = 19, PatchMsb = 27, PatchMsbLabel = 21, PatchLsb = 28;
 inline constexpr int PatchLsbLabel = 22, PatchProgram = 29, PatchProgramLabel = 23, PatchGeneralMidi = 40;
@@ -50,6 +50,8 @@ public:
     void StorePlayback();
     // The setting of the active definition (the text definition when the marking is its text).
     PlaybackSetting ActiveSetting() const;
+    // The raw playback record of the active definition, edited in its dialog; true on OK.
+    bool EditRawPlaybackData();
 
     static int PlaybackKindToItem(int kind);
     static int ItemToPlaybackKind(int item);

@@ -1,5 +1,6 @@
 // The expression designer: the tempo a metronome marking gives, the playback page's item tables, a run of the
-// designer sheet that keeps or drops its working copies and reopens on the page last left with OK.
+// designer sheet that keeps or drops its working copies and reopens on the page last left with OK, and the raw
+// playback record edited from the playback page.
 
 #include "Scv/Expressions/Dialogs/ExpressionDesignerDlg.h"
 
@@ -16,12 +17,15 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Expressions/Dialogs/ExpressionRawDataDialog.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -255,6 +259,61 @@ TEST_F(ExpressionDesignerTest, APatchChangeShowsItsPatchAndOtherKindsLeaveThePat
                 EXPECT_EQ(GetDlgItemInt(page, PlaybackPageItem::PatchMsb, nullptr, FALSE), 2u);
             }
         });
+    }
+}
+
+TEST_F(ExpressionDesignerTest, TheRawDataButtonEditsTheActiveDefinitionsPlaybackRecord) {
+    namespace Raw = ExprRawDataItem;
+    // Count, three data bytes, and two words the dialog carries unchanged.
+    constexpr int16_t kBefore[kExprPlaybackWords] = {3, 0x90, 0x3C, 0x7F, 0x1234, -2};
+    // A count past 65535 is the largest; each byte keeps the low byte of what was typed, in any base.
+    constexpr int16_t kTyped[kExprPlaybackWords] = {-1, 0xC5, 0x0A, 200, 0x1234, -2};
+    struct Case {
+        uint8_t isText;
+        int button;
+    } cases[] = {{1, IDOK}, {0, IDOK}, {1, IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text " << int{c.isText} << " button " << c.button);
+        TextExpression text = Marking(u"sfz");
+        ShapeExpression shape;
+        std::copy(std::begin(kBefore), std::end(kBefore), text.playback);
+        std::copy(std::begin(kBefore), std::end(kBefore), shape.playback);
+        SVExpressionDesignerDlg sheet(ExpressionDesigner::kCaption, nullptr, 1);
+        sheet.SetDefinitions(text, shape, c.isText, -1);
+        std::u16string shown[4];
+        WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+            if (templateId == Raw::kTemplate) {
+                for (int i = 0; i < 4; ++i)
+                    shown[i] = DialogItemText(dialog, Raw::Count + i, 16);
+                SetDlgItemTextW(dialog, Raw::Count, u"70000");
+                SetDlgItemTextW(dialog, Raw::FirstByte, u"0x1C5");
+                SetDlgItemTextW(dialog, Raw::SecondByte, u"$0a");
+                SetDlgItemTextW(dialog, Raw::ThirdByte, u"200");
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+                return;
+            }
+            if (templateId != CPropertySheet::kSheetTemplateId)
+                return;
+            HWND page = sheet.playbackPage.m_hWnd;
+            ASSERT_NE(page, nullptr);
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(PlaybackPageItem::RawData, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, PlaybackPageItem::RawData)));
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(shown[0], u"3");
+        EXPECT_EQ(shown[1], u"$90");
+        EXPECT_EQ(shown[2], u"$3C");
+        EXPECT_EQ(shown[3], u"$7F");
+        uint8_t isText = 0;
+        sheet.GetDefinitions(text, shape, isText);
+        const bool changed = c.button == IDOK;
+        const int16_t* edited = c.isText ? text.playback : shape.playback;
+        const int16_t* other = c.isText ? shape.playback : text.playback;
+        for (int i = 0; i < kExprPlaybackWords; ++i) {
+            EXPECT_EQ(edited[i], changed ? kTyped[i] : kBefore[i]) << "word " << i;
+            EXPECT_EQ(other[i], kBefore[i]) << "the other definition's word " << i;
+        }
     }
 }
 
