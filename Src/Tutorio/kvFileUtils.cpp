@@ -1,5 +1,6 @@
 #include "Tutorio/kvFileUtils.h"
 
+#include "Platform/Win32/FileAssociations.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Processes.h"
 
@@ -132,6 +133,16 @@ bool RunAndWait(const kvFile& program) {
     start.folder = folder.GetText();
     start.wait = true;
     return StartProgram(start) == kShellOpenAccepted;
+}
+
+int32_t FindAssociatedProgram(const kvFile& document, CharString& out) {
+    char program[MAX_PATH] = {};
+    const std::string path = HostPathFromAnsi(document.GetPath().GetText()).string();
+    const INT_PTR result = FindExecutableA(path.c_str(), nullptr, program);
+    if (result < kShellErrorLimit)
+        return int32_t(result);
+    out = CharString(AnsiFromHostPath(program).c_str());
+    return 0;
 }
 
 std::FILE* OpenStream(const kvFile& file, const char* mode) {

@@ -31,6 +31,9 @@ int32_t LaunchOrActivate(const kvFile& program, const CharString& parameters);
 int32_t ShellOpen(const kvFile& file, const CharString& verb);
 // Runs the program in its own folder and waits for its end; whether it started.
 bool RunAndWait(const kvFile& program);
+// The program the desktop opens the document with: 0 with its path in out (otherwise left alone), or the shell's
+// error value (below 32). The program is only named, never started.
+int32_t FindAssociatedProgram(const kvFile& document, CharString& out);
 // A standard I/O stream on a disk file's path, or null; the caller closes it.
 std::FILE* OpenStream(const kvFile& file, const char* mode);
 

@@ -1,6 +1,7 @@
 #include "Tutorio/kvFileUtils.h"
 
 #include "support/CleanState.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 #include <filesystem>
@@ -183,6 +184,38 @@ TEST_F(kvFileUtilsTest, ProgramsStartFromTheirPath) {
     EXPECT_STREQ(text, "text");
     std::fclose(stream);
     EXPECT_EQ(OpenStream(kvMemFile("mem://x"), "rb"), nullptr) << "only disk files";
+}
+
+// The desktop's own lists name the program; an unknown type or a missing document gives the shell's error.
+TEST_F(kvFileUtilsTest, DocumentsNameTheProgramThatOpensThem) {
+    ScratchFolder scratch;
+    const fs::path root = scratch.Path();
+    for (const char* sub : {"mime", "applications", "bin"})
+        fs::create_directories(root / sub);
+    scratch.Write("mime/globs2", "50:audio/midi:*.mid\n");
+    scratch.Write("applications/mimeapps.list", "[Default Applications]\naudio/midi=player.desktop\n");
+    scratch.Write("applications/player.desktop", "[Desktop Entry]\nExec=player %f\n");
+    scratch.Write("bin/player", "#!/bin/sh\n");
+    fs::permissions(root / "bin/player", fs::perms::owner_all);
+    scratch.Write("song.mid", "");
+    scratch.Write("song.xyz", "");
+    ScopedEnvironment data("XDG_DATA_HOME", root.c_str());
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", (root / "nothing").c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", (root / "nothing").c_str());
+    ScopedEnvironment configDirs("XDG_CONFIG_DIRS", (root / "nothing").c_str());
+    ScopedEnvironment path("PATH", (root / "bin").c_str());
+    struct Case {
+        std::string document;
+        int32_t result;
+        std::string program;
+    } cases[] = {{"song.mid", 0, (root / "bin/player").string()},
+                 {"song.xyz", 31, "unchanged"},
+                 {"missing.mid", 2, "unchanged"}};
+    for (const Case& c : cases) {
+        CharString out("unchanged");
+        EXPECT_EQ(FindAssociatedProgram(kvFile(scratch.File(c.document).c_str()), out), c.result) << c.document;
+        EXPECT_STREQ(out.GetText(), c.program.c_str()) << c.document;
+    }
 }
 
 } // namespace
