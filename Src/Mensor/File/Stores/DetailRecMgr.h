@@ -4,6 +4,8 @@
 
 #include "Mensor/File/Stores/OtherRecMgr.h"
 
+#include <cstring>
+
 class DetailRec;
 
 struct DETAILBLOCK {
@@ -257,6 +259,21 @@ public:
                       const void* selector) const {
         return store.GetLinkStates(Pair(c1, c2), part, inci, n, pattern, selector);
     }
+    // The part's override mask of n incidents from inci; all words 0 where the part holds none of its own. The
+    // number of mask incidents read.
+    int LoadPartMask(uint16_t c1, uint16_t c2, int16_t part, int16_t inci, int n, void* out) const {
+        if (n <= 0 || !out)
+            return 0;
+        std::memset(out, 0, static_cast<size_t>(n) * kDetailInciSize);
+        return store.LoadMaskN(Pair(c1, c2), part, inci, n, out, nullptr);
+    }
+    // Stores the part's override mask of n incidents at the key (its part names the part).
+    bool SetPartMask(const eDetailKey& key, int n, const void* mask, UndoTransactionList* undo) {
+        return SaveMaskIncis(key, n, mask, undo);
+    }
+    // A request to give the words the mask selects of n incidents back to the score: the parts keep every value
+    // and mask they hold, so nothing changes.
+    void ResetPartOverride(const eDetailKey& /*key*/, int /*n*/, const void* /*value*/, const void* /*mask*/) const {}
     // Part overrides (DetailPartOverrides.cpp).
     void CopyMasksToBlockList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<DETAILBLOCK>& out) const;
     void CopyMasksToByteList(uint16_t c1, uint16_t c2, int16_t part, SCVLIST<unsigned char>& out) const;

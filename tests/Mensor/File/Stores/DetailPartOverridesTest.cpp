@@ -235,4 +235,22 @@ TEST_F(DetailPartOverridesTest, ItemsOfAPairRecord) {
     EXPECT_EQ(Mask(1, 4, kItems, 5), Inci10{});
 }
 
+TEST_F(DetailPartOverridesTest, PartMasksAreReadZeroWhereAbsentSetPerPartAndNeverReset) {
+    PutDetail(kOverriddenTag, 0, 1, 0, {1, 2});
+    PutDetail(kOverriddenTag, 0, 1, 1, {3, 4});
+    int16_t masks[10];
+    std::fill(std::begin(masks), std::end(masks), 9);
+    EXPECT_EQ(Mgr().LoadPartMask(0, 1, 1, 0, 2, masks), 0);
+    EXPECT_TRUE(std::all_of(std::begin(masks), std::end(masks), [](int16_t v) { return v == 0; }));
+    const int16_t wanted[10] = {0, -1, 0, 0, 0, 0x0003, 0, 0, 0, 0};
+    ASSERT_TRUE(Mgr().SetPartMask(eDetailKey(kOverriddenTag, 0, 1, 2, 0), 2, wanted, Mgr().GetUndoTarget()));
+    EXPECT_EQ(Mgr().LoadPartMask(0, 1, 2, 0, 2, masks), 2);
+    EXPECT_TRUE(std::equal(std::begin(masks), std::end(masks), std::begin(wanted)));
+    EXPECT_EQ(Mask(1, 0), Inci10{}) << "another part's mask is its own";
+    const int16_t all[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    Mgr().ResetPartOverride(eDetailKey(kOverriddenTag, 0, 1, 2, 0), 2, wanted, all);
+    EXPECT_EQ(Mgr().LoadPartMask(0, 1, 2, 0, 2, masks), 2);
+    EXPECT_TRUE(std::equal(std::begin(masks), std::end(masks), std::begin(wanted)));
+}
+
 } // namespace

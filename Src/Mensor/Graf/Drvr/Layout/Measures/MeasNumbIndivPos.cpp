@@ -109,15 +109,14 @@ bool MeasNumbIndivPos::Save(int16_t staff, int16_t measure, int16_t regionNumber
     DetailCmperMapPartialSharedMgr* manager = PositionsManager();
     if (part != 0 && !keepPartMask && manager) {
         PositionWords mask;
-        manager->LoadMaskIncis(PositionCmper(staff), PositionCmper(measure), part, inci, kPositionIncidents, mask.w,
-                               nullptr);
+        manager->LoadPartMask(PositionCmper(staff), PositionCmper(measure), part, inci, kPositionIncidents, mask.w);
         if (xOffset != existing.xOffset || yOffset != existing.yOffset || secondXOffset != existing.secondXOffset)
             mask.w[kPositionXWord] = mask.w[kPositionYWord] = mask.w[kPositionSecondXWord] = 0xFFFF;
         for (uint16_t bit : {kHidden, kShown})
             if ((flags & bit) != (existing.flags & bit))
                 mask.w[kPositionFlagsWord] |= bit;
-        if (!manager->SaveMaskIncis(eDetailKey(kPositionTag, PositionCmper(staff), PositionCmper(measure), part, inci),
-                                    kPositionIncidents, mask.w, manager->GetUndoTarget()))
+        if (!manager->SetPartMask(eDetailKey(kPositionTag, PositionCmper(staff), PositionCmper(measure), part, inci),
+                                  kPositionIncidents, mask.w, manager->GetUndoTarget()))
             return false;
     } else if (part == 0 && keepPartMask) {
         ResetMeasNumbIndivPosOverrides(scope, staff, measure, regionNumber, kind, 0);
@@ -238,7 +237,17 @@ int GetMeasNumbIndivPosLinkState(int16_t staff, int16_t measure, int16_t regionN
 
 void ResetMeasNumbIndivPosOverrides(int /*scope*/, int16_t staff, int16_t measure, int16_t regionNumber, int kind,
                                     int /*kindScope*/) {
-    // The manager's reset keeps every stored value, so only whether the record exists matters here.
     MeasNumbIndivPos record;
-    record.Find(staff, measure, regionNumber, kind);
+    const int16_t index = record.Find(staff, measure, regionNumber, kind);
+    DetailCmperMapPartialSharedMgr* manager = PositionsManager();
+    if (index < 0 || !manager)
+        return;
+    // The words a part may own: the offsets and the visibility bits.
+    PositionWords mask;
+    mask.w[kPositionXWord] = mask.w[kPositionYWord] = mask.w[kPositionSecondXWord] = 0xFFFF;
+    mask.w[kPositionFlagsWord] = kPositionVisibilityBits;
+    manager->ResetPartOverride(eDetailKey(kPositionTag, PositionCmper(staff), PositionCmper(measure),
+                                          static_cast<int16_t>(GetCurrentPartId()),
+                                          static_cast<int16_t>(index * kPositionIncidents)),
+                               kPositionIncidents, &record, mask.w);
 }

@@ -51,8 +51,8 @@ PercussionMap MapOfDrumMapPacket(const DRUMMAPLIB& packet) {
         map.AddEntry(ConvertOldPercussionEntry(old, kOlderLibraryNoteheadFontKind));
     }
     for (const DRUMMAPLIB::OldestEntry& oldest : packet.oldestEntries)
-        AddOldPercussionEntry(map, oldest.midiKey, oldest.staffPosition, static_cast<uint16_t>(oldest.shortNotehead),
-                              static_cast<uint16_t>(oldest.otherNotehead));
+        map.AddOldEntry({oldest.midiKey, oldest.staffPosition, static_cast<uint16_t>(oldest.shortNotehead),
+                         static_cast<uint16_t>(oldest.otherNotehead)});
     return map;
 }
 

@@ -28,6 +28,15 @@ struct PercussionNoteInfo {
 inline constexpr int kPercussionNoteInfoStoredBytes = 20;
 static_assert(sizeof(PercussionNoteInfo) == kPercussionNoteInfoStoredBytes + 2);
 
+// An entry of the oldest library form: a MIDI key instead of a note type, and two noteheads (8-bit characters of the
+// music font): one for short notes, one for the rest.
+struct OldestPercussionEntry {
+    int16_t midiKey = 0;
+    int16_t staffPosition = 0;
+    uint16_t shortNotehead = 0;
+    uint16_t otherNotehead = 0;
+};
+
 class PercussionMap {
 public:
     PercussionMap() = default;
@@ -37,6 +46,9 @@ public:
     // The map of that id; an empty name and no entries when it does not exist.
     void Load(int16_t id);
     void Save(int16_t id) const;
+    // The same with the name as 8-bit text of the system code page and each entry as one 12-byte incident; the
+    // entries are written only while the older entry layout is the one in force.
+    void SaveOldLayout(int16_t id) const;
     bool AddEntry(const PercussionNoteInfo& entry);
     bool GetEntry(int index, PercussionNoteInfo& out) const;
     bool FindEntryByType(uint16_t noteType, PercussionNoteInfo& out) const;
@@ -49,6 +61,10 @@ public:
     // Each later entry of an earlier entry's note type is moved to its next variant (a last variant stays), so that
     // further duplicates climb one variant a pass.
     void MakeTypesUnique();
+    // Adds an entry of the oldest form: its note type that of the key in the default MIDI map (0xFFF past key 127),
+    // moved to a further variant (or a fallback type counted down from 0xFFE) while the map has another entry of
+    // that type; an equal entry already there is not added. The note type it took.
+    uint16_t AddOldEntry(const OldestPercussionEntry& old);
     // The entry lists are equal; names take no part.
     bool operator==(const PercussionMap& other) const;
 

@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ScvString.h"
 
 #include <vector>
 
@@ -57,18 +58,41 @@ void UpgradePercussionEntries() {
     }
 }
 
-uint16_t AddOldPercussionEntry(PercussionMap& map, int16_t midiKey, int16_t staffPosition, uint16_t shortNotehead,
-                               uint16_t otherNotehead) {
-    uint16_t type = midiKey >= 0 && midiKey <= kLastMidiKey ? GetNoteTypeOfKeyForRef(0, midiKey) : kNoKeyNoteType;
+OldPercussionEntry ConvertToOldPercussionEntry(const PercussionNoteInfo& entry, int fontKind) {
+    OldPercussionEntry old;
+    old.noteType = entry.noteType;
+    old.staffPosition = entry.staffPosition;
+    const MENSORFONT font = MENSORFONT::OfKind(fontKind);
+    for (int i = 0; i < 4; ++i)
+        old.noteheads[i] = entry.noteheads[i] == 0 ? 0 : UnicodeToFontChar(entry.noteheads[i], font.font);
+    return old;
+}
+
+void PercussionMap::SaveOldLayout(int16_t mapId) const {
+    constexpr int16_t kNameTag = OtherTag::PercussionMapName;
+    DeleteOtherRecords(kNameTag, static_cast<uint16_t>(mapId));
+    SavePercussionMapName8(mapId, ScvString(name));
+    DeletePercussionEntries(mapId);
+    if (GetConversionTargetVersion() > kLastOldPercussionEntryVersion)
+        return;
+    for (int k = 0; k < entries.GetSize() && k < kRefusedIndex; ++k) {
+        const OldPercussionEntry old = ConvertToOldPercussionEntry(entries[k]);
+        SaveOtherInci(OtherTag::PercussionNote, static_cast<uint16_t>(mapId), static_cast<int16_t>(k), &old);
+    }
+}
+
+uint16_t PercussionMap::AddOldEntry(const OldestPercussionEntry& oldest) {
+    uint16_t type = oldest.midiKey >= 0 && oldest.midiKey <= kLastMidiKey ? GetNoteTypeOfKeyForRef(0, oldest.midiKey)
+                                                                          : kNoKeyNoteType;
     uint16_t fallback = kFirstFallbackNoteType;
     OldPercussionEntry old;
-    old.staffPosition = staffPosition;
-    old.noteheads[0] = shortNotehead;
+    old.staffPosition = oldest.staffPosition;
+    old.noteheads[0] = oldest.shortNotehead;
     for (int i = 1; i < 4; ++i)
-        old.noteheads[i] = otherNotehead;
+        old.noteheads[i] = oldest.otherNotehead;
     PercussionNoteInfo entry = ConvertOldPercussionEntry(old, kOlderLibraryNoteheadFontKind);
     entry.noteType = type;
-    for (PercussionNoteInfo there; map.FindEntryByType(entry.noteType, there);) {
+    for (PercussionNoteInfo there; FindEntryByType(entry.noteType, there);) {
         if (there == entry)
             return entry.noteType;
         uint16_t next = entry.noteType;
@@ -76,6 +100,6 @@ uint16_t AddOldPercussionEntry(PercussionMap& map, int16_t midiKey, int16_t staf
             next = fallback--;
         entry.noteType = next;
     }
-    map.AddEntry(entry);
+    AddEntry(entry);
     return entry.noteType;
 }

@@ -24,12 +24,9 @@ static_assert(sizeof(OldPercussionEntry) == 12, "an older percussion entry is on
 inline constexpr int kPercussionNoteheadFontKind = 28;
 inline constexpr int kOlderLibraryNoteheadFontKind = 0;
 PercussionNoteInfo ConvertOldPercussionEntry(const OldPercussionEntry& old, int fontKind = kPercussionNoteheadFontKind);
-// An entry of the oldest library form {MIDI key, staff position, short notehead, other notehead} added to the map:
-// its note type that of the key in the default MIDI map (0xFFF past key 127), moved to a further variant (or a
-// fallback type) while the map has another entry of that type; an equal entry already there is not added. The note
-// type it took.
-uint16_t AddOldPercussionEntry(PercussionMap& map, int16_t midiKey, int16_t staffPosition, uint16_t shortNotehead,
-                               uint16_t otherNotehead);
+// Its counterpart: each notehead as the 8-bit character of the font kind (0 stays 0).
+OldPercussionEntry ConvertToOldPercussionEntry(const PercussionNoteInfo& entry,
+                                               int fontKind = kPercussionNoteheadFontKind);
 // While a document of an older data version is upgraded: every entry is rewritten in the current layout, all read
 // before any is written.
 void UpgradePercussionEntries();

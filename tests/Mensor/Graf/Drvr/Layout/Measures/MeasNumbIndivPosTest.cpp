@@ -4,12 +4,14 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DetailRecMgr.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -140,6 +142,35 @@ TEST_F(MeasNumbIndivPosTest, APartMovingAScoreNumberKeepsItsOwnPlaceAndLeavesThe
     const MeasNumbIndivPos inScore(1, 2, 3, 1);
     EXPECT_EQ(inScore.region, 3) << "the score holds a plain record";
     EXPECT_EQ(inScore.flags, MeasNumbIndivPos::kSecondPosition);
+}
+
+TEST_F(MeasNumbIndivPosTest, APartsMoveOwnsTheOffsetWordsAndAScoreSaveKeepingMasksLeavesThemToThePart) {
+    builder.Parts(1);
+    Add(1, 2, 1, 0, 10);
+    auto& manager = *dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(DetailTag::MeasNumbPosition));
+    uint16_t mask[15] = {};
+    SetCurrentPart(1, false);
+    MeasNumbIndivPos record(1, 2, 1, 0);
+    record.yOffset = 7;
+    record.flags |= MeasNumbIndivPos::kHidden;
+    ASSERT_TRUE(record.Save(1, 2, 1, 0, false, 0));
+    EXPECT_EQ(manager.LoadPartMask(1, 2, 1, 0, 3, mask), 3);
+    // Region, x, y, second x, flags, then the enclosure and the reserved words.
+    const uint16_t owned[15] = {0, 0xFFFF, 0xFFFF, 0xFFFF, MeasNumbIndivPos::kHidden};
+    EXPECT_TRUE(std::equal(std::begin(mask), std::end(mask), std::begin(owned)));
+
+    SetCurrentPart(0, false);
+    MeasNumbIndivPos inScore(1, 2, 1, 0);
+    inScore.xOffset = 90;
+    inScore.yOffset = 3;
+    ASSERT_TRUE(inScore.Save(1, 2, 1, 0, true, 0));
+    ResetMeasNumbIndivPosOverrides(0, 1, 2, 1, 0, 0);
+    EXPECT_EQ(MeasNumbIndivPos(1, 2, 1, 0).yOffset, 3);
+    SetCurrentPart(1, false);
+    EXPECT_EQ(MeasNumbIndivPos(1, 2, 1, 0).yOffset, 7) << "the part keeps its own place";
+    EXPECT_NE(MeasNumbIndivPos(1, 2, 1, 0).flags & MeasNumbIndivPos::kHidden, 0);
+    EXPECT_EQ(manager.LoadPartMask(1, 2, 1, 0, 3, mask), 3);
+    EXPECT_TRUE(std::equal(std::begin(mask), std::end(mask), std::begin(owned)));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/MensorFont.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -26,6 +28,66 @@ protected:
         SetDataVersion(kCurrentLayoutVersion);
     }
 };
+
+TEST_F(PercussionMapOlderTest, AMapSavedInTheOlderLayoutKeepsAnEightBitNameAndComesBackWhole) {
+    ScoreBuilder().Measures(1);
+    const int16_t font = MENSORFONT::OfKind(kPercussionNoteheadFontKind).font;
+    PercussionMap map;
+    map.SetName(ScvUString("Toms"));
+    PercussionNoteInfo high, low;
+    high.noteType = 50;
+    high.staffPosition = 3;
+    high.noteheads[0] = FontCharToUnicode(0xCF, font);
+    high.noteheads[1] = FontCharToUnicode(0xFA, font);
+    low = high;
+    low.noteType = 45;
+    low.staffPosition = -1;
+    ASSERT_TRUE(map.AddEntry(high));
+    ASSERT_TRUE(map.AddEntry(low));
+
+    // In the current layout no entry is written in the older one.
+    ASSERT_GE(AppendPercussionEntry(4, high), 0);
+    map.SaveOldLayout(4);
+    ScvString name;
+    ASSERT_TRUE(LoadPercussionMapName8(4, name));
+    EXPECT_STREQ(name.GetText(), "Toms");
+    EXPECT_FALSE(PercussionMapHasEntries(4));
+
+    SetConvertingDocument(true);
+    SetConversionTargetVersion(kLastOldPercussionEntryVersion);
+    map.SaveOldLayout(4);
+    SetConversionTargetVersion(kCurrentLayoutVersion);
+    SetConvertingDocument(false);
+    OldPercussionEntry stored;
+    ASSERT_TRUE(LoadOtherInci(OtherTag::PercussionNote, 4, 1, &stored));
+    EXPECT_EQ(stored.noteType, 45);
+    EXPECT_EQ(stored.staffPosition, -1);
+    EXPECT_EQ(stored.noteheads[0], 0xCF);
+    EXPECT_EQ(stored.noteheads[2], 0) << "no notehead stays none";
+    EXPECT_FALSE(OtherInciExists(OtherTag::PercussionNote, 4, 2));
+
+    Upgrade(kLastOldPercussionEntryVersion);
+    ConvertPercussionMapNamesToUnicode();
+    PercussionMap loaded;
+    loaded.Load(4);
+    EXPECT_TRUE(loaded == map);
+    EXPECT_TRUE(loaded.GetName() == ScvUString("Toms"));
+}
+
+TEST_F(PercussionMapOlderTest, OldestEntriesTakeTheirKeysTypeAndClimbVariantsThenFallbackTypes) {
+    ScoreBuilder().Measures(1);
+    const uint16_t snare = GetNoteTypeOfKeyForRef(0, 38);
+    PercussionMap map;
+    // Sixteen positions of one key use up its variants; the next falls back to 0xFFE, the one after that to the
+    // fallback's next variant.
+    for (int16_t position = 0; position < 16; ++position)
+        EXPECT_EQ(map.AddOldEntry({38, position, 0xCF, 0xCF}), snare + 0x1000 * position);
+    EXPECT_EQ(map.AddOldEntry({38, 16, 0xCF, 0xCF}), 0xFFE);
+    EXPECT_EQ(map.AddOldEntry({38, 17, 0xCF, 0xCF}), 0x1FFE);
+    EXPECT_EQ(map.AddOldEntry({38, 5, 0xCF, 0xCF}), snare + 0x5000) << "an equal entry is found, not added";
+    EXPECT_EQ(map.GetEntryCount(), 18);
+    EXPECT_EQ(map.AddOldEntry({-3, 0, 0xCF, 0xCF}), 0xFFF);
+}
 
 } // namespace
 
