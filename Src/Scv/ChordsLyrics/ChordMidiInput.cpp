@@ -35,12 +35,8 @@ constexpr uint16_t kMidiChordStatusFilter = 128, kMidiChordSystemFilter = 256;
 constexpr std::chrono::milliseconds kMidiChordWait{150};
 constexpr int kOctave = 12;
 
-struct MidiChordListening {
+struct MidiChordListening : PlayedChord {
     bool listening = false;
-    int16_t pitches[kChordPitchListSize] = {};
-    int count = 0;
-    int32_t firstTime = -1;
-    std::chrono::steady_clock::time_point firstSeen{};
     int16_t staff = 0, measure = 0;
     int32_t position = 0;
 };
@@ -53,21 +49,7 @@ HWND ListeningView() {
 }
 
 void ClearPlayed() {
-    MidiChordListening& m = midiChordListening;
-    std::fill(std::begin(m.pitches), std::end(m.pitches), int16_t{0});
-    m.count = 0;
-    m.firstTime = -1;
-}
-
-bool Complete(bool endEvent) {
-    const MidiChordListening& m = midiChordListening;
-    if (m.count == 0)
-        return false;
-    if (endEvent || m.count >= kChordPitchListSize)
-        return true;
-    const int32_t resolution = std::max<int32_t>(ScvResoMIDI(), 1);
-    return ScvTimeMIDI(false) - m.firstTime > resolution / 4 ||
-           std::chrono::steady_clock::now() - m.firstSeen > kMidiChordWait;
+    midiChordListening.Clear();
 }
 
 // One pitch moves the entry (up the stack at the tonic, else forward or back by a beat, or by a measure an octave
@@ -195,27 +177,47 @@ bool PollMidiChord(uintptr_t timer) {
     bool endEvent = false;
     auto readWaiting = [&] {
         MIDIPACKET packet{};
-        while (!endEvent && ScvRcv(&packet, false)) {
-            const uint8_t kind = packet.status & kMidiStatusKind;
-            if (kind == kMidiController || kind == kMidiPitchBend) {
-                endEvent = true;
-            } else if (kind == kMidiNoteOn && packet.data[1] > 0 && m.count < kChordPitchListSize &&
-                       std::find(m.pitches, m.pitches + m.count, packet.data[0]) == m.pitches + m.count) {
-                if (m.count == 0) {
-                    m.firstTime = packet.time;
-                    m.firstSeen = std::chrono::steady_clock::now();
-                }
-                m.pitches[m.count++] = packet.data[0];
-            }
-        }
+        while (!endEvent && ScvRcv(&packet, false))
+            endEvent = m.Hear(packet);
     };
     readWaiting();
     // Once a chord has begun, the rest of it is waited for here: its notes come within moments of the first.
-    while (m.count > 0 && !Complete(endEvent)) {
+    while (m.count > 0 && !m.Complete(endEvent)) {
         std::this_thread::yield();
         readWaiting();
     }
     if (m.count > 0)
         EnterMidiChord();
     return true;
+}
+
+void PlayedChord::Clear() {
+    std::fill(std::begin(pitches), std::end(pitches), int16_t{0});
+    count = 0;
+    firstTime = -1;
+}
+
+bool PlayedChord::Hear(const MIDIPACKET& packet) {
+    const uint8_t kind = packet.status & kMidiStatusKind;
+    if (kind == kMidiController || kind == kMidiPitchBend)
+        return true;
+    if (kind == kMidiNoteOn && packet.data[1] > 0 && count < kChordPitchListSize &&
+        std::find(pitches, pitches + count, packet.data[0]) == pitches + count) {
+        if (count == 0) {
+            firstTime = packet.time;
+            firstSeen = std::chrono::steady_clock::now();
+        }
+        pitches[count++] = packet.data[0];
+    }
+    return false;
+}
+
+bool PlayedChord::Complete(bool endEvent) const {
+    if (count == 0)
+        return false;
+    if (endEvent || count >= kChordPitchListSize)
+        return true;
+    const int32_t resolution = std::max<int32_t>(ScvResoMIDI(), 1);
+    return ScvTimeMIDI(false) - firstTime > resolution / 4 ||
+           std::chrono::steady_clock::now() - firstSeen > kMidiChordWait;
 }

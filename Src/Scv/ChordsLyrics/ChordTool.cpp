@@ -24,6 +24,7 @@
 #include "Scv/ChordsLyrics/FretInstrumentDialog.h"
 #include "Scv/ChordsLyrics/FretStyleDialog.h"
 #include "Scv/ChordsLyrics/FretboardDialogs.h"
+#include "Scv/ChordsLyrics/LearnedChordsDialog.h"
 #include "Scv/ChordsLyrics/SuffixFontsDialog.h"
 #include "Scv/Tools/AttachedItemProc.h"
 #include "Scv/Tools/BaseLineWindow.h"
@@ -359,6 +360,15 @@ bool DoChordMenuCommand(int command) {
         ToolHost* host = GetToolHost();
         if (RunChangeSuffixFontsDialog(host ? host->MainWindow() : nullptr))
             AfterChordOptionChange(ViewUpdateHint::Full);
+        return true;
+    }
+    case kCmdChordLearnedChords: {
+        // The window's listening takes the MIDI input over; chords are learned in the key where the tool last stood.
+        StopMidiChordListening();
+        KeySigInfo key;
+        GetKeySigForChord(key, s.staff, s.measure, 0);
+        ToolHost* host = GetToolHost();
+        RunLearnedChordsDialog(host ? host->MainWindow() : nullptr, key);
         return true;
     }
     case kCmdChordUseCapo:

@@ -3,6 +3,7 @@
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTracker.h"
 #include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapeHandleHooks.h"
+#include "Mensor/Graf/Drvr/Notation/SmartShapes/SmartShapePieceScope.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Output/PenStyle.h"
@@ -16,8 +17,6 @@ namespace {
 // Pen styles of the slur drawer: a dashed curve and the hairline of the edit frame.
 constexpr int32_t kSlurDashedPenStyle = 3;
 constexpr int32_t kSlurFramePenStyle = 1;
-// Display-colour category of smart shapes.
-constexpr int32_t kSmartShapeColorCategory = 12;
 // The linked-part state of a shape that the part shows with the score's values throughout.
 constexpr int kSlurPartShowsScore = 2;
 // A slur piece's handles: chord middle, end, second control, control middle, first control, start.
