@@ -28,6 +28,7 @@
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Expressions/Dialogs/ExpressionDesignerDlg.h"
 #include "Scv/Expressions/Dialogs/RehearsalMarkSetDialog.h"
@@ -835,6 +836,30 @@ TEST_F(ExpressionToolTest, TheDesignerStartsFromTheChannelThatPlaysTheExpression
     }
     WindowCore::SetDialogRobot(nullptr);
     EXPECT_EQ(seen, (std::vector<int>{kExpressionsChannel, kLayerOneChannel, kLayerTwoChannel}));
+}
+
+// The rehearsal-mark dialog opens from the program's resources and gives back the value typed (it was looked up in
+// no module, so Set Rehearsal Mark did nothing).
+TEST_F(ExpressionToolTest, TheRehearsalMarkDialogOpensAndGivesTheValueTyped) {
+    int opened = 0;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        if (templateId != RehearsalMarkDialogId::kDialog)
+            return;
+        ++opened;
+        CheckRadioButton(dialog, RehearsalMarkDialogId::kAutomatic, RehearsalMarkDialogId::kSetValue,
+                         RehearsalMarkDialogId::kSetValue);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(RehearsalMarkDialogId::kSetValue, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, RehearsalMarkDialogId::kSetValue)));
+        SetDlgItemTextW(dialog, RehearsalMarkDialogId::kValue, u"7");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    RehearsalMarkSetDialog dialog(0, 3, nullptr);
+    dialog.sequenceStyle = 2;
+    const bool ok = dialog.DoModal();
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(dialog.chosenValue, ParseRehearsalValue(2, u"7"));
 }
 
 TEST_F(ExpressionToolTest, RehearsalValuesReadBackInTheirStyle) {

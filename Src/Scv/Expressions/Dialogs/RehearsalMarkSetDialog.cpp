@@ -1,6 +1,7 @@
 #include "Scv/Expressions/Dialogs/RehearsalMarkSetDialog.h"
 
 #include "Mensor/Graf/Dyna/RehearsalMarks.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -96,5 +97,7 @@ int16_t ParseRehearsalValue(int32_t style, const char16_t* text) {
 }
 
 bool RehearsalMarkSetDialog::DoModal() {
-    return RunModalDialogBool(RehearsalMarkDialogId::kDialog, RehearsalMarkDialogProc, parent, this, nullptr);
+    // The template is the program's resource library's, as every dialog's.
+    return RunModalDialogBool(RehearsalMarkDialogId::kDialog, RehearsalMarkDialogProc, parent, this,
+                              ResourceLibraryHandle);
 }
