@@ -108,6 +108,17 @@ protected:
                         return &e;
         return nullptr;
     }
+    // The measure's first expression drawn again with its vertical offset set to vertOff; its report.
+    const Expression_Object* DrawnWithOffset(int16_t id, int32_t vertOff) {
+        ScoreExpressionRecord record;
+        EXPECT_TRUE(LoadMeasureExpression(1, 0, record));
+        record.vertOff = vertOff;
+        EXPECT_TRUE(SaveMeasureExpression(1, 0, record));
+        GetGState().EndDrawing();
+        BeginBitmap(96);
+        DrawAndDump(1);
+        return FindDrawn(1, id);
+    }
     int CountDrawn() {
         int n = 0;
         for (const IMTREPORT& block : GetCurrentReportTable().reports)
@@ -769,14 +780,7 @@ TEST_F(ExpressionDrawingTest, AMarkPlacedByHandKeepsItsOffset) {
     ASSERT_TRUE(moved);
     const float clearTop = moved->bounds.top;
     // The same mark with an offset of its own: it stands at its computed place and the offset, over the notes.
-    ScoreExpressionRecord record;
-    ASSERT_TRUE(LoadMeasureExpression(1, 0, record));
-    record.vertOff = 40;
-    ASSERT_TRUE(SaveMeasureExpression(1, 0, record));
-    GetGState().EndDrawing();
-    BeginBitmap(96);
-    DrawAndDump(1);
-    const Expression_Object* placed = FindDrawn(1, kClearPiano);
+    const Expression_Object* placed = DrawnWithOffset(kClearPiano, 40);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->recordValues[1], 40);
     EXPECT_GT(placed->bounds.top, clearTop + 40);
@@ -791,14 +795,7 @@ TEST_F(ExpressionDrawingTest, AMarkMovedAwayFromTheStaffStillClearsTheMusic) {
     const Expression_Object* clear = FindDrawn(1, kClearPiano);
     ASSERT_TRUE(clear);
     const float clearTop = clear->bounds.top;
-    ScoreExpressionRecord record;
-    ASSERT_TRUE(LoadMeasureExpression(1, 0, record));
-    record.vertOff = -10;
-    ASSERT_TRUE(SaveMeasureExpression(1, 0, record));
-    GetGState().EndDrawing();
-    BeginBitmap(96);
-    DrawAndDump(1);
-    const Expression_Object* moved = FindDrawn(1, kClearPiano);
+    const Expression_Object* moved = DrawnWithOffset(kClearPiano, -10);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->recordValues[1], -10);
     EXPECT_LE(moved->bounds.top, clearTop + 1) << "the moved mark stands on the low notes";
