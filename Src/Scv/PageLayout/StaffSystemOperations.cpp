@@ -44,6 +44,9 @@ constexpr int16_t kResetGapStep = 10;
 constexpr int16_t kImportSpreadFillPercent = 60;
 // A piece's last page, when no page before it was spread, only when its systems fill this much of it.
 constexpr int16_t kLastPageSpreadFillPercent = 85;
+// A spread page's systems stand at most this far apart (MVPU, fifteen spaces): a page its systems fill little more
+// than half keeps its music together rather than a hole between two systems.
+constexpr int32_t kMostSpreadGap = 360;
 // The last system of a spread page stops this far short of the bottom margin, so that rounding never pushes it over.
 constexpr int16_t kLastGapSlack = 2;
 
@@ -256,12 +259,44 @@ void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bo
     EndEditTransaction(false, true);
 }
 
+// The distances between the systems of a page before it was spread, to give back.
+struct PageGaps {
+    PageRoom room;
+    std::vector<int16_t> betweenSystems;
+};
+
+PageGaps StandingGaps(const PageRoom& room) {
+    PageGaps gaps{room, {}};
+    for (int16_t n = room.first; n < room.first + room.count; ++n)
+        gaps.betweenSystems.push_back(StaffSystemSpec(n).betweenSystems);
+    return gaps;
+}
+
+// A spread page that lost its last system to the next page (what it draws under its staves came down onto the texts
+// at the page's foot) takes its distances back: spreading never moves a system to another page.
+bool GiveBackGapsOfPagesThatLostASystem(const std::vector<PageGaps>& spread) {
+    bool gaveBack = false;
+    for (const PageGaps& gaps : spread) {
+        const int16_t page = PageSpec::FindPageOfSystem(gaps.room.first);
+        if (page != 0 && MeasurePage(PageSpec(page), page).count >= gaps.room.count)
+            continue;
+        for (size_t i = 0; i < gaps.betweenSystems.size(); ++i) {
+            StaffSystemSpec system(static_cast<int16_t>(gaps.room.first + static_cast<int16_t>(i)));
+            system.betweenSystems = gaps.betweenSystems[i];
+            system.Save(static_cast<int16_t>(gaps.room.first + static_cast<int16_t>(i)));
+        }
+        gaveBack = true;
+    }
+    return gaveBack;
+}
+
 void SpreadFilledPages(int16_t percent) {
     UpdatePages(1, 0);
     const int16_t pages = static_cast<int16_t>(PageSpec::CountPages());
     const int16_t fill = std::clamp<int16_t>(percent, 0, 100);
     const int32_t belowLastSystem = std::max<int32_t>(0, -GetCurrentPageFormat().sysDistance);
     int32_t widestGap = 0;
+    std::vector<PageGaps> spread;
     for (int16_t p = 1; p <= pages; ++p) {
         PageSpec page;
         if (!page.Load(p) || page.stavestr <= 0)
@@ -269,30 +304,36 @@ void SpreadFilledPages(int16_t percent) {
         PageRoom room = MeasurePage(page, p);
         if (room.count < 2)
             continue;
+        const PageRoom measured = room;
         // The first system keeps its distance from the top of the page, which decides the page it goes on; the last
         // keeps the format's distance between systems above the bottom margin for the marks below its staves, clear
         // of the texts in the margin.
         room.free += StaffSystemSpec(room.first).betweenSystems - belowLastSystem;
         // A page is only ever spread: its gaps never close up.
         const int32_t standing = -StaffSystemSpec(static_cast<int16_t>(room.first + 1)).betweenSystems;
-        const int32_t gap = SpreadGap(room);
+        const int32_t full = SpreadGap(room);
+        const int32_t gap = std::min(full, std::max(standing, kMostSpreadGap));
         if (gap <= standing) {
             widestGap = std::max(widestGap, standing);
             continue;
         }
         if (p < pages) {
             if (FilledTo(room, fill)) {
-                SetPageGaps(room, gap, true, true);
+                spread.push_back(StandingGaps(measured));
+                SetPageGaps(room, gap, gap == full, true);
                 widestGap = std::max(widestGap, gap);
             }
         } else if (widestGap > 0 || FilledTo(room, kLastPageSpreadFillPercent)) {
             // The last page takes the gaps of the pages before it, never wider: its music may end high on it. With
             // none before it, only a page its music nearly fills is spread.
             const bool capped = widestGap > 0 && gap > widestGap;
-            SetPageGaps(room, capped ? widestGap : gap, !capped, true);
+            spread.push_back(StandingGaps(measured));
+            SetPageGaps(room, capped ? widestGap : gap, !capped && gap == full, true);
         }
     }
     UpdatePages(1, 0);
+    if (GiveBackGapsOfPagesThatLostASystem(spread))
+        UpdatePages(1, 0);
 }
 
 int16_t LastSystemBeforePageBreak(int16_t first, int16_t lastCandidate) {

@@ -382,11 +382,11 @@ PageFill FillOf(int16_t page) {
     return fill;
 }
 
-// Two staves in systems of four measures each: nine systems make pages of three, four and two systems.
-void SystemsOfFourMeasures(int16_t systems) {
+// Two staves (or more) in systems of four measures each: nine systems of two make pages of three, four and two.
+void SystemsOfFourMeasures(int16_t systems, int16_t staves = 2) {
     ScoreBuilder b;
     b.Measures(static_cast<int16_t>(4 * systems));
-    for (int16_t staff = 1; staff <= 2; ++staff)
+    for (int16_t staff = 1; staff <= staves; ++staff)
         b.Staff(staff);
     for (int16_t first = 1; first < 4 * systems; first = static_cast<int16_t>(first + 4))
         ASSERT_TRUE(FitMeasuresIntoOneSystem(first, static_cast<int16_t>(first + 3)));
@@ -425,6 +425,22 @@ TEST_F(PageLayoutEditsTest, AnImportedScoreOfOnePageItsMusicDoesNotFillKeepsItsS
     Notify<PartPageLayoutServices>().SpreadFilledPages();
     EXPECT_EQ(FillOf(1).percent, 81) << "a last page is spread only when its music fills 85 % of it";
     EXPECT_EQ(FillOf(1).widestGap, 80);
+}
+
+// Pages of two tall systems that fill them some two thirds: spread, their systems stand fifteen spaces apart at most
+// rather than at the page's top and foot.
+TEST_F(PageLayoutEditsTest, AnImportedScoresPagesSpreadTheirSystemsNoFurtherThanFifteenSpacesApart) {
+    SystemsOfFourMeasures(4, 3);
+    ASSERT_EQ(PageSpec::CountPages(), 2);
+    ASSERT_EQ(FillOf(1).percent, 79);
+    Notify<PartPageLayoutServices>().SpreadFilledPages();
+    for (int16_t p = 1; p <= 2; ++p) {
+        SCOPED_TRACE(p);
+        const PageFill fill = FillOf(p);
+        EXPECT_EQ(fill.systems, 2) << "the systems stay on their pages";
+        EXPECT_EQ(fill.widestGap, 360) << "fifteen spaces, not down to the bottom margin";
+    }
+    EXPECT_EQ(FillOf(1).percent, 89);
 }
 
 } // namespace page_layout_edits_test

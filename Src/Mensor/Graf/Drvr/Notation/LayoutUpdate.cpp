@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -179,26 +181,33 @@ void KeepGrowthShare(const StaffListGrowth& growth, int share) {
 // apart from each other, and their staves inside them, only while the page keeps the systems it held: a page that
 // would lose a system to that growth gives it back, first between the systems, then inside them as far as needed.
 bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const SystemStartsAfresh& startsAfresh) {
+    if (PageSpec spec(page); spec.systemOffFoot != 0) {
+        spec.systemOffFoot = 0;
+        spec.Save(page);
+    }
     bool more = LayOutPageOnce(page, drawOptions, spacingMode);
     int16_t held = 0, holds = 0;
     std::vector<std::pair<int16_t, int16_t>> tops;
     std::vector<StaffListGrowth> lists;
+    // The page as last laid out, measured.
+    std::unique_ptr<IMTReportTable> laid;
     for (int pass = 0;; ++pass) {
-        IMTReportTable table;
-        MeasurePage(page, drawOptions, table);
-        holds = LastSystemOf(table);
+        laid = std::make_unique<IMTReportTable>();
+        MeasurePage(page, drawOptions, *laid);
+        holds = LastSystemOf(*laid);
         if (pass == 0) {
             held = holds;
-            for (const StaffSystemInfo& system : table.systems) {
+            for (const StaffSystemInfo& system : laid->systems) {
                 tops.emplace_back(system.system, system.spec.top);
                 if (system.spec.HasIUList())
                     lists.push_back(
                         StaffListGrowth{system.spec.GetIUListId(), StaffListDistances(system.spec.GetIUListId()), {}});
             }
         }
-        if (pass == kStaffSpacingPasses || !SpaceStavesByContents(table, startsAfresh))
+        if (pass == kStaffSpacingPasses || !SpaceStavesByContents(*laid, startsAfresh))
             break;
         more = LayOutPageOnce(page, drawOptions, spacingMode);
+        laid.reset();
     }
     // A system that rose (the first under the heading) stays where it rose to: that only gives room.
     if (holds < held) {
@@ -214,11 +223,19 @@ bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const Sy
                 for (const StaffListGrowth& growth : lists)
                     KeepGrowthShare(growth, share);
             more = LayOutPageOnce(page, drawOptions, spacingMode);
-            IMTReportTable table;
-            MeasurePage(page, drawOptions, table);
-            if (share == 0 || LastSystemOf(table) >= held)
+            laid = std::make_unique<IMTReportTable>();
+            MeasurePage(page, drawOptions, *laid);
+            if (share == 0 || LastSystemOf(*laid) >= held)
                 break;
         }
+    }
+    // A last system whose drawing under its staves still reaches the texts at the page's foot, however it rose,
+    // goes to the next page: the page is laid out again to end before it.
+    if (const StaffSystemInfo* over = laid ? SystemOffTheFoot(*laid) : nullptr) {
+        PageSpec spec(page);
+        spec.systemOffFoot = over->system;
+        if (spec.Save(page))
+            more = LayOutPageOnce(page, drawOptions, spacingMode);
     }
     return more;
 }

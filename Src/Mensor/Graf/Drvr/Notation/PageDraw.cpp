@@ -185,6 +185,8 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
     const float savedScale = g.uniformZoom, savedFont = g.fontScaling;
     RECT pageRect, marginRect;
     bool blank = SetUpPageDrawing(page, system, measure, clip, draw, pageRect, marginRect, range, setPageHeight);
+    // The page ends before a system the layout took to the next page for what it draws over the page's foot.
+    const int16_t pageFootSystem = PageSpec(page).systemOffFoot;
     const float pageScale = g.uniformZoom, pageFont = g.fontScaling;
     BoundsRecorder bounds;
     bounds.Start(0);
@@ -213,7 +215,7 @@ bool DrawPageContents(IMTReportTable& table, int16_t page, int16_t& system, int1
         // How far into the running measure the last system reached when it ended inside it.
         int32_t splitReached = 0;
         while (MSPEC::MeasureExists(measure)) {
-            if (!firstOnPage && (MSPEC(measure).newflag & MeasureNewFlag::NewPage))
+            if (!firstOnPage && ((MSPEC(measure).newflag & MeasureNewFlag::NewPage) || system == pageFootSystem))
                 break;
             g.SetUniformScale(pageScale, false, true);
             g.SetFontScale(pageFont, false);

@@ -229,10 +229,13 @@ template <class Takes> StaffInkBoxes PageTextInk(const IMTReportTable& table, co
 }
 
 // How far the system's last staff must rise to keep the clearance from the texts under it (negative: the room it
-// has to spare).
+// has to spare). The texts at the page's foot stand for a band across the page: music beside a short copyright line
+// is still in the foot.
 double FootTouch(const IMTReportTable& table, const SystemInkBoxes& ink, double clearance) {
     const StaffInkBoxes& last = ink.staves.back();
     StaffInkBoxes foot = PageTextInk(table, ink, [&](const FRECT& box) { return box.top < last.bottomLine; });
+    for (FRECT& box : foot.boxes)
+        box.left = -FLT_MAX, box.right = FLT_MAX;
     foot.topLine = last.bottomLine;
     foot.bottomLine = -FLT_MAX;
     return NeededDrop(last, foot, clearance);
@@ -354,4 +357,18 @@ bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh
         changed = list.SaveAll(id, false) || changed;
     }
     return changed;
+}
+
+const StaffSystemInfo* SystemOffTheFoot(const IMTReportTable& table) {
+    const StaffSystemInfo* last = nullptr;
+    size_t shown = 0;
+    for (const StaffSystemInfo& system : table.systems)
+        if (ShownOnPage(system))
+            last = &system, ++shown;
+    if (shown < 2 || last->firstOnPage)
+        return nullptr;
+    const SystemInkBoxes ink = CollectInk(table, *last);
+    // Into the texts' letters: a text's box reaches about half a space over them, and a drawing only nearer than the
+    // clearance stays where the rise left it.
+    return !ink.staves.empty() && FootTouch(table, ink, -kStaffContentsClearance) > 0 ? last : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class IMTReportTable;
+class StaffSystemInfo;
 
 // What drawings of two staves keep between them (MVPU): half a staff space.
 inline constexpr int32_t kStaffContentsClearance = 12;
@@ -22,3 +23,7 @@ inline constexpr int32_t kMostContentsGrowth = 288;
 // Whether the layout has just made the system.
 using SystemStartsAfresh = std::function<bool(int16_t system)>;
 bool SpaceStavesByContents(const IMTReportTable& table, const SystemStartsAfresh& startsAfresh);
+
+// The page's last system when what it draws under its staves reaches into the texts at the page's foot (a copyright
+// line); null when it clears them or is the page's only system.
+const StaffSystemInfo* SystemOffTheFoot(const IMTReportTable& table);

@@ -801,4 +801,45 @@ TEST_F(ExpressionDrawingTest, AMarkMovedAwayFromTheStaffStillClearsTheMusic) {
     EXPECT_LE(moved->bounds.top, clearTop + 1) << "the moved mark stands on the low notes";
 }
 
+// Two marks over one beat, both moved by hand towards the staff by as much (as a file places a run of metronome
+// marks): they stay nearer the staff than at their computed places, but not on each other.
+TEST_F(ExpressionDrawingTest, MarksMovedTowardsTheStaffStillClearTheMarksBeforeThem) {
+    StartAfresh({"TwoMarksOverOneBeat", [](ScoreBuilder& b) {
+                     NotesOf(b, 1, {kC5, kC5, kC5, kC5});
+                     ClearMarkDefinitions();
+                     Assign(1, kClearNumber, 1);
+                     Assign(1, kClearNumber, 1);
+                 }});
+    const auto drawn = [] {
+        std::vector<FRECT> boxes;
+        for (const Expression_Object& e : GetCurrentReportTable().StaffMeasureBlock(1, 1).attached.expressions)
+            boxes.push_back(e.bounds);
+        return boxes;
+    };
+    BeginBitmap(96);
+    DrawAndDump(1);
+    const std::vector<FRECT> computed = drawn();
+    ASSERT_EQ(computed.size(), 2u);
+    for (int16_t index = 0; index < 2; ++index) {
+        ScoreExpressionRecord record;
+        ASSERT_TRUE(LoadMeasureExpression(1, index, record));
+        record.vertOff = -10;
+        ASSERT_TRUE(SaveMeasureExpression(1, index, record));
+    }
+    GetGState().EndDrawing();
+    // Drawn twice: the places hold from one drawing to the next.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        BeginBitmap(96);
+        DrawAndDump(1);
+        const std::vector<FRECT> moved = drawn();
+        ASSERT_EQ(moved.size(), 2u);
+        const FRECT &low = moved[0].top < moved[1].top ? moved[0] : moved[1],
+                    &high = moved[0].top < moved[1].top ? moved[1] : moved[0];
+        EXPECT_GT(high.bottom, low.top) << "one moved mark stands on the other";
+        EXPECT_LT(low.top, std::min(computed[0].top, computed[1].top)) << "nearer the staff";
+        GetGState().EndDrawing();
+    }
+}
+
 } // namespace expression_drawing_test

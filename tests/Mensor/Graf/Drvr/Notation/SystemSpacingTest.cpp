@@ -18,6 +18,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/SystemSpacing.h"
+#include "Mensor/Nutx/TextBlockRecords.h"
 
 #include <cmath>
 #include <string>
@@ -27,7 +28,8 @@ namespace system_spacing_test {
 
 // A grand staff's distance from the top of one staff to the next: a gap of four staff spaces.
 constexpr int32_t kGrandStaffDistance = -192;
-constexpr int16_t kA3 = -2 * 16, kG3 = -16, kC4 = 0, kE4 = 2 * 16, kC5 = 7 * 16, kE6 = 16 * 16, kC3 = -7 * 16;
+constexpr int16_t kA3 = -2 * 16, kG3 = -16, kC4 = 0, kE4 = 2 * 16, kC5 = 7 * 16, kE6 = 16 * 16, kC3 = -7 * 16,
+                  kC1 = -21 * 16;
 enum MarkId : int16_t { kPiano = 21, kForte, kRehearsal, kTempo };
 
 // A mark of the text under id: on the entry at its place below the staff, or at the measure's start above it
@@ -144,6 +146,27 @@ protected:
         }
         return tops;
     }
+    // The lowest drawing of the notes of measure 2 on the page drawn (page MVPU).
+    static float LowestNote() {
+        float lowest = FLT_MAX;
+        for (const IMTREPORT& block : GetCurrentReportTable().reports)
+            if (block.measure == 2)
+                for (const ENTREPORT& entry : block.entries)
+                    lowest = std::min(lowest, entry.bounds.bottom);
+        return lowest;
+    }
+    // The top of the page's texts drawn (page MVPU).
+    static float FootTop() {
+        float top = -FLT_MAX;
+        for (const PageTextReport& text : GetCurrentReportTable().pageTexts)
+            top = std::max(top, static_cast<float>(text.bounds.top) / kHiResPerMVPU);
+        return top;
+    }
+    // A copyright line at the page's bottom left, raised by the offset.
+    static void AttachFootText(int16_t raised) {
+        constexpr uint16_t kLeftBottom = 1 << 8;
+        AttachPageText(SaveTextBlockFor(u"Copyright line at the foot", {1, 12, 0}), kLeftBottom, 0, raised);
+    }
 };
 
 TEST_F(SystemSpacingTest, MarksAndLyricsBelowAStaffPushTheStaffUnderItDown) {
@@ -246,25 +269,10 @@ TEST_F(SystemSpacingTest, ThePagesLastSystemRisesClearOfTheTextAtThePagesFoot) {
                      StartsASystem(2);
                  }});
     ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
-    const auto lowestNote = [] {
-        float lowest = FLT_MAX;
-        for (const IMTREPORT& block : GetCurrentReportTable().reports)
-            if (block.measure == 2)
-                for (const ENTREPORT& entry : block.entries)
-                    lowest = std::min(lowest, entry.bounds.bottom);
-        return lowest;
-    };
-    const auto footTop = [] {
-        float top = -FLT_MAX;
-        for (const PageTextReport& text : GetCurrentReportTable().pageTexts)
-            top = std::max(top, static_cast<float>(text.bounds.top) / kHiResPerMVPU);
-        return top;
-    };
-    constexpr uint16_t kLeftBottom = 1 << 8;
-    AttachPageText(SaveTextBlockFor(u"Copyright line at the foot", {1, 12, 0}), kLeftBottom, 0, 0);
+    AttachFootText(0);
     BeginBitmap(96);
     DrawAndDump(1);
-    const float gap = lowestNote() - footTop();
+    const float gap = LowestNote() - FootTop();
     ASSERT_GT(gap, 0) << "the last system starts clear of the foot";
     // Down by the whole room to the foot and a quarter space more, the spare room above it much larger.
     StaffSystemSpec second(2);
@@ -273,8 +281,41 @@ TEST_F(SystemSpacingTest, ThePagesLastSystemRisesClearOfTheTextAtThePagesFoot) {
     ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
     DrawAndDump(1);
     ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u) << "both systems on the page";
-    EXPECT_GE(lowestNote() - footTop(), kStaffContentsClearance - 1);
-    EXPECT_LT(lowestNote() - footTop(), gap) << "no higher than it has to";
+    EXPECT_GE(LowestNote() - FootTop(), kStaffContentsClearance - 1);
+    EXPECT_LT(LowestNote() - FootTop(), gap) << "no higher than it has to";
+    GetGState().EndDrawing();
+}
+
+// A page's last system whose low notes would come down onto the text at the page's foot, with no room to rise: the
+// system above reaches as low, and it starts high over its staff. The page ends before it, and it starts the next.
+TEST_F(SystemSpacingTest, APagesLastSystemThatWouldRunIntoTheTextAtThePagesFootGoesToTheNextPage) {
+    StartAfresh({"LowLastSystemUnderLowMusic", [](ScoreBuilder& b) {
+                     b.Measures(2).Staff(1);
+                     b.Layer(1, 1, 0, Quarters({kC1, kC1, kC1, kC1}));
+                     b.Layer(1, 2, 0, Quarters({kE6, kC3, kE6, kC3}));
+                     StartsASystem(2);
+                 }});
+    AttachFootText(0);
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    BeginBitmap(96);
+    DrawAndDump(1);
+    ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u);
+    const float gap = LowestNote() - FootTop();
+    ASSERT_GT(gap, 0);
+    GetGState().EndDrawing();
+
+    // The text raised a space and a half into the low notes.
+    PageTextAssign text(0, 0);
+    text.ydisp = static_cast<int16_t>(text.ydisp + std::lround(gap) + 90);
+    ASSERT_TRUE(text.Save(0, 0, false, 0));
+    ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
+    EXPECT_EQ(PageSpec::FindPageOfSystem(2), 2);
+    BeginBitmap(96);
+    DrawAndDump(1);
+    EXPECT_EQ(GetCurrentReportTable().systems.size(), 1u) << "the page ends before the system";
+    DrawAndDump(2);
+    ASSERT_EQ(GetCurrentReportTable().systems.size(), 1u);
+    EXPECT_EQ(GetCurrentReportTable().systems.front().system, 2);
     GetGState().EndDrawing();
 }
 

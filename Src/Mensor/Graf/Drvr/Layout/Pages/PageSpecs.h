@@ -22,7 +22,9 @@ struct PageSpecData {
     int16_t margBottom = 0;
     int16_t margRight = 0;
     int16_t percent = 0;
-    int16_t unused = 0;
+    // The system the layout took to the next page because what it draws under its staves would reach the texts at
+    // this page's foot (0: none): the page ends before it.
+    int16_t systemOffFoot = 0;
 };
 #pragma pack(pop)
 static_assert(sizeof(PageSpecData) == 24);

@@ -206,7 +206,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     if (IsEmptyFloatRect(mark))
         return 0;
     const auto top = static_cast<float>(clearance.staffTopY), bottom = static_cast<float>(clearance.staffBottomY);
-    std::vector<FRECT> obstacles{{mark.left, top, mark.right, bottom}};
+    // A mark moved onto the music keeps clear of the marks only.
+    const bool music = !clearance.marksOnly;
+    std::vector<FRECT> obstacles;
+    if (music)
+        obstacles.push_back({mark.left, top, mark.right, bottom});
     const IMTREPORT& block = GetCurrentReportTable().StaffMeasureBlock(clearance.staff, clearance.measure);
     // An entry's drawn bounds (at the drawing's zoom) hold its stem, beam and accidentals; its rectangle (in page
     // units at any zoom), the notes.
@@ -222,19 +226,22 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
                     obstacles.push_back(Unzoomed(a.bounds));
         }
     };
-    entriesOf(block);
     // A mark moved back over the barline stands over the measure before on the system too, drawn before it.
-    for (const IMTREPORT& before : GetCurrentReportTable().reports)
-        if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
-            entriesOf(before);
+    if (music) {
+        entriesOf(block);
+        for (const IMTREPORT& before : GetCurrentReportTable().reports)
+            if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
+                entriesOf(before);
+    }
     // The block still holds the reports of the page's last drawing: only those drawn before this mark count. A mark
     // placed after the slurs counts every mark placed before them; those never count it.
     auto marksOf = [&](const IMTREPORT& of, int expressions, int chords) {
         for (const Expression_Object& other : of.attached.expressions) {
             if (IsEmptyFloatRect(other.bounds) || (&of == &block && other.incidentIndex == clearance.self))
                 continue;
+            // A mark moved onto the music counts only the marks of this drawing, so that two never push each other.
             const bool before = other.afterSlurs == clearance.afterSlurs
-                                    ? other.incidentIndex < expressions || other.recordValues[1] != 0
+                                    ? other.incidentIndex < expressions || (other.recordValues[1] != 0 && music)
                                     : clearance.afterSlurs;
             if (before)
                 obstacles.push_back(Unzoomed(other.bounds));
@@ -246,13 +253,13 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
     marksOf(block, clearance.expressionsBefore, clearance.chordsBefore);
     // The syllables the staff-measure's layers drew before its marks.
     for (const Lyric_Object& syllable : GetCurrentReportTable().lyrics)
-        if (syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
+        if (music && syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
             !IsEmptyFloatRect(syllable.bounds))
             obstacles.push_back(Unzoomed(syllable.bounds));
     // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end), and its ending's bracket
     // and number, which marks and chord symbols stand over.
     for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
-        if ((repeat.kind == RepeatReportKind::TextRepeat || repeat.kind == RepeatReportKind::Ending) &&
+        if (music && (repeat.kind == RepeatReportKind::TextRepeat || repeat.kind == RepeatReportKind::Ending) &&
             repeat.staff == clearance.staff && repeat.measure == clearance.measure && !IsEmptyFloatRect(repeat.bounds))
             obstacles.push_back(Unzoomed(repeat.bounds));
     // A long mark of the measure before on the system reaches into this one.
@@ -260,7 +267,7 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         if (before.staff == block.staff && before.measure == clearance.measure - 1 && before.system == block.system)
             marksOf(before, INT16_MAX, INT16_MAX);
     // The slurs drawn on the staff in its system.
-    if (clearance.afterSlurs)
+    if (clearance.afterSlurs && music)
         for (const Entry_Att_Smartshape_Object& piece : GetCurrentReportTable().multiPoint.entryShapes) {
             SmartShape shape;
             if (piece.system == block.system &&
@@ -498,16 +505,21 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                     offset -= over;
             }
             // A mark at its computed place, or moved by hand away from the staff, moves clear of the music and the
-            // marks before it; one moved by hand towards the staff or onto the music stays at its offset.
+            // marks before it; one moved by hand towards the staff or onto the music stays there, clear of the marks.
             const int outward = OutwardOf(positioning.verticalMode);
             const bool movedOut = outward != 0 && (record.vertOff > 0) == (outward > 0);
+            MarkClearance clearance{place.staff,
+                                    measure,
+                                    staffSpec.GetTopLineY(place.staffTop),
+                                    staffSpec.GetBottomLineY(place.staffTop),
+                                    afterSlurs ? INT16_MAX : index,
+                                    afterSlurs ? INT16_MAX : 0,
+                                    outward,
+                                    afterSlurs,
+                                    index};
+            clearance.marksOnly = record.vertOff != 0 && !movedOut;
             const int32_t lift =
-                !ossia && (record.vertOff == 0 || movedOut) && (GetDrawFlags() & DrawFlag::HitReports)
-                    ? ClearingLift(markBox(), MarkClearance{place.staff, measure, staffSpec.GetTopLineY(place.staffTop),
-                                                            staffSpec.GetBottomLineY(place.staffTop),
-                                                            afterSlurs ? INT16_MAX : index, afterSlurs ? INT16_MAX : 0,
-                                                            outward, afterSlurs, index})
-                    : 0;
+                !ossia && (GetDrawFlags() & DrawFlag::HitReports) ? ClearingLift(markBox(), clearance) : 0;
             BoundsRecorder recorder;
             recorder.Start(BoundsKind::Character);
             drawMark(lift);

@@ -100,6 +100,8 @@ struct MarkClearance {
     int self = -1;
     // No chord symbol counts (a chord row measured before the system's chords are drawn).
     bool withoutChords = false;
+    // Only the marks and chord symbols count: a mark moved onto the music stays there, but not on another mark.
+    bool marksOnly = false;
 };
 // A mark above the staff where a slur runs, which waits for the page's slurs: drawn after them (DrawWaitingMarks).
 struct WaitingMark {
