@@ -173,27 +173,27 @@ public:
     void DeleteInstrument(int position);
 
     // The playback model's notices.
-    void OnSlotChannelChanged(int, int) override { Rebuild(); }
-    void OnSlotInstrumentChanged(int, int) override { Rebuild(); }
-    void OnSlotPatchChanged(int, int) override { InvalidateRows(); }
-    void OnSlotControllerChanged(int, int, int) override { InvalidateRows(); }
-    void OnSlotMuteChanged(int, int) override { InvalidateRows(); }
-    void OnSlotSoloChanged(int, int) override { InvalidateRows(); }
-    void OnSlotRecordTargetChanged(int, int) override { InvalidateRows(); }
-    void OnSlotRecordChannelChanged(int, int) override { InvalidateRows(); }
+    void OnRouteAssigned(int, int) override { Rebuild(); }
+    void OnRouteChanged(int, int) override { Rebuild(); }
+    void OnPatchChanged(int, int) override { InvalidateRows(); }
+    void OnControllerChanged(int, int, int) override { InvalidateRows(); }
+    void OnPlaysChanged(int, int) override { InvalidateRows(); }
+    void OnSoloChanged(int, int) override { InvalidateRows(); }
+    void OnRecordStateChanged(int, int) override { InvalidateRows(); }
+    void OnRecordChannelChanged(int, int) override { InvalidateRows(); }
     // The record-channel column shows only while the staves record one per input channel.
-    void OnTranscriptionModeChanged() override {
+    void OnAllRecordStatesChanged() override {
         ComputeColumns();
         PlaceColumnHeaders();
         InvalidateRows();
     }
-    void OnMuteSummaryChanged() override { InvalidateRows(); }
-    void OnSoloSummaryChanged() override { InvalidateRows(); }
+    void OnAllPlaysChanged() override { InvalidateRows(); }
+    void OnAllSoloChanged() override { InvalidateRows(); }
     void OnPanChanged(int, int) override { InvalidateRows(); }
     void OnChannelsChanged() override { OnPlaybackModelRebuilt(); }
     void OnPatchesChanged() override { InvalidateRows(); }
     void OnPercussionMapsChanged() override { InvalidateRows(); }
-    void OnSlotPercussionMapChanged(int, int) override { InvalidateRows(); }
+    void OnPercussionMapChanged(int, int) override { InvalidateRows(); }
 
 private:
     friend class SVInstrumentRows;

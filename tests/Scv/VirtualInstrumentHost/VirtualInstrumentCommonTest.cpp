@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(VirtualInstrumentCommon, FourCharCodesPackFourBytesFirstHighest) {
+TEST(VirtualInstrumentCommon, ScorvoMakeFourCharCodeTest) {
     struct Case {
         const char* text;
         int32_t code;
@@ -20,7 +20,7 @@ TEST(VirtualInstrumentCommon, FourCharCodesPackFourBytesFirstHighest) {
         EXPECT_EQ(FourCharCode(c.text), c.code) << c.text;
 }
 
-TEST(VirtualInstrumentCommon, SamplePlayerCodes) {
+TEST(VirtualInstrumentCommon, ScorvoIsVespoPlayerCodeTest) {
     for (const char* yes : {"VQ2K", "VQ2k", "VQSI", "VQSi", "VQZa", "VQZ1"})
         EXPECT_TRUE(IsVespoPlayerCode(FourCharCode(yes))) << yes;
     for (const char* no : {"VQ2A", "VQ2Z", "TKSS", "VQSX"})
@@ -93,7 +93,7 @@ TEST(VirtualInstrumentSetup, GainScaleOfTheSliders) {
     };
     for (const Case& c : {Case{1.0f, 80}, Case{2.0f, 100}, Case{0.5f, 57}, Case{0.25f, 40}, Case{1.5f, 90},
                           Case{0.0f, 0}, Case{-1.0f, 0}, Case{3.0f, 100}})
-        EXPECT_EQ(GainToPercent(c.gain), c.position) << c.gain;
+        EXPECT_EQ(PositionForGain(c.gain), c.position) << c.gain;
     EXPECT_FLOAT_EQ(GainForPosition(-5), 0.0f);
     EXPECT_FLOAT_EQ(GainForPosition(150), 2.0f);
     EXPECT_FLOAT_EQ(GainForPosition(80), 1.0f);
