@@ -3,14 +3,18 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentSetup.h"
 
+#include "CppUnitLiteFramework/Test.h"
+#include "CppUnitLiteFramework/TestResult.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-TEST(VirtualInstrumentCommon, ScorvoMakeFourCharCodeTest) {
+TEST(VirtualInstrumentCommon, FourCharCodesPackFourBytesFirstHighest) {
     struct Case {
         const char* text;
         int32_t code;
@@ -20,11 +24,26 @@ TEST(VirtualInstrumentCommon, ScorvoMakeFourCharCodeTest) {
         EXPECT_EQ(FourCharCode(c.text), c.code) << c.text;
 }
 
-TEST(VirtualInstrumentCommon, ScorvoIsVespoPlayerCodeTest) {
+TEST(VirtualInstrumentCommon, SamplePlayerCodes) {
     for (const char* yes : {"VQ2K", "VQ2k", "VQSI", "VQSi", "VQZa", "VQZ1"})
         EXPECT_TRUE(IsVespoPlayerCode(FourCharCode(yes))) << yes;
     for (const char* no : {"VQ2A", "VQ2Z", "TKSS", "VQSX"})
         EXPECT_FALSE(IsVespoPlayerCode(FourCharCode(no))) << no;
+}
+
+// The program's own self-checks of the codes, run as its self-check run runs them.
+TEST(VirtualInstrumentCommon, TheBuiltInSelfChecksOfTheCodesPass) {
+    TestResult result{kvLib::CharString()};
+    int found = 0;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext()) {
+        const std::string name = test->GetName().GetText();
+        if (name != "MakeFourCharCodeTest" && name != "IsVespoPlayerCodeTest")
+            continue;
+        ++found;
+        test->Run(result);
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(result.GetFailureCount(), 0);
 }
 
 TEST(VirtualInstrumentCommon, RouteValuesAddressSlotAndChannel) {
