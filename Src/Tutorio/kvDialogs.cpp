@@ -54,6 +54,19 @@ bool AskOpenFile(kvFile& out, const CharString& title, const kvFile* location) {
     return Ask(out, title, CharString(), location, false);
 }
 
+bool CenterWindow(HWND window) {
+    UiService& ui = GetUiService();
+    RECT place{};
+    const SIZE screen = ui.PrimaryScreenSize();
+    if (!window || !ui.GetWindowPlace(window, place) || screen.cx <= 0 || screen.cy <= 0)
+        return false;
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    const int x = screen.cx / 2 - width / 2, y = screen.cy / 2 - height / 2;
+    if (x == place.left && y == place.top)
+        return true;
+    return ui.MoveWindowTo(window, x, y);
+}
+
 uint32_t PhysicalMemory(int32_t which) {
     if (which != 0 && which != 1)
         return 0;

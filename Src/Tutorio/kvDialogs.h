@@ -20,6 +20,9 @@ void AssertBox(bool condition, const CharString& message);
 // the chosen file, false when the user cancels.
 bool AskSaveFile(kvFile& out, const CharString& title, const CharString& name, const kvFile* location);
 bool AskOpenFile(kvFile& out, const CharString& title, const kvFile* location);
+// The window moved so that its centre is the primary screen's (integer halves), its size kept; not moved when it is
+// there already. Whether it is centred now.
+bool CenterWindow(HWND window);
 // 0 total, 1 available physical memory in bytes, capped at 32 bits as the system's memory status gives it; any other
 // kind 0.
 uint32_t PhysicalMemory(int32_t which);

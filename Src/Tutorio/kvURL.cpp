@@ -101,11 +101,26 @@ int RelayProgress(int32_t percent, int32_t) {
 
 } // namespace
 
-kvURL::kvURL(const char* url) {
+namespace {
+
+// A part in a buffer of its size; false when it does not fit with its NUL.
+bool Hold(std::unique_ptr<char[]>& buffer, size_t size, const std::string& text) {
+    if (text.size() >= size)
+        return false;
+    buffer = std::make_unique<char[]>(size);
+    std::memcpy(buffer.get(), text.c_str(), text.size() + 1);
+    return true;
+}
+
+} // namespace
+
+bool CrackURL(const char* url, URLComponents& parts) {
+    ReleaseURLComponents(parts);
+    parts.schemeNumber = parts.port = 0;
     const std::string text = url ? url : "";
     const size_t colon = text.find("://");
     if (colon == std::string::npos || colon == 0)
-        return;
+        return false;
     const std::string scheme = Lower(text.substr(0, colon));
     std::string rest = text.substr(colon + 3);
     const size_t pathAt = rest.find_first_of("/?#");
@@ -122,10 +137,10 @@ kvURL::kvURL(const char* url) {
         user = credentials.substr(0, split);
         pass = split == std::string::npos ? std::string() : credentials.substr(split + 1);
     }
-    int32_t number = scheme == "http"    ? kSchemeHttp
-                     : scheme == "https" ? kSchemeHttps
-                     : scheme == "ftp"   ? kSchemeFtp
-                                         : 0;
+    const int32_t number = scheme == "http"    ? kSchemeHttp
+                           : scheme == "https" ? kSchemeHttps
+                           : scheme == "ftp"   ? kSchemeFtp
+                                               : 0;
     int32_t portNumber = number == kSchemeHttp    ? kDefaultHttpPort
                          : number == kSchemeHttps ? kDefaultHttpsPort
                          : number == kSchemeFtp   ? kDefaultFtpPort
@@ -136,17 +151,39 @@ kvURL::kvURL(const char* url) {
         hostText = authority.substr(0, portAt);
         const std::string digits = authority.substr(portAt + 1);
         if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-            return; // not an address
+            return false;
         portNumber = std::atoi(digits.c_str());
     }
-    this->scheme = CharString(scheme.c_str());
-    schemeNumber = number;
-    host = CharString(hostText.c_str());
-    port = portNumber;
-    userName = CharString(user.c_str());
-    password = CharString(pass.c_str());
-    this->path = CharString(path.empty() ? "/" : path.c_str());
-    extra = CharString(extraText.c_str());
+    if (!Hold(parts.scheme, kURLSchemeBytes, scheme) || !Hold(parts.host, kURLHostBytes, hostText) ||
+        !Hold(parts.userName, kURLUserNameBytes, user) || !Hold(parts.password, kURLPasswordBytes, pass) ||
+        !Hold(parts.path, kURLPathBytes, path.empty() ? "/" : path) || !Hold(parts.extra, kURLExtraBytes, extraText)) {
+        ReleaseURLComponents(parts);
+        return false;
+    }
+    parts.schemeNumber = number;
+    parts.port = portNumber;
+    return true;
+}
+
+void ReleaseURLComponents(URLComponents& parts) {
+    for (std::unique_ptr<char[]>* buffer :
+         {&parts.scheme, &parts.host, &parts.userName, &parts.password, &parts.path, &parts.extra})
+        buffer->reset();
+}
+
+kvURL::kvURL(const char* url) {
+    URLComponents parts;
+    if (!CrackURL(url, parts))
+        return;
+    scheme = CharString(parts.scheme.get());
+    schemeNumber = parts.schemeNumber;
+    host = CharString(parts.host.get());
+    port = parts.port;
+    userName = CharString(parts.userName.get());
+    password = CharString(parts.password.get());
+    path = CharString(parts.path.get());
+    extra = CharString(parts.extra.get());
+    ReleaseURLComponents(parts);
 }
 
 bool IsTransferAllowed(const kvURL& url) {

@@ -7,7 +7,9 @@
 #include "Tutorio/CharString.h"
 #include "Tutorio/kvFile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace kvLib {
 
@@ -45,6 +47,20 @@ struct kvURL {
     CharString path;
     CharString extra; // from '?' or '#'
 };
+
+// The parts an address is cracked into, each in a buffer of the cracker's size with its terminating NUL: 32 bytes of
+// scheme, 256 of host, 128 of user name, 128 of password, 2084 of path and 2048 of extra information.
+inline constexpr size_t kURLSchemeBytes = 32, kURLHostBytes = 256, kURLUserNameBytes = 128, kURLPasswordBytes = 128,
+                        kURLPathBytes = 2084, kURLExtraBytes = 2048;
+struct URLComponents {
+    std::unique_ptr<char[]> scheme, host, userName, password, path, extra;
+    int32_t schemeNumber = 0;
+    int32_t port = 0;
+};
+// The address split into its parts; false (and nothing held) when it is not one or a part does not fit its buffer.
+bool CrackURL(const char* url, URLComponents& parts);
+// The six text buffers of the parts freed; the record itself stays.
+void ReleaseURLComponents(URLComponents& parts);
 
 // Whether the address may be fetched: https anywhere, http only to this machine.
 bool IsTransferAllowed(const kvURL& url);

@@ -57,4 +57,51 @@ TEST_F(kvDialogsTest, PhysicalMemoryByKind) {
     EXPECT_EQ(PhysicalMemory(-1), 0u);
 }
 
+// One window on a screen of 1025 x 768, each move recorded.
+class PlacesUiService : public RecordingUiService {
+public:
+    bool GetWindowPlace(HWND window, RECT& out) override {
+        if (window != kWindow)
+            return false;
+        out = place;
+        return true;
+    }
+    bool MoveWindowTo(HWND, int x, int y) override {
+        place = RECT{x, y, x + place.right - place.left, y + place.bottom - place.top};
+        ++moves;
+        return true;
+    }
+    SIZE PrimaryScreenSize() override { return SIZE{1025, 768}; }
+    static inline const HWND kWindow = reinterpret_cast<HWND>(uintptr_t{0x51});
+    RECT place{};
+    int moves = 0;
+};
+
+TEST_F(kvDialogsTest, AWindowIsCentredOnThePrimaryScreenAndKeepsItsSize) {
+    PlacesUiService places;
+    UiService* before = SetUiService(&places);
+    struct Case {
+        RECT place;
+        RECT centred;
+        int moves;
+    } cases[] = {
+        {{0, 0, 301, 200}, {362, 284, 663, 484}, 1},
+        {{900, 700, 1100, 800}, {412, 334, 612, 434}, 1},
+        {{362, 284, 663, 484}, {362, 284, 663, 484}, 0}, // there already: not moved
+    };
+    for (const Case& c : cases) {
+        places.place = c.place;
+        places.moves = 0;
+        EXPECT_TRUE(CenterWindow(PlacesUiService::kWindow));
+        EXPECT_EQ(places.place.left, c.centred.left) << c.place.left;
+        EXPECT_EQ(places.place.top, c.centred.top) << c.place.left;
+        EXPECT_EQ(places.place.right, c.centred.right) << c.place.left;
+        EXPECT_EQ(places.place.bottom, c.centred.bottom) << c.place.left;
+        EXPECT_EQ(places.moves, c.moves) << c.place.left;
+    }
+    EXPECT_FALSE(CenterWindow(nullptr));
+    SetUiService(before);
+    EXPECT_FALSE(CenterWindow(PlacesUiService::kWindow)) << "a service without windows";
+}
+
 } // namespace

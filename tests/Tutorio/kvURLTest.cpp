@@ -57,6 +57,35 @@ TEST_F(kvURLTest, AddressesSplitIntoTheirParts) {
     EXPECT_EQ(std::string(DefaultAgent().GetText()).rfind("Tutorio ", 0), 0u);
 }
 
+TEST_F(kvURLTest, EachPartFitsItsCrackersBufferOrTheTextIsNoAddress) {
+    struct Case {
+        std::string url;
+        bool address;
+    } cases[] = {
+        {"https://" + std::string(kURLHostBytes - 1, 'h') + "/", true},
+        {"https://" + std::string(kURLHostBytes, 'h') + "/", false},
+        {"https://example.org/" + std::string(kURLPathBytes - 2, 'p'), true},
+        {"https://example.org/" + std::string(kURLPathBytes - 1, 'p'), false},
+        {"https://example.org/?" + std::string(kURLExtraBytes - 2, 'x'), true},
+        {"https://example.org/?" + std::string(kURLExtraBytes - 1, 'x'), false},
+        {"https://" + std::string(kURLUserNameBytes, 'u') + "@example.org/", false},
+        {"https://u:" + std::string(kURLPasswordBytes, 'p') + "@example.org/", false},
+    };
+    for (const Case& c : cases) {
+        URLComponents parts;
+        EXPECT_EQ(CrackURL(c.url.c_str(), parts), c.address) << c.url.size();
+        EXPECT_EQ(parts.host != nullptr, c.address) << "a refused text holds no buffers";
+        EXPECT_EQ(kvURL(c.url.c_str()).host.IsEmpty(), !c.address) << c.url.size();
+    }
+    URLComponents parts;
+    ASSERT_TRUE(CrackURL("https://user:secret@example.org:8443/a/b.txt?x=1", parts));
+    EXPECT_STREQ(parts.password.get(), "secret");
+    ReleaseURLComponents(parts);
+    for (const auto* buffer : {&parts.scheme, &parts.host, &parts.userName, &parts.password, &parts.path, &parts.extra})
+        EXPECT_EQ(*buffer, nullptr);
+    EXPECT_EQ(parts.port, 8443) << "the record itself stays";
+}
+
 TEST_F(kvURLTest, DownloadsLandWholeOrNotAtAll) {
     LocalHttpServer server;
     ScratchFolder scratch;

@@ -288,3 +288,15 @@ HWND WindowUiService::GetFocusWindow() {
 void WindowUiService::SetFocusWindow(HWND window) {
     ::SetFocus(window);
 }
+
+bool WindowUiService::GetWindowPlace(HWND window, RECT& place) {
+    return window && ::GetWindowRect(window, &place);
+}
+
+bool WindowUiService::MoveWindowTo(HWND window, int x, int y) {
+    return window && ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE WindowUiService::PrimaryScreenSize() {
+    return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}

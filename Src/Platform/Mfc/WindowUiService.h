@@ -40,6 +40,9 @@ public:
     HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) override;
     bool SetProgress(HWND window, int percent) override;
     void CloseProgressWindow(HWND window) override;
+    bool GetWindowPlace(HWND window, RECT& place) override;
+    bool MoveWindowTo(HWND window, int x, int y) override;
+    SIZE PrimaryScreenSize() override;
     // Whether windows are shown (false on the offscreen platform).
     static bool HasDisplay();
 

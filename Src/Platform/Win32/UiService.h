@@ -112,6 +112,11 @@ public:
     virtual void SetStatusBar(const StatusBarState& state) { statusBar = state; }
     // The score window the user clicks in to stop a long edit; null when none is open.
     virtual HWND ScoreWindow() { return scoreWindow; }
+    // A window's place on the screen, its move to a new top-left corner (its size kept) and the primary screen's
+    // size; a service without windows has none of them (false, 0 x 0).
+    virtual bool GetWindowPlace(HWND /*window*/, RECT& /*place*/) { return false; }
+    virtual bool MoveWindowTo(HWND /*window*/, int /*x*/, int /*y*/) { return false; }
+    virtual SIZE PrimaryScreenSize() { return SIZE{}; }
 
     StatusBarState statusBar;
     HWND scoreWindow = nullptr;

@@ -35,7 +35,7 @@ float GainForPosition(int position) {
     return t[static_cast<size_t>(position)];
 }
 
-int GainToPercent(float gain) {
+int PositionForGain(float gain) {
     const auto& t = GainTable();
     if (gain <= 0.0f)
         return 0;

@@ -6,4 +6,4 @@ inline constexpr int kGainScalePositions = 101;
 
 float GainForPosition(int position);
 // 0 for a gain at or below 0, 100 at or above 2, else the nearest position (the lower one on a tie).
-int GainToPercent(float gain);
+int PositionForGain(float gain);

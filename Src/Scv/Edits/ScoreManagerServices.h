@@ -24,4 +24,6 @@ public:
     virtual void RefreshTable() {}
     // The manager shown again after a slot's plug-in changed the routes' names, while a document is current.
     virtual void RefreshTree() {}
+    // The play state the manager shows taken again after the playback system was switched on or off.
+    virtual void ResetPlayState() {}
 };

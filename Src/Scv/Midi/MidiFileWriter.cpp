@@ -132,17 +132,8 @@ public:
         events_.insert(events_.end(), data.begin(), data.end());
         return true;
     }
-    // "MTrk", the length and the events, with the end of the track.
-    bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) {
-        if (!WriteMetaText(std::max(end, last_), kMetaEndOfTrack, {}))
-            return false;
-        const auto length = static_cast<uint32_t>(events_.size());
-        out.insert(out.end(), {'M', 'T', 'r', 'k'});
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(length >> shift));
-        out.insert(out.end(), events_.begin(), events_.end());
-        return true;
-    }
+    bool WriteEndOfTrack(int32_t end) { return WriteMetaText(std::max(end, last_), kMetaEndOfTrack, {}); }
+    const std::vector<uint8_t>& Events() const { return events_; }
 
 private:
     bool Delta(int32_t time) {
@@ -276,7 +267,8 @@ public:
         return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
 
-    bool WriteEndOfTrack(std::vector<uint8_t>& out, int32_t end) { return track_.WriteEndOfTrack(out, end); }
+    bool WriteEndOfTrack(int32_t end) { return track_.WriteEndOfTrack(end); }
+    const std::vector<uint8_t>& Events() const { return track_.Events(); }
 
 private:
     bool WriteExpressionMarker(const PLAYPACKET& p) {
@@ -534,7 +526,34 @@ private:
     std::map<int16_t, RouteState> states_;
 };
 
+// "MTrk", four bytes for the length, the track's texts and set-up, its events and the end of the track; then the
+// length written into its place.
+int WriteMidiTrack(std::vector<uint8_t>& file, EventWriter& writer, const std::vector<int16_t>& routes,
+                   const std::string& name, const std::vector<PLAYPACKET>& spool, int32_t end) {
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    const size_t lengthAt = file.size();
+    file.insert(file.end(), 4, 0);
+    if (!writer.Start(routes, name))
+        return MensorError::OutputNotWritten;
+    for (const PLAYPACKET& p : spool)
+        if (!writer.Add(p))
+            return MensorError::OutputNotWritten;
+    if (!writer.WriteEndOfTrack(end))
+        return MensorError::OutputNotWritten;
+    file.insert(file.end(), writer.Events().begin(), writer.Events().end());
+    return PatchTrackLength(file, lengthAt) ? 0 : MensorError::OutputNotWritten;
+}
+
 } // namespace
+
+bool PatchTrackLength(std::vector<uint8_t>& file, size_t position) {
+    if (position > file.size() || file.size() - position < 4 || file.size() - position - 4 > UINT32_MAX)
+        return false;
+    const auto length = static_cast<uint32_t>(file.size() - position - 4);
+    for (int i = 0; i < 4; ++i)
+        file[position + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    return true;
+}
 
 bool BuildExpressionMarkerText(const TextExpression& expression, int16_t code, int16_t measure, std::string& text) {
     const auto* marker = std::find_if(std::begin(kExpressionMarkers), std::end(kExpressionMarkers),
@@ -654,16 +673,12 @@ int WriteMidiTrackFromSpool(int track, MidiWriteJob& job) {
     }
     static const SCVLIST<MarkerInfo> noMarkers;
     EventWriter writer(conductor, options, conductor ? job.markerList : noMarkers);
-    if (!writer.Start(routes, name))
-        return MensorError::OutputNotWritten;
-    for (const PLAYPACKET& p : job.spool)
-        if (!writer.Add(p))
-            return MensorError::OutputNotWritten;
-    std::vector<uint8_t> bytes;
-    if (!writer.WriteEndOfTrack(bytes, job.end))
-        return MensorError::OutputNotWritten;
-    job.bytes.insert(job.bytes.end(), bytes.begin(), bytes.end());
-    return 0;
+    // A failed track leaves nothing of itself in the file.
+    const size_t before = job.bytes.size();
+    const int status = WriteMidiTrack(job.bytes, writer, routes, name, job.spool, job.end);
+    if (status != 0)
+        job.bytes.resize(before);
+    return status;
 }
 
 int MidiWriteProgressProc(MidiWriteJob& job) {

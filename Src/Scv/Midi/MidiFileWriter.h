@@ -122,6 +122,9 @@ int WriteMidiHeader(MidiWriteJob& job);
 // Every track of the job, one after the other, under the progress window when the job shows one (the bar moves
 // with each track); MensorError::Cancelled when its Cancel was pressed.
 int MidiWriteProgressProc(MidiWriteJob& job);
+// The length of the track whose four length bytes start at position (everything after them), written there
+// big-endian; false when the bytes do not reach that far.
+bool PatchTrackLength(std::vector<uint8_t>& file, size_t position);
 // Track 0 (the conductor) or the track list's entry track - 1, appended to the job's bytes.
 int WriteMidiTrackFromSpool(int track, MidiWriteJob& job);
 // The header and every track from the job's spool, then the bytes into the output when the job has one; 0 or a

@@ -49,9 +49,9 @@ class MCM : public SV_PlaySpecHandlerListener {
 public:
     MCMDlg* Window() const { return window_.get(); }
 
-    void OnSlotChannelChanged(int slot, int entry) override { Send(MixerKind::kStripRefresh, slot, entry); }
-    void OnSlotPatchChanged(int slot, int entry) override { Send(MixerKind::kSoundName, slot, entry); }
-    void OnSlotControllerChanged(int slot, int entry, int controller) override {
+    void OnRouteAssigned(int slot, int entry) override { Send(MixerKind::kStripRefresh, slot, entry); }
+    void OnPatchChanged(int slot, int entry) override { Send(MixerKind::kSoundName, slot, entry); }
+    void OnControllerChanged(int slot, int entry, int controller) override {
         if (entry != -1)
             return;
         InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
@@ -61,15 +61,15 @@ public:
         else if (controller == 10)
             NotifyControls(true, MixerKind::kPan, slot, model.GetSlotPan(slot), model.IsSlotPanOn(slot));
     }
-    void OnSlotMuteChanged(int slot, int entry) override {
+    void OnPlaysChanged(int slot, int entry) override {
         if (entry == -1)
             NotifyControls(true, MixerKind::kPlays, slot, GetInstrumentPlaybackModel().GetSlotPlays(slot), -1);
     }
-    void OnSlotSoloChanged(int slot, int entry) override {
+    void OnSoloChanged(int slot, int entry) override {
         if (entry == -1)
             NotifyControls(true, MixerKind::kSolo, slot, GetInstrumentPlaybackModel().GetSlotSolo(slot), -1);
     }
-    void OnSlotRecordTargetChanged(int slot, int entry) override {
+    void OnRecordStateChanged(int slot, int entry) override {
         if (entry != -1)
             return;
         InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
@@ -78,12 +78,12 @@ public:
         else
             NotifyControls(true, MixerKind::kStaffPlayback, slot, model.SlotArmIcon(slot), -1);
     }
-    void OnSlotInstrumentChanged(int slot, int entry) override {
-        OnSlotControllerChanged(slot, entry, 7);
-        OnSlotControllerChanged(slot, entry, 10);
-        OnSlotPatchChanged(slot, entry);
+    void OnRouteChanged(int slot, int entry) override {
+        OnControllerChanged(slot, entry, 7);
+        OnControllerChanged(slot, entry, 10);
+        OnPatchChanged(slot, entry);
     }
-    void OnTranscriptionModeChanged() override { RefreshActiveControlBar(); }
+    void OnAllRecordStatesChanged() override { RefreshActiveControlBar(); }
 
 private:
     static void Send(int kind, int slot, int entry) {
@@ -257,37 +257,37 @@ void Mixer::OnModelChange(int change, int slot, int entry) {
         NotifyControls(false, MixerKind::kStaffPlayback, slot, model.LayerArmIcon(slot, -1), -1);
         break;
     case 21:
-        OnGlobalVolumeChanged();
+        OnMasterVolumeChanged();
         break;
     case 22:
-        OnGlobalControl91Changed();
+        OnMasterReverbChanged();
         break;
     default:
         break;
     }
 }
 
-void Mixer::OnSlotChannelChanged(int slot, int entry) {
+void Mixer::OnRouteAssigned(int slot, int entry) {
     OnModelChange(2, slot, entry);
 }
 
-void Mixer::OnSlotPatchChanged(int slot, int entry) {
+void Mixer::OnPatchChanged(int slot, int entry) {
     OnModelChange(3, slot, entry);
 }
 
-void Mixer::OnSlotControllerChanged(int slot, int entry, int controller) {
+void Mixer::OnControllerChanged(int slot, int entry, int controller) {
     OnModelChange(controller == 7 ? 4 : 6, slot, entry);
 }
 
-void Mixer::OnSlotMuteChanged(int slot, int entry) {
+void Mixer::OnPlaysChanged(int slot, int entry) {
     OnModelChange(12, slot, entry);
 }
 
-void Mixer::OnSlotSoloChanged(int slot, int entry) {
+void Mixer::OnSoloChanged(int slot, int entry) {
     OnModelChange(14, slot, entry);
 }
 
-void Mixer::OnSlotRecordTargetChanged(int slot, int entry) {
+void Mixer::OnRecordStateChanged(int slot, int entry) {
     OnModelChange(16, slot, entry);
 }
 
@@ -295,7 +295,7 @@ void Mixer::OnPanChanged(int slot, int entry) {
     OnModelChange(6, slot, entry);
 }
 
-void Mixer::OnSlotInstrumentChanged(int slot, int entry) {
+void Mixer::OnRouteChanged(int slot, int entry) {
     if (entry != -1)
         return;
     RefreshSlot(slot);
@@ -304,7 +304,7 @@ void Mixer::OnSlotInstrumentChanged(int slot, int entry) {
     NotifyControls(false, MixerKind::kSoundName, slot, -1, -1);
 }
 
-void Mixer::OnTranscriptionModeChanged() {
+void Mixer::OnAllRecordStatesChanged() {
     if (GetCurrentDocumentNumber() <= 0)
         return;
     const int slots = CountInstruments(kFirstSpecialIUList, -1) - 2;
@@ -312,22 +312,22 @@ void Mixer::OnTranscriptionModeChanged() {
         OnModelChange(16, slot, -1);
 }
 
-void Mixer::OnMuteSummaryChanged() {
+void Mixer::OnAllPlaysChanged() {
     NotifyControls(false, MixerKind::kAllPlays, -1, GetInstrumentPlaybackModel().GetAllPlays(), -1);
 }
 
-void Mixer::OnSoloSummaryChanged() {
+void Mixer::OnAllSoloChanged() {
     NotifyControls(false, MixerKind::kAllSolo, -1, GetInstrumentPlaybackModel().GetAllSolo(), -1);
 }
 
-void Mixer::OnGlobalVolumeChanged() {
+void Mixer::OnMasterVolumeChanged() {
     InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
     const int on = model.IsMasterVolumeOn() ? 1 : 0;
     NotifyControls(false, MixerKind::kMasterVolume, -1, model.GetMasterVolume(), on);
     NotifyControls(false, MixerKind::kMasterEnabled, -1, model.GetMasterVolume(), on);
 }
 
-void Mixer::OnGlobalControl91Changed() {
+void Mixer::OnMasterReverbChanged() {
     InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
     const int on = model.IsMasterReverbOn() ? 1 : 0;
     NotifyControls(false, MixerKind::kReverbLevel, -1, model.GetMasterReverbLevel(), on);

@@ -33,19 +33,19 @@ public:
     // The playback model's rebuild: the window follows the model's own notices, so nothing is done here.
     void OnPlaybackModelRebuilt(int) {}
 
-    void OnSlotChannelChanged(int slot, int entry) override;
-    void OnSlotPatchChanged(int slot, int entry) override;
-    void OnSlotControllerChanged(int slot, int entry, int controller) override;
-    void OnSlotMuteChanged(int slot, int entry) override;
-    void OnSlotSoloChanged(int slot, int entry) override;
-    void OnSlotRecordTargetChanged(int slot, int entry) override;
-    void OnSlotInstrumentChanged(int slot, int entry) override;
-    void OnTranscriptionModeChanged() override;
-    void OnMuteSummaryChanged() override;
-    void OnSoloSummaryChanged() override;
+    void OnRouteAssigned(int slot, int entry) override;
+    void OnPatchChanged(int slot, int entry) override;
+    void OnControllerChanged(int slot, int entry, int controller) override;
+    void OnPlaysChanged(int slot, int entry) override;
+    void OnSoloChanged(int slot, int entry) override;
+    void OnRecordStateChanged(int slot, int entry) override;
+    void OnRouteChanged(int slot, int entry) override;
+    void OnAllRecordStatesChanged() override;
+    void OnAllPlaysChanged() override;
+    void OnAllSoloChanged() override;
     void OnPanChanged(int slot, int entry) override;
-    void OnGlobalVolumeChanged() override;
-    void OnGlobalControl91Changed() override;
+    void OnMasterVolumeChanged() override;
+    void OnMasterReverbChanged() override;
 
 private:
     void RefreshSlot(int slot);

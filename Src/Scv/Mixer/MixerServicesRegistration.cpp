@@ -17,7 +17,7 @@ struct MixerAnswers : MixerServices {
     void SetMasterGain(float gain) override { MasterVolumeLink::Instance().SetMixerFromGain(gain); }
     void MasterReverbChanged() override {
         if (Mixer* mixer = GetMixer())
-            mixer->OnGlobalControl91Changed();
+            mixer->OnMasterReverbChanged();
     }
 };
 

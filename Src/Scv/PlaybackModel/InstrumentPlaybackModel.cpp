@@ -551,7 +551,7 @@ void InstrumentPlaybackModel::SetSlotRoute(int slot, int16_t route) {
         SaveSlot(slot);
     }
     RefreshPlaybackSpec(GetSlotStaff(slot));
-    Tell(To::kAll, [slot](SV_PlaySpecHandlerListener& l) { l.OnSlotInstrumentChanged(slot, -1); });
+    Tell(To::kAll, [slot](SV_PlaySpecHandlerListener& l) { l.OnRouteChanged(slot, -1); });
 }
 
 void InstrumentPlaybackModel::SetEntryRoute(int slot, int entry, int16_t route, bool mixerToo) {
@@ -584,7 +584,7 @@ void InstrumentPlaybackModel::SetSlotFlag(int slot, uint32_t bit, bool on) {
     }
     RefreshPlaybackSpec(GetSlotStaff(slot));
     Tell(To::kAll, [slot, plays](SV_PlaySpecHandlerListener& l) {
-        plays ? l.OnSlotMuteChanged(slot, -1) : l.OnSlotSoloChanged(slot, -1);
+        plays ? l.OnPlaysChanged(slot, -1) : l.OnSoloChanged(slot, -1);
     });
 }
 
@@ -600,11 +600,10 @@ void InstrumentPlaybackModel::SetEntryFlag(int slot, int entry, uint32_t bit, bo
         SaveEntry(slot, entry);
     }
     RefreshPlaybackSpec(GetSlotStaff(slot));
-    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) {
-        plays ? l.OnSlotMuteChanged(slot, entry) : l.OnSlotSoloChanged(slot, entry);
-    });
+    Tell(To::kList,
+         [=](SV_PlaySpecHandlerListener& l) { plays ? l.OnPlaysChanged(slot, entry) : l.OnSoloChanged(slot, entry); });
     Tell(To::kMixer | To::kManager,
-         [=](SV_PlaySpecHandlerListener& l) { plays ? l.OnSlotMuteChanged(slot, -1) : l.OnSlotSoloChanged(slot, -1); });
+         [=](SV_PlaySpecHandlerListener& l) { plays ? l.OnPlaysChanged(slot, -1) : l.OnSoloChanged(slot, -1); });
 }
 
 void InstrumentPlaybackModel::SetAllFlags(uint32_t bit, bool on) {
@@ -623,7 +622,7 @@ void InstrumentPlaybackModel::SetAllFlags(uint32_t bit, bool on) {
             SaveSlot(slot);
             RefreshPlaybackSpec(GetSlotStaff(slot));
             Tell(To::kAll, [slot, plays](SV_PlaySpecHandlerListener& l) {
-                plays ? l.OnSlotMuteChanged(slot, -1) : l.OnSlotSoloChanged(slot, -1);
+                plays ? l.OnPlaysChanged(slot, -1) : l.OnSoloChanged(slot, -1);
             });
         }
     }
@@ -632,8 +631,7 @@ void InstrumentPlaybackModel::SetAllFlags(uint32_t bit, bool on) {
 
 void InstrumentPlaybackModel::TellMixerAllFlagChanged(uint32_t bit) {
     const bool plays = bit == PLAYENTRY::kPlays;
-    Tell(To::kMixer,
-         [plays](SV_PlaySpecHandlerListener& l) { plays ? l.OnMuteSummaryChanged() : l.OnSoloSummaryChanged(); });
+    Tell(To::kMixer, [plays](SV_PlaySpecHandlerListener& l) { plays ? l.OnAllPlaysChanged() : l.OnAllSoloChanged(); });
 }
 
 void InstrumentPlaybackModel::ToggleFlag(int slot, int entry, uint32_t bit) {
@@ -717,8 +715,8 @@ void InstrumentPlaybackModel::SetEntryLevel(int slot, int entry, int16_t level) 
         SaveEntry(slot, entry);
     }
     RefreshPlaybackSpec(GetSlotStaff(slot));
-    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotEntryValueChanged(slot, entry); });
-    Tell(To::kMixer | To::kManager, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotEntryValueChanged(slot, -1); });
+    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnLevelChanged(slot, entry); });
+    Tell(To::kMixer | To::kManager, [=](SV_PlaySpecHandlerListener& l) { l.OnLevelChanged(slot, -1); });
 }
 
 void InstrumentPlaybackModel::AnnounceRouteChange(int16_t route, int kind) {
@@ -733,9 +731,9 @@ void InstrumentPlaybackModel::AnnounceRouteChange(int16_t route, int kind) {
                     continue;
                 hit = true;
                 if (kind == kChannel)
-                    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotChannelChanged(slot, i); });
+                    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnRouteAssigned(slot, i); });
                 else if (kind == kPatch)
-                    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotPatchChanged(slot, i); });
+                    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnPatchChanged(slot, i); });
             }
         }
         if (hit)
@@ -743,12 +741,12 @@ void InstrumentPlaybackModel::AnnounceRouteChange(int16_t route, int kind) {
     }
     for (int slot : affected) {
         if (kind == kChannel) {
-            Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotChannelChanged(slot, -1); });
+            Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnRouteAssigned(slot, -1); });
             Tell(To::kManager, [](SV_PlaySpecHandlerListener& l) { l.OnChannelsChanged(); });
         } else if (kind == kPatch) {
-            Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotPatchChanged(slot, -1); });
+            Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnPatchChanged(slot, -1); });
         } else {
-            Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotPercussionMapChanged(slot, -1); });
+            Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnPercussionMapChanged(slot, -1); });
         }
     }
     Tell(To::kList | To::kManager, [kind](SV_PlaySpecHandlerListener& l) {
@@ -829,21 +827,21 @@ void InstrumentPlaybackModel::NotifyRouteAssigned(int16_t staff, int entry) {
     if (staff <= 0)
         return;
     const int slot = SlotOfStaff(staff);
-    Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotChannelChanged(slot, entry); });
+    Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnRouteAssigned(slot, entry); });
     Tell(To::kManager, [](SV_PlaySpecHandlerListener& l) { l.OnChannelsChanged(); });
 }
 
 void InstrumentPlaybackModel::NotifySlotRoutesAssigned(int slot) {
     if (slot < 0)
         return;
-    Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotChannelChanged(slot, -1); });
+    Tell(To::kList | To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnRouteAssigned(slot, -1); });
     Tell(To::kManager, [](SV_PlaySpecHandlerListener& l) { l.OnChannelsChanged(); });
 }
 
 void InstrumentPlaybackModel::NotifySlotRouteChanged(int slot, int entry, bool mixerToo) {
-    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotInstrumentChanged(slot, entry); });
+    Tell(To::kList, [=](SV_PlaySpecHandlerListener& l) { l.OnRouteChanged(slot, entry); });
     if (mixerToo)
-        Tell(To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotInstrumentChanged(slot, -1); });
+        Tell(To::kMixer, [=](SV_PlaySpecHandlerListener& l) { l.OnRouteChanged(slot, -1); });
 }
 
 void InstrumentPlaybackModel::NotifyChannelController(int16_t channel, int controller) {
@@ -856,7 +854,7 @@ void InstrumentPlaybackModel::NotifyChannelController(int16_t channel, int contr
                 uses = PlaySpecUsesChannel(static_cast<uint16_t>(assign.style), true, channel);
         }
         if (uses)
-            Tell(To::kAll, [=](SV_PlaySpecHandlerListener& l) { l.OnSlotControllerChanged(slot, -1, controller); });
+            Tell(To::kAll, [=](SV_PlaySpecHandlerListener& l) { l.OnControllerChanged(slot, -1, controller); });
     }
 }
 

@@ -8,26 +8,26 @@
 class SV_PlaySpecHandlerListener {
 public:
     virtual ~SV_PlaySpecHandlerListener() = default;
-    virtual void OnSlotChannelChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnSlotPatchChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnRouteAssigned(int /*slot*/, int /*entry*/) {}
+    virtual void OnPatchChanged(int /*slot*/, int /*entry*/) {}
     // controller: 7 volume, 10 pan.
-    virtual void OnSlotControllerChanged(int /*slot*/, int /*entry*/, int /*controller*/) {}
-    virtual void OnSlotMuteChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnSlotSoloChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnSlotRecordTargetChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnSlotRecordChannelChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnSlotInstrumentChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnSlotEntryValueChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnTranscriptionModeChanged() {}
-    virtual void OnMuteSummaryChanged() {}
-    virtual void OnSoloSummaryChanged() {}
+    virtual void OnControllerChanged(int /*slot*/, int /*entry*/, int /*controller*/) {}
+    virtual void OnPlaysChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnSoloChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnRecordStateChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnRecordChannelChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnRouteChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnLevelChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnAllRecordStatesChanged() {}
+    virtual void OnAllPlaysChanged() {}
+    virtual void OnAllSoloChanged() {}
     virtual void OnPanChanged(int /*slot*/, int /*entry*/) {}
-    virtual void OnGlobalVolumeChanged() {}
-    virtual void OnGlobalControl91Changed() {}
+    virtual void OnMasterVolumeChanged() {}
+    virtual void OnMasterReverbChanged() {}
     virtual void OnChannelsChanged() {}
     virtual void OnPatchesChanged() {}
     virtual void OnPercussionMapsChanged() {}
-    virtual void OnSlotPercussionMapChanged(int /*slot*/, int /*entry*/) {}
+    virtual void OnPercussionMapChanged(int /*slot*/, int /*entry*/) {}
 };
 
 // The three listeners of the model; each registers itself while it exists (null: gone).

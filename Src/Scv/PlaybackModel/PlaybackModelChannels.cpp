@@ -41,7 +41,7 @@ void TellAll(int slot, int controller) {
     for (PlaybackListener which :
          {PlaybackListener::InstrumentList, PlaybackListener::Mixer, PlaybackListener::ScoreManager})
         if (SV_PlaySpecHandlerListener* l = GetPlaybackListener(which))
-            l->OnSlotControllerChanged(slot, -1, controller);
+            l->OnControllerChanged(slot, -1, controller);
 }
 
 // Applies a setting to the channels a slot plays through: the channel of the route its entries share, else each
@@ -381,7 +381,7 @@ void InstrumentPlaybackModel::SetMasterVolume(int16_t value) {
     }
     ReapplyVolumes();
     if (!wasOn)
-        TellMixer(&SV_PlaySpecHandlerListener::OnGlobalVolumeChanged);
+        TellMixer(&SV_PlaySpecHandlerListener::OnMasterVolumeChanged);
 }
 
 void InstrumentPlaybackModel::SetMasterVolumeOn(bool on) {
@@ -394,7 +394,7 @@ void InstrumentPlaybackModel::SetMasterVolumeOn(bool on) {
     }
     if (on)
         ReapplyVolumes();
-    TellMixer(&SV_PlaySpecHandlerListener::OnGlobalVolumeChanged);
+    TellMixer(&SV_PlaySpecHandlerListener::OnMasterVolumeChanged);
 }
 
 void InstrumentPlaybackModel::SetMasterReverbLevel(int16_t value) {
@@ -411,7 +411,7 @@ void InstrumentPlaybackModel::SetMasterReverbLevel(int16_t value) {
     if (!wasOn)
         SendMasterReverb(kCodeReverbType);
     SendMasterReverb(kCodeReverbLevel);
-    TellMixer(&SV_PlaySpecHandlerListener::OnGlobalControl91Changed);
+    TellMixer(&SV_PlaySpecHandlerListener::OnMasterReverbChanged);
 }
 
 void InstrumentPlaybackModel::SetMasterReverbType(int16_t value) {
@@ -427,7 +427,7 @@ void InstrumentPlaybackModel::SetMasterReverbType(int16_t value) {
     SendMasterReverb(kCodeReverbType);
     if (!wasOn)
         SendMasterReverb(kCodeReverbLevel);
-    TellMixer(&SV_PlaySpecHandlerListener::OnGlobalControl91Changed);
+    TellMixer(&SV_PlaySpecHandlerListener::OnMasterReverbChanged);
 }
 
 void InstrumentPlaybackModel::SetMasterReverbOn(bool on) {
@@ -440,5 +440,5 @@ void InstrumentPlaybackModel::SetMasterReverbOn(bool on) {
     }
     if (on)
         ResendMasterReverb();
-    TellMixer(&SV_PlaySpecHandlerListener::OnGlobalControl91Changed);
+    TellMixer(&SV_PlaySpecHandlerListener::OnMasterReverbChanged);
 }

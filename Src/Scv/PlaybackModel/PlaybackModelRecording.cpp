@@ -180,10 +180,10 @@ void InstrumentPlaybackModel::SetEntryRecordChannel(int slot, int entry, int16_t
     SetEntry(slot, entry, e);
     SaveEntry(slot, entry);
     if (SV_PlaySpecHandlerListener* l = GetPlaybackListener(PlaybackListener::InstrumentList))
-        l->OnSlotRecordChannelChanged(slot, entry);
+        l->OnRecordChannelChanged(slot, entry);
     for (PlaybackListener which : {PlaybackListener::Mixer, PlaybackListener::ScoreManager})
         if (SV_PlaySpecHandlerListener* l = GetPlaybackListener(which))
-            l->OnSlotRecordChannelChanged(slot, -1);
+            l->OnRecordChannelChanged(slot, -1);
 }
 
 void InstrumentPlaybackModel::SetAllLayersRecordChannel(int slot, int16_t channel) {
@@ -213,7 +213,7 @@ void InstrumentPlaybackModel::SwitchRecordTarget() {
         SetRecordTarget(0, kWholeStaff);
         SetTranscriptionRecordMode(GetSavedPlayMode());
         if (MultiStaff()) {
-            TellAll([](SV_PlaySpecHandlerListener& l) { l.OnTranscriptionModeChanged(); });
+            TellAll([](SV_PlaySpecHandlerListener& l) { l.OnAllRecordStatesChanged(); });
             told = true;
         }
     }
@@ -229,10 +229,10 @@ void InstrumentPlaybackModel::SetRecordTargetSwitched(bool on) {
 bool InstrumentPlaybackModel::NotifyRecordModeChanged(int a, int b) {
     if (b == GetTranscriptionRecordMode() || (a != kMultiStaffRecordMode && b != kMultiStaffRecordMode))
         return false;
-    TellAll([](SV_PlaySpecHandlerListener& l) { l.OnTranscriptionModeChanged(); });
+    TellAll([](SV_PlaySpecHandlerListener& l) { l.OnAllRecordStatesChanged(); });
     return true;
 }
 
 void InstrumentPlaybackModel::NotifyArmChanged(int slot) {
-    TellAll([slot](SV_PlaySpecHandlerListener& l) { l.OnSlotRecordTargetChanged(slot, -1); });
+    TellAll([slot](SV_PlaySpecHandlerListener& l) { l.OnRecordStateChanged(slot, -1); });
 }

@@ -6,6 +6,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -386,6 +387,7 @@ bool UInstrumentListWindow::BeginCellEdit(int row, int column) {
     if (!ref.audioTrack && needsInstrument && position < 0)
         return false;
     std::u16string text;
+    int startValue = -1;
     switch (column) {
     case kInstrumentColumn:
         text = list_->GetName(position);
@@ -401,10 +403,13 @@ bool UInstrumentListWindow::BeginCellEdit(int row, int column) {
     case kPanColumn:
         if (ref.audioTrack) {
             text = CellText(row, column);
+            startValue =
+                column == kVolumeColumn ? ListModel().GetSlotVolume(ref.slot) : ListModel().GetSlotPan(ref.slot);
         } else {
             const int16_t channel = InstrumentPlaybackModel::RouteChannel(instrument);
-            text = ListNumber(column == kVolumeColumn ? InstrumentPlaybackModel::GetChannelVolume(channel)
-                                                      : InstrumentPlaybackModel::GetChannelPan(channel));
+            startValue = column == kVolumeColumn ? InstrumentPlaybackModel::GetChannelVolume(channel)
+                                                 : InstrumentPlaybackModel::GetChannelPan(channel);
+            text = ListNumber(startValue);
         }
         break;
     default:
@@ -422,8 +427,40 @@ bool UInstrumentListWindow::BeginCellEdit(int row, int column) {
     editRow_ = row;
     editColumn_ = column;
     editPosition_ = position;
+    editStartValue_ = startValue;
     editing_ = true;
     UpdateButtons();
+    return true;
+}
+
+int UInstrumentListWindow::EditedSliderValue() const {
+    return editing_ && (editColumn_ == kVolumeColumn || editColumn_ == kPanColumn) ? editStartValue_ : -1;
+}
+
+bool UInstrumentListWindow::ApplySliderValue(int controller, int16_t value) {
+    if (editRow_ < 0 ||
+        (controller != kVolumeController && controller != kPanController && controller != kReverbController))
+        return false;
+    const RowRef ref = RowAt(editRow_);
+    if (ref.audioTrack) {
+        if (controller == kVolumeController)
+            ListModel().SetSlotVolume(ref.slot, value);
+        else if (controller == kPanController)
+            ListModel().SetSlotPan(ref.slot, value);
+        else
+            ListModel().SetSlotReverb(ref.slot, value);
+        return true;
+    }
+    const int16_t instrument = editPosition_ >= 0 ? list_->GetInstrumentNumber(editPosition_) : int16_t{-1};
+    const int16_t channel = InstrumentPlaybackModel::RouteChannel(instrument);
+    if (instrument < 0 || channel < 0)
+        return false;
+    if (controller == kVolumeController)
+        ListModel().SetChannelVolume(channel, value);
+    else if (controller == kPanController)
+        ListModel().SetChannelPan(channel, value);
+    else
+        ListModel().SetChannelReverb(channel, value);
     return true;
 }
 
@@ -498,22 +535,9 @@ void UInstrumentListWindow::CommitCellEdit(int16_t value) {
         }
         break;
     case kVolumeColumn:
-    case kPanColumn: {
-        const bool volume = editColumn_ == kVolumeColumn;
-        if (ref.audioTrack) {
-            if (volume)
-                ListModel().SetSlotVolume(ref.slot, value);
-            else
-                ListModel().SetSlotPan(ref.slot, value);
-        } else {
-            const int16_t channel = InstrumentPlaybackModel::RouteChannel(instrument);
-            if (volume)
-                ListModel().SetChannelVolume(channel, value);
-            else
-                ListModel().SetChannelPan(channel, value);
-        }
+    case kPanColumn:
+        ApplySliderValue(editColumn_ == kVolumeColumn ? kVolumeController : kPanController, value);
         break;
-    }
     default:
         break;
     }
@@ -545,6 +569,26 @@ bool UInstrumentListWindow::EndCellEdit(bool closeEvenIfInvalid, bool applyText)
     return valid;
 }
 
+int UInstrumentListWindow::OpenInPlacePopup(const RECT& cell, int selection) {
+    if (!list_)
+        return 0;
+    HMENU menu = CreatePopupMenu();
+    const int items = DocumentInstrumentList::kFixedItems + list_->GetCount();
+    for (int item = 0; item < items; ++item) {
+        const std::u16string text = item == 0   ? ListText(LibraryString::NewInstrumentItem)
+                                    : item == 1 ? ListText(LibraryString::NoRouteText)
+                                                : list_->GetName(item - DocumentInstrumentList::kFixedItems);
+        AppendMenuW(menu, MF_STRING | (item == selection - 1 ? MF_CHECKED : 0), static_cast<UINT_PTR>(item + 1),
+                    text.c_str());
+    }
+    POINT at{cell.left, cell.bottom};
+    ::ClientToScreen(rows_.m_hWnd, &at);
+    const auto chosen =
+        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, rows_.m_hWnd, nullptr));
+    DestroyMenu(menu);
+    return std::max(chosen, 0);
+}
+
 void UInstrumentListWindow::DropInstrumentMenu(int row) {
     const RowRef ref = RowAt(row);
     if (viewMode_ != kStaffView || ref.slot < 0 || !list_ || !list_->GetCombo())
@@ -556,21 +600,7 @@ void UInstrumentListWindow::DropInstrumentMenu(int row) {
                         : instrument < 0                     ? 1
                         : position < 0                       ? 2
                                                              : position + DocumentInstrumentList::kFixedItems;
-    HMENU menu = CreatePopupMenu();
-    const int items = DocumentInstrumentList::kFixedItems + list_->GetCount();
-    for (int item = 0; item < items; ++item) {
-        const std::u16string text = item == 0   ? ListText(LibraryString::NewInstrumentItem)
-                                    : item == 1 ? ListText(LibraryString::NoRouteText)
-                                                : list_->GetName(item - DocumentInstrumentList::kFixedItems);
-        AppendMenuW(menu, MF_STRING | (item == current ? MF_CHECKED : 0), static_cast<UINT_PTR>(item + 1),
-                    text.c_str());
-    }
-    const RECT cell = CellRect(row, kInstrumentColumn);
-    POINT at{cell.left, cell.bottom};
-    ::ClientToScreen(rows_.m_hWnd, &at);
-    const auto chosen =
-        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, rows_.m_hWnd, nullptr));
-    DestroyMenu(menu);
+    const int chosen = OpenInPlacePopup(CellRect(row, kInstrumentColumn), current + 1);
     if (chosen <= 0)
         return;
     // The choice: 1 a new instrument, 2 none, 3 on the instruments of the list.

@@ -597,12 +597,21 @@ void UInstrumentListWindow::UpdateControls() {
         return;
     ::CheckDlgButton(m_hWnd, WindowItem::kStaffView, viewMode_ == kStaffView ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, WindowItem::kInstrumentView, viewMode_ == kInstrumentView ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckDlgButton(m_hWnd, WindowItem::kTimeCodeDisplay, ShowsTimeCode() ? BST_CHECKED : BST_UNCHECKED);
+    SetOptionChecked(ShowsTimeCode());
     // New and Delete are reached through the instrument drop-down and its cells.
     for (int id : {WindowItem::kNewInstrument, WindowItem::kDeleteInstrument})
         if (HWND button = ::GetDlgItem(m_hWnd, id))
             ::ShowWindow(button, SW_HIDE);
     UpdateButtons();
+}
+
+bool UInstrumentListWindow::IsOptionChecked() const {
+    return m_hWnd && ::IsDlgButtonChecked(m_hWnd, WindowItem::kTimeCodeDisplay) == BST_CHECKED;
+}
+
+void UInstrumentListWindow::SetOptionChecked(bool checked) {
+    if (m_hWnd)
+        ::CheckDlgButton(m_hWnd, WindowItem::kTimeCodeDisplay, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 BOOL UInstrumentListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -643,7 +652,7 @@ BOOL UInstrumentListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     case WindowItem::kTimeCodeDisplay:
         // Without a document there is no record to store it in.
         if (!locked_ && GetCurrentDocumentNumber() > 0)
-            SetPlaybackOptionBit10(::IsDlgButtonChecked(m_hWnd, WindowItem::kTimeCodeDisplay) == BST_CHECKED);
+            SetPlaybackOptionBit10(IsOptionChecked());
         UpdateControls();
         return TRUE;
     case WindowItem::kStaffView:

@@ -114,6 +114,17 @@ public:
     // The row and column of the cell being edited; -1 when none is.
     int EditedRow() const { return editing_ ? editRow_ : -1; }
     int EditedColumn() const { return editing_ ? editColumn_ : -1; }
+    // While the volume or pan cell of a row is typed in: the value it had when its edit opened; else -1.
+    int EditedSliderValue() const;
+    // The value sent to the playback model for the edited row as controller 7 (volume), 10 (pan) or 91 (reverb);
+    // any other controller, or no edit open, is ignored. Whether it was sent.
+    bool ApplySliderValue(int controller, int16_t value);
+    // The option check box of the window (the time-code display).
+    bool IsOptionChecked() const;
+    void SetOptionChecked(bool checked);
+    // The instrument choice dropped open at the cell with item selection - 1 checked; the item chosen (1-based), 0
+    // when the choice was dropped.
+    int OpenInPlacePopup(const RECT& cell, int selection);
     // The name column (-1) and the four layer columns of a staff's rows.
     static bool IsLayerColumn(int column) { return column >= -1 && column <= 3; }
     // The column's bounds in the list as {int16 left, int16 right}; Valid answers whether left < right.
@@ -173,27 +184,27 @@ public:
     void DeleteInstrument(int position);
 
     // The playback model's notices.
-    void OnSlotChannelChanged(int, int) override { Rebuild(); }
-    void OnSlotInstrumentChanged(int, int) override { Rebuild(); }
-    void OnSlotPatchChanged(int, int) override { InvalidateRows(); }
-    void OnSlotControllerChanged(int, int, int) override { InvalidateRows(); }
-    void OnSlotMuteChanged(int, int) override { InvalidateRows(); }
-    void OnSlotSoloChanged(int, int) override { InvalidateRows(); }
-    void OnSlotRecordTargetChanged(int, int) override { InvalidateRows(); }
-    void OnSlotRecordChannelChanged(int, int) override { InvalidateRows(); }
+    void OnRouteAssigned(int, int) override { Rebuild(); }
+    void OnRouteChanged(int, int) override { Rebuild(); }
+    void OnPatchChanged(int, int) override { InvalidateRows(); }
+    void OnControllerChanged(int, int, int) override { InvalidateRows(); }
+    void OnPlaysChanged(int, int) override { InvalidateRows(); }
+    void OnSoloChanged(int, int) override { InvalidateRows(); }
+    void OnRecordStateChanged(int, int) override { InvalidateRows(); }
+    void OnRecordChannelChanged(int, int) override { InvalidateRows(); }
     // The record-channel column shows only while the staves record one per input channel.
-    void OnTranscriptionModeChanged() override {
+    void OnAllRecordStatesChanged() override {
         ComputeColumns();
         PlaceColumnHeaders();
         InvalidateRows();
     }
-    void OnMuteSummaryChanged() override { InvalidateRows(); }
-    void OnSoloSummaryChanged() override { InvalidateRows(); }
+    void OnAllPlaysChanged() override { InvalidateRows(); }
+    void OnAllSoloChanged() override { InvalidateRows(); }
     void OnPanChanged(int, int) override { InvalidateRows(); }
     void OnChannelsChanged() override { OnPlaybackModelRebuilt(); }
     void OnPatchesChanged() override { InvalidateRows(); }
     void OnPercussionMapsChanged() override { InvalidateRows(); }
-    void OnSlotPercussionMapChanged(int, int) override { InvalidateRows(); }
+    void OnPercussionMapChanged(int, int) override { InvalidateRows(); }
 
 private:
     friend class SVInstrumentRows;
@@ -243,6 +254,7 @@ private:
     HWND editor_ = nullptr;
     bool editing_ = false;
     int editRow_ = -1, editColumn_ = -1, editPosition_ = -1;
+    int editStartValue_ = -1;
     // The cell whose choice (patch, map) is open.
     int menuRow_ = -1, menuColumn_ = -1;
     int16_t menuInstrument_ = -1;

@@ -159,28 +159,28 @@ ScoreManagerInstrumentsView* ScoreManagerController::ShownInstrumentsView() {
     return IsScoreManagerVisible() && instruments_ ? instruments_->view : nullptr;
 }
 
-void ScoreManagerController::OnTranscriptionModeChanged() {
+void ScoreManagerController::OnAllRecordStatesChanged() {
     if (ScoreManagerInstrumentsView* page = instruments_ ? instruments_->view : nullptr)
         page->OnColumnModeChanged();
     OnPlaybackChanged();
 }
 
-void ScoreManagerController::OnSlotControllerChanged(int slot, int entry, int) {
+void ScoreManagerController::OnControllerChanged(int slot, int entry, int) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshVolumeAndPan(slot, entry);
 }
 
-void ScoreManagerController::OnSlotMuteChanged(int slot, int entry) {
+void ScoreManagerController::OnPlaysChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshMuteIcons(slot, entry);
 }
 
-void ScoreManagerController::OnSlotSoloChanged(int slot, int entry) {
+void ScoreManagerController::OnSoloChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshSoloIcons(slot, entry);
 }
 
-void ScoreManagerController::OnSlotRecordTargetChanged(int slot, int entry) {
+void ScoreManagerController::OnRecordStateChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshRecordTargetIcons(slot, entry);
 }
@@ -354,6 +354,10 @@ void RefreshScoreManager() {
 void RefreshScoreManagerTable() {
     if (ScoreManagerInstrumentsView* page = controller ? controller->ShownInstrumentsView() : nullptr)
         page->RefreshTable();
+}
+
+void ResetScoreManagerPlayState() {
+    RefreshScoreManagerTable();
 }
 
 void RefreshScoreManagerTree() {

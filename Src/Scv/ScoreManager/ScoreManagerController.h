@@ -89,25 +89,25 @@ public:
     void NotifyLibraryChanged();
 
     // The playback model's notices: the instrument table shows the new playback settings.
-    void OnSlotChannelChanged(int, int) override { OnPlaybackChanged(); }
-    void OnSlotPatchChanged(int, int) override { OnPlaybackChanged(); }
+    void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
+    void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
     // A slot's own change is shown in its rows alone, while the window shows.
-    void OnSlotControllerChanged(int slot, int entry, int) override;
-    void OnSlotMuteChanged(int slot, int entry) override;
-    void OnSlotSoloChanged(int slot, int entry) override;
-    void OnSlotRecordTargetChanged(int slot, int entry) override;
-    void OnSlotInstrumentChanged(int, int) override { OnPlaybackChanged(); }
-    void OnSlotRecordChannelChanged(int, int) override { OnPlaybackChanged(); }
-    void OnSlotEntryValueChanged(int, int) override { OnPlaybackChanged(); }
+    void OnControllerChanged(int slot, int entry, int) override;
+    void OnPlaysChanged(int slot, int entry) override;
+    void OnSoloChanged(int slot, int entry) override;
+    void OnRecordStateChanged(int slot, int entry) override;
+    void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
+    void OnRecordChannelChanged(int, int) override { OnPlaybackChanged(); }
+    void OnLevelChanged(int, int) override { OnPlaybackChanged(); }
     // The record mode changed to or from recording every staff: the mode's columns follow even while hidden.
-    void OnTranscriptionModeChanged() override;
-    void OnMuteSummaryChanged() override { OnPlaybackChanged(); }
-    void OnSoloSummaryChanged() override { OnPlaybackChanged(); }
-    void OnPanChanged(int slot, int entry) override { OnSlotControllerChanged(slot, entry, 0); }
+    void OnAllRecordStatesChanged() override;
+    void OnAllPlaysChanged() override { OnPlaybackChanged(); }
+    void OnAllSoloChanged() override { OnPlaybackChanged(); }
+    void OnPanChanged(int slot, int entry) override { OnControllerChanged(slot, entry, 0); }
     void OnChannelsChanged() override { OnPlaybackChanged(); }
     void OnPatchesChanged() override { OnPlaybackChanged(); }
     void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
-    void OnSlotPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
+    void OnPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
 
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
@@ -143,6 +143,8 @@ void ScoreManagerDocumentChanged(int mode, bool keep);
 void RefreshScoreManager();
 // The instruments table shown again, while a document is open and the window visible (the virtual-instrument set-up).
 void RefreshScoreManagerTable();
+// The play state the table shows taken again after the playback system was switched on or off.
+void ResetScoreManagerPlayState();
 // The Score Manager shown again after a slot's plug-in changed the routes' names, while a document is current.
 void RefreshScoreManagerTree();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.

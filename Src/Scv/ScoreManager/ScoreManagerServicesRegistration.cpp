@@ -31,6 +31,7 @@ struct ScoreManagerAnswers : ScoreManagerServices {
     void Refresh() override { RefreshScoreManager(); }
     void RefreshTable() override { RefreshScoreManagerTable(); }
     void RefreshTree() override { RefreshScoreManagerTree(); }
+    void ResetPlayState() override { ResetScoreManagerPlayState(); }
 };
 
 void RegisterScoreManagerServices() {

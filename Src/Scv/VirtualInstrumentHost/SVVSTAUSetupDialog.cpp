@@ -194,7 +194,7 @@ int SelectedItem(HWND dialog, int id) {
 }
 
 void ShowGain(HWND dialog, int slider, int text, float gain) {
-    SendDlgItemMessageW(dialog, slider, TBM_SETPOS, TRUE, GainToPercent(gain));
+    SendDlgItemMessageW(dialog, slider, TBM_SETPOS, TRUE, PositionForGain(gain));
     SetDlgItemInt(dialog, text, static_cast<UINT>(gain * 100), FALSE);
 }
 

@@ -146,5 +146,10 @@ SCV_TEST(MakeFourCharCode, Scorvo) {
     LONGS_EQUAL(-1, FourCharCode(""));
 }
 
-// Registered with an empty body: it always passes.
-SCV_TEST(IsVespoPlayerCode, Scorvo) {}
+// The sample players' codes, and codes beside them that are not theirs.
+SCV_TEST(IsVespoPlayerCode, Scorvo) {
+    for (const char* yes : {"VQ2K", "VQ2k", "VQSI", "VQSi", "VQZa", "VQZ9"})
+        CHECK(IsVespoPlayerCode(FourCharCode(yes)));
+    for (const char* no : {"VQ2A", "VQ2Z", "VQSX", "TKSS"})
+        CHECK(!IsVespoPlayerCode(FourCharCode(no)));
+}

@@ -349,7 +349,7 @@ void SetPlaybackSystem(bool on, bool interactive) {
         }
     }
     if (interactive && IsVirtualPlaybackOn() != wasOn)
-        Notify<ScoreManagerServices>().RefreshTable();
+        Notify<ScoreManagerServices>().ResetPlayState();
     Notify<MixerServices>().SyncMasterVolume();
     running = false;
 }

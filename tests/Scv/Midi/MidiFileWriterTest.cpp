@@ -615,3 +615,21 @@ TEST_F(MidiFileWriterTest, ASavedFileTakesItsFormatAndMarkersFromTheProgramOptio
     ASSERT_GE(tracks.size(), 14u);
     EXPECT_EQ(Hex({tracks.begin() + 8, tracks.begin() + 12}), "00 01 00 03");
 }
+
+TEST(MidiTrackLength, IsWrittenBigEndianIntoTheFourBytesAfterTheTrackMark) {
+    struct Case {
+        size_t events;
+        const char* length;
+    };
+    for (const Case& c : {Case{0, "00 00 00 00"}, Case{4, "00 00 00 04"}, Case{300, "00 00 01 2C"}}) {
+        std::vector<uint8_t> file = {'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFF};
+        file.resize(file.size() + c.events, 0x90);
+        ASSERT_TRUE(PatchTrackLength(file, 4)) << c.events;
+        EXPECT_EQ(Hex({file.begin() + 4, file.begin() + 8}), c.length) << c.events;
+    }
+    // Bytes that do not reach past the length are left alone.
+    std::vector<uint8_t> shortFile = {'M', 'T', 'r', 'k', 0, 0};
+    EXPECT_FALSE(PatchTrackLength(shortFile, 4));
+    EXPECT_FALSE(PatchTrackLength(shortFile, 9));
+    EXPECT_EQ(shortFile.size(), 6u);
+}

@@ -82,10 +82,10 @@ TEST_F(MasterVolumeLinkTest, APlayingHostsGainIsShownOnTheGainScaleAndANestedSyn
 }
 
 TEST(GainScaleTest, GainsFallOnTheNearestPercentAndPositionsOnTheirGain) {
-    EXPECT_EQ(GainToPercent(-1.0f), 0);
-    EXPECT_EQ(GainToPercent(1.0f), 80);
-    EXPECT_EQ(GainToPercent(1.5f), 90);
-    EXPECT_EQ(GainToPercent(2.0f), 100);
+    EXPECT_EQ(PositionForGain(-1.0f), 0);
+    EXPECT_EQ(PositionForGain(1.0f), 80);
+    EXPECT_EQ(PositionForGain(1.5f), 90);
+    EXPECT_EQ(PositionForGain(2.0f), 100);
     EXPECT_FLOAT_EQ(GainForPosition(40), 0.25f);
     EXPECT_FLOAT_EQ(GainForPosition(100), 2.0f);
 }

@@ -10,6 +10,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Play/PlaybackRoute.h"
+#include "Mensor/Play/PlaybackState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Menus.h"
@@ -503,3 +504,47 @@ TEST_F(InstrumentListWindowTest, AStaffPlayingOneInstrumentThroughoutCountsOnceA
 }
 
 } // namespace
+
+TEST_F(InstrumentListWindowTest, TheEditedVolumeCellSendsItsRowsControllersAndTheChoiceOpensAtTheCell) {
+    InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
+    EXPECT_EQ(window->EditedSliderValue(), -1) << "no edit";
+    EXPECT_FALSE(window->ApplySliderValue(kVolumeController, 50)) << "no edit";
+    model.SetChannelVolume(1, 90);
+    Click(1, Window::kVolumeColumn);
+    ASSERT_NE(window->Editor(), nullptr);
+    EXPECT_EQ(window->EditedSliderValue(), 90) << "the flute's volume when its edit opened";
+    struct Case {
+        int controller;
+        bool sent;
+    };
+    for (const Case& c :
+         {Case{kVolumeController, true}, Case{kPanController, true}, Case{kReverbController, true}, Case{11, false}})
+        EXPECT_EQ(window->ApplySliderValue(c.controller, 33), c.sent) << c.controller;
+    EXPECT_EQ(InstrumentPlaybackModel::GetChannelVolume(1), 33);
+    EXPECT_EQ(InstrumentPlaybackModel::GetChannelPan(1), 33);
+    EXPECT_EQ(InstrumentPlaybackModel::GetChannelReverb(1), 33);
+    EXPECT_EQ(InstrumentPlaybackModel::GetChannelVolume(0), 101) << "the piano's row was not edited";
+    window->EndCellEdit(true, false);
+    EXPECT_EQ(window->EditedSliderValue(), -1);
+
+    // The window's option box is the time-code display.
+    for (bool on : {true, false}) {
+        window->SetOptionChecked(on);
+        EXPECT_EQ(window->IsOptionChecked(), on);
+    }
+
+    // The choice lists New Instrument..., (none), Flute and Piano, the given item checked; the one chosen answers.
+    std::vector<UINT> checked;
+    WindowCore::SetMenuRobot([&](HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED)
+                checked.push_back(GetMenuItemID(menu, i));
+        return 2u;
+    });
+    EXPECT_EQ(window->OpenInPlacePopup(window->CellRect(0, Window::kInstrumentColumn), 4), 2);
+    EXPECT_EQ(checked, std::vector<UINT>{4u});
+    checked.clear();
+    Click(0, Window::kInstrumentColumn);
+    EXPECT_EQ(checked, std::vector<UINT>{4u}) << "the piano's staff shows Piano checked";
+    EXPECT_EQ(model.GetSlotRoute(0), -1) << "(none) chosen";
+}

@@ -779,14 +779,14 @@ TEST_F(ScoreManagerTest, ThePlaybackNoticesRefreshTheRowsOrOnlyAShownWindowsRows
     page.Rebuild(0, true);
     using Notice = void (*)(ScoreManagerController&);
     const std::pair<Notice, bool> notices[] = {
-        {[](ScoreManagerController& m) { m.OnSlotChannelChanged(0, -1); }, true},
-        {[](ScoreManagerController& m) { m.OnSlotRecordChannelChanged(0, 1); }, true},
-        {[](ScoreManagerController& m) { m.OnSlotInstrumentChanged(0, -1); }, true},
-        {[](ScoreManagerController& m) { m.OnSlotEntryValueChanged(0, 2); }, true},
-        {[](ScoreManagerController& m) { m.OnSlotMuteChanged(0, -1); }, false},
-        {[](ScoreManagerController& m) { m.OnSlotSoloChanged(0, -1); }, false},
-        {[](ScoreManagerController& m) { m.OnSlotRecordTargetChanged(0, -1); }, false},
-        {[](ScoreManagerController& m) { m.OnSlotControllerChanged(0, -1, 7); }, false},
+        {[](ScoreManagerController& m) { m.OnRouteAssigned(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnRecordChannelChanged(0, 1); }, true},
+        {[](ScoreManagerController& m) { m.OnRouteChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnLevelChanged(0, 2); }, true},
+        {[](ScoreManagerController& m) { m.OnPlaysChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSoloChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnRecordStateChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnControllerChanged(0, -1, 7); }, false},
     };
     for (size_t i = 0; i < std::size(notices); ++i) {
         const int before = page.fills;

@@ -3,13 +3,16 @@
 // slots and plays them through the slots' gains and switches; its plug-in folders are kept in the MIDI settings.
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Media/AlsaPcmOutput.h"
 #include "Platform/Media/Lv2Instruments.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Edits/ScoreManagerServices.h"
 #include "Scv/VirtualInstrumentHost/VirtInstPluginManager.h"
+#include "Scv/VirtualInstrumentHost/VirtualInstrumentHost.h"
 #include "Scv/Win/Prefs/Folders.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +118,28 @@ TEST_F(Lv2Host, NoInstrumentInstalledOffersNothing) {
     EXPECT_TRUE(host.GetInstrumentPlugins().empty());
     EXPECT_TRUE(InstrumentPluginNames().empty());
     EXPECT_FALSE(host.LoadInstrumentPlugin(0, "synthv1"));
+}
+
+// The Score Manager shows the play state again only when the user's own switch changed the playback system.
+TEST_F(Lv2Host, ASwitchOfThePlaybackSystemTheUserMadeResetsTheScoreManagersPlayState) {
+    struct Counting : ScoreManagerServices {
+        int resets = 0;
+        void ResetPlayState() override { ++resets; }
+    };
+    Counting counting;
+    ScoreManagerServices* before = RegisterSubsystem<ScoreManagerServices>(&counting);
+    CreateVirtualInstrumentHost();
+    struct Case {
+        bool on, interactive;
+        int resets;
+    } cases[] = {{true, true, 1}, {true, true, 0}, {false, false, 0}, {true, false, 0}, {false, true, 1}};
+    for (const Case& c : cases) {
+        counting.resets = 0;
+        SetPlaybackSystem(c.on, c.interactive);
+        EXPECT_EQ(IsVirtualPlaybackOn(), c.on);
+        EXPECT_EQ(counting.resets, c.resets) << c.on << " interactive " << c.interactive;
+    }
+    RegisterSubsystem<ScoreManagerServices>(before);
 }
 
 TEST_F(Lv2Host, ScanChecksEachPluginOnceAndOffersTheInstruments) {

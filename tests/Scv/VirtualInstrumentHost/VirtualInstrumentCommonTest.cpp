@@ -3,10 +3,14 @@
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentSetup.h"
 
+#include "CppUnitLiteFramework/Test.h"
+#include "CppUnitLiteFramework/TestResult.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,6 +29,21 @@ TEST(VirtualInstrumentCommon, SamplePlayerCodes) {
         EXPECT_TRUE(IsVespoPlayerCode(FourCharCode(yes))) << yes;
     for (const char* no : {"VQ2A", "VQ2Z", "TKSS", "VQSX"})
         EXPECT_FALSE(IsVespoPlayerCode(FourCharCode(no))) << no;
+}
+
+// The program's own self-checks of the codes, run as its self-check run runs them.
+TEST(VirtualInstrumentCommon, TheBuiltInSelfChecksOfTheCodesPass) {
+    TestResult result{kvLib::CharString()};
+    int found = 0;
+    for (::Test* test = GetTestRegistry().head; test; test = test->GetNext()) {
+        const std::string name = test->GetName().GetText();
+        if (name != "MakeFourCharCodeTest" && name != "IsVespoPlayerCodeTest")
+            continue;
+        ++found;
+        test->Run(result);
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(result.GetFailureCount(), 0);
 }
 
 TEST(VirtualInstrumentCommon, RouteValuesAddressSlotAndChannel) {
@@ -93,7 +112,7 @@ TEST(VirtualInstrumentSetup, GainScaleOfTheSliders) {
     };
     for (const Case& c : {Case{1.0f, 80}, Case{2.0f, 100}, Case{0.5f, 57}, Case{0.25f, 40}, Case{1.5f, 90},
                           Case{0.0f, 0}, Case{-1.0f, 0}, Case{3.0f, 100}})
-        EXPECT_EQ(GainToPercent(c.gain), c.position) << c.gain;
+        EXPECT_EQ(PositionForGain(c.gain), c.position) << c.gain;
     EXPECT_FLOAT_EQ(GainForPosition(-5), 0.0f);
     EXPECT_FLOAT_EQ(GainForPosition(150), 2.0f);
     EXPECT_FLOAT_EQ(GainForPosition(80), 1.0f);
