@@ -73,10 +73,22 @@ int16_t ParseMidiNoteName(const char* name) {
 
 } // namespace
 
-SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t, uint32_t version) {
+SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag, uint32_t version) {
     if (version < kEditingServicesVersion)
         return 0;
     return GuardExport("SX_InsertMeasures", int16_t{0}, [&]() -> int16_t {
+        PlugInExportFrame frame(true);
+        if (count < 1)
+            return 0;
+        // The music from the position on moves along with its measures; position 0 appends.
+        return InsertMeasures(count, position, flag != 0) ? int16_t{1} : int16_t{0};
+    });
+}
+
+SX_EXPORT int16_t SX_InsertMeasureRecords(int16_t position, int16_t count, uint32_t version) {
+    if (version < kEditingServicesVersion)
+        return 0;
+    return GuardExport("SX_InsertMeasureRecords", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
         const int before = MSPEC::CountMeasures();
         InsertMeasuresAt(count, position);
