@@ -4,6 +4,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Scv/Midi/MidiNoteNames.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -97,6 +98,37 @@ TEST_F(PlugInScoreTest, InsertedMeasureRecordsMoveNothing) {
     ASSERT_EQ(SX_InsertMeasureRecords(2, 1, kPlugInHostVersion), 1);
     EXPECT_EQ(FirstPitches(), (std::vector<int16_t>{10, 20, 30, 40, 0, 0, 0})) << "a place inside moves nothing";
     EXPECT_EQ(SX_InsertMeasureRecords(1, 0, kPlugInHostVersion), 0) << "no measures asked for";
+}
+
+// The key on a staff follows the measure's key; staff 0 asks the measure itself; a measure past the end has none.
+TEST_F(PlugInScoreTest, TheKeySignatureAtAMeasure) {
+    MSPEC third;
+    ASSERT_TRUE(third.Load(3));
+    third.key = 2;
+    ASSERT_TRUE(third.Save(3));
+    const struct {
+        int16_t staff, measure;
+        int16_t key;
+    } cases[] = {{1, 2, 0}, {1, 3, 2}, {0, 3, 2}, {0, 1, 0}, {1, 9, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        int16_t out = 99;
+        EXPECT_EQ(SX_GetKeySig(c.staff, c.measure, 0, &out, kPlugInHostVersion), c.key)
+            << "staff " << c.staff << ", measure " << c.measure;
+        EXPECT_EQ(out, 0) << "no transposition";
+    }
+}
+
+// Only the layers 0 to 3 can be shown; with only the current layer shown the others are not.
+TEST_F(PlugInScoreTest, WhetherALayerIsShown) {
+    SetCurrentLayer(0);
+    EXPECT_EQ(SX_GetShowLayer(0, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_GetShowLayer(3, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_GetShowLayer(4, kPlugInHostVersion), 0);
+    EXPECT_EQ(SX_GetShowLayer(-1, kPlugInHostVersion), 0);
+    SetShowCurrentLayerOnly(true);
+    EXPECT_EQ(SX_GetShowLayer(0, kPlugInHostVersion), 1);
+    EXPECT_EQ(SX_GetShowLayer(1, kPlugInHostVersion), 0);
+    SetShowCurrentLayerOnly(false);
 }
 
 } // namespace
