@@ -98,6 +98,10 @@ int16_t GetMiddleCOctaveOffset() {
     return octaveOffset;
 }
 
+int16_t MidiOctaveOffset() {
+    return octaveOffset;
+}
+
 void SetMidiNoteNamesShown(int16_t shown) {
     namesShown = shown == 1 ? 1 : 0;
 }

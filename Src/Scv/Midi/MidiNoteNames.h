@@ -10,6 +10,8 @@ uint16_t TextToMidiNote(const WCHAR* text);
 // Only 0, 12 and -12 are kept; any other value becomes 0.
 void SetMiddleCOctaveOffset(int16_t offset);
 int16_t GetMiddleCOctaveOffset();
+// The octave-numbering offset of MIDI note names (the program option): 0 names key 60 C4, 12 names it C5.
+int16_t MidiOctaveOffset();
 // 0 or 1; values above 1 become 0.
 void SetMidiNoteNamesShown(int16_t shown);
 int16_t GetMidiNoteNamesShown();

@@ -322,12 +322,16 @@ int32_t ListenForTempo(HWND parent, int item) {
     return record.tempo;
 }
 
-bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet) {
+bool RunMidiListenDialog(HWND owner, MIDIPACKET& packet) {
     EventRecord record;
-    RunMidiInputDialog(MidiListenDialog::kAnyMessage, EventHandler, parent, &record);
+    RunMidiInputDialog(MidiListenDialog::kAnyMessage, EventHandler, owner, &record);
     if (record.found)
         packet = record.packet;
     return record.found;
+}
+
+bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet) {
+    return RunMidiListenDialog(parent, packet);
 }
 
 bool ListenForMidiMessageToItems(HWND parent, MIDIPACKET* message, int sourceItem, int statusItem, int data1Item,

@@ -69,6 +69,9 @@ bool ListenForNote(HWND parent, int sourceItem, int noteItem, int16_t* source, i
                    int16_t* velocity, int dialogId = MidiListenDialog::kNote);
 // The first event played that is not a real-time message (any-message dialog); false when the dialog was cancelled.
 bool ListenForMidiMessage(HWND parent, MIDIPACKET& packet);
+// The program's MIDI-listen dialog (181) as a plug-in runs it: it polls MIDI input on each timer tick and ends at the
+// first event that is not a real-time message, written into the packet, or on Cancel (false).
+bool RunMidiListenDialog(HWND owner, MIDIPACKET& packet);
 // The same, shown in the caller's items that are not 0: the source + 1, the status and the two data bytes as two-digit
 // hexadecimal; the message is copied into the caller's record when one is given.
 bool ListenForMidiMessageToItems(HWND parent, MIDIPACKET* message, int sourceItem, int statusItem, int data1Item,

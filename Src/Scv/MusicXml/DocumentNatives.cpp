@@ -300,7 +300,12 @@ void JNICALL updateLayout(JNIEnv*, jclass, jshort page, jboolean flag) {
 
 jboolean JNICALL insertMeasures(JNIEnv*, jclass, jshort position, jshort count, jboolean flag) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
-        return Since(2006) && api::SX_InsertMeasures(position, count, flag ? 1 : 0, kBridgeVersion) != 0;
+        if (!Since(2006))
+            return JNI_FALSE;
+        // The importer makes room for measures it fills itself: the records alone, nothing moved or laid out anew.
+        if (api::SX_InsertMeasureRecords.Available())
+            return api::SX_InsertMeasureRecords(position, count, kBridgeVersion) != 0;
+        return api::SX_InsertMeasures(position, count, flag ? 1 : 0, kBridgeVersion) != 0;
     });
 }
 

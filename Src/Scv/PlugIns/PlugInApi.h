@@ -227,7 +227,12 @@ SX_EXPORT int16_t SX_DeleteMidiExpressions(int16_t cmper1, int16_t cmper2, uint3
 SX_EXPORT int16_t SX_DeleteTempoRecords(int16_t measure, uint32_t version);
 
 // Score, view and notation services (PlugInScore.cpp).
+// count empty measures before the position (0: at the end); the music from the position on moves along with its
+// measures, and with the flag set the layout follows. 1 when inserted.
 SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag, uint32_t version);
+// The measure records alone, after measure position - 1 (0: at the end); nothing moves and nothing else changes. The
+// MusicXML importer's way of making room for the measures it is about to fill.
+SX_EXPORT int16_t SX_InsertMeasureRecords(int16_t position, int16_t count, uint32_t version);
 SX_EXPORT int16_t SX_InstToSlot(int16_t staff, int16_t list, uint32_t version);
 SX_EXPORT int16_t SX_SlotToInst(int16_t slot, int16_t list, uint32_t version);
 SX_EXPORT int32_t SX_GetCurERegions(int32_t* owner, PlugInRegion* selection, PlugInRegion* whole, uint32_t version);

@@ -98,3 +98,7 @@ bool IsLayerShown(int layer, const LayerAttributes* attributes) {
     }
     return ValidLayer(layer) && layers.shown[layer];
 }
+
+bool GetShowLayer(int layer, const LayerAttributes* attributes) {
+    return layer >= 0 && layer < kLayerCount && IsLayerShown(layer, attributes);
+}

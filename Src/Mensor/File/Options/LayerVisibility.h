@@ -49,3 +49,5 @@ bool SaveAllLayerAttributes(const LayerAttributes records[kLayerCount]);
 
 // Whether the layer is drawn; with null attributes the layer's record is read.
 bool IsLayerShown(int layer, const LayerAttributes* attributes);
+// Whether items of the layer (0 to 3) are shown in the current view; false for any other layer.
+bool GetShowLayer(int layer, const LayerAttributes* attributes = nullptr);

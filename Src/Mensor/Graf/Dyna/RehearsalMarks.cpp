@@ -172,3 +172,11 @@ void RegisterRehearsalMarkInserts() {
         return;
     rehearsalInsertSources.previous = RegisterTextInsertSources(&rehearsalInsertSources);
 }
+
+int16_t GetAutoSequenceNumber(int16_t style, int16_t measure, int16_t id) {
+    return CountRehearsalSequence(style, measure, id);
+}
+
+ScvUString GetSequenceText(int16_t style, int32_t number) {
+    return RehearsalMarkText(style, number);
+}

@@ -101,7 +101,7 @@ struct PlugInShell : PlugInShellServices {
         if (GetCurrentViewMode() == ViewMode::Page)
             SetCurrentPage(std::max<int16_t>(PageSpec::FindPageOfMeasure(measure), 1), BarRedraw::Now);
         else
-            SetCurrentMeasure(measure, BarRedraw::Now);
+            ScrollViewToMeasure(measure, BarRedraw::Now);
         if (staff <= 0)
             return;
         LocateMeasureReport(staff, measure, LocateMode::Measure);
@@ -121,10 +121,7 @@ struct PlugInShell : PlugInShellServices {
         if (CScorvoDoc* current = GetCurrentScoreDocument())
             current->SetPathName(path, TRUE);
     }
-    void RedrawCurrentDocument() override {
-        if (CScorvoDoc* document = GetCurrentScoreDocument())
-            document->UpdateAllViews(nullptr, UpdateHint::PaintNow);
-    }
+    void RedrawCurrentDocument() override { UpdateAllViewsOfDocument(GetCurrentScoreDocument(), UpdateHint::PaintNow); }
     bool OpenDefaultFileChecked() override { return ::OpenDefaultFileChecked(false); }
     bool OpenDocumentFile(const char16_t* path) override {
         SVScorvoApp* app = GetScorvoApp();

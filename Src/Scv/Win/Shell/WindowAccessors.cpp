@@ -199,6 +199,15 @@ int16_t SetCurrentMeasure(int16_t measure, int redraw) {
     return previous;
 }
 
+int16_t ScrollViewToMeasure(int16_t measure, int redraw) {
+    return SetCurrentMeasure(measure, redraw);
+}
+
+void UpdateAllViewsOfDocument(CScorvoDoc* document, LPARAM hint) {
+    if (document)
+        document->UpdateAllViews(nullptr, hint);
+}
+
 int16_t GetCurrentPage() {
     CScorvoChildFrame* frame = CurrentFrame();
     return frame ? frame->Bars().page : 0;

@@ -47,6 +47,11 @@ void ResumePaintingAllViews();
 
 int16_t GetCurrentMeasure();
 int16_t SetCurrentMeasure(int16_t measure, int redraw);
+// The scroll view of the current window moved so that the measure is its first; the measure shown before, 0 without
+// a window.
+int16_t ScrollViewToMeasure(int16_t measure, int redraw);
+// Every view of the document asked to update with the hint; nothing without a document.
+void UpdateAllViewsOfDocument(CScorvoDoc* document, LPARAM hint);
 int16_t GetCurrentPage();
 int16_t SetCurrentPage(int16_t page, int redraw);
 int32_t GetCurrentVerticalScroll();

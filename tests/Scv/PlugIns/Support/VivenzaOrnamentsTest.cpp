@@ -312,6 +312,50 @@ TEST(Ornaments, InsertedNotesMoveTheRangesAndFigures) {
     EXPECT_EQ(score.NoteCount(), 10) << "no place and no notes: nothing";
 }
 
+// Entries inserted after note 1 move on the places of the later entries of its layer only.
+TEST(Ornaments, InsertedEntriesMoveTheLaterEntriesOfTheirLayer) {
+    PerformanceScore score;
+    score.ResetScore(1);
+    score.SetRange(1, 2, 1);
+    const struct {
+        int16_t slot, layer, entryIndex, after;
+    } notes[] = {{1, 0, 0, 0}, {1, 0, 1, 3}, {1, 0, 2, 4}, {1, 1, 0, 0}, {2, 0, 3, 3}};
+    for (const auto& n : notes) {
+        PerfNote note;
+        note.slot = n.slot;
+        note.measure = 1;
+        note.layer = n.layer;
+        note.entryIndex = n.entryIndex;
+        score.AppendNote(note);
+    }
+    score.AddToEntryIndex(1, 2, 1);
+    for (int32_t i = 1; i <= 5; ++i)
+        EXPECT_EQ(score.GetNote(i).entryIndex, notes[i - 1].after) << "note " << i;
+    score.AddToEntryIndex(9, 2, 0);
+    EXPECT_EQ(score.GetNote(2).entryIndex, 3) << "a note past the end moves nothing";
+}
+
+// The span list is read by copies; a number outside the items gives the blank record.
+TEST(Ornaments, SpanItemsAreCopiedOrBlank) {
+    PerformanceScore score;
+    score.ResetScore(1);
+    ScoreItem item;
+    item.code = 7;
+    item.measure = 3;
+    score.spans.push_back(item);
+    ASSERT_EQ(score.SpanCount(), static_cast<int32_t>(score.spans.size()));
+    const int32_t last = score.SpanCount() - 1;
+    ScoreItem copy;
+    score.CopySpanItem(copy, last);
+    EXPECT_EQ(copy.code, 7);
+    EXPECT_EQ(copy.measure, 3);
+    for (const int32_t outside : {0, last + 1, -1}) {
+        score.CopySpanItem(copy, outside);
+        EXPECT_EQ(copy.code, score.spans[0].code) << outside;
+        EXPECT_EQ(copy.measure, score.spans[0].measure) << outside;
+    }
+}
+
 // One slot of `family` with two half notes of staff steps `first` and `second`; the first carries the flags.
 void TwoHalves(PerformanceScore& score, uint32_t family, int16_t first, int16_t second, uint32_t noteFlags,
                uint32_t passFlags) {

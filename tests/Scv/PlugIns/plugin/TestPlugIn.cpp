@@ -11,7 +11,9 @@
 //   5 "Hollow Quarter Heads": gives the quarter head the half head's character through the music-characters
 //     preference record;
 //   6 "Name the Practice Parts": asks for the parts the practice-product export takes and names them in a message;
-//   7 "Show the Last Measure": asks the program to show the score's last measure on the top staff.
+//   7 "Show the Last Measure": asks the program to show the score's last measure on the top staff;
+//   8 "Insert Two Measures": inserts two empty measures before measure 2, the music after them moved along, and asks
+//     for the layout to follow.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -68,6 +70,7 @@ constexpr Item kItems[] = {
     {u"Hollow Quarter Heads", u"Draws quarter notes with the half note's head", u"Hollow Quarter Heads", 0, 0},
     {u"Name the Practice Parts", u"Names the parts the practice export takes", u"", 0, 0},
     {u"Show the Last Measure", u"Shows the last measure of the top staff", u"", 0, 0},
+    {u"Insert Two Measures", u"Inserts two empty measures before measure 2", u"Insert Two Measures", 0, 0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -236,6 +239,15 @@ int16_t ShowLastMeasure() {
     return 0;
 }
 
+int16_t InsertTwoMeasures() {
+    using InsertProc = int16_t (*)(int16_t, int16_t, int16_t, uint32_t);
+    static const auto insert = Host<InsertProc>("SX_InsertMeasures");
+    constexpr int16_t kBefore = 2, kCount = 2, kUpdateLayout = 1;
+    const bool inserted = insert && insert(kBefore, kCount, kUpdateLayout, kVersion) != 0;
+    Note(inserted ? "inserted" : "not inserted");
+    return inserted ? 0 : -1;
+}
+
 int16_t NamePracticeParts() {
     using PartsProc = int32_t (*)(PlugInPartList*, uint32_t);
     using AlertProc = int32_t (*)(HWND, uint32_t, int32_t, const char16_t*, uint32_t);
@@ -316,6 +328,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return NamePracticeParts();
     case 7:
         return ShowLastMeasure();
+    case 8:
+        return InsertTwoMeasures();
     default:
         return 0;
     }

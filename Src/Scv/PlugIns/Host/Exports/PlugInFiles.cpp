@@ -376,12 +376,17 @@ bool PathFormsMatch(uint32_t wideVersion, uint32_t narrowVersion, bool bytes) {
 
 } // namespace
 
+// The source file a mismatch of the path forms is reported from.
+constexpr char kPathChecksSource[] = "EXUTILS";
+
+// Registered as TestScvPathSpec2012Test: the UTF-16 and the 8-bit forms name the same paths.
 SCV_TEST(TestScvPathSpec2012, Scorvo) {
     const bool matched = PathFormsMatch(kPlugInHostVersion, 0x10000000, false);
-    CHECK(matched == true);
+    CheckCondition(result_, matched == true, "matched == true", name, kPathChecksSource, __LINE__);
 }
 
+// Registered as TestScvPathSpec2009Test: the 8-bit forms of the two older layouts are byte for byte the same.
 SCV_TEST(TestScvPathSpec2009, Scorvo) {
     const bool matched = PathFormsMatch(0x10000000, 0x0D000000, true);
-    CHECK(matched == true);
+    CheckCondition(result_, matched == true, "matched == true", name, kPathChecksSource, __LINE__);
 }

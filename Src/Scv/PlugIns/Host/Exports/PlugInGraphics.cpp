@@ -49,22 +49,27 @@ bool IsPlaceableKind(int32_t kind) {
     }
 }
 
-// The key block's words: {cmper, inci} of the Others, {cmper1, cmper2, inci} of the details.
-struct GraphicKey {
-    int16_t first, second, incident;
-};
-GraphicKey ReadKey(int16_t tag, const int16_t* words) {
-    if (tag == DetailTag::MeasureGraphic)
-        return {words[0], words[1], words[2]};
-    return {words[0], kNoSecondKey, words[1]};
-}
 int IncidentWordOf(int16_t tag) {
     return tag == DetailTag::MeasureGraphic ? 2 : 1;
 }
 
+// A placed graphic as a plug-in's key block addresses it: {cmper, inci} of a page or shape graphic (Others),
+// {cmper1, cmper2, inci} of a measure graphic (details).
+struct PlacedGraphicId : GraphicID {
+    PlacedGraphicId(int16_t tag, const int16_t* words)
+        : GraphicID(tag, words[0], tag == DetailTag::MeasureGraphic ? words[1] : kNoSecondKey,
+                    words[IncidentWordOf(tag)]) {}
+};
+
+// The file record the placed graphic refers to; false when there is none, or when its stored copy is gone.
+bool LoadFileRecord(std::unique_ptr<XFile>& file, const GraphicRecord& record) {
+    file = XFile::ForGraphic(static_cast<uint16_t>(record.fDescID), static_cast<uint16_t>(record.graphicCmper));
+    return file && !(record.graphicCmper != 0 && file->IsMissing());
+}
+
 // The picture copied into the document and placed with the record's geometry; its graphic number, -1 when the
 // picture cannot be read or placed.
-int16_t PlacePicture(const std::u16string& path, int32_t kind, int16_t tag, const GraphicKey& key,
+int16_t PlacePicture(const std::u16string& path, int32_t kind, const PlacedGraphicId& key,
                      const GraphicRecord& placement) {
     MENSORFILE picture(path.c_str());
     picture.fileType = kind;
@@ -78,7 +83,7 @@ int16_t PlacePicture(const std::u16string& path, int32_t kind, int16_t tag, cons
     GraphicRecord record = placement;
     record.fDescID = static_cast<int16_t>(kNoDescriptor);
     record.graphicCmper = static_cast<int16_t>(embedded);
-    const GraphicID id(tag, key.first, key.second, -1);
+    const GraphicID id(key.tag, key.firstKey, key.secondKey, -1);
     GraphicGroup& group = GetDocumentGraphicGroup();
     std::unique_ptr<XGraphic> graphic =
         CreateGraphicForFile(record, std::move(reference), 0, 0, &id, &group, POINT{0, 0});
@@ -113,8 +118,8 @@ SX_EXPORT int32_t SX_CreateGraphic(const void* path, int16_t kind, int32_t code,
         // Whether the record was saved and which stored picture it shows are the host's to set.
         record.savedRecord = 0;
         record.graphicCmper = 0;
-        const int16_t number =
-            PlacePicture(CallerPath(path, version >= kWideCreatePathVersion), kind, tag, ReadKey(tag, words), record);
+        const int16_t number = PlacePicture(CallerPath(path, version >= kWideCreatePathVersion), kind,
+                                            PlacedGraphicId(tag, words), record);
         if (number < 0)
             return 0;
         words[IncidentWordOf(tag)] = number;
@@ -128,13 +133,9 @@ SX_EXPORT int16_t SX_GetGraphicPath(void* path, int16_t* kind, const void* key, 
         const int16_t tag = GraphicTagOfCode(code);
         if (tag == 0 || !key || !path)
             return 0;
-        const GraphicKey at = ReadKey(tag, static_cast<const int16_t*>(key));
         GraphicRecord record;
-        if (!LoadGraphicRecord(tag, at.first, at.second, at.incident, record))
-            return 0;
-        std::unique_ptr<XFile> file =
-            XFile::ForGraphic(static_cast<uint16_t>(record.fDescID), static_cast<uint16_t>(record.graphicCmper));
-        if (!file || (record.graphicCmper != 0 && file->IsMissing()))
+        std::unique_ptr<XFile> file;
+        if (!PlacedGraphicId(tag, static_cast<const int16_t*>(key)).Load(record) || !LoadFileRecord(file, record))
             return 0;
         // The kind as the file-kind detection names it; a picture it knows only by its extension (a stored copy has
         // none) keeps the kind it was placed with.

@@ -209,13 +209,16 @@ SX_EXPORT int16_t SX_QueryVespoSlot_2010_UTF16(int32_t bank, int32_t slot, int32
     });
 }
 
+void PlayScore(int16_t startMeasure, int16_t stopBefore, int16_t staff, uint16_t list) {
+    Subsystem<ScorePlayServices>().PlayScoreModal(staff, startMeasure, stopBefore, list, false);
+}
+
 SX_EXPORT void SX_Playback(int16_t startMeasure, int16_t endMeasure, int16_t staff, int16_t list, uint32_t) {
     GuardExport("SX_Playback", false, [&] {
         PlugInExportFrame frame(false);
         // The end measure is played whole: the music stops where the measure after it begins.
         const int16_t stopBefore = endMeasure > 0 ? static_cast<int16_t>(endMeasure + 1) : int16_t{0};
-        Subsystem<ScorePlayServices>().PlayScoreModal(staff, startMeasure, stopBefore, static_cast<uint16_t>(list),
-                                                      false);
+        PlayScore(startMeasure, stopBefore, staff, static_cast<uint16_t>(list));
         return true;
     });
 }
@@ -224,7 +227,7 @@ SX_EXPORT int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t) 
     return GuardExport("SX_ListenToMidi", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(false);
         MIDIPACKET packet{};
-        if (!ListenForMidiMessage(owner, packet))
+        if (!RunMidiListenDialog(owner, packet))
             return 0;
         if (event)
             *event = PlugInMidiEvent{packet.virtChannel, packet.status, packet.data[0], packet.data[1]};

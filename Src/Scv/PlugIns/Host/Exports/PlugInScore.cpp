@@ -42,7 +42,7 @@ std::string MidiNoteName(int32_t key, int16_t size, int16_t nameFlag) {
     if (size < 1)
         return {};
     static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "B"};
-    const int shifted = key + GetMiddleCOctaveOffset() + 12;
+    const int shifted = key + MidiOctaveOffset() + 12;
     const int index = ((shifted % 12) + 12) % 12;
     char text[32];
     std::snprintf(text, sizeof text, "%s%d", kNames[index], shifted / 12 - 2);
@@ -68,15 +68,27 @@ int16_t ParseMidiNoteName(const char* name) {
         ++name;
     }
     const int octave = std::atoi(name);
-    return static_cast<int16_t>(semitone + 12 * octave - GetMiddleCOctaveOffset() + 12);
+    return static_cast<int16_t>(semitone + 12 * octave - MidiOctaveOffset() + 12);
 }
 
 } // namespace
 
-SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t, uint32_t version) {
+SX_EXPORT int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag, uint32_t version) {
     if (version < kEditingServicesVersion)
         return 0;
     return GuardExport("SX_InsertMeasures", int16_t{0}, [&]() -> int16_t {
+        PlugInExportFrame frame(true);
+        if (count < 1)
+            return 0;
+        // The music from the position on moves along with its measures; position 0 appends.
+        return InsertMeasures(count, position, flag != 0) ? int16_t{1} : int16_t{0};
+    });
+}
+
+SX_EXPORT int16_t SX_InsertMeasureRecords(int16_t position, int16_t count, uint32_t version) {
+    if (version < kEditingServicesVersion)
+        return 0;
+    return GuardExport("SX_InsertMeasureRecords", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(true);
         const int before = MSPEC::CountMeasures();
         InsertMeasuresAt(count, position);
@@ -217,11 +229,7 @@ SX_EXPORT int16_t SX_StringToMidiNote_UTF16(const char16_t* name, uint32_t) {
 SX_EXPORT int16_t SX_GetKeySig(int16_t staff, int16_t measure, int16_t flag, int16_t* out, uint32_t) {
     return GuardExport("SX_GetKeySig", int16_t{0}, [&]() -> int16_t {
         PlugInExportFrame frame(false);
-        int interval = 0;
-        const uint16_t key = staff > 0 ? GetKeyInEffect(staff, measure, flag != 0, &interval) : MSPEC(measure).key;
-        if (out)
-            *out = static_cast<int16_t>(interval);
-        return static_cast<int16_t>(key);
+        return static_cast<int16_t>(GetKeySigAt(staff, measure, flag != 0, out));
     });
 }
 
@@ -237,7 +245,7 @@ SX_EXPORT int32_t SX_GetMeasureDuration(uint16_t measure, uint16_t, uint32_t) {
 SX_EXPORT int32_t SX_GetShowLayer(int16_t layer, uint32_t) {
     return GuardExport("SX_GetShowLayer", int32_t{0}, [&]() -> int32_t {
         PlugInExportFrame frame(false);
-        return layer >= 0 && layer < kMaxLayers && IsLayerShown(layer, nullptr) ? 1 : 0;
+        return GetShowLayer(layer) ? 1 : 0;
     });
 }
 

@@ -318,8 +318,8 @@ SX_EXPORT int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, in
         const int16_t style = definition.GetRehearsalMarkStyle();
         if (style == 0)
             return 0;
-        const int16_t n = number != 0 ? number : CountRehearsalSequence(style, measure, expression);
-        const ScvUString mark = RehearsalMarkText(style, n);
+        const int16_t n = number != 0 ? number : GetAutoSequenceNumber(style, measure, expression);
+        const ScvUString mark = GetSequenceText(style, n);
         const std::string text =
             WideToAnsi(std::u16string_view(mark.GetText(), static_cast<size_t>(mark.GetStrLength())));
         return AnswerWhole(text, buffer, size);

@@ -13,3 +13,7 @@ public:
     virtual void PlayScoreModal(int16_t /*staff*/, int16_t /*startMeasure*/, int16_t /*endMeasure*/, uint16_t /*list*/,
                                 bool /*keepFollow*/) {}
 };
+
+// The score played from the start measure to before the stop measure (0: to the end), only the staff of the list when
+// one is given (0: all), the view-following option left as it is; returns when the playback ends.
+void PlayScore(int16_t startMeasure, int16_t stopBefore, int16_t staff, uint16_t list);

@@ -185,11 +185,7 @@ int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std
         inserted += static_cast<int32_t>(entry.notes.size());
     score.InsertNotes(at, inserted);
     // The frame's later entries stand one place further for each generated entry.
-    for (int32_t k = at + inserted; k < score.NoteCount(); ++k) {
-        PerfNote& later = score.NoteAt(k);
-        if (later.slot == written.slot && later.layer == written.layer && later.measure == written.measure)
-            later.entryIndex = static_cast<int16_t>(later.entryIndex + generated.size());
-    }
+    score.AddToEntryIndex(first, static_cast<int16_t>(generated.size()), at + inserted - first);
     int32_t index = at;
     for (size_t k = 0; k < generated.size(); ++k) {
         const GeneratedEntry& entry = generated[k];

@@ -163,8 +163,9 @@ void PedalMarkingsPass(PerformanceScore& score) {
         PedalEvent(score, slot, measure, position, kPedalDown);
         down[slot] = true;
     };
-    for (size_t k = 1; k < score.spans.size(); ++k) {
-        const ScoreItem item = score.spans[k];
+    for (int32_t k = 1; k < score.SpanCount(); ++k) {
+        ScoreItem item;
+        score.CopySpanItem(item, k);
         if (item.slot < score.region.startSlot || item.slot > score.region.endSlot)
             continue;
         const int32_t press = item.position > 0 ? item.position : kDownAtBarLine;

@@ -70,23 +70,50 @@ void PerformanceScore::InsertNotes(int32_t at, int32_t n) {
     notes_.insert(notes_.begin() + at, static_cast<size_t>(n), PerfNote{});
     for (size_t i = static_cast<size_t>(at); i < notes_.size(); ++i)
         notes_[i].index = static_cast<int32_t>(i);
+    ShiftNoteRanges(at, n);
     const auto shift = [&](int32_t& index) {
         if (index >= at)
             index += n;
     };
-    for (MeasureCell& cell : cells_)
-        for (LayerRange& range : cell.layers) {
-            // A range that ends just before the insertion point holds the new notes too when it holds the note
-            // they follow.
-            const bool holdsBefore = range.firstNote > 0 && range.firstNote < at && range.lastNote >= at - 1;
-            shift(range.firstNote);
-            if (holdsBefore || range.lastNote >= at)
-                range.lastNote += n;
-        }
     for (size_t i = 1; i < figures.size(); ++i) {
         shift(figures[i].startNote);
         shift(figures[i].endNote);
     }
+}
+
+void PerformanceScore::ShiftNoteRanges(int32_t from, int32_t n) {
+    if (n <= 0 || from < 1)
+        return;
+    for (MeasureCell& cell : cells_)
+        for (LayerRange& range : cell.layers) {
+            // A range that ends just before the insertion point holds the new notes too when it holds the note
+            // they follow.
+            const bool holdsBefore = range.firstNote > 0 && range.firstNote < from && range.lastNote >= from - 1;
+            if (range.firstNote >= from)
+                range.firstNote += n;
+            if (holdsBefore || range.lastNote >= from)
+                range.lastNote += n;
+        }
+}
+
+void PerformanceScore::AddToEntryIndex(int32_t i, int16_t delta, int32_t offset) {
+    if (i < 1 || i >= NoteCount())
+        return;
+    const PerfNote& from = notes_[static_cast<size_t>(i)];
+    const int16_t slot = from.slot, measure = from.measure, layer = from.layer;
+    for (int32_t k = i + offset; k < NoteCount(); ++k) {
+        PerfNote& later = notes_[static_cast<size_t>(k)];
+        if (later.slot == slot && later.layer == layer && later.measure == measure)
+            later.entryIndex = static_cast<int16_t>(later.entryIndex + delta);
+    }
+}
+
+void PerformanceScore::CopySpanItem(ScoreItem& out, int32_t i) const {
+    if (spans.empty()) {
+        out = ScoreItem{};
+        return;
+    }
+    out = i >= 1 && i < SpanCount() ? spans[static_cast<size_t>(i)] : spans[0];
 }
 
 int32_t PerformanceScore::CellIndex(int16_t slot, int16_t measure) const {

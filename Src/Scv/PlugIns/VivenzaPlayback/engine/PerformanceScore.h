@@ -369,6 +369,12 @@ public:
     // n blank notes at index `at`; the notes from there on, the layer ranges and the figures that hold their
     // indices move up by n.
     void InsertNotes(int32_t at, int32_t n);
+    // The cells' note ranges of every layer after n notes were inserted at `from`: a first or last note from there on
+    // moves up by n, and a range that holds the note the new ones follow takes them in.
+    void ShiftNoteRanges(int32_t from, int32_t n);
+    // The entry places of the notes from note i + offset on that stand in note i's slot, measure and layer move by
+    // delta (entries were inserted before them in the frame); nothing when that note is past the end.
+    void AddToEntryIndex(int32_t i, int16_t delta, int32_t offset);
     void StoreCell(const MeasureCell& cell);
     void SetLayerRange(int16_t measure, int16_t slot, int layer, const LayerRange& range);
     const MeasureCell& GetCellByIndex(int32_t i) const;
@@ -431,6 +437,9 @@ public:
     int16_t KeptTempoRecords(int16_t measure) const;
     std::vector<Marking> markings;
     std::vector<ScoreItem> spans;
+    // The span list's records, the blank record 0 included; a copy of item i, record 0 for an i outside 1 .. count - 1.
+    int32_t SpanCount() const { return static_cast<int32_t>(spans.size()); }
+    void CopySpanItem(ScoreItem& out, int32_t i) const;
     // The accompaniment figures found; record 0 is blank.
     std::vector<FigureRecord> figures;
     // The articulation definitions met in this run.

@@ -241,3 +241,17 @@ void SyncIndependentSignatures(int16_t staff, int16_t first, int16_t last) {
         floats.Save(staff, m);
     }
 }
+
+uint16_t GetKeySigAt(int16_t staff, int16_t measure, bool flag, int16_t* out) {
+    if (out)
+        *out = 0;
+    if (!MSPEC::MeasureExists(measure))
+        return 0;
+    if (staff <= 0)
+        return MSPEC(measure).key;
+    int interval = 0;
+    const uint16_t key = GetKeyInEffect(staff, measure, flag, &interval);
+    if (out)
+        *out = static_cast<int16_t>(interval);
+    return key;
+}

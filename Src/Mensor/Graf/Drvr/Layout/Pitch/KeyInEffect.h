@@ -28,6 +28,9 @@ inline constexpr uint16_t ChromaticIntervalMask = 0x000F;
 uint16_t GetKeyInEffect(int16_t staff, int16_t measure, bool transpose, int* interval = nullptr,
                         const MSPEC* measureSpec = nullptr, const StaffSpec* staffSpec = nullptr,
                         int* chromatic = nullptr);
+// The key signature in effect at the measure: on the staff (transposed with the flag, its interval through out), or
+// with staff 0 the measure's own key (out 0). 0 for a measure that does not exist.
+uint16_t GetKeySigAt(int16_t staff, int16_t measure, bool flag, int16_t* out);
 uint16_t GetStaffKey(const StaffSpec& spec, int16_t measure, const MSPEC* measureSpec, int16_t staff, bool transpose,
                      int* interval, int* chromatic);
 // The chromatic interval that GetStaffKey gives (steps * 256 + the alteration's byte) in the form the frame's
