@@ -116,7 +116,7 @@ void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, i
     h.keys[0] = key0;
     h.visible = true;
     h.selected = false;
-    h.style = ossiaTool.delegated ? HandleStyle::Invisible : HandleStyle::Square;
+    h.style = OssiaHandlesDelegated() ? HandleStyle::Invisible : HandleStyle::Square;
 }
 
 void BuildMeasureOssiaHandles(SelectionHandleList& list, int16_t staff, int16_t measure) {
@@ -415,6 +415,35 @@ struct PageOssiaKind {
 bool OssiaItemProc(int message, ToolParam param) {
     return attached_items::ItemProc<MeasureOssiaKind>(message, param) ||
            attached_items::ItemProc<PageOssiaKind>(message, param);
+}
+
+bool OssiaHandlesDelegated() {
+    return ossiaTool.delegated;
+}
+
+bool SelectOssiaReportHandle(const Report_Object& item, SELECTIONS& out) {
+    SelectionHandleKey key;
+    if (const auto* measure = dynamic_cast<const Meas_Att_Ossia_Object*>(&item)) {
+        SetOssiaHandlesMeasure(measure->staff, measure->measure);
+        SetCurrentIMTReport(FindIMTReport(measure->staff, measure->measure, nullptr));
+        key.kind = kMeasureOssiaHandleKind;
+        key.keyHigh = measure->staff;
+        key.keyLow = measure->ossiaIndex;
+        key.keys[0] = measure->measure;
+    } else if (const auto* page = dynamic_cast<const Page_Att_Ossia_Object*>(&item)) {
+        key.kind = kPageOssiaHandleKind;
+        key.keyHigh = page->page;
+        key.keyLow = page->ossiaIndex;
+    } else {
+        return false;
+    }
+    BuildOssiaHandles(false);
+    SelectionHandleList* list = GetHandleList();
+    const SELECTIONS* handle = list ? list->MatchHandle(key) : nullptr;
+    if (!handle)
+        return false;
+    out = *handle;
+    return true;
 }
 
 bool IsOssiaHandle(const SELECTIONS& handle) {
@@ -729,6 +758,13 @@ bool OssiaToolProc(int message, ToolParam param) {
         const auto* click = reinterpret_cast<const TM_MOUSECLICK_DATA*>(param);
         return click && OssiaHandleAt(POINT{click->x, click->y}) != nullptr;
     }
+    case ToolMessage::OnItemContextCommand:
+        // A command of the selection tool's menu for an ossia acts on its handle.
+        if (const auto* record = attached_items::RecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+            record && record->item.report)
+            if (SELECTIONS handle; SelectOssiaReportHandle(*record->item.report, handle))
+                return DoOssiaContextCommand(handle, record->command);
+        return OssiaItemProc(message, param);
     default:
         // The ossias the selection tool hands to this tool.
         return OssiaItemProc(message, param);

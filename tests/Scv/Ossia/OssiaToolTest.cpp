@@ -10,8 +10,11 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/OssiaCreation.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -20,6 +23,8 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Ossia/OssiaDialog.h"
 #include "Scv/Ossia/OssiaTool.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -288,6 +293,43 @@ TEST_F(OssiaToolTest, AClickInScrollViewOnAMeasureWithoutOssiasCreatesOneWhereIt
     ASSERT_TRUE(LoadOssiaDefinition(2, d));
     EXPECT_EQ(d.music.qmeasure, 3);
     EXPECT_EQ(d.music.percent, 100);
+}
+
+} // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+// A drawn ossia's report leads to its handle; a command of the selection tool's menu for it acts on that handle.
+TEST_F(OssiaToolTest, AnOssiasReportLeadsToItsHandleAndTheMenusCommandsActOnIt) {
+    host->viewMode = ViewMode::Scroll;
+    ClearCurrentIMTReport();
+    SELECTIONS found;
+    ASSERT_TRUE(SelectOssiaReportHandle(Meas_Att_Ossia_Object(1, 1, 0), found));
+    EXPECT_EQ(found.kind, kMeasureOssiaHandleKind);
+    EXPECT_EQ(found.keyHigh, 1);
+    EXPECT_EQ(found.keyLow, 0);
+    EXPECT_EQ(found.keys[0], 1);
+    IMTRACKER current;
+    ASSERT_GE(GetCurrentIMTReport(&current), 0) << "the ossia's staff-measure is the current report";
+    EXPECT_EQ(current.staff, 1);
+    EXPECT_EQ(current.measure, 1);
+    EXPECT_FALSE(SelectOssiaReportHandle(Meas_Att_Ossia_Object(1, 1, 3), found)) << "no such ossia";
+
+    host->viewMode = ViewMode::Page;
+    Draw();
+    ASSERT_TRUE(SelectOssiaReportHandle(Page_Att_Ossia_Object(1, 1), found));
+    EXPECT_EQ(found.kind, kPageOssiaHandleKind);
+    EXPECT_EQ(found.keyLow, 1);
+
+    // Lent to the selection tool, the tool's handles are hit but not drawn.
+    ASSERT_TRUE(OssiaToolProc(ToolMessage::Activate, static_cast<ToolParam>(ToolMode::Delegation)));
+    EXPECT_TRUE(OssiaHandlesDelegated());
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command(HitList_Item(Page_Att_Ossia_Object(1, 1)), kCmdOssiaDelete, POINT{});
+    EXPECT_TRUE(OssiaToolProc(ToolMessage::OnItemContextCommand, reinterpret_cast<ToolParam>(&command)));
+    EXPECT_TRUE(PageOssiaAssignExists(1, 0));
+    EXPECT_FALSE(PageOssiaAssignExists(1, 1)) << "the second page ossia is deleted";
+    OssiaToolProc(ToolMessage::Deactivate, 0);
+    EXPECT_FALSE(OssiaHandlesDelegated());
 }
 
 } // namespace ossia_tool_test
