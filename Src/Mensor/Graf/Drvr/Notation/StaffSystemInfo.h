@@ -28,6 +28,7 @@
 
 struct ExpressionStaffPlace;
 class IMTReportTable;
+class GraphicGroup;
 struct MeasureDrawOptions;
 class Shape;
 struct ShownEntryRange;
@@ -315,6 +316,9 @@ public:
     int32_t GetViewMode() const;
     void SetViewMode(int32_t mode) { viewModeOverride = static_cast<int16_t>(mode); }
     bool IsSelected(int16_t system, int16_t staff, int16_t measure) const;
+    // The graphic group of the drawn pages: the placed graphics of the current document (made on first use), which
+    // every table drawing that document's pages shares.
+    GraphicGroup* GetGraphicGroup() const;
 
     int16_t page = 0;
     int16_t viewModeOverride = -1;
