@@ -98,6 +98,11 @@ public:
     // Commits or abandons (moved false) the change; fills rects with what to restore.
     virtual bool EndDrag(POINT start, POINT current, bool moved) = 0;
 
+    // The current page's display list records what is drawn next at the zoom, unless a list records already;
+    // whether this started it. Its end: whether the recording changed the list.
+    static bool BeginPageRecording(float zoom);
+    static bool EndPageRecording();
+
     UpdateRectList rects;
 };
 

@@ -5,6 +5,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 
@@ -91,14 +92,21 @@ bool ScvEditor::BeginUpdate(bool record) {
     ResetUpdateRectsToClient();
     open = true;
     recording = false;
-    if (record) {
-        DISPLIST& list = GetCurrentReportTable().displayList;
-        if (list.GetState() != DisplayListState::Recording && !GetRecordingDisplayList()) {
-            list.BeginRecording(zoom);
-            recording = list.GetState() == DisplayListState::Recording;
-        }
-    }
+    if (record)
+        recording = ScvDragHelper::BeginPageRecording(zoom);
     return recording;
+}
+
+bool ScvDragHelper::BeginPageRecording(float zoom) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    if (list.GetState() == DisplayListState::Recording || GetRecordingDisplayList())
+        return false;
+    list.BeginRecording(zoom);
+    return list.GetState() == DisplayListState::Recording;
+}
+
+bool ScvDragHelper::EndPageRecording() {
+    return GetCurrentReportTable().displayList.EndRecording() != 0;
 }
 
 // Only the part of the page the rectangles cover is played: the copy reaches the window nowhere else.
@@ -126,7 +134,7 @@ void ScvEditor::Close(bool replay) {
 }
 
 bool ScvEditor::StopRecording() {
-    const bool changed = recording && GetCurrentReportTable().displayList.EndRecording() != 0;
+    const bool changed = recording && ScvDragHelper::EndPageRecording();
     recording = false;
     return changed;
 }

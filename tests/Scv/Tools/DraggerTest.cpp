@@ -4,6 +4,8 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/Draggers.h"
@@ -118,4 +120,22 @@ TEST_F(DraggerTest, TheCrosshairIsDrawnByTheFirstShowAndTakenAwayByTheLastHide) 
     EXPECT_EQ(Pixel(point.x, 1), kWhite);
     EXPECT_EQ(Pixel(157, point.y), kWhite);
     EXPECT_FALSE(ToggleCrosshair(host->view, point, a, b, false)) << "a hide without a show draws nothing";
+}
+
+// The page's display list records what a tool draws into it, unless a list records already; its end says whether
+// something was recorded.
+TEST_F(DraggerTest, ThePagesDisplayListRecordsOnceAndTellsWhetherItChanged) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.Reset();
+    ASSERT_TRUE(ScvDragHelper::BeginPageRecording(100));
+    EXPECT_EQ(list.GetState(), DisplayListState::Recording);
+    EXPECT_FALSE(ScvDragHelper::BeginPageRecording(100)) << "already recording";
+    EXPECT_FALSE(ScvDragHelper::EndPageRecording()) << "nothing was drawn";
+    ASSERT_TRUE(ScvDragHelper::BeginPageRecording(100));
+    BeginObjectMarker(ObjectKind::Chord, kNewMarker);
+    AppendDisplayItem(DLDATA_LINE(DLType::Line, {0, 0, 10, 0, 1, PenStyle()}), nullptr);
+    AddDisplayListMarkerEnd();
+    EXPECT_TRUE(ScvDragHelper::EndPageRecording());
+    EXPECT_EQ(list.ObjectCount(), 1);
+    EXPECT_NE(list.GetState(), DisplayListState::Recording);
 }
