@@ -446,6 +446,35 @@ bool SelectOssiaReportHandle(const Report_Object& item, SELECTIONS& out) {
     return true;
 }
 
+int RerecordPageOssias(UpdateRectList* rects) {
+    SelectionHandleList* list = GetHandleList();
+    IMTReportTable& table = GetCurrentReportTable();
+    int drawn = 0;
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (!h.visible || !h.selected || h.kind != kPageOssiaHandleKind)
+            continue;
+        const int16_t page = h.keyHigh, index = h.keyLow;
+        auto before = std::find_if(table.pageOssias.begin(), table.pageOssias.end(),
+                                   [&](const PageOssiaReport& r) { return r.page == page && r.index == index; });
+        if (before != table.pageOssias.end()) {
+            if (before->marker != 0)
+                table.displayList.RemoveObject(before->marker);
+            table.pageOssias.erase(before);
+        }
+        ScvRecorder recorder;
+        recorder.Begin();
+        const RECT bounds = DrawPageOssia(table, page, index, PageMargins(page));
+        recorder.End();
+        if (bounds.left > bounds.right)
+            continue;
+        ++drawn;
+        if (rects)
+            rects->AddPageRect(bounds);
+    }
+    return drawn;
+}
+
 bool IsOssiaHandle(const SELECTIONS& handle) {
     return handle.kind == kMeasureOssiaHandleKind || handle.kind == kPageOssiaHandleKind;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Report_Object;
+class UpdateRectList;
 struct SELECTIONS;
 
 // The record tags that key ossia handles: measure ossias (keys staff and assignment index, key 0 the measure) and
@@ -18,6 +19,9 @@ inline constexpr int16_t kMeasureOssiaHandleKind = 1052;
 inline constexpr int16_t kPageOssiaHandleKind = 189;
 
 bool IsOssiaHandle(const SELECTIONS& handle);
+// The selected page ossias drawn again into the page's display list in place of their last drawing, their reports
+// renewed and their places added to the rectangles when given; the caller's update shows them. How many were drawn.
+int RerecordPageOssias(UpdateRectList* rects);
 // Whether the selection tool lent the tool for one item (its handles are hit but not drawn).
 bool OssiaHandlesDelegated();
 // The handle of a drawn ossia's report (a measure ossia's staff-measure report made current, the handles built

@@ -109,6 +109,30 @@ bool ScvDragHelper::EndPageRecording() {
     return GetCurrentReportTable().displayList.EndRecording() != 0;
 }
 
+bool ScvRecorder::Begin() {
+    return Begin(GetGState().uniformZoom);
+}
+
+bool ScvRecorder::Begin(float zoom) {
+    start = GetCurrentReportTable().displayList.ItemCount();
+    began = ScvDragHelper::BeginPageRecording(zoom);
+    return began;
+}
+
+void ScvRecorder::End() {
+    if (began)
+        ScvDragHelper::EndPageRecording();
+    began = false;
+}
+
+void ScvRecorder::End(std::vector<uint32_t>& ids) {
+    const DISPLIST& list = GetCurrentReportTable().displayList;
+    for (int32_t i = start; i < list.ItemCount(); ++i)
+        if (const DLDATA* item = list.Item(i); item && item->id != 0)
+            ids.push_back(item->id);
+    End();
+}
+
 // Only the part of the page the rectangles cover is played: the copy reaches the window nowhere else.
 void ScvEditor::PlayPagePart() {
     RECT part{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};

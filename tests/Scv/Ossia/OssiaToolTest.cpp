@@ -9,6 +9,7 @@
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
@@ -16,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -23,6 +25,7 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Ossia/OssiaDialog.h"
 #include "Scv/Ossia/OssiaTool.h"
+#include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolProcedures.h"
@@ -330,6 +333,45 @@ TEST_F(OssiaToolTest, AnOssiasReportLeadsToItsHandleAndTheMenusCommandsActOnIt) 
     EXPECT_FALSE(PageOssiaAssignExists(1, 1)) << "the second page ossia is deleted";
     OssiaToolProc(ToolMessage::Deactivate, 0);
     EXPECT_FALSE(OssiaHandlesDelegated());
+}
+
+} // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+// A selected page ossia moved on its page is drawn again in place: its old drawing leaves the display list, the new
+// one is recorded where its assignment now puts it and its report follows.
+TEST_F(OssiaToolTest, ASelectedPageOssiaIsDrawnAgainWhereItsAssignmentPutsIt) {
+    host->viewMode = ViewMode::Page;
+    Draw();
+    const auto reportOf = [](int16_t index) {
+        for (const PageOssiaReport& r : GetCurrentReportTable().pageOssias)
+            if (r.page == 1 && r.index == index)
+                return r;
+        return PageOssiaReport{};
+    };
+    const PageOssiaReport before = reportOf(0), other = reportOf(1);
+    ASSERT_NE(before.marker, 0u);
+    PageOssiaAssign assign = PageAssign(0);
+    assign.topadd = static_cast<int16_t>(assign.topadd + 120);
+    ASSERT_GE(SavePageOssiaAssign(assign, 1, 0, false), 0);
+    SelectOnly(Handle(kPageOssiaHandleKind, 1, 0));
+
+    ScvEditor editor;
+    ASSERT_TRUE(editor.IsValid());
+    editor.BeginUpdate(false);
+    UpdateRectList rects;
+    EXPECT_EQ(RerecordPageOssias(&rects), 1);
+    editor.EndUpdate(false, true);
+
+    const PageOssiaReport after = reportOf(0);
+    const DISPLIST& list = GetCurrentReportTable().displayList;
+    EXPECT_LT(list.FindObjectById(before.marker), 0) << "the old drawing is gone";
+    EXPECT_GE(list.FindObjectById(after.marker), 0) << "the new one is recorded";
+    EXPECT_EQ(after.bounds.top - before.bounds.top, 120 * 64);
+    EXPECT_EQ(after.bounds.left, before.bounds.left);
+    EXPECT_EQ(reportOf(1).marker, other.marker) << "the unselected ossia keeps its drawing";
+    EXPECT_GT(rects.Count(), 0);
 }
 
 } // namespace ossia_tool_test

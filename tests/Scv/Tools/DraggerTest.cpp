@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -138,4 +140,33 @@ TEST_F(DraggerTest, ThePagesDisplayListRecordsOnceAndTellsWhetherItChanged) {
     EXPECT_TRUE(ScvDragHelper::EndPageRecording());
     EXPECT_EQ(list.ObjectCount(), 1);
     EXPECT_NE(list.GetState(), DisplayListState::Recording);
+}
+
+// A recorder appends to the page's list and names what it recorded; inside a running recording it only names.
+TEST_F(DraggerTest, ARecorderNamesTheItemsItRecorded) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.Reset();
+    const auto drawObject = [] {
+        const MarkerKey key = BeginObjectMarker(ObjectKind::Chord, kNewMarker);
+        AppendDisplayItem(DLDATA_LINE(DLType::Line, {0, 0, 10, 0, 1, PenStyle()}), nullptr);
+        AddDisplayListMarkerEnd();
+        return key.id;
+    };
+    ScvRecorder first;
+    ASSERT_TRUE(first.Begin(100));
+    const uint32_t a = drawObject();
+    ScvRecorder inner;
+    EXPECT_FALSE(inner.Begin(100)) << "one recording at a time";
+    const uint32_t b = drawObject();
+    std::vector<uint32_t> innerIds;
+    inner.End(innerIds);
+    EXPECT_EQ(list.GetState(), DisplayListState::Recording) << "the running recording goes on";
+    EXPECT_NE(std::find(innerIds.begin(), innerIds.end(), b), innerIds.end());
+    EXPECT_EQ(std::find(innerIds.begin(), innerIds.end(), a), innerIds.end());
+    std::vector<uint32_t> ids;
+    first.End(ids);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), a), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), b), ids.end());
+    EXPECT_NE(list.GetState(), DisplayListState::Recording);
+    EXPECT_EQ(list.ObjectCount(), 2);
 }
