@@ -21,6 +21,7 @@
 #include "Scv/Tools/AttachedItemProc.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -573,7 +574,20 @@ bool NudgeOssias(int32_t key) {
     int32_t dx = 0, dy = 0;
     if (!ArrowKeyStep(key, dx, dy))
         return false;
-    return MoveOssiasInOneStep(LibraryString::NudgeOssiaCaption, dx, dy);
+    if (!MoveOssiasInOneStep(LibraryString::NudgeOssiaCaption, dx, dy))
+        return false;
+    // The page ossias nudged show at once where they now stand; the views' update follows.
+    if (InPageView()) {
+        ScvEditor editor;
+        if (editor.IsValid()) {
+            editor.BeginUpdate(false);
+            UpdateRectList rects;
+            RerecordPageOssias(&rects);
+            editor.SetUpdateRects(rects);
+            editor.EndUpdate(false, rects.Count() > 0);
+        }
+    }
+    return true;
 }
 
 bool DeleteOssia(const SELECTIONS& handle) {

@@ -372,6 +372,15 @@ TEST_F(OssiaToolTest, ASelectedPageOssiaIsDrawnAgainWhereItsAssignmentPutsIt) {
     EXPECT_EQ(after.bounds.left, before.bounds.left);
     EXPECT_EQ(reportOf(1).marker, other.marker) << "the unselected ossia keeps its drawing";
     EXPECT_GT(rects.Count(), 0);
+
+    // A nudge shows the page ossia at once where it now stands.
+    SelectOnly(Handle(kPageOssiaHandleKind, 1, 1));
+    const int32_t leftBefore = PageAssign(1).leftadd;
+    ASSERT_TRUE(NudgeOssias(kVirtualKeyMark | VK_RIGHT));
+    const int32_t moved = PageAssign(1).leftadd - leftBefore;
+    EXPECT_GT(moved, 0);
+    EXPECT_NE(reportOf(1).marker, other.marker);
+    EXPECT_EQ(reportOf(1).bounds.left - other.bounds.left, moved * 64);
 }
 
 } // namespace ossia_tool_test
