@@ -6,6 +6,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
@@ -14,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -476,6 +478,47 @@ int RerecordPageOssias(UpdateRectList* rects) {
     return drawn;
 }
 
+int RerecordMeasureOssias(UpdateRectList* rects) {
+    SelectionHandleList* list = GetHandleList();
+    IMTReportTable& table = GetCurrentReportTable();
+    int drawn = 0;
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (!h.visible || !h.selected || h.kind != kMeasureOssiaHandleKind)
+            continue;
+        const int16_t staff = h.keyHigh, measure = h.keys[0], index = h.keyLow;
+        auto before = std::find_if(table.measureOssias.begin(), table.measureOssias.end(), [&](const auto& r) {
+            return r.staff == staff && r.measure == measure && r.index == index;
+        });
+        // Only an ossia the page drew knows its staff-measure's place and scale.
+        if (before == table.measureOssias.end() || before->zoom <= 0)
+            continue;
+        const MeasureOssiaReport last = *before;
+        if (last.marker != 0)
+            table.displayList.RemoveObject(last.marker);
+        table.measureOssias.erase(before);
+        const ZoomRecord zoom = GStateSaver::SaveZoom();
+        GState& g = GetGState();
+        g.SetUniformScale(last.zoom, false, true);
+        g.SetFontScale(last.fontScaling, false);
+        ScvRecorder recorder;
+        recorder.Begin();
+        const RECT bounds = DrawMeasureOssia(table, staff, measure, index, last.staffY, last.x, last.musicWidth);
+        recorder.End();
+        GStateSaver::RestoreZoom(zoom);
+        if (bounds.left > bounds.right)
+            continue;
+        // In its staff-measure's range, so that the staff-measure drawn again takes it with it.
+        for (const MeasureOssiaReport& r : table.measureOssias)
+            if (r.staff == staff && r.measure == measure && r.index == index && r.marker != 0)
+                table.displayList.MoveObjectInto(r.marker, staff, measure, -1);
+        ++drawn;
+        if (rects)
+            rects->AddPageRect(bounds);
+    }
+    return drawn;
+}
+
 bool IsOssiaHandle(const SELECTIONS& handle) {
     return handle.kind == kMeasureOssiaHandleKind || handle.kind == kPageOssiaHandleKind;
 }
@@ -576,12 +619,13 @@ bool NudgeOssias(int32_t key) {
         return false;
     if (!MoveOssiasInOneStep(LibraryString::NudgeOssiaCaption, dx, dy))
         return false;
-    // The page ossias nudged show at once where they now stand; the views' update follows.
+    // The ossias nudged show at once where they now stand; the views' update follows.
     if (InPageView()) {
         ScvEditor editor;
         if (editor.IsValid()) {
             editor.BeginUpdate(false);
             UpdateRectList rects;
+            RerecordMeasureOssias(&rects);
             RerecordPageOssias(&rects);
             editor.SetUpdateRects(rects);
             editor.EndUpdate(false, rects.Count() > 0);

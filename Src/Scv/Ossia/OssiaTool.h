@@ -22,6 +22,9 @@ bool IsOssiaHandle(const SELECTIONS& handle);
 // The selected page ossias drawn again into the page's display list in place of their last drawing, their reports
 // renewed and their places added to the rectangles when given; the caller's update shows them. How many were drawn.
 int RerecordPageOssias(UpdateRectList* rects);
+// The same for the selected measure ossias, each at its staff-measure's place and scale as the page drew it and kept
+// inside its staff-measure's range of the list.
+int RerecordMeasureOssias(UpdateRectList* rects);
 // Whether the selection tool lent the tool for one item (its handles are hit but not drawn).
 bool OssiaHandlesDelegated();
 // The handle of a drawn ossia's report (a measure ossia's staff-measure report made current, the handles built

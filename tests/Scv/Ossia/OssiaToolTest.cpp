@@ -384,3 +384,49 @@ TEST_F(OssiaToolTest, ASelectedPageOssiaIsDrawnAgainWhereItsAssignmentPutsIt) {
 }
 
 } // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+// A selected measure ossia drawn again in place stands where the page's next drawing puts it, in a reduced system
+// too, and stays in its staff-measure's part of the display list.
+TEST_F(OssiaToolTest, ASelectedMeasureOssiaIsDrawnAgainWhereThePagesDrawingPutsIt) {
+    host->viewMode = ViewMode::Page;
+    for (const int16_t percent : {int16_t{100}, int16_t{60}}) {
+        StaffSystemSpec system(1);
+        system.ssysPercent = percent;
+        ASSERT_TRUE(system.Save());
+        Draw();
+        ASSERT_EQ(GetCurrentReportTable().measureOssias.size(), 1u);
+        const uint32_t before = GetCurrentReportTable().measureOssias[0].marker;
+        ASSERT_NE(before, 0u);
+        MeasOssiaAssign assign = MeasureAssign();
+        assign.leftadd = static_cast<int16_t>(assign.leftadd + 40);
+        assign.topadd = static_cast<int16_t>(assign.topadd - 30);
+        ASSERT_GE(SaveMeasOssiaAssign(assign, 1, 1, 0, false), 0);
+        SelectOnly(Handle(kMeasureOssiaHandleKind, 1, 0));
+
+        ScvEditor editor;
+        ASSERT_TRUE(editor.IsValid());
+        editor.BeginUpdate(false);
+        UpdateRectList rects;
+        EXPECT_EQ(RerecordMeasureOssias(&rects), 1) << percent;
+        editor.EndUpdate(false, true);
+        const MeasureOssiaReport again = GetCurrentReportTable().measureOssias.at(0);
+        const DISPLIST& list = GetCurrentReportTable().displayList;
+        EXPECT_LT(list.FindObjectById(before), 0) << percent;
+        const int32_t object = list.FindObjectById(again.marker);
+        const int32_t range = list.FindStaffMeasureObject(1, 1);
+        ASSERT_GE(object, 0) << percent;
+        ASSERT_GE(range, 0) << percent;
+        EXPECT_GT(list.Object(object)->start, range) << "inside the staff-measure's range";
+
+        Draw();
+        const MeasureOssiaReport drawn = GetCurrentReportTable().measureOssias.at(0);
+        EXPECT_EQ(again.bounds.left, drawn.bounds.left) << percent;
+        EXPECT_EQ(again.bounds.top, drawn.bounds.top) << percent;
+        EXPECT_EQ(again.bounds.right, drawn.bounds.right) << percent;
+        EXPECT_EQ(again.bounds.bottom, drawn.bounds.bottom) << percent;
+    }
+}
+
+} // namespace ossia_tool_test

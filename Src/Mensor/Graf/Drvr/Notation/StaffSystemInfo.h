@@ -275,6 +275,11 @@ struct MeasureOssiaReport {
     int16_t measure = 0;
     int16_t index = 0;
     int16_t verticalOffset = 0;
+    // Its display-list object, and where and at what scale it was drawn: the staff-measure's top line and left edge,
+    // the width of its music, the uniform zoom and the font scaling.
+    uint32_t marker = 0;
+    int32_t staffY = 0, x = 0, musicWidth = 0;
+    float zoom = 0, fontScaling = 0;
 };
 
 // A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
