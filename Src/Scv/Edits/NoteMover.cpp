@@ -464,3 +464,40 @@ bool SetCrossStaffNotes(const SCVMUSICPOINT& sourcePoint, const SCVMUSICPOINT& d
         SaveMoverFrame(frame, source, layer, &holder);
     return changed;
 }
+
+bool TransformLayerFrame(const SCVMUSICPOINT& source, const SCVMUSICPOINT& destination, int mode, bool wholeLayer,
+                         int layer) {
+    return MoveNotes(source, destination, mode, wholeLayer, layer);
+}
+
+bool WalkRegionFrames(const SCVREGION& source, const SCVMUSICPOINT& destination, int mode, int layer) {
+    if (mode != NoteMoverMode::Copy && mode != NoteMoverMode::CopyMerge)
+        return false;
+    const int16_t first = source.start.iuSlot, last = source.end.iuSlot;
+    int done = 0;
+    for (int16_t measure = source.start.meas; measure > 0 && measure <= source.end.meas; ++measure) {
+        if (first <= 0 || last < first)
+            break;
+        SCVMUSICPOINT from{source.start.iuList, first, measure, 0};
+        SCVMUSICPOINT to = destination;
+        to.meas = static_cast<int16_t>(destination.meas + (measure - source.start.meas));
+        int16_t slot = first;
+        if (mode == NoteMoverMode::CopyMerge) {
+            to.iuList = source.start.iuList;
+            to.iuSlot = first;
+        } else {
+            if (!TransformLayerFrame(from, to, NoteMoverMode::Copy, true, layer))
+                break;
+            ++slot;
+        }
+        for (; slot <= last; ++slot) {
+            from.iuSlot = slot;
+            // A staff merged into itself would double its notes.
+            if (from.iuList == to.iuList && from.iuSlot == to.iuSlot && from.meas == to.meas)
+                continue;
+            TransformLayerFrame(from, to, NoteMoverMode::CopyMerge, true, layer);
+        }
+        ++done;
+    }
+    return done > 0;
+}

@@ -32,6 +32,15 @@ inline constexpr int16_t kNoteHandleKind = DetailTag::NoteAlter;
 // Moves, copies or deletes the notes of the layer (mode 5 is SetCrossStaffNotes'). False when the source has no
 // staff; true otherwise, also when the source layer is empty or the destination has no staff (nothing changes).
 bool MoveNotes(const SCVMUSICPOINT& source, const SCVMUSICPOINT& destination, int mode, bool wholeLayer, int layer);
+// The layer frame at the source transformed into the destination by a note-mover mode: the whole layer, or the notes
+// the handles name. False when the source has no staff.
+bool TransformLayerFrame(const SCVMUSICPOINT& source, const SCVMUSICPOINT& destination, int mode, bool wholeLayer,
+                         int layer);
+// One layer of every staff-measure of the region gathered, measure by measure, into one staff: with Copy the first
+// staff's layer replaces the destination's (the destination measure advancing with the region's) and the other
+// staves' are merged into it; with CopyMerge the other staves' are merged into the region's first staff. True when a
+// measure was done.
+bool WalkRegionFrames(const SCVREGION& source, const SCVMUSICPOINT& destination, int mode, int layer);
 // The selected notes of the source layer drawn on the destination's staff, or back on their own staff when the
 // destination is in the source's slot. True when the frame was changed and saved.
 bool SetCrossStaffNotes(const SCVMUSICPOINT& source, const SCVMUSICPOINT& destination, int layer);

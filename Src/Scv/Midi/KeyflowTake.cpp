@@ -161,6 +161,14 @@ KeyflowOptions& GetKeyflowOptions() {
     return options;
 }
 
+uint8_t GetTimingWindowShown() {
+    return GetKeyflowOptions().ShowRecordingWindow ? 1 : 0;
+}
+
+void SetTimingWindowShown(uint8_t shown) {
+    GetKeyflowOptions().ShowRecordingWindow = shown != 0;
+}
+
 namespace {
 void (*staffModeListener)(int32_t, int32_t) = nullptr;
 } // namespace

@@ -78,6 +78,10 @@ struct KeyflowOptions {
     std::array<TempoTrigger, kTempoTriggers> triggers{};
 };
 KeyflowOptions& GetKeyflowOptions();
+// The program option that shows a take's recording window; at 0 the window moves off screen (still taking the
+// keys and the click that end the take) once it has the mouse.
+uint8_t GetTimingWindowShown();
+void SetTimingWindowShown(uint8_t shown);
 // The hand span a take uses: the absolute value, the default span when that lies outside 5-23.
 inline constexpr int kShortestHandSpan = 5, kWidestHandSpan = 23;
 int16_t ValidHandSpan(int32_t span);

@@ -6,6 +6,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/PageAttachedItems.h"
+#include "Mensor/Graf/Drvr/Notation/Measures/MeasureOssias.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/OssiaCreation.h"
 #include "Mensor/Graf/Drvr/Notation/PageDraw.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
@@ -14,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Win32/GlobalResets.h"
@@ -21,6 +23,7 @@
 #include "Scv/Tools/AttachedItemProc.h"
 #include "Scv/Tools/AttachedItems.h"
 #include "Scv/Tools/Draggers.h"
+#include "Scv/Tools/InPlaceUpdates.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -116,7 +119,7 @@ void AddOssiaHandle(SelectionHandleList& list, int16_t keyHigh, int16_t index, i
     h.keys[0] = key0;
     h.visible = true;
     h.selected = false;
-    h.style = ossiaTool.delegated ? HandleStyle::Invisible : HandleStyle::Square;
+    h.style = OssiaHandlesDelegated() ? HandleStyle::Invisible : HandleStyle::Square;
 }
 
 void BuildMeasureOssiaHandles(SelectionHandleList& list, int16_t staff, int16_t measure) {
@@ -417,6 +420,105 @@ bool OssiaItemProc(int message, ToolParam param) {
            attached_items::ItemProc<PageOssiaKind>(message, param);
 }
 
+bool OssiaHandlesDelegated() {
+    return ossiaTool.delegated;
+}
+
+bool SelectOssiaReportHandle(const Report_Object& item, SELECTIONS& out) {
+    SelectionHandleKey key;
+    if (const auto* measure = dynamic_cast<const Meas_Att_Ossia_Object*>(&item)) {
+        SetOssiaHandlesMeasure(measure->staff, measure->measure);
+        SetCurrentIMTReport(FindIMTReport(measure->staff, measure->measure, nullptr));
+        key.kind = kMeasureOssiaHandleKind;
+        key.keyHigh = measure->staff;
+        key.keyLow = measure->ossiaIndex;
+        key.keys[0] = measure->measure;
+    } else if (const auto* page = dynamic_cast<const Page_Att_Ossia_Object*>(&item)) {
+        key.kind = kPageOssiaHandleKind;
+        key.keyHigh = page->page;
+        key.keyLow = page->ossiaIndex;
+    } else {
+        return false;
+    }
+    BuildOssiaHandles(false);
+    SelectionHandleList* list = GetHandleList();
+    const SELECTIONS* handle = list ? list->MatchHandle(key) : nullptr;
+    if (!handle)
+        return false;
+    out = *handle;
+    return true;
+}
+
+int RerecordPageOssias(UpdateRectList* rects) {
+    SelectionHandleList* list = GetHandleList();
+    IMTReportTable& table = GetCurrentReportTable();
+    int drawn = 0;
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (!h.visible || !h.selected || h.kind != kPageOssiaHandleKind)
+            continue;
+        const int16_t page = h.keyHigh, index = h.keyLow;
+        auto before = std::find_if(table.pageOssias.begin(), table.pageOssias.end(),
+                                   [&](const PageOssiaReport& r) { return r.page == page && r.index == index; });
+        if (before != table.pageOssias.end()) {
+            if (before->marker != 0)
+                table.displayList.RemoveObject(before->marker);
+            table.pageOssias.erase(before);
+        }
+        ScvRecorder recorder;
+        recorder.Begin();
+        const RECT bounds = DrawPageOssia(table, page, index, PageMargins(page));
+        recorder.End();
+        if (bounds.left > bounds.right)
+            continue;
+        ++drawn;
+        if (rects)
+            rects->AddPageRect(bounds);
+    }
+    return drawn;
+}
+
+int RerecordMeasureOssias(UpdateRectList* rects) {
+    SelectionHandleList* list = GetHandleList();
+    IMTReportTable& table = GetCurrentReportTable();
+    int drawn = 0;
+    for (int i = 0; list && i < list->GetCount() && (*list)[i].kind != 0; ++i) {
+        const SELECTIONS& h = (*list)[i];
+        if (!h.visible || !h.selected || h.kind != kMeasureOssiaHandleKind)
+            continue;
+        const int16_t staff = h.keyHigh, measure = h.keys[0], index = h.keyLow;
+        auto before = std::find_if(table.measureOssias.begin(), table.measureOssias.end(), [&](const auto& r) {
+            return r.staff == staff && r.measure == measure && r.index == index;
+        });
+        // Only an ossia the page drew knows its staff-measure's place and scale.
+        if (before == table.measureOssias.end() || before->zoom <= 0)
+            continue;
+        const MeasureOssiaReport last = *before;
+        if (last.marker != 0)
+            table.displayList.RemoveObject(last.marker);
+        table.measureOssias.erase(before);
+        const ZoomRecord zoom = GStateSaver::SaveZoom();
+        GState& g = GetGState();
+        g.SetUniformScale(last.zoom, false, true);
+        g.SetFontScale(last.fontScaling, false);
+        ScvRecorder recorder;
+        recorder.Begin();
+        const RECT bounds = DrawMeasureOssia(table, staff, measure, index, last.staffY, last.x, last.musicWidth);
+        recorder.End();
+        GStateSaver::RestoreZoom(zoom);
+        if (bounds.left > bounds.right)
+            continue;
+        // In its staff-measure's range, so that the staff-measure drawn again takes it with it.
+        for (const MeasureOssiaReport& r : table.measureOssias)
+            if (r.staff == staff && r.measure == measure && r.index == index && r.marker != 0)
+                table.displayList.MoveObjectInto(r.marker, staff, measure, -1);
+        ++drawn;
+        if (rects)
+            rects->AddPageRect(bounds);
+    }
+    return drawn;
+}
+
 bool IsOssiaHandle(const SELECTIONS& handle) {
     return handle.kind == kMeasureOssiaHandleKind || handle.kind == kPageOssiaHandleKind;
 }
@@ -515,7 +617,21 @@ bool NudgeOssias(int32_t key) {
     int32_t dx = 0, dy = 0;
     if (!ArrowKeyStep(key, dx, dy))
         return false;
-    return MoveOssiasInOneStep(LibraryString::NudgeOssiaCaption, dx, dy);
+    if (!MoveOssiasInOneStep(LibraryString::NudgeOssiaCaption, dx, dy))
+        return false;
+    // The ossias nudged show at once where they now stand; the views' update follows.
+    if (InPageView()) {
+        ScvEditor editor;
+        if (editor.IsValid()) {
+            editor.BeginUpdate(false);
+            UpdateRectList rects;
+            RerecordMeasureOssias(&rects);
+            RerecordPageOssias(&rects);
+            editor.SetUpdateRects(rects);
+            editor.EndUpdate(false, rects.Count() > 0);
+        }
+    }
+    return true;
 }
 
 bool DeleteOssia(const SELECTIONS& handle) {
@@ -729,6 +845,13 @@ bool OssiaToolProc(int message, ToolParam param) {
         const auto* click = reinterpret_cast<const TM_MOUSECLICK_DATA*>(param);
         return click && OssiaHandleAt(POINT{click->x, click->y}) != nullptr;
     }
+    case ToolMessage::OnItemContextCommand:
+        // A command of the selection tool's menu for an ossia acts on its handle.
+        if (const auto* record = attached_items::RecordOf<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
+            record && record->item.report)
+            if (SELECTIONS handle; SelectOssiaReportHandle(*record->item.report, handle))
+                return DoOssiaContextCommand(handle, record->command);
+        return OssiaItemProc(message, param);
     default:
         // The ossias the selection tool hands to this tool.
         return OssiaItemProc(message, param);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class Report_Object;
+class UpdateRectList;
 struct SELECTIONS;
 
 // The record tags that key ossia handles: measure ossias (keys staff and assignment index, key 0 the measure) and
@@ -17,6 +19,17 @@ inline constexpr int16_t kMeasureOssiaHandleKind = 1052;
 inline constexpr int16_t kPageOssiaHandleKind = 189;
 
 bool IsOssiaHandle(const SELECTIONS& handle);
+// The selected page ossias drawn again into the page's display list in place of their last drawing, their reports
+// renewed and their places added to the rectangles when given; the caller's update shows them. How many were drawn.
+int RerecordPageOssias(UpdateRectList* rects);
+// The same for the selected measure ossias, each at its staff-measure's place and scale as the page drew it and kept
+// inside its staff-measure's range of the list.
+int RerecordMeasureOssias(UpdateRectList* rects);
+// Whether the selection tool lent the tool for one item (its handles are hit but not drawn).
+bool OssiaHandlesDelegated();
+// The handle of a drawn ossia's report (a measure ossia's staff-measure report made current, the handles built
+// again); false when the report is no ossia's or no handle shows it.
+bool SelectOssiaReportHandle(const Report_Object& item, SELECTIONS& out);
 // The handles of the shown ossias made again (in scroll view those of the staff-measure clicked last, in page view
 // those of every drawn ossia); with draw the view shows them. Whether there is one.
 bool BuildOssiaHandles(bool draw);

@@ -644,7 +644,6 @@ bool IsAudioStaff(int16_t staff) {
 // The modeless recording window that owns the take; its creation sets the take up (BeginTake). When that fails the
 // window goes again and the score takes input as before.
 void OpenRecordingWindow(bool fromControls) {
-    KeyflowOptions& options = GetKeyflowOptions();
     HWND main = GetUiService().MainWindow();
     state.FromControls = fromControls;
     state.WindowFailed = false;
@@ -669,7 +668,7 @@ void OpenRecordingWindow(bool fromControls) {
     if (main)
         EnableWindow(main, FALSE);
     // The window stays out of sight unless asked for; it still takes Esc and the click that end the take.
-    if (!options.ShowRecordingWindow)
+    if (GetTimingWindowShown() == 0)
         SetWindowPos(window, nullptr, -20, -20, 5, 5, SWP_NOZORDER | SWP_NOREDRAW);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);

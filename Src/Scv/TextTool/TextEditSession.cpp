@@ -25,11 +25,14 @@
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
 
 constexpr COLORREF kPaperColor = 0xFFFFFF;
+// A page drawn at its own size.
+constexpr float kWholePagePercent = 100;
 
 // Where the edited block lives in the document.
 struct TextEditPlace {
@@ -174,6 +177,20 @@ bool SaveTextPosition() {
 
 bool IsTextEditing() {
     return session != nullptr;
+}
+
+float SetPageDrawScale(int16_t page) {
+    const ScoreView* view = GetCurrentViewState();
+    const float viewZoom = view ? view->Zoom() : GetGState().viewZoom;
+    if (page <= 0)
+        return viewZoom;
+    PageSpec spec;
+    const float percent = (spec.Load(page) ? spec.percent : kWholePagePercent) * viewZoom / kWholePagePercent;
+    GState& g = GetGState();
+    if (std::fabs(percent) > FloatEpsilon && std::fabs(percent - g.uniformZoom) >= FloatEpsilon)
+        g.SetUniformScale(percent, true, false);
+    g.SetFontScale(percent, false);
+    return percent;
 }
 
 EDIT_TEXT_BLOCK_SESSION* GetTextEditSession() {

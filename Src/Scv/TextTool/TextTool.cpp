@@ -118,7 +118,7 @@ bool AnyTextBlockSelected() {
 
 namespace {
 
-bool TextMenuCommandOfTool(int32_t command) {
+bool TextMenuCommand(int32_t command) {
     if (command == kCmdTextEditInDialog) {
         if (const SELECTIONS* h = FirstSelectedBlockHandle()) {
             const SELECTIONS copy = *h;
@@ -156,6 +156,12 @@ bool TextMenuCommandOfTool(int32_t command) {
         default: {
             const bool handled =
                 DoTextMenuCommand(static_cast<UINT>(command), session, kTextBlockFontKind, MainWindow());
+            // The text-block list may have changed the blocks shown: the handle's page takes its scale again.
+            if (command == kCmdTextBlockList) {
+                if (const SELECTIONS* h = FirstSelectedBlockHandle(); h && h->kind == TextHandleKind::Page)
+                    SetPageDrawScale(TextHandlePage(*h));
+                UpdateScoreViews(ViewUpdateHint::PaintNow);
+            }
             RefreshTextEdit();
             return handled;
         }
@@ -217,7 +223,7 @@ bool TextToolMessage(int message, ToolParam param) {
     }
     case ToolMessage::OnMenuCommand: {
         const auto* menu = TextRecord<TM_MENU_DATA>(param);
-        return menu && TextMenuCommandOfTool(menu->commandId);
+        return menu && TextMenuCommand(menu->commandId);
     }
     case ToolMessage::OnMouseDown: {
         const auto* click = TextRecord<TM_MOUSECLICK_DATA>(param);

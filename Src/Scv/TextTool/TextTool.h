@@ -90,6 +90,10 @@ bool AnyTextBlockSelected();
 // Whether the block of the handle carries a link (a text of its own); with open the link is handed to the desktop.
 bool OpenTextLink(const SELECTIONS& handle, bool allowed, bool open);
 
+// The drawing scale of a page: its resize percentage of the view's zoom becomes the uniform scale (unless zero or
+// unchanged) and the font scale; for no page the view's zoom is answered and nothing is set.
+float SetPageDrawScale(int16_t page);
+
 // Editing a block in place.
 bool IsTextEditing();
 EDIT_TEXT_BLOCK_SESSION* GetTextEditSession();

@@ -98,7 +98,29 @@ public:
     // Commits or abandons (moved false) the change; fills rects with what to restore.
     virtual bool EndDrag(POINT start, POINT current, bool moved) = 0;
 
+    // The current page's display list records what is drawn next at the zoom, unless a list records already;
+    // whether this started it. Its end: whether the recording changed the list.
+    static bool BeginPageRecording(float zoom);
+    static bool EndPageRecording();
+
     UpdateRectList rects;
+};
+
+// Records what a tool draws between Begin and End into the current page's display list, after what it holds; a
+// recording already running takes the drawing instead (and is left running).
+class ScvRecorder {
+public:
+    virtual ~ScvRecorder() = default;
+    // At the drawing state's zoom, or at the one given.
+    bool Begin();
+    bool Begin(float zoom);
+    void End();
+    // The same, appending the non-zero ids of the items drawn since Begin, in the list's order.
+    void End(std::vector<uint32_t>& ids);
+
+private:
+    int32_t start = 0;
+    bool began = false;
 };
 
 // The outline of a dragged item's rectangle (device pixels at the start) moved by the mouse's offset.

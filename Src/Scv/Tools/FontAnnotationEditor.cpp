@@ -4,6 +4,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/FontState.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Output/HiResDrawing.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/ResourceLibrary.h"
@@ -149,54 +150,58 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
     PaintPreviewWindow(window, e.zoom, [&e](const RECT& client) {
         const LONG w = client.right, h = client.bottom;
         GState& g = GetGState();
-        g.SetFontScale(e.zoom, true);
+        SetZoomAndFontScale(e.zoom, true);
         EGraphicsContext& c = *CurrentContext();
-        SetCurrentFont(PreviewFont(e));
+        const MENSORFONT font = PreviewFont(e);
+        SetFontFromParts(font.font, font.size, font.efx);
         const int16_t* metrics = c.GetFontMetrics();
-        const float ascent = metrics[FontMetric::Ascent], descent = metrics[FontMetric::Descent];
-        const float lineHeight = metrics[FontMetric::LineHeight];
-        const float width = GetCharWidth(c, e.character, 0);
-        const int32_t ox = (w - g.MVPUToDeviceX(static_cast<int32_t>(width))) / 2 + g.HiResToDeviceX(e.panX);
-        const int32_t oy = g.HiResToDeviceY(e.panY) + g.MVPUToDeviceY(static_cast<int32_t>(ascent)) +
-                           (h - g.MVPUToDeviceY(static_cast<int32_t>(lineHeight))) / 2;
+        const int32_t ascent = metrics[FontMetric::Ascent], descent = metrics[FontMetric::Descent];
+        const int32_t lineHeight = metrics[FontMetric::LineHeight];
+        const int32_t width64 = GetCharWidthHiRes(e.character);
+        const int32_t ox = (w - g.HiResToDeviceX(width64)) / 2 + g.HiResToDeviceX(e.panX);
+        const int32_t oy = g.HiResToDeviceY(e.panY) + g.MVPUToDeviceY(ascent) + (h - g.MVPUToDeviceY(lineHeight)) / 2;
         g.SetOrigin(ox, oy);
         g.SetPageHeight(0);
-        DrawCharacterAt(c, e.character, 0, 0, true, 0);
-        // The visible area in page units.
-        const float left = g.DeviceToMVPUXf(static_cast<float>(-ox)),
-                    right = g.DeviceToMVPUXf(static_cast<float>(w - ox));
-        const float top = g.DeviceToMVPUYf(static_cast<float>(oy)),
-                    bottom = -g.DeviceToMVPUYf(static_cast<float>(h - oy));
+        DrawCharHiRes(e.character, 0, 0);
+        // The visible area in 1/64 MVPU.
+        const int32_t left = g.DeviceToHiResX(-ox), right = g.DeviceToHiResX(w - ox);
+        const int32_t top = g.DeviceToHiResY(oy), bottom = -g.DeviceToHiResY(h - oy);
+        PenStyle penBefore;
+        CopyPenRecord(penBefore, c.pen);
         c.SetSolidPenAndRealize(kAnnotationPenStyle, kAnnotationHairline);
         const bool colorBefore = GetColorDisplay();
         const COLORREF drawColorBefore = GetDrawColor();
         SetColorDisplay(true);
-        auto frame = [&](float l, float t, float r, float b) {
-            c.Line(l, t, r, t);
-            c.Line(r, t, r, b);
-            c.Line(r, b, l, b);
-            c.Line(l, b, l, t);
+        // A rectangle, or one line where it has no width or no height.
+        auto frame = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+            if (t == b || l == r) {
+                DrawLineHiRes(l, t, r, b);
+                return;
+            }
+            DrawLineHiRes(l, t, r, t);
+            DrawLineHiRes(r, t, r, b);
+            DrawLineHiRes(r, b, l, b);
+            DrawLineHiRes(l, b, l, t);
         };
         if (e.showOrigin) {
             SetDrawColor(kOriginColor);
-            c.Line(left, 0, right, 0);
-            c.Line(0, top, 0, bottom);
-            frame(0, ascent, width, -descent);
+            DrawLineHiRes(left, 0, right, 0);
+            DrawLineHiRes(0, top, 0, bottom);
+            frame(0, ascent * HiResPerMvpu, width64, -descent * HiResPerMvpu);
         }
         const int32_t* row = e.Row();
         if (e.showReferenceLines) {
             SetDrawColor(kReferenceColor);
-            const float refY = row[AnnotationValue::RefY] / 64.0f, refX = row[AnnotationValue::RefX] / 64.0f;
-            c.Line(left, refY, right, refY);
-            c.Line(refX, top, refX, bottom);
+            DrawLineHiRes(left, row[AnnotationValue::RefY], right, row[AnnotationValue::RefY]);
+            DrawLineHiRes(row[AnnotationValue::RefX], top, row[AnnotationValue::RefX], bottom);
         }
         e.boxLeft64 = row[AnnotationValue::BoxLeft];
-        e.boxTop64 = static_cast<int32_t>(ascent * 64) + row[AnnotationValue::BoxTop];
-        e.boxRight64 = static_cast<int32_t>(width * 64) + row[AnnotationValue::BoxRight];
-        e.boxBottom64 = static_cast<int32_t>(-descent * 64) + row[AnnotationValue::BoxBottom];
+        e.boxTop64 = ascent * HiResPerMvpu + row[AnnotationValue::BoxTop];
+        e.boxRight64 = width64 + row[AnnotationValue::BoxRight];
+        e.boxBottom64 = -descent * HiResPerMvpu + row[AnnotationValue::BoxBottom];
         if (e.showBox) {
             SetDrawColor(kBoxColor);
-            frame(e.boxLeft64 / 64.0f, e.boxTop64 / 64.0f, e.boxRight64 / 64.0f, e.boxBottom64 / 64.0f);
+            frame(e.boxLeft64, e.boxTop64, e.boxRight64, e.boxBottom64);
         }
         AnnotationPreviewGeometry& geometry = e.geometry;
         geometry.box = RECT{ox + g.HiResToDeviceX(e.boxLeft64), oy - g.HiResToDeviceY(e.boxTop64),
@@ -205,7 +210,7 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         geometry.refY = oy - g.HiResToDeviceY(row[AnnotationValue::RefY]);
         SetDrawColor(drawColorBefore);
         SetColorDisplay(colorBefore);
-        c.ResetPen();
+        RestorePen(penBefore);
     });
 }
 

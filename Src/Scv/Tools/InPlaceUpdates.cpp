@@ -5,6 +5,7 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Views/PageView.h"
 
@@ -91,14 +92,45 @@ bool ScvEditor::BeginUpdate(bool record) {
     ResetUpdateRectsToClient();
     open = true;
     recording = false;
-    if (record) {
-        DISPLIST& list = GetCurrentReportTable().displayList;
-        if (list.GetState() != DisplayListState::Recording && !GetRecordingDisplayList()) {
-            list.BeginRecording(zoom);
-            recording = list.GetState() == DisplayListState::Recording;
-        }
-    }
+    if (record)
+        recording = ScvDragHelper::BeginPageRecording(zoom);
     return recording;
+}
+
+bool ScvDragHelper::BeginPageRecording(float zoom) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    if (list.GetState() == DisplayListState::Recording || GetRecordingDisplayList())
+        return false;
+    list.BeginRecording(zoom);
+    return list.GetState() == DisplayListState::Recording;
+}
+
+bool ScvDragHelper::EndPageRecording() {
+    return GetCurrentReportTable().displayList.EndRecording() != 0;
+}
+
+bool ScvRecorder::Begin() {
+    return Begin(GetGState().uniformZoom);
+}
+
+bool ScvRecorder::Begin(float zoom) {
+    start = GetCurrentReportTable().displayList.ItemCount();
+    began = ScvDragHelper::BeginPageRecording(zoom);
+    return began;
+}
+
+void ScvRecorder::End() {
+    if (began)
+        ScvDragHelper::EndPageRecording();
+    began = false;
+}
+
+void ScvRecorder::End(std::vector<uint32_t>& ids) {
+    const DISPLIST& list = GetCurrentReportTable().displayList;
+    for (int32_t i = start; i < list.ItemCount(); ++i)
+        if (const DLDATA* item = list.Item(i); item && item->id != 0)
+            ids.push_back(item->id);
+    End();
 }
 
 // Only the part of the page the rectangles cover is played: the copy reaches the window nowhere else.
@@ -126,7 +158,7 @@ void ScvEditor::Close(bool replay) {
 }
 
 bool ScvEditor::StopRecording() {
-    const bool changed = recording && GetCurrentReportTable().displayList.EndRecording() != 0;
+    const bool changed = recording && ScvDragHelper::EndPageRecording();
     recording = false;
     return changed;
 }

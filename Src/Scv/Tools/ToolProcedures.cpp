@@ -111,7 +111,7 @@ int16_t GetPageAtPoint(POINT point) {
     return view && view->viewMode == ViewMode::Page ? FindPageAtPoint(*view, view->ArrangedAt(point), nullptr) : 0;
 }
 
-bool SnapToGridAndGuides(uint16_t page, POINT& point) {
+bool SnapPointToGrid(POINT& point, uint16_t page) {
     return SnapToPageGridAndGuides(SnapItem::TrackedPoint, static_cast<int16_t>(page), point);
 }
 

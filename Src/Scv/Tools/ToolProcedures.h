@@ -74,9 +74,10 @@ bool LyricEditCommandEnabled(int commandId);
 void ChooseSimpleEntrySubTool(int toolId, bool switched);
 bool IsSimpleEntrySubToolChosen(int toolId);
 
-// The page under a client point of the score view (0 when none), and the grid and guides of a page moving a point.
+// The page under a client point of the score view (0 when none), and the grid and guides of a page moving a point
+// when they are on (true when it moved).
 int16_t GetPageAtPoint(POINT point);
-bool SnapToGridAndGuides(uint16_t page, POINT& point);
+bool SnapPointToGrid(POINT& point, uint16_t page);
 
 // Whether horizontal or vertical guides are shown (none until the guides are built).
 bool AreGuidesShown();

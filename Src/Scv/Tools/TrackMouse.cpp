@@ -188,7 +188,7 @@ bool ScvTrackMouse::Track(POINT start, int axisMode, int) {
     };
     RunDragLoop(window, lastPoint, axisMode, offer);
     POINT snapped = currentPoint;
-    if (page != kNoSnapPage && SnapToGridAndGuides(page, snapped) &&
+    if (page != kNoSnapPage && SnapPointToGrid(snapped, page) &&
         (snapped.x != currentPoint.x || snapped.y != currentPoint.y)) {
         Move m;
         m.last = lastPoint;

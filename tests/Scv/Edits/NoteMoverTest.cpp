@@ -293,3 +293,32 @@ TEST_F(NoteMoverTest, ALayerIsWrittenAnewByTheBeatsOfTheGrid) {
 }
 
 } // namespace
+
+namespace {
+
+SCVREGION MoverRegion(int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure, int16_t lastMeasure) {
+    SCVREGION region;
+    region.start = MoverPoint(firstSlot, firstMeasure);
+    region.end = MoverPoint(lastSlot, lastMeasure);
+    return region;
+}
+
+} // namespace
+
+// A region's layer gathered into one staff: copied over the destination from the first staff with the others merged
+// in, or the others merged into the first staff; a region without staves does nothing.
+TEST_F(NoteMoverTest, ARegionsLayerIsGatheredIntoOneStaffMeasureByMeasure) {
+    ASSERT_TRUE(WalkRegionFrames(MoverRegion(1, 2, 1, 1), MoverPoint(2, 2), NoteMoverMode::Copy, 0));
+    EXPECT_EQ(MoverAttacks(2, 2), "0:0 0:32 0:48 1024:16");
+    EXPECT_EQ(MoverAttacks(1, 1), "0:0 0:32 1024:16") << "the source stays";
+    EXPECT_EQ(MoverAttacks(2, 1), "0:48");
+
+    // Merging keeps the destination's measure and takes the region's first staff.
+    ASSERT_TRUE(WalkRegionFrames(MoverRegion(1, 2, 1, 2), MoverPoint(2, 1), NoteMoverMode::CopyMerge, 0));
+    EXPECT_EQ(MoverAttacks(1, 1), "0:0 0:32 0:48 1024:16");
+    EXPECT_EQ(MoverAttacks(1, 2), "0:0 0:32 0:48 1024:16") << "measure 2 of staff 2 merged into staff 1";
+    EXPECT_EQ(MoverAttacks(2, 1), "0:48") << "the merged staff keeps its own";
+
+    EXPECT_FALSE(WalkRegionFrames(SCVREGION{}, MoverPoint(2, 2), NoteMoverMode::Copy, 0));
+    EXPECT_FALSE(WalkRegionFrames(MoverRegion(1, 2, 1, 1), MoverPoint(2, 2), NoteMoverMode::Move, 0));
+}

@@ -897,3 +897,14 @@ TEST_F(KeyflowTakeTest, TheLiveDisplayShowsTheNotesOfTheMeasureBeingRecorded) {
     take.FreeTakeBuffers();
     EXPECT_TRUE(take.LiveNotes().empty());
 }
+
+// The option that shows a take's recording window reads back as one byte, any non-zero value as 1.
+TEST(KeyflowTimingWindowTest, TheShownOptionIsOneByteOfTheTakesOptions) {
+    const bool before = GetKeyflowOptions().ShowRecordingWindow;
+    for (const auto& [written, read] : {std::pair<uint8_t, uint8_t>{1, 1}, {0, 0}, {7, 1}}) {
+        SetTimingWindowShown(written);
+        EXPECT_EQ(GetTimingWindowShown(), read) << int{written};
+        EXPECT_EQ(GetKeyflowOptions().ShowRecordingWindow, read != 0);
+    }
+    GetKeyflowOptions().ShowRecordingWindow = before;
+}

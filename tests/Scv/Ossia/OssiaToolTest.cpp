@@ -9,10 +9,15 @@
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PageAttachedItems.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/OssiaCreation.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/PageReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SignReports.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Drvr/Reports/FrameLookups.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -20,6 +25,9 @@
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Ossia/OssiaDialog.h"
 #include "Scv/Ossia/OssiaTool.h"
+#include "Scv/Tools/InPlaceUpdates.h"
+#include "Scv/Tools/ItemRecords.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Views/PageView.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
@@ -288,6 +296,137 @@ TEST_F(OssiaToolTest, AClickInScrollViewOnAMeasureWithoutOssiasCreatesOneWhereIt
     ASSERT_TRUE(LoadOssiaDefinition(2, d));
     EXPECT_EQ(d.music.qmeasure, 3);
     EXPECT_EQ(d.music.percent, 100);
+}
+
+} // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+// A drawn ossia's report leads to its handle; a command of the selection tool's menu for it acts on that handle.
+TEST_F(OssiaToolTest, AnOssiasReportLeadsToItsHandleAndTheMenusCommandsActOnIt) {
+    host->viewMode = ViewMode::Scroll;
+    ClearCurrentIMTReport();
+    SELECTIONS found;
+    ASSERT_TRUE(SelectOssiaReportHandle(Meas_Att_Ossia_Object(1, 1, 0), found));
+    EXPECT_EQ(found.kind, kMeasureOssiaHandleKind);
+    EXPECT_EQ(found.keyHigh, 1);
+    EXPECT_EQ(found.keyLow, 0);
+    EXPECT_EQ(found.keys[0], 1);
+    IMTRACKER current;
+    ASSERT_GE(GetCurrentIMTReport(&current), 0) << "the ossia's staff-measure is the current report";
+    EXPECT_EQ(current.staff, 1);
+    EXPECT_EQ(current.measure, 1);
+    EXPECT_FALSE(SelectOssiaReportHandle(Meas_Att_Ossia_Object(1, 1, 3), found)) << "no such ossia";
+
+    host->viewMode = ViewMode::Page;
+    Draw();
+    ASSERT_TRUE(SelectOssiaReportHandle(Page_Att_Ossia_Object(1, 1), found));
+    EXPECT_EQ(found.kind, kPageOssiaHandleKind);
+    EXPECT_EQ(found.keyLow, 1);
+
+    // Lent to the selection tool, the tool's handles are hit but not drawn.
+    ASSERT_TRUE(OssiaToolProc(ToolMessage::Activate, static_cast<ToolParam>(ToolMode::Delegation)));
+    EXPECT_TRUE(OssiaHandlesDelegated());
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command(HitList_Item(Page_Att_Ossia_Object(1, 1)), kCmdOssiaDelete, POINT{});
+    EXPECT_TRUE(OssiaToolProc(ToolMessage::OnItemContextCommand, reinterpret_cast<ToolParam>(&command)));
+    EXPECT_TRUE(PageOssiaAssignExists(1, 0));
+    EXPECT_FALSE(PageOssiaAssignExists(1, 1)) << "the second page ossia is deleted";
+    OssiaToolProc(ToolMessage::Deactivate, 0);
+    EXPECT_FALSE(OssiaHandlesDelegated());
+}
+
+} // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+// A selected page ossia moved on its page is drawn again in place: its old drawing leaves the display list, the new
+// one is recorded where its assignment now puts it and its report follows.
+TEST_F(OssiaToolTest, ASelectedPageOssiaIsDrawnAgainWhereItsAssignmentPutsIt) {
+    host->viewMode = ViewMode::Page;
+    Draw();
+    const auto reportOf = [](int16_t index) {
+        for (const PageOssiaReport& r : GetCurrentReportTable().pageOssias)
+            if (r.page == 1 && r.index == index)
+                return r;
+        return PageOssiaReport{};
+    };
+    const PageOssiaReport before = reportOf(0), other = reportOf(1);
+    ASSERT_NE(before.marker, 0u);
+    PageOssiaAssign assign = PageAssign(0);
+    assign.topadd = static_cast<int16_t>(assign.topadd + 120);
+    ASSERT_GE(SavePageOssiaAssign(assign, 1, 0, false), 0);
+    SelectOnly(Handle(kPageOssiaHandleKind, 1, 0));
+
+    ScvEditor editor;
+    ASSERT_TRUE(editor.IsValid());
+    editor.BeginUpdate(false);
+    UpdateRectList rects;
+    EXPECT_EQ(RerecordPageOssias(&rects), 1);
+    editor.EndUpdate(false, true);
+
+    const PageOssiaReport after = reportOf(0);
+    const DISPLIST& list = GetCurrentReportTable().displayList;
+    EXPECT_LT(list.FindObjectById(before.marker), 0) << "the old drawing is gone";
+    EXPECT_GE(list.FindObjectById(after.marker), 0) << "the new one is recorded";
+    EXPECT_EQ(after.bounds.top - before.bounds.top, 120 * 64);
+    EXPECT_EQ(after.bounds.left, before.bounds.left);
+    EXPECT_EQ(reportOf(1).marker, other.marker) << "the unselected ossia keeps its drawing";
+    EXPECT_GT(rects.Count(), 0);
+
+    // A nudge shows the page ossia at once where it now stands.
+    SelectOnly(Handle(kPageOssiaHandleKind, 1, 1));
+    const int32_t leftBefore = PageAssign(1).leftadd;
+    ASSERT_TRUE(NudgeOssias(kVirtualKeyMark | VK_RIGHT));
+    const int32_t moved = PageAssign(1).leftadd - leftBefore;
+    EXPECT_GT(moved, 0);
+    EXPECT_NE(reportOf(1).marker, other.marker);
+    EXPECT_EQ(reportOf(1).bounds.left - other.bounds.left, moved * 64);
+}
+
+} // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+// A selected measure ossia drawn again in place stands where the page's next drawing puts it, in a reduced system
+// too, and stays in its staff-measure's part of the display list.
+TEST_F(OssiaToolTest, ASelectedMeasureOssiaIsDrawnAgainWhereThePagesDrawingPutsIt) {
+    host->viewMode = ViewMode::Page;
+    for (const int16_t percent : {int16_t{100}, int16_t{60}}) {
+        StaffSystemSpec system(1);
+        system.ssysPercent = percent;
+        ASSERT_TRUE(system.Save());
+        Draw();
+        ASSERT_EQ(GetCurrentReportTable().measureOssias.size(), 1u);
+        const uint32_t before = GetCurrentReportTable().measureOssias[0].marker;
+        ASSERT_NE(before, 0u);
+        MeasOssiaAssign assign = MeasureAssign();
+        assign.leftadd = static_cast<int16_t>(assign.leftadd + 40);
+        assign.topadd = static_cast<int16_t>(assign.topadd - 30);
+        ASSERT_GE(SaveMeasOssiaAssign(assign, 1, 1, 0, false), 0);
+        SelectOnly(Handle(kMeasureOssiaHandleKind, 1, 0));
+
+        ScvEditor editor;
+        ASSERT_TRUE(editor.IsValid());
+        editor.BeginUpdate(false);
+        UpdateRectList rects;
+        EXPECT_EQ(RerecordMeasureOssias(&rects), 1) << percent;
+        editor.EndUpdate(false, true);
+        const MeasureOssiaReport again = GetCurrentReportTable().measureOssias.at(0);
+        const DISPLIST& list = GetCurrentReportTable().displayList;
+        EXPECT_LT(list.FindObjectById(before), 0) << percent;
+        const int32_t object = list.FindObjectById(again.marker);
+        const int32_t range = list.FindStaffMeasureObject(1, 1);
+        ASSERT_GE(object, 0) << percent;
+        ASSERT_GE(range, 0) << percent;
+        EXPECT_GT(list.Object(object)->start, range) << "inside the staff-measure's range";
+
+        Draw();
+        const MeasureOssiaReport drawn = GetCurrentReportTable().measureOssias.at(0);
+        EXPECT_EQ(again.bounds.left, drawn.bounds.left) << percent;
+        EXPECT_EQ(again.bounds.top, drawn.bounds.top) << percent;
+        EXPECT_EQ(again.bounds.right, drawn.bounds.right) << percent;
+        EXPECT_EQ(again.bounds.bottom, drawn.bounds.bottom) << percent;
+    }
 }
 
 } // namespace ossia_tool_test

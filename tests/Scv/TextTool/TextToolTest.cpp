@@ -5,10 +5,12 @@
 #include "Tools/ToolTestHost.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Accelerators.h"
 #include "Platform/Mfc/WinUser.h"
@@ -142,6 +144,34 @@ TEST_F(TextToolTest, UndoWhileEditingActsInTheTextUntilNothingIsLeft) {
     EXPECT_FALSE(IsTextEditing());
     EXPECT_FALSE(TextToolMessage(ToolMessage::OnUndoCommand, param)) << "not editing";
     TextToolMessage(ToolMessage::Deactivate, 0);
+}
+
+} // namespace text_tool_test
+
+namespace text_tool_test {
+
+// A page's texts draw at its resize percentage of the view's zoom; no page answers the view's zoom and sets nothing.
+TEST_F(TextToolTest, APageDrawsAtItsResizeOfTheViewsZoom) {
+    PageSpec spec(1);
+    spec.percent = 50;
+    ASSERT_TRUE(spec.Save(1));
+    ScoreView view;
+    view.scoreZoom = 200;
+    ScoreView* before = GetCurrentViewState();
+    SetCurrentViewState(&view);
+    GState& g = GetGState();
+    g.SetUniformScale(75, true, false);
+    g.SetFontScale(75, true);
+    EXPECT_FLOAT_EQ(SetPageDrawScale(0), 200);
+    EXPECT_FLOAT_EQ(g.uniformZoom, 75);
+    EXPECT_FLOAT_EQ(g.fontScaling, 75);
+    EXPECT_FLOAT_EQ(SetPageDrawScale(1), 100);
+    EXPECT_FLOAT_EQ(g.uniformZoom, 100);
+    EXPECT_FLOAT_EQ(g.fontScaling, 100);
+    // A page without a specification is drawn whole.
+    EXPECT_FLOAT_EQ(SetPageDrawScale(40), 200);
+    EXPECT_FLOAT_EQ(g.uniformZoom, 200);
+    SetCurrentViewState(before);
 }
 
 } // namespace text_tool_test

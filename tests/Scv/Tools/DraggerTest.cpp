@@ -4,6 +4,8 @@
 
 #include "ToolTestHost.h"
 
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/Draggers.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -118,4 +122,51 @@ TEST_F(DraggerTest, TheCrosshairIsDrawnByTheFirstShowAndTakenAwayByTheLastHide) 
     EXPECT_EQ(Pixel(point.x, 1), kWhite);
     EXPECT_EQ(Pixel(157, point.y), kWhite);
     EXPECT_FALSE(ToggleCrosshair(host->view, point, a, b, false)) << "a hide without a show draws nothing";
+}
+
+// The page's display list records what a tool draws into it, unless a list records already; its end says whether
+// something was recorded.
+TEST_F(DraggerTest, ThePagesDisplayListRecordsOnceAndTellsWhetherItChanged) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.Reset();
+    ASSERT_TRUE(ScvDragHelper::BeginPageRecording(100));
+    EXPECT_EQ(list.GetState(), DisplayListState::Recording);
+    EXPECT_FALSE(ScvDragHelper::BeginPageRecording(100)) << "already recording";
+    EXPECT_FALSE(ScvDragHelper::EndPageRecording()) << "nothing was drawn";
+    ASSERT_TRUE(ScvDragHelper::BeginPageRecording(100));
+    BeginObjectMarker(ObjectKind::Chord, kNewMarker);
+    AppendDisplayItem(DLDATA_LINE(DLType::Line, {0, 0, 10, 0, 1, PenStyle()}), nullptr);
+    AddDisplayListMarkerEnd();
+    EXPECT_TRUE(ScvDragHelper::EndPageRecording());
+    EXPECT_EQ(list.ObjectCount(), 1);
+    EXPECT_NE(list.GetState(), DisplayListState::Recording);
+}
+
+// A recorder appends to the page's list and names what it recorded; inside a running recording it only names.
+TEST_F(DraggerTest, ARecorderNamesTheItemsItRecorded) {
+    DISPLIST& list = GetCurrentReportTable().displayList;
+    list.Reset();
+    const auto drawObject = [] {
+        const MarkerKey key = BeginObjectMarker(ObjectKind::Chord, kNewMarker);
+        AppendDisplayItem(DLDATA_LINE(DLType::Line, {0, 0, 10, 0, 1, PenStyle()}), nullptr);
+        AddDisplayListMarkerEnd();
+        return key.id;
+    };
+    ScvRecorder first;
+    ASSERT_TRUE(first.Begin(100));
+    const uint32_t a = drawObject();
+    ScvRecorder inner;
+    EXPECT_FALSE(inner.Begin(100)) << "one recording at a time";
+    const uint32_t b = drawObject();
+    std::vector<uint32_t> innerIds;
+    inner.End(innerIds);
+    EXPECT_EQ(list.GetState(), DisplayListState::Recording) << "the running recording goes on";
+    EXPECT_NE(std::find(innerIds.begin(), innerIds.end(), b), innerIds.end());
+    EXPECT_EQ(std::find(innerIds.begin(), innerIds.end(), a), innerIds.end());
+    std::vector<uint32_t> ids;
+    first.End(ids);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), a), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), b), ids.end());
+    EXPECT_NE(list.GetState(), DisplayListState::Recording);
+    EXPECT_EQ(list.ObjectCount(), 2);
 }

@@ -28,6 +28,7 @@
 
 struct ExpressionStaffPlace;
 class IMTReportTable;
+class GraphicGroup;
 struct MeasureDrawOptions;
 class Shape;
 struct ShownEntryRange;
@@ -274,6 +275,11 @@ struct MeasureOssiaReport {
     int16_t measure = 0;
     int16_t index = 0;
     int16_t verticalOffset = 0;
+    // Its display-list object, and where and at what scale it was drawn: the staff-measure's top line and left edge,
+    // the width of its music, the uniform zoom and the font scaling.
+    uint32_t marker = 0;
+    int32_t staffY = 0, x = 0, musicWidth = 0;
+    float zoom = 0, fontScaling = 0;
 };
 
 // A drawn page-attached text: the assignment's page (0 for a range) and incident, the page's side.
@@ -315,6 +321,9 @@ public:
     int32_t GetViewMode() const;
     void SetViewMode(int32_t mode) { viewModeOverride = static_cast<int16_t>(mode); }
     bool IsSelected(int16_t system, int16_t staff, int16_t measure) const;
+    // The graphic group of the drawn pages: the placed graphics of the current document (made on first use), which
+    // every table drawing that document's pages shares.
+    GraphicGroup* GetGraphicGroup() const;
 
     int16_t page = 0;
     int16_t viewModeOverride = -1;

@@ -1,6 +1,7 @@
 // The current report table and what the tools reach through it: the table made current and given back, its view
 // mode, and the objects of its display list marked and replayed.
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
 #include "support/CleanState.h"
@@ -74,4 +75,11 @@ TEST_F(ReportTableAccess, DisplayObjectsAreMarkedByIdOrAll) {
     EXPECT_TRUE(MarkReportTableDisplayObject(0));
     EXPECT_EQ(selected(0), 1);
     EXPECT_NE(first.id, second.id);
+}
+
+TEST_F(ReportTableAccess, EveryTableOfTheDocumentDrawsThroughItsGraphicGroup) {
+    GraphicGroup* group = own.GetGraphicGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group, &GetDocumentGraphicGroup());
+    EXPECT_EQ(GetCurrentReportTable().GetGraphicGroup(), group) << "made once, then shared";
 }

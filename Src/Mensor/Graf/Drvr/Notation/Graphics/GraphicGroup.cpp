@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DisplayList.h"
 #include "Platform/Win32/GlobalResets.h"
 
@@ -72,6 +73,10 @@ GraphicGroup& GetDocumentGraphicGroup() {
     if (!group)
         group = std::make_unique<GraphicGroup>();
     return *group;
+}
+
+GraphicGroup* IMTReportTable::GetGraphicGroup() const {
+    return &GetDocumentGraphicGroup();
 }
 
 XGraphic* GraphicGroup::Find(const GraphicID& id, int16_t key1) {

@@ -162,20 +162,32 @@ void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, co
     }
 }
 
-void DrawPageOssias(IMTReportTable& table, int16_t page, const RECT& margins) {
-    const bool screen = IsScreenOutput();
+RECT DrawPageOssia(IMTReportTable& table, int16_t page, int16_t index, const RECT& margins) {
     PageOssiaAssign assign;
-    for (int16_t index = 0; LoadPageOssiaAssign(assign, page, index); ++index) {
-        const bool hidden = (assign.flags & PageOssiaFlag::Hidden) != 0;
-        if (hidden && !screen)
-            continue;
-        MarkerKey marker;
-        const OssiaLook look{true, hidden, GetPageOssiaPartState(page, index) != OssiaPartState::PartsOwn};
-        const RECT bounds = DrawOssiaObject(ObjectKind::PageOssia, assign.arbnum, margins.top + assign.topadd,
-                                            margins.left + assign.leftadd,
-                                            std::max(assign.mwidth - kOssiaWidthInset, 0), look, &marker);
-        table.pageOssias.push_back(PageOssiaReport{bounds, page, index, marker.id});
-    }
+    if (!LoadPageOssiaAssign(assign, page, index))
+        return EmptyIntRect;
+    const bool hidden = (assign.flags & PageOssiaFlag::Hidden) != 0;
+    if (hidden && !IsScreenOutput())
+        return EmptyIntRect;
+    MarkerKey marker;
+    const OssiaLook look{true, hidden, GetPageOssiaPartState(page, index) != OssiaPartState::PartsOwn};
+    const RECT bounds =
+        DrawOssiaObject(ObjectKind::PageOssia, assign.arbnum, margins.top + assign.topadd,
+                        margins.left + assign.leftadd, std::max(assign.mwidth - kOssiaWidthInset, 0), look, &marker);
+    const PageOssiaReport report{bounds, page, index, marker.id};
+    auto same = std::find_if(table.pageOssias.begin(), table.pageOssias.end(),
+                             [&](const PageOssiaReport& r) { return r.page == page && r.index == index; });
+    if (same != table.pageOssias.end())
+        *same = report;
+    else
+        table.pageOssias.push_back(report);
+    return bounds;
+}
+
+void DrawPageOssias(IMTReportTable& table, int16_t page, const RECT& margins) {
+    PageOssiaAssign assign;
+    for (int16_t index = 0; LoadPageOssiaAssign(assign, page, index); ++index)
+        DrawPageOssia(table, page, index, margins);
 }
 
 void DrawPageAttachedItems(IMTReportTable& table, const RECT& pageRect, const RECT& margins) {

@@ -83,5 +83,8 @@ void DrawPageGraphics(IMTReportTable& table, int16_t page, int16_t ownNumber, co
                       const RECT& pageRect);
 // The page's ossias, each drawn (hidden ones on the screen only) and reported; page in the common numbering.
 void DrawPageOssias(IMTReportTable& table, int16_t page, const RECT& margins);
+// One of them drawn in its own display-list object, its report replacing the one the table holds; its bounds
+// (1/64 MVPU), empty when it is not drawn.
+RECT DrawPageOssia(IMTReportTable& table, int16_t page, int16_t index, const RECT& margins);
 // Texts, graphics and ossias of the page the table is drawing, in this order.
 void DrawPageAttachedItems(IMTReportTable& table, const RECT& pageRect, const RECT& margins);

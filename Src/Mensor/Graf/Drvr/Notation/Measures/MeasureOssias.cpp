@@ -186,29 +186,40 @@ RECT DrawOssiaObject(int32_t kind, int16_t ossia, int32_t y, int32_t x, int32_t 
     return recorder.GetBounds();
 }
 
+RECT DrawMeasureOssia(IMTReportTable& table, int16_t staff, int16_t measure, int16_t index, int32_t staffY, int32_t x,
+                      int32_t musicWidth) {
+    MeasOssiaAssign assign;
+    if (!LoadMeasOssiaAssign(assign, staff, measure, index))
+        return EmptyIntRect;
+    const bool hidden = (assign.flags & MeasOssiaFlag::Hidden) != 0;
+    if (hidden && !IsScreenOutput())
+        return EmptyIntRect;
+    const OssiaLook look{false, hidden, GetMeasOssiaPartState(staff, measure, index) != OssiaPartState::PartsOwn};
+    MarkerKey marker;
+    const GState& g = GetGState();
+    MeasureOssiaReport report{DrawOssiaObject(ObjectKind::MeasureOssia, assign.arbnum, staffY + assign.topadd,
+                                              x + assign.leftadd, musicWidth, look, &marker),
+                              staff, measure, index, assign.topadd};
+    report.marker = marker.id;
+    report.staffY = staffY, report.x = x, report.musicWidth = musicWidth;
+    report.zoom = g.uniformZoom, report.fontScaling = g.fontScaling;
+    auto same = std::find_if(table.measureOssias.begin(), table.measureOssias.end(), [&](const MeasureOssiaReport& r) {
+        return r.staff == staff && r.measure == measure && r.index == index;
+    });
+    if (same != table.measureOssias.end())
+        *same = report;
+    else
+        table.measureOssias.push_back(report);
+    return report.bounds;
+}
+
 void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec, int16_t measure, int32_t staffY,
                        int32_t x, int32_t musicWidth) {
     if (!(mspec.meflag & MeasureFlag::HasOssias))
         return;
-    const bool screen = IsScreenOutput();
     MeasOssiaAssign assign;
-    for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index); ++index) {
-        const bool hidden = (assign.flags & MeasOssiaFlag::Hidden) != 0;
-        if (hidden && !screen)
-            continue;
-        const OssiaLook look{false, hidden, GetMeasOssiaPartState(staff, measure, index) != OssiaPartState::PartsOwn};
-        const MeasureOssiaReport report{DrawOssiaObject(ObjectKind::MeasureOssia, assign.arbnum, staffY + assign.topadd,
-                                                        x + assign.leftadd, musicWidth, look, nullptr),
-                                        staff, measure, index, assign.topadd};
-        auto same =
-            std::find_if(table.measureOssias.begin(), table.measureOssias.end(), [&](const MeasureOssiaReport& r) {
-                return r.staff == staff && r.measure == measure && r.index == index;
-            });
-        if (same != table.measureOssias.end())
-            *same = report;
-        else
-            table.measureOssias.push_back(report);
-    }
+    for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index); ++index)
+        DrawMeasureOssia(table, staff, measure, index, staffY, x, musicWidth);
 }
 
 void DeleteMeasOssiasInRange(int16_t staff, int16_t measure, int32_t first, int32_t last) {

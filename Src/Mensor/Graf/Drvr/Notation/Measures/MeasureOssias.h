@@ -35,6 +35,11 @@ RECT DrawOssiaObject(int32_t kind, int16_t ossia, int32_t y, int32_t x, int32_t 
 void DrawMeasureOssias(IMTReportTable& table, int16_t staff, const MSPEC& mspec, int16_t measure, int32_t staffY,
                        int32_t x, int32_t musicWidth);
 
+// One of them drawn between its marker and an end marker, its report (with its place and scale) replacing the one
+// the table holds; its bounds (1/64 MVPU), empty when it is not drawn.
+RECT DrawMeasureOssia(IMTReportTable& table, int16_t staff, int16_t measure, int16_t index, int32_t staffY, int32_t x,
+                      int32_t musicWidth);
+
 // Deletes the staff measure's ossias whose horizontal place lies in [first, last] (positions in the measure); one
 // placed before the measure's music goes when the range starts at the measure's start. The whole measure (0 to the
 // end of the measure) takes every ossia, also those whose place cannot be mapped.
