@@ -422,7 +422,7 @@ final class MarkingBuilder {
         Playbacks.set(definition, direction);
         String key = category + "/" + definition.flag + "/" + definition.value + "/" + definition.auxdata1 + "/" +
                      direction.enclosure + "/" + inMeasure(direction) + "/" + direction.below + "/" +
-                     closeAbove(direction) + "/" + text;
+                     closeAbove(direction) + "/" + placedByFile(direction) + "/" + text;
         Short known = expressions.get(key);
         if (known != null)
             return known;
@@ -493,6 +493,12 @@ final class MarkingBuilder {
         return baseline(tag, (short) 0) + baseline(tag, staff) + placed[1];
     }
 
+    // A dynamic the file places at a height from the staff stands there, not under or over the notes as well: the
+    // drawing still moves it clear of them.
+    private static boolean placedByFile(ScoreModel.Direction direction) {
+        return direction.kind.equals(ScoreModel.Direction.DYNAMICS) && direction.y != ScoreModel.NO_PLACE;
+    }
+
     // Words, or a tempo word without a metronome mark ("rit.", "più mosso").
     static boolean tempoOrWords(ScoreModel.Direction direction) {
         return direction.kind.equals(ScoreModel.Direction.WORDS) ||
@@ -553,7 +559,7 @@ final class MarkingBuilder {
             definition.noteYadjustBaseline = category.vertOffsetBaseline;
             definition.noteYadjustEntry = category.vertOffsetEntry;
         }
-        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS))
+        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS) || placedByFile(direction))
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
         // Words the file does not place stand just above the staff, where the drawing moves them clear of the notes;
         // the expressions' baseline above is the tempo marks' height.
