@@ -394,13 +394,11 @@ void LyricAttachmentLine::DrawOne(int16_t staff, int16_t measure, int32_t entry,
     IMTRACKER report;
     if (!FindEntryReport(staff, measure, entry, &report))
         return;
-    const std::vector<Lyric_Object>& lyrics = GetCurrentReportTable().lyrics;
-    const auto found = std::find_if(lyrics.begin(), lyrics.end(), [&](const Lyric_Object& l) {
-        return l.staff == staff && l.measure == measure && l.entry == entry && l.lyricNumber == lyricNumber &&
-               l.typeTag == kind;
-    });
-    if (found == lyrics.end() || IsEmptyRect(found->bounds) || found->yPercent <= 0)
+    Lyric_Object syllable;
+    if (!FindLyricReport(staff, measure, entry, lyricNumber, kind, syllable) || IsEmptyRect(syllable.bounds) ||
+        syllable.yPercent <= 0)
         return;
+    const Lyric_Object* found = &syllable;
     const int64_t middle = (int64_t{report.topLine} + report.bottomLine) / 2;
     const bool above = middle * kHiResPerMVPU < handle64.y;
     const EFRECT& b = found->bounds;
