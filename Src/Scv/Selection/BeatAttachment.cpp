@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Nutx/LyricTexts.h"
@@ -227,6 +228,23 @@ bool CheckHorzBounds(IMTRACKER& report, int32_t x) {
         return false;
     report = found;
     return true;
+}
+
+int32_t GetStaffRelativeOffset(int32_t value, const SELECTIONS* handle, const IMTRACKER& source,
+                               const IMTRACKER& target, int32_t dy, int32_t adjust, bool fromSource) {
+    int32_t sourceTop = source.staffTop;
+    BEAT_AUX_INFO aux;
+    IMTRACKER kept;
+    if (!fromSource && handle && handle->GetAuxData(aux) && FindIMTReport(aux.staff, aux.measure, &kept) >= 0)
+        sourceTop = kept.staffTop;
+    const int16_t percent = StaffPercentIn(target.system, static_cast<int16_t>(target.staff));
+    const int64_t distance = int64_t{sourceTop} + value + dy - target.staffTop;
+    auto result = static_cast<int32_t>(distance);
+    if (percent != 0)
+        result = RoundHalfAway(static_cast<double>(distance) * 100 / percent);
+    if (fromSource && result == value)
+        result += adjust;
+    return result;
 }
 
 bool ConfirmStaffChange(const IMTRACKER& current, IMTRACKER& candidate, int32_t y, bool allowStaffChange) {
