@@ -22,7 +22,7 @@ ENTREPORT Chord(int32_t entryNumber, std::initializer_list<int32_t> heights, REC
     e.entryNumber = entryNumber;
     e.entryFlags = EntryFlag::Valid | EntryFlag::Note;
     e.notatedDuration = QUARTER;
-    e.verticalBase = 100;
+    e.noteBaseY = 100;
     e.SetBoundsFromIntRect(bounds);
     for (int32_t y : heights) {
         NOTEREPORT& n = e.notes[e.noteCount];

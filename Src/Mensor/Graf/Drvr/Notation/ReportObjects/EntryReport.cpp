@@ -99,11 +99,11 @@ int ENTREPORT::CountTieMarkedNotes(int direction) const {
 
 bool ENTREPORT::IsAtOrAboveTopNote(int32_t y) const {
     const int last = std::min<int>(noteCount, kMaxEntryNotes) - 1;
-    return last >= 0 && y >= notes[last].y + verticalBase;
+    return last >= 0 && y >= notes[last].y + noteBaseY;
 }
 
 bool ENTREPORT::IsAtOrBelowBottomNote(int32_t y) const {
-    return noteCount > 0 && notes[0].y + verticalBase >= y;
+    return noteCount > 0 && notes[0].y + noteBaseY >= y;
 }
 
 bool ENTREPORT::IsSecondAbove(int index) const {
@@ -121,7 +121,7 @@ bool ENTREPORT::IsEqual(const ENTREPORT& other) const {
         notatedDuration != other.notatedDuration || duration != other.duration || noteCount != other.noteCount ||
         entryFlags != other.entryFlags || reportFlags != other.reportFlags || !RectsEqual(entryRect, other.entryRect) ||
         !RectsEqual(fallback, other.fallback) || noteheadOffset != other.noteheadOffset ||
-        afterDotsX != other.afterDotsX || stemSideX != other.stemSideX || verticalBase != other.verticalBase ||
+        afterDotsX != other.afterDotsX || stemSideX != other.stemSideX || noteBaseY != other.noteBaseY ||
         stemPlace != other.stemPlace || placeCount != other.placeCount || tabBits != other.tabBits ||
         !IsSameReportedItem(other))
         return false;

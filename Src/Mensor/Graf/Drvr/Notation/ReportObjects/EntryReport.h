@@ -128,7 +128,7 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     int32_t noteheadOffset = 0;
     int32_t afterDotsX = 0;
     int32_t stemSideX = 0;
-    int32_t verticalBase = 0;
+    int32_t noteBaseY = 0;
     int32_t stemPlace = StemPlace::Plain;
     // A tablature entry's frets (0 off tablature) and its stem's bits.
     int32_t placeCount = 0;

@@ -49,7 +49,7 @@ void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasu
     r.duration = e.actdur;
     r.layer = ctx.layer;
     r.entryFlags = e.ef;
-    r.verticalBase = ctx.staffTop;
+    r.noteBaseY = ctx.staffTop;
     r.noteCount = static_cast<int16_t>(std::clamp(g.noteCount, 0, kMaxEntryNotes));
     if (IsDottedDuration(e.dura))
         r.reportFlags |= ReportFlag::HasDots;
