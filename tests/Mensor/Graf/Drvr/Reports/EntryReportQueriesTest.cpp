@@ -334,3 +334,24 @@ TEST_F(EntryReportQueries, AudioClipsOfAStaffHighlightByTheirIdentity) {
     EXPECT_FALSE(AudioClipAtPoint(1, EPOINT{5, 10}));
     table.reports.clear();
 }
+
+// A note keeps its entry's two-bit layout code; codes outside 1-3 are kept as 0, and 0 and 1 count as low. Two
+// notes of different codes are not equal.
+TEST_F(EntryReportQueries, ANotesLayoutCodeIsOneOfFour) {
+    struct Case {
+        int code;
+        uint8_t kept;
+        bool low;
+    } cases[] = {{0, 0, true}, {1, 1, true}, {2, 2, false}, {3, 3, false}, {4, 0, true}, {-1, 0, true}};
+    for (const Case& c : cases) {
+        NOTEREPORT note;
+        note.SetLayoutCode(c.code);
+        EXPECT_EQ(note.layoutCode, c.kept) << c.code;
+        EXPECT_EQ(note.HasLowLayoutCode(), c.low) << c.code;
+    }
+    NOTEREPORT a, b;
+    b.SetLayoutCode(2);
+    EXPECT_FALSE(a.IsEqual(b));
+    a.SetLayoutCode(2);
+    EXPECT_TRUE(a.IsEqual(b));
+}

@@ -66,7 +66,7 @@ EHRECT NoteHitRect(const NOTEREPORT& note) {
 
 bool NOTEREPORT::IsEqual(const NOTEREPORT& other) const {
     return noteFlags == other.noteFlags && tieFlags == other.tieFlags && y == other.y && noteId == other.noteId &&
-           RectsEqual(rect, other.rect) && IsSameReportedItem(other);
+           layoutCode == other.layoutCode && RectsEqual(rect, other.rect) && IsSameReportedItem(other);
 }
 
 int16_t ENTREPORT::FindNoteById(int16_t id) const {

@@ -62,9 +62,14 @@ struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
     uint8_t tieFlags = 0;
     int16_t noteId = 0;
     RECT rect{};
+    // The note's two-bit layout code from its entry (0-3).
+    uint8_t layoutCode = 0;
 
-    // Flags, position, id, rectangle and the reported item alike.
+    // Flags, position, id, layout code, rectangle and the reported item alike.
     bool IsEqual(const NOTEREPORT& other) const;
+    // Codes 1, 2 and 3 are kept; anything else is 0.
+    void SetLayoutCode(int code) { layoutCode = code >= 1 && code <= 3 ? static_cast<uint8_t>(code) : 0; }
+    bool HasLowLayoutCode() const { return layoutCode <= 1; }
 };
 
 struct ENTREPORT;
