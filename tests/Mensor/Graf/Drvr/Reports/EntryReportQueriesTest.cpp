@@ -355,3 +355,22 @@ TEST_F(EntryReportQueries, ANotesLayoutCodeIsOneOfFour) {
     a.SetLayoutCode(2);
     EXPECT_TRUE(a.IsEqual(b));
 }
+
+// An entry drawn in a staff-measure is highlighted whole by its number; one that is not drawn draws nothing.
+TEST_F(EntryReportQueries, AnEntryIsHighlightedWholeByItsNumber) {
+    IMTReportTable& table = GetCurrentReportTable();
+    IMTREPORT& block = table.reports.emplace_back();
+    block.staff = 1;
+    block.measure = 3;
+    block.entries.Append(Chord(11, {0}, {1280, 2560, 3200, 0}));
+    ClipDisplay display;
+    SetReportDisplay(&display);
+    HighlightEntryPart(1, 3, 11, HighlightMode::Frame);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"1280 mode 1"}));
+    display.calls.clear();
+    HighlightEntryPart(1, 3, 12, HighlightMode::Frame);
+    HighlightEntryPart(2, 3, 11, HighlightMode::Frame);
+    EXPECT_TRUE(display.calls.empty());
+    SetReportDisplay(nullptr);
+    table.reports.clear();
+}
