@@ -62,6 +62,19 @@ void AppendEvents(EventList& src, EventList& dst) {
     SortEvents(dst);
 }
 
+// The quantiser's notation of one measure's events into the frame: entries split at the beats of the time
+// signature, the notes spelled in the key.
+bool NotateEvents(const ScrbList& events, int16_t clef, TGRAF& frame, int32_t duration, const TimeSig& ts,
+                  const KeySigInfo& key) {
+    ScrbList list = events;
+    return list.Notate(clef, frame, true, duration, ts, key);
+}
+
+// The notated frame saved as the staff-measure's layer, the holder taking the clef; true when one was written.
+bool StoreNotatedFrame(const ScrbList& events, TGRAF& frame, int16_t staff, int16_t measure, int layer, int16_t clef) {
+    return events.WriteFrame(frame, staff, measure, layer, clef);
+}
+
 void StoreMeasureEvents(int16_t staff, int16_t measure, int layer, EventList& events) {
     const int16_t clef = GetClefAtPoint(staff, measure);
     DeleteLayerFrame(staff, measure, layer);
@@ -69,10 +82,10 @@ void StoreMeasureEvents(int16_t staff, int16_t measure, int layer, EventList& ev
         const StaffTimeSig ts = TimeSigOf(staff, measure);
         KeySigInfo key;
         key.LoadForMeasure(staff, measure);
-        ScrbList list = ToScrbList(events);
+        const ScrbList list = ToScrbList(events);
         TGRAF frame;
-        list.Notate(clef, frame, true, ts.GetDuration(), ts, key);
-        list.WriteFrame(frame, staff, measure, layer, clef);
+        if (NotateEvents(list, clef, frame, ts.GetDuration(), ts, key))
+            StoreNotatedFrame(list, frame, staff, measure, layer, clef);
     }
     events.clear();
 }
@@ -89,20 +102,20 @@ private:
     void MergeSavedBeatGrid();
     void HandOverMeasureGrid(int32_t from, int32_t to);
 
-    EventList events, output, carry;
-    std::vector<FQ_BEATS> savedBeats;
+    EventList events, retranscribeOutput, retranscribeCarry;
+    std::vector<FQ_BEATS> savedBeatGrid;
     std::vector<FQ_CHOP> savedChops;
     int16_t nextLoadMeasure = 0, batchFirstMeasure = 0;
     int32_t loadedEnd = 0, batchStartTime = 0, measureStart = 0;
 };
 
 bool Retranscription::InitRetranscribeLists() {
-    for (EventList* list : {&events, &output})
+    for (EventList* list : {&events, &retranscribeOutput})
         list->clear(), list->reserve(kEventRoom);
-    carry.clear();
-    carry.reserve(kCarryRoom);
-    savedBeats.clear();
-    savedBeats.reserve(kSavedBeatRoom);
+    retranscribeCarry.clear();
+    retranscribeCarry.reserve(kCarryRoom);
+    savedBeatGrid.clear();
+    savedBeatGrid.reserve(kSavedBeatRoom);
     savedChops.clear();
     savedChops.reserve(kSavedChopRoom);
     return true;
@@ -110,9 +123,9 @@ bool Retranscription::InitRetranscribeLists() {
 
 void Retranscription::FreeRetranscribeLists() {
     events = {};
-    output = {};
-    carry = {};
-    savedBeats = {};
+    retranscribeOutput = {};
+    retranscribeCarry = {};
+    savedBeatGrid = {};
     savedChops = {};
 }
 
@@ -120,8 +133,8 @@ bool Retranscription::RetranscribeStaffMeasure(int16_t firstMeasure, int16_t sta
                                                int16_t lastMeasure, int layer) {
     const StaffTimeSig ts = TimeSigOf(staff, measure);
     const int32_t duration = ts.GetDuration();
-    CopyEvents(carry, events);
-    carry.clear();
+    CopyEvents(retranscribeCarry, events);
+    retranscribeCarry.clear();
     if (measure == firstMeasure) {
         nextLoadMeasure = firstMeasure;
         loadedEnd = measureStart = 0;
@@ -138,17 +151,17 @@ bool Retranscription::RetranscribeStaffMeasure(int16_t firstMeasure, int16_t sta
         } while (nextLoadMeasure <= lastMeasure &&
                  (loadedEnd < batchStartTime + kWindowAhead || loaded < kWindowMeasures));
     }
-    CarryOverEvents(events, carry, measureStart + duration, ts.GetBeatDuration(0));
+    CarryOverEvents(events, retranscribeCarry, measureStart + duration, ts.GetBeatDuration(0));
     QuantiseWindow(staff, lastMeasure, ts);
     if (BeatGridMode() && !events.empty())
         MergeSavedBeatGrid();
-    AppendEvents(events, output);
-    if (!output.empty()) {
+    AppendEvents(events, retranscribeOutput);
+    if (!retranscribeOutput.empty()) {
         const bool last = measure == lastMeasure;
         if (last)
-            AppendEvents(carry, output);
+            AppendEvents(retranscribeCarry, retranscribeOutput);
         const int32_t end = last ? INT_MAX : measureStart + duration;
-        ExtractMeasureEvents(output, events, measureStart, end);
+        ExtractMeasureEvents(retranscribeOutput, events, measureStart, end);
         if (BeatGridMode())
             HandOverMeasureGrid(measureStart, end);
         StoreMeasureEvents(staff, measure, layer, events);
@@ -179,16 +192,16 @@ void Retranscription::MergeSavedBeatGrid() {
     std::vector<FQ_CHOP> chops;
     for (int r = 0; r < kChopSize && ChopGrid()[r].boundary != kNoTime; ++r)
         chops.push_back(ChopGrid()[r]);
-    if (savedBeats.size() <= 1) {
-        savedBeats = grid;
+    if (savedBeatGrid.size() <= 1) {
+        savedBeatGrid = grid;
     } else {
-        const size_t i = savedBeats.size() - 1;
+        const size_t i = savedBeatGrid.size() - 1;
         const auto j = std::find_if(grid.begin(), grid.end(),
-                                    [&](const FQ_BEATS& row) { return row.start >= savedBeats[i].start; });
+                                    [&](const FQ_BEATS& row) { return row.start >= savedBeatGrid[i].start; });
         if (j != grid.end()) {
-            savedBeats[i - 1].length = j->start - savedBeats[i - 1].start;
-            savedBeats.resize(i);
-            savedBeats.insert(savedBeats.end(), j, grid.end());
+            savedBeatGrid[i - 1].length = j->start - savedBeatGrid[i - 1].start;
+            savedBeatGrid.resize(i);
+            savedBeatGrid.insert(savedBeatGrid.end(), j, grid.end());
         }
     }
     if (savedChops.size() <= 1) {
@@ -209,16 +222,16 @@ void Retranscription::HandOverMeasureGrid(int32_t from, int32_t to) {
     // The rows go into the quantiser's fixed tables only as far as they hold them, the end marker included.
     const size_t beatRoom = kBeatMapSize - 1, chopRoom = kChopSize - 1;
     size_t n = 0;
-    while (n < savedBeats.size() && n + 1 < beatRoom && (to == INT_MAX || savedBeats[n].start < to))
+    while (n < savedBeatGrid.size() && n + 1 < beatRoom && (to == INT_MAX || savedBeatGrid[n].start < to))
         ++n;
-    if (n < savedBeats.size() && n < beatRoom)
+    if (n < savedBeatGrid.size() && n < beatRoom)
         ++n; // the row at the measure's end
     for (size_t r = 0; r < n; ++r) {
-        map[r] = savedBeats[r];
+        map[r] = savedBeatGrid[r];
         map[r].start -= from;
     }
     map[n].start = kNoTime;
-    const int32_t boundary = to == INT_MAX || n == 0 ? INT_MAX : savedBeats[n - 1].start;
+    const int32_t boundary = to == INT_MAX || n == 0 ? INT_MAX : savedBeatGrid[n - 1].start;
     size_t c = 0, handed = 0;
     for (; c < savedChops.size() && savedChops[c].position < boundary; ++c) {
         if (handed >= chopRoom)
@@ -230,12 +243,12 @@ void Retranscription::HandOverMeasureGrid(int32_t from, int32_t to) {
     }
     chops[handed].boundary = kNoTime;
     if (to == INT_MAX) {
-        savedBeats.clear();
+        savedBeatGrid.clear();
         savedChops.clear();
         return;
     }
     // The boundary row stays saved, with the grid rows of its beat.
-    savedBeats.erase(savedBeats.begin(), savedBeats.begin() + static_cast<std::ptrdiff_t>(n > 0 ? n - 1 : 0));
+    savedBeatGrid.erase(savedBeatGrid.begin(), savedBeatGrid.begin() + static_cast<std::ptrdiff_t>(n > 0 ? n - 1 : 0));
     savedChops.erase(savedChops.begin(), savedChops.begin() + static_cast<std::ptrdiff_t>(c));
 }
 

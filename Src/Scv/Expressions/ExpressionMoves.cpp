@@ -20,6 +20,7 @@
 #include "Scv/Expressions/ExpressionHandles.h"
 #include "Scv/Expressions/ExpressionInPlace.h"
 #include "Scv/Expressions/ExpressionToolHelpers.h"
+#include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/DragOptions.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -282,7 +283,7 @@ void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool
         PlaceInNewFrame(record, old, newReport, chosen, startHorz, dx != 0 ? mx : 0, position, offset);
         record.horzMvpuOff = ClampToWord(offset);
         // The height on the page stays: the offset carries the distance between the two staves.
-        record.vertOff = ClampToWord(startVert + (dy != 0 ? my : 0) + old.staffTop - chosen.staffTop);
+        record.vertOff = ClampToWord(GetStaffRelativeOffset(startVert, h, old, chosen, dy != 0 ? my : 0, 0, true));
         const bool newMeasure = chosen.measure != measure;
         if (newMeasure && record.staffGroup > 0)
             record.staffGroup = GetNextGroupNumber(chosen.measure);

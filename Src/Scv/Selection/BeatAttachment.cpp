@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Nutx/LyricTexts.h"
@@ -229,6 +230,23 @@ bool CheckHorzBounds(IMTRACKER& report, int32_t x) {
     return true;
 }
 
+int32_t GetStaffRelativeOffset(int32_t value, const SELECTIONS* handle, const IMTRACKER& source,
+                               const IMTRACKER& target, int32_t dy, int32_t adjust, bool fromSource) {
+    int32_t sourceTop = source.staffTop;
+    BEAT_AUX_INFO aux;
+    IMTRACKER kept;
+    if (!fromSource && handle && handle->GetAuxData(aux) && FindIMTReport(aux.staff, aux.measure, &kept) >= 0)
+        sourceTop = kept.staffTop;
+    const int16_t percent = StaffPercentIn(target.system, static_cast<int16_t>(target.staff));
+    const int64_t distance = int64_t{sourceTop} + value + dy - target.staffTop;
+    auto result = static_cast<int32_t>(distance);
+    if (percent != 0)
+        result = RoundHalfAway(static_cast<double>(distance) * 100 / percent);
+    if (fromSource && result == value)
+        result += adjust;
+    return result;
+}
+
 bool ConfirmStaffChange(const IMTRACKER& current, IMTRACKER& candidate, int32_t y, bool allowStaffChange) {
     if (current.staff == candidate.staff && current.system == candidate.system)
         return false;
@@ -394,13 +412,11 @@ void LyricAttachmentLine::DrawOne(int16_t staff, int16_t measure, int32_t entry,
     IMTRACKER report;
     if (!FindEntryReport(staff, measure, entry, &report))
         return;
-    const std::vector<Lyric_Object>& lyrics = GetCurrentReportTable().lyrics;
-    const auto found = std::find_if(lyrics.begin(), lyrics.end(), [&](const Lyric_Object& l) {
-        return l.staff == staff && l.measure == measure && l.entry == entry && l.lyricNumber == lyricNumber &&
-               l.typeTag == kind;
-    });
-    if (found == lyrics.end() || IsEmptyRect(found->bounds) || found->yPercent <= 0)
+    Lyric_Object syllable;
+    if (!FindLyricReport(staff, measure, entry, lyricNumber, kind, syllable) || IsEmptyRect(syllable.bounds) ||
+        syllable.yPercent <= 0)
         return;
+    const Lyric_Object* found = &syllable;
     const int64_t middle = (int64_t{report.topLine} + report.bottomLine) / 2;
     const bool above = middle * kHiResPerMVPU < handle64.y;
     const EFRECT& b = found->bounds;

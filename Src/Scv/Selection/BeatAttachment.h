@@ -18,6 +18,7 @@ class GdiDC;
 class UpdateRectList;
 class Beat_Attached_Object;
 struct Lyric_Object;
+struct SELECTIONS;
 
 // 1/64 MVPU to MVPU, half away from zero; the empty-rectangle sentinels INT_MAX and INT_MIN stay as they are.
 int32_t HiResToMvpu(int32_t value);
@@ -69,6 +70,13 @@ bool CheckHorzBounds(IMTRACKER& report, int32_t x);
 // never within one staff and system, between staves only when allowed and once y reaches the candidate's (scaled)
 // nearer staff line. When not, the candidate becomes a copy of the current report.
 bool ConfirmStaffChange(const IMTRACKER& current, IMTRACKER& candidate, int32_t y, bool allowStaffChange);
+
+// The vertical offset of a dragged item from the target staff-measure's top line: the item stands value + dy above
+// the source's top line, the source being the source report (fromSource) or the staff-measure the handle's
+// BEAT_AUX_INFO names (the source report when that is not drawn); the distance is divided by the target staff's
+// size percent / 100 (rounded half away from zero). From the source, a result equal to value gets adjust added.
+int32_t GetStaffRelativeOffset(int32_t value, const SELECTIONS* handle, const IMTRACKER& source,
+                               const IMTRACKER& target, int32_t dy, int32_t adjust, bool fromSource);
 
 // Whether Alt was held when the item drag began: cleared, or taken from the keyboard now. The item drags read it.
 void RememberAltAtPress(bool clear);

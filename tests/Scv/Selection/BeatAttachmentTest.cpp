@@ -9,6 +9,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
@@ -274,6 +275,29 @@ TEST_F(BeatAttachmentViewTest, TheBeatLineEndsOnTheNearerStaffLineAndBeforeTheBa
     EXPECT_EQ(end, static_cast<float>(report.MDURToFrameX(4096, true, 0)) - 7) << "7 before the barline";
     EXPECT_EQ(BeatX(0, report, 2048, 0, 75), std::round(static_cast<float>(report.MDURToFrameX(2048, true, 0)) / 0.75f))
         << "a staff at 75 percent";
+}
+
+// A dragged item's height is counted from the target staff's top line, in the target staff's own size; the source
+// is the report it came from or the staff-measure its handle's aux data names.
+TEST_F(BeatAttachmentViewTest, ADraggedItemsHeightIsCountedFromTheTargetStaffsTopLine) {
+    IMTRACKER drawn;
+    ASSERT_GE(FindIMTReport(1, 2, &drawn), 0);
+    IMTRACKER source = drawn;
+    source.staffTop = drawn.staffTop + 300;
+    EXPECT_EQ(GetStaffRelativeOffset(40, nullptr, source, drawn, 8, 0, true), 348) << "40 + 8 above a staff 300 higher";
+    EXPECT_EQ(GetStaffRelativeOffset(40, nullptr, drawn, drawn, 0, 5, true), 45) << "unchanged: the adjustment";
+    EXPECT_EQ(GetStaffRelativeOffset(40, nullptr, drawn, drawn, 0, 5, false), 40) << "adjusted only from the source";
+    SELECTIONS handle;
+    BEAT_AUX_INFO aux;
+    aux.staff = 1;
+    aux.measure = 2;
+    handle.SetAuxData(aux);
+    EXPECT_EQ(GetStaffRelativeOffset(40, &handle, source, drawn, 0, 0, false), 40) << "the aux data's staff-measure";
+    StaffSystemSpec system;
+    ASSERT_TRUE(system.Load(drawn.system));
+    system.SetStaffPercent(1, 75);
+    ASSERT_TRUE(system.Save(drawn.system));
+    EXPECT_EQ(GetStaffRelativeOffset(40, nullptr, source, drawn, 8, 0, true), 464) << "348 at 75 percent";
 }
 
 TEST_F(BeatAttachmentViewTest, AReportStepsOneMeasureAtATimeAndNotBeforeTheFirst) {

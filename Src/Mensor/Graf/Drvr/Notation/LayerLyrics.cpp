@@ -825,7 +825,7 @@ void DrawEntryLyrics(LayerLyricsPass& pass, int i) {
         report.indexInType = item.indexInType, report.assignIndex = assignIndex++;
         if (!DrawSyllable(pass.layer, i, ctx, type, a, pass.noteheadWidth, align, pass.lines, place, report))
             continue;
-        GetCurrentReportTable().lyrics.push_back(report);
+        GetCurrentReportTable().AddLyric(report);
         leftmost = std::min(leftmost, place.x);
         const int16_t number = LyricNumber(a);
         // A line is numbered at its first syllable, or wherever its assignment says so. In verse-number mode 1 the

@@ -873,7 +873,30 @@ int32_t IMTReportTable::FindArticulation(int32_t entry, int16_t index) {
     return -1;
 }
 
+ENTREPORT* IMTReportTable::FindDrawnEntryReport(int16_t staff, int16_t measure, int32_t entry) {
+    IMTREPORT* block = nullptr;
+    if (drawingBlock >= 0 && static_cast<size_t>(drawingBlock) < reports.size() &&
+        reports[static_cast<size_t>(drawingBlock)].staff == static_cast<uint16_t>(staff) &&
+        reports[static_cast<size_t>(drawingBlock)].measure == measure)
+        block = &reports[static_cast<size_t>(drawingBlock)];
+    else if (const int32_t i = FindReport(static_cast<uint16_t>(staff), measure, false); i >= 0)
+        block = &reports[static_cast<size_t>(i)];
+    if (!block)
+        return nullptr;
+    const auto it = std::find_if(block->entries.begin(), block->entries.end(),
+                                 [entry](const ENTREPORT& r) { return r.entryNumber == entry; });
+    return it == block->entries.end() ? nullptr : &*it;
+}
+
+void IMTReportTable::AddLyric(const Lyric_Object& report) {
+    lyrics.push_back(report);
+    if (ENTREPORT* entry = FindDrawnEntryReport(report.staff, report.measure, report.entry))
+        entry->notes.AddOrUpdateAttached(report);
+}
+
 void IMTReportTable::AddArticulation(const Articulation_Object& report) {
+    if (ENTREPORT* entry = FindDrawnEntryReport(report.staff, report.measure, report.entry))
+        entry->notes.AddOrUpdateAttached(report);
     if (const int32_t i = FindArticulation(report.entry, report.index); i >= 0) {
         articulations[static_cast<size_t>(i)] = report;
         return;
@@ -927,6 +950,8 @@ bool IMTReportTable::RemoveArticulation(const Articulation_Object& report) {
     const auto it = std::find_if(articulations.begin(), articulations.end(), same);
     if (it == articulations.end())
         return false;
+    if (ENTREPORT* entry = FindDrawnEntryReport(it->staff, it->measure, it->entry))
+        entry->notes.RemoveAttached(*it);
     articulations.erase(it);
     articulationOfKey.clear();
     for (Articulation_Object& later : articulations)

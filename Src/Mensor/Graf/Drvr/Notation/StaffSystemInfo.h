@@ -342,9 +342,14 @@ public:
     std::vector<MeasureOssiaReport> measureOssias;
     std::vector<PageOssiaReport> pageOssias;
     std::vector<SelectedStaffMeasure> selectedStaffMeasures;
-    // The articulations drawn; one drawn again replaces its report.
+    // The articulations drawn; one drawn again replaces its report. Its entry's report keeps a copy in its table
+    // (NOTERPTTABLE), which the entry queries ask.
     std::vector<Articulation_Object> articulations;
     void AddArticulation(const Articulation_Object& report);
+    // A drawn syllable, appended here and kept by its entry's report as an articulation is.
+    void AddLyric(const Lyric_Object& report);
+    // The stored report of the entry in the staff-measure drawn last with these keys; null when none.
+    ENTREPORT* FindDrawnEntryReport(int16_t staff, int16_t measure, int32_t entry);
     // Takes the articulation out; the later ones of its entry are numbered one lower, as deleting its assignment
     // numbers them. False when the table holds none with its keys.
     bool RemoveArticulation(const Articulation_Object& report);

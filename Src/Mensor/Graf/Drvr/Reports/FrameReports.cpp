@@ -247,6 +247,11 @@ void GetAttachmentPoints(const SCVMUSICPOINT& point, std::vector<int32_t>& point
     std::sort(points.begin(), points.end());
 }
 
+int32_t GetLastEntryEnd(int32_t reportIndex, int16_t staff, int16_t measure) {
+    const IMTREPORT* drawn = GetIMTReportAt(reportIndex >= 0 ? reportIndex : FindIMTReport(staff, measure, nullptr));
+    return drawn ? std::max(EndOfLastEntry(*drawn), 0) : 0;
+}
+
 AttachmentChoice GetNearestAttachmentPoint(const IMTRACKER& frame, int16_t layer, int32_t base, int32_t dx,
                                            const std::vector<int32_t>* points, bool includeEnd) {
     AttachmentChoice choice;
@@ -264,8 +269,7 @@ AttachmentChoice GetNearestAttachmentPoint(const IMTRACKER& frame, int16_t layer
     if (candidates.empty())
         return choice;
     const auto staff = static_cast<int16_t>(frame.staff);
-    const IMTREPORT* drawn = GetIMTReportAt(FindIMTReport(staff, frame.measure, nullptr));
-    const int32_t minimum = drawn ? std::max(EndOfLastEntry(*drawn), 0) : 0;
+    const int32_t minimum = GetLastEntryEnd(-1, staff, frame.measure);
     const int32_t x = MeasureMDURToX(staff, frame.measure, base, frame.system, MapFlag::AllowNegative, minimum) + dx;
     // Both mappings work in the measure's stored width.
     const int32_t target =

@@ -55,6 +55,9 @@ void ForEachEntryInMeasures(int16_t staff, int16_t firstMeasure, int16_t lastMea
 // Appends the start positions of the entries of the staff-measure at the point (its list, slot and measure) in the
 // layer (negative: any), sorted; false when the table holds no report of it.
 bool GetEntryMDURsInMeasure(const SCVMUSICPOINT& point, std::vector<int32_t>& points, int16_t layer);
+// The end (elapsed position plus duration) of the last entry report of the staff-measure report at the index, or for
+// index -1 of the one FindIMTReport finds for the staff and measure; 0 when there is none or it has no entries.
+int32_t GetLastEntryEnd(int32_t reportIndex, int16_t staff, int16_t measure);
 // The entry starts, the beats of the staff's time signature and, when asked and drawn, the end of the last entry
 // (the measure's duration without entries); sorted.
 void GetAttachmentPoints(const SCVMUSICPOINT& point, std::vector<int32_t>& points, int16_t layer, bool includeEnd);

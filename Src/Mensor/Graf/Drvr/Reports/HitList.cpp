@@ -58,7 +58,6 @@ struct EntryTest {
 
 EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kinds, int16_t layer, int entryFlag,
                       uint32_t options, int32_t index, HitList& list) {
-    const IMTReportTable& table = GetCurrentReportTable();
     EntryQuery q;
     q.query = query;
     q.kinds = kinds;
@@ -66,17 +65,6 @@ EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kind
     q.bit28Filter = entryFlag;
     q.flags = options & (HitOption::Nearest | HitOption::Rests | HitOption::HiddenEntries);
     q.index = index;
-    if (kinds & (HitKind::Articulations | HitKind::Lyrics))
-        q.collectAttached = [&](const ENTREPORT& entry) {
-            if (kinds & HitKind::Articulations)
-                for (const Articulation_Object& a : table.articulations)
-                    if (a.entry == entry.entryNumber && IsHitByQuery(query, HitRect(a)))
-                        Append(list, a, index, &entry);
-            if (kinds & HitKind::Lyrics)
-                for (const Lyric_Object& syllable : table.lyrics)
-                    if (syllable.entry == entry.entryNumber && IsHitByQuery(query, HitRect(syllable)))
-                        Append(list, syllable, index, &entry);
-        };
     EntryTest test;
     test.best = block.entries.FindEntryAt(q, list, &test.nearest);
     return test;

@@ -290,6 +290,52 @@ void HighlightEntryNotes(int16_t staff, int16_t measure, int32_t entryNumber, in
         }
 }
 
+void HighlightEntryPart(int16_t staff, int16_t measure, int32_t entryNumber, int mode) {
+    if (const ENTREPORT* entry = FindEntryReport(staff, measure, entryNumber, nullptr))
+        entry->HighlightPart(0, mode);
+}
+
+void HighlightAudioClips(int16_t staff, int16_t clipKey, int mode) {
+    ReportDisplay* display = GetReportDisplay();
+    if (!display)
+        return;
+    const int drawn = mode == HighlightMode::Selected ? HighlightMode::Invert : mode;
+    for (const IMTREPORT& block : GetCurrentReportTable().reports)
+        if (block.staff == static_cast<uint16_t>(staff))
+            for (const AudioClip_Object& clip : block.attached.audioClips)
+                if (clip.clipKey == clipKey) {
+                    EHRECT rect;
+                    clip.GetHiResRectInto(rect);
+                    display->HighlightHiResRect(rect, drawn, nullptr);
+                }
+}
+
+bool AudioClipAtPoint(int16_t staff, const EPOINT& point) {
+    for (const IMTREPORT& block : GetCurrentReportTable().reports)
+        if (block.staff == static_cast<uint16_t>(staff))
+            for (const AudioClip_Object& clip : block.attached.audioClips)
+                if (clip.ContainsPoint(point))
+                    return true;
+    return false;
+}
+
+bool FindLyricReport(int16_t staff, int16_t measure, int32_t entryNumber, int16_t keyA, int16_t keyB,
+                     Lyric_Object& out) {
+    for (const IMTREPORT& block : GetCurrentReportTable().reports) {
+        if ((staff != 0 && block.staff != static_cast<uint16_t>(staff)) || (measure != 0 && block.measure != measure))
+            continue;
+        const ENTREPORT* entry = block.FindEntry(entryNumber);
+        if (!entry)
+            continue;
+        for (const Lyric_Object& syllable : entry->notes.lyrics)
+            if (syllable.lyricNumber == keyA && syllable.typeTag == keyB) {
+                out = syllable;
+                return true;
+            }
+    }
+    return false;
+}
+
 const Report_Object* FindStoredReport(const HitList_Item& item) {
     const IMTREPORT* block = GetIMTReportAt(item.reportIndex);
     const Report_Object* report = item.report.get();
@@ -312,15 +358,21 @@ const Report_Object* FindStoredReport(const HitList_Item& item) {
         return FindStoredStaffName(*name);
     if (!block)
         return nullptr;
-    if (const auto* entry = dynamic_cast<const ENTREPORT*>(report))
-        return block->FindEntry(entry->entryNumber);
+    if (dynamic_cast<const ENTREPORT*>(report))
+        return block->entries.FindReportFor(item);
     if (const auto* note = dynamic_cast<const NOTEREPORT*>(report)) {
+        if (const Report_Object* same = block->entries.FindReportFor(item))
+            return same;
+        // A note drawn again with other flags is still its entry's note of that id.
         const ENTREPORT* entry = item.entryReport ? block->FindEntry(item.entryReport->entryNumber) : nullptr;
         for (int i = 0; entry && i < entry->noteCount; ++i)
             if (entry->notes[i].noteId == note->noteId)
                 return &entry->notes[i];
         return nullptr;
     }
+    if (dynamic_cast<const Articulation_Object*>(report) || dynamic_cast<const Lyric_Object*>(report))
+        if (const Report_Object* kept = block->entries.FindReportFor(item))
+            return kept;
     if (const auto* articulation = dynamic_cast<const Articulation_Object*>(report))
         return FindSame(table.articulations, [articulation](const Articulation_Object& a) {
             return a.entry == articulation->entry && a.index == articulation->index;

@@ -113,6 +113,20 @@ const ENTREPORT* FindEntryReport(int16_t staff, int16_t measure, int32_t entryNu
 // The highlight (mode of DrawHighlight) of the notes of that entry's report whose note id is noteId, of every note
 // for a negative id; nothing when the entry is not drawn.
 void HighlightEntryNotes(int16_t staff, int16_t measure, int32_t entryNumber, int mode, int16_t noteId);
+// The whole rectangle of that entry's report highlighted in the mode (ENTREPORT::HighlightPart 0); nothing when the
+// entry is not drawn.
+void HighlightEntryPart(int16_t staff, int16_t measure, int32_t entryNumber, int mode);
+// A copy of the syllable report of lyric number and type (keyA, keyB) that the report of the entry in the staff-measure
+// keeps (the first staff-measure report matching the non-zero staff and measure that has the entry); whether one was
+// found.
+bool FindLyricReport(int16_t staff, int16_t measure, int32_t entryNumber, int16_t keyA, int16_t keyB,
+                     Lyric_Object& out);
+
+// Every audio clip of the staff's reports with the clip identity highlighted in the mode (Selected drawn as Invert)
+// over its page rectangle.
+void HighlightAudioClips(int16_t staff, int16_t clipKey, int mode);
+// Whether an audio clip of one of the staff's reports holds the point (whole MVPU).
+bool AudioClipAtPoint(int16_t staff, const EPOINT& point);
 
 // The table's copy of the report a hit-list item holds: an entry, a note, an articulation, a lyric, a repeat or an
 // attached sign of the staff-measure report of the item's index, a staff-measure report itself, a tuplet, a tie, a

@@ -22,6 +22,10 @@ namespace {
 void ForgetAppendedReports(IMTReportTable& table, int16_t staff, int16_t measure) {
     std::erase_if(table.lyrics,
                   [&](const Lyric_Object& report) { return report.staff == staff && report.measure == measure; });
+    for (IMTREPORT& block : table.reports)
+        if (block.staff == static_cast<uint16_t>(staff) && block.measure == measure)
+            for (ENTREPORT& entry : block.entries)
+                entry.notes.lyrics.clear();
     std::erase_if(table.measureTexts,
                   [&](const MeasureTextReport& report) { return report.staff == staff && report.measure == measure; });
     std::erase_if(table.measureOssias,

@@ -215,9 +215,24 @@ TEST_F(ArticulationTest, EachDrawnArticulationIsReportedWithItsBoundsAndMarker) 
     EXPECT_EQ(find(kFermataFlipped)->index, 1);
     EXPECT_FALSE(find(kFermataAbove)->alternate);
     EXPECT_TRUE(find(kTrillRun)->copyMode);
+    // Each entry's report keeps its own articulations, which its queries answer from.
+    const auto keptByEntries = [] {
+        IMTReportTable& table = GetCurrentReportTable();
+        size_t kept = 0;
+        for (const Articulation_Object& r : table.articulations) {
+            const ENTREPORT* entry = table.FindDrawnEntryReport(r.staff, r.measure, r.entry);
+            EXPECT_TRUE(entry && entry->notes.FindAttached(r, entry->noteCount)) << "entry " << r.entry;
+        }
+        for (const IMTREPORT& block : table.reports)
+            for (const ENTREPORT& entry : block.entries)
+                kept += entry.notes.articulations.size();
+        return kept;
+    };
+    EXPECT_EQ(keptByEntries(), 12u);
     // Drawn again, the page keeps one report per articulation.
     DrawAndDump(1);
     EXPECT_EQ(GetCurrentReportTable().articulations.size(), 12u);
+    EXPECT_EQ(keptByEntries(), 12u);
 }
 
 // A reduced system places its articulations by its own notes: each stands within five of its spaces of its entry.

@@ -208,6 +208,13 @@ TEST_F(LyricDrawingTest, EachSyllableIsReportedToTheLyricTool) {
         EXPECT_LT(r.bounds.left, r.bounds.right);
         EXPECT_NEAR(r.x64 / 64.0f, r.bounds.left, 4) << "the syllable starts where its box does";
         EXPECT_EQ(r.assignIndex, r.lyricNumber - 1) << "verse 1 first, verse 2 second";
+        // The entry's report keeps the syllable, which the lyric lookups answer from.
+        const ENTREPORT* entry = GetCurrentReportTable().FindDrawnEntryReport(r.staff, r.measure, r.entry);
+        ASSERT_NE(entry, nullptr);
+        const auto* kept = dynamic_cast<const Lyric_Object*>(entry->notes.FindAttached(r, entry->noteCount));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->x64, r.x64);
+        EXPECT_EQ(kept->reportId, r.reportId);
         if (r.hasExtension) {
             ++extensions;
             EXPECT_GT(r.extensionEnd, r.extensionStart);

@@ -220,6 +220,39 @@ TEST_F(ReportObjectTest, AnEntrysNotesHighlightAllOrThoseOfOneId) {
     SetReportDisplay(nullptr);
 }
 
+// One part of an entry highlighted: its rectangle (parts 0 and 3), every note (2) or nothing (1 and others).
+TEST_F(ReportObjectTest, APartOfAnEntryHighlights) {
+    RecordingDisplay display;
+    SetReportDisplay(&display);
+    ENTREPORT entry;
+    entry.SetBoundsFromIntRect(EHRECT{0, 1280, 640, 0});
+    entry.noteCount = 2;
+    for (int16_t n = 0; n < 2; ++n) {
+        entry.notes[n].reportId = 50 + n;
+        entry.notes[n].SetBoundsFromIntRect(EHRECT{0, 640 * (n + 1), 640, 640 * n});
+    }
+    struct Case {
+        int part;
+        std::vector<std::string> calls;
+    } cases[] = {{0, {"highlight 2"}}, {1, {}}, {2, {"play 50", "play 51"}}, {3, {"highlight 2"}}, {4, {}}, {7, {}}};
+    for (const Case& c : cases) {
+        display.calls.clear();
+        entry.HighlightPart(c.part, HighlightMode::Selected);
+        // A note's highlight plays its drawing and frames it; the plays name the notes.
+        std::vector<std::string> calls;
+        for (const std::string& call : display.calls)
+            if (call.rfind("play", 0) == 0 || call == "highlight 2")
+                calls.push_back(call.rfind("play", 0) == 0 ? call.substr(0, call.find(' ', 5)) : call);
+        EXPECT_EQ(calls, c.calls) << "part " << c.part;
+    }
+    // A report that drew nothing has nothing to highlight.
+    ENTREPORT empty;
+    display.calls.clear();
+    empty.HighlightPart(0, HighlightMode::Selected);
+    EXPECT_TRUE(display.calls.empty());
+    SetReportDisplay(nullptr);
+}
+
 TEST(HitListItemTest, ItemsOwnClonesOfTheirReports) {
     TestReport report = ReportAt(EHRECT{0, 64, 64, 0}, 4);
     HitList_Item item(report);

@@ -26,7 +26,7 @@ ENTREPORT Report(int32_t entry, int32_t x, std::initializer_list<NoteAt> notes, 
     r.entryNumber = entry;
     r.notatedDuration = duration;
     r.entryFlags = EntryFlag::Valid | EntryFlag::Note | (stemUp ? EntryFlag::StemUp : 0);
-    r.verticalBase = kStaffTop;
+    r.noteBaseY = kStaffTop;
     int32_t high = notes.size() ? INT32_MIN : 0, low = notes.size() ? INT32_MAX : 0;
     for (const NoteAt& n : notes) {
         NOTEREPORT& note = r.notes[r.noteCount++];

@@ -2,12 +2,17 @@
 // chord, equal reports, and the entry of a staff-measure under a point or nearest to it.
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
+#include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/GState.h"
+#include "Mensor/Util/CommandIds.h"
 #include "support/CleanState.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +22,7 @@ ENTREPORT Chord(int32_t entryNumber, std::initializer_list<int32_t> heights, REC
     e.entryNumber = entryNumber;
     e.entryFlags = EntryFlag::Valid | EntryFlag::Note;
     e.notatedDuration = QUARTER;
-    e.verticalBase = 100;
+    e.noteBaseY = 100;
     e.SetBoundsFromIntRect(bounds);
     for (int32_t y : heights) {
         NOTEREPORT& n = e.notes[e.noteCount];
@@ -171,4 +176,201 @@ TEST_F(EntryReportQueries, NotesOfTheEntryHitOrNearest) {
     EXPECT_EQ(static_cast<const NOTEREPORT&>(*GetHitListItem(none, 0).report).noteId, 1);
     HitList empty;
     EXPECT_FALSE(ENTREPORT().CollectNoteHits(PointQuery(0, 0), EntryHitOption::Nearest, 2, empty));
+}
+
+namespace {
+Articulation_Object Articulation(int32_t entry, int16_t index, RECT bounds) {
+    Articulation_Object a;
+    a.entry = entry;
+    a.index = index;
+    a.def = static_cast<int16_t>(10 + index);
+    a.SetBoundsFromIntRect(bounds);
+    return a;
+}
+} // namespace
+
+// An entry's table keeps the articulations and syllables drawn on it by their identity: drawn again, one replaces
+// its report; removed, the later articulations are numbered one lower, as deleting the assignment numbers them.
+TEST_F(EntryReportQueries, AnEntrysTableKeepsItsArticulationsAndSyllables) {
+    ENTREPORT e = Chord(5, {0, 48});
+    NOTERPTTABLE& t = e.notes;
+    for (int16_t i = 1; i <= 3; ++i)
+        EXPECT_TRUE(t.AddOrUpdateAttached(Articulation(5, i, {640 * i, 6400, 640 * i + 320, 5760})));
+    Articulation_Object again = Articulation(5, 2, {0, 64, 64, 0});
+    again.def = 99;
+    EXPECT_TRUE(t.AddOrUpdateAttached(again));
+    ASSERT_EQ(t.articulations.size(), 3u);
+    EXPECT_EQ(t.articulations[1].def, 99);
+    EXPECT_FALSE(t.AddOrUpdateAttached(t[0])) << "a note is no attached report";
+
+    Lyric_Object verse;
+    verse.entry = 5, verse.lyricNumber = 1, verse.typeTag = 1108, verse.indexInType = 0, verse.assignIndex = 0;
+    Lyric_Object second = verse;
+    second.lyricNumber = 2, second.indexInType = 1, second.assignIndex = 1;
+    EXPECT_TRUE(t.AddOrUpdateAttached(verse));
+    EXPECT_TRUE(t.AddOrUpdateAttached(second));
+    EXPECT_EQ(t.FindAttached(second, e.noteCount), &t.lyrics[1]);
+    EXPECT_EQ(t.FindAttached(t[1], e.noteCount), &t.notes[1]);
+
+    // A copy of the table shares nothing; the notes alone are assigned by AssignNotes.
+    NOTERPTTABLE copy;
+    copy.AppendAttachedFrom(t);
+    EXPECT_EQ(copy.articulations.size(), 3u);
+    EXPECT_EQ(copy.lyrics.size(), 2u);
+    copy.AssignNotes(t);
+    EXPECT_EQ(copy[1].y, 48);
+    EXPECT_EQ(copy.GetAt(2, e.noteCount).noteId, 0) << "beyond the notes: the shared empty report";
+
+    EXPECT_TRUE(t.RemoveAttached(Articulation(5, 2, {})));
+    ASSERT_EQ(t.articulations.size(), 2u);
+    EXPECT_EQ(t.articulations[0].index, 1);
+    EXPECT_EQ(t.articulations[1].index, 2) << "number 3 became 2";
+    EXPECT_FALSE(t.RemoveAttached(Articulation(5, 7, {})));
+    EXPECT_TRUE(t.RemoveAttached(verse));
+    ASSERT_EQ(t.lyrics.size(), 1u);
+    EXPECT_EQ(t.lyrics[0].indexInType, 0);
+    EXPECT_EQ(t.lyrics[0].assignIndex, 0);
+}
+
+// The entry query collects the articulations its entry keeps; a hit item leads back to the stored report, and
+// removing it takes it out of its entry's table.
+TEST_F(EntryReportQueries, AttachedHitsLeadBackToTheEntrysTable) {
+    EntryReportList list;
+    list.Append(Chord(1, {0}));
+    ENTREPORT second = Chord(2, {0}, {3840, 2560, 6400, 0});
+    second.notes.AddOrUpdateAttached(Articulation(2, 1, {4480, 6400, 5120, 5760}));
+    list.Append(second);
+    EntryQuery q;
+    q.query = PointQuery(75, 95);
+    q.kinds = HitKind::Articulations | HitKind::Entries;
+    HitList hits;
+    list.FindEntryAt(q, hits, nullptr);
+    ASSERT_EQ(hits.GetSize(), 1);
+    const HitList_Item& item = hits[0];
+    ASSERT_NE(dynamic_cast<const Articulation_Object*>(item.report.get()), nullptr);
+    ASSERT_NE(item.entryReport, nullptr);
+    EXPECT_EQ(item.entryReport->entryNumber, 2);
+    EXPECT_EQ(list.FindReportFor(item), &list[1].notes.articulations[0]);
+
+    HitList_Item entryItem(list[0]);
+    EXPECT_EQ(list.FindReportFor(entryItem), &list[0]);
+    EXPECT_TRUE(list.RemoveReportFor(item));
+    EXPECT_TRUE(list[1].notes.articulations.empty());
+    EXPECT_EQ(list.FindReportFor(item), nullptr);
+    EXPECT_TRUE(list.RemoveReportFor(entryItem));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].entryNumber, 2);
+}
+
+// A syllable is found by its entry's report in the staff-measure, by its lyric number and type; drawn as the table's
+// syllables are, it is kept there.
+TEST_F(EntryReportQueries, ASyllableIsFoundThroughItsEntrysReport) {
+    IMTReportTable& table = GetCurrentReportTable();
+    IMTREPORT& block = table.reports.emplace_back();
+    block.staff = 1;
+    block.measure = 2;
+    block.entries.Append(Chord(8, {0}));
+    Lyric_Object verse;
+    verse.staff = 1, verse.measure = 2, verse.entry = 8;
+    verse.lyricNumber = 2, verse.typeTag = 1108, verse.x64 = 4096;
+    table.AddLyric(verse);
+    EXPECT_EQ(table.lyrics.size(), 1u);
+    Lyric_Object found;
+    EXPECT_TRUE(FindLyricReport(1, 2, 8, 2, 1108, found));
+    EXPECT_EQ(found.x64, 4096);
+    EXPECT_TRUE(FindLyricReport(0, 0, 8, 2, 1108, found)) << "zero keys match any staff-measure";
+    EXPECT_FALSE(FindLyricReport(1, 2, 8, 1, 1108, found)) << "another verse";
+    EXPECT_FALSE(FindLyricReport(1, 3, 8, 2, 1108, found)) << "another measure";
+    EXPECT_FALSE(FindLyricReport(1, 2, 9, 2, 1108, found)) << "another entry";
+    table.reports.clear();
+    table.lyrics.clear();
+}
+
+namespace {
+class ClipDisplay : public ReportDisplay {
+public:
+    void HighlightHiResRect(const EHRECT& rect, int mode, const COLORREF*) override {
+        calls.push_back(std::to_string(rect.left) + " mode " + std::to_string(mode));
+    }
+    void RedrawReportTableDisplay(const EHRECT&) override {}
+    void PlayReportTableObject(int32_t, bool, COLORREF, const EHRECT&) override {}
+    void SelectStaffMeasure(uint16_t, uint16_t, int16_t) override {}
+    void ClearStaffMeasureSelection() override {}
+    std::vector<std::string> calls;
+};
+} // namespace
+
+// The clips of one identity on a staff highlight together, whatever measure holds them; the point test asks every
+// clip of the staff.
+TEST_F(EntryReportQueries, AudioClipsOfAStaffHighlightByTheirIdentity) {
+    IMTReportTable& table = GetCurrentReportTable();
+    const auto clip = [](int16_t key, int32_t left) {
+        AudioClip_Object c;
+        c.clipKey = key;
+        c.SetBoundsFromIntRect(EHRECT{left, 1280, left + 640, 0});
+        return c;
+    };
+    for (int16_t m = 1; m <= 2; ++m) {
+        IMTREPORT& block = table.reports.emplace_back();
+        block.staff = 1;
+        block.measure = m;
+        block.attached.audioClips = {clip(4, 6400 * m), clip(5, 6400 * m + 1280)};
+    }
+    IMTREPORT& other = table.reports.emplace_back();
+    other.staff = 2;
+    other.attached.audioClips = {clip(4, 0)};
+    ClipDisplay display;
+    SetReportDisplay(&display);
+    HighlightAudioClips(1, 4, HighlightMode::Selected);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"6400 mode 0", "12800 mode 0"}));
+    display.calls.clear();
+    HighlightAudioClips(1, 5, HighlightMode::Frame);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"7680 mode 1", "14080 mode 1"}));
+    SetReportDisplay(nullptr);
+    EXPECT_EQ(AudioClip_Object().GetToolID(), kCmdSelectionTool);
+    EXPECT_TRUE(AudioClipAtPoint(1, EPOINT{205, 10}));
+    EXPECT_FALSE(AudioClipAtPoint(2, EPOINT{205, 10})) << "another staff's clip is elsewhere";
+    EXPECT_TRUE(AudioClipAtPoint(2, EPOINT{5, 10}));
+    EXPECT_FALSE(AudioClipAtPoint(1, EPOINT{5, 10}));
+    table.reports.clear();
+}
+
+// A note keeps its entry's two-bit layout code; codes outside 1-3 are kept as 0, and 0 and 1 count as low. Two
+// notes of different codes are not equal.
+TEST_F(EntryReportQueries, ANotesLayoutCodeIsOneOfFour) {
+    struct Case {
+        int code;
+        uint8_t kept;
+        bool low;
+    } cases[] = {{0, 0, true}, {1, 1, true}, {2, 2, false}, {3, 3, false}, {4, 0, true}, {-1, 0, true}};
+    for (const Case& c : cases) {
+        NOTEREPORT note;
+        note.SetLayoutCode(c.code);
+        EXPECT_EQ(note.layoutCode, c.kept) << c.code;
+        EXPECT_EQ(note.HasLowLayoutCode(), c.low) << c.code;
+    }
+    NOTEREPORT a, b;
+    b.SetLayoutCode(2);
+    EXPECT_FALSE(a.IsEqual(b));
+    a.SetLayoutCode(2);
+    EXPECT_TRUE(a.IsEqual(b));
+}
+
+// An entry drawn in a staff-measure is highlighted whole by its number; one that is not drawn draws nothing.
+TEST_F(EntryReportQueries, AnEntryIsHighlightedWholeByItsNumber) {
+    IMTReportTable& table = GetCurrentReportTable();
+    IMTREPORT& block = table.reports.emplace_back();
+    block.staff = 1;
+    block.measure = 3;
+    block.entries.Append(Chord(11, {0}, {1280, 2560, 3200, 0}));
+    ClipDisplay display;
+    SetReportDisplay(&display);
+    HighlightEntryPart(1, 3, 11, HighlightMode::Frame);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"1280 mode 1"}));
+    display.calls.clear();
+    HighlightEntryPart(1, 3, 12, HighlightMode::Frame);
+    HighlightEntryPart(2, 3, 11, HighlightMode::Frame);
+    EXPECT_TRUE(display.calls.empty());
+    SetReportDisplay(nullptr);
+    table.reports.clear();
 }

@@ -357,8 +357,8 @@ std::vector<ExprEntryPlace> FindExpressionEntries(int16_t staff, int16_t measure
         place.sizePercent = GetEntrySizePercent(entry->entryNumber, entry->entryFlags);
         place.right = Round64(entry->entryRect.right) - musicStart;
         if (entry->noteCount > 0) {
-            place.firstNoteY = entry->verticalBase + entry->notes[0].y;
-            place.lastNoteY = entry->verticalBase + entry->notes[entry->noteCount - 1].y;
+            place.firstNoteY = entry->noteBaseY + entry->notes[0].y;
+            place.lastNoteY = entry->noteBaseY + entry->notes[entry->noteCount - 1].y;
         } else {
             place.firstNoteY = place.lastNoteY = Round64(entry->entryRect.bottom);
         }

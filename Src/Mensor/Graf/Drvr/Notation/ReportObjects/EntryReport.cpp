@@ -66,7 +66,7 @@ EHRECT NoteHitRect(const NOTEREPORT& note) {
 
 bool NOTEREPORT::IsEqual(const NOTEREPORT& other) const {
     return noteFlags == other.noteFlags && tieFlags == other.tieFlags && y == other.y && noteId == other.noteId &&
-           RectsEqual(rect, other.rect) && IsSameReportedItem(other);
+           layoutCode == other.layoutCode && RectsEqual(rect, other.rect) && IsSameReportedItem(other);
 }
 
 int16_t ENTREPORT::FindNoteById(int16_t id) const {
@@ -99,11 +99,11 @@ int ENTREPORT::CountTieMarkedNotes(int direction) const {
 
 bool ENTREPORT::IsAtOrAboveTopNote(int32_t y) const {
     const int last = std::min<int>(noteCount, kMaxEntryNotes) - 1;
-    return last >= 0 && y >= notes[last].y + verticalBase;
+    return last >= 0 && y >= notes[last].y + noteBaseY;
 }
 
 bool ENTREPORT::IsAtOrBelowBottomNote(int32_t y) const {
-    return noteCount > 0 && notes[0].y + verticalBase >= y;
+    return noteCount > 0 && notes[0].y + noteBaseY >= y;
 }
 
 bool ENTREPORT::IsSecondAbove(int index) const {
@@ -121,7 +121,7 @@ bool ENTREPORT::IsEqual(const ENTREPORT& other) const {
         notatedDuration != other.notatedDuration || duration != other.duration || noteCount != other.noteCount ||
         entryFlags != other.entryFlags || reportFlags != other.reportFlags || !RectsEqual(entryRect, other.entryRect) ||
         !RectsEqual(fallback, other.fallback) || noteheadOffset != other.noteheadOffset ||
-        afterDotsX != other.afterDotsX || stemSideX != other.stemSideX || verticalBase != other.verticalBase ||
+        afterDotsX != other.afterDotsX || stemSideX != other.stemSideX || noteBaseY != other.noteBaseY ||
         stemPlace != other.stemPlace || placeCount != other.placeCount || tabBits != other.tabBits ||
         !IsSameReportedItem(other))
         return false;
@@ -132,15 +132,174 @@ bool ENTREPORT::IsEqual(const ENTREPORT& other) const {
 }
 
 bool ENTREPORT::CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, HitList& list) const {
+    return notes.CollectNoteHits(query, flags, index, *this, list);
+}
+
+void ENTREPORT::HighlightNotes(int mode, int16_t noteId) const {
+    for (int n = 0; n < noteCount && n < kMaxEntryNotes; ++n)
+        if (noteId == 0 || notes[n].noteId == noteId) {
+            // A note's highlight is drawn from a copy: the stored report stays as it was.
+            NOTEREPORT note = notes[n];
+            note.DrawHighlight(mode);
+        }
+}
+
+void ENTREPORT::HighlightPart(int part, int mode) const {
+    enum : int { Whole = 0, Nothing = 1, Notes = 2, Bounds = 3 };
+    if (part == Notes) {
+        HighlightNotes(mode, 0);
+        return;
+    }
+    ReportDisplay* display = GetReportDisplay();
+    if (!display || (part != Whole && part != Bounds))
+        return;
+    EHRECT rect;
+    GetHiResRectInto(rect);
+    if (!IsEmptyRect(rect))
+        display->HighlightHiResRect(rect, mode, nullptr);
+}
+
+namespace {
+// An articulation's identity in its entry: its number among the entry's articulations.
+bool SameArticulation(const Articulation_Object& a, const Articulation_Object& b) {
+    return a.entry == b.entry && a.index == b.index;
+}
+
+// A syllable's identity in its entry: its lyric number, its type and its place among the entry's syllables of it.
+bool SameSyllable(const Lyric_Object& a, const Lyric_Object& b) {
+    return a.entry == b.entry && a.lyricNumber == b.lyricNumber && a.typeTag == b.typeTag &&
+           a.indexInType == b.indexInType;
+}
+
+template <typename Report, typename Same> bool AddOrUpdate(std::vector<Report>& list, const Report& report, Same same) {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Report& r) { return same(r, report); });
+    if (it != list.end())
+        *it = report;
+    else
+        list.push_back(report);
+    return true;
+}
+
+template <typename Report, typename Same>
+const Report* FindIn(const std::vector<Report>& list, const Report& report, Same same) {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Report& r) { return same(r, report); });
+    return it == list.end() ? nullptr : &*it;
+}
+
+template <typename Report>
+void CollectAttachedIn(const std::vector<Report>& reports, const EHRECT& query, int32_t index, const ENTREPORT& entry,
+                       HitList& list) {
+    for (const Report& r : reports) {
+        EHRECT rect;
+        r.GetHiResRectInto(rect, true);
+        if (!IsEmptyRect(rect) && IsHitByQuery(query, HiResRectToWholeMVPU(rect))) {
+            HitList_Item item(r);
+            item.SetIndex(index);
+            item.SetEntryReport(entry);
+            AppendHitListItem(list, item);
+        }
+    }
+}
+} // namespace
+
+const NOTEREPORT& NOTERPTTABLE::GetAt(int32_t i, int count) const {
+    if (i >= 0 && i < std::min(count, kMaxEntryNotes))
+        return notes[i];
+    static NOTEREPORT empty;
+    empty = NOTEREPORT();
+    return empty;
+}
+
+void NOTERPTTABLE::AssignNotes(const NOTERPTTABLE& other) {
+    if (&other != this)
+        std::copy(std::begin(other.notes), std::end(other.notes), std::begin(notes));
+}
+
+int32_t NOTERPTTABLE::FindNote(const NOTEREPORT& report, NOTEREPORT* out, int count) const {
+    for (int i = 0; i < count && i < kMaxEntryNotes; ++i)
+        if (notes[i].noteFlags == report.noteFlags && notes[i].tieFlags == report.tieFlags &&
+            notes[i].noteId == report.noteId) {
+            if (out)
+                *out = notes[i];
+            return i;
+        }
+    return -1;
+}
+
+bool NOTERPTTABLE::AddOrUpdateAttached(const Report_Object& report) {
+    if (const auto* a = dynamic_cast<const Articulation_Object*>(&report))
+        return AddOrUpdate(articulations, *a, SameArticulation);
+    if (const auto* l = dynamic_cast<const Lyric_Object*>(&report))
+        return AddOrUpdate(lyrics, *l, SameSyllable);
+    return false;
+}
+
+const Report_Object* NOTERPTTABLE::FindAttached(const Report_Object& report, int count) const {
+    if (const auto* a = dynamic_cast<const Articulation_Object*>(&report))
+        return FindIn(articulations, *a, SameArticulation);
+    if (const auto* l = dynamic_cast<const Lyric_Object*>(&report))
+        return FindIn(lyrics, *l, SameSyllable);
+    if (const auto* n = dynamic_cast<const NOTEREPORT*>(&report)) {
+        const int32_t i = FindNote(*n, nullptr, count);
+        return i < 0 ? nullptr : &notes[i];
+    }
+    return nullptr;
+}
+
+bool NOTERPTTABLE::RemoveAttached(const Report_Object& report) {
+    if (const auto* a = dynamic_cast<const Articulation_Object*>(&report)) {
+        const auto it = std::find_if(articulations.begin(), articulations.end(),
+                                     [&](const Articulation_Object& r) { return SameArticulation(r, *a); });
+        if (it == articulations.end())
+            return false;
+        const int16_t removed = it->index;
+        articulations.erase(it);
+        for (Articulation_Object& later : articulations)
+            if (later.index > removed)
+                --later.index;
+        return true;
+    }
+    if (const auto* l = dynamic_cast<const Lyric_Object*>(&report)) {
+        const auto it =
+            std::find_if(lyrics.begin(), lyrics.end(), [&](const Lyric_Object& r) { return SameSyllable(r, *l); });
+        if (it == lyrics.end())
+            return false;
+        const Lyric_Object removed = *it;
+        lyrics.erase(it);
+        for (Lyric_Object& later : lyrics) {
+            if (later.typeTag == removed.typeTag && later.indexInType > removed.indexInType)
+                --later.indexInType;
+            if (later.assignIndex > removed.assignIndex)
+                --later.assignIndex;
+        }
+        return true;
+    }
+    return false;
+}
+
+void NOTERPTTABLE::AppendAttachedFrom(const NOTERPTTABLE& other) {
+    if (&other == this)
+        return;
+    articulations.insert(articulations.end(), other.articulations.begin(), other.articulations.end());
+    lyrics.insert(lyrics.end(), other.lyrics.begin(), other.lyrics.end());
+}
+
+void NOTERPTTABLE::ClearAttached() {
+    articulations.clear();
+    lyrics.clear();
+}
+
+bool NOTERPTTABLE::CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, const ENTREPORT& entry,
+                                   HitList& list) const {
     const int before = list.GetSize();
     const EPOINT corner{query.left, query.top};
-    const int count = std::min<int>(noteCount, kMaxEntryNotes);
+    const int count = std::min<int>(entry.noteCount, kMaxEntryNotes);
     unsigned best = UINT_MAX;
     int nearest = -1;
     auto append = [&](const NOTEREPORT& note) {
         HitList_Item item(note);
         item.SetIndex(index);
-        item.SetEntryReport(*this);
+        item.SetEntryReport(entry);
         AppendHitListItem(list, item);
     };
     for (int i = 0; i < count; ++i) {
@@ -160,11 +319,14 @@ bool ENTREPORT::CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t ind
     return list.GetSize() != before;
 }
 
-void ENTREPORT::HighlightNotes(int mode, int16_t noteId) const {
-    for (int n = 0; n < noteCount && n < kMaxEntryNotes; ++n)
-        if (noteId == 0 || notes[n].noteId == noteId) {
-            // A note's highlight is drawn from a copy: the stored report stays as it was.
-            NOTEREPORT note = notes[n];
-            note.DrawHighlight(mode);
-        }
+bool NOTERPTTABLE::CollectHits(const EHRECT& query, uint32_t kinds, uint32_t flags, int32_t index,
+                               const ENTREPORT& entry, HitList& list) const {
+    const int before = list.GetSize();
+    if (kinds & HitKind::Notes)
+        CollectNoteHits(query, flags, index, entry, list);
+    if (kinds & HitKind::Articulations)
+        CollectAttachedIn(articulations, query, index, entry, list);
+    if (kinds & HitKind::Lyrics)
+        CollectAttachedIn(lyrics, query, index, entry, list);
+    return list.GetSize() != before;
 }

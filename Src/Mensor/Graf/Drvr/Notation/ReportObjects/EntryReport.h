@@ -5,12 +5,15 @@
 // drawn at (the units of every report), the entry's for the entry and the notehead's for a note.
 
 #include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/Graf/Drvr/Notation/ArticulationDraw.h"
+#include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 // Options of the entry and note queries of a staff-measure's entry reports.
 namespace EntryHitOption {
@@ -59,9 +62,56 @@ struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
     uint8_t tieFlags = 0;
     int16_t noteId = 0;
     RECT rect{};
+    // The note's two-bit layout code from its entry (0-3).
+    uint8_t layoutCode = 0;
 
-    // Flags, position, id, rectangle and the reported item alike.
+    // Flags, position, id, layout code, rectangle and the reported item alike.
     bool IsEqual(const NOTEREPORT& other) const;
+    // Codes 1, 2 and 3 are kept; anything else is 0.
+    void SetLayoutCode(int code) { layoutCode = code >= 1 && code <= 3 ? static_cast<uint8_t>(code) : 0; }
+    bool HasLowLayoutCode() const { return layoutCode <= 1; }
+};
+
+struct ENTREPORT;
+
+// The reports drawn for one entry: its note reports in note order (the first of them as many as the entry's note
+// count) and the reports of the articulations and lyric syllables drawn on it, each list holding its own copies.
+struct NOTERPTTABLE {
+    NOTEREPORT& operator[](int i) { return notes[i]; }
+    const NOTEREPORT& operator[](int i) const { return notes[i]; }
+    // Note i of the first count, or for an index outside them a shared empty report, reset on every such call.
+    const NOTEREPORT& GetAt(int32_t i, int count) const;
+    // The notes alone; the attached reports stay.
+    void AssignNotes(const NOTERPTTABLE& other);
+    // The index among the first count notes of the first one with the report's flags, tie flags and id (copied to
+    // out when given), -1 when none.
+    int32_t FindNote(const NOTEREPORT& report, NOTEREPORT* out, int count) const;
+    // An articulation by its number in the entry, a syllable by its keys (lyric number, lyric type, place among the
+    // entry's syllables of that type): a copy appended, or the stored one assigned from the report. False for any
+    // other report.
+    bool AddOrUpdateAttached(const Report_Object& report);
+    // The stored articulation or syllable of the report's identity, or among the first count notes the one
+    // FindNote finds; null when none.
+    const Report_Object* FindAttached(const Report_Object& report, int count) const;
+    // Takes the articulation or syllable out; the later articulations are numbered one lower, the later syllables
+    // of the entry one lower in their type and among the entry's syllables, as deleting the assignment numbers
+    // them. False for anything else or when none is stored.
+    bool RemoveAttached(const Report_Object& report);
+    // Copies of all the other table's articulations and syllables appended.
+    void AppendAttachedFrom(const NOTERPTTABLE& other);
+    void ClearAttached();
+    // Appends the notes hit by the query as items of the staff-measure at the index, each with a copy of the entry;
+    // with EntryHitOption::Nearest and none hit, the note nearest the query's corner. True when the list grew.
+    bool CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, const ENTREPORT& entry,
+                         SCVLIST<HitList_Item>& list) const;
+    // The notes (HitKind::Notes, with the flags), then the articulations (HitKind::Articulations) and syllables
+    // (HitKind::Lyrics) the query hits, as items with a copy of the entry; true when the list grew.
+    bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t flags, int32_t index, const ENTREPORT& entry,
+                     SCVLIST<HitList_Item>& list) const;
+
+    NOTEREPORT notes[kMaxEntryNotes];
+    std::vector<Articulation_Object> articulations;
+    std::vector<Lyric_Object> lyrics;
 };
 
 struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
@@ -83,12 +133,12 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     int32_t noteheadOffset = 0;
     int32_t afterDotsX = 0;
     int32_t stemSideX = 0;
-    int32_t verticalBase = 0;
+    int32_t noteBaseY = 0;
     int32_t stemPlace = StemPlace::Plain;
     // A tablature entry's frets (0 off tablature) and its stem's bits.
     int32_t placeCount = 0;
     uint8_t tabBits = 0;
-    NOTEREPORT notes[kMaxEntryNotes];
+    NOTERPTTABLE notes;
 
     bool HasBounds() const { return entryRect.right > entryRect.left || entryRect.top > entryRect.bottom; }
     bool IsNoteEntry() const;
@@ -119,6 +169,9 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     bool IsEqual(const ENTREPORT& other) const;
     // The highlight (mode of DrawHighlight) of every note, or with a non-zero id of the notes of that id.
     void HighlightNotes(int mode, int16_t noteId) const;
+    // One part of the entry highlighted in the mode (HighlightPart): its whole rectangle, nothing, every note, or its
+    // bounds alone. Any other part draws nothing.
+    void HighlightPart(int part, int mode) const;
     // Appends the notes hit by the query as items of the staff-measure at the index, each with a copy of this
     // entry; with EntryHitOption::Nearest and none hit, the note nearest the query's corner. True when the list grew.
     bool CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t index, SCVLIST<HitList_Item>& list) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -191,8 +192,21 @@ const ENTREPORT* EntryReportList::FindByEntryNumber(int32_t entryNumber) const {
 
 void EntryReportList::AddOrReplace(const ENTREPORT& report) {
     if (const ENTREPORT* found = FindByEntryNumber(report.entryNumber)) {
-        if (found != &report)
-            (*this)[static_cast<size_t>(found - data())] = report;
+        if (found != &report) {
+            ENTREPORT& stored = (*this)[static_cast<size_t>(found - data())];
+            // The articulations and syllables drawn on the entry stay until they are drawn again: a pass that
+            // records the entry alone keeps them.
+            NOTERPTTABLE earlier;
+            earlier.articulations = std::move(stored.notes.articulations);
+            earlier.lyrics = std::move(stored.notes.lyrics);
+            stored = report;
+            for (const Articulation_Object& a : earlier.articulations)
+                if (!stored.notes.FindAttached(a, stored.noteCount))
+                    stored.notes.AddOrUpdateAttached(a);
+            for (const Lyric_Object& l : earlier.lyrics)
+                if (!stored.notes.FindAttached(l, stored.noteCount))
+                    stored.notes.AddOrUpdateAttached(l);
+        }
     } else {
         push_back(report);
     }
@@ -220,6 +234,32 @@ bool EntryReportList::ForEach(const std::function<bool(const ENTREPORT& report)>
     return true;
 }
 
+const Report_Object* EntryReportList::FindReportFor(const HitList_Item& item) const {
+    const Report_Object* report = item.report.get();
+    if (const auto* entry = dynamic_cast<const ENTREPORT*>(report))
+        return FindByEntryNumber(entry->entryNumber);
+    if (!dynamic_cast<const Entry_Attached_Report_Obj*>(report) && !dynamic_cast<const Articulation_Object*>(report))
+        return nullptr;
+    const ENTREPORT* entry = item.entryReport ? FindByEntryNumber(item.entryReport->entryNumber) : nullptr;
+    return entry ? entry->notes.FindAttached(*report, entry->noteCount) : nullptr;
+}
+
+bool EntryReportList::RemoveReportFor(const HitList_Item& item) {
+    const Report_Object* report = item.report.get();
+    if (const auto* entry = dynamic_cast<const ENTREPORT*>(report)) {
+        const int32_t at = FindEqual(*entry, nullptr);
+        if (at < 0)
+            return false;
+        erase(begin() + at);
+        return true;
+    }
+    if (!report || !item.entryReport)
+        return false;
+    const auto it = std::find_if(begin(), end(),
+                                 [&](const ENTREPORT& r) { return r.entryNumber == item.entryReport->entryNumber; });
+    return it != end() && it->notes.RemoveAttached(*report);
+}
+
 unsigned EntryReportList::FindEntryAt(const EntryQuery& q, HitList& list, ENTREPORT* out) const {
     // Bit 28 of an entry's flags, a filter of the entry test.
     constexpr uint32_t kFilterBit = 0x10000000;
@@ -229,10 +269,7 @@ unsigned EntryReportList::FindEntryAt(const EntryQuery& q, HitList& list, ENTREP
         if ((q.layer >= 0 && entry.layer != q.layer) ||
             (q.bit28Filter >= 0 && ((entry.entryFlags & kFilterBit) != 0) != (q.bit28Filter != 0)))
             continue;
-        if (q.kinds & HitKind::Notes)
-            entry.CollectNoteHits(q.query, q.flags & ~EntryHitOption::Nearest, q.index, list);
-        if (q.collectAttached)
-            q.collectAttached(entry);
+        entry.notes.CollectHits(q.query, q.kinds, q.flags & ~EntryHitOption::Nearest, q.index, entry, list);
         const bool rest = !entry.IsNoteEntry();
         if ((rest && !(q.flags & EntryHitOption::Rests)) ||
             ((entry.reportFlags & ReportFlag::Hidden) && !(q.flags & EntryHitOption::HiddenEntries)))

@@ -24,8 +24,6 @@ struct EntryQuery {
     int bit28Filter = -1;
     uint32_t flags = 0;
     int32_t index = -1;
-    // Collects the entry's articulations and lyrics, which the table keeps by entry number; none when empty.
-    std::function<void(const ENTREPORT& entry)> collectAttached;
 };
 
 // The reports of one staff-measure's entries in drawing order.
@@ -41,6 +39,12 @@ struct EntryReportList : std::vector<ENTREPORT> {
     int32_t Append(const ENTREPORT& report);
     // The index of the first report IsEqual to the report (copied to out when given), -1 when none.
     int32_t FindEqual(const ENTREPORT& report, ENTREPORT* out) const;
+    // The stored report of a hit-list item: for a note, articulation or syllable, the one in the table of the entry
+    // of the item's entry report (FindAttached); for an entry, the report of its entry number; else null.
+    const Report_Object* FindReportFor(const HitList_Item& item) const;
+    // Takes the item's stored report out: a note's, articulation's or syllable's from its entry's table
+    // (RemoveAttached), an entry's report that IsEqual to the item's. Whether one went.
+    bool RemoveReportFor(const HitList_Item& item);
     // Calls the visitor in order until it answers false; false when it stopped.
     bool ForEach(const std::function<bool(const ENTREPORT& report)>& visit) const;
     // Collects each entry's parts and, with HitKind::Entries, the entries hit; answers the distance of the best
@@ -77,6 +81,7 @@ struct IMTAttachedReportLists {
     std::vector<Expression_Object> expressions;
     std::vector<Chord_Object> chords;
     std::vector<Fretboard_Object> fretboards;
+    std::vector<AudioClip_Object> audioClips;
 };
 
 // The items of the drawn page that span from one point to another, in the order the hit list tests them.

@@ -32,6 +32,15 @@ public:
     int16_t courtesyMeasure = -1;
 };
 
+// An audio clip shown on a staff-measure: its two keys, the second the clip's identity among the clips of the staff.
+// The selection tool owns it; no drawing records one yet, and the staff-measure's list of them stays empty.
+class AudioClip_Object : public ReportClone<AudioClip_Object, IMT_Attached_Report_Obj> {
+public:
+    int GetToolID() const override { return kCmdSelectionTool; }
+    int16_t clipGroup = 0;
+    int16_t clipKey = 0;
+};
+
 // A text block attached to a staff-measure: its number among the staff-measure's texts.
 class Meas_Att_Text_Object : public ReportClone<Meas_Att_Text_Object, IMT_Attached_Report_Obj> {
 public:

@@ -317,7 +317,7 @@ bool ResolveEntryConnection(int32_t code, const ENTREPORT& report, int16_t noteI
         if (!on)
             return false;
         out.x = SSWhole(code == 12 ? entryBox.left : entryBox.right);
-        out.y = on->y + report.verticalBase;
+        out.y = on->y + report.noteBaseY;
         out.connectionFlags = kSSEndOnNoteHeight;
         out.valid = !IsEmptyRect(entryBox);
         return out.valid != 0;

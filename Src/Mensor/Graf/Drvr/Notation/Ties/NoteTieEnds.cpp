@@ -49,7 +49,7 @@ void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasu
     r.duration = e.actdur;
     r.layer = ctx.layer;
     r.entryFlags = e.ef;
-    r.verticalBase = ctx.staffTop;
+    r.noteBaseY = ctx.staffTop;
     r.noteCount = static_cast<int16_t>(std::clamp(g.noteCount, 0, kMaxEntryNotes));
     if (IsDottedDuration(e.dura))
         r.reportFlags |= ReportFlag::HasDots;
@@ -71,6 +71,7 @@ void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasu
         note.y = h.y - ctx.staffTop;
         note.noteFlags = e.notes[n].flags;
         note.noteId = static_cast<int16_t>(e.notes[n].GetNoteID());
+        note.SetLayoutCode(e.GetNoteCode(n));
         note.tieFlags = static_cast<uint8_t>(((note.noteFlags & NoteFlag::TiedNext) ? NoteTieFlag::TiedOut : 0) |
                                              ((note.noteFlags & NoteFlag::TiedPrevious) ? NoteTieFlag::TiedIn : 0));
         note.rect = {(ctx.left + h.x) * kTieHiRes, (h.y + kStaffStep) * kTieHiRes,

@@ -459,7 +459,7 @@ bool TieList::GetTieEndPoint(const TIEINFO& item, const TieAlter& alteration, co
     if (rectY)
         point.y = ToFullScale(Whole(y), v);
     else
-        point.y = ownNote && note ? note->y + report.verticalBase : 0;
+        point.y = ownNote && note ? note->y + report.noteBaseY : 0;
     const int32_t quarter = static_cast<int32_t>(std::lround(item.noteheadWidth / 4));
     if (placement == 0 || placement == 2 || placement == 8 || placement == 10)
         point.x += quarter;
