@@ -129,7 +129,14 @@ PastedShapeHandler& ShapeHandler() {
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
 public:
-    explicit PasteChoice(const EditFilter* filter) : filter(filter) {
+    explicit PasteChoice(const EditFilter* filter)
+        : keySignatures(AttributeChosen(filter, MeasureAttribute::Key)),
+          timeSignatures(AttributeChosen(filter, MeasureAttribute::Time)),
+          repeats(AttributeChosen(filter, MeasureAttribute::Repeats)),
+          tempoChanges(AttributeChosen(filter, MeasureAttribute::Tempo)),
+          measureSmartShapes(ItemChosen(filter, MeasureItem::SmartShapes)),
+          midiExpressions(ItemChosen(filter, MeasureItem::PlaybackData)),
+          measureNumberSettings(ItemChosen(filter, MeasureItem::NumberPositions)), filter(filter) {
         for (int row = 0; row < kEntryDetailKindRows; ++row) {
             const EntryDetailKind& kind = EntryDetailKinds[row];
             presenceFlags |= kind.entryMask;
@@ -158,15 +165,31 @@ public:
     }
     // A measure item kind (MeasureItem) chosen in the filter's item list, a measure attribute (MeasureAttribute) in
     // its attribute list.
-    bool ItemChosen(int32_t kind) const { return !filter || filter->secondListKinds[kind] != 0; }
-    bool AttributeChosen(int32_t kind) const { return !filter || filter->measureItemKinds[kind] != 0; }
+    bool ItemChosen(int32_t kind) const { return ItemChosen(filter, kind); }
+    bool AttributeChosen(int32_t kind) const { return AttributeChosen(filter, kind); }
+    // The flag of each row of the entry detail kinds.
+    bool entryDetailGroups(int row) const { return RowChosen(row); }
     const EntryDetailKind* ChosenRows() const { return filter ? filter->detailRows : nullptr; }
     // The entry's bits that tell which detail kinds it carries, and those of the kinds left out.
     uint32_t presenceFlags = 0;
     uint32_t droppedFlags = 0;
     uint16_t droppedExtraFlags = 0;
+    // The filter's choices by the names the paste steps know them by.
+    const bool keySignatures;
+    const bool timeSignatures;
+    const bool repeats;
+    const bool tempoChanges;
+    const bool measureSmartShapes;
+    const bool midiExpressions;
+    const bool measureNumberSettings;
 
 private:
+    static bool ItemChosen(const EditFilter* filter, int32_t kind) {
+        return !filter || filter->secondListKinds[kind] != 0;
+    }
+    static bool AttributeChosen(const EditFilter* filter, int32_t kind) {
+        return !filter || filter->measureItemKinds[kind] != 0;
+    }
     static constexpr uint32_t kSharedDetailBit = 0x1000;
     const EditFilter* filter;
 };
@@ -236,6 +259,10 @@ std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasur
             incidents[static_cast<int16_t>(item.cmper1)].push_back(&item);
     return incidents;
 }
+
+// A repeat's list of the staves it shows on: kept when this document has it; a list of another document means
+// nothing here, so the repeat shows on every staff instead.
+int16_t PasteStaffList(int16_t list);
 
 // The length of a source measure's part inside the clip region.
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
@@ -322,10 +349,19 @@ private:
     void PasteArticulation(RECORDLIB& detail);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
-    void PlaceItems(const ClipMeasure& source, int16_t measure);
+    // The measure's expressions, each at its place moved with the music.
+    void PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure);
+    // What hangs on single staves of the measure: texts, graphics, ossias, MIDI data, the staves' own key and time
+    // signatures, measure-number adjustments and chord symbols (graphics, ossias, staff settings and adjustments
+    // with whole measures only).
+    void PasteStaffMeasureItems(const ClipMeasure& source, int16_t sourceMeasure, bool wholeMeasure);
+    void PasteMeasureTexts(const ClipMeasure& source, int16_t sourceMeasure);
+    void PasteMidiExpressions(const ClipMeasure& source, int16_t sourceMeasure);
+    // Chord symbols name this document's copies of their suffixes and fretboard styles.
+    void PasteChords(const ClipMeasure& source, int16_t sourceMeasure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing).
-    void PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    void PasteMeasureSpec(const ClipMeasure& source, int16_t measure);
     // The clip measure's key (in this document's copy of its format) and time signature (with its composite
     // meters) into the destination's record, as the filter chooses.
     void PasteKeySignature(const MSPEC& from, MSPEC& spec);
@@ -333,8 +369,8 @@ private:
     // The staves' own key and time signatures, on destination staves whose staff record uses them.
     void PasteStaffFloats(const ClipMeasure& source, int16_t measure);
     // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
-    void PlaceOssias(const ClipMeasure& source, int16_t measure);
-    void PlaceGraphics(const ClipMeasure& source, int16_t measure);
+    void PasteMeasureOssias(const ClipMeasure& source, int16_t measure);
+    void PasteMeasureGraphics(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
     void PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
     // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
@@ -362,10 +398,22 @@ private:
     // The adjustments of the segments of a shape just pasted under id on the systems it crosses, from the clip's
     // centre records of the measures it crossed.
     void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
-    // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
-    void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
-    // The entry-attached shapes, or the measure-attached ones.
-    void PlaceShapes(bool entryBased);
+    // The measure's tempo changes in place of the destination's.
+    void PasteTempoChanges(const ClipMeasure& source, int16_t measure);
+    // In a partial paste: the tempo changes inside the clip's region, each at its place moved with the music.
+    void PasteTempoChangesInRegion(const ClipMeasure& source, int16_t sourceMeasure);
+    // Whether an item at the position of a source measure lies inside the clip's region.
+    bool WithinSourceEdges(int16_t sourceMeasure, int32_t position) const;
+    // Its backward repeat, text repeats and ending, in place of the destination's of each kind the clip carries.
+    void PasteRepeats(const ClipMeasure& source, int16_t measure);
+    // The entry-attached shapes, once all entries are laid, each with both ends rewired to the entries the paste
+    // made from its ends (found in the paste log); one whose end made no entry stays behind.
+    void PasteEntrySmartShapes();
+    void PasteEntrySmartShape(SmartShape& shape, size_t index);
+    // The measure-attached shapes, moved with the music; one running past the last measure appends measures.
+    void PasteMeasureSmartShapes();
+    void PasteMeasureSmartShape(SmartShape& shape, size_t index);
+    void PasteSmartShape(size_t index, bool entryBased);
     bool MapTerm(SmartShapeTerm& term, bool entryBased) const;
 
     const ClipContents& clip;
@@ -443,7 +491,7 @@ bool ClipPlacer::Place() {
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
     // Text repeats go with whole measures only.
-    if (!span && choice.AttributeChosen(MeasureAttribute::Repeats))
+    if (!span && choice.repeats)
         for (const TextRepeatGroup& group : clip.textRepeats)
             if (const uint16_t stored = StoreTextRepeat(group))
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
@@ -484,8 +532,8 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
             continue;
         PasteMeasure(contents, measure, to);
     }
-    PlaceShapes(true);
-    PlaceShapes(false);
+    PasteEntrySmartShapes();
+    PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
     return true;
 }
@@ -541,17 +589,17 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
                         MergeLayer(staffMeasure.layers[layer], staff, DestinationMeasure(measure), layer,
                                    measure == start ? sourceStart : 0, shift);
         PlaceSpanClefs(filled.region);
-        PlaceShapes(true);
+        PasteEntrySmartShapes();
         for (const auto& [measure, contents] : clip.measures)
             PasteMeasureInRegion(contents, measure);
-        PlaceShapes(false);
+        PasteMeasureSmartShapes();
         filled.CopyPointsTo(destination);
         return true;
     }
     for (const auto& [sourceStaff, layer] : layers)
         PlaceSpanLayer(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
     // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
-    PlaceShapes(true);
+    PasteEntrySmartShapes();
     ScvRegion rebar = filled;
     rebar.SetEndMeas(last);
     rebar.ExtendToWholeMeasures();
@@ -568,7 +616,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
     PlaceSpanClefs(filled.region);
     for (const auto& [measure, contents] : clip.measures)
         PasteMeasureInRegion(contents, measure);
-    PlaceShapes(false);
+    PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
     return true;
 }
@@ -577,16 +625,17 @@ void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int1
     for (const ClipStaffMeasure& staffMeasure : contents.staves)
         if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
             PlaceStaffMeasure(staffMeasure, staff, to);
-    PlaceItems(contents, measure);
-    PlaceMeasureRecords(contents, to);
-    PasteStaffFloats(contents, to);
-    PasteMeasureNumberPositions(contents, to);
-    PlaceOssias(contents, to);
-    PlaceGraphics(contents, to);
+    PasteMeasureSpec(contents, to);
+    PasteMeasureExpressions(contents, measure);
+    PasteRepeats(contents, to);
+    PasteTempoChanges(contents, to);
+    PasteStaffMeasureItems(contents, measure, true);
 }
 
 void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
-    PlaceItems(contents, measure);
+    PasteMeasureExpressions(contents, measure);
+    PasteTempoChangesInRegion(contents, measure);
+    PasteStaffMeasureItems(contents, measure, false);
 }
 
 void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
@@ -594,8 +643,8 @@ void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
     if (mode == PasteClefMode::Keep)
         return;
     const SCVREGION& source = clip.header.region;
-    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
-        const int16_t sourceStaff = first.words[FIRSTCLEFCLIP::Staff];
+    for (const auto& [sourceStaff, staff] : staves) {
+        const FIRSTCLEFCLIP first = FirstClefAt(clip.firstClefs, FindFirstClefClip(clip.firstClefs, sourceStaff));
         const int16_t previous = first.words[FIRSTCLEFCLIP::Previous];
         int16_t firstClef = first.words[FIRSTCLEFCLIP::Clef];
         const bool changedAtStart = previous >= 0 && previous != firstClef;
@@ -1081,42 +1130,77 @@ void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, 
     holder.SaveIfChanged(staff, measure);
 }
 
-void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
+void ClipPlacer::PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.ItemChosen(MeasureItem::Expressions))
+        return;
     for (const RECORDLIB& item : source.items) {
-        if (item.type == OtherTag::MeasureExpression && choice.ItemChosen(MeasureItem::Expressions)) {
-            ScoreExpressionRecord record;
-            std::memcpy(&record, item.data.data(), sizeof record);
-            if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
-                continue;
-            record.dynumber =
-                Mapped(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, record.dynumber);
-            const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
-            record.SetPosition(to.pos);
-            if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
-                UpdateMeasureExpressionFlag(to.meas);
-        } else if (item.type == OtherTag::MeasureSpec && !span) {
-            PasteMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
-        } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
-            ChordAssign chord;
-            std::memcpy(&chord, item.data.data(), sizeof chord);
-            if (chord.suffix != 0)
-                chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
-            chord.fbStyleID = FretStyleNumber(chord.fbStyleID);
-            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
-            const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
-            chord.horzEdu = to.pos;
-            if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
-                SetMeasureChordFlag(to.meas, true);
-        } else if (item.type == DetailTag::MidiExpression && choice.ItemChosen(MeasureItem::PlaybackData)) {
-            MidiExprs datum;
-            std::memcpy(&datum, item.data.data(), sizeof datum);
-            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
-            const MeasPoint to = ShiftedPoint(sourceMeasure, datum.position);
-            datum.position = to.pos;
-            if (staff != 0 && MSPEC::MeasureExists(to.meas))
-                InsertMidiExpression(staff, to.meas, datum);
-        }
+        if (item.type != OtherTag::MeasureExpression)
+            continue;
+        ScoreExpressionRecord record;
+        std::memcpy(&record, item.data.data(), sizeof record);
+        if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
+            continue;
+        record.dynumber = Mapped(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, record.dynumber);
+        const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
+        record.SetPosition(to.pos);
+        if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
+            UpdateMeasureExpressionFlag(to.meas);
     }
+}
+
+void ClipPlacer::PasteStaffMeasureItems(const ClipMeasure& source, int16_t sourceMeasure, bool wholeMeasure) {
+    const int16_t measure = DestinationMeasure(sourceMeasure);
+    PasteMeasureTexts(source, sourceMeasure);
+    // Graphics and ossias stand by their offset from the barline, staff settings and number adjustments for the
+    // whole measure: they come with whole measures only.
+    if (wholeMeasure) {
+        PasteMeasureGraphics(source, measure);
+        PasteMeasureOssias(source, measure);
+    }
+    PasteMidiExpressions(source, sourceMeasure);
+    if (wholeMeasure) {
+        PasteStaffFloats(source, measure);
+        PasteMeasureNumberPositions(source, measure);
+    }
+    PasteChords(source, sourceMeasure);
+}
+
+void ClipPlacer::PasteChords(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.ItemChosen(MeasureItem::ChordAssignments))
+        return;
+    for (const RECORDLIB& item : source.items) {
+        if (item.type != DetailTag::ChordAssign)
+            continue;
+        ChordAssign chord;
+        std::memcpy(&chord, item.data.data(), sizeof chord);
+        if (chord.suffix != 0)
+            chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
+        chord.fbStyleID = FretStyleNumber(chord.fbStyleID);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
+        chord.horzEdu = to.pos;
+        if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
+            SetMeasureChordFlag(to.meas, true);
+    }
+}
+
+void ClipPlacer::PasteMidiExpressions(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.midiExpressions)
+        return;
+    for (const RECORDLIB& item : source.items) {
+        if (item.type != DetailTag::MidiExpression)
+            continue;
+        MidiExprs datum;
+        std::memcpy(&datum, item.data.data(), sizeof datum);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        const MeasPoint to = ShiftedPoint(sourceMeasure, datum.position);
+        datum.position = to.pos;
+        if (staff != 0 && MSPEC::MeasureExists(to.meas))
+            InsertMidiExpression(staff, to.meas, datum);
+    }
+}
+
+void ClipPlacer::PasteMeasureTexts(const ClipMeasure& source, int16_t sourceMeasure) {
     if (!choice.ItemChosen(MeasureItem::Texts))
         return;
     for (const ClipMeasureText& text : source.texts) {
@@ -1145,12 +1229,14 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     }
 }
 
-void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
-    MSPEC from;
-    std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
+void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
+    const auto item = std::find_if(source.items.begin(), source.items.end(),
+                                   [](const RECORDLIB& packet) { return packet.type == OtherTag::MeasureSpec; });
     MSPEC spec;
-    if (!spec.Load(measure))
+    if (item == source.items.end() || !spec.Load(measure))
         return;
+    MSPEC from;
+    std::memcpy(static_cast<MSPECDATA*>(&from), item->data.data(), sizeof(MSPECDATA));
     const TimeSig before = spec.GetTimeSig();
     PasteKeySignature(from, spec);
     PasteTimeSignature(source, from, spec);
@@ -1164,7 +1250,7 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
     }
-    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
+    if (choice.repeats && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);
     spec.Save();
     if (spec.GetTimeSig().Differs(before))
@@ -1172,15 +1258,14 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
 }
 
 void ClipPlacer::PasteKeySignature(const MSPEC& from, MSPEC& spec) {
-    if (choice.AttributeChosen(MeasureAttribute::Key))
+    if (choice.keySignatures)
         if (const std::optional<int16_t> key = PastedKey(from.key))
             spec.key = *key;
 }
 
 void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec) {
     const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
-    if (!choice.AttributeChosen(MeasureAttribute::Time) || !CarriesComposites(source, time) ||
-        !CarriesComposites(source, display))
+    if (!choice.timeSignatures || !CarriesComposites(source, time) || !CarriesComposites(source, display))
         return;
     // The measure's own composite records go with the signatures they served.
     spec.ReleaseTimeSigComposites();
@@ -1203,9 +1288,9 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
         FLOATS from;
         std::memcpy(static_cast<FLOATSDATA*>(&from), bytes.data(), sizeof(FLOATSDATA));
         const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
-        const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
+        const bool key = choice.keySignatures && (own & IndependentFlag::Key) != 0;
         const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
-        const bool times = choice.AttributeChosen(MeasureAttribute::Time) && (own & IndependentFlag::Time) != 0 &&
+        const bool times = choice.timeSignatures && (own & IndependentFlag::Time) != 0 &&
                            CarriesComposites(source, time) && CarriesComposites(source, display);
         if (!key && !times)
             continue;
@@ -1230,7 +1315,7 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
 }
 
 void ClipPlacer::PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
-    if (!choice.ItemChosen(MeasureItem::NumberPositions))
+    if (!choice.measureNumberSettings)
         return;
     for (const auto& [sourceStaff, packets] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
         const int16_t staff = DestinationStaff(sourceStaff);
@@ -1313,7 +1398,7 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     return number;
 }
 
-void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteMeasureOssias(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::Ossias))
         return;
     for (const RECORDLIB& item : source.items) {
@@ -1338,7 +1423,7 @@ void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
     }
 }
 
-void ClipPlacer::PlaceGraphics(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteMeasureGraphics(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::Graphics))
         return;
     bool placed = false;
@@ -1438,26 +1523,69 @@ int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
     return stored;
 }
 
-void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
+int16_t PasteStaffList(int16_t list) {
+    return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+}
+
+void ClipPlacer::PasteTempoChanges(const ClipMeasure& source, int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
-    const auto carries = [&](int16_t tag) {
-        return std::any_of(source.items.begin(), source.items.end(),
-                           [tag](const RECORDLIB& item) { return item.type == tag; });
-    };
-    if (choice.AttributeChosen(MeasureAttribute::Tempo) && carries(OtherTag::TempoChange)) {
-        DeleteOtherRecords(OtherTag::TempoChange, cmper);
-        for (const RECORDLIB& item : source.items)
-            if (item.type == OtherTag::TempoChange)
-                AppendOtherInci(OtherTag::TempoChange, cmper, item.data.data());
-        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    }
-    MSPEC spec;
-    if (!choice.AttributeChosen(MeasureAttribute::Repeats) || !spec.Load(measure))
+    const bool carries = std::any_of(source.items.begin(), source.items.end(),
+                                     [](const RECORDLIB& item) { return item.type == OtherTag::TempoChange; });
+    if (!choice.tempoChanges || !carries)
         return;
-    // A show-staff list of another document means nothing here: the repeat shows on every staff instead.
-    const auto keepList = [](int16_t list) {
-        return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
-    };
+    DeleteOtherRecords(OtherTag::TempoChange, cmper);
+    for (const RECORDLIB& item : source.items)
+        if (item.type == OtherTag::TempoChange)
+            AppendOtherInci(OtherTag::TempoChange, cmper, item.data.data());
+    Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+}
+
+bool ClipPlacer::WithinSourceEdges(int16_t sourceMeasure, int32_t position) const {
+    // The region is packed: its positions are read by value.
+    const SCVREGION& source = clip.header.region;
+    const int32_t first = source.start.duraPos, last = source.end.duraPos;
+    if (sourceMeasure == source.start.meas && position < first)
+        return false;
+    return sourceMeasure != source.end.meas || last == kEndOfMeasure || position <= last;
+}
+
+void ClipPlacer::PasteTempoChangesInRegion(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.tempoChanges)
+        return;
+    bool pasted = false;
+    for (const RECORDLIB& item : source.items) {
+        TempoChangeRecord change;
+        if (item.type != OtherTag::TempoChange || item.Bytes() < static_cast<int>(sizeof change))
+            continue;
+        std::memcpy(&change, item.data.data(), sizeof change);
+        if (!WithinSourceEdges(sourceMeasure, change.position))
+            continue;
+        const MeasPoint to = ShiftedPoint(sourceMeasure, change.position);
+        if (!MSPEC::MeasureExists(to.meas))
+            continue;
+        change.position = to.pos;
+        // One tempo at a point: the clip's takes the place of one the destination has there.
+        const auto cmper = static_cast<uint16_t>(to.meas);
+        int16_t at = -1;
+        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        for (int16_t i = 0; i < count && at < 0; ++i)
+            if (TempoChangeRecord existing;
+                LoadOtherInci(OtherTag::TempoChange, cmper, i, &existing) && existing.position == change.position)
+                at = i;
+        if (at >= 0 ? SaveOtherInci(OtherTag::TempoChange, cmper, at, &change)
+                    : AppendOtherInci(OtherTag::TempoChange, cmper, &change) >= 0)
+            pasted = true;
+    }
+    if (pasted)
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+}
+
+void ClipPlacer::PasteRepeats(const ClipMeasure& source, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    MSPEC spec;
+    if (!choice.repeats || !spec.Load(measure))
+        return;
+    const auto keepList = PasteStaffList;
     bool replacedTextRepeats = false;
     for (const RECORDLIB& item : source.items)
         if (item.type == OtherTag::RepeatBack) {
@@ -1551,30 +1679,55 @@ void ClipPlacer::PasteShapeCenters(int16_t id, const SmartShape& shape, const st
     }
 }
 
-void ClipPlacer::PlaceShapes(bool entryBased) {
-    if (entryBased ? !choice.DetailChosen(DetailTag::SmartShapeEntryMark)
-                   : !choice.ItemChosen(MeasureItem::SmartShapes))
+void ClipPlacer::PasteEntrySmartShapes() {
+    if (!choice.DetailChosen(DetailTag::SmartShapeEntryMark))
         return;
-    for (size_t index = 0; index < clip.shapes.size(); ++index) {
-        const RECORDLIB& packet = clip.shapes[index];
-        SmartShape shape;
-        SmartShapeRecord& record = shape;
-        std::memcpy(&record, packet.data.data(), sizeof record);
-        if (shape.IsEntryBased() != entryBased)
-            continue;
-        if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
-            if (shape.IsLineStyleType() && shape.lineStyleId > 0)
-                shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
-            // A measure-attached shape that runs past the last measure brings the measures it needs.
-            if (shape.endTerm.measure > MSPEC::CountMeasures())
-                AppendMeasuresUpTo(shape.endTerm.measure);
-            const int16_t id = shape.CreateNew();
-            if (id > 0 && index < clip.shapeMeasures.size())
-                PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
-            if (id > 0 && !entryBased && ShapeHandler())
-                ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
-        }
-    }
+    for (size_t index = 0; index < clip.shapes.size(); ++index)
+        PasteSmartShape(index, true);
+}
+
+void ClipPlacer::PasteMeasureSmartShapes() {
+    if (!choice.measureSmartShapes)
+        return;
+    for (size_t index = 0; index < clip.shapes.size(); ++index)
+        PasteSmartShape(index, false);
+}
+
+void ClipPlacer::PasteSmartShape(size_t index, bool entryBased) {
+    SmartShape shape;
+    SmartShapeRecord& record = shape;
+    std::memcpy(&record, clip.shapes[index].data.data(), sizeof record);
+    if (shape.IsEntryBased() != entryBased)
+        return;
+    if (entryBased)
+        PasteEntrySmartShape(shape, index);
+    else
+        PasteMeasureSmartShape(shape, index);
+}
+
+void ClipPlacer::PasteEntrySmartShape(SmartShape& shape, size_t index) {
+    if (!MapTerm(shape.startTerm, true) || !MapTerm(shape.endTerm, true))
+        return;
+    if (shape.IsLineStyleType() && shape.lineStyleId > 0)
+        shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
+    const int16_t id = shape.CreateNew();
+    if (id > 0 && index < clip.shapeMeasures.size())
+        PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
+}
+
+void ClipPlacer::PasteMeasureSmartShape(SmartShape& shape, size_t index) {
+    if (!MapTerm(shape.startTerm, false) || !MapTerm(shape.endTerm, false))
+        return;
+    if (shape.IsLineStyleType() && shape.lineStyleId > 0)
+        shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
+    // A shape that runs past the last measure brings the measures it needs.
+    if (shape.endTerm.measure > MSPEC::CountMeasures())
+        AppendMeasuresUpTo(shape.endTerm.measure);
+    const int16_t id = shape.CreateNew();
+    if (id > 0 && index < clip.shapeMeasures.size())
+        PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
+    if (id > 0 && ShapeHandler())
+        ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
 }
 
 } // namespace
@@ -1607,6 +1760,22 @@ int SmartShapePasteLog::FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out)
             return static_cast<int>(i);
         }
     return -1;
+}
+
+int FindFirstClefClip(const std::vector<FIRSTCLEFCLIP>& clefs, int16_t staff) {
+    const auto found = std::find_if(clefs.begin(), clefs.end(), [staff](const FIRSTCLEFCLIP& first) {
+        return first.words[FIRSTCLEFCLIP::Staff] == staff;
+    });
+    return found == clefs.end() ? -1 : static_cast<int>(found - clefs.begin());
+}
+
+FIRSTCLEFCLIP FirstClefAt(const std::vector<FIRSTCLEFCLIP>& clefs, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= clefs.size()) {
+        FIRSTCLEFCLIP none;
+        none.words.fill(0);
+        return none;
+    }
+    return clefs[static_cast<size_t>(index)];
 }
 
 SmartShapePasteLog& TheSmartShapePasteLog() {

@@ -686,6 +686,23 @@ TEST(SmartShapePasteLogTest, FindsEntriesOnlyWhileOpen) {
     log.End();
 }
 
+TEST(FirstClefClipTest, FindsTheStaffsFirstEntryAndReadsZerosOutsideTheList) {
+    std::vector<FIRSTCLEFCLIP> clefs(3);
+    for (auto [index, staff, clef] : {std::tuple{0, 4, 1}, std::tuple{1, 2, 3}, std::tuple{2, 4, 7}}) {
+        clefs[index].words[FIRSTCLEFCLIP::Staff] = static_cast<int16_t>(staff);
+        clefs[index].words[FIRSTCLEFCLIP::Clef] = static_cast<int16_t>(clef);
+        clefs[index].words[FIRSTCLEFCLIP::Percent] = 100;
+    }
+    for (auto [staff, index] : {std::pair{4, 0}, std::pair{2, 1}, std::pair{9, -1}})
+        EXPECT_EQ(FindFirstClefClip(clefs, static_cast<int16_t>(staff)), index) << "staff " << staff;
+    EXPECT_EQ(FirstClefAt(clefs, 1).words[FIRSTCLEFCLIP::Clef], 3);
+    for (int outside : {-1, 3}) {
+        const FIRSTCLEFCLIP none = FirstClefAt(clefs, outside);
+        EXPECT_TRUE(std::all_of(none.words.begin(), none.words.end(), [](int16_t word) { return word == 0; }))
+            << "index " << outside;
+    }
+}
+
 // The clefs a paste sets, as (measure, position, clef): the clef tools' setter stands aside while it records them.
 struct SetClef {
     int16_t measure = 0;
@@ -958,6 +975,31 @@ TEST_F(MusicClipboardTest, WholeMeasuresTakeTheirRepeatsAndTempoChangesToAnother
     EXPECT_TRUE(Tempos(3).empty());
     EXPECT_FALSE(RepeatBack::Exists(4));
     EXPECT_FALSE(RepeatEndingStart::Exists(4));
+}
+
+TEST_F(MusicClipboardTest, APartialPasteBringsTheTempoChangesInsideItsBeats) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (auto [measure, position, tempo] :
+             {std::tuple{1, QUARTER, 1500}, std::tuple{1, 3 * QUARTER, 1800}, std::tuple{2, 0, 900},
+              std::tuple{2, 3 * QUARTER, 2000}, std::tuple{6, 2 * QUARTER, 1200}}) {
+            TempoChangeRecord change;
+            change.position = position;
+            change.tempo = tempo;
+            ASSERT_GE(AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), &change), 0);
+        }
+    }
+    // From the third beat of measure 1 to the second of measure 2, pasted at the second beat of measure 6: the
+    // music moves a beat earlier, the change on the downbeat of measure 2 across the barline into measure 6, and
+    // the clip's change takes the place of the one measure 6 had on its third beat. The changes before and after
+    // the copied beats stay behind.
+    CopySelectionToClip(ScoreRegion(1, 1, 2 * QUARTER, 1, 2, QUARTER), false, 0, kClipboardSlot);
+    SCVREGION region = ScoreRegion(1, 6, QUARTER, 1, 6, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(Tempos(6), (std::vector<std::pair<int32_t, int32_t>>{{2 * QUARTER, 1800}, {3 * QUARTER, 900}}));
+    EXPECT_TRUE(Tempos(5).empty());
+    EXPECT_TRUE(Tempos(7).empty());
+    EXPECT_EQ(Tempos(1).size(), 2u) << "the copied measures keep theirs";
 }
 
 // The texts on the staff's measure as (position, text with its font carets).
