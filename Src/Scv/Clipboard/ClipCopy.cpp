@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
@@ -55,6 +56,27 @@
 #include <vector>
 
 namespace {
+
+// An accidental's or notehead's alteration drawn in a font of its own names the font after it, so that another
+// document finds the font by its name.
+int WriteAlterationFont(LIBFILE& file, const RECORDLIB& detail) {
+    if (detail.Bytes() < static_cast<int>(sizeof(ACCIALTER)))
+        return 0;
+    int16_t font = 0;
+    uint16_t flag = 0;
+    if (detail.type == DetailTag::AcciAlter) {
+        ACCIALTER record;
+        std::memcpy(&record, detail.data.data(), sizeof record);
+        font = record.fontID;
+        flag = record.flag;
+    } else {
+        NOTEALTER record;
+        std::memcpy(&record, detail.data.data(), sizeof record);
+        font = record.fontID;
+        flag = record.flag;
+    }
+    return (flag & kAlterOwnFont) != 0 ? WriteFontPacket(file, font) : 0;
+}
 
 // The detail tags that travel with an entry. Smart-shape entry marks do not: a pasted shape makes its own.
 std::vector<int16_t> EntryDetailTags() {
@@ -622,6 +644,8 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
             }
             if (error == 0)
                 error = detail.Write(file);
+            if (error == 0 && (tag == DetailTag::AcciAlter || tag == DetailTag::NoteAlter))
+                error = WriteAlterationFont(file, detail);
         }
     }
     return error;

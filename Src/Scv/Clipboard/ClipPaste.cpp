@@ -260,6 +260,32 @@ std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasur
     return incidents;
 }
 
+// The font the clip names for the entry's alteration whose first incident is at the index; none when it names none.
+const FONTNAMELIB* AlterationFont(const ClipEntry& source, size_t index) {
+    const auto found = source.fonts.find(index);
+    return found == source.fonts.end() ? nullptr : &found->second;
+}
+
+// An alteration drawn in a font of its own takes this document's font of the name the clip gave; one whose font
+// cannot be had is drawn in the default font of its kind.
+template <class Alteration> void MapAlterationFont(Alteration& record, const FONTNAMELIB* font) {
+    if ((record.flag & kAlterOwnFont) == 0 || !font)
+        return;
+    if (int16_t number = 0; MapFontName(*font, number))
+        record.fontID = number;
+    else
+        record.flag = static_cast<uint16_t>(record.flag & ~kAlterOwnFont);
+}
+
+// The entry shows that a note of it carries details.
+void MarkNoteDetails(int32_t entry) {
+    ENTRYREC record;
+    if (LoadEntry(entry, record) && (record.flags & EntryFlag::NoteDetails) == 0) {
+        record.flags |= EntryFlag::NoteDetails;
+        SaveEntry(record);
+    }
+}
+
 // A repeat's list of the staves it shows on: kept when this document has it; a list of another document means
 // nothing here, so the repeat shows on every staff instead.
 int16_t PasteStaffList(int16_t list);
@@ -346,7 +372,18 @@ private:
     // A note's alteration from the clip over the destination note's own, as the filter and the entries flag merge
     // them.
     void PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry);
+    // An accidental's alteration from the clip into the note's slot, drawn in this document's copy of its font.
+    void PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB* font, int32_t entry);
     void PasteArticulation(RECORDLIB& detail);
+    // A note expression shows this document's copy of its definition.
+    void PasteNoteExpression(RECORDLIB& detail);
+    // Beam alterations, syllable entry information, performance data and tuplets are appended to the entry as the
+    // clip has them; a percussion note's code also marks the entry as carrying note details.
+    void PasteBeamAlterations(const RECORDLIB& detail, int32_t entry);
+    void PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry);
+    void PastePerformanceData(const RECORDLIB& detail, int32_t entry);
+    void PasteTupletDefs(const RECORDLIB& detail, int32_t entry);
+    void PasteNoteCodes(const RECORDLIB& detail, int32_t entry);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
     // The measure's expressions, each at its place moved with the music.
@@ -840,8 +877,9 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
     // Strings of another instrument would name frets this staff does not have.
     const bool strings = notation != notations.end() && notation->second.keepStrings;
     bool syllableLeftOut = false;
-    std::vector<uint8_t> noteAlteration;
-    for (const RECORDLIB& detail : source.details) {
+    std::vector<uint8_t> noteAlteration, accidentalAlteration;
+    for (size_t index = 0; index < source.details.size(); ++index) {
+        const RECORDLIB& detail = source.details[index];
         const int incident = incidents[detail.type]++;
         // Both incidents of a syllable whose lyric was left out stay behind.
         if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
@@ -854,14 +892,33 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
             if (noteAlteration.size() == sizeof(NOTEALTER)) {
                 NOTEALTER pasted;
                 std::memcpy(static_cast<void*>(&pasted), noteAlteration.data(), sizeof pasted);
+                MapAlterationFont(pasted, AlterationFont(source, index - 1));
                 PasteNoteAlterations(pasted, entry);
                 noteAlteration.clear();
+            }
+            continue;
+        }
+        if (detail.type == DetailTag::AcciAlter) {
+            accidentalAlteration.insert(accidentalAlteration.end(), detail.data.begin(),
+                                        detail.data.begin() + kDetailInciSize);
+            if (accidentalAlteration.size() == sizeof(ACCIALTER)) {
+                ACCIALTER pasted;
+                std::memcpy(static_cast<void*>(&pasted), accidentalAlteration.data(), sizeof pasted);
+                PasteAccidentalAlterations(pasted, AlterationFont(source, index - 1), entry);
+                accidentalAlteration.clear();
             }
             continue;
         }
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
     }
+}
+
+void ClipPlacer::PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB* font, int32_t entry) {
+    if (!choice.DetailChosen(DetailTag::AcciAlter))
+        return;
+    MapAlterationFont(pasted, font);
+    SaveAcciAlter(pasted, entry);
 }
 
 void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
@@ -876,12 +933,7 @@ void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
         return;
     }
     SaveNoteAlter(*merged, entry, false);
-    // The entry shows that a note of it is altered.
-    ENTRYREC record;
-    if (LoadEntry(entry, record) && (record.flags & EntryFlag::NoteDetails) == 0) {
-        record.flags |= EntryFlag::NoteDetails;
-        SaveEntry(record);
-    }
+    MarkNoteDetails(entry);
 }
 
 void ClipPlacer::PrepareStaffNotations() {
@@ -1041,24 +1093,76 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
 
 void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident) {
     RECORDLIB placed = detail;
-    if (detail.type == DetailTag::CrossStaff && !PasteCrossStaff(placed))
-        return;
-    if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
-        PasteLyricAssignment(placed);
-    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0)
-        PasteArticulation(placed);
-    if (detail.type == DetailTag::Tagsl || detail.type == DetailTag::TagSU)
+    switch (detail.type) {
+    case DetailTag::CrossStaff:
+        if (!PasteCrossStaff(placed))
+            return;
+        break;
+    case DetailTag::ArticAssign:
+        if (incident % ArticAssign::kIncis == 0)
+            PasteArticulation(placed);
+        break;
+    case DetailTag::Tagsl:
+    case DetailTag::TagSU:
         PasteShapedDetail(placed);
-    // A note expression shows this document's copy of its definition.
-    if (detail.type == DetailTag::NoteExpression) {
-        int16_t words[kDetailInciWords];
-        std::memcpy(words, placed.data.data(), sizeof words);
-        const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
-        words[kNoteExprDefinitionWord] =
-            Mapped(text ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, words[kNoteExprDefinitionWord]);
-        std::memcpy(placed.data.data(), words, sizeof words);
+        break;
+    case DetailTag::NoteExpression:
+        PasteNoteExpression(placed);
+        break;
+    case DetailTag::PrimaryBeamAlterDown:
+    case DetailTag::PrimaryBeamAlterUp:
+    case DetailTag::SecondaryBeamAlterDown:
+    case DetailTag::SecondaryBeamAlterUp:
+        PasteBeamAlterations(placed, entry);
+        return;
+    case DetailTag::LyricEntryInfo:
+        PasteLyricEntryInfo(placed, entry);
+        return;
+    case DetailTag::NotePerformance:
+        PastePerformanceData(placed, entry);
+        return;
+    case DetailTag::TupletDef:
+        PasteTupletDefs(placed, entry);
+        return;
+    case DetailTag::NoteCode:
+        PasteNoteCodes(placed, entry);
+        return;
+    default:
+        if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
+            PasteLyricAssignment(placed);
+        break;
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+void ClipPlacer::PasteNoteExpression(RECORDLIB& detail) {
+    int16_t words[kDetailInciWords];
+    std::memcpy(words, detail.data.data(), sizeof words);
+    const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+    words[kNoteExprDefinitionWord] =
+        Mapped(text ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, words[kNoteExprDefinitionWord]);
+    std::memcpy(detail.data.data(), words, sizeof words);
+}
+
+void ClipPlacer::PasteBeamAlterations(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PastePerformanceData(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PasteTupletDefs(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PasteNoteCodes(const RECORDLIB& detail, int32_t entry) {
+    if (AppendEntryDetailInci(detail.type, entry, detail.data.data()) >= 0)
+        MarkNoteDetails(entry);
 }
 
 bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {

@@ -590,6 +590,51 @@ TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
 
 // A note's notehead alteration over the destination note's: the part flag goes with the notes, the rest with the
 // filter's note details; an empty merge removes the destination's record.
+TEST_F(MusicClipboardTest, AnAlterationInAFontOfItsOwnFindsItsFontByNameInAnotherDocument) {
+    constexpr int16_t kFont = 20;
+    const auto firstNote = [](int16_t measure) {
+        const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+        return std::make_pair(graph.GetEntry(0)->entnum, static_cast<int16_t>(graph.GetEntry(0)->notes[0].GetNoteID()));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(kFont, "Clip Marks"));
+        const auto [entry, note] = firstNote(1);
+        ACCIALTER accidental(note);
+        accidental.flag = kAlterOwnFont;
+        accidental.SetFontAtWord5(MENSORFONT{kFont, 18, 0});
+        accidental.SetFontChar(0xE260);
+        SaveAcciAlter(accidental, entry);
+        NOTEALTER notehead(note);
+        notehead.flag = kAlterOwnFont;
+        notehead.SetFontAtWord5(MENSORFONT{kFont, 20, 0});
+        notehead.SetFontChar(0xE0A9);
+        ASSERT_GE(SaveNoteAlter(notehead, entry, false), 0);
+        ENTRYREC stored;
+        ASSERT_TRUE(LoadEntry(entry, stored));
+        stored.flags |= EntryFlag::NoteDetails;
+        SaveEntry(stored);
+    }
+    CopyMeasures(1, 1);
+    // In the other document font 20 is another face: the alterations take the font of their name.
+    OpenOtherScore(3, [] { ASSERT_TRUE(CreateFontName(kFont, "Other Face")); });
+    PasteAt(2);
+    const int16_t clipMarks = FindFontNumber("Clip Marks", 1);
+    ASSERT_GT(clipMarks, 0);
+    ASSERT_NE(clipMarks, kFont);
+    const auto [entry, note] = firstNote(2);
+    ACCIALTER accidental;
+    ASSERT_GE(FindAcciAlter(accidental, entry, note), 0);
+    EXPECT_EQ(accidental.fontID, clipMarks);
+    EXPECT_EQ(accidental.fontSize, 18);
+    EXPECT_EQ(accidental.GetFontChar(), 0xE260u);
+    NOTEALTER notehead;
+    ASSERT_GE(FindNoteAlteration(notehead, entry, note), 0);
+    EXPECT_EQ(notehead.fontID, clipMarks);
+    EXPECT_EQ(notehead.fontSize, 20);
+    EXPECT_EQ(notehead.GetFontChar(), 0xE0A9u);
+}
+
 TEST_F(MusicClipboardTest, NoteAlterationsMergeByWhatThePasteTakes) {
     auto firstNote = [](int16_t measure) {
         const TGRAF graph = LoadedLayer(kStaff, measure, 0);

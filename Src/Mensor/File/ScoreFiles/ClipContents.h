@@ -23,6 +23,8 @@
 struct ClipEntry {
     ENTRYDATA entry;
     std::vector<RECORDLIB> details;
+    // By the index of its first incident in details: the font an accidental's or notehead's alteration is drawn in.
+    std::map<size_t, FONTNAMELIB> fonts;
 };
 
 struct ClipStaffMeasure {
