@@ -348,6 +348,9 @@ private:
         return static_cast<int16_t>(firstMeasure + sourceMeasure - clip.header.region.start.meas);
     }
     void MapLyrics();
+    // A lyric text of the clip: shared with an equal one of this document, else stored under its number or a new
+    // one; a text longer than a lyric holds is told once (told) and left out.
+    void PasteLyricText(const LYRCLIP& lyric, bool& told);
     // How each destination staff takes the music of its clip staff: a percussion staff's map gains the note types
     // the music brings, string assignments stay only on tablature of an equal instrument.
     void PrepareStaffNotations();
@@ -817,33 +820,36 @@ MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) cons
 // takes a new number. A text longer than a lyric holds is told once and left out, and its syllables with it.
 void ClipPlacer::MapLyrics() {
     bool told = false;
-    for (const LYRCLIP& lyric : clip.lyrics) {
-        const auto tag = static_cast<uint16_t>(lyric.TextTag());
-        auto number = static_cast<uint16_t>(lyric.number);
-        const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
-        if (existing && lyric.text != existing) {
-            // An earlier paste may have brought the same text under a number of this document's.
-            existing = nullptr;
-            for (uint16_t other = GetAdjacentTextNumber(tag, 0, true); other != 0 && !existing;
-                 other = GetAdjacentTextNumber(tag, other, true))
-                if (const char* bytes = GetTextBytes(tag, other); bytes && lyric.text == bytes) {
-                    number = other;
-                    existing = bytes;
-                }
-            if (!existing)
-                number = GetNextFreeTextNumber(tag);
-        }
-        if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
-            if (!told)
-                AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PastedLyricTooLongAlert);
-            told = true;
-            lyrics[{lyric.TextTag(), lyric.number}] = kLyricLeftOut;
-            continue;
-        }
-        if (!existing && number != 0)
-            SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
-        lyrics[{lyric.TextTag(), lyric.number}] = static_cast<int16_t>(number);
+    for (const LYRCLIP& lyric : clip.lyrics)
+        PasteLyricText(lyric, told);
+}
+
+void ClipPlacer::PasteLyricText(const LYRCLIP& lyric, bool& told) {
+    const auto tag = static_cast<uint16_t>(lyric.TextTag());
+    auto number = static_cast<uint16_t>(lyric.number);
+    const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
+    if (existing && lyric.text != existing) {
+        // An earlier paste may have brought the same text under a number of this document's.
+        existing = nullptr;
+        for (uint16_t other = GetAdjacentTextNumber(tag, 0, true); other != 0 && !existing;
+             other = GetAdjacentTextNumber(tag, other, true))
+            if (const char* bytes = GetTextBytes(tag, other); bytes && lyric.text == bytes) {
+                number = other;
+                existing = bytes;
+            }
+        if (!existing)
+            number = GetNextFreeTextNumber(tag);
     }
+    if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
+        if (!told)
+            AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PastedLyricTooLongAlert);
+        told = true;
+        lyrics[{lyric.TextTag(), lyric.number}] = kLyricLeftOut;
+        return;
+    }
+    if (!existing && number != 0)
+        SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
+    lyrics[{lyric.TextTag(), lyric.number}] = static_cast<int16_t>(number);
 }
 
 void ClipPlacer::PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
