@@ -332,7 +332,8 @@ int ClipWriter::WriteBarShapes(const MSPEC& spec) {
 
 int ClipWriter::WriteMeasureRecords(int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
-    int error = 0;
+    // Where the measure splits across systems.
+    int error = WriteOtherRun(file, OtherTag::SplitPoints, cmper);
     if (RepeatBack back; back.Load(cmper)) {
         RECORDLIB packet = MakeRepeatBackLib();
         packet.cmper1 = cmper;

@@ -136,7 +136,8 @@ public:
           tempoChanges(AttributeChosen(filter, MeasureAttribute::Tempo)),
           measureSmartShapes(ItemChosen(filter, MeasureItem::SmartShapes)),
           midiExpressions(ItemChosen(filter, MeasureItem::PlaybackData)),
-          measureNumberSettings(ItemChosen(filter, MeasureItem::NumberPositions)), filter(filter) {
+          measureNumberSettings(ItemChosen(filter, MeasureItem::NumberPositions)),
+          measureRecords221(AttributeChosen(filter, MeasureAttribute::Splitting)), filter(filter) {
         for (int row = 0; row < kEntryDetailKindRows; ++row) {
             const EntryDetailKind& kind = EntryDetailKinds[row];
             presenceFlags |= kind.entryMask;
@@ -182,6 +183,7 @@ public:
     const bool measureSmartShapes;
     const bool midiExpressions;
     const bool measureNumberSettings;
+    const bool measureRecords221;
 
 private:
     static bool ItemChosen(const EditFilter* filter, int32_t kind) {
@@ -438,6 +440,8 @@ private:
     // The adjustments of the segments of a shape just pasted under id on the systems it crosses, from the clip's
     // centre records of the measures it crossed.
     void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
+    // The measure's records of the tag (where it splits across systems) in place of the destination's.
+    void PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag);
     // The measure's tempo changes in place of the destination's.
     void PasteTempoChanges(const ClipMeasure& source, int16_t measure);
     // In a partial paste: the tempo changes inside the clip's region, each at its place moved with the music.
@@ -666,6 +670,7 @@ void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int1
         if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
             PlaceStaffMeasure(staffMeasure, staff, to);
     PasteMeasureSpec(contents, to);
+    PasteMeasureOthers(contents, to, OtherTag::SplitPoints);
     PasteMeasureExpressions(contents, measure);
     PasteRepeats(contents, to);
     PasteTempoChanges(contents, to);
@@ -1635,6 +1640,25 @@ int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
 
 int16_t PasteStaffList(int16_t list) {
     return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+}
+
+void ClipPlacer::PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag) {
+    const bool carries = std::any_of(source.others.begin(), source.others.end(),
+                                     [tag](const OTLIB& incident) { return incident.type == tag; });
+    if (!carries || (tag == OtherTag::SplitPoints && !choice.measureRecords221))
+        return;
+    const auto cmper = static_cast<uint16_t>(measure);
+    DeleteOtherRecords(tag, cmper);
+    bool pasted = false;
+    for (const OTLIB& incident : source.others)
+        if (incident.type == tag)
+            pasted = AppendOtherInci(tag, cmper, incident.data) >= 0 || pasted;
+    // The measure is split where its records say.
+    MSPEC spec;
+    if (pasted && tag == OtherTag::SplitPoints && spec.Load(measure)) {
+        spec.auxflag |= MeasureAuxFlag::Splittable;
+        spec.Save();
+    }
 }
 
 void ClipPlacer::PasteTempoChanges(const ClipMeasure& source, int16_t measure) {

@@ -75,6 +75,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -1045,6 +1047,37 @@ TEST_F(MusicClipboardTest, APartialPasteBringsTheTempoChangesInsideItsBeats) {
     EXPECT_TRUE(Tempos(5).empty());
     EXPECT_TRUE(Tempos(7).empty());
     EXPECT_EQ(Tempos(1).size(), 2u) << "the copied measures keep theirs";
+}
+
+TEST_F(MusicClipboardTest, WholeMeasuresBringWhereTheySplitAcrossSystems) {
+    // Where a measure splits: 12-byte incidents, here two split positions.
+    const std::vector<std::array<int16_t, 6>> splits = {{2048, 0, 0, 0, 0, 0}, {3072, 0, 0, 0, 0, 0}};
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (const std::array<int16_t, 6>& split : splits)
+            ASSERT_GE(AppendOtherInci(OtherTag::SplitPoints, 2, split.data()), 0);
+        MSPEC spec(2);
+        spec.auxflag |= MeasureAuxFlag::Splittable;
+        ASSERT_TRUE(spec.Save());
+    }
+    const auto splitsOf = [](int16_t measure) {
+        std::vector<std::array<int16_t, 6>> found;
+        const auto cmper = static_cast<uint16_t>(measure);
+        for (int16_t i = 0; i < CountOtherIncis(OtherTag::SplitPoints, cmper); ++i)
+            if (std::array<int16_t, 6> split{}; LoadOtherInci(OtherTag::SplitPoints, cmper, i, split.data()))
+                found.push_back(split);
+        return found;
+    };
+    CopyMeasures(1, 2);
+    OpenOtherScore(6, [] {});
+    PasteAt(4);
+    EXPECT_EQ(splitsOf(5), splits) << "measure 2 of the clip lands on measure 5";
+    EXPECT_NE(MSPEC(5).auxflag & MeasureAuxFlag::Splittable, 0);
+    EXPECT_TRUE(splitsOf(4).empty());
+    EXPECT_EQ(MSPEC(4).auxflag & MeasureAuxFlag::Splittable, 0);
+    UndoStep();
+    EXPECT_TRUE(splitsOf(5).empty());
+    EXPECT_EQ(MSPEC(5).auxflag & MeasureAuxFlag::Splittable, 0);
 }
 
 // The texts on the staff's measure as (position, text with its font carets).

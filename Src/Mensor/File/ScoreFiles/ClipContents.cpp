@@ -289,7 +289,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                     return MensorError::LibraryUnreadable;
                 (type == OtherTag::TextRepeatText ? lastRepeat->text : lastRepeat->enclosure).push_back(*list);
                 repeat = lastRepeat;
-            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
+            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses ||
+                       type == OtherTag::SplitPoints) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
             } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
                 // They follow the record of their measure.
