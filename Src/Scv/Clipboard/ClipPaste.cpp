@@ -322,7 +322,7 @@ private:
     // texts, moved with the span (the entries and clefs are laid in over the whole span first).
     void PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure);
     // What the paste takes leaves the destination first.
-    bool ClearDestination(const SCVREGION& region);
+    bool ClearRegionByFilter(const SCVREGION& region);
     // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
     // their details.
     void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
@@ -333,7 +333,7 @@ private:
     // empty when the clip has no entries there.
     std::vector<const ClipEntry*> SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
                                               int32_t& restsAfter) const;
-    void PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
+    void PasteLayerSpan(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
     // The clip's clefs on the staves of a span, as the filter's clef mode asks.
     void PlaceSpanClefs(const SCVREGION& filled);
     // The clef from the point to the span's end when it changes the clef there or is forced; whether it was set.
@@ -364,7 +364,7 @@ private:
     // the strings did not come along.
     void ChangeNotesForStaffNotations();
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
-    void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
+    void PasteLayerFrame(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
     void PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident);
     // A note shown on another staff is shown on that staff's copy, as many slots from its own as in the clip; false
     // when that staff was not copied (the detail stays behind).
@@ -420,13 +420,13 @@ private:
     void PlaceStaffStyles();
     // The document's number of a staff style of the clip, stored (or found equal) once per paste; 0 when the clip
     // does not carry it.
-    int16_t StaffStyleNumber(int16_t sourceStyle);
+    int16_t MergeStaffStyle(int16_t sourceStyle);
     // The key word in this document: a key of another format than major and minor names the copy of its format
     // (stored, or found equal, once per paste); none when the clip does not carry the format.
     std::optional<int16_t> PastedKey(int16_t key);
     // The document's number of a shape of the clip (a barline's or a custom stem's), stored (or found equal) once
     // per paste; 0 when the clip does not carry it.
-    int16_t ClipShapeNumber(int16_t sourceShape);
+    int16_t MergeShape(int16_t sourceShape);
     // The document's number of a chord's fretboard style of the clip, stored (or found equal) once per paste; the
     // clip's own number when the clip does not carry it.
     int16_t FretStyleNumber(int16_t sourceStyle);
@@ -568,7 +568,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     filled.SetIUList(static_cast<int16_t>(list));
     filled.SetStart(destination.start.iuSlot, firstMeasure, 0);
     filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
-    if (paste && !ClearDestination(filled.region))
+    if (paste && !ClearRegionByFilter(filled.region))
         return false;
     for (const auto& [measure, contents] : clip.measures) {
         const int16_t to = DestinationMeasure(measure);
@@ -619,7 +619,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
             graph.SaveFrame(staff, start, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
         }
     }
-    if (paste && !ClearDestination(filled.region))
+    if (paste && !ClearRegionByFilter(filled.region))
         return false;
     if (paste && !choice.Entries()) {
         // The destination's entries stay where they are: the clip's details land on those at the same places.
@@ -641,7 +641,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         return true;
     }
     for (const auto& [sourceStaff, layer] : layers)
-        PlaceSpanLayer(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
+        PasteLayerSpan(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
     // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
     PasteEntrySmartShapes();
     ScvRegion rebar = filled;
@@ -770,7 +770,7 @@ std::vector<const ClipEntry*> ClipPlacer::SpanEntries(int16_t sourceStaff, int l
     return entries;
 }
 
-void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled) {
+void ClipPlacer::PasteLayerSpan(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled) {
     const int16_t measure = filled.GetStartMeas();
     TGRAF graph;
     GFHOLD holder;
@@ -860,11 +860,11 @@ void ClipPlacer::PasteLyricText(const LYRCLIP& lyric, bool& told) {
 void ClipPlacer::PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
     for (int layer = 0; layer < kLayerCount; ++layer)
         if (!source.layers[layer].empty())
-            PlaceLayer(source.layers[layer], staff, measure, layer);
+            PasteLayerFrame(source.layers[layer], staff, measure, layer);
     PlaceHolderClef(source, staff, measure);
 }
 
-void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
+void ClipPlacer::PasteLayerFrame(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
     if (!choice.Entries()) {
         MergeLayer(from, staff, measure, layer, 0, 0);
         return;
@@ -1048,7 +1048,7 @@ void ClipPlacer::ChangeNotesForStaffNotations() {
     }
 }
 
-bool ClipPlacer::ClearDestination(const SCVREGION& region) {
+bool ClipPlacer::ClearRegionByFilter(const SCVREGION& region) {
     if (choice.Everything())
         return ClearMeasures(region, false, true);
     BreakTiesAtRegionEdges(region);
@@ -1213,7 +1213,7 @@ void ClipPlacer::PasteArticulation(RECORDLIB& detail) {
 void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
     int16_t shape = 0;
     std::memcpy(&shape, detail.data.data(), sizeof shape);
-    if (const int16_t mapped = shape > 0 ? ClipShapeNumber(shape) : int16_t{0})
+    if (const int16_t mapped = shape > 0 ? MergeShape(shape) : int16_t{0})
         std::memcpy(detail.data.data(), &mapped, sizeof mapped);
 }
 
@@ -1360,7 +1360,7 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
           std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
         int16_t drawn = 0;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = ClipShapeNumber(shape)) == 0)
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = MergeShape(shape)) == 0)
             continue;
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
@@ -1453,7 +1453,7 @@ void ClipPlacer::PlaceStaffStyles() {
         StaffStyleAssignRec record;
         std::memcpy(static_cast<StaffStyleAssign*>(&record), packet.assignment.data(), kStaffStyleAssignBytes);
         const int16_t staff = DestinationStaff(static_cast<int16_t>(packet.staff));
-        if (staff == 0 || packet.span <= 0 || (record.style = StaffStyleNumber(record.style)) == 0)
+        if (staff == 0 || packet.span <= 0 || (record.style = MergeStaffStyle(record.style)) == 0)
             continue;
         // The range is packed: its points are read by value.
         const MeasPoint start = record.range.start;
@@ -1469,7 +1469,7 @@ void ClipPlacer::PlaceStaffStyles() {
         list.Save(staff, false);
 }
 
-int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
+int16_t ClipPlacer::MergeStaffStyle(int16_t sourceStyle) {
     if (int16_t known = 0; used.Find(OtherTag::StaffStyle, sourceStyle, known))
         return known;
     const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
@@ -1593,7 +1593,7 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
 }
 
-int16_t ClipPlacer::ClipShapeNumber(int16_t sourceShape) {
+int16_t ClipPlacer::MergeShape(int16_t sourceShape) {
     if (int16_t known = 0; used.Find(OtherTag::Shape, sourceShape, known))
         return known;
     const auto carried = clip.barShapes.find(sourceShape);
