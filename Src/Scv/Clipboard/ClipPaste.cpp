@@ -923,6 +923,13 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
     }
+    // A note shown on a staff that did not come along is shown on its own staff: its entry says so no longer.
+    ENTRYREC record;
+    if ((source.entry.flags & EntryFlag::CrossStaff) != 0 && CountEntryDetailIncis(DetailTag::CrossStaff, entry) == 0 &&
+        LoadEntry(entry, record) && (record.flags & EntryFlag::CrossStaff) != 0) {
+        record.flags &= ~EntryFlag::CrossStaff;
+        SaveEntry(record);
+    }
 }
 
 void ClipPlacer::PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB* font, int32_t entry) {

@@ -2225,6 +2225,7 @@ TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
     ASSERT_GT(pasted.GetEntryCount(), 0);
     EXPECT_TRUE(pasted.GetEntry(0)->IsNote());
     EXPECT_EQ(CrossStaffOf(6, 2), 0);
+    EXPECT_EQ(pasted.GetEntry(0)->ef & EntryFlag::CrossStaff, 0u) << "its entry no longer says it is shown elsewhere";
 }
 
 } // namespace music_clipboard_test
