@@ -237,7 +237,7 @@ bool CarriesComposites(const ClipMeasure& source, const TimeSig& time) {
 
 // The time signature with its composite halves' records stored under new ids of this document; a half that finds
 // no free id becomes plain.
-TimeSig StoreComposites(const ClipMeasure& source, TimeSig time) {
+TimeSig ReadOthersForPaste(const ClipMeasure& source, TimeSig time) {
     for (const CompositeHalf& half : kCompositeHalves) {
         if ((time.flags & half.flag) == 0)
             continue;
@@ -1392,8 +1392,8 @@ void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from
     // The measure's own composite records go with the signatures they served.
     spec.ReleaseTimeSigComposites();
     spec.ReleaseDisplayComposites();
-    spec.SetTimeSig(StoreComposites(source, time));
-    spec.SetDisplayTimeSig(StoreComposites(source, display));
+    spec.SetTimeSig(ReadOthersForPaste(source, time));
+    spec.SetDisplayTimeSig(ReadOthersForPaste(source, display));
     spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
                                          (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
 }
@@ -1428,8 +1428,8 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
             // The staff's own composite records go with the signatures they served.
             floats.ReleaseTimeSig();
             floats.ReleaseDisplayTimeSig();
-            floats.SetTimeSig(StoreComposites(source, time));
-            floats.SetDisplayTimeSig(StoreComposites(source, display));
+            floats.SetTimeSig(ReadOthersForPaste(source, time));
+            floats.SetDisplayTimeSig(ReadOthersForPaste(source, display));
             floats.flag = static_cast<uint16_t>((floats.flag & ~kTimeBits) | (from.flag & kTimeBits));
         }
         floats.Save(staff, measure);
