@@ -16,6 +16,7 @@
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -415,7 +416,17 @@ TEST_F(MusicClipboardTest, AnEmptyOrDamagedClipChangesNothing) {
         std::string bytes;
         size_t messages;
     };
-    for (const Row& row : {Row{std::string(300, 'x'), 0}, Row{bytes.substr(0, bytes.size() - 30), 1}}) {
+    // A clip that ends with its header holds nothing: it says nothing either.
+    int32_t headerEnd = 0;
+    {
+        LIBFILE header(folder.WideFile("whole.clip").c_str());
+        ASSERT_EQ(OpenPacketFile(header, FileKind::Clip), 0);
+        ASSERT_EQ(header.file.Tell(headerEnd), 0);
+        header.file.Close();
+    }
+    ASSERT_GT(headerEnd, 0);
+    for (const Row& row : {Row{std::string(300, 'x'), 0}, Row{bytes.substr(0, bytes.size() - 30), 1},
+                           Row{bytes.substr(0, static_cast<size_t>(headerEnd)), 0}}) {
         folder.Write("damaged.clip", row.bytes);
         LIBFILE file(folder.WideFile("damaged.clip").c_str());
         SCVREGION region = ScoreRegion(1, 3, 0, 1, 3, kEndOfMeasure);
