@@ -923,13 +923,24 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
     }
-    // A note shown on a staff that did not come along is shown on its own staff: its entry says so no longer.
+    // A note shown on a staff that did not come along is shown on its own staff, and an entry whose dot and tie
+    // offsets stayed behind has none: its entry says so no longer.
+    static constexpr struct {
+        uint32_t flag;
+        int16_t tags[3];
+    } kPresence[] = {{EntryFlag::CrossStaff, {DetailTag::CrossStaff, kNoTag, kNoTag}},
+                     {EntryFlag::DotsOrTies, {DetailTag::DotOffset, DetailTag::TieAlterEnd, DetailTag::TieAlterStart}}};
     ENTRYREC record;
-    if ((source.entry.flags & EntryFlag::CrossStaff) != 0 && CountEntryDetailIncis(DetailTag::CrossStaff, entry) == 0 &&
-        LoadEntry(entry, record) && (record.flags & EntryFlag::CrossStaff) != 0) {
-        record.flags &= ~EntryFlag::CrossStaff;
+    if (!LoadEntry(entry, record))
+        return;
+    const uint32_t flags = record.flags;
+    for (const auto& presence : kPresence)
+        if ((source.entry.flags & presence.flag) != 0 &&
+            std::none_of(std::begin(presence.tags), std::end(presence.tags),
+                         [entry](int16_t tag) { return tag != kNoTag && CountEntryDetailIncis(tag, entry) > 0; }))
+            record.flags &= ~presence.flag;
+    if (record.flags != flags)
         SaveEntry(record);
-    }
 }
 
 void ClipPlacer::PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB* font, int32_t entry) {

@@ -648,6 +648,37 @@ TEST_F(MusicClipboardTest, AnAlterationInAFontOfItsOwnFindsItsFontByNameInAnothe
     EXPECT_EQ(notehead.GetFontChar(), 0xE0A9u);
 }
 
+TEST_F(MusicClipboardTest, AnEntryWhoseDotOffsetStaysBehindNoLongerSaysItHasOne) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        TGRAF graph = LoadedLayer(kStaff, 1, 0);
+        graph.entries[0].ef |= EntryFlag::DotsOrTies;
+        graph.SaveFrame(kStaff, 1, 0, nullptr, TGRAF::kCheckTies, false, false, 1);
+        const int16_t offset[kDetailInciWords] = {0, 24};
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::DotOffset, LoadedLayer(kStaff, 1, 0).GetEntry(0)->entnum, offset),
+                  0);
+    }
+    CopyMeasures(1, 1);
+    // (flag set, dot offsets) of the first entry of the measure.
+    const auto dotsOf = [](int16_t measure) {
+        const TENTRY* first = LoadedLayer(kStaff, measure, 0).GetEntry(0);
+        return std::make_pair((first->ef & EntryFlag::DotsOrTies) != 0,
+                              CountEntryDetailIncis(DetailTag::DotOffset, first->entnum));
+    };
+    // The notes without any of their details: the entry no longer claims the offset.
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    PasteAt(5);
+    SetUseEditFilter(false);
+    EXPECT_EQ(dotsOf(5), std::make_pair(false, 0));
+    // Everything: the offset comes with its entry.
+    PasteAt(6);
+    EXPECT_EQ(dotsOf(6), std::make_pair(true, 1));
+}
+
 TEST_F(MusicClipboardTest, NoteAlterationsMergeByWhatThePasteTakes) {
     auto firstNote = [](int16_t measure) {
         const TGRAF graph = LoadedLayer(kStaff, measure, 0);
