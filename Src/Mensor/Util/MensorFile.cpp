@@ -156,10 +156,10 @@ int MENSORFILE::GetLength(int32_t& length) {
     return 0;
 }
 
-bool MENSORFILE::AtEnd() {
-    int32_t length = 0;
-    GetLength(length);
-    return TellOrMinusOne() >= length;
+bool MENSORFILE::IsAtEnd() {
+    // A position or length that cannot be had counts as the end, so that no reader goes on past it.
+    int32_t position = 0, length = 0;
+    return Tell(position) != 0 || GetLength(length) != 0 || position >= length;
 }
 
 int MENSORFILE::SetEndOfFile() {

@@ -59,7 +59,8 @@ struct MENSORFILE {
     int Seek(int32_t position);
     // Keeps the position.
     int GetLength(int32_t& length);
-    bool AtEnd();
+    // At or after the end; also when the position cannot be read (CannotTell stored).
+    bool IsAtEnd();
     int SetEndOfFile();
 
     // MensorError::CannotRead when fewer bytes came before the end of the file, EndOfFile at the end; bytesRead

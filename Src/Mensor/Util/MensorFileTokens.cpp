@@ -183,7 +183,7 @@ int MENSORFILE::ReadToken(char* buffer, int32_t maximum, bool wordMode, bool cou
         MENSORFILE& file;
         int Next(char& c) {
             int result = file.Read(&c, 1);
-            return result == 0 ? 0 : file.AtEnd() ? 1 : result;
+            return result == 0 ? 0 : file.IsAtEnd() ? 1 : result;
         }
         int Unget() {
             int32_t position = 0;

@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TimeSig.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/ScoreFiles/ArticDefLib.h"
 #include "Mensor/File/ScoreFiles/ClipPackets.h"
@@ -56,7 +57,6 @@
 
 namespace {
 
-// The detail tags that travel with an entry. Smart-shape entry marks do not: a pasted shape makes its own.
 std::vector<int16_t> EntryDetailTags() {
     std::vector<int16_t> tags;
     for (const EntryDetailKind* row = EntryDetailKinds; row->entryMask != 0 || row->extraMask != 0; ++row)
@@ -93,24 +93,45 @@ private:
     // then the beat durations.
     int WriteComposites(const TimeSig& time, const TimeSig& display);
     // A staff's own key and time signatures in the measure, while its staff record uses them.
-    int WriteStaffFloats(int16_t staff, int16_t measure);
+    int CopyStaffFloats(int16_t staff, int16_t measure);
     // The shape's mark in each measure it crosses, each followed by its centre record.
     int WriteShapeMeasureMarks(int16_t id, const SmartShape& shape);
     // The ossias above the staff in the measure, each with its music, header and bounds records.
-    int WriteOssias(int16_t staff, int16_t measure);
-    int WriteGraphics(int16_t staff, int16_t measure);
+    int CopyMeasureOssias(int16_t staff, int16_t measure);
+    int CopyMeasureGraphics(int16_t staff, int16_t measure);
     // The staff's individual measure-number positions in the measure, one packet each.
-    int WriteMeasureNumberPositions(int16_t staff, int16_t measure);
+    int CopyMeasureNumberPositions(int16_t staff, int16_t measure);
     // The records of a key other than major and minor, each format once.
     int WriteKeyFormat(uint16_t key);
     // The shapes its barlines are drawn with, each once.
     int WriteBarShapes(const MSPEC& spec);
     // The measure's repeats (with the ending's text and passes, the text repeats' definitions) and tempo changes.
     int WriteMeasureRecords(int16_t measure);
-    int WriteMeasureItems(int16_t measure, int32_t offset);
+    // The measure's expressions, the staves' chord symbols and the staff-measure items, inside the span.
+    int CopyMeasureItems(int16_t measure, int32_t offset);
+    int CopyMeasureExpressions(int16_t measure, int32_t offset);
+    // A chord symbol with its suffix (or fretboard group) and fretboard style, each once.
+    int CopyChordAssignments(int16_t staff, int16_t measure);
+    // On every copied staff: its own signatures, ossias, graphics, measure-number positions, MIDI data and texts.
+    int CopyStaffMeasureItems(int16_t measure);
+    int CopyMidiExpressions(int16_t staff, int16_t measure);
+    // A text with its text block.
+    int CopyMeasureTexts(int16_t staff, int16_t measure);
     int WriteStaffMeasure(int16_t staff, int16_t measure);
     // The entry with the key each note plays in the key in effect and the notation it was written in.
     int WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool percussion);
+    // The frame's entries inside the span, each with its details.
+    int CopyFrameEntries(const KeySigInfo& key, const TGRAF& graph, int16_t measure, bool percussion);
+    // The entry's details of one tag, each after the definitions it names (those not written yet).
+    int CopyEntryDetailsOfTag(int32_t entry, int16_t tag);
+    void CopyLyricAssignments(const RECORDLIB& detail);
+    int CopyArticulations(const RECORDLIB& detail);
+    int CopyShapedDetails(const RECORDLIB& detail);
+    int CopyNoteExpression(const RECORDLIB& detail);
+    // An accidental's or notehead's alteration drawn in a font of its own names the font after it, so that another
+    // document finds the font by its name.
+    int CopyAccidentalAlterations(const RECORDLIB& detail);
+    int CopyNoteAlterations(const RECORDLIB& detail);
     // After a staff's entry in the clip's staff list: the fretboard instrument of a tablature staff, the drum-staff
     // record and percussion map of a percussion staff, so that another document can print and play its music.
     int WriteStaffNotation(int16_t staff, const StaffSpec& spec);
@@ -184,7 +205,7 @@ int ClipWriter::Write() {
         if (error == 0)
             error = WriteMeasureRecords(measure);
         if (error == 0)
-            error = WriteMeasureItems(measure, offset);
+            error = CopyMeasureItems(measure, offset);
         for (int16_t staff : staves)
             if (error == 0)
                 error = WriteStaffMeasure(staff, measure);
@@ -311,7 +332,8 @@ int ClipWriter::WriteBarShapes(const MSPEC& spec) {
 
 int ClipWriter::WriteMeasureRecords(int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
-    int error = 0;
+    // Where the measure splits across systems.
+    int error = WriteOtherRun(file, OtherTag::SplitPoints, cmper);
     if (RepeatBack back; back.Load(cmper)) {
         RECORDLIB packet = MakeRepeatBackLib();
         packet.cmper1 = cmper;
@@ -354,7 +376,16 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
     return error;
 }
 
-int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
+int ClipWriter::CopyMeasureItems(int16_t measure, int32_t offset) {
+    if (int error = CopyMeasureExpressions(measure, offset))
+        return error;
+    for (int16_t staff : staves)
+        if (int error = CopyChordAssignments(staff, measure))
+            return error;
+    return CopyStaffMeasureItems(measure);
+}
+
+int ClipWriter::CopyMeasureExpressions(int16_t measure, int32_t offset) {
     const int count = CountMeasureExpressions(measure);
     for (int i = 0; i < count; ++i) {
         ScoreExpressionRecord record;
@@ -374,68 +405,80 @@ int ClipWriter::WriteMeasureItems(int16_t measure, int32_t offset) {
         if (int error = packet.Write(file))
             return error;
     }
-    for (int16_t staff : staves)
-        for (const ChordAssign& chord : LoadStaffMeasureChords(staff, measure)) {
-            if (!InSpan(measure, chord.horzEdu))
-                continue;
-            RECORDLIB packet = MakeChordAssignLib();
-            packet.cmper1 = static_cast<uint16_t>(staff);
-            packet.cmper2 = static_cast<uint16_t>(measure);
-            std::memcpy(packet.data.data(), &chord, sizeof chord);
-            if (int error = packet.Write(file))
+    return 0;
+}
+
+int ClipWriter::CopyChordAssignments(int16_t staff, int16_t measure) {
+    for (const ChordAssign& chord : LoadStaffMeasureChords(staff, measure)) {
+        if (!InSpan(measure, chord.horzEdu))
+            continue;
+        RECORDLIB packet = MakeChordAssignLib();
+        packet.cmper1 = static_cast<uint16_t>(staff);
+        packet.cmper2 = static_cast<uint16_t>(measure);
+        std::memcpy(packet.data.data(), &chord, sizeof chord);
+        if (int error = packet.Write(file))
+            return error;
+        if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
+            !written.TestAndAdd(chord.suffix != 0 ? OtherTag::ChordSuffix : OtherTag::FretGroup, suffix))
+            if (int error = WriteChordSuffixPackets(file, suffix))
                 return error;
-            if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
-                !written.TestAndAdd(chord.suffix != 0 ? OtherTag::ChordSuffix : OtherTag::FretGroup, suffix))
-                if (int error = WriteChordSuffixPackets(file, suffix))
-                    return error;
-            // The style its fretboard is drawn with goes once, after its first chord.
-            if (chord.fbStyleID > 0 && FretStyleExists(chord.fbStyleID) &&
-                !written.TestAndAdd(OtherTag::FretStyle, chord.fbStyleID))
-                if (int error = WriteFretStyle(file, chord.fbStyleID))
-                    return error;
-        }
-    for (int16_t staff : staves) {
-        if (const int written = WriteStaffFloats(staff, measure); written != 0)
-            return written;
-        if (const int written = WriteOssias(staff, measure); written != 0)
-            return written;
-        if (const int written = WriteGraphics(staff, measure); written != 0)
-            return written;
-        if (const int written = WriteMeasureNumberPositions(staff, measure); written != 0)
-            return written;
-        const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
-        for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
-            MidiExprs datum;
-            if (!LoadDetailInci(DetailTag::MidiExpression, s, m, i, &datum) || !InSpan(measure, datum.position))
-                continue;
-            RECORDLIB packet = MakeDTLIB(DetailTag::MidiExpression);
-            packet.cmper1 = s;
-            packet.cmper2 = m;
-            std::memcpy(packet.data.data(), &datum, sizeof datum);
-            if (int error = packet.Write(file))
+        // The style its fretboard is drawn with goes once, after its first chord.
+        if (chord.fbStyleID > 0 && FretStyleExists(chord.fbStyleID) &&
+            !written.TestAndAdd(OtherTag::FretStyle, chord.fbStyleID))
+            if (int error = WriteFretStyle(file, chord.fbStyleID))
                 return error;
-        }
-        for (int16_t i = 0; i < CountMeasTextAssigns(s, m); ++i) {
-            MeasTextAssign text;
-            // A text before the measure's music belongs to the measure's start.
-            if (!text.Load(s, m, i) || text.block == 0 || !InSpan(measure, std::max<int32_t>(text.position, 0)))
-                continue;
-            RECORDLIB packet = MakeDTLIB(DetailTag::MeasureTextAssign);
-            packet.cmper1 = s;
-            packet.cmper2 = m;
-            const MeasTextAssignRecord& record = text;
-            std::memcpy(packet.data.data(), &record, sizeof record);
-            int error = packet.Write(file);
-            if (error == 0)
-                error = WriteTextBlockPacket(file, static_cast<uint16_t>(text.block));
-            if (error != 0)
-                return error;
-        }
     }
     return 0;
 }
 
-int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
+int ClipWriter::CopyStaffMeasureItems(int16_t measure) {
+    for (int16_t staff : staves)
+        for (int (ClipWriter::*step)(int16_t, int16_t) :
+             {&ClipWriter::CopyStaffFloats, &ClipWriter::CopyMeasureOssias, &ClipWriter::CopyMeasureGraphics,
+              &ClipWriter::CopyMeasureNumberPositions, &ClipWriter::CopyMidiExpressions, &ClipWriter::CopyMeasureTexts})
+            if (const int error = (this->*step)(staff, measure))
+                return error;
+    return 0;
+}
+
+int ClipWriter::CopyMidiExpressions(int16_t staff, int16_t measure) {
+    const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountDetailIncis(DetailTag::MidiExpression, s, m); ++i) {
+        MidiExprs datum;
+        if (!LoadDetailInci(DetailTag::MidiExpression, s, m, i, &datum) || !InSpan(measure, datum.position))
+            continue;
+        RECORDLIB packet = MakeDTLIB(DetailTag::MidiExpression);
+        packet.cmper1 = s;
+        packet.cmper2 = m;
+        std::memcpy(packet.data.data(), &datum, sizeof datum);
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::CopyMeasureTexts(int16_t staff, int16_t measure) {
+    const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
+    for (int16_t i = 0; i < CountMeasTextAssigns(s, m); ++i) {
+        MeasTextAssign text;
+        // A text before the measure's music belongs to the measure's start.
+        if (!text.Load(s, m, i) || text.block == 0 || !InSpan(measure, std::max<int32_t>(text.position, 0)))
+            continue;
+        RECORDLIB packet = MakeDTLIB(DetailTag::MeasureTextAssign);
+        packet.cmper1 = s;
+        packet.cmper2 = m;
+        const MeasTextAssignRecord& record = text;
+        std::memcpy(packet.data.data(), &record, sizeof record);
+        int error = packet.Write(file);
+        if (error == 0)
+            error = WriteTextBlockPacket(file, static_cast<uint16_t>(text.block));
+        if (error != 0)
+            return error;
+    }
+    return 0;
+}
+
+int ClipWriter::CopyStaffFloats(int16_t staff, int16_t measure) {
     constexpr uint16_t kOwnSignatures = IndependentFlag::Key | IndependentFlag::Time;
     FLOATS floats;
     if ((StaffSpec(staff, MeasPoint{measure, 0}).instflag & kOwnSignatures) == 0 || !floats.Load(staff, measure))
@@ -451,7 +494,7 @@ int ClipWriter::WriteStaffFloats(int16_t staff, int16_t measure) {
     return error != 0 ? error : WriteComposites(floats.GetTimeSig(), floats.GetDisplayTimeSig());
 }
 
-int ClipWriter::WriteMeasureNumberPositions(int16_t staff, int16_t measure) {
+int ClipWriter::CopyMeasureNumberPositions(int16_t staff, int16_t measure) {
     MeasNumbIndivPos position;
     for (int16_t index = 0; position.LoadAt(staff, measure, index); ++index) {
         RECORDLIB packet = MakeMeasNumbIndivPosLib();
@@ -464,7 +507,7 @@ int ClipWriter::WriteMeasureNumberPositions(int16_t staff, int16_t measure) {
     return 0;
 }
 
-int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
+int ClipWriter::CopyMeasureOssias(int16_t staff, int16_t measure) {
     const auto s = static_cast<uint16_t>(staff), m = static_cast<uint16_t>(measure);
     for (int16_t i = 0; i < CountDetailIncis(DetailTag::MeasOssiaAssign, s, m); ++i) {
         RECORDLIB packet = MakeMeasOssiaLib();
@@ -490,7 +533,7 @@ int ClipWriter::WriteOssias(int16_t staff, int16_t measure) {
     return 0;
 }
 
-int ClipWriter::WriteGraphics(int16_t staff, int16_t measure) {
+int ClipWriter::CopyMeasureGraphics(int16_t staff, int16_t measure) {
     for (int16_t i = 0; i < CountGraphicRecords(DetailTag::MeasureGraphic, staff, measure); ++i) {
         GraphicRecord record;
         if (!LoadGraphicRecord(DetailTag::MeasureGraphic, staff, measure, i, record))
@@ -548,14 +591,19 @@ int ClipWriter::WriteStaffMeasure(int16_t staff, int16_t measure) {
             error = next.Write(file);
         }
         TGRAF graph;
-        if (error != 0 || holder.GetFrame(layer) == 0 || !graph.LoadLayer(staff, measure, layer))
-            continue;
-        // Entries count from the measure's first music position.
-        const int32_t start = GetMeasureStartPos(measure);
-        for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
-            if (graph.entries[i].IsValid() && InSpan(measure, start + graph.entries[i].elldur))
-                error = WriteEntry(graph.entries[i], key, percussion);
+        if (error == 0 && holder.GetFrame(layer) != 0 && graph.LoadLayer(staff, measure, layer))
+            error = CopyFrameEntries(key, graph, measure, percussion);
     }
+    return error;
+}
+
+int ClipWriter::CopyFrameEntries(const KeySigInfo& key, const TGRAF& graph, int16_t measure, bool percussion) {
+    // Entries count from the measure's first music position.
+    const int32_t start = GetMeasureStartPos(measure);
+    int error = 0;
+    for (int i = 0; error == 0 && i < graph.GetEntryCount(); ++i)
+        if (graph.entries[i].IsValid() && InSpan(measure, start + graph.entries[i].elldur))
+            error = WriteEntry(graph.entries[i], key, percussion);
     return error;
 }
 
@@ -581,50 +629,87 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
     }
     int error = packet.Write(file);
     copiedEntries.insert(entry.entnum);
-    for (int16_t tag : detailTags) {
-        const int count = error == 0 ? CountEntryDetailIncis(tag, entry.entnum) : 0;
-        // A detail with a kind of its own travels as one packet a record, the others one packet an incident.
-        const std::unique_ptr<RECORDLIB> kind = MakeEntryDetailKind(tag);
-        const int incis = kind ? std::max(1, kind->Bytes() / kDetailInciSize) : 1;
-        for (int16_t k = 0; error == 0 && k < count; k = static_cast<int16_t>(k + incis)) {
-            RECORDLIB detail = kind ? *kind : MakeDTLIB(tag);
-            detail.SetEntryKey(entry.entnum);
-            if (!LoadEntryDetailInci(tag, entry.entnum, k, detail.data.data()))
-                continue;
-            for (int more = 1; more < incis && k + more < count; ++more)
-                LoadEntryDetailInci(tag, entry.entnum, static_cast<int16_t>(k + more),
-                                    detail.data.data() + more * kDetailInciSize);
-            // The first incident of each lyric assignment names its lyric.
-            if (IsLyricAssignTag(tag) && k % 2 == 0) {
-                LyricAssign assignment;
-                std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
-                lyricBlocks.emplace(LyricTextTagOf(tag), AssignmentLyricNumber(assignment));
-            }
-            // An articulation's definition goes once, before its first assignment.
-            if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0) {
-                int16_t def = 0;
-                std::memcpy(&def, detail.data.data(), sizeof def);
-                if (ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def))
-                    error = WriteLibraryArticulation(file, def);
-            }
-            // A custom stem's shape goes once, before its first stem.
-            if (tag == DetailTag::Tagsl || tag == DetailTag::TagSU) {
-                int16_t shape = 0;
-                std::memcpy(&shape, detail.data.data(), sizeof shape);
-                if (shape > 0 && !written.TestAndAdd(OtherTag::Shape, shape))
-                    error = WriteShapePackets(file, shape);
-            }
-            if (tag == DetailTag::NoteExpression) {
-                int16_t words[kDetailInciWords];
-                std::memcpy(words, detail.data.data(), sizeof words);
-                const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
-                error = WriteExpressionDefinition(!text, words[kNoteExprDefinitionWord]);
-            }
-            if (error == 0)
-                error = detail.Write(file);
-        }
+    for (int16_t tag : detailTags)
+        if (error == 0)
+            error = CopyEntryDetailsOfTag(entry.entnum, tag);
+    return error;
+}
+
+int ClipWriter::CopyEntryDetailsOfTag(int32_t entry, int16_t tag) {
+    const int count = CountEntryDetailIncis(tag, entry);
+    // A detail with a kind of its own travels as one packet a record, the others one packet an incident.
+    const std::unique_ptr<RECORDLIB> kind = MakeEntryDetailKind(tag);
+    const int incis = kind ? std::max(1, kind->Bytes() / kDetailInciSize) : 1;
+    int error = 0;
+    for (int16_t k = 0; error == 0 && k < count; k = static_cast<int16_t>(k + incis)) {
+        RECORDLIB detail = kind ? *kind : MakeDTLIB(tag);
+        detail.SetEntryKey(entry);
+        if (!LoadEntryDetailInci(tag, entry, k, detail.data.data()))
+            continue;
+        for (int more = 1; more < incis && k + more < count; ++more)
+            LoadEntryDetailInci(tag, entry, static_cast<int16_t>(k + more),
+                                detail.data.data() + more * kDetailInciSize);
+        if (IsLyricAssignTag(tag) && k % 2 == 0)
+            CopyLyricAssignments(detail);
+        else if (tag == DetailTag::ArticAssign && k % ArticAssign::kIncis == 0)
+            error = CopyArticulations(detail);
+        else if (tag == DetailTag::Tagsl || tag == DetailTag::TagSU)
+            error = CopyShapedDetails(detail);
+        else if (tag == DetailTag::NoteExpression)
+            error = CopyNoteExpression(detail);
+        if (error == 0)
+            error = detail.Write(file);
+        if (error == 0 && tag == DetailTag::AcciAlter)
+            error = CopyAccidentalAlterations(detail);
+        if (error == 0 && tag == DetailTag::NoteAlter)
+            error = CopyNoteAlterations(detail);
     }
     return error;
+}
+
+void ClipWriter::CopyLyricAssignments(const RECORDLIB& detail) {
+    // The first incident of each lyric assignment names its lyric, whose text goes with the clip.
+    LyricAssign assignment;
+    std::memcpy(assignment.words, detail.data.data(), kDetailInciSize);
+    lyricBlocks.emplace(LyricTextTagOf(detail.type), AssignmentLyricNumber(assignment));
+}
+
+int ClipWriter::CopyArticulations(const RECORDLIB& detail) {
+    // An articulation's definition goes once, before its first assignment.
+    int16_t def = 0;
+    std::memcpy(&def, detail.data.data(), sizeof def);
+    return ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def) ? WriteLibraryArticulation(file, def)
+                                                                               : 0;
+}
+
+int ClipWriter::CopyShapedDetails(const RECORDLIB& detail) {
+    // A custom stem's shape goes once, before its first stem.
+    int16_t shape = 0;
+    std::memcpy(&shape, detail.data.data(), sizeof shape);
+    return shape > 0 && !written.TestAndAdd(OtherTag::Shape, shape) ? WriteShapePackets(file, shape) : 0;
+}
+
+int ClipWriter::CopyNoteExpression(const RECORDLIB& detail) {
+    int16_t words[kDetailInciWords];
+    std::memcpy(words, detail.data.data(), sizeof words);
+    const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+    return WriteExpressionDefinition(!text, words[kNoteExprDefinitionWord]);
+}
+
+int ClipWriter::CopyAccidentalAlterations(const RECORDLIB& detail) {
+    if (detail.Bytes() < static_cast<int>(sizeof(ACCIALTER)))
+        return 0;
+    ACCIALTER record;
+    std::memcpy(&record, detail.data.data(), sizeof record);
+    return (record.flag & kAlterOwnFont) != 0 ? WriteFontPacket(file, record.fontID) : 0;
+}
+
+int ClipWriter::CopyNoteAlterations(const RECORDLIB& detail) {
+    if (detail.Bytes() < static_cast<int>(sizeof(NOTEALTER)))
+        return 0;
+    NOTEALTER record;
+    std::memcpy(&record, detail.data.data(), sizeof record);
+    return (record.flag & kAlterOwnFont) != 0 ? WriteFontPacket(file, record.fontID) : 0;
 }
 
 int ClipWriter::WriteShapes() {

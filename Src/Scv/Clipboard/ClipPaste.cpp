@@ -129,7 +129,15 @@ PastedShapeHandler& ShapeHandler() {
 // What a paste takes of the clip, from the edit filter (none: everything).
 class PasteChoice {
 public:
-    explicit PasteChoice(const EditFilter* filter) : filter(filter) {
+    explicit PasteChoice(const EditFilter* filter)
+        : keySignatures(AttributeChosen(filter, MeasureAttribute::Key)),
+          timeSignatures(AttributeChosen(filter, MeasureAttribute::Time)),
+          repeats(AttributeChosen(filter, MeasureAttribute::Repeats)),
+          tempoChanges(AttributeChosen(filter, MeasureAttribute::Tempo)),
+          measureSmartShapes(ItemChosen(filter, MeasureItem::SmartShapes)),
+          midiExpressions(ItemChosen(filter, MeasureItem::PlaybackData)),
+          measureNumberSettings(ItemChosen(filter, MeasureItem::NumberPositions)),
+          measureRecords221(AttributeChosen(filter, MeasureAttribute::Splitting)), filter(filter) {
         for (int row = 0; row < kEntryDetailKindRows; ++row) {
             const EntryDetailKind& kind = EntryDetailKinds[row];
             presenceFlags |= kind.entryMask;
@@ -158,15 +166,32 @@ public:
     }
     // A measure item kind (MeasureItem) chosen in the filter's item list, a measure attribute (MeasureAttribute) in
     // its attribute list.
-    bool ItemChosen(int32_t kind) const { return !filter || filter->secondListKinds[kind] != 0; }
-    bool AttributeChosen(int32_t kind) const { return !filter || filter->measureItemKinds[kind] != 0; }
+    bool ItemChosen(int32_t kind) const { return ItemChosen(filter, kind); }
+    bool AttributeChosen(int32_t kind) const { return AttributeChosen(filter, kind); }
+    // The flag of each row of the entry detail kinds.
+    bool entryDetailGroups(int row) const { return RowChosen(row); }
     const EntryDetailKind* ChosenRows() const { return filter ? filter->detailRows : nullptr; }
     // The entry's bits that tell which detail kinds it carries, and those of the kinds left out.
     uint32_t presenceFlags = 0;
     uint32_t droppedFlags = 0;
     uint16_t droppedExtraFlags = 0;
+    // The filter's choices by the names the paste steps know them by.
+    const bool keySignatures;
+    const bool timeSignatures;
+    const bool repeats;
+    const bool tempoChanges;
+    const bool measureSmartShapes;
+    const bool midiExpressions;
+    const bool measureNumberSettings;
+    const bool measureRecords221;
 
 private:
+    static bool ItemChosen(const EditFilter* filter, int32_t kind) {
+        return !filter || filter->secondListKinds[kind] != 0;
+    }
+    static bool AttributeChosen(const EditFilter* filter, int32_t kind) {
+        return !filter || filter->measureItemKinds[kind] != 0;
+    }
     static constexpr uint32_t kSharedDetailBit = 0x1000;
     const EditFilter* filter;
 };
@@ -212,7 +237,7 @@ bool CarriesComposites(const ClipMeasure& source, const TimeSig& time) {
 
 // The time signature with its composite halves' records stored under new ids of this document; a half that finds
 // no free id becomes plain.
-TimeSig StoreComposites(const ClipMeasure& source, TimeSig time) {
+TimeSig ReadOthersForPaste(const ClipMeasure& source, TimeSig time) {
     for (const CompositeHalf& half : kCompositeHalves) {
         if ((time.flags & half.flag) == 0)
             continue;
@@ -236,6 +261,36 @@ std::map<int16_t, std::vector<const RECORDLIB*>> StaffIncidents(const ClipMeasur
             incidents[static_cast<int16_t>(item.cmper1)].push_back(&item);
     return incidents;
 }
+
+// The font the clip names for the entry's alteration whose first incident is at the index; none when it names none.
+const FONTNAMELIB* AlterationFont(const ClipEntry& source, size_t index) {
+    const auto found = source.fonts.find(index);
+    return found == source.fonts.end() ? nullptr : &found->second;
+}
+
+// An alteration drawn in a font of its own takes this document's font of the name the clip gave; one whose font
+// cannot be had is drawn in the default font of its kind.
+template <class Alteration> void MapAlterationFont(Alteration& record, const FONTNAMELIB* font) {
+    if ((record.flag & kAlterOwnFont) == 0 || !font)
+        return;
+    if (int16_t number = 0; MapFontName(*font, number))
+        record.fontID = number;
+    else
+        record.flag = static_cast<uint16_t>(record.flag & ~kAlterOwnFont);
+}
+
+// The entry shows that a note of it carries details.
+void MarkNoteDetails(int32_t entry) {
+    ENTRYREC record;
+    if (LoadEntry(entry, record) && (record.flags & EntryFlag::NoteDetails) == 0) {
+        record.flags |= EntryFlag::NoteDetails;
+        SaveEntry(record);
+    }
+}
+
+// A repeat's list of the staves it shows on: kept when this document has it; a list of another document means
+// nothing here, so the repeat shows on every staff instead.
+int16_t PasteStaffList(int16_t list);
 
 // The length of a source measure's part inside the clip region.
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
@@ -267,7 +322,7 @@ private:
     // texts, moved with the span (the entries and clefs are laid in over the whole span first).
     void PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure);
     // What the paste takes leaves the destination first.
-    bool ClearDestination(const SCVREGION& region);
+    bool ClearRegionByFilter(const SCVREGION& region);
     // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
     // their details.
     void MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer, int32_t first,
@@ -278,7 +333,7 @@ private:
     // empty when the clip has no entries there.
     std::vector<const ClipEntry*> SpanEntries(int16_t sourceStaff, int layer, std::vector<int32_t>& restsBefore,
                                               int32_t& restsAfter) const;
-    void PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
+    void PasteLayerSpan(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled);
     // The clip's clefs on the staves of a span, as the filter's clef mode asks.
     void PlaceSpanClefs(const SCVREGION& filled);
     // The clef from the point to the span's end when it changes the clef there or is forced; whether it was set.
@@ -295,6 +350,9 @@ private:
         return static_cast<int16_t>(firstMeasure + sourceMeasure - clip.header.region.start.meas);
     }
     void MapLyrics();
+    // A lyric text of the clip: shared with an equal one of this document, else stored under its number or a new
+    // one; a text longer than a lyric holds is told once (told) and left out.
+    void PasteLyricText(const LYRCLIP& lyric, bool& told);
     // How each destination staff takes the music of its clip staff: a percussion staff's map gains the note types
     // the music brings, string assignments stay only on tablature of an equal instrument.
     void PrepareStaffNotations();
@@ -306,7 +364,7 @@ private:
     // the strings did not come along.
     void ChangeNotesForStaffNotations();
     void PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
-    void PlaceLayer(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
+    void PasteLayerFrame(const std::vector<ClipEntry>& entries, int16_t staff, int16_t measure, int layer);
     void PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident);
     // A note shown on another staff is shown on that staff's copy, as many slots from its own as in the clip; false
     // when that staff was not copied (the detail stays behind).
@@ -319,13 +377,33 @@ private:
     // A note's alteration from the clip over the destination note's own, as the filter and the entries flag merge
     // them.
     void PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry);
+    // An accidental's alteration from the clip into the note's slot, drawn in this document's copy of its font.
+    void PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB* font, int32_t entry);
     void PasteArticulation(RECORDLIB& detail);
+    // A note expression shows this document's copy of its definition.
+    void PasteNoteExpression(RECORDLIB& detail);
+    // Beam alterations, syllable entry information, performance data and tuplets are appended to the entry as the
+    // clip has them; a percussion note's code also marks the entry as carrying note details.
+    void PasteBeamAlterations(const RECORDLIB& detail, int32_t entry);
+    void PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry);
+    void PastePerformanceData(const RECORDLIB& detail, int32_t entry);
+    void PasteTupletDefs(const RECORDLIB& detail, int32_t entry);
+    void PasteNoteCodes(const RECORDLIB& detail, int32_t entry);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
-    void PlaceItems(const ClipMeasure& source, int16_t measure);
+    // The measure's expressions, each at its place moved with the music.
+    void PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure);
+    // What hangs on single staves of the measure: texts, graphics, ossias, MIDI data, the staves' own key and time
+    // signatures, measure-number adjustments and chord symbols (graphics, ossias, staff settings and adjustments
+    // with whole measures only).
+    void PasteStaffMeasureItems(const ClipMeasure& source, int16_t sourceMeasure, bool wholeMeasure);
+    void PasteMeasureTexts(const ClipMeasure& source, int16_t sourceMeasure);
+    void PasteMidiExpressions(const ClipMeasure& source, int16_t sourceMeasure);
+    // Chord symbols name this document's copies of their suffixes and fretboard styles.
+    void PasteChords(const ClipMeasure& source, int16_t sourceMeasure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing).
-    void PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure);
+    void PasteMeasureSpec(const ClipMeasure& source, int16_t measure);
     // The clip measure's key (in this document's copy of its format) and time signature (with its composite
     // meters) into the destination's record, as the filter chooses.
     void PasteKeySignature(const MSPEC& from, MSPEC& spec);
@@ -333,8 +411,8 @@ private:
     // The staves' own key and time signatures, on destination staves whose staff record uses them.
     void PasteStaffFloats(const ClipMeasure& source, int16_t measure);
     // The ossias above the staves, each under a new number; one whose shown staff this document lacks stays behind.
-    void PlaceOssias(const ClipMeasure& source, int16_t measure);
-    void PlaceGraphics(const ClipMeasure& source, int16_t measure);
+    void PasteMeasureOssias(const ClipMeasure& source, int16_t measure);
+    void PasteMeasureGraphics(const ClipMeasure& source, int16_t measure);
     // The staves' adjustments of the measure numbers.
     void PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure);
     // The clip's staff-style assignments laid over the destination from the same place in the music, each as long
@@ -342,13 +420,13 @@ private:
     void PlaceStaffStyles();
     // The document's number of a staff style of the clip, stored (or found equal) once per paste; 0 when the clip
     // does not carry it.
-    int16_t StaffStyleNumber(int16_t sourceStyle);
+    int16_t MergeStaffStyle(int16_t sourceStyle);
     // The key word in this document: a key of another format than major and minor names the copy of its format
     // (stored, or found equal, once per paste); none when the clip does not carry the format.
     std::optional<int16_t> PastedKey(int16_t key);
     // The document's number of a shape of the clip (a barline's or a custom stem's), stored (or found equal) once
     // per paste; 0 when the clip does not carry it.
-    int16_t ClipShapeNumber(int16_t sourceShape);
+    int16_t MergeShape(int16_t sourceShape);
     // The document's number of a chord's fretboard style of the clip, stored (or found equal) once per paste; the
     // clip's own number when the clip does not carry it.
     int16_t FretStyleNumber(int16_t sourceStyle);
@@ -362,10 +440,24 @@ private:
     // The adjustments of the segments of a shape just pasted under id on the systems it crosses, from the clip's
     // centre records of the measures it crossed.
     void PasteShapeCenters(int16_t id, const SmartShape& shape, const std::vector<ClipShapeMeasure>& measures);
-    // ... and its repeats and tempo changes, in place of the destination's of each kind the clip carries.
-    void PlaceMeasureRecords(const ClipMeasure& source, int16_t measure);
-    // The entry-attached shapes, or the measure-attached ones.
-    void PlaceShapes(bool entryBased);
+    // The measure's records of the tag (where it splits across systems) in place of the destination's.
+    void PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag);
+    // The measure's tempo changes in place of the destination's.
+    void PasteTempoChanges(const ClipMeasure& source, int16_t measure);
+    // In a partial paste: the tempo changes inside the clip's region, each at its place moved with the music.
+    void PasteTempoChangesInRegion(const ClipMeasure& source, int16_t sourceMeasure);
+    // Whether an item at the position of a source measure lies inside the clip's region.
+    bool WithinSourceEdges(int16_t sourceMeasure, int32_t position) const;
+    // Its backward repeat, text repeats and ending, in place of the destination's of each kind the clip carries.
+    void PasteRepeats(const ClipMeasure& source, int16_t measure);
+    // The entry-attached shapes, once all entries are laid, each with both ends rewired to the entries the paste
+    // made from its ends (found in the paste log); one whose end made no entry stays behind.
+    void PasteEntrySmartShapes();
+    void PasteEntrySmartShape(SmartShape& shape, size_t index);
+    // The measure-attached shapes, moved with the music; one running past the last measure appends measures.
+    void PasteMeasureSmartShapes();
+    void PasteMeasureSmartShape(SmartShape& shape, size_t index);
+    void PasteSmartShape(size_t index, bool entryBased);
     bool MapTerm(SmartShapeTerm& term, bool entryBased) const;
 
     const ClipContents& clip;
@@ -443,7 +535,7 @@ bool ClipPlacer::Place() {
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
     // Text repeats go with whole measures only.
-    if (!span && choice.AttributeChosen(MeasureAttribute::Repeats))
+    if (!span && choice.repeats)
         for (const TextRepeatGroup& group : clip.textRepeats)
             if (const uint16_t stored = StoreTextRepeat(group))
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
@@ -476,7 +568,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     filled.SetIUList(static_cast<int16_t>(list));
     filled.SetStart(destination.start.iuSlot, firstMeasure, 0);
     filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
-    if (paste && !ClearDestination(filled.region))
+    if (paste && !ClearRegionByFilter(filled.region))
         return false;
     for (const auto& [measure, contents] : clip.measures) {
         const int16_t to = DestinationMeasure(measure);
@@ -484,8 +576,8 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
             continue;
         PasteMeasure(contents, measure, to);
     }
-    PlaceShapes(true);
-    PlaceShapes(false);
+    PasteEntrySmartShapes();
+    PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
     return true;
 }
@@ -527,7 +619,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
             graph.SaveFrame(staff, start, layer, {.tieCheck = TGRAF::kCheckTies, .beatStaffMode = 1});
         }
     }
-    if (paste && !ClearDestination(filled.region))
+    if (paste && !ClearRegionByFilter(filled.region))
         return false;
     if (paste && !choice.Entries()) {
         // The destination's entries stay where they are: the clip's details land on those at the same places.
@@ -541,17 +633,17 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
                         MergeLayer(staffMeasure.layers[layer], staff, DestinationMeasure(measure), layer,
                                    measure == start ? sourceStart : 0, shift);
         PlaceSpanClefs(filled.region);
-        PlaceShapes(true);
+        PasteEntrySmartShapes();
         for (const auto& [measure, contents] : clip.measures)
             PasteMeasureInRegion(contents, measure);
-        PlaceShapes(false);
+        PasteMeasureSmartShapes();
         filled.CopyPointsTo(destination);
         return true;
     }
     for (const auto& [sourceStaff, layer] : layers)
-        PlaceSpanLayer(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
+        PasteLayerSpan(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
     // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
-    PlaceShapes(true);
+    PasteEntrySmartShapes();
     ScvRegion rebar = filled;
     rebar.SetEndMeas(last);
     rebar.ExtendToWholeMeasures();
@@ -568,7 +660,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
     PlaceSpanClefs(filled.region);
     for (const auto& [measure, contents] : clip.measures)
         PasteMeasureInRegion(contents, measure);
-    PlaceShapes(false);
+    PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
     return true;
 }
@@ -577,16 +669,18 @@ void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int1
     for (const ClipStaffMeasure& staffMeasure : contents.staves)
         if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
             PlaceStaffMeasure(staffMeasure, staff, to);
-    PlaceItems(contents, measure);
-    PlaceMeasureRecords(contents, to);
-    PasteStaffFloats(contents, to);
-    PasteMeasureNumberPositions(contents, to);
-    PlaceOssias(contents, to);
-    PlaceGraphics(contents, to);
+    PasteMeasureSpec(contents, to);
+    PasteMeasureOthers(contents, to, OtherTag::SplitPoints);
+    PasteMeasureExpressions(contents, measure);
+    PasteRepeats(contents, to);
+    PasteTempoChanges(contents, to);
+    PasteStaffMeasureItems(contents, measure, true);
 }
 
 void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
-    PlaceItems(contents, measure);
+    PasteMeasureExpressions(contents, measure);
+    PasteTempoChangesInRegion(contents, measure);
+    PasteStaffMeasureItems(contents, measure, false);
 }
 
 void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
@@ -594,8 +688,8 @@ void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
     if (mode == PasteClefMode::Keep)
         return;
     const SCVREGION& source = clip.header.region;
-    for (const FIRSTCLEFCLIP& first : clip.firstClefs) {
-        const int16_t sourceStaff = first.words[FIRSTCLEFCLIP::Staff];
+    for (const auto& [sourceStaff, staff] : staves) {
+        const FIRSTCLEFCLIP first = FirstClefAt(clip.firstClefs, FindFirstClefClip(clip.firstClefs, sourceStaff));
         const int16_t previous = first.words[FIRSTCLEFCLIP::Previous];
         int16_t firstClef = first.words[FIRSTCLEFCLIP::Clef];
         const bool changedAtStart = previous >= 0 && previous != firstClef;
@@ -676,7 +770,7 @@ std::vector<const ClipEntry*> ClipPlacer::SpanEntries(int16_t sourceStaff, int l
     return entries;
 }
 
-void ClipPlacer::PlaceSpanLayer(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled) {
+void ClipPlacer::PasteLayerSpan(int16_t sourceStaff, int16_t staff, int layer, const ScvRegion& filled) {
     const int16_t measure = filled.GetStartMeas();
     TGRAF graph;
     GFHOLD holder;
@@ -731,43 +825,46 @@ MeasPoint ClipPlacer::ShiftedPoint(int16_t sourceMeasure, int32_t position) cons
 // takes a new number. A text longer than a lyric holds is told once and left out, and its syllables with it.
 void ClipPlacer::MapLyrics() {
     bool told = false;
-    for (const LYRCLIP& lyric : clip.lyrics) {
-        const auto tag = static_cast<uint16_t>(lyric.TextTag());
-        auto number = static_cast<uint16_t>(lyric.number);
-        const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
-        if (existing && lyric.text != existing) {
-            // An earlier paste may have brought the same text under a number of this document's.
-            existing = nullptr;
-            for (uint16_t other = GetAdjacentTextNumber(tag, 0, true); other != 0 && !existing;
-                 other = GetAdjacentTextNumber(tag, other, true))
-                if (const char* bytes = GetTextBytes(tag, other); bytes && lyric.text == bytes) {
-                    number = other;
-                    existing = bytes;
-                }
-            if (!existing)
-                number = GetNextFreeTextNumber(tag);
-        }
-        if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
-            if (!told)
-                AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PastedLyricTooLongAlert);
-            told = true;
-            lyrics[{lyric.TextTag(), lyric.number}] = kLyricLeftOut;
-            continue;
-        }
-        if (!existing && number != 0)
-            SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
-        lyrics[{lyric.TextTag(), lyric.number}] = static_cast<int16_t>(number);
+    for (const LYRCLIP& lyric : clip.lyrics)
+        PasteLyricText(lyric, told);
+}
+
+void ClipPlacer::PasteLyricText(const LYRCLIP& lyric, bool& told) {
+    const auto tag = static_cast<uint16_t>(lyric.TextTag());
+    auto number = static_cast<uint16_t>(lyric.number);
+    const char* existing = TextExists(tag, number) ? GetTextBytes(tag, number) : nullptr;
+    if (existing && lyric.text != existing) {
+        // An earlier paste may have brought the same text under a number of this document's.
+        existing = nullptr;
+        for (uint16_t other = GetAdjacentTextNumber(tag, 0, true); other != 0 && !existing;
+             other = GetAdjacentTextNumber(tag, other, true))
+            if (const char* bytes = GetTextBytes(tag, other); bytes && lyric.text == bytes) {
+                number = other;
+                existing = bytes;
+            }
+        if (!existing)
+            number = GetNextFreeTextNumber(tag);
     }
+    if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
+        if (!told)
+            AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION, LibraryString::PastedLyricTooLongAlert);
+        told = true;
+        lyrics[{lyric.TextTag(), lyric.number}] = kLyricLeftOut;
+        return;
+    }
+    if (!existing && number != 0)
+        SaveText(tag, number, lyric.text.data(), static_cast<int>(lyric.text.size()));
+    lyrics[{lyric.TextTag(), lyric.number}] = static_cast<int16_t>(number);
 }
 
 void ClipPlacer::PlaceStaffMeasure(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
     for (int layer = 0; layer < kLayerCount; ++layer)
         if (!source.layers[layer].empty())
-            PlaceLayer(source.layers[layer], staff, measure, layer);
+            PasteLayerFrame(source.layers[layer], staff, measure, layer);
     PlaceHolderClef(source, staff, measure);
 }
 
-void ClipPlacer::PlaceLayer(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
+void ClipPlacer::PasteLayerFrame(const std::vector<ClipEntry>& from, int16_t staff, int16_t measure, int layer) {
     if (!choice.Entries()) {
         MergeLayer(from, staff, measure, layer, 0, 0);
         return;
@@ -791,8 +888,9 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
     // Strings of another instrument would name frets this staff does not have.
     const bool strings = notation != notations.end() && notation->second.keepStrings;
     bool syllableLeftOut = false;
-    std::vector<uint8_t> noteAlteration;
-    for (const RECORDLIB& detail : source.details) {
+    std::vector<uint8_t> noteAlteration, accidentalAlteration;
+    for (size_t index = 0; index < source.details.size(); ++index) {
+        const RECORDLIB& detail = source.details[index];
         const int incident = incidents[detail.type]++;
         // Both incidents of a syllable whose lyric was left out stay behind.
         if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
@@ -805,14 +903,51 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
             if (noteAlteration.size() == sizeof(NOTEALTER)) {
                 NOTEALTER pasted;
                 std::memcpy(static_cast<void*>(&pasted), noteAlteration.data(), sizeof pasted);
+                MapAlterationFont(pasted, AlterationFont(source, index - 1));
                 PasteNoteAlterations(pasted, entry);
                 noteAlteration.clear();
+            }
+            continue;
+        }
+        if (detail.type == DetailTag::AcciAlter) {
+            accidentalAlteration.insert(accidentalAlteration.end(), detail.data.begin(),
+                                        detail.data.begin() + kDetailInciSize);
+            if (accidentalAlteration.size() == sizeof(ACCIALTER)) {
+                ACCIALTER pasted;
+                std::memcpy(static_cast<void*>(&pasted), accidentalAlteration.data(), sizeof pasted);
+                PasteAccidentalAlterations(pasted, AlterationFont(source, index - 1), entry);
+                accidentalAlteration.clear();
             }
             continue;
         }
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
     }
+    // A note shown on a staff that did not come along is shown on its own staff, and an entry whose dot and tie
+    // offsets stayed behind has none: its entry says so no longer.
+    static constexpr struct {
+        uint32_t flag;
+        int16_t tags[3];
+    } kPresence[] = {{EntryFlag::CrossStaff, {DetailTag::CrossStaff, kNoTag, kNoTag}},
+                     {EntryFlag::DotsOrTies, {DetailTag::DotOffset, DetailTag::TieAlterEnd, DetailTag::TieAlterStart}}};
+    ENTRYREC record;
+    if (!LoadEntry(entry, record))
+        return;
+    const uint32_t flags = record.flags;
+    for (const auto& presence : kPresence)
+        if ((source.entry.flags & presence.flag) != 0 &&
+            std::none_of(std::begin(presence.tags), std::end(presence.tags),
+                         [entry](int16_t tag) { return tag != kNoTag && CountEntryDetailIncis(tag, entry) > 0; }))
+            record.flags &= ~presence.flag;
+    if (record.flags != flags)
+        SaveEntry(record);
+}
+
+void ClipPlacer::PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB* font, int32_t entry) {
+    if (!choice.DetailChosen(DetailTag::AcciAlter))
+        return;
+    MapAlterationFont(pasted, font);
+    SaveAcciAlter(pasted, entry);
 }
 
 void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
@@ -827,12 +962,7 @@ void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
         return;
     }
     SaveNoteAlter(*merged, entry, false);
-    // The entry shows that a note of it is altered.
-    ENTRYREC record;
-    if (LoadEntry(entry, record) && (record.flags & EntryFlag::NoteDetails) == 0) {
-        record.flags |= EntryFlag::NoteDetails;
-        SaveEntry(record);
-    }
+    MarkNoteDetails(entry);
 }
 
 void ClipPlacer::PrepareStaffNotations() {
@@ -936,7 +1066,7 @@ void ClipPlacer::ChangeNotesForStaffNotations() {
     }
 }
 
-bool ClipPlacer::ClearDestination(const SCVREGION& region) {
+bool ClipPlacer::ClearRegionByFilter(const SCVREGION& region) {
     if (choice.Everything())
         return ClearMeasures(region, false, true);
     BreakTiesAtRegionEdges(region);
@@ -992,24 +1122,76 @@ void ClipPlacer::MergeLayer(const std::vector<ClipEntry>& from, int16_t staff, i
 
 void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int incident) {
     RECORDLIB placed = detail;
-    if (detail.type == DetailTag::CrossStaff && !PasteCrossStaff(placed))
-        return;
-    if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
-        PasteLyricAssignment(placed);
-    if (detail.type == DetailTag::ArticAssign && incident % ArticAssign::kIncis == 0)
-        PasteArticulation(placed);
-    if (detail.type == DetailTag::Tagsl || detail.type == DetailTag::TagSU)
+    switch (detail.type) {
+    case DetailTag::CrossStaff:
+        if (!PasteCrossStaff(placed))
+            return;
+        break;
+    case DetailTag::ArticAssign:
+        if (incident % ArticAssign::kIncis == 0)
+            PasteArticulation(placed);
+        break;
+    case DetailTag::Tagsl:
+    case DetailTag::TagSU:
         PasteShapedDetail(placed);
-    // A note expression shows this document's copy of its definition.
-    if (detail.type == DetailTag::NoteExpression) {
-        int16_t words[kDetailInciWords];
-        std::memcpy(words, placed.data.data(), sizeof words);
-        const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
-        words[kNoteExprDefinitionWord] =
-            Mapped(text ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, words[kNoteExprDefinitionWord]);
-        std::memcpy(placed.data.data(), words, sizeof words);
+        break;
+    case DetailTag::NoteExpression:
+        PasteNoteExpression(placed);
+        break;
+    case DetailTag::PrimaryBeamAlterDown:
+    case DetailTag::PrimaryBeamAlterUp:
+    case DetailTag::SecondaryBeamAlterDown:
+    case DetailTag::SecondaryBeamAlterUp:
+        PasteBeamAlterations(placed, entry);
+        return;
+    case DetailTag::LyricEntryInfo:
+        PasteLyricEntryInfo(placed, entry);
+        return;
+    case DetailTag::NotePerformance:
+        PastePerformanceData(placed, entry);
+        return;
+    case DetailTag::TupletDef:
+        PasteTupletDefs(placed, entry);
+        return;
+    case DetailTag::NoteCode:
+        PasteNoteCodes(placed, entry);
+        return;
+    default:
+        if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
+            PasteLyricAssignment(placed);
+        break;
     }
     AppendEntryDetailInci(detail.type, entry, placed.data.data());
+}
+
+void ClipPlacer::PasteNoteExpression(RECORDLIB& detail) {
+    int16_t words[kDetailInciWords];
+    std::memcpy(words, detail.data.data(), sizeof words);
+    const bool text = (static_cast<uint16_t>(words[kNoteExprFlagWord]) & kNoteExprText) != 0;
+    words[kNoteExprDefinitionWord] =
+        Mapped(text ? OtherTag::TextExprDef : OtherTag::ShapeExprDef, words[kNoteExprDefinitionWord]);
+    std::memcpy(detail.data.data(), words, sizeof words);
+}
+
+void ClipPlacer::PasteBeamAlterations(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PastePerformanceData(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PasteTupletDefs(const RECORDLIB& detail, int32_t entry) {
+    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+}
+
+void ClipPlacer::PasteNoteCodes(const RECORDLIB& detail, int32_t entry) {
+    if (AppendEntryDetailInci(detail.type, entry, detail.data.data()) >= 0)
+        MarkNoteDetails(entry);
 }
 
 bool ClipPlacer::PasteCrossStaff(RECORDLIB& detail) const {
@@ -1049,7 +1231,7 @@ void ClipPlacer::PasteArticulation(RECORDLIB& detail) {
 void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
     int16_t shape = 0;
     std::memcpy(&shape, detail.data.data(), sizeof shape);
-    if (const int16_t mapped = shape > 0 ? ClipShapeNumber(shape) : int16_t{0})
+    if (const int16_t mapped = shape > 0 ? MergeShape(shape) : int16_t{0})
         std::memcpy(detail.data.data(), &mapped, sizeof mapped);
 }
 
@@ -1081,42 +1263,77 @@ void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, 
     holder.SaveIfChanged(staff, measure);
 }
 
-void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
+void ClipPlacer::PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.ItemChosen(MeasureItem::Expressions))
+        return;
     for (const RECORDLIB& item : source.items) {
-        if (item.type == OtherTag::MeasureExpression && choice.ItemChosen(MeasureItem::Expressions)) {
-            ScoreExpressionRecord record;
-            std::memcpy(&record, item.data.data(), sizeof record);
-            if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
-                continue;
-            record.dynumber =
-                Mapped(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, record.dynumber);
-            const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
-            record.SetPosition(to.pos);
-            if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
-                UpdateMeasureExpressionFlag(to.meas);
-        } else if (item.type == OtherTag::MeasureSpec && !span) {
-            PasteMeasureSpec(source, item, DestinationMeasure(sourceMeasure));
-        } else if (item.type == DetailTag::ChordAssign && choice.ItemChosen(MeasureItem::ChordAssignments)) {
-            ChordAssign chord;
-            std::memcpy(&chord, item.data.data(), sizeof chord);
-            if (chord.suffix != 0)
-                chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
-            chord.fbStyleID = FretStyleNumber(chord.fbStyleID);
-            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
-            const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
-            chord.horzEdu = to.pos;
-            if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
-                SetMeasureChordFlag(to.meas, true);
-        } else if (item.type == DetailTag::MidiExpression && choice.ItemChosen(MeasureItem::PlaybackData)) {
-            MidiExprs datum;
-            std::memcpy(&datum, item.data.data(), sizeof datum);
-            const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
-            const MeasPoint to = ShiftedPoint(sourceMeasure, datum.position);
-            datum.position = to.pos;
-            if (staff != 0 && MSPEC::MeasureExists(to.meas))
-                InsertMidiExpression(staff, to.meas, datum);
-        }
+        if (item.type != OtherTag::MeasureExpression)
+            continue;
+        ScoreExpressionRecord record;
+        std::memcpy(&record, item.data.data(), sizeof record);
+        if (record.staffAssign > 0 && (record.staffAssign = DestinationStaff(record.staffAssign)) == 0)
+            continue;
+        record.dynumber = Mapped(record.IsShape() ? OtherTag::ShapeExprDef : OtherTag::TextExprDef, record.dynumber);
+        const MeasPoint to = ShiftedPoint(sourceMeasure, record.GetPosition());
+        record.SetPosition(to.pos);
+        if (MSPEC::MeasureExists(to.meas) && AppendMeasureExpression(to.meas, record) >= 0)
+            UpdateMeasureExpressionFlag(to.meas);
     }
+}
+
+void ClipPlacer::PasteStaffMeasureItems(const ClipMeasure& source, int16_t sourceMeasure, bool wholeMeasure) {
+    const int16_t measure = DestinationMeasure(sourceMeasure);
+    PasteMeasureTexts(source, sourceMeasure);
+    // Graphics and ossias stand by their offset from the barline, staff settings and number adjustments for the
+    // whole measure: they come with whole measures only.
+    if (wholeMeasure) {
+        PasteMeasureGraphics(source, measure);
+        PasteMeasureOssias(source, measure);
+    }
+    PasteMidiExpressions(source, sourceMeasure);
+    if (wholeMeasure) {
+        PasteStaffFloats(source, measure);
+        PasteMeasureNumberPositions(source, measure);
+    }
+    PasteChords(source, sourceMeasure);
+}
+
+void ClipPlacer::PasteChords(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.ItemChosen(MeasureItem::ChordAssignments))
+        return;
+    for (const RECORDLIB& item : source.items) {
+        if (item.type != DetailTag::ChordAssign)
+            continue;
+        ChordAssign chord;
+        std::memcpy(&chord, item.data.data(), sizeof chord);
+        if (chord.suffix != 0)
+            chord.suffix = Mapped(OtherTag::ChordSuffix, chord.suffix);
+        chord.fbStyleID = FretStyleNumber(chord.fbStyleID);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        const MeasPoint to = ShiftedPoint(sourceMeasure, chord.horzEdu);
+        chord.horzEdu = to.pos;
+        if (staff != 0 && MSPEC::MeasureExists(to.meas) && chord.Insert(staff, to.meas) >= 0)
+            SetMeasureChordFlag(to.meas, true);
+    }
+}
+
+void ClipPlacer::PasteMidiExpressions(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.midiExpressions)
+        return;
+    for (const RECORDLIB& item : source.items) {
+        if (item.type != DetailTag::MidiExpression)
+            continue;
+        MidiExprs datum;
+        std::memcpy(&datum, item.data.data(), sizeof datum);
+        const int16_t staff = DestinationStaff(static_cast<int16_t>(item.cmper1));
+        const MeasPoint to = ShiftedPoint(sourceMeasure, datum.position);
+        datum.position = to.pos;
+        if (staff != 0 && MSPEC::MeasureExists(to.meas))
+            InsertMidiExpression(staff, to.meas, datum);
+    }
+}
+
+void ClipPlacer::PasteMeasureTexts(const ClipMeasure& source, int16_t sourceMeasure) {
     if (!choice.ItemChosen(MeasureItem::Texts))
         return;
     for (const ClipMeasureText& text : source.texts) {
@@ -1145,12 +1362,14 @@ void ClipPlacer::PlaceItems(const ClipMeasure& source, int16_t sourceMeasure) {
     }
 }
 
-void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& item, int16_t measure) {
-    MSPEC from;
-    std::memcpy(static_cast<MSPECDATA*>(&from), item.data.data(), sizeof(MSPECDATA));
+void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
+    const auto item = std::find_if(source.items.begin(), source.items.end(),
+                                   [](const RECORDLIB& packet) { return packet.type == OtherTag::MeasureSpec; });
     MSPEC spec;
-    if (!spec.Load(measure))
+    if (item == source.items.end() || !spec.Load(measure))
         return;
+    MSPEC from;
+    std::memcpy(static_cast<MSPECDATA*>(&from), item->data.data(), sizeof(MSPECDATA));
     const TimeSig before = spec.GetTimeSig();
     PasteKeySignature(from, spec);
     PasteTimeSignature(source, from, spec);
@@ -1159,12 +1378,12 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
           std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
         int16_t drawn = 0;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = ClipShapeNumber(shape)) == 0)
+        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = MergeShape(shape)) == 0)
             continue;
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
     }
-    if (choice.AttributeChosen(MeasureAttribute::Repeats) && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
+    if (choice.repeats && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);
     spec.Save();
     if (spec.GetTimeSig().Differs(before))
@@ -1172,21 +1391,20 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, const RECORDLIB& it
 }
 
 void ClipPlacer::PasteKeySignature(const MSPEC& from, MSPEC& spec) {
-    if (choice.AttributeChosen(MeasureAttribute::Key))
+    if (choice.keySignatures)
         if (const std::optional<int16_t> key = PastedKey(from.key))
             spec.key = *key;
 }
 
 void ClipPlacer::PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec) {
     const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
-    if (!choice.AttributeChosen(MeasureAttribute::Time) || !CarriesComposites(source, time) ||
-        !CarriesComposites(source, display))
+    if (!choice.timeSignatures || !CarriesComposites(source, time) || !CarriesComposites(source, display))
         return;
     // The measure's own composite records go with the signatures they served.
     spec.ReleaseTimeSigComposites();
     spec.ReleaseDisplayComposites();
-    spec.SetTimeSig(StoreComposites(source, time));
-    spec.SetDisplayTimeSig(StoreComposites(source, display));
+    spec.SetTimeSig(ReadOthersForPaste(source, time));
+    spec.SetDisplayTimeSig(ReadOthersForPaste(source, display));
     spec.newflag = static_cast<uint16_t>((spec.newflag & ~MeasureNewFlag::ShowsDisplayTimeSig) |
                                          (from.newflag & MeasureNewFlag::ShowsDisplayTimeSig));
 }
@@ -1203,9 +1421,9 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
         FLOATS from;
         std::memcpy(static_cast<FLOATSDATA*>(&from), bytes.data(), sizeof(FLOATSDATA));
         const uint16_t own = StaffSpec(staff, MeasPoint{measure, 0}).instflag;
-        const bool key = choice.AttributeChosen(MeasureAttribute::Key) && (own & IndependentFlag::Key) != 0;
+        const bool key = choice.keySignatures && (own & IndependentFlag::Key) != 0;
         const TimeSig time = from.GetTimeSig(), display = from.GetDisplayTimeSig();
-        const bool times = choice.AttributeChosen(MeasureAttribute::Time) && (own & IndependentFlag::Time) != 0 &&
+        const bool times = choice.timeSignatures && (own & IndependentFlag::Time) != 0 &&
                            CarriesComposites(source, time) && CarriesComposites(source, display);
         if (!key && !times)
             continue;
@@ -1221,8 +1439,8 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
             // The staff's own composite records go with the signatures they served.
             floats.ReleaseTimeSig();
             floats.ReleaseDisplayTimeSig();
-            floats.SetTimeSig(StoreComposites(source, time));
-            floats.SetDisplayTimeSig(StoreComposites(source, display));
+            floats.SetTimeSig(ReadOthersForPaste(source, time));
+            floats.SetDisplayTimeSig(ReadOthersForPaste(source, display));
             floats.flag = static_cast<uint16_t>((floats.flag & ~kTimeBits) | (from.flag & kTimeBits));
         }
         floats.Save(staff, measure);
@@ -1230,7 +1448,7 @@ void ClipPlacer::PasteStaffFloats(const ClipMeasure& source, int16_t measure) {
 }
 
 void ClipPlacer::PasteMeasureNumberPositions(const ClipMeasure& source, int16_t measure) {
-    if (!choice.ItemChosen(MeasureItem::NumberPositions))
+    if (!choice.measureNumberSettings)
         return;
     for (const auto& [sourceStaff, packets] : StaffIncidents(source, DetailTag::MeasNumbPosition)) {
         const int16_t staff = DestinationStaff(sourceStaff);
@@ -1253,7 +1471,7 @@ void ClipPlacer::PlaceStaffStyles() {
         StaffStyleAssignRec record;
         std::memcpy(static_cast<StaffStyleAssign*>(&record), packet.assignment.data(), kStaffStyleAssignBytes);
         const int16_t staff = DestinationStaff(static_cast<int16_t>(packet.staff));
-        if (staff == 0 || packet.span <= 0 || (record.style = StaffStyleNumber(record.style)) == 0)
+        if (staff == 0 || packet.span <= 0 || (record.style = MergeStaffStyle(record.style)) == 0)
             continue;
         // The range is packed: its points are read by value.
         const MeasPoint start = record.range.start;
@@ -1269,7 +1487,7 @@ void ClipPlacer::PlaceStaffStyles() {
         list.Save(staff, false);
 }
 
-int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
+int16_t ClipPlacer::MergeStaffStyle(int16_t sourceStyle) {
     if (int16_t known = 0; used.Find(OtherTag::StaffStyle, sourceStyle, known))
         return known;
     const auto carried = clip.staffStyleDefinitions.find(sourceStyle);
@@ -1313,7 +1531,7 @@ int16_t ClipPlacer::StaffStyleNumber(int16_t sourceStyle) {
     return number;
 }
 
-void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteMeasureOssias(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::Ossias))
         return;
     for (const RECORDLIB& item : source.items) {
@@ -1338,7 +1556,7 @@ void ClipPlacer::PlaceOssias(const ClipMeasure& source, int16_t measure) {
     }
 }
 
-void ClipPlacer::PlaceGraphics(const ClipMeasure& source, int16_t measure) {
+void ClipPlacer::PasteMeasureGraphics(const ClipMeasure& source, int16_t measure) {
     if (!choice.ItemChosen(MeasureItem::Graphics))
         return;
     bool placed = false;
@@ -1393,7 +1611,7 @@ std::optional<int16_t> ClipPlacer::PastedKey(int16_t key) {
     return static_cast<int16_t>(format >= kKeyWordWithoutCount ? id : (id << kFormatShift) | (word & kCountByte));
 }
 
-int16_t ClipPlacer::ClipShapeNumber(int16_t sourceShape) {
+int16_t ClipPlacer::MergeShape(int16_t sourceShape) {
     if (int16_t known = 0; used.Find(OtherTag::Shape, sourceShape, known))
         return known;
     const auto carried = clip.barShapes.find(sourceShape);
@@ -1438,26 +1656,88 @@ int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
     return stored;
 }
 
-void ClipPlacer::PlaceMeasureRecords(const ClipMeasure& source, int16_t measure) {
-    const auto cmper = static_cast<uint16_t>(measure);
-    const auto carries = [&](int16_t tag) {
-        return std::any_of(source.items.begin(), source.items.end(),
-                           [tag](const RECORDLIB& item) { return item.type == tag; });
-    };
-    if (choice.AttributeChosen(MeasureAttribute::Tempo) && carries(OtherTag::TempoChange)) {
-        DeleteOtherRecords(OtherTag::TempoChange, cmper);
-        for (const RECORDLIB& item : source.items)
-            if (item.type == OtherTag::TempoChange)
-                AppendOtherInci(OtherTag::TempoChange, cmper, item.data.data());
-        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
-    }
-    MSPEC spec;
-    if (!choice.AttributeChosen(MeasureAttribute::Repeats) || !spec.Load(measure))
+int16_t PasteStaffList(int16_t list) {
+    return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+}
+
+void ClipPlacer::PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag) {
+    const bool carries = std::any_of(source.others.begin(), source.others.end(),
+                                     [tag](const OTLIB& incident) { return incident.type == tag; });
+    if (!carries || (tag == OtherTag::SplitPoints && !choice.measureRecords221))
         return;
-    // A show-staff list of another document means nothing here: the repeat shows on every staff instead.
-    const auto keepList = [](int16_t list) {
-        return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
-    };
+    const auto cmper = static_cast<uint16_t>(measure);
+    DeleteOtherRecords(tag, cmper);
+    bool pasted = false;
+    for (const OTLIB& incident : source.others)
+        if (incident.type == tag)
+            pasted = AppendOtherInci(tag, cmper, incident.data) >= 0 || pasted;
+    // The measure is split where its records say.
+    MSPEC spec;
+    if (pasted && tag == OtherTag::SplitPoints && spec.Load(measure)) {
+        spec.auxflag |= MeasureAuxFlag::Splittable;
+        spec.Save();
+    }
+}
+
+void ClipPlacer::PasteTempoChanges(const ClipMeasure& source, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    const bool carries = std::any_of(source.items.begin(), source.items.end(),
+                                     [](const RECORDLIB& item) { return item.type == OtherTag::TempoChange; });
+    if (!choice.tempoChanges || !carries)
+        return;
+    DeleteOtherRecords(OtherTag::TempoChange, cmper);
+    for (const RECORDLIB& item : source.items)
+        if (item.type == OtherTag::TempoChange)
+            AppendOtherInci(OtherTag::TempoChange, cmper, item.data.data());
+    Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+}
+
+bool ClipPlacer::WithinSourceEdges(int16_t sourceMeasure, int32_t position) const {
+    // The region is packed: its positions are read by value.
+    const SCVREGION& source = clip.header.region;
+    const int32_t first = source.start.duraPos, last = source.end.duraPos;
+    if (sourceMeasure == source.start.meas && position < first)
+        return false;
+    return sourceMeasure != source.end.meas || last == kEndOfMeasure || position <= last;
+}
+
+void ClipPlacer::PasteTempoChangesInRegion(const ClipMeasure& source, int16_t sourceMeasure) {
+    if (!choice.tempoChanges)
+        return;
+    bool pasted = false;
+    for (const RECORDLIB& item : source.items) {
+        TempoChangeRecord change;
+        if (item.type != OtherTag::TempoChange || item.Bytes() < static_cast<int>(sizeof change))
+            continue;
+        std::memcpy(&change, item.data.data(), sizeof change);
+        if (!WithinSourceEdges(sourceMeasure, change.position))
+            continue;
+        const MeasPoint to = ShiftedPoint(sourceMeasure, change.position);
+        if (!MSPEC::MeasureExists(to.meas))
+            continue;
+        change.position = to.pos;
+        // One tempo at a point: the clip's takes the place of one the destination has there.
+        const auto cmper = static_cast<uint16_t>(to.meas);
+        int16_t at = -1;
+        const int count = CountOtherIncis(OtherTag::TempoChange, cmper);
+        for (int16_t i = 0; i < count && at < 0; ++i)
+            if (TempoChangeRecord existing;
+                LoadOtherInci(OtherTag::TempoChange, cmper, i, &existing) && existing.position == change.position)
+                at = i;
+        if (at >= 0 ? SaveOtherInci(OtherTag::TempoChange, cmper, at, &change)
+                    : AppendOtherInci(OtherTag::TempoChange, cmper, &change) >= 0)
+            pasted = true;
+    }
+    if (pasted)
+        Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+}
+
+void ClipPlacer::PasteRepeats(const ClipMeasure& source, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    MSPEC spec;
+    if (!choice.repeats || !spec.Load(measure))
+        return;
+    const auto keepList = PasteStaffList;
     bool replacedTextRepeats = false;
     for (const RECORDLIB& item : source.items)
         if (item.type == OtherTag::RepeatBack) {
@@ -1551,30 +1831,55 @@ void ClipPlacer::PasteShapeCenters(int16_t id, const SmartShape& shape, const st
     }
 }
 
-void ClipPlacer::PlaceShapes(bool entryBased) {
-    if (entryBased ? !choice.DetailChosen(DetailTag::SmartShapeEntryMark)
-                   : !choice.ItemChosen(MeasureItem::SmartShapes))
+void ClipPlacer::PasteEntrySmartShapes() {
+    if (!choice.DetailChosen(DetailTag::SmartShapeEntryMark))
         return;
-    for (size_t index = 0; index < clip.shapes.size(); ++index) {
-        const RECORDLIB& packet = clip.shapes[index];
-        SmartShape shape;
-        SmartShapeRecord& record = shape;
-        std::memcpy(&record, packet.data.data(), sizeof record);
-        if (shape.IsEntryBased() != entryBased)
-            continue;
-        if (MapTerm(shape.startTerm, entryBased) && MapTerm(shape.endTerm, entryBased)) {
-            if (shape.IsLineStyleType() && shape.lineStyleId > 0)
-                shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
-            // A measure-attached shape that runs past the last measure brings the measures it needs.
-            if (shape.endTerm.measure > MSPEC::CountMeasures())
-                AppendMeasuresUpTo(shape.endTerm.measure);
-            const int16_t id = shape.CreateNew();
-            if (id > 0 && index < clip.shapeMeasures.size())
-                PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
-            if (id > 0 && !entryBased && ShapeHandler())
-                ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
-        }
-    }
+    for (size_t index = 0; index < clip.shapes.size(); ++index)
+        PasteSmartShape(index, true);
+}
+
+void ClipPlacer::PasteMeasureSmartShapes() {
+    if (!choice.measureSmartShapes)
+        return;
+    for (size_t index = 0; index < clip.shapes.size(); ++index)
+        PasteSmartShape(index, false);
+}
+
+void ClipPlacer::PasteSmartShape(size_t index, bool entryBased) {
+    SmartShape shape;
+    SmartShapeRecord& record = shape;
+    std::memcpy(&record, clip.shapes[index].data.data(), sizeof record);
+    if (shape.IsEntryBased() != entryBased)
+        return;
+    if (entryBased)
+        PasteEntrySmartShape(shape, index);
+    else
+        PasteMeasureSmartShape(shape, index);
+}
+
+void ClipPlacer::PasteEntrySmartShape(SmartShape& shape, size_t index) {
+    if (!MapTerm(shape.startTerm, true) || !MapTerm(shape.endTerm, true))
+        return;
+    if (shape.IsLineStyleType() && shape.lineStyleId > 0)
+        shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
+    const int16_t id = shape.CreateNew();
+    if (id > 0 && index < clip.shapeMeasures.size())
+        PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
+}
+
+void ClipPlacer::PasteMeasureSmartShape(SmartShape& shape, size_t index) {
+    if (!MapTerm(shape.startTerm, false) || !MapTerm(shape.endTerm, false))
+        return;
+    if (shape.IsLineStyleType() && shape.lineStyleId > 0)
+        shape.lineStyleId = PasteLineStyle(shape.lineStyleId);
+    // A shape that runs past the last measure brings the measures it needs.
+    if (shape.endTerm.measure > MSPEC::CountMeasures())
+        AppendMeasuresUpTo(shape.endTerm.measure);
+    const int16_t id = shape.CreateNew();
+    if (id > 0 && index < clip.shapeMeasures.size())
+        PasteShapeCenters(id, shape, clip.shapeMeasures[index]);
+    if (id > 0 && ShapeHandler())
+        ShapeHandler()(id, 0, shape.startTerm.staff, shape.startTerm.measure);
 }
 
 } // namespace
@@ -1607,6 +1912,22 @@ int SmartShapePasteLog::FindEntryInPasteLog(int32_t source, SSPASTELOGELEM* out)
             return static_cast<int>(i);
         }
     return -1;
+}
+
+int FindFirstClefClip(const std::vector<FIRSTCLEFCLIP>& clefs, int16_t staff) {
+    const auto found = std::find_if(clefs.begin(), clefs.end(), [staff](const FIRSTCLEFCLIP& first) {
+        return first.words[FIRSTCLEFCLIP::Staff] == staff;
+    });
+    return found == clefs.end() ? -1 : static_cast<int>(found - clefs.begin());
+}
+
+FIRSTCLEFCLIP FirstClefAt(const std::vector<FIRSTCLEFCLIP>& clefs, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= clefs.size()) {
+        FIRSTCLEFCLIP none;
+        none.words.fill(0);
+        return none;
+    }
+    return clefs[static_cast<size_t>(index)];
 }
 
 SmartShapePasteLog& TheSmartShapePasteLog() {

@@ -20,6 +20,11 @@ class EditFilter;
 // measures in the clip).
 bool PlaceClip(const ClipContents& clip, SCVREGION& destination, bool paste, const EditFilter* filter = nullptr);
 
+// The index of the first of the clip's first clefs that is the staff's; -1 when none.
+int FindFirstClefClip(const std::vector<FIRSTCLEFCLIP>& clefs, int16_t staff);
+// The first clef at the index; one whose fields are all 0 for an index outside the list.
+FIRSTCLEFCLIP FirstClefAt(const std::vector<FIRSTCLEFCLIP>& clefs, int index);
+
 // The entries a paste made, each clip entry once, so that a smart shape finds where its ends went: the clip's
 // entry number, the entry made, its staff and measure. Pastes open it (they may nest); the outermost one empties it
 // as it begins and as it ends, and while none holds it open it finds nothing.

@@ -48,7 +48,10 @@ int ReadClipFile(LIBFILE& file, bool report, ClipContents& clip) {
         return !report || error == MensorError::EndOfFile || error == MensorError::CannotOpen
                    ? MensorError::NothingToPaste
                    : error;
-    if (file.file.fileVersion != kClipFormatVersion)
+    // A clip that ends with its header holds nothing.
+    if (file.file.IsAtEnd())
+        error = MensorError::NothingToPaste;
+    else if (file.file.fileVersion != kClipFormatVersion)
         error = MensorError::ClipVersion;
     int32_t length = 0;
     if (error == 0 && (error = file.file.FindChunk(kClipChunkId, length)) == 0 && length <= 0)

@@ -508,10 +508,11 @@ HWND ClefDialogOwner() {
     return host ? host->MainWindow() : nullptr;
 }
 
-void SetPastedClef(const SCVREGION& region, int16_t clef, int kind, int16_t percent, bool shown) {
+// A pasted clef over a one-staff region, the clef after it restored.
+void SetClefForRegion(const SCVREGION& region, int16_t clef, int kind, int16_t percent, bool shown) {
     ApplyClefChange(region, ClefChangeMode::RegionOnly, clef, kind, percent, shown, kDefaultMidClefOffsetArg, 0);
 }
-const GlobalReset pastedClefSetterSet([] { SetPasteClefSetter(SetPastedClef); }, ResetRound::StartUp);
+const GlobalReset pastedClefSetterSet([] { SetPasteClefSetter(SetClefForRegion); }, ResetRound::StartUp);
 
 } // namespace
 

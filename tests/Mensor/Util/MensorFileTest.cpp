@@ -36,7 +36,7 @@ TEST_F(MensorFileTest, ReadingPastTheEndGivesMinus4WithThePartialCount) {
     EXPECT_EQ(got, 4);
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     EXPECT_EQ(file.lastError, MensorError::EndOfFile);
-    EXPECT_TRUE(file.AtEnd());
+    EXPECT_TRUE(file.IsAtEnd());
     EXPECT_EQ(file.Close(), 0);
     EXPECT_EQ(file.handle, nullptr);
 }
@@ -51,8 +51,19 @@ TEST_F(MensorFileTest, AFailingReadBeforeTheEndGivesMinus3) {
     EXPECT_EQ(file.Read(buffer, 10, &got), MensorError::CannotRead);
     EXPECT_EQ(got, 0);
     EXPECT_EQ(file.win32Error, static_cast<DWORD>(EBADF));
-    EXPECT_FALSE(file.AtEnd());
+    EXPECT_FALSE(file.IsAtEnd());
     file.Close();
+}
+
+TEST_F(MensorFileTest, AFileWhosePositionCannotBeReadIsAtItsEnd) {
+    temp.Write("four", "abcd");
+    MENSORFILE file = At("four");
+    ASSERT_EQ(file.Open(0), 0);
+    EXPECT_FALSE(file.IsAtEnd());
+    file.Close();
+    // Closed: no position can be read, and no reader goes on.
+    EXPECT_TRUE(file.IsAtEnd());
+    EXPECT_EQ(file.lastError, MensorError::CannotTell);
 }
 
 TEST_F(MensorFileTest, OpenModes) {
@@ -98,7 +109,7 @@ TEST_F(MensorFileTest, PositionLengthAndCutting) {
     EXPECT_EQ(file.GetLength(length), 0);
     EXPECT_EQ(length, 10);
     EXPECT_EQ(Position(file), 3);
-    EXPECT_FALSE(file.AtEnd());
+    EXPECT_FALSE(file.IsAtEnd());
     EXPECT_EQ(file.Seek(-1), MensorError::CannotSeek);
     EXPECT_EQ(file.lastError, MensorError::CannotSeek);
     EXPECT_EQ(file.SetEndOfFile(), MensorError::EndOfFile); // read-only handle

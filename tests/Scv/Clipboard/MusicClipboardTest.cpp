@@ -16,6 +16,7 @@
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/ScoreFiles/LibraryFiles.h"
 #include "Mensor/File/Stores/ApplicationServices.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -75,6 +76,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -413,7 +416,17 @@ TEST_F(MusicClipboardTest, AnEmptyOrDamagedClipChangesNothing) {
         std::string bytes;
         size_t messages;
     };
-    for (const Row& row : {Row{std::string(300, 'x'), 0}, Row{bytes.substr(0, bytes.size() - 30), 1}}) {
+    // A clip that ends with its header holds nothing: it says nothing either.
+    int32_t headerEnd = 0;
+    {
+        LIBFILE header(folder.WideFile("whole.clip").c_str());
+        ASSERT_EQ(OpenPacketFile(header, FileKind::Clip), 0);
+        ASSERT_EQ(header.file.Tell(headerEnd), 0);
+        header.file.Close();
+    }
+    ASSERT_GT(headerEnd, 0);
+    for (const Row& row : {Row{std::string(300, 'x'), 0}, Row{bytes.substr(0, bytes.size() - 30), 1},
+                           Row{bytes.substr(0, static_cast<size_t>(headerEnd)), 0}}) {
         folder.Write("damaged.clip", row.bytes);
         LIBFILE file(folder.WideFile("damaged.clip").c_str());
         SCVREGION region = ScoreRegion(1, 3, 0, 1, 3, kEndOfMeasure);
@@ -590,6 +603,82 @@ TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
 
 // A note's notehead alteration over the destination note's: the part flag goes with the notes, the rest with the
 // filter's note details; an empty merge removes the destination's record.
+TEST_F(MusicClipboardTest, AnAlterationInAFontOfItsOwnFindsItsFontByNameInAnotherDocument) {
+    constexpr int16_t kFont = 20;
+    const auto firstNote = [](int16_t measure) {
+        const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+        return std::make_pair(graph.GetEntry(0)->entnum, static_cast<int16_t>(graph.GetEntry(0)->notes[0].GetNoteID()));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ASSERT_TRUE(CreateFontName(kFont, "Clip Marks"));
+        const auto [entry, note] = firstNote(1);
+        ACCIALTER accidental(note);
+        accidental.flag = kAlterOwnFont;
+        accidental.SetFontAtWord5(MENSORFONT{kFont, 18, 0});
+        accidental.SetFontChar(0xE260);
+        SaveAcciAlter(accidental, entry);
+        NOTEALTER notehead(note);
+        notehead.flag = kAlterOwnFont;
+        notehead.SetFontAtWord5(MENSORFONT{kFont, 20, 0});
+        notehead.SetFontChar(0xE0A9);
+        ASSERT_GE(SaveNoteAlter(notehead, entry, false), 0);
+        ENTRYREC stored;
+        ASSERT_TRUE(LoadEntry(entry, stored));
+        stored.flags |= EntryFlag::NoteDetails;
+        SaveEntry(stored);
+    }
+    CopyMeasures(1, 1);
+    // In the other document font 20 is another face: the alterations take the font of their name.
+    OpenOtherScore(3, [] { ASSERT_TRUE(CreateFontName(kFont, "Other Face")); });
+    PasteAt(2);
+    const int16_t clipMarks = FindFontNumber("Clip Marks", 1);
+    ASSERT_GT(clipMarks, 0);
+    ASSERT_NE(clipMarks, kFont);
+    const auto [entry, note] = firstNote(2);
+    ACCIALTER accidental;
+    ASSERT_GE(FindAcciAlter(accidental, entry, note), 0);
+    EXPECT_EQ(accidental.fontID, clipMarks);
+    EXPECT_EQ(accidental.fontSize, 18);
+    EXPECT_EQ(accidental.GetFontChar(), 0xE260u);
+    NOTEALTER notehead;
+    ASSERT_GE(FindNoteAlteration(notehead, entry, note), 0);
+    EXPECT_EQ(notehead.fontID, clipMarks);
+    EXPECT_EQ(notehead.fontSize, 20);
+    EXPECT_EQ(notehead.GetFontChar(), 0xE0A9u);
+}
+
+TEST_F(MusicClipboardTest, AnEntryWhoseDotOffsetStaysBehindNoLongerSaysItHasOne) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        TGRAF graph = LoadedLayer(kStaff, 1, 0);
+        graph.entries[0].ef |= EntryFlag::DotsOrTies;
+        graph.SaveFrame(kStaff, 1, 0, nullptr, TGRAF::kCheckTies, false, false, 1);
+        const int16_t offset[kDetailInciWords] = {0, 24};
+        ASSERT_GE(AppendEntryDetailInci(DetailTag::DotOffset, LoadedLayer(kStaff, 1, 0).GetEntry(0)->entnum, offset),
+                  0);
+    }
+    CopyMeasures(1, 1);
+    // (flag set, dot offsets) of the first entry of the measure.
+    const auto dotsOf = [](int16_t measure) {
+        const TENTRY* first = LoadedLayer(kStaff, measure, 0).GetEntry(0);
+        return std::make_pair((first->ef & EntryFlag::DotsOrTies) != 0,
+                              CountEntryDetailIncis(DetailTag::DotOffset, first->entnum));
+    };
+    // The notes without any of their details: the entry no longer claims the offset.
+    EditFilter filter;
+    filter.entries.entriesOn = 1;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    PasteAt(5);
+    SetUseEditFilter(false);
+    EXPECT_EQ(dotsOf(5), std::make_pair(false, 0));
+    // Everything: the offset comes with its entry.
+    PasteAt(6);
+    EXPECT_EQ(dotsOf(6), std::make_pair(true, 1));
+}
+
 TEST_F(MusicClipboardTest, NoteAlterationsMergeByWhatThePasteTakes) {
     auto firstNote = [](int16_t measure) {
         const TGRAF graph = LoadedLayer(kStaff, measure, 0);
@@ -684,6 +773,23 @@ TEST(SmartShapePasteLogTest, FindsEntriesOnlyWhileOpen) {
     log.Begin();
     EXPECT_EQ(log.FindEntryInPasteLog(8), -1) << "the outermost paste starts empty";
     log.End();
+}
+
+TEST(FirstClefClipTest, FindsTheStaffsFirstEntryAndReadsZerosOutsideTheList) {
+    std::vector<FIRSTCLEFCLIP> clefs(3);
+    for (auto [index, staff, clef] : {std::tuple{0, 4, 1}, std::tuple{1, 2, 3}, std::tuple{2, 4, 7}}) {
+        clefs[index].words[FIRSTCLEFCLIP::Staff] = static_cast<int16_t>(staff);
+        clefs[index].words[FIRSTCLEFCLIP::Clef] = static_cast<int16_t>(clef);
+        clefs[index].words[FIRSTCLEFCLIP::Percent] = 100;
+    }
+    for (auto [staff, index] : {std::pair{4, 0}, std::pair{2, 1}, std::pair{9, -1}})
+        EXPECT_EQ(FindFirstClefClip(clefs, static_cast<int16_t>(staff)), index) << "staff " << staff;
+    EXPECT_EQ(FirstClefAt(clefs, 1).words[FIRSTCLEFCLIP::Clef], 3);
+    for (int outside : {-1, 3}) {
+        const FIRSTCLEFCLIP none = FirstClefAt(clefs, outside);
+        EXPECT_TRUE(std::all_of(none.words.begin(), none.words.end(), [](int16_t word) { return word == 0; }))
+            << "index " << outside;
+    }
 }
 
 // The clefs a paste sets, as (measure, position, clef): the clef tools' setter stands aside while it records them.
@@ -958,6 +1064,62 @@ TEST_F(MusicClipboardTest, WholeMeasuresTakeTheirRepeatsAndTempoChangesToAnother
     EXPECT_TRUE(Tempos(3).empty());
     EXPECT_FALSE(RepeatBack::Exists(4));
     EXPECT_FALSE(RepeatEndingStart::Exists(4));
+}
+
+TEST_F(MusicClipboardTest, APartialPasteBringsTheTempoChangesInsideItsBeats) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (auto [measure, position, tempo] :
+             {std::tuple{1, QUARTER, 1500}, std::tuple{1, 3 * QUARTER, 1800}, std::tuple{2, 0, 900},
+              std::tuple{2, 3 * QUARTER, 2000}, std::tuple{6, 2 * QUARTER, 1200}}) {
+            TempoChangeRecord change;
+            change.position = position;
+            change.tempo = tempo;
+            ASSERT_GE(AppendOtherInci(OtherTag::TempoChange, static_cast<uint16_t>(measure), &change), 0);
+        }
+    }
+    // From the third beat of measure 1 to the second of measure 2, pasted at the second beat of measure 6: the
+    // music moves a beat earlier, the change on the downbeat of measure 2 across the barline into measure 6, and
+    // the clip's change takes the place of the one measure 6 had on its third beat. The changes before and after
+    // the copied beats stay behind.
+    CopySelectionToClip(ScoreRegion(1, 1, 2 * QUARTER, 1, 2, QUARTER), false, 0, kClipboardSlot);
+    SCVREGION region = ScoreRegion(1, 6, QUARTER, 1, 6, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(Tempos(6), (std::vector<std::pair<int32_t, int32_t>>{{2 * QUARTER, 1800}, {3 * QUARTER, 900}}));
+    EXPECT_TRUE(Tempos(5).empty());
+    EXPECT_TRUE(Tempos(7).empty());
+    EXPECT_EQ(Tempos(1).size(), 2u) << "the copied measures keep theirs";
+}
+
+TEST_F(MusicClipboardTest, WholeMeasuresBringWhereTheySplitAcrossSystems) {
+    // Where a measure splits: 12-byte incidents, here two split positions.
+    const std::vector<std::array<int16_t, 6>> splits = {{2048, 0, 0, 0, 0, 0}, {3072, 0, 0, 0, 0, 0}};
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (const std::array<int16_t, 6>& split : splits)
+            ASSERT_GE(AppendOtherInci(OtherTag::SplitPoints, 2, split.data()), 0);
+        MSPEC spec(2);
+        spec.auxflag |= MeasureAuxFlag::Splittable;
+        ASSERT_TRUE(spec.Save());
+    }
+    const auto splitsOf = [](int16_t measure) {
+        std::vector<std::array<int16_t, 6>> found;
+        const auto cmper = static_cast<uint16_t>(measure);
+        for (int16_t i = 0; i < CountOtherIncis(OtherTag::SplitPoints, cmper); ++i)
+            if (std::array<int16_t, 6> split{}; LoadOtherInci(OtherTag::SplitPoints, cmper, i, split.data()))
+                found.push_back(split);
+        return found;
+    };
+    CopyMeasures(1, 2);
+    OpenOtherScore(6, [] {});
+    PasteAt(4);
+    EXPECT_EQ(splitsOf(5), splits) << "measure 2 of the clip lands on measure 5";
+    EXPECT_NE(MSPEC(5).auxflag & MeasureAuxFlag::Splittable, 0);
+    EXPECT_TRUE(splitsOf(4).empty());
+    EXPECT_EQ(MSPEC(4).auxflag & MeasureAuxFlag::Splittable, 0);
+    UndoStep();
+    EXPECT_TRUE(splitsOf(5).empty());
+    EXPECT_EQ(MSPEC(5).auxflag & MeasureAuxFlag::Splittable, 0);
 }
 
 // The texts on the staff's measure as (position, text with its font carets).
@@ -2105,6 +2267,7 @@ TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
     ASSERT_GT(pasted.GetEntryCount(), 0);
     EXPECT_TRUE(pasted.GetEntry(0)->IsNote());
     EXPECT_EQ(CrossStaffOf(6, 2), 0);
+    EXPECT_EQ(pasted.GetEntry(0)->ef & EntryFlag::CrossStaff, 0u) << "its entry no longer says it is shown elsewhere";
 }
 
 } // namespace music_clipboard_test

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include <utility>
 
@@ -98,6 +99,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
     bool assignment = false;
     // The key format whose attributes were read last: the font of its symbols may follow.
     ClipKeyFormat* keyAttributes = nullptr;
+    // The entry's alteration read last (the index of its first incident): the font it is drawn in may follow.
+    std::optional<size_t> alteration;
     // A definition's group leaves the packet after it current: that one is not read again.
     bool current = false;
     for (;;) {
@@ -112,6 +115,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         StaffStyleGroup* const lastStyle = std::exchange(style, nullptr);
         const bool afterAssignment = std::exchange(assignment, false);
         ClipKeyFormat* const lastKey = std::exchange(keyAttributes, nullptr);
+        const std::optional<size_t> lastAlteration = std::exchange(alteration, std::nullopt);
         if (TakeKeyFormatPacket(file, clip.keyFormats, lastKey, keyAttributes))
             continue;
         if (const auto* font = CurrentAs<FONTNAMELIB>(file)) {
@@ -120,6 +124,10 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 lastRepeat->hasFont = true;
                 lastRepeat->font = *font;
                 repeat = lastRepeat;
+                continue;
+            }
+            if (lastAlteration && entry) {
+                entry->fonts[*lastAlteration] = *font;
                 continue;
             }
             if (lastStyle && !lastStyle->hasFont) {
@@ -259,7 +267,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
         } else if (const auto* data = CurrentAs<ENTRYDATA>(file)) {
             if (!staffMeasure)
                 return MensorError::LibraryUnreadable;
-            staffMeasure->layers[layer].push_back(ClipEntry{*data, {}});
+            staffMeasure->layers[layer].push_back(ClipEntry{*data, {}, {}});
             entry = &staffMeasure->layers[layer].back();
         } else if (const auto* duration = CurrentAs<FRAMEDURA>(file)) {
             if (duration->staff == 0)
@@ -281,7 +289,8 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                     return MensorError::LibraryUnreadable;
                 (type == OtherTag::TextRepeatText ? lastRepeat->text : lastRepeat->enclosure).push_back(*list);
                 repeat = lastRepeat;
-            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses) {
+            } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses ||
+                       type == OtherTag::SplitPoints) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
             } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
                 // They follow the record of their measure.
@@ -337,6 +346,9 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 texts.push_back(ClipMeasureText{*record, false, {}});
                 text = &texts.back();
             } else if (entry && record->EntryKey() == entry->entry.entry) {
+                if ((type == DetailTag::AcciAlter || type == DetailTag::NoteAlter) &&
+                    record->Bytes() == 2 * kDetailInciSize)
+                    alteration = entry->details.size();
                 // A record of a kind of its own is kept as its incidents, as older clips carry them.
                 for (int at = 0; at < record->Bytes(); at += kDetailInciSize) {
                     RECORDLIB incident = MakeDTLIB(type);

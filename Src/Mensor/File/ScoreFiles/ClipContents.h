@@ -23,6 +23,8 @@
 struct ClipEntry {
     ENTRYDATA entry;
     std::vector<RECORDLIB> details;
+    // By the index of its first incident in details: the font an accidental's or notehead's alteration is drawn in.
+    std::map<size_t, FONTNAMELIB> fonts;
 };
 
 struct ClipStaffMeasure {
@@ -41,7 +43,7 @@ struct ClipMeasureText {
 struct ClipMeasure {
     int32_t duration = 0;
     std::vector<RECORDLIB> items;
-    // The text and pass numbers of the ending that starts in the measure.
+    // The text and pass numbers of the ending that starts in the measure, and where it splits across systems.
     std::vector<OTLIB> others;
     // The composite-meter records its time signatures name.
     std::vector<OTLIB> composites;

@@ -179,7 +179,7 @@ int ReadLibrary(LIBFILE& library, std::vector<int16_t>* articulations) {
     // Each section: its packets up to its null packet. The file ends with the chunk, after a section; a file cut
     // inside a section is reported.
     for (;;) {
-        if (file.AtEnd())
+        if (file.IsAtEnd())
             return 0;
         int error = ReadNextPacket(library);
         if (error == 0 && sectionNotice && CurrentPacketType(library) != LibPacketType::Null)

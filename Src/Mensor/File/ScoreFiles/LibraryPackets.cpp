@@ -325,6 +325,17 @@ int16_t CurrentPacketType(const LIBFILE& file) {
     return file.current ? file.current->type : int16_t{0};
 }
 
+int SkipToPacketType(LIBFILE& file, int16_t a, int16_t b, int16_t c) {
+    while (file.current) {
+        const int16_t type = CurrentPacketType(file);
+        if (type == LibPacketType::Null || (a != 0 && type == a) || (b != 0 && type == b) || (c != 0 && type == c))
+            return 0;
+        if (int error = ReadNextPacket(file))
+            return error;
+    }
+    return 0;
+}
+
 void ReleaseCurrentPacket(LIBFILE& file) {
     file.current.reset();
 }

@@ -189,6 +189,9 @@ int ReadNextPacket(LIBFILE& file);
 // The type of the current packet, 0 when none.
 int16_t CurrentPacketType(const LIBFILE& file);
 void ReleaseCurrentPacket(LIBFILE& file);
+// Reads on while a packet is current and its type is none of the non-zero types a, b and c (0 stands for none); the
+// closing null packet ends the skip too. 0 or the read error.
+int SkipToPacketType(LIBFILE& file, int16_t a, int16_t b = 0, int16_t c = 0);
 
 // The font named by a font-name packet in the current document: the number of the font of that name and record;
 // else, for a font the system has, a new one; else what the user answered for that name while this file is read

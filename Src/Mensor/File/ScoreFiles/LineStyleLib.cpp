@@ -89,6 +89,12 @@ int ReadLineStyleGroup(LIBFILE& file, LineStyleGroup& group) {
     }
 }
 
+uint16_t PasteLineStyleText(SmartLineStyle& style, int index, const LYRCLIP& text) {
+    const uint16_t number = AddText(text.text.c_str(), kTextTag);
+    style.textIDs[index >= 0 && index < kLineStyleTexts ? index : 0] = static_cast<int16_t>(number);
+    return number;
+}
+
 uint16_t StoreLineStyleGroup(const LineStyleGroup& group) {
     SmartLineStyle style = StyleOf(group.record);
     // The texts by the numbers the copy gave them.
@@ -96,14 +102,12 @@ uint16_t StoreLineStyleGroup(const LineStyleGroup& group) {
     for (const LYRCLIP& text : group.texts)
         texts[text.number] = &text;
     std::vector<uint16_t> added;
-    for (int16_t& id : style.textIDs) {
-        const auto text = texts.find(id);
-        id = 0;
+    for (int index = 0; index < kLineStyleTexts; ++index) {
+        const auto text = texts.find(style.textIDs[index]);
+        style.textIDs[index] = 0;
         if (text == texts.end())
             continue;
-        const uint16_t number = AddText(text->second->text.c_str(), kTextTag);
-        id = static_cast<int16_t>(number);
-        if (number != 0)
+        if (const uint16_t number = PasteLineStyleText(style, index, *text->second))
             added.push_back(number);
     }
     if (style.lineType == kLineCharacter) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class SmartLineStyle;
+
 // The line style's record (cmper: its number), 70 bytes.
 class SSLINESTYLELIB : public RECORDKIND<SSLINESTYLELIB> {
 public:
@@ -28,6 +30,9 @@ struct LineStyleGroup {
 int WriteLineStylePackets(LIBFILE& file, uint16_t number);
 // With a line style's record current: it and its group read; the packet after them is current. 0 or the error.
 int ReadLineStyleGroup(LIBFILE& file, LineStyleGroup& group);
+// The text of the style's slot (0 to 4; another index is slot 0) stored under a new text number, which the slot takes;
+// the number, 0 when it could not be stored.
+uint16_t PasteLineStyleText(SmartLineStyle& style, int index, const LYRCLIP& text);
 // The style stored with its texts, font and end shapes, or the number of an equal style the document has. 0 when
 // nothing could be stored.
 uint16_t StoreLineStyleGroup(const LineStyleGroup& group);

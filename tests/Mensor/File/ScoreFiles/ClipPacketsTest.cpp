@@ -149,6 +149,27 @@ TEST_F(ClipPacketsTest, EitherByteOrderGivesTheSameClip) {
 
 // After the detail-kinds mark an entry's alterations, syllables, performance data and tuplets come one packet a
 // record; without it (clips written before the kinds) one packet an incident. Both read into the same incidents.
+TEST_F(ClipPacketsTest, SkippingStopsAtTheFirstPacketOfTheTypesOrAtTheEnd) {
+    scratch.Write("clip", FullClip(false).bytes);
+    LIBFILE file(scratch.WideFile("clip").c_str());
+    ASSERT_EQ(file.file.Open(0), 0);
+    file.file.fileVersion = kClipFormatVersion;
+    ASSERT_EQ(ReadNextPacket(file), 0);
+    ASSERT_EQ(CurrentPacketType(file), ClipPacketType::Header);
+    EXPECT_EQ(SkipToPacketType(file, ClipPacketType::Header), 0);
+    EXPECT_EQ(CurrentPacketType(file), ClipPacketType::Header) << "the current packet is of the type: nothing is read";
+    EXPECT_EQ(SkipToPacketType(file, ClipPacketType::FrameHolder, OtherTag::MeasureSpec, 0), 0);
+    EXPECT_EQ(CurrentPacketType(file), OtherTag::MeasureSpec) << "the first of either type";
+    ASSERT_EQ(ReadNextPacket(file), 0);
+    EXPECT_EQ(SkipToPacketType(file, ClipPacketType::FrameHolder, OtherTag::MeasureSpec, 0), 0);
+    EXPECT_EQ(CurrentPacketType(file), ClipPacketType::FrameHolder);
+    EXPECT_EQ(SkipToPacketType(file, OtherTag::MeasureSpec), 0);
+    EXPECT_EQ(CurrentPacketType(file), LibPacketType::Null) << "the clip's end ends the skip";
+    ReleaseCurrentPacket(file);
+    EXPECT_EQ(SkipToPacketType(file, OtherTag::MeasureSpec), 0) << "no packet is current: nothing to read";
+    file.file.Close();
+}
+
 TEST_F(ClipPacketsTest, EntryDetailsOfTheirOwnKindsReadAsTheIncidentsOlderClipsCarry) {
     // Tag, then the record's words: a syllable, a notehead alteration, a performance record, a tuplet.
     const std::vector<std::pair<int16_t, std::vector<int>>> records = {
