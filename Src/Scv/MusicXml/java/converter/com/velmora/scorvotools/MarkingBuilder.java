@@ -483,14 +483,10 @@ final class MarkingBuilder {
         short[] placed = placements.get(definition);
         if (placed == null)
             return ScoreModel.NO_PLACE;
-        int tag;
-        if (placed[0] == ABOVE_STAFF || placed[0] == ABOVE_STAFF_OR_NOTES)
-            tag = BASELINE_ABOVE;
-        else if (placed[0] == BELOW_STAFF || placed[0] == BELOW_STAFF_OR_NOTES)
-            tag = BASELINE_BELOW;
-        else
-            return ScoreModel.NO_PLACE;
-        return baseline(tag, (short) 0) + baseline(tag, staff) + placed[1];
+        short mode = placed[0] == ABOVE_STAFF_OR_NOTES   ? ABOVE_STAFF
+                     : placed[0] == BELOW_STAFF_OR_NOTES ? BELOW_STAFF
+                                                         : placed[0];
+        return staffHeight(mode, placed[1], staff);
     }
 
     // A dynamic the file places at a height from the staff stands there, not under or over the notes as well: the
@@ -526,6 +522,15 @@ final class MarkingBuilder {
     // its words.
     static int heightAbove(short adjust, short staff) {
         return baseline(BASELINE_ABOVE, (short) 0) + baseline(BASELINE_ABOVE, staff) + adjust;
+    }
+
+    // The height from the staff's top line where a definition placed by the staff alone (above or below it) puts
+    // its words; NO_PLACE for one placed by the notes or the measure.
+    static int staffHeight(short mode, short adjust, short staff) {
+        if (mode != ABOVE_STAFF && mode != BELOW_STAFF)
+            return ScoreModel.NO_PLACE;
+        int tag = mode == ABOVE_STAFF ? BASELINE_ABOVE : BASELINE_BELOW;
+        return baseline(tag, (short) 0) + baseline(tag, staff) + adjust;
     }
 
     // Whether a baseline adjustment is the one of words the file did not place (a space and a half over the staff).

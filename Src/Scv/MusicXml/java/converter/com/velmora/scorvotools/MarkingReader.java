@@ -181,6 +181,14 @@ final class MarkingReader {
                     direction.y = MarkingBuilder.heightAbove(placed[1], assignment.staffAssign) + assignment.vertOff;
                     direction.yOffset = 0;
                 }
+                // A dynamic placed by the staff alone goes out at its height, as one read at a height comes in.
+                int height = placed == null || !direction.kind.equals(ScoreModel.Direction.DYNAMICS)
+                                 ? ScoreModel.NO_PLACE
+                                 : MarkingBuilder.staffHeight(placed[0], placed[1], assignment.staffAssign);
+                if (height != ScoreModel.NO_PLACE) {
+                    direction.y = height + assignment.vertOff;
+                    direction.yOffset = 0;
+                }
                 part.bars.get(m - 1).directions.add(direction);
             }
     }
