@@ -196,6 +196,16 @@ void ScrbList::RemoveRecord(int index) {
     records[n - 1].Clear();
 }
 
+void CopyScrbList(const ScrbList& source, ScrbList& target) {
+    const int slots = source.GetSize();
+    target.SetSize(slots);
+    for (int i = 0; i < slots; ++i)
+        target[i].Clear();
+    const int end = std::min(source.EndIndex() + 1, slots);
+    for (int i = 0; i < end; ++i)
+        target[i] = source[i];
+}
+
 int BeatMapIndexAt(int32_t t) {
     int i = 0;
     for (; i < kBeatMapSize && beats[i].start != kNoTime; ++i)

@@ -139,6 +139,9 @@ public:
                     const ScrbNotePerformances* performances = nullptr) const;
 };
 
+// The target becomes a copy of the source's records up to its end marker, in as many slots as the source has.
+void CopyScrbList(const ScrbList& source, ScrbList& target);
+
 struct QuantiseTimeSig {
     int32_t beatCount;
     int32_t beatLength;

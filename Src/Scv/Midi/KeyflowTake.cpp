@@ -365,7 +365,12 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
     MeasureStart = countIn * MeasureDuration;
     MeasureEnd = MeasureStart + MeasureDuration;
-    countOffTicks_ = MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn * BeatInterval;
+    CountInMeasures = static_cast<int16_t>(countIn);
+    CountInPasses = static_cast<int16_t>(countIn > 0 ? countIn : -1);
+    // The count-off beats: the measure's beats of the tapped beat's value in every count-off measure.
+    CountInBeatsLeft = static_cast<int16_t>(MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn);
+    BeatsSeen = 0;
+    countOffTicks_ = CountInBeatsLeft * BeatInterval;
     // Played along, the count-off is measured on the playback's beats (ProcessNextTakeEvent).
     if (playAlong_)
         countOffTicks_ = 0;
@@ -374,12 +379,18 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
 void KeyflowTake::OnPlaybackBeat(int32_t time, int32_t length) {
     if (!playAlong_)
         return;
-    const bool first = !beatStarted_;
+    const bool first = BeatsSeen == 0;
     if (first)
         StartBeat(time);
     // Each playback beat has the length of its time signature's beat.
     AddTapBeats(time - TakeOrigin, first, lastBeatLength_);
     lastBeatLength_ = length > 0 ? length : options_.TapBeatDuration;
+    ++BeatsSeen;
+    if (CountInBeatsLeft >= 0)
+        --CountInBeatsLeft;
+    // The count-off measures still to pass; -1 once the count-off is over.
+    const int32_t perMeasure = std::max<int32_t>(1, MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration));
+    CountInPasses = static_cast<int16_t>(CountInBeatsLeft > 0 ? (CountInBeatsLeft + perMeasure - 1) / perMeasure : -1);
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
@@ -560,6 +571,7 @@ bool KeyflowTake::ProcessNextTakeEvent(bool extrapolate) {
     const MIDIPACKET& event = events_[eventRead_];
     int q = beatRead_;
     while (beats_[q].Time <= event.time) {
+        MarkTap(beats_[beatRead_]);
         if (q != beatRead_)
             beatRead_ = q;
         q = Next(q);
@@ -636,6 +648,26 @@ bool KeyflowTake::ProcessNextTakeEvent(bool extrapolate) {
     return true;
 }
 
+// A tap passed after the last note of the measure is kept as a marker at its place (the split hands both staves
+// their markers; they go again before the notes are quantised).
+void KeyflowTake::MarkTap(const BeatRecord& beat) {
+    if (!beat.TapFlag || NoteCount <= 0 || NoteCount >= kTakeNoteSlots - 1)
+        return;
+    const int32_t at = beat.Position - MeasureStart;
+    const SCRBRECORD& last = notes_[NoteCount - 1];
+    if (at > MeasureDuration || last.IsMarker() || last.attack >= at)
+        return;
+    notes_[NoteCount].SetMarker(at);
+    ++NoteCount;
+    SetEndMarker();
+}
+
+void DropMarkers(ScrbList& notes) {
+    for (int i = notes.EndIndex() - 1; i >= 0; --i)
+        if (notes[i].IsMarker())
+            notes.RemoveRecord(i);
+}
+
 void KeyflowTake::SetEndMarker() {
     SCRBRECORD& end = notes_[NoteCount];
     end.Clear();
@@ -680,8 +712,10 @@ void KeyflowTake::WriteInputMapMeasures() {
     if (!score_.writeMeasure)
         return;
     for (const INPUTMAP_INFO& entry : inputMap_) {
-        ScrbList mine = notes_;
+        ScrbList mine;
+        CopyScrbList(notes_, mine);
         SplitScrbList(SplitMethod::kByChannel, entry.channel, mine, split_, 0, false);
+        DropMarkers(mine);
         if (mine.EndIndex() == 0)
             continue;
         FillBeatList(MeasureDuration);
@@ -816,6 +850,8 @@ void KeyflowTake::CommitTakeMeasure(bool partial) {
                 SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, MeasureStart, false);
             else if (secondStaff_ > 0)
                 SplitScrbList(SplitMethod::kAtKey, options_.SplitPoint, notes_, split_, 0, false);
+            DropMarkers(notes_);
+            DropMarkers(split_);
             FillBeatList(MeasureDuration);
             if (score_.writeMeasure && notes_.EndIndex() > 0)
                 score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, MeasureDuration);

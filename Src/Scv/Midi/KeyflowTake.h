@@ -242,6 +242,12 @@ public:
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;
+    // The count-off of the take: its measures, the measures still to pass (-1 none or over), and its beats still to
+    // come; the playback beats seen so far.
+    int16_t CountInMeasuresOfTake() const { return CountInMeasures; }
+    int16_t CountInPassesLeft() const { return CountInPasses; }
+    int16_t CountInBeatsToCome() const { return CountInBeatsLeft; }
+    int16_t PlaybackBeatsSeen() const { return BeatsSeen; }
 
 private:
     // A beat of duration d (MDUR) since the one before; 0 the tap beat.
@@ -256,6 +262,7 @@ private:
     void WriteInputMapMeasures();
     void WriteContinuousData();
     void SetEndMarker();
+    void MarkTap(const BeatRecord& beat);
     void StartBeat(int32_t time);
     bool IsTerminator(int i) const { return beats_[i].Time == kNoTime; }
     static int Next(int i) { return (i + 1) % kTakeRingSize; }
@@ -302,7 +309,12 @@ private:
     int32_t SlopeTicks = 0, SlopeMDUR = 0;
     int32_t MeasureStart = 0, MeasureEnd = 0, MeasureDuration = 0;
     int32_t HalfSubdivisionTicks = 0, countOffTicks_ = 0;
+    int16_t CountInMeasures = 0, CountInPasses = -1;
+    int16_t BeatsSeen = 0, CountInBeatsLeft = 0;
 };
+
+// Removes the tap markers (records of no length and no key) before the end marker.
+void DropMarkers(ScrbList& notes);
 
 struct TimeSig;
 // The real-time order of the quantisation over one measure of a take (the beat map as the take filled it).

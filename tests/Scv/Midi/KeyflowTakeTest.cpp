@@ -897,3 +897,72 @@ TEST_F(KeyflowTakeTest, TheLiveDisplayShowsTheNotesOfTheMeasureBeingRecorded) {
     take.FreeTakeBuffers();
     EXPECT_TRUE(take.LiveNotes().empty());
 }
+
+TEST(KeyflowMarkers, DropMarkersRemovesOnlyTheRecordsOfNoLengthAndNoKey) {
+    ScrbList list;
+    list.SetSize(8);
+    for (int i = 0; i < 8; ++i)
+        list[i].Clear();
+    const auto note = [](int32_t attack, int32_t release, int16_t key) {
+        SCRBRECORD r{};
+        r.attack = attack;
+        r.release = release;
+        r.key = static_cast<uint8_t>(key);
+        r.notationKey = key;
+        r.flags = ScrbFlag::kInUse;
+        return r;
+    };
+    list[0] = note(0, QUARTER, 60);
+    list[1].SetMarker(QUARTER);
+    // A grace note keeps its key: it is no marker.
+    list[2] = note(HALF, HALF, 62);
+    list[3].SetMarker(HALF + QUARTER);
+    list[4].attack = list[4].release = kNoTime;
+    ScrbList copy;
+    CopyScrbList(list, copy);
+    ASSERT_EQ(copy.GetSize(), 8);
+    EXPECT_EQ(copy.EndIndex(), 4);
+    DropMarkers(copy);
+    ASSERT_EQ(copy.EndIndex(), 2);
+    EXPECT_EQ(int{copy[0].notationKey}, 60);
+    EXPECT_EQ(int{copy[1].notationKey}, 62);
+    // The source keeps its markers.
+    EXPECT_EQ(list.EndIndex(), 4);
+}
+
+TEST_F(KeyflowTakeTest, TapsAfterANoteAreMarkedAndNeverWritten) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // A half note on beat 1, the taps of beats 2-4 pass while no note is played, then a quarter on beat 4.
+    Play(Merge(Taps(6),
+               {{10, kNoteOn, 60, 90}, {900, kNoteOff, 60, 0}, {1510, kNoteOn, 64, 90}, {1900, kNoteOff, 64, 0}}));
+    const std::vector<Written>& m1 = At(1, 1);
+    ASSERT_EQ(m1.size(), 2u);
+    EXPECT_EQ(m1[0].key, 60);
+    EXPECT_EQ(m1[1].key, 64);
+    for (const Written& w : m1)
+        EXPECT_NE(w.attack, w.release);
+}
+
+TEST_F(KeyflowTakeTest, PlayedAlongTheCountOffIsCountedInBeatsAndMeasures) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
+    // Two count-off measures of 4/4 in quarters: eight beats.
+    Begin(options, BeatSourceKind::kClick, 0, 2);
+    EXPECT_EQ(take.CountInMeasuresOfTake(), 2);
+    EXPECT_EQ(take.CountInPassesLeft(), 2);
+    EXPECT_EQ(take.CountInBeatsToCome(), 8);
+    EXPECT_EQ(take.PlaybackBeatsSeen(), 0);
+    Beats(0, 3, kTapMs, QUARTER);
+    EXPECT_EQ(take.PlaybackBeatsSeen(), 3);
+    EXPECT_EQ(take.CountInBeatsToCome(), 5);
+    EXPECT_EQ(take.CountInPassesLeft(), 2);
+    Beats(3 * kTapMs, 2, kTapMs, QUARTER);
+    EXPECT_EQ(take.CountInPassesLeft(), 1);
+    Beats(5 * kTapMs, 4, kTapMs, QUARTER);
+    EXPECT_EQ(take.CountInBeatsToCome(), -1);
+    EXPECT_EQ(take.CountInPassesLeft(), -1);
+    // Without a count-off there are no passes to count.
+    Begin(options, BeatSourceKind::kClick);
+    EXPECT_EQ(take.CountInMeasuresOfTake(), 0);
+    EXPECT_EQ(take.CountInPassesLeft(), -1);
+}
