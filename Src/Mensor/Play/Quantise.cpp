@@ -24,7 +24,7 @@ bool chopsInUse = false;
     RegisterGlobalReset(
         [] {
             quantiseOptions = QuantiseOptions{};
-            StopBeatGrid();
+            ResetQuantiseMaps();
         },
         ResetRound::Clear);
     return true;
@@ -230,15 +230,15 @@ int ChopIndexAtPosition(int32_t t) {
     return i;
 }
 
-void StopBeatGrid() {
+void ResetQuantiseMaps() {
     std::memset(beats, 0, sizeof beats);
     std::memset(chops, 0, sizeof chops);
     beatsInUse = chopsInUse = false;
     beatsMeasure = 0;
 }
 
-void StartBeatGrid() {
-    StopBeatGrid();
+void InitQuantiseMaps() {
+    ResetQuantiseMaps();
     beatsInUse = chopsInUse = true;
 }
 

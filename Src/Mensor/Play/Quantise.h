@@ -169,8 +169,8 @@ int16_t& BeatMapMeasure();
 int BeatMapIndexAt(int32_t t);
 int ChopIndexAt(int32_t t);
 int ChopIndexAtPosition(int32_t t);
-void StopBeatGrid();
-void StartBeatGrid();
+void ResetQuantiseMaps();
+void InitQuantiseMaps();
 // The smallest quotient length / v of at least 2 over powers of two v up to WHOLE dividing the length.
 int NaturalSubdivision(int32_t length);
 

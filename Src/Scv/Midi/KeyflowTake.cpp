@@ -176,6 +176,10 @@ void SetKeyflowStaffMode(int32_t mode) {
         staffModeListener(mode, old);
 }
 
+bool NextEntrySharesChannel(const std::vector<INPUTMAP_INFO>& map, int i, int16_t channel) {
+    return i >= 0 && static_cast<size_t>(i) + 1 < map.size() && map[static_cast<size_t>(i) + 1].channel == channel;
+}
+
 bool SortInputMap(std::vector<INPUTMAP_INFO>& map) {
     const auto byChannel = [](const INPUTMAP_INFO& a, const INPUTMAP_INFO& b) { return a.channel < b.channel; };
     if (std::is_sorted(map.begin(), map.end(), byChannel))
@@ -256,7 +260,7 @@ bool KeyflowTake::AllocTakeBuffers() {
     FreeTakeBuffers();
     // The beat map and grid are the take's until it ends.
     if (GetQuantiseOptions().fqMode != 0)
-        StartBeatGrid();
+        InitQuantiseMaps();
     ClearNoteList(notes_);
     ClearNoteList(split_);
     beats_.fill(BeatRecord{0, 0, 0});
@@ -281,7 +285,7 @@ void KeyflowTake::FreeTakeBuffers() {
         SetHeldNoteCarrier(nullptr);
         carrying_ = false;
     }
-    StopBeatGrid();
+    ResetQuantiseMaps();
     notes_.SetSize(0);
     split_.SetSize(0);
 }
@@ -707,20 +711,24 @@ void KeyflowTake::FillBeatList(int32_t duration) const {
     map[n] = {kNoTime, kNoTime, 0, 0, 0};
 }
 
-// Each staff and layer of the input map gets the notes of its channel; staves that share a channel all get them.
+// Each staff and layer of the input map gets the notes of its channel: the other channels' notes wait in the split
+// list (and, when the next entry records the same channel, a copy of this channel's notes) and come back after it.
 void KeyflowTake::WriteInputMapMeasures() {
     if (!score_.writeMeasure)
         return;
-    for (const INPUTMAP_INFO& entry : inputMap_) {
-        ScrbList mine;
-        CopyScrbList(notes_, mine);
-        SplitScrbList(SplitMethod::kByChannel, entry.channel, mine, split_, 0, false);
-        DropMarkers(mine);
-        if (mine.EndIndex() == 0)
-            continue;
-        FillBeatList(MeasureDuration);
-        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, MeasureDuration);
+    for (size_t i = 0; i < inputMap_.size(); ++i) {
+        const INPUTMAP_INFO& entry = inputMap_[i];
+        ClearNoteList(split_);
+        SplitScrbList(SplitMethod::kByChannel, entry.channel, notes_, split_, 0,
+                      NextEntrySharesChannel(inputMap_, static_cast<int>(i), entry.channel));
+        DropMarkers(notes_);
+        if (notes_.EndIndex() > 0) {
+            FillBeatList(MeasureDuration);
+            score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, notes_, MeasureDuration);
+        }
+        CopyScrbList(split_, notes_);
     }
+    ClearNoteList(split_);
 }
 
 // The continuous data of the measure goes to the recorded staff, or with one staff per input channel to each staff

@@ -96,6 +96,8 @@ struct INPUTMAP_INFO {
 };
 // Orders the map by channel; true when it had to sort (entries of one channel need not keep their order).
 bool SortInputMap(std::vector<INPUTMAP_INFO>& map);
+// Whether entry i + 1 of the map exists and records the channel.
+bool NextEntrySharesChannel(const std::vector<INPUTMAP_INFO>& map, int i, int16_t channel);
 
 // Which non-note events a take records as continuous data: channel pressure, the pitch wheel, program changes (with
 // their bank selects) and controllers, all of them or up to four listed ones (255 an empty slot).

@@ -641,7 +641,7 @@ struct SavedQuantiseMaps {
         chopsInUse = ChopGridInUse();
         measure = BeatMapMeasure();
         if (!beatsInUse)
-            StartBeatGrid();
+            InitQuantiseMaps();
     }
     ~SavedQuantiseMaps() {
         std::memcpy(BeatMap(), beats, sizeof beats);
@@ -649,7 +649,7 @@ struct SavedQuantiseMaps {
         ChopGridInUse() = chopsInUse;
         BeatMapMeasure() = measure;
         if (!beatsInUse)
-            StopBeatGrid();
+            ResetQuantiseMaps();
     }
     FQ_BEATS beats[kBeatMapSize];
     FQ_CHOP chops[kChopSize];

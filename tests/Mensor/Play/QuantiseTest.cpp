@@ -44,7 +44,7 @@ protected:
     }
     // A beat map of equal beats for measure 1, closed at the measure end.
     static void Beats(int32_t length, int count, int16_t measure = 1) {
-        StartBeatGrid();
+        InitQuantiseMaps();
         for (int b = 0; b < count; ++b)
             BeatMap()[b] = {b * length, length, 0, 0, 0};
         BeatMap()[count] = {count * length, 0, 0, 0, 0};
@@ -98,7 +98,7 @@ TEST_F(QuantiseTest, FixedGridPathOfAWholeMeasure) {
 }
 
 TEST_F(QuantiseTest, SnapToBeatsCompletesTheMap) {
-    StartBeatGrid();
+    InitQuantiseMaps();
     BeatMap()[0] = {0, 1000, 0, 0, 0};
     BeatMap()[1] = {1000, 0, 0, 0, 0};
     BeatMap()[2].start = kNoTime;

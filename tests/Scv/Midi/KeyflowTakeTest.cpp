@@ -353,6 +353,15 @@ TEST_F(KeyflowTakeTest, OneStaffPerInputChannel) {
     ASSERT_EQ(wheel(3).size(), 1u);
 }
 
+TEST(KeyflowInputMap, NextEntrySharesChannel) {
+    const std::vector<INPUTMAP_INFO> map{{1, 0, 0, 0}, {2, 0, 0, 2}, {3, 0, 1, 2}};
+    EXPECT_FALSE(NextEntrySharesChannel(map, 0, 0));
+    EXPECT_TRUE(NextEntrySharesChannel(map, 1, 2));
+    // The last entry has none after it.
+    EXPECT_FALSE(NextEntrySharesChannel(map, 2, 2));
+    EXPECT_FALSE(NextEntrySharesChannel(map, -1, 0));
+}
+
 TEST(KeyflowInputMap, SortsByChannelOnlyWhenOutOfOrder) {
     std::vector<INPUTMAP_INFO> sorted{{1, 0, 0, 0}, {2, 0, 0, 3}, {3, 0, 1, 3}};
     EXPECT_FALSE(SortInputMap(sorted));
@@ -806,14 +815,14 @@ TEST_F(KeyflowWriteTest, MeasureIsQuantisedAndReplacesTheLayer) {
     }
     notes[4].Clear();
     notes[4].attack = notes[4].release = kNoTime;
-    StartBeatGrid();
+    InitQuantiseMaps();
     FQ_BEATS* map = BeatMap();
     for (int i = 0; i < 4; ++i)
         map[i] = {i * QUARTER, QUARTER, 0, 0, 0};
     map[4] = {WHOLE, kNoTime, 0, 0, 0};
     map[5] = {kNoTime, kNoTime, 0, 0, 0};
     WriteTakeMeasure(1, 1, 0, notes, WHOLE);
-    StopBeatGrid();
+    ResetQuantiseMaps();
     const TGRAF frame = LoadedLayer(1, 1, 0);
     ASSERT_EQ(frame.GetEntryCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -831,7 +840,7 @@ TEST_F(KeyflowTakeTest, TheBuffersOfATakeAreTakenAtItsStartAndFreedAtItsEnd) {
     for (int16_t mode : {int16_t{0}, int16_t{2}}) {
         SCOPED_TRACE(mode);
         GetQuantiseOptions().fqMode = mode;
-        StopBeatGrid();
+        ResetQuantiseMaps();
         Begin(TapOptions(), BeatSourceKind::kTap);
         EXPECT_EQ(BeatMapInUse(), mode != 0);
         EXPECT_EQ(take.WaitingEvents(), 0);
