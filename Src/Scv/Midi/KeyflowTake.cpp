@@ -321,6 +321,8 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     recordsTempo_ = source == BeatSourceKind::kTempoRecording;
     lastBeatLength_ = 0;
     passes_.clear();
+    PlayMeasure = measure;
+    PlayCount = 1;
     staff_ = staff;
     secondStaff_ = IsTwoStaffMode(options.staffMode) ? secondStaff : 0;
     if (secondStaff_ > 0 && options.staffMode == KeyflowStaffMode::kSplitByHands) {

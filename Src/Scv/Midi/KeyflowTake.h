@@ -220,7 +220,15 @@ public:
     bool RecordsTempo() const { return recordsTempo_; }
     void OnPlaybackBeat(int32_t time, int32_t length);
     // The measure the playback plays after the ones queued before, which the take records next.
-    void QueuePass(const MeasPointAndPass& pass) { passes_.push_back(pass); }
+    void QueuePass(const MeasPointAndPass& pass) {
+        passes_.push_back(pass);
+        PlayMeasure = pass.measure;
+        PlayCount = pass.pass;
+    }
+    // The last measure the playback look-ahead queued and its pass (the take's first measure in its first pass
+    // before any).
+    int16_t LookaheadMeasure() const { return PlayMeasure; }
+    int16_t LookaheadPass() const { return PlayCount; }
     // Places the waiting events; with final, the measures the beats passed are committed and the unfinished one
     // written up to the last beat.
     void Process(bool final);
@@ -313,6 +321,7 @@ private:
     int32_t HalfSubdivisionTicks = 0, countOffTicks_ = 0;
     int16_t CountInMeasures = 0, CountInPasses = -1;
     int16_t BeatsSeen = 0, CountInBeatsLeft = 0;
+    int16_t PlayMeasure = 0, PlayCount = 1;
 };
 
 // Removes the tap markers (records of no length and no key) before the end marker.

@@ -109,7 +109,19 @@ struct TakeState {
     bool WindowFailed = false;
     // Automatic layout update as it was before the take: in page view the pages hold still while the take writes.
     bool SavedLayoutOption = false;
-    int16_t Staff = 0, SecondStaff = 0, Layer = 0, measure = 0;
+    int16_t Staff = 0, SecondStaff = 0, Layer = 0;
+    // Where the take starts: its first measure, at the measure's start.
+    MusicPoint StartPoint{};
+    // The count-off measures of the take (0 none), and the same as the passes still to count (-1 none).
+    int16_t CountInMeasures = 0, CountInPasses = -1;
+    // What the take changes and gives back: the beat source (kind and play flag) and the subdivision of the taps.
+    struct BeatSource {
+        bool BeatFromClick = true, PlayWhileRecording = true;
+        int32_t BeatSyncMode = 0;
+    } SavedBeatSource;
+    int32_t SavedSubdivision = 0;
+    // Tempo recording: the tap clock's rate at the start point until the first tap dates the beats.
+    int32_t TakeTempoFactor = 0;
     bool editOpen = false;
     bool wroteMeasure = false;
     // The measures the take wrote (a take played along may come back to earlier ones).
@@ -383,6 +395,15 @@ void StopTake() {
         options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
         options.TriggerSet = 1;
     }
+    // The beat source and the taps' subdivision are the user's again (a trigger's beat and working subdivision
+    // stay, as above).
+    if (state.TakeRunning) {
+        KeyflowOptions& options = GetKeyflowOptions();
+        options.BeatFromClick = state.SavedBeatSource.BeatFromClick;
+        options.PlayWhileRecording = state.SavedBeatSource.PlayWhileRecording;
+        options.BeatSyncMode = state.SavedBeatSource.BeatSyncMode;
+        options.TapSubdivision = state.SavedSubdivision;
+    }
     const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
     EndTakePlayback();
     if (played)
@@ -525,10 +546,12 @@ bool BeginTake(HWND window) {
             return false;
     }
     // Until the first tap dates the beats, the tap clock runs at the tempo the score has at the take's start.
-    int32_t tapRate = 0, tempo = 0;
+    int32_t tempo = 0;
+    state.TakeTempoFactor = 0;
     if (source == BeatSourceKind::kTempoRecording &&
-        (!TempoAtPoint(MusicPoint{state.measure, 0}, 1, &tapRate, &tempo) || tapRate <= 0))
-        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.KeyflowTempo, options.TapBeatDuration, nullptr));
+        (!TempoAtPoint(state.StartPoint, 1, &state.TakeTempoFactor, &tempo) || state.TakeTempoFactor <= 0))
+        state.TakeTempoFactor =
+            RateFromTempo(TempoFromBeatsPerMinute(options.KeyflowTempo, options.TapBeatDuration, nullptr));
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
     if (source == BeatSourceKind::kExternalSync || source == BeatSourceKind::kTempoRecording) {
@@ -542,7 +565,7 @@ bool BeginTake(HWND window) {
         SYNCOPTIONS sync{};
         sync.hasOffline = 1;
         sync.beatSource = kTapKeys;
-        sync.tapRate = tapRate;
+        sync.tapRate = state.TakeTempoFactor;
         // With the program's Space-bar option the Space bar taps a quarter as key 60 does.
         sync.spaceTaps = GetSpaceBarTapOption() ? 1 : 0;
         SetSpaceKeyReader(SpaceBarDown);
@@ -561,13 +584,19 @@ bool BeginTake(HWND window) {
     // input channel each channel through its own staff.
     constexpr int kEveryEchoInput = -1;
     if (state.InputMap.empty())
-        FollowStaffForEcho(state.Staff, state.measure, state.Layer, kEveryEchoInput);
+        FollowStaffForEcho(state.Staff, state.StartPoint.measure, state.Layer, kEveryEchoInput);
     for (const INPUTMAP_INFO& entry : state.InputMap)
-        FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
+        FollowStaffForEcho(entry.staff, state.StartPoint.measure, entry.layer, entry.channel);
     state.TakeRunning = true;
-    // The count-off of recording (MIDI > Count Off and the click settings' measures).
-    state.take.Begin(options, GetKeyflowBeatSource(options), state.Staff, state.SecondStaff, state.measure, TakeScore(),
-                     GetCountOff(false), state.InputMap);
+    // The count-off of recording (MIDI > Count Off and the click settings' measures); taps, another device's clock
+    // and tempo recording start without one.
+    state.CountInMeasures = source == BeatSourceKind::kClick ? std::max<int16_t>(GetCountOff(false), 0) : 0;
+    state.CountInPasses = state.CountInMeasures > 0 ? state.CountInMeasures : -1;
+    const KeyflowOptions& user = GetKeyflowOptions();
+    state.SavedBeatSource = {user.BeatFromClick, user.PlayWhileRecording, user.BeatSyncMode};
+    state.SavedSubdivision = user.TapSubdivision;
+    state.take.Begin(options, source, state.Staff, state.SecondStaff, state.StartPoint.measure, TakeScore(),
+                     state.CountInMeasures, state.InputMap);
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     if (state.take.PlaysAlong() || state.take.RecordsTempo()) {
@@ -575,7 +604,7 @@ bool BeginTake(HWND window) {
         state.SavedState = GetMIDISyncMode();
         if (state.take.RecordsTempo())
             SetMIDISyncMode(MidiSync::kTap);
-        if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
+        if (StartTakePlayback(state.take, options, state.StartPoint.measure, RecordedLayers()))
             return true;
         SetMIDISyncMode(state.SavedState);
         state.TakeRunning = false;
@@ -683,7 +712,7 @@ void StartTakeAtSelection(int16_t staff, int16_t measure, int16_t nextStaff, boo
     state.Busy = true;
     KeyflowOptions& options = GetKeyflowOptions();
     state.Staff = staff;
-    state.measure = measure;
+    state.StartPoint = MusicPoint{measure, 0};
     state.Layer = GetCurrentLayer();
     state.SecondStaff = 0;
     state.InputMap.clear();

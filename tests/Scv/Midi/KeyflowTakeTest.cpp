@@ -530,6 +530,8 @@ TEST_F(KeyflowTakeTest, PlayedAlongTheMeasuresFollowThePlayback) {
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
     Begin(options, BeatSourceKind::kClick);
     ASSERT_TRUE(take.PlaysAlong());
+    EXPECT_EQ(take.LookaheadMeasure(), 1);
+    EXPECT_EQ(take.LookaheadPass(), 1);
     // Before the music starts nothing is recorded, and the take makes no beats of its own.
     Play({{100, kNoteOn, 60, 90}, {200, kNoteOff, 60, 0}}, false);
     take.ScheduleBeats(5000);
@@ -537,6 +539,9 @@ TEST_F(KeyflowTakeTest, PlayedAlongTheMeasuresFollowThePlayback) {
     // The playback plays measure 1, then 2, then 1 again (a repeat): three measures of quarter beats at 500 ms.
     take.QueuePass({2, 0, 1});
     take.QueuePass({1, 0, 2});
+    // The look-ahead has queued measure 1 again, in its second pass.
+    EXPECT_EQ(take.LookaheadMeasure(), 1);
+    EXPECT_EQ(take.LookaheadPass(), 2);
     Beats(1000, 13, kTapMs, QUARTER);
     EXPECT_TRUE(clicks.empty());
     Play({{1010, kNoteOn, 67, 90},
