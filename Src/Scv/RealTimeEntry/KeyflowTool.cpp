@@ -60,6 +60,7 @@
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
@@ -911,6 +912,29 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
 bool TapscribeTool::KeyflowStandby = false;
 
 namespace {
+
+// The Real-Time menu as standby leaves it: every item that starts or shapes a take is greyed while standby is on
+// (Standby and Tie Notes over Barlines stay), and the check marks show standby, the tie, the beat source and the
+// staff mode.
+void UpdateKeyflowMenu(HWND window, bool standby) {
+    for (int command :
+         {kCmdRealTimeClickOptions, kCmdRealTimeExternalMIDISync, kCmdRealTimeTempoRecording, kCmdRealTimeTapBeats,
+          kCmdRealTimeContinuousData, kCmdRealTimeRecordIntoOneStaff, kCmdRealTimeSplitIntoTwoStaves,
+          kCmdRealTimeSplitByHandsIntoTwoStaves, kCmdRealTimeOneStaffPerInputChannel})
+        EnableMenuItemOf(window, static_cast<UINT>(command), !standby);
+    EnableMenuItemOf(window, kCmdRealTimeStandby, true);
+    EnableMenuItemOf(window, kCmdRealTimeTieNotesOverBarlines, true);
+    const TapscribeTool& tool = GetToolTable().m_TapscribeTool;
+    for (int command : {kCmdRealTimeStandby, kCmdRealTimeTieNotesOverBarlines, kCmdRealTimeExternalMIDISync,
+                        kCmdRealTimeTempoRecording, kCmdRealTimeTapBeats, kCmdRealTimeRecordIntoOneStaff,
+                        kCmdRealTimeSplitIntoTwoStaves, kCmdRealTimeSplitByHandsIntoTwoStaves,
+                        kCmdRealTimeOneStaffPerInputChannel, kCmdRealTimeContinuousData})
+        CheckMenuItemOf(window, static_cast<UINT>(command), tool.MenuCheck(command) == 1);
+}
+
+} // namespace
+
+namespace {
 const GlobalReset standbyReset([] { TapscribeTool::KeyflowStandby = false; });
 } // namespace
 
@@ -922,6 +946,7 @@ bool KeyflowToolProc(int message, ToolParam param) {
         EndTake(false);
         return true;
     case ToolMessage::UpdateMenus:
+        UpdateKeyflowMenu(reinterpret_cast<HWND>(param), TapscribeTool::KeyflowStandby);
         return true;
     case ToolMessage::Deactivate:
         if (static_cast<int>(param) != ToolMode::Temporary)
