@@ -229,9 +229,33 @@ void ShowTakeState() {
 
 // The live display: until its measure is written, every note played is marked in the staff-measure being recorded,
 // a dot at the note's time on the staff's middle line (in the lower staff of a split take for a key below the split
-// point; with one staff per input channel in every staff of the note's channel).
+// point; with one staff per input channel in every staff of the note's channel). While the view follows the take,
+// the staff-measures being recorded are framed in grey.
 std::vector<RECT> liveMarks;
-const GlobalReset liveMarksReset([] { liveMarks.clear(); });
+std::vector<RECT> takeFrames;
+const GlobalReset liveMarksReset([] {
+    liveMarks.clear();
+    takeFrames.clear();
+});
+
+// How the measure being recorded maps time to the view: device units per MDUR in 16.16 fixed point from the start of
+// its music (after the measure's front space), and the line the marks stand on.
+struct MeasureDrawScale {
+    int32_t MeasureScale = 0;
+    LONG origin = 0;
+    LONG reference = 0;
+};
+
+MeasureDrawScale SetMeasureDrawScale(const IMTRACKER& frame, int32_t measureDuration) {
+    MeasureDrawScale scale;
+    const RECT r = GetStaffMeasureFrameRect(frame);
+    scale.origin = r.left + StaffMeasurePositionToX(frame, 0);
+    scale.reference = (r.top + r.bottom) / 2;
+    const int64_t width = std::max<int64_t>(int64_t{r.right} - scale.origin, 0);
+    scale.MeasureScale =
+        measureDuration > 0 ? static_cast<int32_t>(std::min<int64_t>((width << 16) / measureDuration, INT32_MAX)) : 0;
+    return scale;
+}
 
 std::vector<int16_t> LiveStaves(const KeyflowTake::LiveNote& note) {
     std::vector<int16_t> staves;
@@ -256,13 +280,46 @@ std::vector<RECT> CollectLiveMarks() {
             IMTRACKER frame;
             if (FindIMTReport(staff, state.take.CurrentMeasure(), &frame) < 0)
                 continue;
+            const MeasureDrawScale scale = SetMeasureDrawScale(frame, state.take.CurrentMeasureDuration());
             const RECT r = GetStaffMeasureFrameRect(frame);
-            const LONG x = r.left + StaffMeasurePositionToX(frame, note.position);
-            const LONG y = (r.top + r.bottom) / 2;
+            const LONG x = scale.origin + static_cast<LONG>((int64_t{note.position} * scale.MeasureScale) >> 16);
             const LONG radius = std::max<LONG>(2, (r.bottom - r.top) / 10);
-            marks.push_back(RECT{x - radius, y - radius, x + radius + 1, y + radius + 1});
+            marks.push_back(RECT{x - radius, scale.reference - radius, x + radius + 1, scale.reference + radius + 1});
         }
     return marks;
+}
+
+// The staff-measure of the staff at the measure being recorded, framed (frame only: the music is the view's own).
+void DrawTakeMeasure(int16_t staff, std::vector<RECT>& frames) {
+    IMTRACKER frame;
+    if (staff <= 0 || FindIMTReport(staff, state.take.CurrentMeasure(), &frame) < 0)
+        return;
+    frames.push_back(GetStaffMeasureFrameRect(frame));
+}
+
+// Every staff of the input map at the measure being recorded, once a staff.
+void DrawInputMapMeasures(std::vector<RECT>& frames) {
+    std::vector<int16_t> done;
+    for (const INPUTMAP_INFO& entry : state.InputMap) {
+        if (std::find(done.begin(), done.end(), entry.staff) != done.end())
+            continue;
+        done.push_back(entry.staff);
+        DrawTakeMeasure(entry.staff, frames);
+    }
+}
+
+// The frames of the measure being recorded: an audio staff of a one-staff take and tempo recording show none.
+std::vector<RECT> CollectTakeFrames() {
+    std::vector<RECT> frames;
+    if (!state.TakeRunning || !GetKeyflowOptions().FollowTake || state.take.RecordsTempo())
+        return frames;
+    if (!state.InputMap.empty()) {
+        DrawInputMapMeasures(frames);
+        return frames;
+    }
+    DrawTakeMeasure(state.Staff, frames);
+    DrawTakeMeasure(state.SecondStaff, frames);
+    return frames;
 }
 
 void InvalidateLiveMarks(const std::vector<RECT>& marks) {
@@ -270,21 +327,28 @@ void InvalidateLiveMarks(const std::vector<RECT>& marks) {
     HWND view = host ? host->ActiveScoreView() : nullptr;
     if (!view)
         return;
-    for (const RECT& r : marks)
-        InvalidateRect(view, &r, FALSE);
+    for (const RECT& r : marks) {
+        // A frame's stroke lies on its edge.
+        const RECT grown{r.left - 1, r.top - 1, r.right + 2, r.bottom + 2};
+        InvalidateRect(view, &grown, FALSE);
+    }
 }
 
-// The marks follow the notes played: those gone and those new are painted again.
-void UpdateLiveMarks() {
-    std::vector<RECT> marks = CollectLiveMarks();
+// The marks and frames follow the notes played and the measure recorded: those gone and those new are painted again.
+void UpdateShown(std::vector<RECT>& shown, std::vector<RECT> now) {
     const auto same = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
-    if (marks.size() == liveMarks.size() && std::equal(marks.begin(), marks.end(), liveMarks.begin(), same))
+    if (now.size() == shown.size() && std::equal(now.begin(), now.end(), shown.begin(), same))
         return;
-    InvalidateLiveMarks(liveMarks);
-    InvalidateLiveMarks(marks);
-    liveMarks = std::move(marks);
+    InvalidateLiveMarks(shown);
+    InvalidateLiveMarks(now);
+    shown = std::move(now);
+}
+
+void UpdateLiveMarks() {
+    UpdateShown(liveMarks, CollectLiveMarks());
+    UpdateShown(takeFrames, CollectTakeFrames());
 }
 
 void DrawLiveNote(GdiDC& memory, const RECT& mark) {
@@ -295,6 +359,12 @@ void DrawLiveNote(GdiDC& memory, const RECT& mark) {
 void PaintLiveNotes(GdiDC& memory) {
     if (!state.TakeRunning)
         return;
+    const GdiPen grey{LightGrayColor, 1};
+    for (const RECT& frame : takeFrames) {
+        memory.NewPath();
+        memory.RectanglePath(frame.left, frame.top, frame.right, frame.bottom);
+        memory.StrokePath(grey);
+    }
     for (const RECT& mark : liveMarks)
         DrawLiveNote(memory, mark);
 }
@@ -416,7 +486,9 @@ void StopTake() {
     state.take.FreeTakeBuffers();
     state.TakeRunning = false;
     InvalidateLiveMarks(liveMarks);
+    InvalidateLiveMarks(takeFrames);
     liveMarks.clear();
+    takeFrames.clear();
     // The layout the take held still catches up, as part of the take's step.
     const bool relayout = !GetLayoutRecalcOptions().recalcAuto && state.SavedLayoutOption;
     RestoreLayoutOption();
