@@ -20,6 +20,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiLogger.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Play/PlaybackSettings.h"
@@ -555,9 +556,15 @@ void RecordContinuousData(int16_t staff, int16_t measure, const std::vector<MIDI
             filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
             DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
     }
+    // Bank selects and the program change that follows them within a 128th are one patch item.
+    UTapMidiExpressions logger(staff, measure);
+    logger.SetWindow(QUARTER / 32);
     for (const MIDIPACKET& p : data)
-        InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
-                             measure);
+        logger.Feed(MIDIMessage10(p.time, p.status & 0xF0, p.data[0], p.data[1]));
+    logger.End();
+    for (const MidiExprs& item : logger.Items())
+        InsertMidiExpression(item, staff, measure);
+    logger.Clear();
     NoteWritten(measure);
 }
 
