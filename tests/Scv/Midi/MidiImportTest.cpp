@@ -748,8 +748,9 @@ TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered
 // The kept options as one text, the track set-up mode last.
 std::string OptionsText(const MidiImportOptions& o) {
     std::ostringstream out;
-    out << o.keyMode << " " << o.fixedKey << " " << o.timeMode << " " << o.fixedBeats << " " << o.fixedBeatDuration
-        << " " << int(o.percussionChannel) << " " << o.percussionClef << " " << o.trackSetupMode;
+    out << o.keyMode << " " << o.fixedKey << " " << o.timeMode << " " << o.fixedTimeSignature.beats << " "
+        << o.fixedTimeSignature.beatDuration << " " << int(o.percussionChannel) << " " << o.percussionClef << " "
+        << o.trackSetupMode;
     return out.str();
 }
 
@@ -758,8 +759,8 @@ TEST_F(MidiImportTest, ImportOptionsNoDialogCanGiveTakeTheirBuiltInValues) {
     damaged.keyMode = 125;
     damaged.fixedKey = 0xF8; // eight flats
     damaged.timeMode = 155;
-    damaged.fixedBeats = kMidiMostFixedBeats + 1;
-    damaged.fixedBeatDuration = 1000;
+    damaged.fixedTimeSignature.beats = kMidiMostFixedBeats + 1;
+    damaged.fixedTimeSignature.beatDuration = 1000;
     damaged.percussionChannel = kMidiChannels;
     damaged.percussionClef = kClefCount;
     damaged.trackSetupMode = 7;
@@ -772,8 +773,8 @@ TEST_F(MidiImportTest, ImportOptionsNoDialogCanGiveTakeTheirBuiltInValues) {
     chosen.keyMode = MidiKeyMode::kFixed;
     chosen.fixedKey = 0xF9; // seven flats
     chosen.timeMode = MidiTimeMode::kFixed;
-    chosen.fixedBeats = kMidiMostFixedBeats;
-    chosen.fixedBeatDuration = DOTTED_QUARTER;
+    chosen.fixedTimeSignature.beats = kMidiMostFixedBeats;
+    chosen.fixedTimeSignature.beatDuration = DOTTED_QUARTER;
     chosen.percussionChannel = kMidiChannels - 1;
     chosen.percussionClef = kClefCount - 1;
     const std::string before = OptionsText(chosen);
