@@ -119,6 +119,15 @@ public:
         return end < GetSize() ? end - 1 : end;
     }
 
+    // Count cleared records at index, the records from there on (the end marker with them) moved up into the spare
+    // slots; false, and nothing moved, when fewer spare slots are left.
+    bool OpenGap(int index, int count);
+    // The sounding records of the chord that starts at first (those of its attack that have a length) are cut at t:
+    // a record that sounds past t ends there tied to the next piece, and a copy of it, tied from the previous piece,
+    // starts at t; the list is sorted again from first. Without spare slots for the copies the notes stay whole. The
+    // index after the chord's sounding records.
+    int SplitChordAt(int first, int32_t t);
+
     // Notation (ScrbNotation.cpp). Empties the graph and fills it from the list (sorted by time first): rests, chords
     // and second voices (BuildEntries), the upper of two voices marked, second-voice rests placed, and with spell the
     // notes spelled in the key (SpellNotes). With attached, an entry whose first piece holds a record's syllable is
