@@ -652,9 +652,13 @@ bool AllEntriesAreRests(const TGRAF& graph) {
     return true;
 }
 
+void KeysToToneCodes(TGRAF& graph, const KeySigInfo& key) {
+    GrafLayout::SpellChromaticNotes(graph, key);
+}
+
 void SpellNotes(TGRAF& graph, const KeySigInfo& key) {
     SpellTranscribedNotes(graph, key);
-    GrafLayout::SpellChromaticNotes(graph, key);
+    KeysToToneCodes(graph, key);
 }
 
 bool ScrbList::Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
