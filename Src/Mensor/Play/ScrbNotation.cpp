@@ -763,8 +763,31 @@ bool CreateBeatTuplet(TENTRY& first, int steps, int written, int32_t step) {
 
 } // namespace
 
+// Every entry that starts in a tuplet beat is written in the beat's steps: up to the step it ends at within the beat,
+// or up to the beat's end when it goes on past the beat from inside it.
+void SetTupletNotatedDurations(TGRAF& graph, const TupletBeats& tuplets) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        if (!entry.IsValid() || entry.IsGrace() || entry.actdur <= 0)
+            continue;
+        const TupletBeats::Beat* beat = tuplets.At(entry.elldur);
+        if (!beat)
+            continue;
+        const int first = TupletBeats::StepAt(*beat, entry.elldur);
+        const int64_t end = int64_t(entry.elldur) + entry.actdur;
+        int steps = 0;
+        if (end <= beat->end)
+            steps = TupletBeats::StepAt(*beat, static_cast<int32_t>(end)) - first;
+        else if (first != 0)
+            steps = beat->steps - first;
+        if (steps > 0)
+            entry.dura = static_cast<int16_t>(steps * beat->stepLength);
+    }
+}
+
 bool WriteTuplets(TGRAF& graph) {
     const TupletBeats tuplets;
+    SetTupletNotatedDurations(graph, tuplets);
     const std::vector<TupletBeats::Beat>& beats = tuplets.All();
     bool any = false;
     for (size_t b = 0; b < beats.size(); ++b) {
