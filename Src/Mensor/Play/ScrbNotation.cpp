@@ -764,7 +764,8 @@ bool CreateBeatTuplet(TENTRY& first, int steps, int written, int32_t step) {
 } // namespace
 
 // Every entry that starts in a tuplet beat is written in the beat's steps: up to the step it ends at within the beat,
-// or up to the beat's end when it goes on past the beat from inside it.
+// or up to the beat's end when it goes on past the beat from inside it (one that starts on the beat and holds it
+// whole keeps its value).
 void SetTupletNotatedDurations(TGRAF& graph, const TupletBeats& tuplets) {
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
         TENTRY& entry = *graph.GetEntry(i);
@@ -775,8 +776,9 @@ void SetTupletNotatedDurations(TGRAF& graph, const TupletBeats& tuplets) {
             continue;
         const int first = TupletBeats::StepAt(*beat, entry.elldur);
         const int64_t end = int64_t(entry.elldur) + entry.actdur;
+        // An entry over the whole beat is written as it sounds, without the tuplet.
         int steps = 0;
-        if (end <= beat->end)
+        if (end < beat->end || (end == beat->end && first != 0))
             steps = TupletBeats::StepAt(*beat, static_cast<int32_t>(end)) - first;
         else if (first != 0)
             steps = beat->steps - first;
