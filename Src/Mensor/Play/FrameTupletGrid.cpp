@@ -100,7 +100,7 @@ bool WriteGrid(std::vector<GridTuplet> tuplets, std::vector<FQ_CHOP> points, int
                  points.end());
     if (points.size() + 1 > size_t(kChopSize))
         points.resize(kChopSize - 1);
-    StartBeatGrid();
+    InitQuantiseMaps();
     FQ_BEATS* map = BeatMap();
     std::copy(rows.begin(), rows.end(), map);
     map[rows.size()] = {at, INT_MAX, 0, 0, 0};
@@ -117,7 +117,7 @@ bool CheckFrameTuplets(const TGRAF& graph, bool needed, int32_t measureDuration)
     std::vector<GridTuplet> tuplets;
     std::vector<FQ_CHOP> points;
     if (!needed)
-        StopBeatGrid();
+        ResetQuantiseMaps();
     else if (BeatMapInUse()) {
         tuplets = TupletsOfGrid();
         points = PointsOfGrid();
@@ -145,5 +145,5 @@ bool CheckFrameTuplets(const TGRAF& graph, bool needed, int32_t measureDuration)
 }
 
 void ResetTranscriptionState() {
-    StopBeatGrid();
+    ResetQuantiseMaps();
 }

@@ -1,6 +1,10 @@
 #include "Mensor/Play/MidiLogger.h"
 
+#include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Play/PlaybackState.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -124,4 +128,47 @@ void UMIDICommandsLogger::Flush() {
 void UMIDICommandsLogger::SavePatch(const ScvPatch& patch) {
     UMidiLogger::SavePatch(patch);
     ++patchCommands;
+}
+
+void UMidiExpressionItems::Flush() {
+    for (int i = 0; i < std::min<int>(pendingCount, kPending); ++i)
+        items.push_back(MidiExprs{pending[i].time, static_cast<int16_t>(pending[i].status & 0xF0), pending[i].data1,
+                                  pending[i].data2});
+}
+
+void UMidiExpressionItems::SavePatch(const ScvPatch& patch) {
+    UMidiLogger::SavePatch(patch);
+    patchSaved = true;
+    const auto word0 = static_cast<int16_t>(patch.GetType() << 8 | patch.GetProgram());
+    const auto word1 = static_cast<int16_t>(patch.GetBankMSB() << 8 | patch.GetBankLSB());
+    items.push_back(MidiExprs{pendingCount > 0 ? pending[0].time : 0, kProgramChange, word0, word1});
+}
+
+void UMidiExpressionItems::End() {
+    patchSaved = false;
+    if (pendingCount > 0) {
+        Finish();
+        if (!patchSaved)
+            Flush();
+    }
+    pendingCount = 0;
+}
+
+void USavedMidiExpressions::Flush() {
+    UMidiExpressionItems::Flush();
+    Store();
+}
+
+void USavedMidiExpressions::SavePatch(const ScvPatch& patch) {
+    UMidiExpressionItems::SavePatch(patch);
+    Store();
+}
+
+void USavedMidiExpressions::Store() {
+    for (const MidiExprs& item : items) {
+        MidiExprs datum = item;
+        AppendDetailInci(DetailTag::MidiExpression, static_cast<uint16_t>(staff), static_cast<uint16_t>(measure),
+                         &datum);
+    }
+    items.clear();
 }

@@ -2,9 +2,11 @@
 // Patch recognition in a stream of MIDI events: the bank selects and program changes that together choose one
 // sound are found and reported as one patch.
 
+#include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/ScvPatch.h"
 
 #include <cstdint>
+#include <vector>
 
 #pragma pack(push, 1)
 struct MIDIMessage10 {
@@ -73,4 +75,47 @@ public:
 private:
     int32_t patchCommands = 0;
     int32_t otherCommands = 0;
+};
+
+// The MIDI expressions of one staff's measure, made from a stream of messages (positions in EDU from the measure's
+// start): every message alone is an item of its own; a patch (its bank selects and program change together) is one
+// program-change item that carries the whole patch packed, at the place of its first message.
+class UMidiExpressionItems : public UMidiLogger {
+public:
+    void Flush() override;
+    void SavePatch(const ScvPatch& patch) override;
+    // The end of the stream: what is still pending is a patch or messages of their own.
+    void End();
+    const std::vector<MidiExprs>& Items() const { return items; }
+    void Clear() { items.clear(); }
+
+protected:
+    std::vector<MidiExprs> items;
+
+private:
+    bool patchSaved = false;
+};
+
+// The MIDI file import's logger: the items go into the staff and measure as they come.
+class USavedMidiExpressions : public UMidiExpressionItems {
+public:
+    USavedMidiExpressions(int16_t staff, int16_t measure) : staff(staff), measure(measure) {}
+    void Flush() override;
+    void SavePatch(const ScvPatch& patch) override;
+
+private:
+    void Store();
+    int16_t staff, measure;
+};
+
+// The real-time take's logger: the continuous data played in a measure collected, status kinds without their
+// channel, until the take stores them into the staff and measure.
+class UTapMidiExpressions : public UMidiExpressionItems {
+public:
+    UTapMidiExpressions(int16_t staff, int16_t measure) : staff(staff), measure(measure) {}
+    int16_t Staff() const { return staff; }
+    int16_t Measure() const { return measure; }
+
+private:
+    int16_t staff, measure;
 };

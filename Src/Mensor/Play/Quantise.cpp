@@ -24,7 +24,7 @@ bool chopsInUse = false;
     RegisterGlobalReset(
         [] {
             quantiseOptions = QuantiseOptions{};
-            StopBeatGrid();
+            ResetQuantiseMaps();
         },
         ResetRound::Clear);
     return true;
@@ -196,6 +196,59 @@ void ScrbList::RemoveRecord(int index) {
     records[n - 1].Clear();
 }
 
+bool ScrbList::OpenGap(int index, int count) {
+    const int end = EndIndex(), slots = GetSize();
+    if (count <= 0)
+        return count == 0;
+    if (index < 0 || index > end || end >= slots || end + 1 + count > slots)
+        return false;
+    SCRBRECORD* records = GetPointer(0);
+    std::memmove(records + index + count, records + index, size_t(end + 1 - index) * sizeof(SCRBRECORD));
+    for (int i = index; i < index + count; ++i)
+        records[i].Clear();
+    return true;
+}
+
+int ScrbList::SplitChordAt(int first, int32_t t) {
+    ScrbList& list = *this;
+    const int end = EndIndex();
+    if (first < 0 || first >= end)
+        return first;
+    const int32_t attack = list[first].attack;
+    int sounding = first;
+    int cut = 0;
+    while (sounding < end && list[sounding].attack == attack && list[sounding].release > attack) {
+        cut += list[sounding].release > t && t > attack;
+        ++sounding;
+    }
+    if (cut == 0 || !OpenGap(sounding, cut))
+        return sounding;
+    // The copies go into the gap after the chord; the sort then puts them among the records that start at t.
+    for (int i = first, gap = sounding; i < sounding; ++i) {
+        SCRBRECORD& r = list[i];
+        if (r.release <= t)
+            continue;
+        SCRBRECORD copy = r;
+        copy.attack = t;
+        copy.flags |= ScrbFlag::kTiedFromPrevious;
+        r.release = t;
+        r.flags |= ScrbFlag::kTiedToNext;
+        list[gap++] = copy;
+    }
+    SortByTime(first);
+    return sounding;
+}
+
+void CopyScrbList(const ScrbList& source, ScrbList& target) {
+    const int slots = source.GetSize();
+    target.SetSize(slots);
+    for (int i = 0; i < slots; ++i)
+        target[i].Clear();
+    const int end = std::min(source.EndIndex() + 1, slots);
+    for (int i = 0; i < end; ++i)
+        target[i] = source[i];
+}
+
 int BeatMapIndexAt(int32_t t) {
     int i = 0;
     for (; i < kBeatMapSize && beats[i].start != kNoTime; ++i)
@@ -220,15 +273,15 @@ int ChopIndexAtPosition(int32_t t) {
     return i;
 }
 
-void StopBeatGrid() {
+void ResetQuantiseMaps() {
     std::memset(beats, 0, sizeof beats);
     std::memset(chops, 0, sizeof chops);
     beatsInUse = chopsInUse = false;
     beatsMeasure = 0;
 }
 
-void StartBeatGrid() {
-    StopBeatGrid();
+void InitQuantiseMaps() {
+    ResetQuantiseMaps();
     beatsInUse = chopsInUse = true;
 }
 

@@ -119,6 +119,15 @@ public:
         return end < GetSize() ? end - 1 : end;
     }
 
+    // Count cleared records at index, the records from there on (the end marker with them) moved up into the spare
+    // slots; false, and nothing moved, when fewer spare slots are left.
+    bool OpenGap(int index, int count);
+    // The sounding records of the chord that starts at first (those of its attack that have a length) are cut at t:
+    // a record that sounds past t ends there tied to the next piece, and a copy of it, tied from the previous piece,
+    // starts at t; the list is sorted again from first. Without spare slots for the copies the notes stay whole. The
+    // index after the chord's sounding records.
+    int SplitChordAt(int first, int32_t t);
+
     // Notation (ScrbNotation.cpp). Empties the graph and fills it from the list (sorted by time first): rests, chords
     // and second voices (BuildEntries), the upper of two voices marked, second-voice rests placed, and with spell the
     // notes spelled in the key (SpellNotes). With attached, an entry whose first piece holds a record's syllable is
@@ -138,6 +147,9 @@ public:
                     const ScrbEntryDetails* attached = nullptr,
                     const ScrbNotePerformances* performances = nullptr) const;
 };
+
+// The target becomes a copy of the source's records up to its end marker, in as many slots as the source has.
+void CopyScrbList(const ScrbList& source, ScrbList& target);
 
 struct QuantiseTimeSig {
     int32_t beatCount;
@@ -166,8 +178,8 @@ int16_t& BeatMapMeasure();
 int BeatMapIndexAt(int32_t t);
 int ChopIndexAt(int32_t t);
 int ChopIndexAtPosition(int32_t t);
-void StopBeatGrid();
-void StartBeatGrid();
+void ResetQuantiseMaps();
+void InitQuantiseMaps();
 // The smallest quotient length / v of at least 2 over powers of two v up to WHOLE dividing the length.
 int NaturalSubdivision(int32_t length);
 

@@ -462,6 +462,62 @@ bool WriteGroup(EntryWriter& writer, ScrbList& list, int i, const AttackGroup& g
     return ok;
 }
 
+// The first piece of a chord: whether its longest notes, written in one piece outside tuplets, open a second voice
+// that holds the shorter notes sounding under them (only a note really held past those, not one a filled gap
+// lengthened); the records [first, held) that share the longest release, and where the piece ends.
+struct ChordPiece {
+    bool opensVoice = false;
+    int held = 0;
+    int32_t end = 0;
+};
+
+ChordPiece FirstChordPiece(const ScrbList& list, int i, const AttackGroup& g, int32_t next, int32_t measureEnd,
+                           const TimeSig& ts, const TupletBeats& tuplets, bool voices) {
+    ChordPiece piece;
+    const int32_t attack = list[i].attack;
+    piece.end = std::min(int32_t(list[i].release), measureEnd);
+    piece.held = i;
+    while (piece.held < g.sounding && list[piece.held].release == list[i].release)
+        ++piece.held;
+    int32_t cut = std::min(next, piece.end);
+    for (int k = piece.held; k < g.sounding; ++k)
+        cut = std::min(cut, int32_t(list[k].release));
+    const int64_t performed = list[i].performedRelease == kNoTime
+                                  ? int64_t(kNoTime)
+                                  : int64_t(list[i].performedRelease) - list[i].performedAttack;
+    const bool underneath = cut < piece.end && performed >= int64_t(cut) - attack + ts.beatDuration / 4;
+    if (!voices || !underneath || g.sounding <= i || piece.end <= attack || tuplets.At(attack) ||
+        tuplets.NextStartAfter(attack) < piece.end)
+        return piece;
+    const Piece whole = NextPiece(tuplets, attack, piece.end, measureEnd, ts, true, false);
+    piece.opensVoice = whole.actual == piece.end - attack && whole.notated == whole.actual;
+    return piece;
+}
+
+// The second voice under a long note from its attack up to its end (longest): the shorter notes and grace notes of the
+// chord, then every chord that starts before the long note ends, with the voice's rests between; the index after them.
+int ContinueSecondVoice(EntryWriter& writer, ScrbList& list, const AttackGroup& g, int held, int32_t attack,
+                        int32_t longest, int end, bool& ok) {
+    int32_t voiceSilence = attack;
+    AttackGroup v = g;
+    v.release = attack;
+    for (int r = held; r < g.sounding; ++r)
+        v.release = std::max(v.release, int32_t(list[r].release));
+    int k = held;
+    while (ok && k < end && list[k].attack < longest) {
+        if (k != held || held == g.end)
+            v = GroupAt(list, k, end);
+        const int32_t a = list[k].attack;
+        const int32_t after = v.end < end ? std::min(int32_t(list[v.end].attack), longest) : longest;
+        ok = writer.WriteRestsBefore(voiceSilence, a, true) &&
+             WriteGroup(writer, list, k, v, std::min(v.release, after), EntryFlag::Voice2);
+        voiceSilence = std::max(voiceSilence, std::min(v.release, after));
+        k = v.end;
+    }
+    ok = ok && writer.WriteRestsBefore(voiceSilence, longest, true);
+    return k;
+}
+
 // The MIDI key on the middle line of the treble and bass clefs; other clefs count from middle C.
 int MiddleLineKey(int16_t clef) {
     constexpr int16_t kTreble = 0, kBass = 3;
@@ -571,48 +627,12 @@ bool ScrbList::BuildEntries(TGRAF& graph, int16_t clef, int32_t measureEnd, cons
             break;
         const AttackGroup g = GroupAt(list, i, end);
         const int32_t next = g.end < end ? int32_t(list[g.end].attack) : kNoTime;
-        // A long note sounding under shorter ones opens a second voice that holds them, when the long note is
-        // written in one piece outside tuplets.
-        const int32_t longest = std::min(int32_t(list[i].release), measureEnd);
-        int held = i;
-        while (held < g.sounding && list[held].release == list[i].release)
-            ++held;
-        // Only a note really held past that point, not one a filled gap lengthened, opens a second voice.
-        int32_t cut = std::min(next, longest);
-        for (int k = held; k < g.sounding; ++k)
-            cut = std::min(cut, int32_t(list[k].release));
-        const int64_t performed = list[i].performedRelease == kNoTime
-                                      ? int64_t(kNoTime)
-                                      : int64_t(list[i].performedRelease) - list[i].performedAttack;
-        const bool underneath = cut < longest && performed >= int64_t(cut) - attack + ts.beatDuration / 4;
-        if (voices && underneath && g.sounding > i && longest > attack && !tuplets.At(attack) &&
-            tuplets.NextStartAfter(attack) >= longest) {
-            const Piece piece = NextPiece(tuplets, attack, longest, measureEnd, ts, true, false);
-            if (piece.actual == longest - attack && piece.notated == piece.actual) {
-                ok = writer.WriteChord(list, i, held, attack, longest, EntryFlag::Voice2Launch);
-                int32_t voiceSilence = attack;
-                // The shorter notes and grace notes of the group, then every group that starts before the long
-                // note ends.
-                AttackGroup v = g;
-                v.release = attack;
-                for (int r = held; r < g.sounding; ++r)
-                    v.release = std::max(v.release, int32_t(list[r].release));
-                int k = held;
-                while (ok && k < end && list[k].attack < longest) {
-                    if (k != held || held == g.end)
-                        v = GroupAt(list, k, end);
-                    const int32_t a = list[k].attack;
-                    const int32_t after = v.end < end ? std::min(int32_t(list[v.end].attack), longest) : longest;
-                    ok = writer.WriteRestsBefore(voiceSilence, a, true) &&
-                         WriteGroup(writer, list, k, v, std::min(v.release, after), EntryFlag::Voice2);
-                    voiceSilence = std::max(voiceSilence, std::min(v.release, after));
-                    k = v.end;
-                }
-                ok = ok && writer.WriteRestsBefore(voiceSilence, longest, true);
-                silence = longest;
-                i = k;
-                continue;
-            }
+        const ChordPiece first = FirstChordPiece(list, i, g, next, measureEnd, ts, tuplets, voices);
+        if (first.opensVoice) {
+            ok = writer.WriteChord(list, i, first.held, attack, first.end, EntryFlag::Voice2Launch);
+            i = ContinueSecondVoice(writer, list, g, first.held, attack, first.end, end, ok);
+            silence = first.end;
+            continue;
         }
         // One voice: the chord sounds up to the next attack at most.
         const int32_t release = std::min(std::min(g.release, next), measureEnd);
@@ -632,9 +652,13 @@ bool AllEntriesAreRests(const TGRAF& graph) {
     return true;
 }
 
+void KeysToToneCodes(TGRAF& graph, const KeySigInfo& key) {
+    GrafLayout::SpellChromaticNotes(graph, key);
+}
+
 void SpellNotes(TGRAF& graph, const KeySigInfo& key) {
     SpellTranscribedNotes(graph, key);
-    GrafLayout::SpellChromaticNotes(graph, key);
+    KeysToToneCodes(graph, key);
 }
 
 bool ScrbList::Notate(int16_t clef, TGRAF& graph, bool spell, int32_t measureEnd, const TimeSig& ts,
@@ -739,8 +763,33 @@ bool CreateBeatTuplet(TENTRY& first, int steps, int written, int32_t step) {
 
 } // namespace
 
+// Every entry that starts in a tuplet beat is written in the beat's steps: up to the step it ends at within the beat,
+// or up to the beat's end when it goes on past the beat from inside it (one that starts on the beat and holds it
+// whole keeps its value).
+void SetTupletNotatedDurations(TGRAF& graph, const TupletBeats& tuplets) {
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        TENTRY& entry = *graph.GetEntry(i);
+        if (!entry.IsValid() || entry.IsGrace() || entry.actdur <= 0)
+            continue;
+        const TupletBeats::Beat* beat = tuplets.At(entry.elldur);
+        if (!beat)
+            continue;
+        const int first = TupletBeats::StepAt(*beat, entry.elldur);
+        const int64_t end = int64_t(entry.elldur) + entry.actdur;
+        // An entry over the whole beat is written as it sounds, without the tuplet.
+        int steps = 0;
+        if (end < beat->end || (end == beat->end && first != 0))
+            steps = TupletBeats::StepAt(*beat, static_cast<int32_t>(end)) - first;
+        else if (first != 0)
+            steps = beat->steps - first;
+        if (steps > 0)
+            entry.dura = static_cast<int16_t>(steps * beat->stepLength);
+    }
+}
+
 bool WriteTuplets(TGRAF& graph) {
     const TupletBeats tuplets;
+    SetTupletNotatedDurations(graph, tuplets);
     const std::vector<TupletBeats::Beat>& beats = tuplets.All();
     bool any = false;
     for (size_t b = 0; b < beats.size(); ++b) {

@@ -52,8 +52,11 @@ int RemoveHeldNote(uint8_t key, uint8_t channel);
 
 // True when no valid entry of the graph is a note.
 bool AllEntriesAreRests(const TGRAF& graph);
+// Every note's MIDI key, with the spelling its flags chose, becomes a tone code of the key; each entry's notes are
+// then sorted and evaluated in the key.
+void KeysToToneCodes(TGRAF& graph, const KeySigInfo& key);
 // The notes of a notated graph spelled in the key: each MIDI key takes the spelling its chromatic step has in the key,
-// then the chromatic spelling tables decide between the neighbours.
+// then the chromatic spelling tables decide between the neighbours (KeysToToneCodes).
 void SpellNotes(TGRAF& graph, const KeySigInfo& key);
 // The re-notation pass over a notated frame: a note or rest entry (not a grace note, not in a tuplet) that the rules
 // of ScrbList::Notate would not write as one piece from where it starts is split into such pieces, notes tied.

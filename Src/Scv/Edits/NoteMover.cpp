@@ -383,11 +383,11 @@ bool MoveNotes(const SCVMUSICPOINT& sourcePoint, const SCVMUSICPOINT& destinatio
     // The beat grid serves this move only.
     struct BeatGridInUse {
         BeatGridInUse() {
-            StartBeatGrid();
+            InitQuantiseMaps();
             BeatMap()[0].start = kNoTime;
             ChopGrid()[0].boundary = ChopGrid()[0].position = kNoTime;
         }
-        ~BeatGridInUse() { StopBeatGrid(); }
+        ~BeatGridInUse() { ResetQuantiseMaps(); }
     } grid;
     StaffMeasure source(sourcePoint), destination(destinationPoint);
     if (source.staff == 0 || layer < 0 || layer >= kLayerCount || !MSPEC::MeasureExists(source.measure))

@@ -218,7 +218,7 @@ void Retranscription::MergeSavedBeatGrid() {
 void Retranscription::HandOverMeasureGrid(int32_t from, int32_t to) {
     FQ_BEATS* map = BeatMap();
     FQ_CHOP* chops = ChopGrid();
-    StartBeatGrid();
+    InitQuantiseMaps();
     // The rows go into the quantiser's fixed tables only as far as they hold them, the end marker included.
     const size_t beatRoom = kBeatMapSize - 1, chopRoom = kChopSize - 1;
     size_t n = 0;
@@ -391,7 +391,7 @@ void BuildBeatGrid(const EventList& events, int16_t staff, int16_t firstMeasure,
                    int16_t lastMeasure) {
     if (!BeatGridMode())
         return;
-    StartBeatGrid();
+    InitQuantiseMaps();
     FQ_BEATS* map = BeatMap();
     const int32_t quantum = Quantum();
     int16_t measure = firstMeasure;
@@ -444,7 +444,7 @@ bool RetranscribeRegion(const SCVREGION& region, MassEditState* progress) {
     if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
         return false;
     if (BeatGridMode())
-        StartBeatGrid();
+        InitQuantiseMaps();
     Retranscription run;
     run.InitRetranscribeLists();
     const auto list = static_cast<uint16_t>(region.start.iuList);
@@ -468,7 +468,7 @@ bool RetranscribeRegion(const SCVREGION& region, MassEditState* progress) {
             }
         }
     }
-    StopBeatGrid();
+    ResetQuantiseMaps();
     run.FreeRetranscribeLists();
     return !cancelled;
 }

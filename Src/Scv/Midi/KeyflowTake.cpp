@@ -184,6 +184,10 @@ void SetKeyflowStaffMode(int32_t mode) {
         staffModeListener(mode, old);
 }
 
+bool NextEntrySharesChannel(const std::vector<INPUTMAP_INFO>& map, int i, int16_t channel) {
+    return i >= 0 && static_cast<size_t>(i) + 1 < map.size() && map[static_cast<size_t>(i) + 1].channel == channel;
+}
+
 bool SortInputMap(std::vector<INPUTMAP_INFO>& map) {
     const auto byChannel = [](const INPUTMAP_INFO& a, const INPUTMAP_INFO& b) { return a.channel < b.channel; };
     if (std::is_sorted(map.begin(), map.end(), byChannel))
@@ -264,7 +268,7 @@ bool KeyflowTake::AllocTakeBuffers() {
     FreeTakeBuffers();
     // The beat map and grid are the take's until it ends.
     if (GetQuantiseOptions().fqMode != 0)
-        StartBeatGrid();
+        InitQuantiseMaps();
     ClearNoteList(notes_);
     ClearNoteList(split_);
     beats_.fill(BeatRecord{0, 0, 0});
@@ -289,7 +293,7 @@ void KeyflowTake::FreeTakeBuffers() {
         SetHeldNoteCarrier(nullptr);
         carrying_ = false;
     }
-    StopBeatGrid();
+    ResetQuantiseMaps();
     notes_.SetSize(0);
     split_.SetSize(0);
 }
@@ -325,6 +329,8 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     recordsTempo_ = source == BeatSourceKind::kTempoRecording;
     lastBeatLength_ = 0;
     passes_.clear();
+    PlayMeasure = measure;
+    PlayCount = 1;
     staff_ = staff;
     secondStaff_ = IsTwoStaffMode(options.staffMode) ? secondStaff : 0;
     if (secondStaff_ > 0 && options.staffMode == KeyflowStaffMode::kSplitByHands) {
@@ -373,7 +379,12 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
     const int32_t countIn = source == BeatSourceKind::kClick ? std::max<int16_t>(countInMeasures, 0) : 0;
     MeasureStart = countIn * MeasureDuration;
     MeasureEnd = MeasureStart + MeasureDuration;
-    countOffTicks_ = MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn * BeatInterval;
+    CountInMeasures = static_cast<int16_t>(countIn);
+    CountInPasses = static_cast<int16_t>(countIn > 0 ? countIn : -1);
+    // The count-off beats: the measure's beats of the tapped beat's value in every count-off measure.
+    CountInBeatsLeft = static_cast<int16_t>(MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration) * countIn);
+    BeatsSeen = 0;
+    countOffTicks_ = CountInBeatsLeft * BeatInterval;
     // Played along, the count-off is measured on the playback's beats (ProcessNextTakeEvent).
     if (playAlong_)
         countOffTicks_ = 0;
@@ -382,12 +393,18 @@ void KeyflowTake::Begin(const KeyflowOptions& options, int source, int16_t staff
 void KeyflowTake::OnPlaybackBeat(int32_t time, int32_t length) {
     if (!playAlong_)
         return;
-    const bool first = !beatStarted_;
+    const bool first = BeatsSeen == 0;
     if (first)
         StartBeat(time);
     // Each playback beat has the length of its time signature's beat.
     AddTapBeats(time - TakeOrigin, first, lastBeatLength_);
     lastBeatLength_ = length > 0 ? length : options_.TapBeatDuration;
+    ++BeatsSeen;
+    if (CountInBeatsLeft >= 0)
+        --CountInBeatsLeft;
+    // The count-off measures still to pass; -1 once the count-off is over.
+    const int32_t perMeasure = std::max<int32_t>(1, MeasureDuration / std::max<int32_t>(1, options_.TapBeatDuration));
+    CountInPasses = static_cast<int16_t>(CountInBeatsLeft > 0 ? (CountInBeatsLeft + perMeasure - 1) / perMeasure : -1);
 }
 
 void KeyflowTake::StartBeat(int32_t time) {
@@ -568,6 +585,7 @@ bool KeyflowTake::ProcessNextTakeEvent(bool extrapolate) {
     const MIDIPACKET& event = events_[eventRead_];
     int q = beatRead_;
     while (beats_[q].Time <= event.time) {
+        MarkTap(beats_[beatRead_]);
         if (q != beatRead_)
             beatRead_ = q;
         q = Next(q);
@@ -644,6 +662,26 @@ bool KeyflowTake::ProcessNextTakeEvent(bool extrapolate) {
     return true;
 }
 
+// A tap passed after the last note of the measure is kept as a marker at its place (the split hands both staves
+// their markers; they go again before the notes are quantised).
+void KeyflowTake::MarkTap(const BeatRecord& beat) {
+    if (!beat.TapFlag || NoteCount <= 0 || NoteCount >= kTakeNoteSlots - 1)
+        return;
+    const int32_t at = beat.Position - MeasureStart;
+    const SCRBRECORD& last = notes_[NoteCount - 1];
+    if (at > MeasureDuration || last.IsMarker() || last.attack >= at)
+        return;
+    notes_[NoteCount].SetMarker(at);
+    ++NoteCount;
+    SetEndMarker();
+}
+
+void DropMarkers(ScrbList& notes) {
+    for (int i = notes.EndIndex() - 1; i >= 0; --i)
+        if (notes[i].IsMarker())
+            notes.RemoveRecord(i);
+}
+
 void KeyflowTake::SetEndMarker() {
     SCRBRECORD& end = notes_[NoteCount];
     end.Clear();
@@ -683,18 +721,24 @@ void KeyflowTake::FillBeatList(int32_t duration) const {
     map[n] = {kNoTime, kNoTime, 0, 0, 0};
 }
 
-// Each staff and layer of the input map gets the notes of its channel; staves that share a channel all get them.
+// Each staff and layer of the input map gets the notes of its channel: the other channels' notes wait in the split
+// list (and, when the next entry records the same channel, a copy of this channel's notes) and come back after it.
 void KeyflowTake::WriteInputMapMeasures() {
     if (!score_.writeMeasure)
         return;
-    for (const INPUTMAP_INFO& entry : inputMap_) {
-        ScrbList mine = notes_;
-        SplitScrbList(SplitMethod::kByChannel, entry.channel, mine, split_, 0, false);
-        if (mine.EndIndex() == 0)
-            continue;
-        FillBeatList(MeasureDuration);
-        score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, mine, MeasureDuration);
+    for (size_t i = 0; i < inputMap_.size(); ++i) {
+        const INPUTMAP_INFO& entry = inputMap_[i];
+        ClearNoteList(split_);
+        SplitScrbList(SplitMethod::kByChannel, entry.channel, notes_, split_, 0,
+                      NextEntrySharesChannel(inputMap_, static_cast<int>(i), entry.channel));
+        DropMarkers(notes_);
+        if (notes_.EndIndex() > 0) {
+            FillBeatList(MeasureDuration);
+            score_.writeMeasure(entry.staff, entry.layer, currentMeasure_, notes_, MeasureDuration);
+        }
+        CopyScrbList(split_, notes_);
     }
+    ClearNoteList(split_);
 }
 
 // The continuous data of the measure goes to the recorded staff, or with one staff per input channel to each staff
@@ -824,6 +868,8 @@ void KeyflowTake::CommitTakeMeasure(bool partial) {
                 SplitScrbList(SplitMethod::kByHands, 0, notes_, split_, MeasureStart, false);
             else if (secondStaff_ > 0)
                 SplitScrbList(SplitMethod::kAtKey, options_.SplitPoint, notes_, split_, 0, false);
+            DropMarkers(notes_);
+            DropMarkers(split_);
             FillBeatList(MeasureDuration);
             if (score_.writeMeasure && notes_.EndIndex() > 0)
                 score_.writeMeasure(staff_, kTakeLayer, currentMeasure_, notes_, MeasureDuration);

@@ -100,6 +100,8 @@ struct INPUTMAP_INFO {
 };
 // Orders the map by channel; true when it had to sort (entries of one channel need not keep their order).
 bool SortInputMap(std::vector<INPUTMAP_INFO>& map);
+// Whether entry i + 1 of the map exists and records the channel.
+bool NextEntrySharesChannel(const std::vector<INPUTMAP_INFO>& map, int i, int16_t channel);
 
 // Which non-note events a take records as continuous data: channel pressure, the pitch wheel, program changes (with
 // their bank selects) and controllers, all of them or up to four listed ones (255 an empty slot).
@@ -222,7 +224,15 @@ public:
     bool RecordsTempo() const { return recordsTempo_; }
     void OnPlaybackBeat(int32_t time, int32_t length);
     // The measure the playback plays after the ones queued before, which the take records next.
-    void QueuePass(const MeasPointAndPass& pass) { passes_.push_back(pass); }
+    void QueuePass(const MeasPointAndPass& pass) {
+        passes_.push_back(pass);
+        PlayMeasure = pass.measure;
+        PlayCount = pass.pass;
+    }
+    // The last measure the playback look-ahead queued and its pass (the take's first measure in its first pass
+    // before any).
+    int16_t LookaheadMeasure() const { return PlayMeasure; }
+    int16_t LookaheadPass() const { return PlayCount; }
     // Places the waiting events; with final, the measures the beats passed are committed and the unfinished one
     // written up to the last beat.
     void Process(bool final);
@@ -246,6 +256,12 @@ public:
     // The ring entries waiting (the recording window's indicators).
     int WaitingEvents() const;
     int WaitingBeats() const;
+    // The count-off of the take: its measures, the measures still to pass (-1 none or over), and its beats still to
+    // come; the playback beats seen so far.
+    int16_t CountInMeasuresOfTake() const { return CountInMeasures; }
+    int16_t CountInPassesLeft() const { return CountInPasses; }
+    int16_t CountInBeatsToCome() const { return CountInBeatsLeft; }
+    int16_t PlaybackBeatsSeen() const { return BeatsSeen; }
 
 private:
     // A beat of duration d (MDUR) since the one before; 0 the tap beat.
@@ -260,6 +276,7 @@ private:
     void WriteInputMapMeasures();
     void WriteContinuousData();
     void SetEndMarker();
+    void MarkTap(const BeatRecord& beat);
     void StartBeat(int32_t time);
     bool IsTerminator(int i) const { return beats_[i].Time == kNoTime; }
     static int Next(int i) { return (i + 1) % kTakeRingSize; }
@@ -306,7 +323,13 @@ private:
     int32_t SlopeTicks = 0, SlopeMDUR = 0;
     int32_t MeasureStart = 0, MeasureEnd = 0, MeasureDuration = 0;
     int32_t HalfSubdivisionTicks = 0, countOffTicks_ = 0;
+    int16_t CountInMeasures = 0, CountInPasses = -1;
+    int16_t BeatsSeen = 0, CountInBeatsLeft = 0;
+    int16_t PlayMeasure = 0, PlayCount = 1;
 };
+
+// Removes the tap markers (records of no length and no key) before the end marker.
+void DropMarkers(ScrbList& notes);
 
 struct TimeSig;
 // The real-time order of the quantisation over one measure of a take (the beat map as the take filled it).

@@ -87,16 +87,16 @@ void SetMidiImportTimeSigChoice(int32_t choice) {
 
 void LoadMidiImportTimeSig(TimeSig& timeSig) {
     const MidiImportOptions& options = GetMidiImportOptions();
-    if (options.fixedBeats <= 0 || options.fixedBeatDuration <= 0)
+    if (options.fixedTimeSignature.beats <= 0 || options.fixedTimeSignature.beatDuration <= 0)
         return;
-    timeSig.beats = options.fixedBeats;
-    timeSig.beatDuration = options.fixedBeatDuration;
+    timeSig.beats = options.fixedTimeSignature.beats;
+    timeSig.beatDuration = options.fixedTimeSignature.beatDuration;
 }
 
 void SetMidiImportTimeSig(const TimeSig& timeSig) {
     MidiImportOptions& options = GetMidiImportOptions();
-    options.fixedBeats = ToShort(timeSig.beats);
-    options.fixedBeatDuration = ToShort(timeSig.beatDuration);
+    options.fixedTimeSignature.beats = ToShort(timeSig.beats);
+    options.fixedTimeSignature.beatDuration = ToShort(timeSig.beatDuration);
 }
 
 int32_t GetMidiImportTrackMode(int32_t ignore) {

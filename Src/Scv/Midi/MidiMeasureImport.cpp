@@ -22,6 +22,7 @@
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiDataValues.h"
+#include "Mensor/Play/MidiLogger.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Play/PlaybackState.h"
@@ -47,6 +48,9 @@ namespace {
 constexpr uint16_t kPlaybackStyleCmper = 1;
 constexpr int kPlaybackStyleBytes = 36, kPlaybackStyleWord = 6;
 constexpr int16_t kNoExpressivePlayback = 1;
+// The bank selects of a patch, and how far (EDU) its messages may lie apart: a 128th.
+constexpr uint8_t kBankMsb = 0, kBankLsb = 32;
+constexpr int32_t kPatchWindow = QUARTER / 32;
 
 // Room for a dense measure of many notes: a note that finds no room would be lost.
 constexpr int kScrbSlots = 512;
@@ -512,25 +516,30 @@ void MidiFile::ImportContinuousData(const MidiStaffSetup& setup, int16_t measure
     if (staff <= 0)
         return;
     const bool instruments = GetMidiImportOptions().setInstruments;
+    // Bank selects and the program change that follows them within a 128th become one patch item.
+    USavedMidiExpressions expressions(staff, measure);
+    expressions.SetWindow(kPatchWindow);
     for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
         ContinuousDataSweeper sweep(setup.channels[slot], measureEnd);
         sweep.Sweep(*this, setup.tracks[slot]);
+        // A bank select at the file's start leaves the track without an initial patch (ReadInitialPatches): its
+        // program change is then kept as an item of the measure.
+        bool bankAtStart = false;
         for (const ContinuousDataSweeper::Datum& d : sweep.data) {
             if (d.tick < measureStart)
                 continue;
-            MidiExprs datum;
-            datum.position = TicksToMdur(d.tick - measureStart);
+            const int32_t position = TicksToMdur(d.tick - measureStart);
+            const bool bank = d.status == MidiStatus::kController && (d.data1 == kBankMsb || d.data1 == kBankLsb);
+            bankAtStart = bankAtStart || (d.tick == 0 && bank);
             // The staff's route carries the patch it starts with.
-            if (instruments && d.status == MidiStatus::kProgram && datum.position == 0)
+            if (instruments && d.status == MidiStatus::kProgram && d.tick == 0 && !bankAtStart)
                 continue;
             if (instruments && d.tick == 0 && d.status == MidiStatus::kController &&
                 TakeStartingMixerValue(staff, d.data1, d.data2))
                 continue;
-            datum.status = d.status;
-            datum.data1 = d.data1;
-            datum.data2 = d.data2;
-            AppendDetailInci(DetailTag::MidiExpression, uint16_t(staff), uint16_t(measure), &datum);
+            expressions.Feed(MIDIMessage10(position, d.status, d.data1, d.data2));
         }
+        expressions.End();
     }
 }
 
@@ -641,7 +650,7 @@ struct SavedQuantiseMaps {
         chopsInUse = ChopGridInUse();
         measure = BeatMapMeasure();
         if (!beatsInUse)
-            StartBeatGrid();
+            InitQuantiseMaps();
     }
     ~SavedQuantiseMaps() {
         std::memcpy(BeatMap(), beats, sizeof beats);
@@ -649,7 +658,7 @@ struct SavedQuantiseMaps {
         ChopGridInUse() = chopsInUse;
         BeatMapMeasure() = measure;
         if (!beatsInUse)
-            StopBeatGrid();
+            ResetQuantiseMaps();
     }
     FQ_BEATS beats[kBeatMapSize];
     FQ_CHOP chops[kChopSize];

@@ -75,9 +75,11 @@ void CorrectMidiImportOptions(MidiImportOptions& options) {
          options.fixedKey <= 0xFF && sharps >= kMidiFlattestFixedKey && sharps <= kMidiSharpestFixedKey);
     keep(options.timeMode, defaults.timeMode,
          options.timeMode == MidiTimeMode::kFromFile || options.timeMode == MidiTimeMode::kFixed);
-    keep(options.fixedBeats, defaults.fixedBeats, options.fixedBeats >= 0 && options.fixedBeats <= kMidiMostFixedBeats);
-    keep(options.fixedBeatDuration, defaults.fixedBeatDuration,
-         options.fixedBeatDuration == 0 || listed(kMidiFixedBeatUnits, options.fixedBeatDuration));
+    keep(options.fixedTimeSignature.beats, defaults.fixedTimeSignature.beats,
+         options.fixedTimeSignature.beats >= 0 && options.fixedTimeSignature.beats <= kMidiMostFixedBeats);
+    keep(options.fixedTimeSignature.beatDuration, defaults.fixedTimeSignature.beatDuration,
+         options.fixedTimeSignature.beatDuration == 0 ||
+             listed(kMidiFixedBeatUnits, options.fixedTimeSignature.beatDuration));
     keep(options.percussionChannel, defaults.percussionChannel, options.percussionChannel < kMidiChannels);
     keep(options.percussionClef, defaults.percussionClef,
          options.percussionClef >= 0 && options.percussionClef < kClefCount);

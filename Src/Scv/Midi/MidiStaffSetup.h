@@ -96,8 +96,11 @@ struct MidiImportOptions {
     int16_t keyMode = MidiKeyMode::kFromFile;
     uint16_t fixedKey = 0;
     int16_t timeMode = MidiTimeMode::kFromFile;
-    int16_t fixedBeats = 0;
-    int16_t fixedBeatDuration = 0;
+    // The time signature of every measure in time mode 160: its beats and the beat's duration (EDU), 0 unset.
+    struct FixedTimeSignature {
+        int16_t beats = 0;
+        int16_t beatDuration = 0;
+    } fixedTimeSignature;
     bool showSetup = true;
     bool setInstruments = true;
     bool namesFromInstruments = true;

@@ -113,9 +113,10 @@ struct MidiFileImportEdit {
                          options.timeMode == MidiTimeMode::kFixed ? MidiImportDialogIds::kFixedTime
                                                                   : MidiImportDialogIds::kTimeFromFile);
         SetDlgItemShort(dialog, MidiImportDialogIds::kFixedBeats,
-                        options.fixedBeats > 0 ? options.fixedBeats : TimeSig::kPlainBeats);
+                        options.fixedTimeSignature.beats > 0 ? options.fixedTimeSignature.beats : TimeSig::kPlainBeats);
         FillComboFromResource(dialog, MidiImportDialogIds::kFixedBeatUnit, MidiImportDialogIds::kBeatUnitList);
-        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit, BeatUnitPosition(options.fixedBeatDuration));
+        SetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit,
+                             BeatUnitPosition(options.fixedTimeSignature.beatDuration));
 
         CheckRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile,
                          SetupItemOfMode(GetMidiImportTrackMode(0)));
@@ -152,11 +153,11 @@ struct MidiFileImportEdit {
         options.timeMode = IsDlgButtonChecked(dialog, MidiImportDialogIds::kFixedTime) == BST_CHECKED
                                ? MidiTimeMode::kFixed
                                : MidiTimeMode::kFromFile;
-        options.fixedBeats =
+        options.fixedTimeSignature.beats =
             std::clamp<int16_t>(GetDlgItemShort(dialog, MidiImportDialogIds::kFixedBeats), 1, kMidiMostFixedBeats);
         const int unit = std::clamp(GetDlgComboSelection(dialog, MidiImportDialogIds::kFixedBeatUnit), 1,
                                     int(std::size(kMidiFixedBeatUnits)));
-        options.fixedBeatDuration = kMidiFixedBeatUnits[unit - 1];
+        options.fixedTimeSignature.beatDuration = kMidiFixedBeatUnits[unit - 1];
 
         const int16_t setupMode = SetupModeOfItem(
             GetCheckedRadioButton(dialog, MidiImportDialogIds::kByTrack, MidiImportDialogIds::kFromSetupFile));

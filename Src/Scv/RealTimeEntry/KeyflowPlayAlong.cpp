@@ -15,8 +15,9 @@
 
 namespace {
 
-// The music is generated this many measures ahead of what sounds.
-constexpr int32_t kMeasuresAhead = 2;
+// The music is generated this many measures ahead of what sounds: more while the view follows the take, which
+// moves the pages on and so needs the music further ahead.
+constexpr int32_t kMeasuresAhead = 4, kMeasuresAheadFollowing = 6;
 
 struct SavedPlaySpec {
     int16_t staff;
@@ -67,8 +68,17 @@ bool AppendMeasureForTake(int16_t measure) {
     return MSPEC::MeasureExists(measure);
 }
 
-void QueueNextPass(void* context, MusicPoint point, int16_t pass) {
+// Each measure the look-ahead queues after the count-off is the next one the take records.
+void QueueNextPlaybackMeasure(void* context, MusicPoint point, int16_t pass) {
     static_cast<KeyflowTake*>(context)->QueuePass(MeasPointAndPass(point.measure, point.position, pass));
+}
+
+// The music generated up to the look-ahead's depth past what sounds, in measures of the one being recorded.
+void FillPlaybackLookahead(KeyflowTake& take) {
+    const int32_t length =
+        MSPEC(static_cast<int16_t>(std::max<int>(take.CurrentMeasure(), 1))).GetTimeSig().GetMeasureDuration();
+    const int32_t depth = GetKeyflowOptions().FollowTake ? kMeasuresAheadFollowing : kMeasuresAhead;
+    StepPlayback(depth * std::max<int32_t>(length, 1), QueueNextPlaybackMeasure, &take);
 }
 
 } // namespace
@@ -104,9 +114,7 @@ bool StartTakePlayback(KeyflowTake& take, const KeyflowOptions& options, int16_t
 void FollowTakePlayback(KeyflowTake& take) {
     if (!playing)
         return;
-    const int32_t length =
-        MSPEC(static_cast<int16_t>(std::max<int>(take.CurrentMeasure(), 1))).GetTimeSig().GetMeasureDuration();
-    StepPlayback(kMeasuresAhead * std::max<int32_t>(length, 1), QueueNextPass, &take);
+    FillPlaybackLookahead(take);
     PlaybackBeat beat;
     while (TakePlaybackBeat(beat))
         take.OnPlaybackBeat(beat.driverTime, beat.length);

@@ -20,6 +20,7 @@
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/MeasureEvents.h"
+#include "Mensor/Play/MidiLogger.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRun.h"
 #include "Mensor/Play/PlaybackSettings.h"
@@ -60,6 +61,7 @@
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
+#include "Scv/Win/Mfc/WindowMenuHelpers.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 
 #include <algorithm>
@@ -109,7 +111,19 @@ struct TakeState {
     bool WindowFailed = false;
     // Automatic layout update as it was before the take: in page view the pages hold still while the take writes.
     bool SavedLayoutOption = false;
-    int16_t Staff = 0, SecondStaff = 0, Layer = 0, measure = 0;
+    int16_t Staff = 0, SecondStaff = 0, Layer = 0;
+    // Where the take starts: its first measure, at the measure's start.
+    MusicPoint StartPoint{};
+    // The count-off measures of the take (0 none), and the same as the passes still to count (-1 none).
+    int16_t CountInMeasures = 0, CountInPasses = -1;
+    // What the take changes and gives back: the beat source (kind and play flag) and the subdivision of the taps.
+    struct BeatSource {
+        bool BeatFromClick = true, PlayWhileRecording = true;
+        int32_t BeatSyncMode = 0;
+    } SavedBeatSource;
+    int32_t SavedSubdivision = 0;
+    // Tempo recording: the tap clock's rate at the start point until the first tap dates the beats.
+    int32_t TakeTempoFactor = 0;
     bool editOpen = false;
     bool wroteMeasure = false;
     // The measures the take wrote (a take played along may come back to earlier ones).
@@ -216,9 +230,33 @@ void ShowTakeState() {
 
 // The live display: until its measure is written, every note played is marked in the staff-measure being recorded,
 // a dot at the note's time on the staff's middle line (in the lower staff of a split take for a key below the split
-// point; with one staff per input channel in every staff of the note's channel).
+// point; with one staff per input channel in every staff of the note's channel). While the view follows the take,
+// the staff-measures being recorded are framed in grey.
 std::vector<RECT> liveMarks;
-const GlobalReset liveMarksReset([] { liveMarks.clear(); });
+std::vector<RECT> takeFrames;
+const GlobalReset liveMarksReset([] {
+    liveMarks.clear();
+    takeFrames.clear();
+});
+
+// How the measure being recorded maps time to the view: device units per MDUR in 16.16 fixed point from the start of
+// its music (after the measure's front space), and the line the marks stand on.
+struct MeasureDrawScale {
+    int32_t MeasureScale = 0;
+    LONG origin = 0;
+    LONG reference = 0;
+};
+
+MeasureDrawScale SetMeasureDrawScale(const IMTRACKER& frame, int32_t measureDuration) {
+    MeasureDrawScale scale;
+    const RECT r = GetStaffMeasureFrameRect(frame);
+    scale.origin = r.left + StaffMeasurePositionToX(frame, 0);
+    scale.reference = (r.top + r.bottom) / 2;
+    const int64_t width = std::max<int64_t>(int64_t{r.right} - scale.origin, 0);
+    scale.MeasureScale =
+        measureDuration > 0 ? static_cast<int32_t>(std::min<int64_t>((width << 16) / measureDuration, INT32_MAX)) : 0;
+    return scale;
+}
 
 std::vector<int16_t> LiveStaves(const KeyflowTake::LiveNote& note) {
     std::vector<int16_t> staves;
@@ -243,13 +281,46 @@ std::vector<RECT> CollectLiveMarks() {
             IMTRACKER frame;
             if (FindIMTReport(staff, state.take.CurrentMeasure(), &frame) < 0)
                 continue;
+            const MeasureDrawScale scale = SetMeasureDrawScale(frame, state.take.CurrentMeasureDuration());
             const RECT r = GetStaffMeasureFrameRect(frame);
-            const LONG x = r.left + StaffMeasurePositionToX(frame, note.position);
-            const LONG y = (r.top + r.bottom) / 2;
+            const LONG x = scale.origin + static_cast<LONG>((int64_t{note.position} * scale.MeasureScale) >> 16);
             const LONG radius = std::max<LONG>(2, (r.bottom - r.top) / 10);
-            marks.push_back(RECT{x - radius, y - radius, x + radius + 1, y + radius + 1});
+            marks.push_back(RECT{x - radius, scale.reference - radius, x + radius + 1, scale.reference + radius + 1});
         }
     return marks;
+}
+
+// The staff-measure of the staff at the measure being recorded, framed (frame only: the music is the view's own).
+void DrawTakeMeasure(int16_t staff, std::vector<RECT>& frames) {
+    IMTRACKER frame;
+    if (staff <= 0 || FindIMTReport(staff, state.take.CurrentMeasure(), &frame) < 0)
+        return;
+    frames.push_back(GetStaffMeasureFrameRect(frame));
+}
+
+// Every staff of the input map at the measure being recorded, once a staff.
+void DrawInputMapMeasures(std::vector<RECT>& frames) {
+    std::vector<int16_t> done;
+    for (const INPUTMAP_INFO& entry : state.InputMap) {
+        if (std::find(done.begin(), done.end(), entry.staff) != done.end())
+            continue;
+        done.push_back(entry.staff);
+        DrawTakeMeasure(entry.staff, frames);
+    }
+}
+
+// The frames of the measure being recorded: an audio staff of a one-staff take and tempo recording show none.
+std::vector<RECT> CollectTakeFrames() {
+    std::vector<RECT> frames;
+    if (!state.TakeRunning || !GetKeyflowOptions().FollowTake || state.take.RecordsTempo())
+        return frames;
+    if (!state.InputMap.empty()) {
+        DrawInputMapMeasures(frames);
+        return frames;
+    }
+    DrawTakeMeasure(state.Staff, frames);
+    DrawTakeMeasure(state.SecondStaff, frames);
+    return frames;
 }
 
 void InvalidateLiveMarks(const std::vector<RECT>& marks) {
@@ -257,21 +328,28 @@ void InvalidateLiveMarks(const std::vector<RECT>& marks) {
     HWND view = host ? host->ActiveScoreView() : nullptr;
     if (!view)
         return;
-    for (const RECT& r : marks)
-        InvalidateRect(view, &r, FALSE);
+    for (const RECT& r : marks) {
+        // A frame's stroke lies on its edge.
+        const RECT grown{r.left - 1, r.top - 1, r.right + 2, r.bottom + 2};
+        InvalidateRect(view, &grown, FALSE);
+    }
 }
 
-// The marks follow the notes played: those gone and those new are painted again.
-void UpdateLiveMarks() {
-    std::vector<RECT> marks = CollectLiveMarks();
+// The marks and frames follow the notes played and the measure recorded: those gone and those new are painted again.
+void UpdateShown(std::vector<RECT>& shown, std::vector<RECT> now) {
     const auto same = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
-    if (marks.size() == liveMarks.size() && std::equal(marks.begin(), marks.end(), liveMarks.begin(), same))
+    if (now.size() == shown.size() && std::equal(now.begin(), now.end(), shown.begin(), same))
         return;
-    InvalidateLiveMarks(liveMarks);
-    InvalidateLiveMarks(marks);
-    liveMarks = std::move(marks);
+    InvalidateLiveMarks(shown);
+    InvalidateLiveMarks(now);
+    shown = std::move(now);
+}
+
+void UpdateLiveMarks() {
+    UpdateShown(liveMarks, CollectLiveMarks());
+    UpdateShown(takeFrames, CollectTakeFrames());
 }
 
 void DrawLiveNote(GdiDC& memory, const RECT& mark) {
@@ -282,6 +360,12 @@ void DrawLiveNote(GdiDC& memory, const RECT& mark) {
 void PaintLiveNotes(GdiDC& memory) {
     if (!state.TakeRunning)
         return;
+    const GdiPen grey{LightGrayColor, 1};
+    for (const RECT& frame : takeFrames) {
+        memory.NewPath();
+        memory.RectanglePath(frame.left, frame.top, frame.right, frame.bottom);
+        memory.StrokePath(grey);
+    }
     for (const RECT& mark : liveMarks)
         DrawLiveNote(memory, mark);
 }
@@ -383,6 +467,15 @@ void StopTake() {
         options.workingSubdivision = static_cast<int16_t>(state.take.Subdivision());
         options.TriggerSet = 1;
     }
+    // The beat source and the taps' subdivision are the user's again (a trigger's beat and working subdivision
+    // stay, as above).
+    if (state.TakeRunning) {
+        KeyflowOptions& options = GetKeyflowOptions();
+        options.BeatFromClick = state.SavedBeatSource.BeatFromClick;
+        options.PlayWhileRecording = state.SavedBeatSource.PlayWhileRecording;
+        options.BeatSyncMode = state.SavedBeatSource.BeatSyncMode;
+        options.TapSubdivision = state.SavedSubdivision;
+    }
     const bool played = state.take.PlaysAlong() || state.take.RecordsTempo();
     EndTakePlayback();
     if (played)
@@ -394,7 +487,9 @@ void StopTake() {
     state.take.FreeTakeBuffers();
     state.TakeRunning = false;
     InvalidateLiveMarks(liveMarks);
+    InvalidateLiveMarks(takeFrames);
     liveMarks.clear();
+    takeFrames.clear();
     // The layout the take held still catches up, as part of the take's step.
     const bool relayout = !GetLayoutRecalcOptions().recalcAuto && state.SavedLayoutOption;
     RestoreLayoutOption();
@@ -461,9 +556,15 @@ void RecordContinuousData(int16_t staff, int16_t measure, const std::vector<MIDI
             filter.Covers(static_cast<uint8_t>(item.status), static_cast<uint8_t>(item.data1)))
             DeleteDetailInci(DetailTag::MidiExpression, c1, c2, static_cast<int16_t>(i));
     }
+    // Bank selects and the program change that follows them within a 128th are one patch item.
+    UTapMidiExpressions logger(staff, measure);
+    logger.SetWindow(QUARTER / 32);
     for (const MIDIPACKET& p : data)
-        InsertMidiExpression(MidiExprs{p.time, static_cast<int16_t>(p.status & 0xF0), p.data[0], p.data[1]}, staff,
-                             measure);
+        logger.Feed(MIDIMessage10(p.time, p.status & 0xF0, p.data[0], p.data[1]));
+    logger.End();
+    for (const MidiExprs& item : logger.Items())
+        InsertMidiExpression(item, staff, measure);
+    logger.Clear();
     NoteWritten(measure);
 }
 
@@ -525,10 +626,12 @@ bool BeginTake(HWND window) {
             return false;
     }
     // Until the first tap dates the beats, the tap clock runs at the tempo the score has at the take's start.
-    int32_t tapRate = 0, tempo = 0;
+    int32_t tempo = 0;
+    state.TakeTempoFactor = 0;
     if (source == BeatSourceKind::kTempoRecording &&
-        (!TempoAtPoint(MusicPoint{state.measure, 0}, 1, &tapRate, &tempo) || tapRate <= 0))
-        tapRate = RateFromTempo(TempoFromBeatsPerMinute(options.KeyflowTempo, options.TapBeatDuration, nullptr));
+        (!TempoAtPoint(state.StartPoint, 1, &state.TakeTempoFactor, &tempo) || state.TakeTempoFactor <= 0))
+        state.TakeTempoFactor =
+            RateFromTempo(TempoFromBeatsPerMinute(options.KeyflowTempo, options.TapBeatDuration, nullptr));
     if (!StartMidiListening(kTakeQueueEntries, false))
         return false;
     if (source == BeatSourceKind::kExternalSync || source == BeatSourceKind::kTempoRecording) {
@@ -542,7 +645,7 @@ bool BeginTake(HWND window) {
         SYNCOPTIONS sync{};
         sync.hasOffline = 1;
         sync.beatSource = kTapKeys;
-        sync.tapRate = tapRate;
+        sync.tapRate = state.TakeTempoFactor;
         // With the program's Space-bar option the Space bar taps a quarter as key 60 does.
         sync.spaceTaps = GetSpaceBarTapOption() ? 1 : 0;
         SetSpaceKeyReader(SpaceBarDown);
@@ -561,13 +664,19 @@ bool BeginTake(HWND window) {
     // input channel each channel through its own staff.
     constexpr int kEveryEchoInput = -1;
     if (state.InputMap.empty())
-        FollowStaffForEcho(state.Staff, state.measure, state.Layer, kEveryEchoInput);
+        FollowStaffForEcho(state.Staff, state.StartPoint.measure, state.Layer, kEveryEchoInput);
     for (const INPUTMAP_INFO& entry : state.InputMap)
-        FollowStaffForEcho(entry.staff, state.measure, entry.layer, entry.channel);
+        FollowStaffForEcho(entry.staff, state.StartPoint.measure, entry.layer, entry.channel);
     state.TakeRunning = true;
-    // The count-off of recording (MIDI > Count Off and the click settings' measures).
-    state.take.Begin(options, GetKeyflowBeatSource(options), state.Staff, state.SecondStaff, state.measure, TakeScore(),
-                     GetCountOff(false), state.InputMap);
+    // The count-off of recording (MIDI > Count Off and the click settings' measures); taps, another device's clock
+    // and tempo recording start without one.
+    state.CountInMeasures = source == BeatSourceKind::kClick ? std::max<int16_t>(GetCountOff(false), 0) : 0;
+    state.CountInPasses = state.CountInMeasures > 0 ? state.CountInMeasures : -1;
+    const KeyflowOptions& user = GetKeyflowOptions();
+    state.SavedBeatSource = {user.BeatFromClick, user.PlayWhileRecording, user.BeatSyncMode};
+    state.SavedSubdivision = user.TapSubdivision;
+    state.take.Begin(options, source, state.Staff, state.SecondStaff, state.StartPoint.measure, TakeScore(),
+                     state.CountInMeasures, state.InputMap);
     SetItemNumber(window, kBeatItem, state.take.BeatDuration());
     SetItemNumber(window, kSubdivisionItem, state.take.Subdivision());
     if (state.take.PlaysAlong() || state.take.RecordsTempo()) {
@@ -575,7 +684,7 @@ bool BeginTake(HWND window) {
         state.SavedState = GetMIDISyncMode();
         if (state.take.RecordsTempo())
             SetMIDISyncMode(MidiSync::kTap);
-        if (StartTakePlayback(state.take, options, state.measure, RecordedLayers()))
+        if (StartTakePlayback(state.take, options, state.StartPoint.measure, RecordedLayers()))
             return true;
         SetMIDISyncMode(state.SavedState);
         state.TakeRunning = false;
@@ -682,7 +791,7 @@ void StartTakeAtSelection(int16_t staff, int16_t measure, int16_t nextStaff, boo
     state.Busy = true;
     KeyflowOptions& options = GetKeyflowOptions();
     state.Staff = staff;
-    state.measure = measure;
+    state.StartPoint = MusicPoint{measure, 0};
     state.Layer = GetCurrentLayer();
     state.SecondStaff = 0;
     state.InputMap.clear();
@@ -881,6 +990,29 @@ bool HandleKeyflowCommand(const TM_MENU_DATA* record) {
 bool TapscribeTool::KeyflowStandby = false;
 
 namespace {
+
+// The Real-Time menu as standby leaves it: every item that starts or shapes a take is greyed while standby is on
+// (Standby and Tie Notes over Barlines stay), and the check marks show standby, the tie, the beat source and the
+// staff mode.
+void UpdateKeyflowMenu(HWND window, bool standby) {
+    for (int command :
+         {kCmdRealTimeClickOptions, kCmdRealTimeExternalMIDISync, kCmdRealTimeTempoRecording, kCmdRealTimeTapBeats,
+          kCmdRealTimeContinuousData, kCmdRealTimeRecordIntoOneStaff, kCmdRealTimeSplitIntoTwoStaves,
+          kCmdRealTimeSplitByHandsIntoTwoStaves, kCmdRealTimeOneStaffPerInputChannel})
+        EnableMenuItemOf(window, static_cast<UINT>(command), !standby);
+    EnableMenuItemOf(window, kCmdRealTimeStandby, true);
+    EnableMenuItemOf(window, kCmdRealTimeTieNotesOverBarlines, true);
+    const TapscribeTool& tool = GetToolTable().m_TapscribeTool;
+    for (int command : {kCmdRealTimeStandby, kCmdRealTimeTieNotesOverBarlines, kCmdRealTimeExternalMIDISync,
+                        kCmdRealTimeTempoRecording, kCmdRealTimeTapBeats, kCmdRealTimeRecordIntoOneStaff,
+                        kCmdRealTimeSplitIntoTwoStaves, kCmdRealTimeSplitByHandsIntoTwoStaves,
+                        kCmdRealTimeOneStaffPerInputChannel, kCmdRealTimeContinuousData})
+        CheckMenuItemOf(window, static_cast<UINT>(command), tool.MenuCheck(command) == 1);
+}
+
+} // namespace
+
+namespace {
 const GlobalReset standbyReset([] { TapscribeTool::KeyflowStandby = false; });
 } // namespace
 
@@ -892,6 +1024,7 @@ bool KeyflowToolProc(int message, ToolParam param) {
         EndTake(false);
         return true;
     case ToolMessage::UpdateMenus:
+        UpdateKeyflowMenu(reinterpret_cast<HWND>(param), TapscribeTool::KeyflowStandby);
         return true;
     case ToolMessage::Deactivate:
         if (static_cast<int>(param) != ToolMode::Temporary)

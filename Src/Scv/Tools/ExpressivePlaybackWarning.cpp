@@ -24,6 +24,10 @@ void RearmExpressivePlaybackWarnings() {
         pending = true;
 }
 
+void VZPWarningMessage() {
+    RunSilenceableWarning(kWarningDialog, kWarningShown, GetUiService().MainWindow(), kSilenceBox);
+}
+
 void WarnOfExpressivePlayback(ExpressiveWarningTool tool) {
     bool& pending = pendingFor[static_cast<int>(tool)];
     if (!pending || !IsInternalPluginLoaded(InternalPluginKind::VivenzaPlayback))
@@ -34,5 +38,5 @@ void WarnOfExpressivePlayback(ExpressiveWarningTool tool) {
     const bool expressive = ReadExpressivePlaybackSettings(record) ? record.Style() != PlaybackStyle::kNone
                                                                    : GetExpressivePlaybackByDefault();
     if (expressive && ReadSettingBool(kWarningShown, 1))
-        RunSilenceableWarning(kWarningDialog, kWarningShown, GetUiService().MainWindow(), kSilenceBox);
+        VZPWarningMessage();
 }

@@ -10,6 +10,8 @@ enum class ExpressiveWarningTool { kMidiTool, kTranscription };
 // the score's playback style is not None and the user has not silenced it; the warning is then no longer pending
 // for that tool.
 void WarnOfExpressivePlayback(ExpressiveWarningTool tool);
+// The warning dialog itself over the main window; its box, when checked, silences the warning from then on.
+void VZPWarningMessage();
 
 // The warning is pending again for every tool (the command that turns all warnings back on).
 void RearmExpressivePlaybackWarnings();

@@ -44,7 +44,7 @@ protected:
     }
     // A beat map of equal beats for measure 1, closed at the measure end.
     static void Beats(int32_t length, int count, int16_t measure = 1) {
-        StartBeatGrid();
+        InitQuantiseMaps();
         for (int b = 0; b < count; ++b)
             BeatMap()[b] = {b * length, length, 0, 0, 0};
         BeatMap()[count] = {count * length, 0, 0, 0, 0};
@@ -98,7 +98,7 @@ TEST_F(QuantiseTest, FixedGridPathOfAWholeMeasure) {
 }
 
 TEST_F(QuantiseTest, SnapToBeatsCompletesTheMap) {
-    StartBeatGrid();
+    InitQuantiseMaps();
     BeatMap()[0] = {0, 1000, 0, 0, 0};
     BeatMap()[1] = {1000, 0, 0, 0, 0};
     BeatMap()[2].start = kNoTime;
@@ -203,3 +203,34 @@ TEST_F(QuantiseTest, ReleaseGapsCloseToTheNextAttackOrTheBeatEnd) {
 }
 
 } // namespace
+
+TEST_F(QuantiseTest, SplitChordAtCutsTheNotesThatSoundPastThePointAndTiesTheirPieces) {
+    // A chord on beat 1: a whole note and a half note, a grace note of no length; a quarter on beat 2.
+    ScrbList list = Make({{0, WHOLE, 60}, {0, HALF, 64}, {0, 0, 67}, {QUARTER, HALF, 72}});
+    list.SortByTime(0);
+    EXPECT_EQ(list.SplitChordAt(0, HALF), 2);
+    using Piece = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(Times(list), (std::vector<Piece>{{0, HALF}, {0, HALF}, {0, 0}, {QUARTER, HALF}, {HALF, WHOLE}}));
+    EXPECT_EQ(int{list[0].notationKey}, 60);
+    EXPECT_TRUE(list[0].flags & ScrbFlag::kTiedToNext);
+    EXPECT_FALSE(list[1].flags & ScrbFlag::kTiedToNext) << "the half note ends there";
+    EXPECT_EQ(int{list[4].notationKey}, 60);
+    EXPECT_TRUE(list[4].flags & ScrbFlag::kTiedFromPrevious);
+    // No spare slot for the copy: the notes stay whole.
+    ScrbList full = Make({{0, WHOLE, 60}, {0, WHOLE, 64}});
+    full.SetSize(3);
+    EXPECT_FALSE(full.OpenGap(2, 1));
+    EXPECT_EQ(full.SplitChordAt(0, HALF), 2);
+    EXPECT_EQ(Times(full), (std::vector<Piece>{{0, WHOLE}, {0, WHOLE}}));
+}
+
+TEST_F(QuantiseTest, OpenGapMovesTheRecordsAndTheEndMarkerUp) {
+    ScrbList list = Make({{0, QUARTER, 60}, {QUARTER, HALF, 62}});
+    ASSERT_TRUE(list.OpenGap(1, 2));
+    ASSERT_EQ(list.EndIndex(), 4);
+    EXPECT_EQ(int{list[0].notationKey}, 60);
+    EXPECT_EQ(int32_t{list[1].attack}, 0);
+    EXPECT_EQ(uint32_t{list[1].flags}, 0u) << "the gap is cleared";
+    EXPECT_EQ(int{list[3].notationKey}, 62);
+    EXPECT_FALSE(list.OpenGap(9, 1)) << "past the end marker";
+}

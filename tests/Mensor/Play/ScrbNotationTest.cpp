@@ -268,3 +268,31 @@ TEST_F(ScrbNotationListTest, TheVelocityThatNeedsNoPerformanceDataIsTheDocuments
 }
 
 } // namespace
+
+// The keys of a notated graph become tone codes of the key, an entry's notes sorted: a chord whose keys came high
+// first holds its notes in pitch order, each the tone code its key has alone.
+TEST_F(ScrbNotationListTest, KeysBecomeToneCodesOfTheKeyInPitchOrder) {
+    const auto alone = [](int16_t key) {
+        ScrbList list = Make({{0, WHOLE, key}});
+        TGRAF graph;
+        EXPECT_TRUE(list.Notate(0, graph, false, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
+        KeysToToneCodes(graph, GetCMajorKeySigInfo());
+        return graph.GetEntryCount() > 0 ? int{graph.GetEntry(0)->notes[0].tcd} : -1;
+    };
+    const int low = alone(64), high = alone(72);
+    EXPECT_LT(low, high);
+    EXPECT_NE(high, 72) << "no longer a MIDI key";
+    ScrbList list = Make({{0, WHOLE, 72}});
+    TGRAF graph;
+    ASSERT_TRUE(list.Notate(0, graph, false, WHOLE, Meter(4, QUARTER), GetCMajorKeySigInfo()));
+    ASSERT_GE(graph.GetEntryCount(), 1);
+    TENTRY& entry = *graph.GetEntry(0);
+    ASSERT_EQ(entry.numNotes, 1);
+    entry.numNotes = 2;
+    entry.notes[1] = entry.notes[0];
+    entry.notes[1].tcd = 64;
+    entry.notes[1].SetNoteID(2);
+    KeysToToneCodes(graph, GetCMajorKeySigInfo());
+    EXPECT_EQ(graph.GetEntry(0)->notes[0].tcd, low);
+    EXPECT_EQ(graph.GetEntry(0)->notes[1].tcd, high);
+}

@@ -217,7 +217,7 @@ TEST(NoteMoverBeatGrid, ARowPerBeatThenTheMeasuresEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartBeatGrid();
+        InitQuantiseMaps();
         TimeSig timeSig;
         timeSig.Set(c.beats, c.beatDuration, false, false);
         FillBeatGrid(timeSig, timeSig.GetMeasureDuration());
@@ -229,7 +229,7 @@ TEST(NoteMoverBeatGrid, ARowPerBeatThenTheMeasuresEnd) {
         EXPECT_EQ(grid[0].length, c.starts[1] - c.starts[0]);
         EXPECT_EQ(grid[c.starts.size() - 1].length, INT_MAX) << "the measure's end";
         EXPECT_EQ(grid[c.starts.size()].start, kNoTime);
-        StopBeatGrid();
+        ResetQuantiseMaps();
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(NoteMoverTest, ALayerIsWrittenAnewByTheBeatsOfTheGrid) {
     const std::string syncopated = DumpFrame(LoadedLayer(1, 2, 0));
     const std::string offBeat = DumpFrame(LoadedLayer(2, 2, 0));
     const TimeSig timeSig = MSPEC(2).GetTimeSig();
-    StartBeatGrid();
+    InitQuantiseMaps();
     BeatMap()[0].start = kNoTime;
     EXPECT_FALSE(RenotateLayer(2, 2, 0)) << "no beat grid";
     EXPECT_EQ(DumpFrame(LoadedLayer(2, 2, 0)), offBeat);
@@ -279,7 +279,7 @@ TEST_F(NoteMoverTest, ALayerIsWrittenAnewByTheBeatsOfTheGrid) {
     EXPECT_EQ(DumpFrame(LoadedLayer(2, 2, 0)), offBeat);
     GetNotationOptions().softEbeats = false;
     EXPECT_TRUE(RenotateLayer(2, 2, 0));
-    StopBeatGrid();
+    ResetQuantiseMaps();
     const TGRAF frame = LoadedLayer(2, 2, 0);
     std::vector<std::pair<int32_t, int32_t>> written;
     for (int i = 0; i < frame.GetEntryCount() && frame.entries[i].IsValid(); ++i)

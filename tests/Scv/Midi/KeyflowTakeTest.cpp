@@ -353,6 +353,15 @@ TEST_F(KeyflowTakeTest, OneStaffPerInputChannel) {
     ASSERT_EQ(wheel(3).size(), 1u);
 }
 
+TEST(KeyflowInputMap, NextEntrySharesChannel) {
+    const std::vector<INPUTMAP_INFO> map{{1, 0, 0, 0}, {2, 0, 0, 2}, {3, 0, 1, 2}};
+    EXPECT_FALSE(NextEntrySharesChannel(map, 0, 0));
+    EXPECT_TRUE(NextEntrySharesChannel(map, 1, 2));
+    // The last entry has none after it.
+    EXPECT_FALSE(NextEntrySharesChannel(map, 2, 2));
+    EXPECT_FALSE(NextEntrySharesChannel(map, -1, 0));
+}
+
 TEST(KeyflowInputMap, SortsByChannelOnlyWhenOutOfOrder) {
     std::vector<INPUTMAP_INFO> sorted{{1, 0, 0, 0}, {2, 0, 0, 3}, {3, 0, 1, 3}};
     EXPECT_FALSE(SortInputMap(sorted));
@@ -521,6 +530,8 @@ TEST_F(KeyflowTakeTest, PlayedAlongTheMeasuresFollowThePlayback) {
     SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
     Begin(options, BeatSourceKind::kClick);
     ASSERT_TRUE(take.PlaysAlong());
+    EXPECT_EQ(take.LookaheadMeasure(), 1);
+    EXPECT_EQ(take.LookaheadPass(), 1);
     // Before the music starts nothing is recorded, and the take makes no beats of its own.
     Play({{100, kNoteOn, 60, 90}, {200, kNoteOff, 60, 0}}, false);
     take.ScheduleBeats(5000);
@@ -528,6 +539,9 @@ TEST_F(KeyflowTakeTest, PlayedAlongTheMeasuresFollowThePlayback) {
     // The playback plays measure 1, then 2, then 1 again (a repeat): three measures of quarter beats at 500 ms.
     take.QueuePass({2, 0, 1});
     take.QueuePass({1, 0, 2});
+    // The look-ahead has queued measure 1 again, in its second pass.
+    EXPECT_EQ(take.LookaheadMeasure(), 1);
+    EXPECT_EQ(take.LookaheadPass(), 2);
     Beats(1000, 13, kTapMs, QUARTER);
     EXPECT_TRUE(clicks.empty());
     Play({{1010, kNoteOn, 67, 90},
@@ -806,14 +820,14 @@ TEST_F(KeyflowWriteTest, MeasureIsQuantisedAndReplacesTheLayer) {
     }
     notes[4].Clear();
     notes[4].attack = notes[4].release = kNoTime;
-    StartBeatGrid();
+    InitQuantiseMaps();
     FQ_BEATS* map = BeatMap();
     for (int i = 0; i < 4; ++i)
         map[i] = {i * QUARTER, QUARTER, 0, 0, 0};
     map[4] = {WHOLE, kNoTime, 0, 0, 0};
     map[5] = {kNoTime, kNoTime, 0, 0, 0};
     WriteTakeMeasure(1, 1, 0, notes, WHOLE);
-    StopBeatGrid();
+    ResetQuantiseMaps();
     const TGRAF frame = LoadedLayer(1, 1, 0);
     ASSERT_EQ(frame.GetEntryCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -831,7 +845,7 @@ TEST_F(KeyflowTakeTest, TheBuffersOfATakeAreTakenAtItsStartAndFreedAtItsEnd) {
     for (int16_t mode : {int16_t{0}, int16_t{2}}) {
         SCOPED_TRACE(mode);
         GetQuantiseOptions().fqMode = mode;
-        StopBeatGrid();
+        ResetQuantiseMaps();
         Begin(TapOptions(), BeatSourceKind::kTap);
         EXPECT_EQ(BeatMapInUse(), mode != 0);
         EXPECT_EQ(take.WaitingEvents(), 0);
@@ -907,4 +921,73 @@ TEST(KeyflowTimingWindowTest, TheShownOptionIsOneByteOfTheTakesOptions) {
         EXPECT_EQ(GetKeyflowOptions().ShowRecordingWindow, read != 0);
     }
     GetKeyflowOptions().ShowRecordingWindow = before;
+}
+
+TEST(KeyflowMarkers, DropMarkersRemovesOnlyTheRecordsOfNoLengthAndNoKey) {
+    ScrbList list;
+    list.SetSize(8);
+    for (int i = 0; i < 8; ++i)
+        list[i].Clear();
+    const auto note = [](int32_t attack, int32_t release, int16_t key) {
+        SCRBRECORD r{};
+        r.attack = attack;
+        r.release = release;
+        r.key = static_cast<uint8_t>(key);
+        r.notationKey = key;
+        r.flags = ScrbFlag::kInUse;
+        return r;
+    };
+    list[0] = note(0, QUARTER, 60);
+    list[1].SetMarker(QUARTER);
+    // A grace note keeps its key: it is no marker.
+    list[2] = note(HALF, HALF, 62);
+    list[3].SetMarker(HALF + QUARTER);
+    list[4].attack = list[4].release = kNoTime;
+    ScrbList copy;
+    CopyScrbList(list, copy);
+    ASSERT_EQ(copy.GetSize(), 8);
+    EXPECT_EQ(copy.EndIndex(), 4);
+    DropMarkers(copy);
+    ASSERT_EQ(copy.EndIndex(), 2);
+    EXPECT_EQ(int{copy[0].notationKey}, 60);
+    EXPECT_EQ(int{copy[1].notationKey}, 62);
+    // The source keeps its markers.
+    EXPECT_EQ(list.EndIndex(), 4);
+}
+
+TEST_F(KeyflowTakeTest, TapsAfterANoteAreMarkedAndNeverWritten) {
+    Begin(TapOptions(), BeatSourceKind::kTap);
+    // A half note on beat 1, the taps of beats 2-4 pass while no note is played, then a quarter on beat 4.
+    Play(Merge(Taps(6),
+               {{10, kNoteOn, 60, 90}, {900, kNoteOff, 60, 0}, {1510, kNoteOn, 64, 90}, {1900, kNoteOff, 64, 0}}));
+    const std::vector<Written>& m1 = At(1, 1);
+    ASSERT_EQ(m1.size(), 2u);
+    EXPECT_EQ(m1[0].key, 60);
+    EXPECT_EQ(m1[1].key, 64);
+    for (const Written& w : m1)
+        EXPECT_NE(w.attack, w.release);
+}
+
+TEST_F(KeyflowTakeTest, PlayedAlongTheCountOffIsCountedInBeatsAndMeasures) {
+    KeyflowOptions options;
+    SetKeyflowBeatSource(options, BeatSourceKind::kClick, true);
+    // Two count-off measures of 4/4 in quarters: eight beats.
+    Begin(options, BeatSourceKind::kClick, 0, 2);
+    EXPECT_EQ(take.CountInMeasuresOfTake(), 2);
+    EXPECT_EQ(take.CountInPassesLeft(), 2);
+    EXPECT_EQ(take.CountInBeatsToCome(), 8);
+    EXPECT_EQ(take.PlaybackBeatsSeen(), 0);
+    Beats(0, 3, kTapMs, QUARTER);
+    EXPECT_EQ(take.PlaybackBeatsSeen(), 3);
+    EXPECT_EQ(take.CountInBeatsToCome(), 5);
+    EXPECT_EQ(take.CountInPassesLeft(), 2);
+    Beats(3 * kTapMs, 2, kTapMs, QUARTER);
+    EXPECT_EQ(take.CountInPassesLeft(), 1);
+    Beats(5 * kTapMs, 4, kTapMs, QUARTER);
+    EXPECT_EQ(take.CountInBeatsToCome(), -1);
+    EXPECT_EQ(take.CountInPassesLeft(), -1);
+    // Without a count-off there are no passes to count.
+    Begin(options, BeatSourceKind::kClick);
+    EXPECT_EQ(take.CountInMeasuresOfTake(), 0);
+    EXPECT_EQ(take.CountInPassesLeft(), -1);
 }

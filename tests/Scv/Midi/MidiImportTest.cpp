@@ -37,6 +37,7 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 
+#include "Mensor/Play/MidiLogger.h"
 #include "MidiImportFixture.h"
 #include "SmfBuilder.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -372,6 +373,54 @@ TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) 
     EXPECT_EQ(data(2), second);
 }
 
+TEST_F(MidiImportTest, APatchOfBankSelectsAndAProgramChangeIsOneItemOfTheStaffsMidiData) {
+    Track t;
+    // At the start a bank select before the program: the track has no initial patch, so the patch stays the
+    // measure's. On beat 3 both bank selects and a program change; a controller on beat 4 stays an item of its own.
+    t.Event(0, {0xB2, 0, 2}).Event(0, {0xC2, 12});
+    t.Event(0, {0x92, 60, 100}).Event(kQuarterTicks, {0x82, 60, 0});
+    t.Event(kQuarterTicks, {0xB2, 0, 1}).Event(0, {0xB2, 32, 3}).Event(0, {0xC2, 41});
+    t.Event(kQuarterTicks, {0xB2, 7, 80}).Event(0, {0x92, 62, 100}).Event(kQuarterTicks, {0x82, 62, 0}).End();
+    ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {t})));
+    std::vector<std::tuple<int32_t, int, int, int>> items;
+    for (int i = 0; i < CountDetailIncis(DetailTag::MidiExpression, 1, 1); ++i) {
+        MidiExprs d;
+        if (LoadDetailInci(DetailTag::MidiExpression, 1, 1, int16_t(i), &d))
+            items.emplace_back(d.position, d.status, d.data1, d.data2);
+    }
+    // A patch item: the type and program in its first word, the bank's two bytes in its second.
+    const std::vector<std::tuple<int32_t, int, int, int>> expected{
+        {0, 0xC0, PatchType::kBankMsb << 8 | 12, 2 << 8},
+        {2048, 0xC0, PatchType::kBankMsbLsb << 8 | 41, 1 << 8 | 3},
+        {3072, 0xB0, 7, 80}};
+    EXPECT_EQ(items, expected);
+    // Played, the item is the whole patch.
+    ScvPatch patch;
+    patch.SetWords(int16_t(std::get<2>(expected[1])), int16_t(std::get<3>(expected[1])));
+    EXPECT_EQ(patch.GetProgram(), 41);
+    EXPECT_EQ(patch.GetBankMSB(), 1);
+    EXPECT_EQ(patch.GetBankLSB(), 3);
+}
+
+TEST(MidiExpressionItems, LoneMessagesAndPatchesAsTheyCome) {
+    UTapMidiExpressions logger(2, 5);
+    logger.SetWindow(QUARTER / 32);
+    logger.Feed(MIDIMessage10(0, 0xB3, 64, 127));
+    logger.Feed(MIDIMessage10(100, 0xC3, 9, 0));
+    // A bank select too far from its program change: both are items of their own.
+    logger.Feed(MIDIMessage10(200, 0xB3, 0, 4));
+    logger.Feed(MIDIMessage10(400, 0xC3, 10, 0));
+    logger.End();
+    std::vector<std::tuple<int32_t, int, int, int>> items;
+    for (const MidiExprs& d : logger.Items())
+        items.emplace_back(int32_t{d.position}, int{d.status}, int{d.data1}, int{d.data2});
+    const std::vector<std::tuple<int32_t, int, int, int>> expected{
+        {0, 0xB0, 64, 127}, {100, 0xC0, 9, 0}, {200, 0xB0, 0, 4}, {400, 0xC0, 10, 0}};
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(logger.Staff(), 2);
+    EXPECT_EQ(logger.Measure(), 5);
+}
+
 TEST_F(MidiImportTest, MarkersOfTheFirstTrackBecomeBookmarksOfTheirMeasures) {
     Track conductor, notes;
     // 4/4: a marker at the start, one in measure 2, and one in a later track, which is no bookmark.
@@ -699,8 +748,9 @@ TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered
 // The kept options as one text, the track set-up mode last.
 std::string OptionsText(const MidiImportOptions& o) {
     std::ostringstream out;
-    out << o.keyMode << " " << o.fixedKey << " " << o.timeMode << " " << o.fixedBeats << " " << o.fixedBeatDuration
-        << " " << int(o.percussionChannel) << " " << o.percussionClef << " " << o.trackSetupMode;
+    out << o.keyMode << " " << o.fixedKey << " " << o.timeMode << " " << o.fixedTimeSignature.beats << " "
+        << o.fixedTimeSignature.beatDuration << " " << int(o.percussionChannel) << " " << o.percussionClef << " "
+        << o.trackSetupMode;
     return out.str();
 }
 
@@ -709,8 +759,8 @@ TEST_F(MidiImportTest, ImportOptionsNoDialogCanGiveTakeTheirBuiltInValues) {
     damaged.keyMode = 125;
     damaged.fixedKey = 0xF8; // eight flats
     damaged.timeMode = 155;
-    damaged.fixedBeats = kMidiMostFixedBeats + 1;
-    damaged.fixedBeatDuration = 1000;
+    damaged.fixedTimeSignature.beats = kMidiMostFixedBeats + 1;
+    damaged.fixedTimeSignature.beatDuration = 1000;
     damaged.percussionChannel = kMidiChannels;
     damaged.percussionClef = kClefCount;
     damaged.trackSetupMode = 7;
@@ -723,8 +773,8 @@ TEST_F(MidiImportTest, ImportOptionsNoDialogCanGiveTakeTheirBuiltInValues) {
     chosen.keyMode = MidiKeyMode::kFixed;
     chosen.fixedKey = 0xF9; // seven flats
     chosen.timeMode = MidiTimeMode::kFixed;
-    chosen.fixedBeats = kMidiMostFixedBeats;
-    chosen.fixedBeatDuration = DOTTED_QUARTER;
+    chosen.fixedTimeSignature.beats = kMidiMostFixedBeats;
+    chosen.fixedTimeSignature.beatDuration = DOTTED_QUARTER;
     chosen.percussionChannel = kMidiChannels - 1;
     chosen.percussionClef = kClefCount - 1;
     const std::string before = OptionsText(chosen);

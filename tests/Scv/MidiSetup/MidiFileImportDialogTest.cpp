@@ -92,8 +92,8 @@ TEST_F(MidiFileImportDialogTest, ItShowsTheProgramsChoicesAndOkStoresTheUsers) {
     EXPECT_EQ(options.keyMode, MidiKeyMode::kFixed);
     EXPECT_EQ(options.fixedKey, 3);
     EXPECT_EQ(options.timeMode, MidiTimeMode::kFixed);
-    EXPECT_EQ(options.fixedBeats, 6);
-    EXPECT_EQ(options.fixedBeatDuration, EIGHTH);
+    EXPECT_EQ(options.fixedTimeSignature.beats, 6);
+    EXPECT_EQ(options.fixedTimeSignature.beatDuration, EIGHTH);
     EXPECT_EQ(options.trackSetupMode, kMidiDialogSetupMode);
     EXPECT_TRUE(options.importMarkers);
     EXPECT_FALSE(options.importTempoChanges);

@@ -66,12 +66,18 @@ const GlobalReset midiImportOptionsBound(
         BindProgramOption(OptionSlot::MidiPasteContinuousData, OptionEncoding::Flag, &options.importContinuousData);
         // In the order of the stored list.
         const std::pair<OptionEncoding, void*> kept[kMidiImportSettings] = {
-            {OptionEncoding::Int16, &options.keyMode},           {OptionEncoding::Int16, &options.fixedKey},
-            {OptionEncoding::Int16, &options.timeMode},          {OptionEncoding::Int16, &options.fixedBeats},
-            {OptionEncoding::Int16, &options.fixedBeatDuration}, {OptionEncoding::Flag, &options.showSetup},
-            {OptionEncoding::Flag, &options.setInstruments},     {OptionEncoding::Flag, &options.namesFromInstruments},
-            {OptionEncoding::Flag, &options.importMarkers},      {OptionEncoding::Flag, &options.percussionDetection},
-            {OptionEncoding::UInt8, &options.percussionChannel}, {OptionEncoding::Int16, &options.percussionClef},
+            {OptionEncoding::Int16, &options.keyMode},
+            {OptionEncoding::Int16, &options.fixedKey},
+            {OptionEncoding::Int16, &options.timeMode},
+            {OptionEncoding::Int16, &options.fixedTimeSignature.beats},
+            {OptionEncoding::Int16, &options.fixedTimeSignature.beatDuration},
+            {OptionEncoding::Flag, &options.showSetup},
+            {OptionEncoding::Flag, &options.setInstruments},
+            {OptionEncoding::Flag, &options.namesFromInstruments},
+            {OptionEncoding::Flag, &options.importMarkers},
+            {OptionEncoding::Flag, &options.percussionDetection},
+            {OptionEncoding::UInt8, &options.percussionChannel},
+            {OptionEncoding::Int16, &options.percussionClef},
             {OptionEncoding::Int16, &options.percussionMap}};
         for (int i = 0; i < kMidiImportSettings; ++i)
             BindMidiImportSetting(i, kept[static_cast<size_t>(i)].first, kept[static_cast<size_t>(i)].second);

@@ -93,8 +93,8 @@ TEST_F(ProgramTest, TheMidiFileImportChoicesButTheTrackSetUpLastUntilTheNextRun)
     EXPECT_EQ(options.keyMode, MidiKeyMode::kFixed);
     EXPECT_EQ(options.fixedKey, static_cast<uint8_t>(int8_t{-6}));
     EXPECT_EQ(options.timeMode, MidiTimeMode::kFixed);
-    EXPECT_EQ(options.fixedBeats, 5);
-    EXPECT_EQ(options.fixedBeatDuration, EIGHTH);
+    EXPECT_EQ(options.fixedTimeSignature.beats, 5);
+    EXPECT_EQ(options.fixedTimeSignature.beatDuration, EIGHTH);
     EXPECT_FALSE(options.importMarkers);
     EXPECT_FALSE(options.percussionDetection);
     EXPECT_TRUE(options.setInstruments);
