@@ -118,7 +118,11 @@ void CMainFrame::OnNewDefaultDocument() {
 }
 
 void CMainFrame::OnSetupWizard() {
-    ToolBracket([] { NewDocumentWithSetupWizard(); });
+    ToolBracket([] { RunNewDocumentWizard(); });
+}
+
+void CMainFrame::OnExerciseWizard() {
+    ToolBracket([] { NewExerciseWithWizard(); });
 }
 
 void CMainFrame::OnTemplateWizard() {
