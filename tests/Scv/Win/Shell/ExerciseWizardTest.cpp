@@ -61,6 +61,9 @@ protected:
         MENSORFILE file(path.c_str());
         ASSERT_TRUE(SaveDocumentWorker(nullptr, document, file, false, false, false, FileKind::Score));
         CloseDocumentRecord(document);
+        // The same scale as an arpeggio of the alternate set, a long tone of a fixed key and a locked study.
+        for (const char* name : {"Major [alt].mus", "Tones [fixed].mus", "Study [locked].mus"})
+            std::filesystem::copy_file(exercises / "Major.mus", exercises / name);
         const std::u16string program = Utf8ToUtf16(folder.Path().string());
         ASSERT_TRUE(SetProgramFolderPath(kFolderProgram, 0, program.c_str()));
     }
@@ -128,7 +131,8 @@ TEST_F(ExerciseWizardTest, AFolderOffersNothingAndAnExerciseIsPreviewedAndMadeIn
         HTREEITEM scales = Item(tree, TVGN_ROOT, nullptr);
         Select(tree, scales);
         folderAddable = IsWindowEnabled(SheetItem(sheet, ExerciseIds::kAddExercise)) != FALSE;
-        HTREEITEM major = Item(tree, TVGN_CHILD, scales);
+        // The folder's second exercise: "Major [alt]" comes first.
+        HTREEITEM major = Item(tree, TVGN_NEXT, Item(tree, TVGN_CHILD, scales));
         Select(tree, major);
         exerciseAddable = IsWindowEnabled(SheetItem(sheet, ExerciseIds::kAddExercise)) != FALSE;
         auto* select = dynamic_cast<WizardSelectExercise*>(CWnd::FromHandlePermanent(GetParent(tree)));
@@ -152,6 +156,48 @@ TEST_F(ExerciseWizardTest, AFolderOffersNothingAndAnExerciseIsPreviewedAndMadeIn
     EXPECT_EQ(static_cast<int8_t>(MSPEC(2).key & 0xFF), -3);
     EXPECT_EQ(Slurs(), (std::vector<std::string>{"1.1-1.4", "1.5-1.8", "2.1-2.4", "2.5-2.8"}));
     EXPECT_EQ(PageOneTexts(), (std::vector<std::string>{"Scale", "E Flat Major"}));
+}
+
+// What the second page shows for each kind of exercise, and whether a locked one can be added at all.
+TEST_F(ExerciseWizardTest, TheSecondPageShowsTheButtonsOfTheExercisesSetAndAFixedKeyHidesTheKey) {
+    const struct {
+        int row; // among the folder's exercises in name order
+        bool addable;
+        std::string shownButtons; // 1013-1022, "x" shown
+        bool keyShown;
+    } cases[] = {
+        {1, true, "xxxxxxxxxx", true},  // Major
+        {0, true, ".xxx..xxx.", true},  // Major [alt]
+        {3, true, "..........", false}, // Tones [fixed]
+        {2, false, "", false},          // Study [locked]
+    };
+    for (const auto& c : cases) {
+        bool addable = !c.addable;
+        std::string shown;
+        bool keyShown = !c.keyShown;
+        Answer([&](HWND sheet) {
+            HWND tree = SheetItem(sheet, ExerciseIds::kTree);
+            HTREEITEM item = Item(tree, TVGN_CHILD, Item(tree, TVGN_ROOT, nullptr));
+            for (int i = 0; i < c.row; ++i)
+                item = Item(tree, TVGN_NEXT, item);
+            Select(tree, item);
+            addable = IsWindowEnabled(SheetItem(sheet, ExerciseIds::kAddExercise)) != FALSE;
+            if (c.addable) {
+                SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(WizardButton::kNext, BN_CLICKED), 0);
+                for (int b = ExerciseIds::kFirstArticulation; b <= ExerciseIds::kLastArticulation; ++b)
+                    shown += IsWindowVisible(SheetItem(sheet, b)) ? "x" : ".";
+                keyShown = IsWindowVisible(SheetItem(sheet, ExerciseIds::kKeyScrollBar)) != FALSE;
+            }
+            PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(kCmdFileNewExercise);
+        EXPECT_EQ(addable, c.addable) << c.row;
+        if (!c.addable)
+            continue;
+        EXPECT_EQ(shown, c.shownButtons) << c.row;
+        EXPECT_EQ(keyShown, c.keyShown) << c.row;
+    }
+    EXPECT_EQ(CountDocumentSlots(true), 0) << "cancelled, the wizard makes no score and leaves no preview";
 }
 
 TEST_F(ExerciseWizardTest, ThePreviewZoomFollowsTheWindowsWidth) {
