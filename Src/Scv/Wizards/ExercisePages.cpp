@@ -152,7 +152,7 @@ void WizardSelectExercise::OnTreeSelChanged(const SVExerciseTreeItem* item) {
         exerciseChosen = false;
     } else {
         message = ExerciseLibraryText(LibraryString::ExercisePreviewMessage);
-        const bool loaded = LoadPreview(rootFolder + Utf8ToUtf16(item->fileName.GetText()) +
+        const bool loaded = LoadPreview(rootFolder + Utf8ToUtf16(GetTreeItemFileName(*item).GetText()) +
                                         Utf8ToUtf16(SVExerciseTreeList::kExerciseExtension));
         if (!loaded)
             message = ExerciseLibraryText(LibraryString::ExerciseChooseMessage);

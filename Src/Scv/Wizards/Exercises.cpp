@@ -150,7 +150,7 @@ void SVExercise::FillFromTreeItem(const SVExerciseTreeItem& item) {
     text += item.name;
     titleText = text;
     title = ScvUString(text);
-    fileName = item.fileName;
+    fileName = GetTreeItemFileName(item);
     flags = 0;
     if (item.flags & ExerciseItemFlag::AlternateSet)
         flags |= ExerciseFlag::AlternateSet;
@@ -301,6 +301,10 @@ void ApplySlurPattern(int16_t firstMeasure, int16_t lastMeasure, const bool flag
             }
         }
     }
+}
+
+ScvString GetTreeItemFileName(const SVExerciseTreeItem& item) {
+    return item.fileName;
 }
 
 SVExerciseTreeItem& SVExerciseTreeItem::AddChild(ScvString itemName, ScvString file, uint16_t itemFlags) {

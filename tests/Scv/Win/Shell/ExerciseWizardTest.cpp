@@ -13,6 +13,7 @@
 #include "Mensor/Util/MensorFile.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
@@ -83,6 +84,18 @@ protected:
     static void Select(HWND tree, HTREEITEM item) {
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     }
+    // How many pixels of the window's picture are dark, painted afresh.
+    static int DarkPixels(HWND window) {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        int dark = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x80 ? 1 : 0;
+        return dark;
+    }
     // The slurs of staff 1 as "measure.entry-measure.entry", entries counted from 1.
     static std::vector<std::string> Slurs() {
         std::vector<std::string> out;
@@ -125,18 +138,24 @@ protected:
 
 TEST_F(ExerciseWizardTest, AFolderOffersNothingAndAnExerciseIsPreviewedAndMadeInTheChosenKeyAndArticulation) {
     bool folderAddable = true, exerciseAddable = false, previewed = false;
-    std::string folderName, exerciseName;
+    std::string folderMessage;
+    int messageInk = 0, exerciseInk = 0;
     Answer([&](HWND sheet) {
         HWND tree = SheetItem(sheet, ExerciseIds::kTree);
+        auto* select = dynamic_cast<WizardSelectExercise*>(CWnd::FromHandlePermanent(GetParent(tree)));
+        ASSERT_NE(select, nullptr);
+        HWND preview = SheetItem(sheet, ExerciseIds::kPreview);
         HTREEITEM scales = Item(tree, TVGN_ROOT, nullptr);
         Select(tree, scales);
         folderAddable = IsWindowEnabled(SheetItem(sheet, ExerciseIds::kAddExercise)) != FALSE;
+        folderMessage = Utf16ToUtf8(select->message);
+        messageInk = DarkPixels(preview);
         // The folder's second exercise: "Major [alt]" comes first.
         HTREEITEM major = Item(tree, TVGN_NEXT, Item(tree, TVGN_CHILD, scales));
         Select(tree, major);
         exerciseAddable = IsWindowEnabled(SheetItem(sheet, ExerciseIds::kAddExercise)) != FALSE;
-        auto* select = dynamic_cast<WizardSelectExercise*>(CWnd::FromHandlePermanent(GetParent(tree)));
-        previewed = select && select->previewLoaded && select->previewDocument > 0;
+        previewed = select->previewLoaded && select->previewDocument > 0;
+        exerciseInk = DarkPixels(preview);
         SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(WizardButton::kNext, BN_CLICKED), 0);
         // Three flats, then the articulation that slurs each group of four.
         HWND key = SheetItem(sheet, ExerciseIds::kKeyScrollBar);
@@ -149,8 +168,12 @@ TEST_F(ExerciseWizardTest, AFolderOffersNothingAndAnExerciseIsPreviewedAndMadeIn
     Command(kCmdFileNewExercise);
     ASSERT_EQ(sheets, 1);
     EXPECT_FALSE(folderAddable) << "a folder is not an exercise";
+    EXPECT_EQ(folderMessage, "Choose an exercise from the list to see it here.");
+    EXPECT_GT(messageInk, 0) << "the message is drawn in the preview";
     EXPECT_TRUE(exerciseAddable);
     EXPECT_TRUE(previewed);
+    // The first page's staff and sixteen notes darken far more of the preview than one line of text.
+    EXPECT_GT(exerciseInk, 2 * messageInk);
     ASSERT_EQ(CountDocumentSlots(true), 1) << "the preview closed with the wizard, the exercise stays";
     EXPECT_EQ(static_cast<int8_t>(MSPEC(1).key & 0xFF), -3);
     EXPECT_EQ(static_cast<int8_t>(MSPEC(2).key & 0xFF), -3);
