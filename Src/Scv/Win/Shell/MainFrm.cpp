@@ -604,7 +604,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     Notify<PlugInHostServices>().UnloadPlugIns(m_hWnd);
     StopAutoSaveTimer();
     ::KillTimer(m_hWnd, kHandOffTimer);
-    StopMIDIDriver();
+    StopMidiDriver();
     DestroyScoreManagerController();
     DestroyInstrumentListWindow();
     SaveMovieWindowPosition();

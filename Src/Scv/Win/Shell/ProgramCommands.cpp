@@ -151,7 +151,7 @@ void CMainFrame::OnClearGradingColours() {
 
 void CMainFrame::OnRestartMidiDriver() {
     const WaitCursorScope wait;
-    StopMIDIDriver();
+    StopMidiDriver();
     StartMIDIDriver(false);
     InvalidatePatchMenus();
 }
@@ -231,7 +231,7 @@ void CMainFrame::OnSoundmapPriority() {
 void CMainFrame::OnMidiReset() {
     MidiBracket([] {
         if (!ScvStartMIDI(true)) {
-            ReportMIDIDriverError(nullptr, kDriverNotStarted, 0);
+            ShowMidiDriverAlert(nullptr, kDriverNotStarted, 0);
             return;
         }
         ScvKillMIDI(false);
@@ -245,7 +245,7 @@ void CMainFrame::OnKeyboardShortcuts() {
 }
 
 void CMainFrame::OnMidiEcho() {
-    MidiBracket(ToggleMidiEcho);
+    MidiBracket(ToggleMidiEchoMode);
 }
 
 void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
@@ -421,15 +421,19 @@ void CMainFrame::OnUpdateAutoMusicSpacing(CCmdUI* ui) {
     ui->SetCheck(AutoMusicSpacingOption());
 }
 
+void UpdateLayoutWithWait(bool skipRedraw) {
+    const WaitCursorScope wait;
+    UpdateWholeLayout(LibraryString::UpdateLayoutCommandCaption);
+    if (!skipRedraw)
+        RedrawCurrentDocument();
+}
+
 void CMainFrame::OnAutoUpdateLayout() {
     ToolBracket([] {
         bool& automatic = GetLayoutRecalcOptions().recalcAuto;
         automatic = !automatic;
-        if (automatic && GetCurrentDocumentWindow()) {
-            const WaitCursorScope wait;
-            UpdateWholeLayout(LibraryString::UpdateLayoutCommandCaption);
-            RedrawCurrentDocument();
-        }
+        if (automatic && GetCurrentDocumentWindow())
+            UpdateLayoutWithWait(false);
     });
 }
 
