@@ -159,14 +159,14 @@ void TimeInsertAndDelete() {
         times[index] = GetTickCount() - start;
         EndEditTransaction(true, true);
     };
-    timed(0, [] { InsertMeasures(250, 1, true); });
-    timed(1, [] { InsertMeasures(1, 1, true); });
+    timed(0, [] { MeasureToolInsert(1, 250, true); });
+    timed(1, [] { MeasureToolInsert(1, 1, true); });
     for (int index = 2; index < 4; ++index) {
         timed(index, [] {
             ScvRegion region;
             region.SetRegion(0, 1, 1, 0, 1, 1, 0x7FFFFFFF);
             region.SelectAllStaves();
-            RemoveMeasures(region.region, nullptr, true);
+            MeasureToolDelete(region.region);
         });
     }
     UpdateScoreViews(ViewUpdateHint::Full);

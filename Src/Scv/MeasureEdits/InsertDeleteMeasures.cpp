@@ -369,6 +369,18 @@ bool RemoveMeasures(const SCVREGION& region, MassEditState* report, bool updateL
     return true;
 }
 
+bool MeasureToolInsert(int16_t before, int16_t count, bool updateLayout) {
+    return InsertMeasures(count, before, updateLayout);
+}
+
+bool MeasureToolDelete(const SCVREGION& region) {
+    return RemoveMeasures(region, nullptr, true);
+}
+
+bool DeleteMeasuresInRegion(const SCVREGION& region) {
+    return RemoveMeasures(region, nullptr, false);
+}
+
 bool DeleteMeasures(const SCVREGION& region) {
     const int measures = region.end.meas - region.start.meas + 1;
     MassEditState report;

@@ -15,6 +15,12 @@ class MassEditState;
 // count empty measures in front of measure `before` (past the last measure: at the end); false when the user
 // stopped the work (what moved so far stays for the caller's edit to cancel).
 bool InsertMeasures(int16_t count, int16_t before, bool updateLayout);
+// The measure tool's insert and delete: count measures in front of measure `before`, and the region's measures
+// removed, each with the layout brought up to date and its changes recorded in the caller's edit.
+bool MeasureToolInsert(int16_t before, int16_t count, bool updateLayout);
+bool MeasureToolDelete(const SCVREGION& region);
+// The region's measures removed inside the caller's edit, the layout left for the caller to update.
+bool DeleteMeasuresInRegion(const SCVREGION& region);
 // The measure records alone, after measure before - 1 (0: after the last); no music moves.
 void InsertMeasuresAt(int16_t count, int16_t before);
 // Measures appended until the document has total of them.

@@ -105,7 +105,7 @@ bool AppendMeasures(int16_t count) {
     const int16_t first = static_cast<int16_t>(MSPEC::CountMeasures() + 1);
     if (StartEditTransaction(LibraryString::InsertMeasuresCaption) == 0)
         return false;
-    if (!InsertMeasures(count, first, true)) {
+    if (!MeasureToolInsert(first, count, true)) {
         CancelEditTransaction();
         return false;
     }

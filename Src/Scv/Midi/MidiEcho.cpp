@@ -104,7 +104,7 @@ void RefreshDriverEchoMap() {
         ScvEchoMIDI(true);
 }
 
-void ToggleMidiEcho() {
+void ToggleMidiEchoMode() {
     SetMidiEchoMode(echoMode != EchoMode::kOff ? EchoMode::kOff : EchoMode::kFollowStaff);
     ScvEchoMIDI(IsMidiEchoOn());
 }

@@ -37,7 +37,7 @@ void SetFollowEchoChannel(int input, int output);
 void RefreshDriverEchoMap();
 // The MIDI echo switched: off when on (whatever its mode), else on following the staff being entered; the driver is
 // given the new channel map and state.
-void ToggleMidiEcho();
+void ToggleMidiEchoMode();
 // The echo follows the staff being entered: the follow entry of an input (-1 every input) becomes the channel on
 // which the layer (0-based) of the staff plays at the measure (a layer without a channel changes nothing), and the
 // percussion tables are rebuilt for it.

@@ -67,6 +67,19 @@ struct OldLayoutKeyRec {
 static_assert(sizeof(OldDrumStaffRec) == 24);
 static_assert(sizeof(OldLayoutKeyRec) == kDetailInciSize);
 
+// The old maps' Others records as the conversion reads and writes them: up to 24 bytes from incident 0 (the bytes
+// read), the first incident's 12 bytes written back, and every incident of a cmper deleted.
+constexpr int kOldRecordBytes = 24;
+int LoadOtherRecord24(int16_t tag, int16_t cmper, void* buffer) {
+    return LoadOtherMultiInci(tag, uint16_t(cmper), 0, buffer, kOldRecordBytes);
+}
+bool SaveOtherRecord12(int16_t tag, int16_t cmper, const void* buffer) {
+    return SaveOtherInci(tag, uint16_t(cmper), 0, buffer);
+}
+void DeleteOtherRecord(int16_t tag, int16_t cmper) {
+    DeleteOtherRecords(tag, uint16_t(cmper));
+}
+
 struct UpgradeLists {
     std::vector<OldToNewCmper> oldToNew;
     std::vector<NewLibInputMIDIMap> inputMaps;
@@ -194,7 +207,7 @@ std::vector<uint8_t> KeysOf(const OldDrumStaffRec& record) {
 // made of the old layout's key records for the keys it used; whether one was made.
 bool SplitStaffPercussionLayout(int16_t owner, int16_t tag) {
     OldDrumStaffRec record;
-    if (LoadOtherMultiInci(tag, uint16_t(owner), 0, &record, sizeof record) < int(sizeof record) || record.layout == 0)
+    if (LoadOtherRecord24(tag, owner, &record) < int(sizeof record) || record.layout == 0)
         return false;
     const std::vector<uint8_t> keys = KeysOf(record);
     if (keys.empty())
@@ -202,7 +215,8 @@ bool SplitStaffPercussionLayout(int16_t owner, int16_t tag) {
     const int16_t oldLayout = record.layout;
     const int16_t layout = GetNewPercussionMapId();
     record.layout = layout;
-    SaveOtherMultiInci(tag, uint16_t(owner), 0, &record, sizeof record);
+    // The layout lies in the first incident; the keys after it stay as they were.
+    SaveOtherRecord12(tag, owner, &record);
 
     std::vector<OldToNewCmper>& oldToNew = Lists().oldToNew;
     auto made = std::find_if(oldToNew.begin(), oldToNew.end(),
@@ -471,14 +485,14 @@ void UpgradeOldPercussionLayouts() {
     for (const int16_t staff : ListedStaves()) {
         StaffSpec spec;
         if (spec.LoadRecord(staff) && spec.IsPercussion() && !SplitStaffPercussionLayout(staff, OtherTag::DrumStaff))
-            DeleteOtherRecords(OtherTag::DrumStaff, uint16_t(staff));
+            DeleteOtherRecord(OtherTag::DrumStaff, staff);
     }
     StaffStyle style;
     for (int16_t id = 0; style.LoadNext(id, 2);) {
         bool overridden = false;
         if (style.GetNotationStyleCode(overridden) == 2 && overridden &&
             !SplitStaffPercussionLayout(id, OtherTag::DrumStaffStyle))
-            DeleteOtherRecords(OtherTag::DrumStaffStyle, uint16_t(id));
+            DeleteOtherRecord(OtherTag::DrumStaffStyle, id);
     }
 
     DeleteAllLegacyPercDetails1038();

@@ -134,7 +134,7 @@ void EditOssiaTimeSig(HWND dialog, OssiaDialogRecord& r) {
     time.beatDuration = h.divBeat;
     time.flags = static_cast<uint16_t>(((h.flag & OssiaHeaderFlag::CompositeTime) ? TimeSig::kCompositeBeats : 0) |
                                        ((h.flag & OssiaHeaderFlag::AbbreviatedTime) ? TimeSig::kCompositeBeat : 0));
-    if (!RunTimeSigDialog(dialog, kOssiaTimeSigCaption, &time, nullptr, nullptr))
+    if (!RunTimeSignatureDialog(dialog, kOssiaTimeSigCaption, &time, nullptr, nullptr))
         return;
     h.beats = time.beats;
     h.divBeat = static_cast<int16_t>(time.beatDuration);
@@ -154,7 +154,7 @@ void EditOssiaBracketList(HWND dialog) {
         list = 0;
     for (int16_t i = 0; list != 0 && i < kBracketListCapacity; ++i)
         LoadDetailInci(DetailTag::Brackets, list, 0, i, &items[i]);
-    if (!RunElementListDialog(dialog, items, kBracketListCapacity))
+    if (!RunEntryListDialog(dialog, items, kBracketListCapacity))
         return;
     if (list == 0)
         list = GetFreeDetailCmp1(DetailTag::Brackets, 1, 0);

@@ -40,7 +40,7 @@ void SVPartsTable::GetInitialSize(int16_t& rows, int16_t& columns) {
     columns = 3;
 }
 
-bool SVPartsTable::SetupColumns() {
+bool SVPartsTable::SetupTable() {
     InsertColumns();
     SetTextCheckMarks(!layout_.useCheckBoxes);
     if (layout_.useCheckBoxes)

@@ -31,7 +31,10 @@ public:
     explicit SVPartsTable(const Layout& layout);
 
     void GetInitialSize(int16_t& rows, int16_t& columns) override;
-    bool SetupColumns() override;
+    // The base table's set-up hook runs the parts tables' own set-up.
+    bool SetupColumns() override { return SetupTable(); }
+    // The columns, then check marks as text or check boxes, and full-row selection where rows can be selected.
+    bool SetupTable();
     bool CommitActiveEdit() override;
 
     // The rows: an all-parts row when the table has one, the score when it is included, then every linked part.

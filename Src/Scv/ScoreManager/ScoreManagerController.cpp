@@ -365,7 +365,7 @@ void RefreshScoreManagerTree() {
         controller->Refresh();
 }
 
-void AskAndReassignPlaybackSounds(HWND owner) {
+void ReapplyAllSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;
     if (AlertBox(owner, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::ReassignSoundsQuestion) != IDYES)

@@ -324,7 +324,7 @@ bool EditTimeSigOfRegion(SCVREGION region, bool staffOwn, int metatoolKey) {
         displayed.DuplicateCompositeRecords(metaDisplayed);
     } else {
         ToolHost* host = GetToolHost();
-        if (!RunTimeSigDialog(host ? host->MainWindow() : nullptr, 0, &actual, &displayed, &region)) {
+        if (!RunTimeSignatureDialog(host ? host->MainWindow() : nullptr, 0, &actual, &displayed, &region)) {
             CancelEditTransaction();
             return false;
         }

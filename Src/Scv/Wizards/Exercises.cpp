@@ -77,6 +77,10 @@ constexpr PatternShape kPatterns[SlurPattern::kCount] = {
     {4, {true, false, true, false}}};
 
 constexpr int16_t kKeyTextTop = 125;
+// The key text stands at the right margin on every page: its offsets, negative, take it further left the more
+// accidentals the key has.
+constexpr uint16_t kRightAligned = 1;
+constexpr uint16_t kKeyTextAlignment = kRightAligned << 2 | kRightAligned << 4;
 constexpr int16_t kLayerOne = 0;
 
 int32_t Duration(const TENTRY& entry) {
@@ -146,7 +150,7 @@ void SVExercise::FillFromTreeItem(const SVExerciseTreeItem& item) {
     text += item.name;
     titleText = text;
     title = ScvUString(text);
-    fileName = item.fileName;
+    fileName = GetTreeItemFileName(item);
     flags = 0;
     if (item.flags & ExerciseItemFlag::AlternateSet)
         flags |= ExerciseFlag::AlternateSet;
@@ -180,13 +184,18 @@ bool SVExercise::CreateKeyText(int16_t page) {
     if (!stream.SaveBlockText(block))
         return false;
     const int32_t offset = KeyTextOffset(key);
+    // The new assignment is loaded first: its save sets the parts' defaults of the page's own assignment, not of the
+    // first one of page 0.
+    const int16_t index = PageTextAssign::Append(page);
     PageTextAssign text;
+    if (index < 0 || !text.Load(page, index))
+        return false;
     text.block = static_cast<int16_t>(block);
     text.startPage = text.endPage = page;
+    text.flag = kKeyTextAlignment;
     text.xdisp = text.rightpgXdisp = static_cast<int16_t>(offset);
     text.ydisp = text.rightpgYdisp = kKeyTextTop;
-    const int16_t index = PageTextAssign::Append(page);
-    if (index < 0 || !text.Save(page, index, true, 0))
+    if (!text.Save(page, index, true, 0))
         return false;
     keyTextId = static_cast<int16_t>(block);
     keyTextOffset = offset;
@@ -292,6 +301,10 @@ void ApplySlurPattern(int16_t firstMeasure, int16_t lastMeasure, const bool flag
             }
         }
     }
+}
+
+ScvString GetTreeItemFileName(const SVExerciseTreeItem& item) {
+    return item.fileName;
 }
 
 SVExerciseTreeItem& SVExerciseTreeItem::AddChild(ScvString itemName, ScvString file, uint16_t itemFlags) {

@@ -82,6 +82,9 @@ std::u16string GetExercisesFolder();
 // note after it; with every flag clear each measure gets one slur from its first to its last note.
 void ApplySlurPattern(int16_t firstMeasure, int16_t lastMeasure, const bool flags[4], int groupLength, int16_t staff);
 
+// The file name a tree item keeps (relative to the exercises folder, without the extension), as a copy.
+ScvString GetTreeItemFileName(const SVExerciseTreeItem& item);
+
 namespace ExerciseItemFlag {
 inline constexpr uint16_t Folder = 0x01;
 inline constexpr uint16_t Locked = 0x02;

@@ -43,7 +43,25 @@ void StorePaper(LayoutPageFormat& f, const PageSizeEntry& e, bool singleStaff) {
     f.facingPages = 0;
 }
 
+// The distance the document's options put between staves of different groups.
+int32_t GetGroupStaffSeparation() {
+    return GetDocOptions().groupStaffSeparation;
+}
+
 } // namespace
+
+void ApplyScorePageFormat(const PageSizeEntry& paper, bool singleStaff) {
+    LayoutPageFormat f = GetScorePageFormat();
+    StorePaper(f, paper, singleStaff);
+    StoreScorePageFormat(f);
+}
+
+void SetPartsPageFormat(const PageSizeEntry& paper, bool singleStaff) {
+    LayoutPageFormat f = GetPartsPageFormat();
+    StorePaper(f, paper, singleStaff);
+    StorePartsPageFormat(f);
+    SaveDocumentOptions();
+}
 
 int16_t CountChosenInstruments(const std::vector<int32_t>& ids) {
     int16_t count = 0;
@@ -63,7 +81,7 @@ std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids
             continue;
         }
         // Each blank staff before the instrument adds the group separation above it.
-        const int32_t distanceAdjustment = blanks * GetDocOptions().groupStaffSeparation;
+        const int32_t distanceAdjustment = blanks * GetGroupStaffSeparation();
         blanks = 0;
         if (!manager.AddInstrument(ids[i], distanceAdjustment)) {
             const SVInstrumentData* instrument = GetInstrumentDatabase()->GetInstrument(ids[i]);
@@ -94,18 +112,15 @@ void SetMeasureCount(int16_t n) {
     SCVREGION surplus = WholeDocumentRegion();
     surplus.start.meas = static_cast<int16_t>(n + 1);
     surplus.start.duraPos = 0;
-    RemoveMeasures(surplus, nullptr, false);
+    DeleteMeasuresInRegion(surplus);
 }
 
 void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
     const PageSizeList& papers = choice.Papers();
     PageSizeEntry paper;
     if (choice.ScoreChoice().changed &&
-        papers.GetPageSize(choice.ScoreChoice().entry, choice.ScoreChoice().landscape, paper)) {
-        LayoutPageFormat f = GetScorePageFormat();
-        StorePaper(f, paper, singleStaff);
-        StoreScorePageFormat(f);
-    }
+        papers.GetPageSize(choice.ScoreChoice().entry, choice.ScoreChoice().landscape, paper))
+        ApplyScorePageFormat(paper, singleStaff);
     SaveDocumentOptions();
     Subsystem<StaffSystemServices>().RedefinePages(kCmdPageLayoutRedefinePagesFromThePageFormatAllPages, 1,
                                                    kThroughLastPage, true);
@@ -113,10 +128,7 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
         papers.GetPageSize(choice.PartsChoice().entry, choice.PartsChoice().landscape, paper)) {
         // The parts keep equal margins left and right.
         paper.left = paper.singleStaffLeft = -paper.right;
-        LayoutPageFormat f = GetPartsPageFormat();
-        StorePaper(f, paper, singleStaff);
-        StorePartsPageFormat(f);
-        SaveDocumentOptions();
+        SetPartsPageFormat(paper, singleStaff);
     }
     UpdateLayout(false, 1, kToLastPage, true, true);
     FitSystems();

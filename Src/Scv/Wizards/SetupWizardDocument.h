@@ -10,6 +10,7 @@
 class SetupWizardDialog;
 class WizardFileInfoPage;
 class WizardPageSize;
+struct PageSizeEntry;
 
 // The current document made into the wizard's score.
 void MakeDocumentFromWizard(const SetupWizardDialog& sheet);
@@ -28,6 +29,10 @@ void SetMeasureCount(int16_t n);
 // The papers chosen for the score and the parts; the pages made again from the score's page format and the systems
 // fitted to them.
 void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice);
+// The score's (the parts') page format takes the paper's size and margins, the left margin of one staff when asked;
+// the parts' is saved with the document options.
+void ApplyScorePageFormat(const PageSizeEntry& paper, bool singleStaff);
+void SetPartsPageFormat(const PageSizeEntry& paper, bool singleStaff);
 // The title texts into the document's file information; with full, page texts that show the title, subtitle,
 // composer and copyright when the document has no page texts at all.
 void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full);

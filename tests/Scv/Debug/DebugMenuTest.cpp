@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/DrawingDebugFlags.h"
+#include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -111,6 +112,19 @@ TEST_F(DebugMenuTest, TheMeasureDurationDumpGivesEachMeasureItsRunningStart) {
     EXPECT_NE(text.find("Measure 8:  Start Duration = 28672, Meas Duration = 4096\nEnd of Dump.\n"), std::string::npos)
         << text;
     EXPECT_EQ(LastMessage(), "Measure Duration dump written to 'MeasureDurDump.Log' in Data folder");
+}
+
+TEST_F(DebugMenuTest, TheInsertAndDeleteTimingInsertsTwiceDeletesTheFirstMeasureTwiceAndReportsTheFourTimes) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    CScorvoDoc* document = Open(WriteTwoPageScore("song.mus"));
+    ASSERT_NE(document, nullptr);
+    const int before = MSPEC::CountMeasures();
+    Command(kCmdDebugInsertDeleteTiming);
+    EXPECT_EQ(MSPEC::CountMeasures(), before + 250 + 1 - 2);
+    const std::string shown = LastMessage();
+    EXPECT_EQ(shown.rfind("insert time 1 = ", 0), 0u) << shown;
+    for (const char* line : {"\ninsert time 2 = ", "\ndelete time 1 = ", "\ndelete time 2 = "})
+        EXPECT_NE(shown.find(line), std::string::npos) << shown;
 }
 
 TEST_F(DebugMenuTest, TheCharacterSetDumpWritesOneLinePerByteBetweenItsHeaderAndItsEnd) {

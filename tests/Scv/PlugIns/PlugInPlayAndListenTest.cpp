@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
+        StopMidiDriver();
         ProgramTest::TearDown();
         recording_synth::Remove();
         SetMidiBackend(nullptr);
@@ -50,7 +50,7 @@ protected:
     // The driver opened again: with the slots of the synthesizer that keeps what it gets, or with its own (whose
     // ports read the keyboard).
     static void RestartDriver(bool recordingSynth) {
-        StopMIDIDriver();
+        StopMidiDriver();
         if (recordingSynth)
             recording_synth::Install();
         ASSERT_TRUE(StartMIDIDriver(false));

@@ -275,7 +275,7 @@ TEST_F(TimeSignatureToolTest, TheAlternateCaptionOpensTheSecondTemplate) {
     });
     TimeSig ts;
     ts.Set(3, QUARTER, false, false);
-    ASSERT_TRUE(RunTimeSigDialog(nullptr, TimeSigDialogId::kAlternateCaption, &ts, nullptr, nullptr));
+    ASSERT_TRUE(RunTimeSignatureDialog(nullptr, TimeSigDialogId::kAlternateCaption, &ts, nullptr, nullptr));
     EXPECT_EQ(shownDialogs, std::vector<int>{TimeSigDialogId::kAlternateDialog});
     EXPECT_EQ(ts.beats, 4);
     EXPECT_EQ(ts.beatDuration, QUARTER);

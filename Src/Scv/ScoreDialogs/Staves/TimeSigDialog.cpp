@@ -383,7 +383,7 @@ void ExtendToNextTimeSigChange(SCVREGION& range) {
     }
 }
 
-bool RunTimeSigDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* displayed, SCVREGION* range) {
+bool RunTimeSignatureDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* displayed, SCVREGION* range) {
     if (!timeSig)
         return false;
     WORD templateId = TimeSigDialogId::kDialog;

@@ -24,7 +24,7 @@ inline constexpr int kAbbreviate = 29;
 
 // Runs the dialog on the time signature (the displayed one when given) and the range; on OK both signatures and the
 // range take the dialog's values. The composite records the dialog makes land in an edit of caption 5129.
-bool RunTimeSigDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* displayed, SCVREGION* range);
+bool RunTimeSignatureDialog(HWND owner, int captionId, TimeSig* timeSig, TimeSig* displayed, SCVREGION* range);
 // Whether the dialog has run in this process.
 bool HasTimeSigDialogRun();
 

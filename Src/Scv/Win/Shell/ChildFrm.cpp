@@ -207,7 +207,7 @@ void CScorvoChildFrame::OnUpdateScoreManager(CCmdUI* ui) {
 }
 
 void CScorvoChildFrame::OnReassignSounds() {
-    AskAndReassignPlaybackSounds(m_hWnd);
+    ReapplyAllSounds(m_hWnd);
 }
 
 void CScorvoChildFrame::OnRespaceParts() {

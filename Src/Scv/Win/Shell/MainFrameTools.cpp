@@ -182,7 +182,7 @@ bool MainFrameToolHost::StartMidiDriver() {
 bool MainFrameToolHost::RefreshMIDIInputDevices() {
     const bool running = IsMIDIDriverRunning();
     if (running)
-        StopMIDIDriver();
+        StopMidiDriver();
     const bool found = RefreshInputNames();
     if (running) {
         StWaitAndSpinCursor wait;

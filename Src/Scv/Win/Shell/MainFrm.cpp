@@ -236,6 +236,7 @@ ON_COMMAND(kCmdEditProgramOptions, &CMainFrame::OnProgramOptions)
 ON_COMMAND(ProgramOptionsSheet::kViewCommand, &CMainFrame::OnProgramOptionsView)
 ON_COMMAND(kCmdWindowLaunchWindow, &CMainFrame::OnLaunchWindow)
 ON_COMMAND(kCmdFileNewDocumentWithSetupWizard, &CMainFrame::OnSetupWizard)
+ON_COMMAND(kCmdFileNewExercise, &CMainFrame::OnExerciseWizard)
 ON_COMMAND(kCmdFileNewDocumentFromTemplate, &CMainFrame::OnTemplateWizard)
 ON_COMMAND(kCmdWorksheetsWorksheetOptions, &CMainFrame::OnWorksheetOptions)
 ON_COMMAND(kCmdWorksheetsGradeWorksheet, &CMainFrame::OnGradeWorksheet)
@@ -603,7 +604,7 @@ void CMainFrame::CloseMainFrame(bool forced) {
     Notify<PlugInHostServices>().UnloadPlugIns(m_hWnd);
     StopAutoSaveTimer();
     ::KillTimer(m_hWnd, kHandOffTimer);
-    StopMIDIDriver();
+    StopMidiDriver();
     DestroyScoreManagerController();
     DestroyInstrumentListWindow();
     SaveMovieWindowPosition();

@@ -126,6 +126,7 @@ private:
     void OnProgramOptionsView();
     void OnLaunchWindow();
     void OnSetupWizard();
+    void OnExerciseWizard();
     void OnTemplateWizard();
     void OnWorksheetOptions();
     void OnGradeWorksheet();

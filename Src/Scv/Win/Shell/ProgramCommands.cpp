@@ -124,7 +124,11 @@ void CMainFrame::OnNewDefaultDocument() {
 }
 
 void CMainFrame::OnSetupWizard() {
-    ToolBracket([] { NewDocumentWithSetupWizard(); });
+    ToolBracket([] { RunNewDocumentWizard(); });
+}
+
+void CMainFrame::OnExerciseWizard() {
+    ToolBracket([] { NewExerciseWithWizard(); });
 }
 
 void CMainFrame::OnTemplateWizard() {
@@ -153,7 +157,7 @@ void CMainFrame::OnClearGradingColours() {
 
 void CMainFrame::OnRestartMidiDriver() {
     const WaitCursorScope wait;
-    StopMIDIDriver();
+    StopMidiDriver();
     StartMIDIDriver(false);
     InvalidatePatchMenus();
 }
@@ -233,7 +237,7 @@ void CMainFrame::OnSoundmapPriority() {
 void CMainFrame::OnMidiReset() {
     MidiBracket([] {
         if (!ScvStartMIDI(true)) {
-            ReportMIDIDriverError(nullptr, kDriverNotStarted, 0);
+            ShowMidiDriverAlert(nullptr, kDriverNotStarted, 0);
             return;
         }
         ScvKillMIDI(false);
@@ -247,7 +251,7 @@ void CMainFrame::OnKeyboardShortcuts() {
 }
 
 void CMainFrame::OnMidiEcho() {
-    MidiBracket(ToggleMidiEcho);
+    MidiBracket(ToggleMidiEchoMode);
 }
 
 void CMainFrame::OnUpdateMidiEcho(CCmdUI* ui) {
@@ -423,15 +427,19 @@ void CMainFrame::OnUpdateAutoMusicSpacing(CCmdUI* ui) {
     ui->SetCheck(AutoMusicSpacingOption());
 }
 
+void UpdateLayoutWithWait(bool skipRedraw) {
+    const WaitCursorScope wait;
+    UpdateWholeLayout(LibraryString::UpdateLayoutCommandCaption);
+    if (!skipRedraw)
+        RedrawCurrentDocument();
+}
+
 void CMainFrame::OnAutoUpdateLayout() {
     ToolBracket([] {
         bool& automatic = GetLayoutRecalcOptions().recalcAuto;
         automatic = !automatic;
-        if (automatic && GetCurrentDocumentWindow()) {
-            const WaitCursorScope wait;
-            UpdateWholeLayout(LibraryString::UpdateLayoutCommandCaption);
-            RedrawCurrentDocument();
-        }
+        if (automatic && GetCurrentDocumentWindow())
+            UpdateLayoutWithWait(false);
     });
 }
 

@@ -7,6 +7,9 @@
 
 // The layout of the whole current score brought up to date inside one edit captioned by the string id.
 void UpdateWholeLayout(int32_t captionId);
+// The same with the wait cursor and the Update Layout command's caption, then the score's views redrawn unless
+// skipRedraw (the main frame's commands, ProgramCommands.cpp).
+void UpdateLayoutWithWait(bool skipRedraw);
 int CountScorePages();
 int CountScoreMeasures();
 // The page that shows the measure; 0 when none does.

@@ -28,6 +28,7 @@
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "Scv/Wizards/Ensembles.h"
+#include "Scv/Wizards/ExercisePages.h"
 #include "Scv/Wizards/SetupWizard.h"
 #include "Scv/Wizards/SetupWizardDocument.h"
 #include "Tutorio/kvINIFile.h"
@@ -46,6 +47,20 @@ void RefreshTransportFromDocument() {
 }
 
 } // namespace
+
+bool OpenWizardDocument(const std::u16string& path, HWND owner) {
+    SVScorvoApp* app = GetScorvoApp();
+    if (!app || !app->GetDocTemplate() ||
+        !app->GetDocTemplate()->OpenDefaultDocument(path.c_str(), !path.empty(), owner))
+        return false;
+    const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+    CleanUpImportedScore(false);
+    return true;
+}
+
+void RunNewDocumentWizard() {
+    NewDocumentWithSetupWizard();
+}
 
 void NewDocumentWithSetupWizard() {
     HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
@@ -74,10 +89,8 @@ void NewDocumentWithSetupWizard() {
     const bool finished = sheet.DoModal() == WizardButton::kFinish;
     if (serving > 0)
         CloseDocumentRecord(serving);
-    SVScorvoApp* app = GetScorvoApp();
-    if (finished && app && app->GetDocTemplate()) {
-        const std::u16string style = sheet.templatePage.GetChosenStylePath();
-        if (app->GetDocTemplate()->OpenDefaultDocument(style.c_str(), !style.empty(), owner)) {
+    if (finished) {
+        if (OpenWizardDocument(sheet.templatePage.GetChosenStylePath(), owner)) {
             // Neither an automatic copy nor the instrument list catches the score half made.
             const int32_t autoSave = GetProgramOptionSlot(OptionSlot::AutoSave);
             SetProgramOptionSlot(OptionSlot::AutoSave, 0);
@@ -87,7 +100,6 @@ void NewDocumentWithSetupWizard() {
                 list->Show(false);
             {
                 const UndoRecordingScope unrecorded(kUndoRecordingPaused);
-                CleanUpImportedScore(false);
                 MakeDocumentFromWizard(sheet);
             }
             WriteSettingBool(Setting::SeparateChannelEachStaff, sheet.instrumentsPage.separateChannels);
@@ -101,6 +113,35 @@ void NewDocumentWithSetupWizard() {
         ShowScoreManager(true, false);
     }
     SetScoreManagerShown(shown);
+}
+
+void NewExerciseWithWizard() {
+    SVScorvoApp* app = GetScorvoApp();
+    if (!app || !app->GetDocTemplate())
+        return;
+    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    GetExerciseList().SetSize(0);
+    std::vector<SVExercise> chosen;
+    {
+        // The preview document closes with the sheet, before the scores open.
+        ExerciseWizardDialog sheet;
+        if (sheet.DoModal() != WizardButton::kFinish)
+            return;
+        for (int i = 0; i < GetExerciseList().GetSize(); ++i)
+            chosen.push_back(GetExerciseList()[i]);
+    }
+    for (SVExercise& exercise : chosen) {
+        const std::u16string path = ExerciseFilePath(exercise);
+        if (!app->GetDocTemplate()->OpenDefaultDocument(path.c_str(), true, owner))
+            continue;
+        {
+            const UndoRecordingScope unrecorded(kUndoRecordingPaused);
+            MakeDocumentFromExercise(exercise);
+        }
+        UpdateLayout(false, 1, kToLastPage, true, true);
+        UpdateScoreViews(ViewUpdateHint::Full);
+    }
+    GetExerciseList().SetSize(0);
 }
 
 bool OpenDefaultFileChecked(bool reportMissing) {

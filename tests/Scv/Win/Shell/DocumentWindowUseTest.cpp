@@ -16,6 +16,7 @@
 #include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Shell/Bars/DocumentBars.h"
 #include "support/Mensor/ScoreBuilder.h"
+#include "support/RecordingUiService.h"
 
 #include <cwctype>
 #include <functional>
@@ -151,6 +152,17 @@ TEST_F(DocumentWindowUseTest, ClearingAndDeletingTheSelectedMeasuresAndAMassEdit
     Command(kCmdEditUndo);
     EXPECT_EQ(DumpEntryRecords(), before);
     ExpectNothingToUndo();
+}
+
+TEST_F(DocumentWindowUseTest, ReassigningThePlaybackSoundsAsksFirstAndIsOneStep) {
+    auto& ui = dynamic_cast<RecordingUiService&>(GetUiService());
+    ui.answers = {IDNO};
+    Command(kCmdDocumentReassignPlaybackSounds);
+    ExpectNothingToUndo();
+    ui.answers = {IDYES};
+    Command(kCmdDocumentReassignPlaybackSounds);
+    ExpectUndoOf("Reassign Playback Sounds");
+    EXPECT_EQ(ItemText(kCmdEditRedo), "Can't Redo");
 }
 
 // Every item has a label when its menu opens, a command that nothing takes yet included; each menu of the bar has a

@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
+        StopMidiDriver();
         SetMidiBackend(nullptr);
         ProgramTest::TearDown();
     }

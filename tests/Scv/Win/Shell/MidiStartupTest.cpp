@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
+        StopMidiDriver();
         SetMidiBackend(nullptr);
         ProgramTest::TearDown();
     }
@@ -65,7 +65,7 @@ TEST_F(MidiStartupTest, WithoutANameTheDefaultDriverStartsAndItsNameIsWritten) {
     EXPECT_EQ(MidiRoot(), u"SCVMIDI") << "the default becomes explicit";
     EXPECT_TRUE(StartMIDIDriver(false)) << "a running driver stays";
     EXPECT_EQ(TakeMessages(), u"") << "no device is needed to start";
-    EXPECT_TRUE(StopMIDIDriver());
+    EXPECT_TRUE(StopMidiDriver());
     EXPECT_FALSE(IsMIDIDriverRunning());
     EXPECT_FALSE(MidiDriverOpened());
 }
@@ -74,11 +74,11 @@ TEST_F(MidiStartupTest, TheSyncOutputAndTheEchoComeFromTheSettingsAtStartUp) {
     WriteSettingBool(Setting::MIDISendSync, 1);
     ASSERT_TRUE(StartMIDIDriver(true));
     EXPECT_TRUE(IsMidiSyncOutputOn());
-    StopMIDIDriver();
+    StopMidiDriver();
     WriteSettingBool(Setting::MIDISendSync, 0);
     ASSERT_TRUE(StartMIDIDriver(false));
     EXPECT_TRUE(IsMidiSyncOutputOn()) << "only a start-up reads the settings";
-    StopMIDIDriver();
+    StopMidiDriver();
     ASSERT_TRUE(StartMIDIDriver(true));
     EXPECT_FALSE(IsMidiSyncOutputOn());
 }
@@ -112,7 +112,7 @@ TEST_F(MidiStartupTest, WithoutTheSequencerTheStartAndTheMidiSetupSayWhyInTheSta
     EXPECT_NE(told.find(u"plays through its built-in synthesizer on the audio device"), std::u16string::npos)
         << "and what plays instead";
     EXPECT_EQ(told.find(u"$"), std::u16string::npos);
-    StopMIDIDriver();
+    StopMidiDriver();
     ShowStatusMessageW(u"");
     EXPECT_TRUE(StartMIDIDriver(true));
     EXPECT_EQ(GetStatusText(), u"") << "once a run";
@@ -185,18 +185,18 @@ TEST_F(MidiStartupTest, EachDriverCodeHasItsMessage) {
                  {36, u"one of its devices"},    {39, u"too old"},         {42, u"not a version"},
                  {41, u"could not be loaded: "}, {77, u"error 77 (drv)"}};
     for (const auto& c : cases) {
-        ReportMIDIDriverError(u"drv", c.code, 2);
+        ShowMidiDriverAlert(u"drv", c.code, 2);
         ASSERT_EQ(ui->messages.size(), 1u) << c.code;
         EXPECT_NE(ui->messages[0].text.find(c.text), std::u16string::npos) << c.code;
         EXPECT_EQ(ui->messages[0].type & MB_ICONEXCLAMATION, static_cast<UINT>(MB_ICONEXCLAMATION));
         ui->messages.clear();
     }
-    ReportMIDIDriverError(u"drv", 41, 2);
+    ShowMidiDriverAlert(u"drv", 41, 2);
     EXPECT_GT(ui->messages[0].text.size(), std::u16string(u"The MIDI driver drv could not be loaded: ").size())
         << "the system's text of the error number follows";
     ui->messages.clear();
-    ReportMIDIDriverError(u"drv", DriverResult::kSuccess, 0);
-    ReportMIDIDriverError(u"drv", 37, 0);
+    ShowMidiDriverAlert(u"drv", DriverResult::kSuccess, 0);
+    ShowMidiDriverAlert(u"drv", 37, 0);
     EXPECT_TRUE(ui->messages.empty()) << "success and 37 show nothing";
 }
 

@@ -227,7 +227,7 @@ TEST_F(PlaybackControlsTest, PlayPlaysTheOpenScoreThroughTheSynthesizerUntilStop
     EXPECT_FALSE(Controls().Follower().IsActive());
     // The staff was given a route of its own.
     EXPECT_EQ(GetPlaySpecCommonRoute(1, false), 0);
-    StopMIDIDriver();
+    StopMidiDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
 }
@@ -248,7 +248,7 @@ protected:
         SetItemText(Bar(), kTempoField, "1000"); // the tempo Play plays at: a measure in 240 ms
     }
     void TearDown() override {
-        StopMIDIDriver();
+        StopMidiDriver();
         recording_synth::Remove();
         SetMidiBackend(nullptr);
         clock.reset();
@@ -321,7 +321,7 @@ TEST_F(PlaybackControlsTest, PlayCountsOffFromTheClickSettings) {
     const std::string sent = Sent();
     EXPECT_EQ(sent.substr(0, 13), "90 ch9 37 127") << sent;
     EXPECT_EQ(sent.find("ch0"), std::string::npos) << sent;
-    StopMIDIDriver();
+    StopMidiDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
 }
@@ -344,7 +344,7 @@ TEST_F(PlaybackControlsTest, TheModalPlayCommandPlaysOneStaffThroughATemporaryLi
     EXPECT_FALSE(IUListExists(kOneStaffIUList));
     EXPECT_EQ(CountInstruments(kScoreIUList, -1), staves);
     EXPECT_EQ(SlotToInst(kScoreIUList, 1, -1), 1);
-    StopMIDIDriver();
+    StopMidiDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
 }
@@ -379,7 +379,7 @@ TEST_F(PlaybackControlsTest, AScorePlayingThroughTheVirtualInstrumentsHasItsHost
     EXPECT_TRUE(IsVirtualPlaybackOn());
     EXPECT_EQ(Sent().substr(0, 12), "90 ch0 60 64") << "no instrument in the slot: the port plays its channel";
     DestroyVirtualInstrumentHost();
-    StopMIDIDriver();
+    StopMidiDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
     std::copy(savedUserData.begin(), savedUserData.end(), ProgramFolders.userData);
@@ -412,7 +412,7 @@ TEST_F(PlaybackControlsTest, ASpaceClickPlaysFromTheMeasureUnderThePointer) {
         << "each measure whole: " << sent;
     EXPECT_GE(clock.Elapsed(), 7 * 240) << "the music took its time on the clock";
     EXPECT_FALSE(IsPlaybackRunActive());
-    StopMIDIDriver();
+    StopMidiDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
 }
@@ -432,7 +432,7 @@ protected:
         SetItemText(Bar(), kTempoField, "1000"); // the tempo Play plays at: a measure in 240 ms
     }
     void TearDown() override {
-        StopMIDIDriver();
+        StopMidiDriver();
         SetMidiBackend(nullptr);
         SetSystemSoundFontFolder(u"");
         PlaybackControlsTest::TearDown();
@@ -513,7 +513,7 @@ TEST_F(PlaybackOutputTest, TheTimeBesideTheCounterRunsFromTheFirstBeat) {
         const int shown = ShownMilliseconds(timeThen, TimeCode::FramesPerSecond(settings.RateType()));
         EXPECT_GE(shown, 480) << what << ": " << timeThen;
         EXPECT_LE(shown, 720) << what << ": " << timeThen;
-        StopMIDIDriver();
+        StopMidiDriver();
     }
 }
 
@@ -676,7 +676,7 @@ TEST_F(PlaybackControlsTest, AJumpWhilePlayingGoesOnPlayingFromThere) {
     EXPECT_LT(playedTenths, 75) << timeWhilePlaying;
     EXPECT_EQ(Controls().GetPlayState(), PlaybackState::Stopped);
     EXPECT_EQ(Controls().LastAction(), kCmdMIDIStop);
-    StopMIDIDriver();
+    StopMidiDriver();
     recording_synth::Remove();
     SetMidiBackend(nullptr);
 }

@@ -131,7 +131,7 @@ protected:
     }
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
-        StopMIDIDriver();
+        StopMidiDriver();
         SetMidiBackend(nullptr);
         ProgramTest::TearDown();
     }

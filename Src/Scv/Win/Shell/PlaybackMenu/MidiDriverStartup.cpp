@@ -145,7 +145,7 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
                  path.c_str()) == IDYES)
         code = OpenMIDIDriver(true);
     if (code != DriverResult::kSuccess) {
-        ReportMIDIDriverError(path.c_str(), code, 0);
+        ShowMidiDriverAlert(path.c_str(), code, 0);
         return false;
     }
     std::array<uint8_t, kVirtualChannelCount> table{};
@@ -163,7 +163,7 @@ bool StartMIDIDriver(bool readSyncAndEcho) {
     return true;
 }
 
-bool StopMIDIDriver() {
+bool StopMidiDriver() {
     if (driverRunning) {
         ScvRestoreMIDI();
         CloseMIDIDriver();
@@ -172,7 +172,7 @@ bool StopMIDIDriver() {
     return true;
 }
 
-void ReportMIDIDriverError(const WCHAR* path, int16_t code, DWORD systemError) {
+void ShowMidiDriverAlert(const WCHAR* path, int16_t code, DWORD systemError) {
     if (code == DriverResult::kSuccess || code == kSilentCode)
         return;
     const HWND owner = MainWindowHandle();

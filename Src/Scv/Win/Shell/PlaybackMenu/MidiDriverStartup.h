@@ -15,13 +15,13 @@ inline constexpr int kMidiRootLength = 259;
 // from the settings first. True when the driver runs afterwards.
 bool StartMIDIDriver(bool readSyncAndEcho);
 // Restores the devices and shuts a running driver down; true.
-bool StopMIDIDriver();
+bool StopMidiDriver();
 bool IsMIDIDriverRunning();
 // Whether the driver sends MIDI clock (the sync output "MIDI"/"MIDISendSync" switches).
 bool IsMidiSyncOutputOn();
 // Shows the message of a driver error code for the driver path (nothing for success and for 37); the system's
 // text of the error number goes with code 41.
-void ReportMIDIDriverError(const WCHAR* path, int16_t code, DWORD systemError);
+void ShowMidiDriverAlert(const WCHAR* path, int16_t code, DWORD systemError);
 // The driver's set-up dialog of slot 0, 1 or 2 over the owner (null: the main window).
 void ShowMIDIDriverSetup(HWND owner, int16_t slot);
 // Whether a "MIDIRoot" value may name the driver: a plain file name (no folder, no "."/".." and no separator)

@@ -2,6 +2,7 @@
 // doubling the voices, music of the project's own making. Entered through the shared score builder and saved by the
 // program's own writer as a binary score file.
 // make_demo_score PATH [one-page]: "one-page" writes a one-page score of one staff instead (the start-up benchmark's).
+// make_demo_score FOLDER exercises: writes the program's exercises (scales, arpeggios, long tones) into the folder.
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -34,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -310,6 +312,82 @@ void BuildOnePage() {
         Layer(1, m, "C5q D5e E5e F5q G5q");
 }
 
+// A key word of the minor mode with no sharps or flats.
+constexpr int kAMinorKey = 0x0100;
+
+// The exercises the program ships: one treble staff in C major (A minor for the minor ones), the folders' and the
+// files' names as the exercise tree shows them, "[...]" markers giving their options.
+struct Exercise {
+    const char* file;
+    const char* title;
+    int key;
+    std::vector<const char*> measures;
+};
+const Exercise kExercises[] = {
+    {"Scales (one octave)/Major Scale.mus",
+     "Major Scale",
+     0,
+     {"C4e D4e E4e F4e G4e A4e B4e C5e", "C5e B4e A4e G4e F4e E4e D4e C4e", "C4w"}},
+    {"Scales (one octave)/Harmonic Minor Scale [minor].mus",
+     "Harmonic Minor Scale",
+     kAMinorKey,
+     {"A4e B4e C5e D5e E5e F5e G#5e A5e", "A5e G#5e F5e E5e D5e C5e B4e A4e", "A4w"}},
+    {"Scales (two octaves)/Major Scale.mus",
+     "Major Scale in Two Octaves",
+     0,
+     {"C4e D4e E4e F4e G4e A4e B4e C5e", "D5e E5e F5e G5e A5e B5e C6e B5e", "A5e G5e F5e E5e D5e C5e B4e A4e",
+      "G4e F4e E4e D4e C4e D4e E4e F4e", "C4w"}},
+    {"Arpeggios/Major Arpeggio [alt].mus",
+     "Major Arpeggio",
+     0,
+     {"3:C4e E4e G4e 3:C5e G4e E4e 3:C4e E4e G4e 3:C5e G4e E4e",
+      "3:C5e E5e G5e 3:C6e G5e E5e 3:C5e G4e E4e 3:C4e E4e G4e", "C4w"}},
+    {"Warm-ups/Long Tones [fixed].mus", "Long Tones", 0, {"C4w", "E4w", "G4w", "C5w"}},
+};
+
+// Each exercise saved in the folder; false when one could not be written.
+bool WriteExercises(const std::string& folder) {
+    for (const Exercise& exercise : kExercises) {
+        RecordingUiService& ui = ResetAllGlobals();
+        const int16_t document = NewEmptyDocument(true, true);
+        if (document <= 0)
+            return false;
+        SetUpPageLayoutDocument();
+        SetNewScoreMusicSpacing();
+        ScoreBuilder b;
+        b.Measures(static_cast<int>(exercise.measures.size())).Staff(1);
+        SetKeyAndTime(1, static_cast<int16_t>(exercise.measures.size()), exercise.key, 4);
+        for (int16_t m = 1; m <= static_cast<int16_t>(exercise.measures.size()); ++m) {
+            MSPEC spec(m);
+            spec.key = static_cast<int16_t>(exercise.key);
+            spec.Save();
+        }
+        for (size_t m = 0; m < exercise.measures.size(); ++m)
+            Layer(1, static_cast<int16_t>(m + 1), exercise.measures[m]);
+        SetFileInfoString(ScvString(exercise.title), tti_title, false);
+        constexpr uint16_t kCentre = 2 << 2 | 2 << 4;
+        std::u16string title;
+        for (const char* c = exercise.title; *c; ++c)
+            title += static_cast<char16_t>(*c);
+        PageText(title.c_str(), 20, kCentre, 0, 1, 1);
+        RespaceDocument();
+        AssignDefaultRoutes(kFirstSpecialIUList);
+        const std::string path = folder + "/" + exercise.file;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::u16string wide;
+        for (char c : path)
+            wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+        MENSORFILE file(wide.c_str());
+        file.fileType = FileKind::Score;
+        if (!SaveDocumentWorker(nullptr, document, file, false, false, false, FileKind::Score)) {
+            for (const auto& shown : ui.messages)
+                std::fprintf(stderr, "%s\n", std::string(shown.text.begin(), shown.text.end()).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +395,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_demo_score PATH [one-page]\n");
         return 2;
     }
+    if (argc > 2 && std::strcmp(argv[2], "exercises") == 0)
+        return WriteExercises(argv[1]) ? 0 : 1;
     RecordingUiService& ui = ResetAllGlobals();
     const int16_t document = NewEmptyDocument(true, true);
     if (document <= 0)

@@ -46,7 +46,7 @@ int FoldSeparatesLinkState(int running, int staffState) {
     }
 }
 
-bool SEPARATE_USER::IsSeparatesFlagLinked(uint16_t cmper, int16_t inci) const {
+bool SEPARATE_USER::IsIndividualFlagLinked(uint16_t cmper, int16_t inci) const {
     const OtherCmperMapPartialSharedMgr* manager = PartialManager(tag);
     int16_t mask[kIncidentWords] = {};
     if (!manager || GetCurrentPartId() == SCORE_PART_ID ||

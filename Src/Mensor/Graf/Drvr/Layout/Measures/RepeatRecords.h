@@ -20,7 +20,7 @@ public:
     static constexpr uint16_t kTopStaffOnly = 0x0002;
 
     // In the current part, bit 0 of the flag word still follows the score (the part's mask has it clear).
-    bool IsSeparatesFlagLinked(uint16_t cmper, int16_t inci) const override;
+    bool IsIndividualFlagLinked(uint16_t cmper, int16_t inci) const override;
 
     int16_t words[kWords] = {};
 

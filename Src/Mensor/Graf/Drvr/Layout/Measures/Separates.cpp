@@ -145,7 +145,7 @@ int16_t SEPARATES::SaveLinked(const SeparatesSaveRequest& request) {
     const auto inci = static_cast<int16_t>(n);
     const bool unlinked =
         (part != SCORE_PART_ID && !request.editAll) ||
-        (request.owner && !request.owner->IsSeparatesFlagLinked(request.ownerCmper, request.ownerInci)) ||
+        (request.owner && !request.owner->IsIndividualFlagLinked(request.ownerCmper, request.ownerInci)) ||
         AlwaysUnlinked();
     unlink->MakeUnlinkMask(!unlinked, kUnlinkOffsetsAndShown);
     for (int32_t other = SCORE_PART_ID; GetNextPartID(other);) {

@@ -17,7 +17,7 @@ enum SeparatesUnlinkKind : int { kUnlinkOffsetsAndShown = 0, kUnlinkShownOnly = 
 class SeparatesOwner {
 public:
     virtual ~SeparatesOwner() = default;
-    virtual bool IsSeparatesFlagLinked(uint16_t cmper, int16_t inci) const = 0;
+    virtual bool IsIndividualFlagLinked(uint16_t cmper, int16_t inci) const = 0;
 };
 
 // A request of SEPARATES::SaveLinked; an incident with bit 15 set asks for a new incident.

@@ -97,7 +97,7 @@ int TextRepeatAssign::Count(uint16_t measure) {
     return CountOtherIncis(OtherTag::TextRepeatAssign, measure) / 2;
 }
 
-bool TextRepeatAssign::IsSeparatesFlagLinked(uint16_t cmper, int16_t inci) const {
+bool TextRepeatAssign::IsIndividualFlagLinked(uint16_t cmper, int16_t inci) const {
     const OtherCmperMapPartialSharedMgr* manager = PartialManager(tag);
     int16_t mask[kIncidentWords] = {};
     if (!manager || GetCurrentPartId() == SCORE_PART_ID ||

@@ -38,7 +38,7 @@ public:
     static bool Delete(uint16_t measure, int16_t index);
     static int Count(uint16_t measure);
     int GetLinkState(uint16_t measure, int16_t index) const;
-    bool IsSeparatesFlagLinked(uint16_t cmper, int16_t inci) const override;
+    bool IsIndividualFlagLinked(uint16_t cmper, int16_t inci) const override;
 
     uint16_t Flags() const { return static_cast<uint16_t>(words[kFlagWord]); }
     bool IsIndividuallyPositioned() const { return (Flags() & kIndividualPositioning) != 0; }

@@ -89,7 +89,7 @@ TEST_F(RepeatRecordsTest, APartUnlinksThePositionGroupOrTheBitItChanged) {
     mask = Mask(OtherTag::RepeatBack, part, 3);
     EXPECT_EQ(mask[5], 0x4001);
     EXPECT_EQ(mask[3], -1);
-    EXPECT_FALSE(individual.IsSeparatesFlagLinked(3, 0));
+    EXPECT_FALSE(individual.IsIndividualFlagLinked(3, 0));
 
     // The score keeps its own values.
     SetCurrentPart(SCORE_PART_ID, false);

@@ -40,7 +40,7 @@ template <class S> S Make(Words w) {
 
 struct FlagOwner : SeparatesOwner {
     bool linked = true;
-    bool IsSeparatesFlagLinked(uint16_t, int16_t) const override { return linked; }
+    bool IsIndividualFlagLinked(uint16_t, int16_t) const override { return linked; }
 };
 
 class SeparatesTest : public ScoreTest {
