@@ -806,7 +806,7 @@ void RunUpgradeSteps2012(const FileVersions& v) {
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();
-            UpgradeClefDefsFromBytes();
+            ConvertOptionRecord109();
         });
     if (v.data < 0x11000225)
         ConvertTo(0x11000225, [] {
@@ -816,7 +816,7 @@ void RunUpgradeSteps2012(const FileVersions& v) {
             ConvertSymbolCharactersToUnicode();
         });
     if (v.data < 0x11000227) {
-        ConvertLineStyles68();
+        WidenRecords222();
         ConvertRecord140CharsToUnicode();
     }
     // The staff records and styles of the older layouts are read by their size until these write them anew.
@@ -854,7 +854,7 @@ void RunRecordSteps2012(const FileVersions& v) {
     if (v.data < 0x11000242)
         ConvertRecords302Names();
     if (v.data < 0x11000247)
-        ConvertLegacyFretGroupItems();
+        ConvertFretGroups();
     if (v.data < 0x11000257)
         ConvertRecords131Names();
     if (v.data < 0x1100026A)
