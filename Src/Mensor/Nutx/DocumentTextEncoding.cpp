@@ -288,7 +288,7 @@ void WalkTextChunks(int16_t tag, TextChunkBaseClass& visitor) {
     const auto t = static_cast<uint16_t>(tag);
     for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
          number = GetAdjacentTextNumber(t, number, true))
-        visitor.VisitText(tag, static_cast<int16_t>(number));
+        visitor.ProcessText(tag, static_cast<int16_t>(number));
 }
 
 ENCODETEXT_DATA::ENCODETEXT_DATA(uint32_t dataVersion) {
@@ -306,7 +306,7 @@ void ENCODETEXT_DATA::Count(int kind, bool changed, bool overflowed) {
         ++overflows[kind];
 }
 
-void ENCODETEXT_DATA::VisitText(int16_t tag, int16_t number) {
+void ENCODETEXT_DATA::ProcessText(int16_t tag, int16_t number) {
     const int kind = KindOfTag(tag);
     if (kind < 0 || (tag == TextTag::Block && partNameIsBlock && number == partNameTextNumber))
         return;

@@ -38,7 +38,7 @@ const char* EncodeTextKindName(int kind);
 class TextChunkBaseClass {
 public:
     virtual ~TextChunkBaseClass() = default;
-    virtual void VisitText(int16_t tag, int16_t number) = 0;
+    virtual void ProcessText(int16_t tag, int16_t number) = 0;
 };
 
 // Visits every stored text of the tag in number order.
@@ -49,7 +49,7 @@ public:
     // The kinds enabled are those whose texts a document of this layout version still holds in the old form.
     explicit ENCODETEXT_DATA(uint32_t dataVersion);
     ENCODETEXT_DATA();
-    void VisitText(int16_t tag, int16_t number) override;
+    void ProcessText(int16_t tag, int16_t number) override;
 
     // The counts of one kind: the visit of a text, its result's length check against a field and its change.
     void Count(int kind, bool changed, bool overflowed);

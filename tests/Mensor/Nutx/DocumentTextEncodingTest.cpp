@@ -164,10 +164,10 @@ TEST_F(DocumentTextEncodingTest, TheHeaderInitialsAreConvertedAndStoredOnce) {
 class FailingSecondText : public ENCODETEXT_DATA {
 public:
     using ENCODETEXT_DATA::ENCODETEXT_DATA;
-    void VisitText(int16_t tag, int16_t number) override {
+    void ProcessText(int16_t tag, int16_t number) override {
         if (++visits == 2)
             throw CharEncodeException(0);
-        ENCODETEXT_DATA::VisitText(tag, number);
+        ENCODETEXT_DATA::ProcessText(tag, number);
     }
     int visits = 0;
 };
