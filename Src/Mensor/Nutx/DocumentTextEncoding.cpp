@@ -284,11 +284,15 @@ const char* EncodeTextKindName(int kind) {
     return kind >= 0 && kind < EncodeTextKind::Count ? kKinds[kind].name : "";
 }
 
-void WalkTextChunks(int16_t tag, TextChunkBaseClass& visitor) {
+void TextChunkBaseClass::ForEachTextNumber(int16_t tag) {
     const auto t = static_cast<uint16_t>(tag);
     for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
          number = GetAdjacentTextNumber(t, number, true))
-        visitor.ProcessText(tag, static_cast<int16_t>(number));
+        ProcessText(tag, static_cast<int16_t>(number));
+}
+
+void WalkTextChunks(int16_t tag, TextChunkBaseClass& visitor) {
+    visitor.ForEachTextNumber(tag);
 }
 
 ENCODETEXT_DATA::ENCODETEXT_DATA(uint32_t dataVersion) {

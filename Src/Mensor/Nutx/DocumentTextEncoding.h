@@ -39,6 +39,8 @@ class TextChunkBaseClass {
 public:
     virtual ~TextChunkBaseClass() = default;
     virtual void ProcessText(int16_t tag, int16_t number) = 0;
+    // ProcessText for every stored text of the tag in increasing number.
+    void ForEachTextNumber(int16_t tag);
 };
 
 // Visits every stored text of the tag in number order.

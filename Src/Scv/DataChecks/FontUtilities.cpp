@@ -187,7 +187,7 @@ void MarkFontsInUseData::ProcessText(int16_t tag, int16_t number) {
 void MarkTextFonts(BitVector& fonts) {
     MarkFontsInUseData marks(fonts);
     for (int16_t tag : kFontTextTags)
-        WalkTextChunks(tag, marks);
+        marks.ForEachTextNumber(tag);
 }
 
 void MarkFontsInUse(BitVector& fonts) {
