@@ -451,7 +451,7 @@ int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersio
                : TextConversionCount::NoneWouldChange;
 }
 
-void ConvertDocumentFromMac() {
+void ConvertDocumentEncoding() {
     SCOREFILEHEADER header;
     header.LoadFromDocument();
     const int platform = header.GetRecordedTextEncoding();

@@ -83,7 +83,7 @@ int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, u
 // changes nothing.
 int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersion);
 // The command: the texts of the current document read as the other platform's and converted to this one's.
-void ConvertDocumentFromMac();
+void ConvertDocumentEncoding();
 
 // The stream's style runs converted one by one into out (which takes the stream's mode and settings as the target
 // needs). Inserts stay inserts in every text: written out as the text they show, a block that staves, groups or

@@ -374,7 +374,7 @@ bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENS
     ScaleFontsInRecords(find, find, findMask, kSizeOnly, num, den);
     ScaleOptionFonts(kSizeOnly, find, find, findMask, num, den);
     if (includeShapes)
-        ReplaceShapeFontsScaled(find, find, findMask, kSizeOnly, num, den);
+        ScaleShapeFonts(find, find, findMask, kSizeOnly, num, den);
     ScaleFontsInTexts(findMask, find, find, kSizeOnly, num, den);
     return true;
 }
