@@ -255,7 +255,7 @@ template <class Change> void ChangeStyleNames(Change change) {
 template <class Change> void ChangeGroupNames(Change change, bool everyList) {
     uint16_t list = kScoreIUList;
     int16_t group = 0;
-    while (everyList ? FindNextGroup(list, group) : GetNextGroupId(group, kScoreIUList)) {
+    while (everyList ? GroupSpec::GetNextGroup(list, group) : GetNextGroupId(group, kScoreIUList)) {
         GroupSpec spec;
         if (!spec.Load(group, list))
             continue;
