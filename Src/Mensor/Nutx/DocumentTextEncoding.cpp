@@ -284,11 +284,15 @@ const char* EncodeTextKindName(int kind) {
     return kind >= 0 && kind < EncodeTextKind::Count ? kKinds[kind].name : "";
 }
 
-void WalkTextChunks(int16_t tag, TextChunkBaseClass& visitor) {
+void TextChunkBaseClass::ForEachTextNumber(int16_t tag) {
     const auto t = static_cast<uint16_t>(tag);
     for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
          number = GetAdjacentTextNumber(t, number, true))
-        visitor.VisitText(tag, static_cast<int16_t>(number));
+        ProcessText(tag, static_cast<int16_t>(number));
+}
+
+void WalkTextChunks(int16_t tag, TextChunkBaseClass& visitor) {
+    visitor.ForEachTextNumber(tag);
 }
 
 ENCODETEXT_DATA::ENCODETEXT_DATA(uint32_t dataVersion) {
@@ -306,7 +310,7 @@ void ENCODETEXT_DATA::Count(int kind, bool changed, bool overflowed) {
         ++overflows[kind];
 }
 
-void ENCODETEXT_DATA::VisitText(int16_t tag, int16_t number) {
+void ENCODETEXT_DATA::ProcessText(int16_t tag, int16_t number) {
     const int kind = KindOfTag(tag);
     if (kind < 0 || (tag == TextTag::Block && partNameIsBlock && number == partNameTextNumber))
         return;
@@ -447,7 +451,7 @@ int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersio
                : TextConversionCount::NoneWouldChange;
 }
 
-void ConvertDocumentFromMac() {
+void ConvertDocumentEncoding() {
     SCOREFILEHEADER header;
     header.LoadFromDocument();
     const int platform = header.GetRecordedTextEncoding();

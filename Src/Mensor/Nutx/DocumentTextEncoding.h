@@ -38,7 +38,9 @@ const char* EncodeTextKindName(int kind);
 class TextChunkBaseClass {
 public:
     virtual ~TextChunkBaseClass() = default;
-    virtual void VisitText(int16_t tag, int16_t number) = 0;
+    virtual void ProcessText(int16_t tag, int16_t number) = 0;
+    // ProcessText for every stored text of the tag in increasing number.
+    void ForEachTextNumber(int16_t tag);
 };
 
 // Visits every stored text of the tag in number order.
@@ -49,7 +51,7 @@ public:
     // The kinds enabled are those whose texts a document of this layout version still holds in the old form.
     explicit ENCODETEXT_DATA(uint32_t dataVersion);
     ENCODETEXT_DATA();
-    void VisitText(int16_t tag, int16_t number) override;
+    void ProcessText(int16_t tag, int16_t number) override;
 
     // The counts of one kind: the visit of a text, its result's length check against a field and its change.
     void Count(int kind, bool changed, bool overflowed);
@@ -81,7 +83,7 @@ int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, u
 // changes nothing.
 int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersion);
 // The command: the texts of the current document read as the other platform's and converted to this one's.
-void ConvertDocumentFromMac();
+void ConvertDocumentEncoding();
 
 // The stream's style runs converted one by one into out (which takes the stream's mode and settings as the target
 // needs). Inserts stay inserts in every text: written out as the text they show, a block that staves, groups or

@@ -9,9 +9,11 @@
 #include "Mensor/File/Records/ArticDefMaintenance.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DataCheckServices.h"
+#include "Mensor/File/Stores/DatabaseClassMgr.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/EntryStore.h"
+#include "Mensor/File/Stores/IncidentLists.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -19,18 +21,24 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/File/Upgrade/DocumentRecordChecks.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
+#include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
+#include "Mensor/Graf/Dyna/CategoryStaffLists.h"
 #include "Mensor/Graf/Dyna/ExpressionRef.h"
 #include "Mensor/Graf/Dyna/MarkingCategory.h"
 #include "Mensor/Graf/Dyna/MarkingMerge.h"
+#include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Graf/Dyna/TextExprDef.h"
 #include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -38,8 +46,10 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/DataChecks/FontUtilities.h"
 #include "Scv/DataChecks/StructureChecks.h"
+#include "Scv/Edits/PartLists.h"
 #include "Scv/Tools/StaffSystemOptimisation.h"
 #include "Scv/Views/ScoreViews.h"
+#include "Scv/Views/ScvRegion.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include <algorithm>
@@ -141,7 +151,11 @@ int32_t EntryOfKey(const eDetailKey& key) {
                                 static_cast<uint16_t>(key.cmper2));
 }
 
-// The note-keyed detail kinds: the tag, the incidents of one note's record and the count it adds to.
+bool IsOrphanEntry(int32_t entry) {
+    return entry == 0 || !EntryExists(entry);
+}
+
+// The note-keyed kinds checked by kind: the tag, the incidents of one note's record and the count it adds to.
 struct NoteKeyed {
     int16_t tag;
     int16_t incidents;
@@ -149,9 +163,10 @@ struct NoteKeyed {
 };
 const NoteKeyed kNoteKeyed[] = {
     {DetailTag::AcciAlter, 2, &DataCheckResults::noteDetails1007},
-    {DetailTag::NoteAlter, 2, &DataCheckResults::noteAlterations},
-    {DetailTag::NoteCode, 1, &DataCheckResults::noteCodes},
     {DetailTag::NotePerformance, 1, &DataCheckResults::performanceData},
+    {DetailTag::CrossStaff, 1, &DataCheckResults::noteDetails1036},
+    {DetailTag::DotOffset, 1, &DataCheckResults::noteDetails1036},
+    {DetailTag::StringAssign, 1, &DataCheckResults::noteDetails1069},
     {DetailTag::TieAlterEnd, 3, &DataCheckResults::noteDetails1070},
     {DetailTag::TieAlterStart, 3, &DataCheckResults::noteDetails1071},
 };
@@ -163,32 +178,37 @@ const NoteKeyed* NoteKeyedKind(int16_t tag) {
     return nullptr;
 }
 
-// The orphans of one detail tag (and, for note-keyed kinds, the records of notes the entry lacks) removed.
-void CheckDetailTag(int16_t tag, DataCheckResults& results) {
-    const NoteKeyed* noteKind = NoteKeyedKind(tag);
+// The entries whose records of the tag are orphans, each once.
+std::vector<int32_t> OrphanEntriesOfTag(int16_t tag) {
+    std::vector<int32_t> orphans;
     eDetailKey key;
     while (NextEntryDetailInci(key, tag)) {
         const int32_t entry = EntryOfKey(key);
-        if (entry == 0 || !EntryExists(entry)) {
-            if (tag == DetailTag::LyricEntryInfo)
-                DeleteEntryDetailInci(tag, entry, 0);
-            else
-                DeleteAllEntryDetails(tag, entry);
-            ++results.orphanDetails;
-            key = eDetailKey();
-            continue;
-        }
-        if (!noteKind || key.inci % noteKind->incidents != 0)
-            continue;
-        int16_t words[kDetailInciWords] = {};
-        if (!LoadEntryDetailInci(tag, entry, key.inci, words))
-            continue;
-        if (EntryHoldsNote(entry, words[0]))
-            continue;
-        DeleteEntryDetailIncis(tag, entry, key.inci, noteKind->incidents);
-        ++(results.*(noteKind->count));
-        key.inci = static_cast<int16_t>(key.inci - 1);
+        if (IsOrphanEntry(entry) && (orphans.empty() || orphans.back() != entry))
+            orphans.push_back(entry);
     }
+    return orphans;
+}
+
+// The orphans of a tag checked by kind alone removed (of a lyric's entry record only incident 0); how many.
+int RemoveOrphansOfTag(int16_t tag) {
+    const std::vector<int32_t> orphans = OrphanEntriesOfTag(tag);
+    for (int32_t entry : orphans) {
+        if (tag == DetailTag::LyricEntryInfo)
+            DeleteEntryDetailInci(tag, entry, 0);
+        else
+            DeleteAllEntryDetails(tag, entry);
+    }
+    return static_cast<int>(orphans.size());
+}
+
+// The smart-shape numbers that the anchor records of an entry name (the first word of each).
+std::vector<int16_t> AnchoredShapes(int32_t entry) {
+    std::vector<int16_t> shapes;
+    int16_t words[kDetailInciWords] = {};
+    for (int16_t inci = 0; LoadEntryDetailInci(DetailTag::SmartShapeEntryMark, entry, inci, words); ++inci)
+        shapes.push_back(words[0]);
+    return shapes;
 }
 
 // A text block reference to a block that does not exist becomes none; whether it changed.
@@ -235,7 +255,7 @@ template <class Change> void ChangeStyleNames(Change change) {
 template <class Change> void ChangeGroupNames(Change change, bool everyList) {
     uint16_t list = kScoreIUList;
     int16_t group = 0;
-    while (everyList ? FindNextGroup(list, group) : GetNextGroupId(group, kScoreIUList)) {
+    while (everyList ? GroupSpec::GetNextGroup(list, group) : GetNextGroupId(group, kScoreIUList)) {
         GroupSpec spec;
         if (!spec.Load(group, list))
             continue;
@@ -438,6 +458,25 @@ void CheckFrames(std::vector<bool>& mirrorFree, DataCheckResults& results, std::
         }
 }
 
+int DeleteEntrySmartShapes(int32_t entry) {
+    const std::vector<int16_t> shapes = AnchoredShapes(entry);
+    DeleteAllEntryDetails(DetailTag::SmartShapeEntryMark, entry);
+    // A shape that an existing entry still anchors stays.
+    std::set<int16_t> held;
+    eDetailKey key;
+    while (NextEntryDetailInci(key, DetailTag::SmartShapeEntryMark)) {
+        const int32_t other = EntryOfKey(key);
+        int16_t words[kDetailInciWords] = {};
+        if (!IsOrphanEntry(other) && LoadEntryDetailInci(DetailTag::SmartShapeEntryMark, other, key.inci, words))
+            held.insert(words[0]);
+    }
+    int deleted = 0;
+    for (int16_t shape : shapes)
+        if (shape != 0 && !held.count(shape) && SmartShape::Delete(shape))
+            ++deleted;
+    return deleted;
+}
+
 void RemoveOrphanEntryDetails(DataCheckResults& results) {
     std::vector<int16_t> tags;
     for (int row = 0; row < kEntryDetailKindRows; ++row)
@@ -447,8 +486,45 @@ void RemoveOrphanEntryDetails(DataCheckResults& results) {
             if (std::find(tags.begin(), tags.end(), tag) == tags.end())
                 tags.push_back(tag);
         }
-    for (int16_t tag : tags)
-        CheckDetailTag(tag, results);
+    for (int16_t tag : tags) {
+        // The note alterations and note codes are checked by their class managers.
+        if (const auto* manager = dynamic_cast<const NoteDetailsMgr*>(&GetDatabaseClassMgr(tag))) {
+            int32_t walked = 0;
+            NoteDetailCheckCounts counts;
+            manager->CheckData(walked, counts, EntryHoldsNote);
+            results.orphanDetails += counts.orphanDetails;
+            (tag == DetailTag::NoteAlter ? results.noteAlterations : results.noteCodes) += counts.missingNotes;
+        } else if (tag == DetailTag::ArticAssign) {
+            results.orphanDetails += RemoveOrphanArticulationAssigns();
+        } else if (tag == DetailTag::SmartShapeEntryMark) {
+            for (int32_t entry : OrphanEntriesOfTag(tag)) {
+                DeleteEntrySmartShapes(entry);
+                ++results.orphanDetails;
+            }
+        } else if (const NoteKeyed* kind = NoteKeyedKind(tag)) {
+            int32_t walked = 0;
+            NoteDetailCheckCounts counts;
+            NoteDetailsMgr(kind->tag, kind->incidents).CheckData(walked, counts, EntryHoldsNote);
+            results.orphanDetails += counts.orphanDetails;
+            results.*(kind->count) += counts.missingNotes;
+        } else {
+            results.orphanDetails += RemoveOrphansOfTag(tag);
+        }
+    }
+    // The staff-and-measure records that begin with an entry number.
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    eDetailKey key;
+    while (NextDetailInci(key, DetailTag::TagHH)) {
+        int32_t words[kDetailInciWords / 2] = {};
+        if (key.inci != 0 || !LoadDetailInciByKey(key, words))
+            continue;
+        if (IsOrphanEntry(words[0]))
+            pairs.emplace_back(static_cast<uint16_t>(key.cmper1), static_cast<uint16_t>(key.cmper2));
+    }
+    for (const auto& [staff, measure] : pairs) {
+        DeleteDetailIncis(DetailTag::TagHH, staff, measure, 0, kInciToEnd);
+        ++results.orphanDetails;
+    }
 }
 
 namespace {
@@ -469,6 +545,15 @@ template <class Picked> int DeleteMeasureExpressionsWhere(Picked picked) {
 }
 
 } // namespace
+
+bool SeparateSharedClefLists(bool ask, bool fix, int& count) {
+    return CheckSharedClefLists(ask, fix, count);
+}
+
+void MergeDuplicateDefinitions(MarkingMergeCounts& counts, bool keepMetatoolConflicts, const DuplicateKinds& kinds) {
+    MergeDuplicateMarkings(counts, keepMetatoolConflicts, kinds.textExpressions, kinds.shapeExpressions,
+                           kinds.articulations);
+}
 
 int RemoveEmptyExpressionAssignments() {
     return DeleteMeasureExpressionsWhere([](const ScoreExpressionRecord& record) { return record.dynumber == 0; });
@@ -519,7 +604,7 @@ bool RunFileMaintenanceCheck(const std::u16string& owner, bool reportAlways, boo
     results.expressionAssignmentsRemoved = RemoveEmptyExpressionAssignments();
     RemoveOrphanFrameHolders(structure);
     int separated = 0;
-    CheckSharedClefLists(false, true, separated);
+    SeparateSharedClefLists(false, true, separated);
     results.clefListsSeparated = separated;
     RemoveUnusedFrames(structure);
     // The chains set the bit of every entry they keep: free for the frames to claim.
@@ -567,15 +652,18 @@ void RunDataCheck(const DataCheckOptions& options, HWND parent) {
         reportDue = true;
     }
     if (options.mergeTextExpressions || options.mergeShapeExpressions || options.mergeArticulations) {
-        MergeDuplicateMarkings(structure.markings, options.mergeFirstArgument != 0, options.mergeTextExpressions != 0,
-                               options.mergeShapeExpressions != 0, options.mergeArticulations != 0);
+        DuplicateKinds kinds;
+        kinds.textExpressions = options.mergeTextExpressions != 0;
+        kinds.shapeExpressions = options.mergeShapeExpressions != 0;
+        kinds.articulations = options.mergeArticulations != 0;
+        MergeDuplicateDefinitions(structure.markings, options.mergeFirstArgument != 0, kinds);
         reportDue = true;
     }
     if (options.tempoCheck)
         DoTempoDataCheck();
     if (StaffSpec::Exists(0))
         structure.staffZeroRemoved = StaffSpec::Delete(0);
-    NormalizeArticDefIncidents();
+    PadArticulationDefinitions();
     // Pruned before the report, which shows how many went.
     structure.expressionsPruned = static_cast<int16_t>(std::min(PruneExpressionAssignments(), 0x7FFF));
     if (reportDue && options.interactive && (!options.reportOnlyWhenFound || !structure.IsClean()))
@@ -594,9 +682,78 @@ void RunStructureDataCheck(bool mergeFonts) {
     RemoveOrphanEntryDetails(results);
 }
 
-void CleanUpImportedScore(bool) {
+void RefreshMeasureRecords(int16_t measure, MeasureRecordUpdate update) {
+    if (update != MeasureRecordUpdate::RefreshContentFlags || !MSPEC::MeasureExists(measure))
+        return;
+    UpdateMeasureExpressionFlag(measure);
+    SmartShapeMeasMark::RefreshMeasureFlag(measure);
+    SetMeasureChordFlag(measure, MeasureHasChords(measure));
+}
+
+void UpdateRegionMeasures(const SCVREGION& region, RegionMeasureUpdate update) {
+    if (update == RegionMeasureUpdate::Respace && !region.IsEmpty())
+        RespaceRegion(region);
+}
+
+void UpdateMeasureStaffData(const SCVREGION& region, MeasureStaffUpdate update) {
+    if (update == MeasureStaffUpdate::ResaveFrames && !region.IsEmpty())
+        ResaveFramesOfRegion(region);
+}
+
+void RefreshRegionStaffLists(const SCVREGION& region, int lists) {
+    const bool text = (lists & kTextExpressionStaffLists) != 0;
+    const bool shapes = (lists & kShapeExpressionStaffLists) != 0;
+    if (region.IsEmpty() || (!text && !shapes))
+        return;
+    const CategoryListKinds kinds = text && shapes ? CategoryListKinds::Both
+                                    : text         ? CategoryListKinds::Text
+                                                   : CategoryListKinds::Shape;
+    for (int16_t measure = region.start.meas; measure > 0 && measure <= region.end.meas; ++measure)
+        ApplyCategoryStaffListsToMeasure(measure, kinds);
+}
+
+void ApplyPartSpecs(const SCVLIST<SVPartSpec>& specs) {
+    // Without linked parts an empty list matches already.
+    if (specs.GetSize() == 0 && CountParts() == 0)
+        return;
+    ApplyPartSpecList(specs, false, true);
+}
+
+void CleanUpImportedScore(bool perMeasure) {
+    const InScore score;
+    ScvRegion whole;
+    whole.SetFullDocument(static_cast<int16_t>(kScoreIUList), false);
+    INSTUSED special;
+    bool specialSeen = false;
+    if (perMeasure) {
+        for (int16_t measure = whole.GetStartMeas(); measure > 0 && measure <= whole.GetEndMeas(); ++measure) {
+            MSPEC spec;
+            if (!spec.Load(measure))
+                break;
+            ScvRegion one;
+            if (!one.RestrictToMeasure(whole, measure))
+                break;
+            RefreshMeasureRecords(measure, MeasureRecordUpdate::RefreshContentFlags);
+            // One measure at a time: together the measures cover the whole region once.
+            UpdateRegionMeasures(one.region, RegionMeasureUpdate::Respace);
+            UpdateMeasureStaffData(one.region, MeasureStaffUpdate::ResaveFrames);
+        }
+    } else {
+        const IULIST specials(kFirstSpecialIUList);
+        for (int i = 0; i < specials.GetSize() && !specialSeen; ++i)
+            if (specials[i].IsSpecialStaff()) {
+                special = specials[i];
+                specialSeen = true;
+            }
+    }
+    // The linked parts named the staves the document had before.
+    ApplyPartSpecs(SCVLIST<SVPartSpec>());
+    RefreshRegionStaffLists(whole.region, kAllRegionStaffLists);
     // Every staff system shows the staves of the score's list that it left out.
     Subsystem<StaffSystemOptimisation>().RestoreStaves(1, 0, true, 1, kLastSystemSlot);
+    // The extra views' staff lists go; the score's own list and its special partner hold the staves and stay.
+    DeleteIUListRange(kFirstSpecialIUList + 1, kLastSpecialIUList, true);
+    DeleteIUListRange(kFirstExtraIUList, kLastExtraIUList, true);
     // The show-staff lists of repeat items and their names stood for the staves the score had before.
     for (int16_t tag : {OtherTag::RepeatStaffListName, OtherTag::RepeatStaffList1, OtherTag::RepeatStaffList2,
                         OtherTag::RepeatStaffList3, OtherTag::RepeatStaffList4})
@@ -609,6 +766,10 @@ void CleanUpImportedScore(bool) {
     options.mergeArticulations = 1;
     options.fileMaintenance = 1;
     RunDataCheck(options, nullptr);
+    if (specialSeen && InstToSlot(kFirstSpecialIUList, special.inst, kIUSpecialStaff) <= 0) {
+        IULIST specials(kFirstSpecialIUList);
+        specials.InsertEntry(1, special);
+    }
 }
 
 int DoTempoDataCheck() {

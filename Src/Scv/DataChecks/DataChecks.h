@@ -5,11 +5,16 @@
 // references that point nowhere or twice repaired, what cannot be repaired removed, every repair counted and, when
 // asked, reported. The checks work on the current document, in the score.
 
+#include "Mensor/Graf/Dyna/MarkingMerge.h"
+#include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class SVPartSpec;
+struct SCVREGION;
 
 // One layer (0-3) of one staff in one measure.
 struct InstMeasLayer {
@@ -66,6 +71,22 @@ void CheckFrames(std::vector<bool>& mirrorFree, DataCheckResults& results, std::
 // hold.
 void RemoveOrphanEntryDetails(DataCheckResults& results);
 
+// The smart-shape anchors of an entry go, with the shapes they name that no existing entry anchors; how many
+// shapes went.
+int DeleteEntrySmartShapes(int32_t entry);
+
+// Frame holders that share a mid-measure clef list with an earlier one each get a copy of their own (ask: the user
+// is asked first; fix: the copies are made); count receives how many. False when nothing is left shared.
+bool SeparateSharedClefLists(bool ask, bool fix, int& count);
+// The chosen kinds of duplicate definitions merged into the first of their kind; keepMetatoolConflicts keeps
+// duplicates whose metatools differ apart.
+struct DuplicateKinds {
+    bool textExpressions = false;
+    bool shapeExpressions = false;
+    bool articulations = false;
+};
+void MergeDuplicateDefinitions(MarkingMergeCounts& counts, bool keepMetatoolConflicts, const DuplicateKinds& kinds);
+
 // Expression assignments of the measures that name no definition are deleted; how many.
 int RemoveEmptyExpressionAssignments();
 // Without linked parts, the miscellaneous expressions of the measures that are hidden in the score and shown only
@@ -102,10 +123,33 @@ struct DataCheckOptions {
 void RunDataCheck(const DataCheckOptions& options, HWND parent);
 // The structure checks and the details of missing entries, in the score; nothing is reported.
 void RunStructureDataCheck(bool mergeFonts);
-// The clean-up of a score made by an import: the show-staff lists of repeat items go; the structure checks, the
-// font-record merge, the merge of duplicate text expressions, shape expressions and articulations, and the file
-// maintenance check, without reports.
+// The clean-up of a score made by an import (perMeasure: every measure's records, music spacing and frames brought
+// up to date first) or opened by the setup wizard: the linked parts that named the old staves go, the measure
+// expressions follow their categories' staff lists, every staff system shows the score's staves again, the
+// extra staff lists and the show-staff lists of repeat items go; then the structure checks, the font-record merge,
+// the merge of duplicate text expressions, shape expressions and articulations, and the file maintenance check,
+// without reports.
 void CleanUpImportedScore(bool perMeasure);
+
+// The measure updates of the import clean-up.
+enum class MeasureRecordUpdate { Keep, RefreshContentFlags };
+// The measure's content flags (it holds expressions, smart-shape marks, chord symbols) set by what it holds.
+void RefreshMeasureRecords(int16_t measure, MeasureRecordUpdate update);
+enum class RegionMeasureUpdate { Keep, Respace };
+// The region's measures respaced by note spacing.
+void UpdateRegionMeasures(const SCVREGION& region, RegionMeasureUpdate update);
+enum class MeasureStaffUpdate { Keep, ResaveFrames };
+// Every frame of the region's staves loaded and saved again, so that what loading settles is kept.
+void UpdateMeasureStaffData(const SCVREGION& region, MeasureStaffUpdate update);
+// Which staff lists RefreshRegionStaffLists brings in step: bit 1 text expressions, bit 2 shape expressions.
+inline constexpr int kTextExpressionStaffLists = 1;
+inline constexpr int kShapeExpressionStaffLists = 2;
+inline constexpr int kAllRegionStaffLists = kTextExpressionStaffLists | kShapeExpressionStaffLists;
+// The expression assignments of the region's measures follow their categories' staff lists: a copy on each listed
+// staff, none on a staff the lists leave out, hidden in the score or the parts as the lists say.
+void RefreshRegionStaffLists(const SCVREGION& region, int lists);
+// The document's linked parts made to match the list (an empty list removes them all, with their data).
+void ApplyPartSpecs(const SCVLIST<SVPartSpec>& specs);
 
 // Whether to check a file that an early release created: the setting's remembered answer, else the question
 // (dialog 1545) with its "remember" box; 0 check it, 1 leave it.

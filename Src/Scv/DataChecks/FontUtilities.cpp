@@ -13,6 +13,7 @@
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Nutx/TextFontChanges.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
@@ -162,27 +163,31 @@ bool ReplaceOptionFontNumber(int16_t from, int16_t to) {
     return ChangeClefFonts(renumber) || any;
 }
 
+MarkFontsInUseData::MarkFontsInUseData(BitVector& fonts) : fonts(fonts) {}
+
+void MarkFontsInUseData::ProcessText(int16_t tag, int16_t number) {
+    STYLED_TEXT_STREAM text;
+    if (text.LoadText(tag, number) <= 0)
+        return;
+    const int size = text.GetSize();
+    TEXT_STYLE_MASK fontOnly;
+    fontOnly.SetBit(TextStyleBit::Font, false, false);
+    int at = 0;
+    do {
+        TextStyle style;
+        if (text.GetStyleAt(at, &style))
+            Mark(fonts, style.font.font);
+        const int next = text.FindStyleChange(at, size, fontOnly, nullptr);
+        if (next <= at)
+            break;
+        at = next;
+    } while (at < size);
+}
+
 void MarkTextFonts(BitVector& fonts) {
+    MarkFontsInUseData marks(fonts);
     for (int16_t tag : kFontTextTags)
-        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
-             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
-            STYLED_TEXT_STREAM text;
-            if (text.LoadText(tag, static_cast<int16_t>(number)) <= 0)
-                continue;
-            const int size = text.GetSize();
-            TEXT_STYLE_MASK fontOnly;
-            fontOnly.SetBit(TextStyleBit::Font, false, false);
-            int at = 0;
-            do {
-                TextStyle style;
-                if (text.GetStyleAt(at, &style))
-                    Mark(fonts, style.font.font);
-                const int next = text.FindStyleChange(at, size, fontOnly, nullptr);
-                if (next <= at)
-                    break;
-                at = next;
-            } while (at < size);
-        }
+        marks.ForEachTextNumber(tag);
 }
 
 void MarkFontsInUse(BitVector& fonts) {
@@ -369,7 +374,7 @@ bool ScaleFontsEverywhere(const MENSORFONT& find, bool includeShapes, const MENS
     ScaleFontsInRecords(find, find, findMask, kSizeOnly, num, den);
     ScaleOptionFonts(kSizeOnly, find, find, findMask, num, den);
     if (includeShapes)
-        ReplaceShapeFontsScaled(find, find, findMask, kSizeOnly, num, den);
+        ScaleShapeFonts(find, find, findMask, kSizeOnly, num, den);
     ScaleFontsInTexts(findMask, find, find, kSizeOnly, num, den);
     return true;
 }

@@ -4,6 +4,7 @@
 // that name the same face merged while those nobody uses go.
 
 #include "Mensor/File/Fonts/FontNames.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/MensorFont.h"
 #include "Platform/Win32/WinTypes.h"
@@ -19,6 +20,15 @@ void MarkOptionFonts(BitVector& fonts);
 bool ReplaceOptionFontNumber(int16_t from, int16_t to);
 // The fonts the texts of the document name.
 void MarkTextFonts(BitVector& fonts);
+// The walk's visitor that marks the font of every style run of each text it is given.
+class MarkFontsInUseData : public TextChunkBaseClass {
+public:
+    explicit MarkFontsInUseData(BitVector& fonts);
+    void ProcessText(int16_t tag, int16_t number) override;
+
+private:
+    BitVector& fonts;
+};
 
 // A font-name record for every number in use that has none, each its own undoable edit; how many were made.
 int CreateMissingFontRecords();

@@ -262,7 +262,7 @@ void FontUtilitiesDlg::OnApply() {
         UncheckItem(Item::MarkSymbolFonts);
     }
     if (IsItemChecked(Item::ConvertTexts)) {
-        ConvertDocumentFromMac();
+        ConvertDocumentEncoding();
         UncheckItem(Item::ConvertTexts);
     }
     EnableItem(Item::Apply, false);

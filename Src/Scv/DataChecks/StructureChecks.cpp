@@ -67,7 +67,7 @@ std::vector<int32_t> EntryNumbers() {
     return numbers;
 }
 
-bool StructureCheckResults::IsClean() const {
+bool DataCheckCounters::AllClear() const {
     const MarkingMergeCounts& m = markings;
     return stavesRemoved == 0 && frameHoldersRemoved == 0 && framesRemoved == 0 && entriesRemoved == 0 &&
            smartShapesRepaired == 0 && fonts.removed == 0 && m.textExpressions.merged == 0 &&
@@ -75,7 +75,7 @@ bool StructureCheckResults::IsClean() const {
            !staffZeroRemoved && expressionsPruned == 0;
 }
 
-void StructureCheckResults::CountTag218Records() {
+void DataCheckCounters::CountTag218Records() {
     constexpr int16_t kTag = OtherTag::SmartShapeMeasMark;
     const auto measures = static_cast<int16_t>(MSPEC::CountMeasures());
     std::vector<uint16_t> orphans;

@@ -12,7 +12,7 @@
 #include <vector>
 
 // What each pass of the data check examined and what it removed, repaired or merged (the report's "found").
-struct StructureCheckResults {
+struct DataCheckCounters {
     int16_t stavesExamined = 0;
     int16_t stavesRemoved = 0;
     int16_t frameHoldersExamined = 0;
@@ -36,8 +36,11 @@ struct StructureCheckResults {
     // The smart shapes' measure marks (Others 218) of measures that do not exist go.
     void CountTag218Records();
     // Nothing was removed, repaired or merged (what was only examined does not count).
-    bool IsClean() const;
+    bool AllClear() const;
+    bool IsClean() const { return AllClear(); }
 };
+// The record the structure checks fill.
+using StructureCheckResults = DataCheckCounters;
 
 // Orders record keys by document, tag, cmper (unsigned) and incident: the difference of the first unequal pair.
 int CompareRecordKeys(const eOtherKey& a, const eOtherKey& b);

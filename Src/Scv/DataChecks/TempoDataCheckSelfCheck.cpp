@@ -4,6 +4,7 @@
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/DocumentRecordChecks.h"
 #include "Scv/DataChecks/DataChecks.h"
 
 #include <cstring>
@@ -19,22 +20,6 @@ void AppendTempoChanges(uint16_t measure, std::initializer_list<int32_t> positio
     }
 }
 
-// The measure's changes stand at strictly rising positions.
-bool TempoOrderHolds(uint16_t measure) {
-    int32_t previous = -1;
-    for (int16_t inci = 0; inci < CountOtherIncis(OtherTag::TempoChange, measure); ++inci) {
-        unsigned char change[kOtherInciSize] = {};
-        int32_t position = 0;
-        if (!LoadOtherInci(OtherTag::TempoChange, measure, inci, change))
-            return false;
-        std::memcpy(&position, change, sizeof position);
-        if (position <= previous)
-            return false;
-        previous = position;
-    }
-    return true;
-}
-
 } // namespace
 
 SCV_TEST(DoTempoDataCheck, Scorvo) {
@@ -45,12 +30,12 @@ SCV_TEST(DoTempoDataCheck, Scorvo) {
     AppendTempoChanges(1, {1, 2});
     LONGS_EQUAL(2, DoTempoDataCheck());
     LONGS_EQUAL(2, CountOtherIncis(OtherTag::TempoChange, 1));
-    CHECK(TempoOrderHolds(1));
+    CHECK(TempoDef::CheckTempoOrder(1));
     AppendTempoChanges(2, {0, 2, 4});
     LONGS_EQUAL(0, DoTempoDataCheck());
     LONGS_EQUAL(2, CountOtherIncis(OtherTag::TempoChange, 1));
     LONGS_EQUAL(3, CountOtherIncis(OtherTag::TempoChange, 2));
-    CHECK(TempoOrderHolds(1) && TempoOrderHolds(2));
+    CHECK(TempoDef::CheckTempoOrder(1) && TempoDef::CheckTempoOrder(2));
     AppendTempoChanges(1, {0});
     LONGS_EQUAL(1, DoTempoDataCheck());
     AppendTempoChanges(1, {1});

@@ -298,8 +298,8 @@ public:
     SVFontOptionsPage() : SVScvOptionPropertyPage(6070, 9700, 5525) { ReadOptions(); }
 
     void ReadOptions() override {
-        if (FontOptionsBlock* settings = GetMusicFontSettings())
-            settings->FromGlobals();
+        if (MusicFontSettings* settings = GetMusicFontSettings())
+            settings->ReadFromDocument();
     }
     void ShowOptions() override {
         for (size_t g = 0; g < std::size(kFontGroups); ++g) {
@@ -316,15 +316,15 @@ public:
             return;
         SaveDocumentOptions();
         StartEditTransaction(static_cast<int32_t>(captionId));
-        const FontOptionsBlock before = [] {
-            FontOptionsBlock b;
-            b.FromGlobals();
+        const MusicFontSettings before = [] {
+            MusicFontSettings b;
+            b.ReadFromDocument();
             return b;
         }();
-        settings->ToGlobals();
+        settings->ApplyToDocument();
         // The default fretboards are drawn in the fretboard font: they take a new one.
         if (!(before.fonts[FontKind::Fretboard] == settings->fonts[FontKind::Fretboard]))
-            CreateDefaultFretboards();
+            ApplyDefaultFontToBuiltinRecords(before.fonts[FontKind::Fretboard]);
         for (int kind : kStaffNameKinds)
             if (!(before.fonts[kind] == settings->fonts[kind]))
                 FollowStaffNameFont(before.fonts[kind], settings->fonts[kind]);

@@ -287,7 +287,7 @@ bool OptimizeSystems(int16_t firstSystem, int16_t lastSystem, int16_t firstSlot,
     for (int16_t n = std::max<int16_t>(firstSystem, 1); n <= lastSystem && StaffSystemSpec::Exists(n); ++n) {
         int16_t first = 0, last = 0;
         if (GetSystemMeasureSpan(n, first, last)) {
-            StaffSystemSpec(n).EnsureIUList();
+            StaffSystemSpec(n).EnsureStaffList();
             changed |= OptimizeSystem(static_cast<uint16_t>(n), first, last, firstSlot, lastSlot);
         }
     }

@@ -484,7 +484,7 @@ bool MoveSelectedStaves(int32_t delta) {
     for (int16_t n = 1; system.Load(n) && system.mestart <= region.GetEndMeas(); ++n) {
         if (system.mend <= region.GetStartMeas() || shown.count(n) == 0)
             continue;
-        system.EnsureIUList();
+        system.EnsureStaffList();
         moved = MoveStavesInList(region, delta, static_cast<uint16_t>(n), n) || moved;
     }
     return moved;

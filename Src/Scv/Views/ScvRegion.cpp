@@ -367,13 +367,14 @@ bool ScvRegion::OverlapsMeasureRange(int16_t first, int16_t last) const {
     return region.start.meas != 0 && first <= region.end.meas && last >= region.start.meas;
 }
 
-bool ScvRegion::ClipToMeasure(ScvRegion& out, int16_t measure) const {
-    if (measure < region.start.meas || measure > region.end.meas)
+bool ScvRegion::RestrictToMeasure(const ScvRegion& source, int16_t measure) {
+    const SCVREGION& from = source.region;
+    if (measure < from.start.meas || measure > from.end.meas)
         return false;
-    out = *this;
-    out.region.start.meas = out.region.end.meas = measure;
-    out.region.start.duraPos = measure == region.start.meas ? region.start.duraPos : 0;
-    out.region.end.duraPos = measure == region.end.meas ? region.end.duraPos : kEndOfMeasure;
+    region = from;
+    region.start.meas = region.end.meas = measure;
+    region.start.duraPos = measure == from.start.meas ? from.start.duraPos : 0;
+    region.end.duraPos = measure == from.end.meas ? from.end.duraPos : kEndOfMeasure;
     return true;
 }
 

@@ -90,7 +90,11 @@ public:
     bool FitsFullStaffTarget(const SCVMUSICPOINT& point, bool anyStaff) const;
     bool ContainsPoint(const SCVMUSICPOINT& point) const;
     bool OverlapsMeasureRange(int16_t first, int16_t last) const;
-    bool ClipToMeasure(ScvRegion& out, int16_t measure) const;
+    // This region becomes the source restricted to one of its measures: the source's start position is kept only in
+    // its first measure, its end position only in its last, else the whole measure. False (unchanged) when the
+    // measure lies outside the source.
+    bool RestrictToMeasure(const ScvRegion& source, int16_t measure);
+    bool ClipToMeasure(ScvRegion& out, int16_t measure) const { return out.RestrictToMeasure(*this, measure); }
     int32_t CalcSpanDuration() const;
 
     // The keyboard's growing and shrinking of the region (Shift with the arrow keys): by one slot, by one measure

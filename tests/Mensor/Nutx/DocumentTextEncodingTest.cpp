@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,10 +165,10 @@ TEST_F(DocumentTextEncodingTest, TheHeaderInitialsAreConvertedAndStoredOnce) {
 class FailingSecondText : public ENCODETEXT_DATA {
 public:
     using ENCODETEXT_DATA::ENCODETEXT_DATA;
-    void VisitText(int16_t tag, int16_t number) override {
+    void ProcessText(int16_t tag, int16_t number) override {
         if (++visits == 2)
             throw CharEncodeException(0);
-        ENCODETEXT_DATA::VisitText(tag, number);
+        ENCODETEXT_DATA::ProcessText(tag, number);
     }
     int visits = 0;
 };
@@ -214,3 +215,17 @@ TEST_F(DocumentTextEncodingTest, TheCountForTheUpgradeSaysWhetherAnyTextWouldCha
 }
 
 } // namespace
+
+// The walk over one tag's texts meets each stored text once, in increasing number, and no other tag's.
+TEST_F(DocumentTextEncodingTest, TheWalkOfATagMeetsItsTextsInIncreasingNumber) {
+    for (uint16_t number : {uint16_t{7}, uint16_t{2}, uint16_t{5}})
+        Lyric(number, "Palatial,4096", "la");
+    ASSERT_TRUE(SaveTextZ(static_cast<uint16_t>(TextTag::Chorus), 3, "la"));
+    struct Numbers : TextChunkBaseClass {
+        void ProcessText(int16_t tag, int16_t number) override { met.emplace_back(tag, number); }
+        std::vector<std::pair<int16_t, int16_t>> met;
+    } numbers;
+    numbers.ForEachTextNumber(TextTag::Verse);
+    using Met = std::vector<std::pair<int16_t, int16_t>>;
+    EXPECT_EQ(numbers.met, (Met{{TextTag::Verse, 2}, {TextTag::Verse, 5}, {TextTag::Verse, 7}}));
+}

@@ -11,13 +11,18 @@
 #include "Mensor/Edit/Entr/FrameRecord.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Upgrade/DocumentRecordChecks.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Metatools/Metatools.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
+#include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
@@ -25,6 +30,7 @@
 #include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Scv/TextTool/TextTool.h"
+#include "Scv/Views/ScvRegion.h"
 #include "support/Mensor/File/ScoreRecords.h"
 #include "support/Mensor/Graf/Dyna/ExpressionScores.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -91,6 +97,23 @@ TEST_F(DataChecksTest, TempoChangesStayInOrderOfTheirPositions) {
     EXPECT_EQ(Tempos(1), 2);
     EXPECT_EQ(Tempos(2), 3);
     EXPECT_EQ(DoTempoDataCheck(), 0);
+    EXPECT_TRUE(TempoDef::CheckTempoOrder(1) && TempoDef::CheckTempoOrder(2));
+    // Equal positions: the second and every later change of the measure go; a first change at -1 goes too.
+    for (int32_t p : {0, 3, 3, 7})
+        AppendTempo(4, p);
+    AppendTempo(5, -1);
+    EXPECT_FALSE(TempoDef::CheckTempoOrder(4));
+    EXPECT_EQ(DoTempoDataCheck(), 3);
+    EXPECT_EQ(Tempos(4), 2);
+    EXPECT_EQ(Tempos(5), 0);
+    EXPECT_TRUE(TempoDef::CheckTempoOrder(4));
+    uint16_t measure = 0;
+    int16_t inci = 0;
+    std::vector<std::pair<uint16_t, int16_t>> walked;
+    while (TempoDef::GetNext(measure, inci))
+        walked.emplace_back(measure, inci);
+    EXPECT_EQ(walked,
+              (std::vector<std::pair<uint16_t, int16_t>>{{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {4, 0}, {4, 1}}));
 }
 
 TEST_F(DataChecksTest, ASoundScoreHasNothingToRepair) {
@@ -161,6 +184,58 @@ TEST_F(DataChecksTest, TheImportCleanUpDropsTheRepeatStaffLists) {
                 EXPECT_FALSE(OtherInciExists(tag, cmper, 0)) << "tag " << tag << " list " << cmper;
         EXPECT_EQ(Entries(), entries) << (perMeasure ? "after a MIDI file" : "after the wizard");
     }
+}
+
+// After a MIDI file each measure's record says again what the measure holds; the linked parts and the extra views'
+// staff lists that named the old staves go; the score's own staves and music stay. After the setup wizard the
+// special staff of the score's special list keeps its place.
+TEST_F(DataChecksTest, TheImportCleanUpBringsMeasuresPartsAndListsUpToDate) {
+    for (const bool perMeasure : {true, false}) {
+        MSPEC stale(2);
+        stale.meflag |= MeasureFlag::HasExpressions;
+        ASSERT_TRUE(stale.Save(2));
+        SVPartDefinition part;
+        ASSERT_TRUE(part.CreateNewPart());
+        CopyIUListKeep(kFirstExtraIUList, kScoreIUList);
+        ASSERT_TRUE(IUListExists(kFirstExtraIUList));
+        const std::vector<int32_t> entries = Entries();
+        const int staves = CountInstruments(kScoreIUList, kIUPlainStaff);
+        const int specials = IULIST(kFirstSpecialIUList).GetSize();
+        CleanUpImportedScore(perMeasure);
+        const char* after = perMeasure ? "after a MIDI file" : "after the wizard";
+        EXPECT_EQ(MSPEC(2).meflag & MeasureFlag::HasExpressions, perMeasure ? 0 : MeasureFlag::HasExpressions) << after;
+        EXPECT_FALSE(SVPartDefinition::PartExists(part.partId)) << after;
+        EXPECT_FALSE(IUListExists(kFirstExtraIUList)) << after;
+        EXPECT_EQ(CountInstruments(kScoreIUList, kIUPlainStaff), staves) << after;
+        EXPECT_EQ(IULIST(kFirstSpecialIUList).GetSize(), specials) << after;
+        EXPECT_EQ(Entries(), entries) << after;
+        stale.Load(2);
+        stale.meflag &= static_cast<uint16_t>(~MeasureFlag::HasExpressions);
+        stale.Save(2);
+    }
+}
+
+// The measure expressions of a category with a staff list follow it: a copy on each listed staff.
+// The measure expressions of a category whose staff list names the staff in the score only are hidden in the parts;
+// asked for shape expressions only, a text expression stays as it was.
+TEST_F(DataChecksTest, RegionStaffListsMarkWhereTheirExpressionsShow) {
+    ShowStaffList list(SL_TYPE_CATEGORY);
+    list.lists[ShowStaffList::kScoreList].Append(1);
+    ASSERT_EQ(list.Save(2), 2);
+    const int16_t id = AddTextExpression(u"Allegro");
+    ASSERT_GE(AssignMeasureExpression(2, 1, id), 0);
+    ScoreExpression assignment = ScoreExpression::Fetch(2, 0);
+    assignment.staffList = 2;
+    assignment.staffGroup = 1;
+    assignment.Save(2, 0, false);
+    ScvRegion whole;
+    whole.SetFullDocument(static_cast<int16_t>(kScoreIUList), false);
+    RefreshRegionStaffLists(whole.region, kShapeExpressionStaffLists);
+    EXPECT_EQ(ScoreExpression::Fetch(2, 0).flag & ScoreExpressionFlag::HiddenInParts, 0);
+    RefreshRegionStaffLists(whole.region, kAllRegionStaffLists);
+    ASSERT_EQ(ScoreExpression::Count(2), 1);
+    EXPECT_EQ(ScoreExpression::Fetch(2, 0).flag & ScoreExpressionFlag::HiddenInParts,
+              ScoreExpressionFlag::HiddenInParts);
 }
 
 TEST_F(DataChecksTest, LinksThatDisagreeAreRepairedAndTheMusicStays) {
@@ -254,6 +329,50 @@ TEST_F(DataChecksTest, RecordsThatNothingReachesGoAndTheMusicStays) {
     RemoveOrphanFrameHolders(again);
     RemoveUnusedFrames(again);
     EXPECT_TRUE(again.IsClean());
+}
+
+// Details of entries that do not exist go, and those of a note the entry does not hold, each counted by its kind;
+// a smart shape goes with the anchors of a missing entry only when no existing entry anchors it.
+TEST_F(DataChecksTest, DetailsOfMissingEntriesAndNotesGo) {
+    const int32_t entry = Entries()[0];
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(entry, record));
+    const auto noteId = static_cast<int16_t>(TENTRY(record).notes[0].GetNoteID());
+    constexpr int32_t kMissing = 0x7FFF0;
+    const auto detail = [](int16_t tag, int32_t on, int16_t first) {
+        int16_t words[kDetailInciWords] = {first};
+        return AppendEntryDetailInci(tag, on, words) >= 0;
+    };
+    ASSERT_TRUE(detail(DetailTag::StringAssign, entry, noteId));
+    ASSERT_TRUE(detail(DetailTag::StringAssign, entry, static_cast<int16_t>(noteId + 5)));
+    ASSERT_TRUE(detail(DetailTag::StringAssign, kMissing, noteId));
+    ASSERT_TRUE(detail(DetailTag::NoteAlter, entry, static_cast<int16_t>(noteId + 5)));
+    ASSERT_TRUE(detail(DetailTag::NoteAlter, entry, 0));
+    const auto shape = [] {
+        const int16_t id = SmartShape::GetFreeId();
+        return SmartShape(SmartShapeType::SlurDown, 0).Save(id) ? id : int16_t{0};
+    };
+    const int16_t alone = shape(), shared = shape();
+    ASSERT_GT(alone, 0);
+    ASSERT_GT(shared, 0);
+    ASSERT_TRUE(detail(DetailTag::SmartShapeEntryMark, kMissing, alone));
+    ASSERT_TRUE(detail(DetailTag::SmartShapeEntryMark, kMissing, shared));
+    ASSERT_TRUE(detail(DetailTag::SmartShapeEntryMark, entry, shared));
+
+    DataCheckResults results;
+    RemoveOrphanEntryDetails(results);
+    EXPECT_EQ(results.noteDetails1069, 1);
+    EXPECT_EQ(results.noteAlterations, 1);
+    EXPECT_EQ(results.orphanDetails, 2) << "the string and the anchors of the missing entry";
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::StringAssign, entry), 1);
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::StringAssign, kMissing), 0);
+    EXPECT_EQ(CountEntryDetailIncis(DetailTag::SmartShapeEntryMark, kMissing), 0);
+    SmartShape loaded;
+    EXPECT_FALSE(loaded.Load(alone));
+    EXPECT_TRUE(loaded.Load(shared));
+    DataCheckResults again;
+    RemoveOrphanEntryDetails(again);
+    EXPECT_FALSE(again.AnythingFound());
 }
 
 TEST_F(DataChecksTest, AStaffListWhoseFirstSlotNamesNoStaffIsReplaced) {

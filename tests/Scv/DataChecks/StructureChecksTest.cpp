@@ -194,12 +194,13 @@ TEST_F(StructureChecksTest, MeasureMarksOfMeasuresThatDoNotExistGoAndAreCounted)
 }
 
 TEST(StructureCheckResults, EveryFoundCountButNoExaminedCountStopsThemBeingClear) {
-    StructureCheckResults examined;
+    DataCheckCounters examined;
     examined.stavesExamined = examined.frameHoldersExamined = examined.framesExamined = 5;
     examined.entriesExamined = 100000;
     examined.smartShapesExamined = examined.measureMarksExamined = 3;
     examined.fonts.examined = 2;
     examined.markings.textExpressions.lastBefore = examined.markings.articulations.lastBefore = 9;
+    EXPECT_TRUE(examined.AllClear());
     EXPECT_TRUE(examined.IsClean());
     const std::vector<void (*)(StructureCheckResults&)> finds = {
         [](StructureCheckResults& c) { c.stavesRemoved = 1; },
@@ -218,7 +219,7 @@ TEST(StructureCheckResults, EveryFoundCountButNoExaminedCountStopsThemBeingClear
     for (size_t i = 0; i < finds.size(); ++i) {
         StructureCheckResults found = examined;
         finds[i](found);
-        EXPECT_FALSE(found.IsClean()) << "found count " << i;
+        EXPECT_FALSE(found.AllClear()) << "found count " << i;
     }
 }
 

@@ -344,7 +344,7 @@ TEST_F(StaffToolTest, TheSpacingOfOneSystemGoesToTheRegionsOtherSystems) {
     const int16_t lastSystem = StaffSystemSpec::FindSystemOfMeasure(44);
     ASSERT_GT(lastSystem, 1) << "the score needs more than one system";
     for (int16_t n = 1; n <= lastSystem; ++n)
-        StaffSystemSpec(n).EnsureIUList();
+        StaffSystemSpec(n).EnsureStaffList();
     IULIST edited(1);
     edited[1].separ = -420;
     ASSERT_TRUE(edited.SaveAll(1, false));

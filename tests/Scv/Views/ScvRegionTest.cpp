@@ -87,6 +87,16 @@ TEST_F(ScvRegionTest, NormalisingOrdersPointsAndSlots) {
     EXPECT_EQ(+clip.region.start.duraPos, 0);
     EXPECT_EQ(+clip.region.end.duraPos, kEndOfMeasure);
     EXPECT_FALSE(region.ClipToMeasure(clip, 6));
+    // The source's own start and end positions stay in its first and last measures.
+    region.region.start.duraPos = 256;
+    region.region.end.duraPos = 512;
+    ASSERT_TRUE(clip.RestrictToMeasure(region, region.region.start.meas));
+    EXPECT_EQ(+clip.region.start.duraPos, 256);
+    EXPECT_EQ(+clip.region.end.duraPos, kEndOfMeasure);
+    ASSERT_TRUE(clip.RestrictToMeasure(region, region.region.end.meas));
+    EXPECT_EQ(+clip.region.start.duraPos, 0);
+    EXPECT_EQ(+clip.region.end.duraPos, 512);
+    EXPECT_EQ(+clip.region.start.meas, +clip.region.end.meas);
 }
 
 TEST_F(ScvRegionTest, CopyingStepsMeasuresSafelyOverOverlaps) {

@@ -101,3 +101,16 @@ void CreateDefaultFretboards() {
                                  kFretboardsPerRoot, kFretboardCharacters[root], kFretboardsPerRoot);
     }
 }
+
+void ApplyDefaultFontToBuiltinRecords(const MENSORFONT& previous) {
+    const MENSORFONT font = MENSORFONT::OfKind(FontKind::Fretboard);
+    for (int i = 1; i <= kDefaultFretboardRoots * kFretboardsPerRoot; ++i) {
+        const auto cmper = static_cast<uint16_t>(i);
+        FretboardRecord record;
+        if (!LoadOtherInci(OtherTag::Fretboard, cmper, 0, &record) || record.font != previous.font)
+            continue;
+        record.font = font.font;
+        record.size = font.size;
+        SaveOtherInci(OtherTag::Fretboard, cmper, 0, &record);
+    }
+}

@@ -24,6 +24,9 @@ static_assert(sizeof(ChordLookupEntry) == 10, "a lookup entry is one detail inci
 // Writes the built-in fretboards and lookup lists into the current document; where a root's fretboards exist
 // already only their font and size follow the fretboard font, and an existing lookup list is never changed.
 void CreateDefaultFretboards();
+// After the fretboard font (kind 17) changed from previous: the built-in fretboards drawn in previous take the
+// current fretboard font and size; those the user gave another font keep it, and none is created.
+void ApplyDefaultFontToBuiltinRecords(const MENSORFONT& previous);
 // The work for one root: fretboards first .. first + count - 1 drawn by characters in font, and the root's lookup
 // entries.
 void AddDefaultFretboardBlock(int16_t first, const MENSORFONT& font, int root, const ChordLookupEntry* entries,

@@ -24,9 +24,15 @@ struct FontOptionsBlock {
     void FromGlobals();
     // Copies every part into the option variables.
     void ToGlobals() const;
+    // The same, as the font options pages name them.
+    void ReadFromDocument() { FromGlobals(); }
+    void ApplyToDocument() const { ToGlobals(); }
     // The option words and characters field by field; the fonts and records are not compared.
     static bool Equal(const FontOptionsBlock& a, const FontOptionsBlock& b);
 };
+
+// The document's music-font settings as the option pages edit them.
+using MusicFontSettings = FontOptionsBlock;
 
 // The music-font families whose characters and offsets the block knows, by the program's string table.
 enum class MusicFontFamily { Other, Sonata, Vellano, BurinetFontSet, Cadenzo, Bopface, Brodisto };

@@ -212,7 +212,7 @@ bool RenumberArticAssigns(const std::function<int16_t(int16_t)>& change) {
     return RenumberAssignments(change);
 }
 
-int RemoveOrphanArticAssigns() {
+int RemoveOrphanArticulationAssigns() {
     std::vector<int32_t> orphans;
     int32_t entry = 0;
     int index = 0;
@@ -288,7 +288,7 @@ bool ArticDefsMatch(const ArticDef& a, const ArticDef& b) {
     return ShapesMatch(a.mainShape, b.mainShape) && ShapesMatch(a.flipShape, b.flipShape);
 }
 
-int NormalizeArticDefIncidents() {
+int PadArticulationDefinitions() {
     int count = 0;
     int16_t number = 0;
     while (NextArticDefNumber(number))

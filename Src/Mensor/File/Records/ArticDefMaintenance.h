@@ -37,7 +37,7 @@ bool ReplaceAssignedArticDef(int16_t from, int16_t to);
 bool RenumberArticAssigns(const std::function<int16_t(int16_t)>& change);
 // Data check: deletes the assignments of entries that are missing or lack the articulation flag; the number of
 // entries cleaned.
-int RemoveOrphanArticAssigns();
+int RemoveOrphanArticulationAssigns();
 
 // A copy of the definition under the first free number, with copies of the shapes it draws with (a missing shape
 // is dropped); the new number, 0 when the definition does not exist.
@@ -51,7 +51,7 @@ void RemoveArticDef(int16_t number);
 // equal, and both shapes either absent on both sides or drawing the same.
 bool ArticDefsMatch(const ArticDef& a, const ArticDef& b);
 // Data check: every definition lacking its last incident is saved whole; the number of such definitions.
-int NormalizeArticDefIncidents();
+int PadArticulationDefinitions();
 
 // The shape and font references of all definitions; each answers whether a definition changed (the tests whether
 // one matched).

@@ -1,5 +1,8 @@
 #include "Mensor/File/Upgrade/DocumentRecordChecks.h"
 
+#include "Mensor/File/Stores/IncidentLists.h"
+#include "Mensor/File/Stores/PlaybackServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
 
 #include <cstring>
@@ -44,28 +47,69 @@ void CheckNameTextBlocks() {
     });
 }
 
+bool TempoDef::Load(uint16_t measure, int16_t inci) {
+    unsigned char change[kOtherInciSize] = {};
+    if (!LoadOtherInci(OtherTag::TempoChange, measure, inci, change))
+        return false;
+    std::memcpy(&position, change, sizeof position);
+    return true;
+}
+
+bool TempoDef::GetNext(uint16_t& measure, int16_t& inci) {
+    if (measure != 0 && inci + 1 < CountOtherIncis(OtherTag::TempoChange, measure)) {
+        ++inci;
+        return true;
+    }
+    for (uint16_t cmper : OtherCmpersOf(OtherTag::TempoChange))
+        if (cmper > measure && CountOtherIncis(OtherTag::TempoChange, cmper) > 0) {
+            measure = cmper;
+            inci = 0;
+            return true;
+        }
+    return false;
+}
+
+bool TempoDef::Delete(uint16_t measure, int16_t inci) {
+    if (!DeleteOtherInci(OtherTag::TempoChange, measure, inci))
+        return false;
+    Notify<PlaybackServices>().InvalidatePlaybackData(false, false);
+    return true;
+}
+
+bool TempoDef::CheckTempoOrder(uint16_t measure) {
+    int32_t previous = -1;
+    for (int16_t inci = 0; inci < CountOtherIncis(OtherTag::TempoChange, measure); ++inci) {
+        TempoDef change;
+        if (!change.Load(measure, inci) || change.position <= previous)
+            return false;
+        previous = change.position;
+    }
+    return true;
+}
+
 int RemoveMisorderedTempoChanges() {
     int removed = 0;
-    for (uint16_t measure : OtherCmpersOf(OtherTag::TempoChange)) {
-        // Before a measure's first change there is none: a first position of -1 or less is out of order too.
-        int32_t previous = -1;
-        const int count = CountOtherIncis(OtherTag::TempoChange, measure);
-        for (int16_t inci = 0; inci < count; ++inci) {
-            unsigned char change[kOtherInciSize] = {};
-            if (!LoadOtherInci(OtherTag::TempoChange, measure, inci, change))
-                break;
-            int32_t position = 0;
-            std::memcpy(&position, change, sizeof position);
-            if (position <= previous) {
-                // This change and every later one of the measure go, the last first.
-                for (auto last = static_cast<int16_t>(count - 1); last >= inci; --last) {
-                    DeleteOtherInci(OtherTag::TempoChange, measure, last);
+    uint16_t measure = 0, previousMeasure = 0;
+    int16_t inci = 0;
+    // Before a measure's first change there is none: a first position of -1 or less is out of order too.
+    int32_t previous = -1;
+    while (TempoDef::GetNext(measure, inci)) {
+        if (measure != previousMeasure)
+            previous = -1;
+        previousMeasure = measure;
+        TempoDef change;
+        if (!change.Load(measure, inci))
+            continue;
+        if (change.position <= previous) {
+            // This change and every later one of the measure go, the last first.
+            for (auto last = static_cast<int16_t>(CountOtherIncis(OtherTag::TempoChange, measure) - 1); last >= inci;
+                 --last)
+                if (TempoDef::Delete(measure, last))
                     ++removed;
-                }
-                break;
-            }
-            previous = position;
+            // The walk goes on after the measure's last change.
+            inci = kInciToEnd;
         }
+        previous = change.position;
     }
     return removed;
 }

@@ -105,6 +105,22 @@ constexpr uint16_t kOldLayoutMarkerCmper = 1;
 constexpr int kKeepOldShapeLinks = 0x01;
 constexpr int kKeepNoteDetailToneCodes = 0x02;
 
+// The block texts of the older layouts begin without their font: they take the block text font.
+void AddDefaultFontToTextBlocks(uint32_t dataVersion) {
+    Subsystem<TextEngineServices>().AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind),
+                                                         dataVersion);
+}
+
+// The tie alterations' texts of both ends under their own tags.
+void RetagEntryTextDetailsBothKinds() {
+    RetagEntryTextDetails(DetailTag::TieAlterEnd, DetailTag::Tagte);
+    RetagEntryTextDetails(DetailTag::TieAlterStart, DetailTag::Tagts);
+}
+
+void UpgradeTextBlockTagsStep() {
+    UpgradeTextBlockTags();
+}
+
 // Steps 4 to 7 of the 3.0 layouts and before; the mark lets a later step know they ran. The older block format's
 // flags and the text transport keep the links of the old shapes and the tone codes of the note details as they are.
 void RunSteps3_0(const FileVersions& v, int oldFileFlags, bool transport, bool& ranOldBlock) {
@@ -356,7 +372,7 @@ void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
     }
     if (d < 0x03700207) { // 44: block texts of these layouts begin without their font
         AdvanceUpgradeProgress();
-        Subsystem<TextEngineServices>().AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
+        AddDefaultFontToTextBlocks(d);
     }
     if (d < 0x0370020A) { // 45
         ConvertNamePositions();
@@ -373,10 +389,8 @@ void RunSteps3_3To3_8(const FileVersions& v, GatheredOptionFields& gathered) {
         SpreadOption42();
     if (d < 0x03800102) // 49
         Notify<LayoutServices>().ConvertStaffSystemSpecs();
-    if (d < 0x03800104) { // 50
-        RetagEntryTextDetails(DetailTag::TieAlterEnd, DetailTag::Tagte);
-        RetagEntryTextDetails(DetailTag::TieAlterStart, DetailTag::Tagts);
-    }
+    if (d < 0x03800104) // 50
+        RetagEntryTextDetailsBothKinds();
     if (d < 0x03800202) // 51
         ForceOptionField(OldOption::WholeRestChar, 183);
     if (d < 0x03800205) { // 52
@@ -442,7 +456,7 @@ void RunSteps4_0To2001(const FileVersions& v) {
         AdvanceUpgradeProgress();
         TextEngineServices& text = Subsystem<TextEngineServices>();
         text.AddDefaultLyricFontCarets(d);
-        text.AddDefaultFontCarets(TextTag::Block, MENSORFONT::OfKind(kBlockTextFontKind), d);
+        AddDefaultFontToTextBlocks(d);
         ForceOptionField(OldOption::BeamOptionT36W5, 1);
         ForceOptionField(OldOption::TupletMaxSlope, 0);
     }
@@ -625,7 +639,7 @@ void RunSteps2002To2006(const FileVersions& v, int16_t platform) {
     if (d < 0x0B000104) // 112
         ResetChannelRecords();
     if (d < 0x0B000106) { // 113: the block tags; the beat staff's record
-        UpgradeTextBlockTags();
+        UpgradeTextBlockTagsStep();
         Notify<LayoutServices>().SetUpBeatStaff();
     }
     if (d < 0x0B000201) // 114
@@ -806,7 +820,7 @@ void RunUpgradeSteps2012(const FileVersions& v) {
     if (v.data < 0x11000222)
         ConvertTo(0x11000222, [] {
             AdvanceUpgradeProgress();
-            UpgradeClefDefsFromBytes();
+            ConvertOptionRecord109();
         });
     if (v.data < 0x11000225)
         ConvertTo(0x11000225, [] {
@@ -816,7 +830,7 @@ void RunUpgradeSteps2012(const FileVersions& v) {
             ConvertSymbolCharactersToUnicode();
         });
     if (v.data < 0x11000227) {
-        ConvertLineStyles68();
+        WidenRecords222();
         ConvertRecord140CharsToUnicode();
     }
     // The staff records and styles of the older layouts are read by their size until these write them anew.
@@ -854,7 +868,7 @@ void RunRecordSteps2012(const FileVersions& v) {
     if (v.data < 0x11000242)
         ConvertRecords302Names();
     if (v.data < 0x11000247)
-        ConvertLegacyFretGroupItems();
+        ConvertFretGroups();
     if (v.data < 0x11000257)
         ConvertRecords131Names();
     if (v.data < 0x1100026A)

@@ -1,9 +1,12 @@
 #include "Mensor/File/Upgrade/UpgradeSteps2012.h"
 
+#include "Mensor/File/Options/ClefDef.h"
+
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Options/SymbolOptionTables.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/NoteAlterations.h"
+#include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
@@ -78,8 +81,24 @@ void WidenRecords121() {
 
 void WidenSymbolOptionTables() {
     AdvanceUpgradeProgress();
+    ConvertOptionRecord92();
+    ConvertOptionRecord54();
+}
+
+void WidenRecords222() {
+    ConvertLineStyles68();
+}
+
+void ConvertOptionRecord92() {
     ConvertInsertSymbolInfoList18();
+}
+
+void ConvertOptionRecord54() {
     ConvertStemConnectList12();
+}
+
+void ConvertOptionRecord109() {
+    UpgradeClefDefsFromBytes();
 }
 
 void ConvertSymbolCharactersToUnicode() {
@@ -114,7 +133,7 @@ void WidenOlderFretItem(const void* old, void* item) {
     std::memcpy(bytes + kFretItemNameOffset, units, sizeof units);
 }
 
-void ConvertLegacyFretGroupItems() {
+void ConvertFretGroups() {
     AdvanceUpgradeProgress();
     struct Item {
         uint16_t group;

@@ -19,6 +19,14 @@ void ConvertRecords131Names();
 void WidenRecords121();
 // The insert symbols' table (18-byte entries), then the stem connections' table (12-byte entries).
 void WidenSymbolOptionTables();
+// The smart-line styles (Others 222) from their 68-byte layout to the current one.
+void WidenRecords222();
+// Option record 92, the insert symbols' table, from its 18-byte entries.
+void ConvertOptionRecord92();
+// Option record 54, the stem connections' table, from its 12-byte entries.
+void ConvertOptionRecord54();
+// Option record 109, the clef table, from its eighteen-byte layout.
+void ConvertOptionRecord109();
 // The articulation definitions, the note shape tables, the insert symbols, the stem connections, the accidental and
 // notehead alterations and the music-character table. The clef table is converted by a step of its own.
 void ConvertSymbolCharactersToUnicode();
@@ -32,4 +40,4 @@ inline constexpr int kFretItemBytes = kFretItemIncis * kOtherInciSize;
 void WidenOlderFretItem(const void* old, void* item);
 // Fret group items from five incidents each (an 8-bit name of 48 bytes) to seventeen (a UTF-16 name, cut to 47
 // characters), all read before any is written.
-void ConvertLegacyFretGroupItems();
+void ConvertFretGroups();

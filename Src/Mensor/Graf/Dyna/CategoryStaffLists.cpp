@@ -133,13 +133,14 @@ void AddMissingCopies(const SCVLIST<int16_t>& staves, const ScoreExpressionRecor
     }
 }
 
-void ApplyCategoryStaffListsToMeasure(int16_t measure) {
+void ApplyCategoryStaffListsToMeasure(int16_t measure, CategoryListKinds kinds) {
     std::vector<int16_t> done;
     for (int i = 0;; ++i) {
         ScoreExpression assignment;
         if (!assignment.Load(measure, i))
             break;
-        if (assignment.staffList == 0)
+        const CategoryListKinds kind = assignment.IsShape() ? CategoryListKinds::Shape : CategoryListKinds::Text;
+        if (assignment.staffList == 0 || !(static_cast<int>(kinds) & static_cast<int>(kind)))
             continue;
         const ShowStaffList lists(SL_TYPE_CATEGORY, assignment.staffList, false);
         const SCVLIST<int16_t>& score = lists.lists[ShowStaffList::kScoreList];

@@ -12,7 +12,9 @@ int FindGroupLeader(int16_t measure, int16_t group, int16_t definition, bool isT
 // a, then the members of b that a lacks, in b's order.
 void UnionStaffLists(const SCVLIST<int16_t>& a, const SCVLIST<int16_t>& b, SCVLIST<int16_t>& out);
 void AddMissingCopies(const SCVLIST<int16_t>& staves, const ScoreExpressionRecord& leader, int16_t measure);
-void ApplyCategoryStaffListsToMeasure(int16_t measure);
+// Which assignments follow their category's staff lists: text expressions, shape expressions or both.
+enum class CategoryListKinds { Text = 1, Shape = 2, Both = 3 };
+void ApplyCategoryStaffListsToMeasure(int16_t measure, CategoryListKinds kinds = CategoryListKinds::Both);
 void ApplyCategoryStaffLists();
 void CollapseUngroupedCopies(int16_t definition, bool isText);
 void DeleteCollapsedCopies(int16_t measure, SCVLIST<int16_t>& indices, int16_t definition);

@@ -295,8 +295,8 @@ bool ReplaceShapeFonts(const MENSORFONT& find, const MENSORFONT& replace, const 
     return any;
 }
 
-bool ReplaceShapeFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& matchMask,
-                             const MENSORFONT& setMask, int num, int den) {
+bool ScaleShapeFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& matchMask,
+                     const MENSORFONT& setMask, int num, int den) {
     bool any = false;
     VisitShapeFonts(
         [&](MENSORFONT& font, bool& changed) {

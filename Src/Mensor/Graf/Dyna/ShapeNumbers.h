@@ -20,8 +20,8 @@ void MarkShapeFontsUsed(BitVector& used);
 bool ShiftShapeFonts(int16_t from, int16_t delta);
 bool ReplaceShapeFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& matchMask,
                        const MENSORFONT& setMask);
-bool ReplaceShapeFontsScaled(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& matchMask,
-                             const MENSORFONT& setMask, int num, int den);
+bool ScaleShapeFonts(const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& matchMask,
+                     const MENSORFONT& setMask, int num, int den);
 
 bool RenumberShapeInExprDefs(int16_t from, int16_t to);
 bool IsShapeUsedByExprDefs(int16_t n);

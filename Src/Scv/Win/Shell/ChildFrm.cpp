@@ -704,7 +704,7 @@ void CScorvoChildFrame::OnPlaybackOrder() {
 }
 
 void CScorvoChildFrame::OnConvertTextFromMac() {
-    ConvertDocumentFromMac();
+    ConvertDocumentEncoding();
 }
 
 void CScorvoChildFrame::OnUpdateMassEdit(CCmdUI* ui) {

@@ -61,3 +61,18 @@ TEST_F(DefaultFretboardsTest, AnExistingLookupListIsNeverExtended) {
     EXPECT_EQ(CountDetailIncis(DetailTag::ChordLookup, kChordLookupFirstRoot, 0), 1);
     EXPECT_TRUE(OtherInciExists(OtherTag::Fretboard, 1, 0));
 }
+
+// A new fretboard font on the font options page: the built-in fretboards in the old font take the new one; one the
+// user set in a font of its own keeps it, and one the user took away stays away.
+TEST_F(DefaultFretboardsTest, ANewFretboardFontReachesTheFretboardsInTheOldOne) {
+    CreateDefaultFretboards();
+    ASSERT_TRUE(DeleteOtherInci(OtherTag::Fretboard, 5, 0));
+    PutOther(OtherTag::Fretboard, 6, 0, {200, 0, 3, 20, 1, 0});
+    MENSORFONT previous = MENSORFONT::OfKind(FontKind::Fretboard);
+    ASSERT_TRUE(SetDefaultFont(FontKind::Fretboard, 9, 24, 4));
+    ApplyDefaultFontToBuiltinRecords(previous);
+    EXPECT_EQ(Other(OtherTag::Fretboard, 21, 0), (Inci12{62, 0, 9, 24, 2, 0}));
+    EXPECT_EQ(Other(OtherTag::Fretboard, 6, 0), (Inci12{200, 0, 3, 20, 1, 0}));
+    EXPECT_FALSE(OtherInciExists(OtherTag::Fretboard, 5, 0));
+    EXPECT_EQ(CountFretboards(), kDefaultFretboardRoots * kFretboardsPerRoot - 1);
+}

@@ -73,7 +73,7 @@ TEST_F(ArticDefMaintenanceTest, DefinitionsLoadWholeOrZeroFilledAndAreFoundByNum
     EXPECT_EQ(def.placement19to24[5], 0);
     ArticDefOld old;
     EXPECT_FALSE(LoadArticDefOld(4, old));
-    EXPECT_EQ(NormalizeArticDefIncidents(), 1);
+    EXPECT_EQ(PadArticulationDefinitions(), 1);
     EXPECT_EQ(CountOtherIncis(OtherTag::ArticDef, 4), ArticDef::kIncis);
 
     Define(1);
@@ -219,7 +219,7 @@ TEST_F(ArticDefMaintenanceTest, AssignmentsOfEntriesWithoutTheFlagAreOrphans) {
     ArticAssign assign;
     assign.def = 1;
     ASSERT_GE(AppendArticulationAssign(cleared + 100, assign), 0); // no such entry
-    EXPECT_EQ(RemoveOrphanArticAssigns(), 2);
+    EXPECT_EQ(RemoveOrphanArticulationAssigns(), 2);
     EXPECT_EQ(DefsOf(flagged), std::vector<int16_t>{1});
     EXPECT_FALSE(ArticAssignsExist(cleared));
     EXPECT_FALSE(ArticAssignsExist(cleared + 100));

@@ -85,7 +85,7 @@ TEST_F(ShapeNumbersTest, ShapeFontsAreScaledRenumberedAndTakePartInTheDocumentsF
     ASSERT_EQ(SaveFontShape(3, 5, 14), 3);
     const MENSORFONT any{0, 0, 0};
     const MENSORFONT sizeOnly{0, 1, 0};
-    EXPECT_TRUE(ReplaceShapeFontsScaled(any, any, any, sizeOnly, -1, -1));
+    EXPECT_TRUE(ScaleShapeFonts(any, any, any, sizeOnly, -1, -1));
     EXPECT_EQ(Operands(1, ShapeOp::Font, 2), (std::vector<int32_t>{0, 24}));
     EXPECT_EQ(Operands(2, ShapeOp::Font, 2), (std::vector<int32_t>{5, 12}));
     EXPECT_EQ(Operands(3, ShapeOp::Font, 2), (std::vector<int32_t>{5, 14}));

@@ -314,7 +314,7 @@ TEST_F(StaffGroupTest, GroupsAreWalkedAndLookedUp) {
 
     std::vector<std::pair<uint16_t, int16_t>> all;
     uint16_t list = 0;
-    for (int16_t group = 0; FindNextGroup(list, group);)
+    for (int16_t group = 0; GroupSpec::GetNextGroup(list, group);)
         all.emplace_back(list, group);
     EXPECT_EQ(all, (std::vector<std::pair<uint16_t, int16_t>>{{0, 2}, {0, 3}, {0, 5}, {6, 4}}));
 

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in guitar diagrams: sixteen chord types for each of the twelve roots on a six-string guitar in standard
 // tuning, from which the fret groups of older documents that drew fretboards as font characters are made, and the
-// character table of the old fretboard font that names a chord type (the upgrade's ConvertLegacyFretGroupItems widens
+// character table of the old fretboard font that names a chord type (the upgrade's ConvertFretGroups widens
 // fret group items of the older short form).
 
 #include <cstdint>

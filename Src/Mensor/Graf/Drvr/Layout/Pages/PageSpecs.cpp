@@ -207,7 +207,7 @@ bool StaffSystemSpec::Load(int16_t n) {
 
 bool StaffSystemSpec::Save(int16_t n) {
     number = n;
-    EnsureIUList();
+    EnsureStaffList();
     return SaveBlock(kSystemTag, n, *static_cast<const StaffSystemSpecData*>(this));
 }
 
@@ -263,7 +263,7 @@ uint16_t StaffSystemSpec::GetIUListId() const {
     return HasIUList() ? static_cast<uint16_t>(number) : GetPageViewListID();
 }
 
-void StaffSystemSpec::EnsureIUList() const {
+void StaffSystemSpec::EnsureStaffList() const {
     uint16_t list = static_cast<uint16_t>(number);
     if (number == 0 || IUListExists(list))
         return;

@@ -137,7 +137,7 @@ public:
 
     bool HasIUList() const;
     uint16_t GetIUListId() const;
-    void EnsureIUList() const;
+    void EnsureStaffList() const;
 
     int16_t GetStaffPercent(int16_t staff) const;
     void SetStaffPercent(int16_t staff, int16_t percent);

@@ -372,7 +372,7 @@ bool GroupSpec::Equals(const GroupSpec& other, bool compareRange, bool compareSt
            NameTextsEqual(fullNameID, other.fullNameID) && NameTextsEqual(abrvNameID, other.abrvNameID);
 }
 
-bool FindNextGroup(uint16_t& list, int16_t& group) {
+bool GroupSpec::GetNextGroup(uint16_t& list, int16_t& group) {
     eDetailKey key;
     while (NextDetailInci(key, kGroupTag)) {
         const auto keyList = static_cast<uint16_t>(key.cmper1);

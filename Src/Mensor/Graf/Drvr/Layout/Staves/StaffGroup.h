@@ -97,6 +97,8 @@ public:
     GroupSpec() = default;
     // Group n of the score's list (the bracket words cleared when it is missing).
     explicit GroupSpec(int16_t group);
+    // The next group of any staff list after (list, group) in list and group order; (0, 0) starts before the first.
+    static bool GetNextGroup(uint16_t& list, int16_t& group);
     // Copies keep the first 36 bytes; the last word is always 0.
     GroupSpec(const GroupSpec& other) : GroupSpecData(other) { unused = 0; }
     GroupSpec& operator=(const GroupSpec& other);
@@ -164,8 +166,8 @@ private:
     }
 };
 
-// Steps over the first incidents of the current part's groups: all lists, or list 0 forward and backward.
-bool FindNextGroup(uint16_t& list, int16_t& group);
+// Steps over the first incidents of the current part's groups: all lists (GroupSpec::GetNextGroup), or list 0
+// forward and backward.
 bool GetNextGroupId(int16_t& group, uint16_t list = 0);
 bool GetPreviousGroupId(int16_t& group);
 // The next group of list 0 after group that covers the whole piece or the measure, loaded into buffer.
