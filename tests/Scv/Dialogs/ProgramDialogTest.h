@@ -7,6 +7,7 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WinUser.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 
@@ -22,6 +23,18 @@ protected:
     void TearDown() override {
         WindowCore::SetDialogRobot(nullptr);
         Base::TearDown();
+    }
+    // How many pixels of the window's picture are dark, painted afresh as the window system paints it.
+    static int DarkPixels(HWND window) {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        int dark = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x80 ? 1 : 0;
+        return dark;
     }
 };
 

@@ -1,6 +1,7 @@
 // File > New > Exercise: the exercise wizard lists the exercises folder, previews the chosen exercise, and on Finish
 // opens it as a new score in the key and with the articulation chosen on its second page.
 
+#include "ExerciseSlurs.h"
 #include "ProgramFixture.h"
 
 #include "Dialogs/ProgramDialogTest.h"
@@ -84,37 +85,6 @@ protected:
     static void Select(HWND tree, HTREEITEM item) {
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     }
-    // How many pixels of the window's picture are dark, painted afresh.
-    static int DarkPixels(HWND window) {
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        RECT client{};
-        GetClientRect(window, &client);
-        int dark = 0;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x)
-                dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x80 ? 1 : 0;
-        return dark;
-    }
-    // The slurs of staff 1 as "measure.entry-measure.entry", entries counted from 1.
-    static std::vector<std::string> Slurs() {
-        std::vector<std::string> out;
-        auto where = [](int32_t entry) {
-            for (int16_t m = 1; m <= 2; ++m) {
-                const TGRAF graph = LoadedLayer(1, m, 0);
-                for (int i = 0; i < graph.GetEntryCount(); ++i)
-                    if (graph.GetEntry(i)->entnum == entry)
-                        return std::to_string(m) + "." + std::to_string(i + 1);
-            }
-            return std::string("?");
-        };
-        for (int16_t id = 1; id < 100; ++id) {
-            SmartShape shape;
-            if (shape.Load(id) && shape.IsEntryBased())
-                out.push_back(where(shape.startTerm.entryOrPos) + "-" + where(shape.endTerm.entryOrPos));
-        }
-        return out;
-    }
     // The texts of the page texts on page 1.
     static std::vector<std::string> PageOneTexts() {
         std::vector<std::string> texts;
@@ -177,7 +147,7 @@ TEST_F(ExerciseWizardTest, AFolderOffersNothingAndAnExerciseIsPreviewedAndMadeIn
     ASSERT_EQ(CountDocumentSlots(true), 1) << "the preview closed with the wizard, the exercise stays";
     EXPECT_EQ(static_cast<int8_t>(MSPEC(1).key & 0xFF), -3);
     EXPECT_EQ(static_cast<int8_t>(MSPEC(2).key & 0xFF), -3);
-    EXPECT_EQ(Slurs(), (std::vector<std::string>{"1.1-1.4", "1.5-1.8", "2.1-2.4", "2.5-2.8"}));
+    EXPECT_EQ(SlursOfStaffOne(2), (std::vector<std::string>{"1.1-1.4", "1.5-1.8", "2.1-2.4", "2.5-2.8"}));
     EXPECT_EQ(PageOneTexts(), (std::vector<std::string>{"Scale", "E Flat Major"}));
 }
 

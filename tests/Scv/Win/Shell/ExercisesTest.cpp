@@ -2,6 +2,7 @@
 // parentheses, the articulation choices' patterns, the slurs a pattern puts over an exercise's notes, and the key
 // name as a page text that follows the key.
 
+#include "ExerciseSlurs.h"
 #include "ProgramFixture.h"
 
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -145,26 +146,6 @@ protected:
         ASSERT_GT(NewEmptyDocument(true, true), 0);
         SetUpPageLayoutDocument();
     }
-
-    // The slurs of the document as "measure.entry-measure.entry", entries counted from 1 in their measure.
-    static std::vector<std::string> Slurs(int measures) {
-        std::vector<std::string> out;
-        auto where = [&](int32_t entry) {
-            for (int16_t m = 1; m <= measures; ++m) {
-                const TGRAF graph = LoadedLayer(1, m, 0);
-                for (int i = 0; i < graph.GetEntryCount(); ++i)
-                    if (graph.GetEntry(i)->entnum == entry)
-                        return std::to_string(m) + "." + std::to_string(i + 1);
-            }
-            return std::string("?");
-        };
-        for (int16_t id = 1; id < 100; ++id) {
-            SmartShape shape;
-            if (shape.Load(id) && shape.IsEntryBased())
-                out.push_back(where(shape.startTerm.entryOrPos) + "-" + where(shape.endTerm.entryOrPos));
-        }
-        return out;
-    }
 };
 
 TEST_F(ExerciseDocumentTest, APatternSlursTheNotesOfEachGroup) {
@@ -199,7 +180,7 @@ TEST_F(ExerciseDocumentTest, APatternSlursTheNotesOfEachGroup) {
         SVExercise exercise;
         exercise.SetPattern(c.pattern);
         exercise.ApplyPattern(1, 2, 1);
-        EXPECT_EQ(Slurs(2), c.slurs) << "pattern " << c.pattern;
+        EXPECT_EQ(SlursOfStaffOne(2), c.slurs) << "pattern " << c.pattern;
     }
 }
 

@@ -100,18 +100,6 @@ protected:
             texts.push_back(shown.text);
         return texts;
     }
-    // How many pixels of the window's picture are dark, painted afresh as the window system paints it.
-    static int DarkPixels(HWND window) {
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        RECT client{};
-        GetClientRect(window, &client);
-        int dark = 0;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x)
-                dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x80 ? 1 : 0;
-        return dark;
-    }
     static int Area(HWND window) {
         RECT client{};
         GetClientRect(window, &client);
