@@ -70,6 +70,20 @@ void StartsASystem(int16_t measure) {
     ASSERT_TRUE(spec.Save());
 }
 
+// One staff of two measures, each a system of its own: the quarters of each.
+NamedScore TwoSystems(const char* name, std::vector<int16_t> first, std::vector<int16_t> second) {
+    return {name, [first, second](ScoreBuilder& b) {
+                b.Measures(2).Staff(1);
+                for (int16_t m = 1; m <= 2; ++m) {
+                    std::vector<EntrySpec> entries;
+                    for (int16_t pitch : m == 1 ? first : second)
+                        entries.push_back(Note(QUARTER, {pitch}));
+                    b.Layer(1, m, 0, entries);
+                }
+                StartsASystem(2);
+            }};
+}
+
 // p, a crescendo and f under the right hand's staff in measure 1.
 void MarkTheRightHand() {
     DefineMark(kPiano, u"^fontMus(Engraver Font Set,0)^size(24)p");
@@ -262,12 +276,7 @@ TEST_F(SystemSpacingTest, APageKeepsASystemThatFitsWhenItsStavesGiveBackTheirGro
 // A page's last system taken down to the foot of the page (as a spread page's is), its low notes reaching into
 // the copyright line under it: the system rises into the room above it until they clear the line.
 TEST_F(SystemSpacingTest, ThePagesLastSystemRisesClearOfTheTextAtThePagesFoot) {
-    StartAfresh({"LowLastSystem", [](ScoreBuilder& b) {
-                     b.Measures(2).Staff(1);
-                     b.Layer(1, 1, 0, Quarters({kC5, kC5, kC5, kC5}));
-                     b.Layer(1, 2, 0, Quarters({kC3, kC3, kC3, kC3}));
-                     StartsASystem(2);
-                 }});
+    StartAfresh(TwoSystems("LowLastSystem", {kC5, kC5, kC5, kC5}, {kC3, kC3, kC3, kC3}));
     ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
     AttachFootText(0);
     BeginBitmap(96);
@@ -289,12 +298,7 @@ TEST_F(SystemSpacingTest, ThePagesLastSystemRisesClearOfTheTextAtThePagesFoot) {
 // A page's last system whose low notes would come down onto the text at the page's foot, with no room to rise: the
 // system above reaches as low, and it starts high over its staff. The page ends before it, and it starts the next.
 TEST_F(SystemSpacingTest, APagesLastSystemThatWouldRunIntoTheTextAtThePagesFootGoesToTheNextPage) {
-    StartAfresh({"LowLastSystemUnderLowMusic", [](ScoreBuilder& b) {
-                     b.Measures(2).Staff(1);
-                     b.Layer(1, 1, 0, Quarters({kC1, kC1, kC1, kC1}));
-                     b.Layer(1, 2, 0, Quarters({kE6, kC3, kE6, kC3}));
-                     StartsASystem(2);
-                 }});
+    StartAfresh(TwoSystems("LowLastSystemUnderLowMusic", {kC1, kC1, kC1, kC1}, {kE6, kC3, kE6, kC3}));
     AttachFootText(0);
     ASSERT_TRUE(UpdateLayout(true, 1, kToLastPage, true, false));
     BeginBitmap(96);
