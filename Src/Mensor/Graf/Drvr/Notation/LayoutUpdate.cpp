@@ -431,8 +431,9 @@ void ResetLayoutFrom(int16_t startPage, int16_t endPage, bool clearPageSystems, 
             PageSpec each;
             if (!each.Load(p))
                 break;
-            if (each.stavestr > 0) {
-                each.stavestr = 0;
+            if (each.stavestr > 0 || each.systemOffFoot != 0) {
+                each.stavestr = std::min<int16_t>(each.stavestr, 0);
+                each.systemOffFoot = 0;
                 each.Save(p);
             }
         }
