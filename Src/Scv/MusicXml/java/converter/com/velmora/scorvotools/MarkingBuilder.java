@@ -375,8 +375,11 @@ final class MarkingBuilder {
                          : TEXT_FONT + "^nfx(" + (ITALIC | BOLD) + ")" + direction.text;
         }
         case ScoreModel.Direction.TEMPO: {
-            // The words in the file's font; the metronome mark beside them in plain text.
-            StringBuilder text = new StringBuilder(direction.text.isEmpty() ? "" : direction.font + direction.text);
+            // The words in the file's font, a heading at the measure's start in bold as far as the file does not say
+            // its weight or style; the metronome mark beside them in plain text.
+            String weight = direction.start == 0 && !direction.font.contains("^nfx(") ? "^nfx(" + BOLD + ")" : "";
+            StringBuilder text =
+                new StringBuilder(direction.text.isEmpty() ? "" : direction.font + weight + direction.text);
             if (direction.perMinute > 0) {
                 int plain = Integer.highestOneBit(Math.max(1, direction.beat));
                 Character note = METRONOME_NOTES.getOrDefault(plain, 'q');
