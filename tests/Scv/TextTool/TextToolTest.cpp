@@ -168,7 +168,7 @@ TEST_F(TextToolTest, APageDrawsAtItsResizeOfTheViewsZoom) {
     EXPECT_FLOAT_EQ(SetPageDrawScale(1), 100);
     EXPECT_FLOAT_EQ(g.uniformZoom, 100);
     EXPECT_FLOAT_EQ(g.fontScaling, 100);
-    // A page without a specification is drawn whole.
+    // A page with no page record is drawn whole.
     EXPECT_FLOAT_EQ(SetPageDrawScale(40), 200);
     EXPECT_FLOAT_EQ(g.uniformZoom, 200);
     SetCurrentViewState(before);
