@@ -207,7 +207,6 @@ bool LayOutPage(int16_t page, int32_t drawOptions, int32_t spacingMode, const Sy
         if (pass == kStaffSpacingPasses || !SpaceStavesByContents(*laid, startsAfresh))
             break;
         more = LayOutPageOnce(page, drawOptions, spacingMode);
-        laid.reset();
     }
     // A system that rose (the first under the heading) stays where it rose to: that only gives room.
     if (holds < held) {
