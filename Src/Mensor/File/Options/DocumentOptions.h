@@ -14,6 +14,9 @@
 struct ScorePageFormat {
     static constexpr int kWords = 28;
     static constexpr int kFirstShortWord = 4;
+    // Word 19: non-zero when the first system has margins of its own (room for a heading); word 25: the staff
+    // systems' scaling, a percentage.
+    static constexpr int kFirstSystemSwitchWord = 19, kSystemPercentWord = 25;
     int32_t height = 3168;
     int32_t width = 2448;
     int16_t words[kWords - kFirstShortWord] = {100, -144, 144, 144, -144, -144, 144,  144, -144, -80, 0,    -200,

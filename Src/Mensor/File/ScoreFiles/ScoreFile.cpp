@@ -10,6 +10,8 @@
 #include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/MidiFileServices.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Stores/TextEngineServices.h"
 #include "Mensor/File/Undo/UndoState.h"
@@ -19,6 +21,9 @@
 #include <cmath>
 
 namespace {
+
+// A MIDI file's systems at the size engravers give a score's staves: 6.8 mm, where the full size is 8.5 mm.
+constexpr int16_t kFullSystemPercent = 100, kImportedSystemPercent = 80;
 
 bool IsBinaryScoreKind(int32_t kind) {
     switch (kind) {
@@ -42,7 +47,10 @@ int ImportMidiFile(const MENSORFILE& file) {
         return MensorError::CannotRead;
     Notify<DataCheckServices>().CleanUpImportedScore(true);
     RefreshFontData();
-    FitPageReductionToStaves(GetDocOptions().pageFormat, Subsystem<LayoutServices>().GetScoreLowestStaffBottom());
+    ScorePageFormat& format = GetDocOptions().pageFormat;
+    int16_t lastTextPage = 0;
+    FormatImportedMidiPages(format, GetLastOtherCmper(OtherTag::PageTextAssign, lastTextPage));
+    FitPageReductionToStaves(format, Subsystem<LayoutServices>().GetScoreLowestStaffBottom());
     SaveDocumentOptions();
     return 0;
 }
@@ -62,11 +70,20 @@ void MarkSymbolFontsAfterRead(bool binaryScore) {
         text.FixSymbolFontEncodings();
 }
 
+void FormatImportedMidiPages(ScorePageFormat& format, bool pageTexts) {
+    if (format.Word(ScorePageFormat::kSystemPercentWord) == kFullSystemPercent)
+        format.Word(ScorePageFormat::kSystemPercentWord) = kImportedSystemPercent;
+    if (!pageTexts)
+        format.Word(ScorePageFormat::kFirstSystemSwitchWord) = 0;
+}
+
 void FitPageReductionToStaves(ScorePageFormat& format, int32_t lowestStaffBottom) {
     constexpr int kReductionWord = 4;
     // The page height the staves may take: page word 7 less words 5, 13 and 15.
     constexpr int kRoomWord = 7, kRoomLessWords[] = {5, 13, 15};
-    int64_t room = int64_t{format.Word(kRoomWord)} - lowestStaffBottom;
+    // The staves as tall as the systems' scaling draws them.
+    int64_t room = int64_t{format.Word(kRoomWord)} -
+                   int64_t{lowestStaffBottom} * format.Word(ScorePageFormat::kSystemPercentWord) / kFullSystemPercent;
     for (int word : kRoomLessWords)
         room -= format.Word(word);
     // Without room for the staves the reduction stays: a negative one would turn the page over.

@@ -18,6 +18,9 @@ int ReadFileByKind(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStat
 // After a document is read, before it is finished: the Mac Roman fonts that the symbol-font list names become Mac
 // symbol fonts; after a binary score file, every Mac font takes the list's mark when the program option says so.
 void MarkSymbolFontsAfterRead(bool binaryScore);
+// After a MIDI import: systems at the full size (100 %) take the smaller size of an engraved score; in a score
+// without page texts (the import makes no heading) the first system stands where a later page's first system stands.
+void FormatImportedMidiPages(ScorePageFormat& format, bool pageTexts);
 // After a MIDI import: the page reduction (word 4) shrinks so that the score's staves, down to the lowest staff
 // bottom (MVPU, 0 or below), fit between the page's margins; it is never raised.
 void FitPageReductionToStaves(ScorePageFormat& format, int32_t lowestStaffBottom);

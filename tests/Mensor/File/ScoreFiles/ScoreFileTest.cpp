@@ -1147,3 +1147,30 @@ TEST(PageReductionFit, ShrinksToFitTheStavesAndIsNeverRaised) {
         EXPECT_EQ(format.Word(4), c.expected);
     }
 }
+
+TEST(PageReductionFit, AMidiImportsSystemsTakeAScoresSizeAndItsFirstSystemKeepsRoomOnlyForPageTexts) {
+    struct Case {
+        const char* name;
+        int16_t systemPercent;
+        bool pageTexts;
+        int16_t expectedPercent, expectedFirstSystemSwitch;
+    };
+    const Case cases[] = {
+        {"full-size systems shrink, no heading room", 100, false, 80, 0},
+        {"a size of the default score's own stays", 90, false, 90, 0},
+        {"page texts keep the heading room", 100, true, 80, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScorePageFormat format;
+        format.Word(ScorePageFormat::kSystemPercentWord) = c.systemPercent;
+        FormatImportedMidiPages(format, c.pageTexts);
+        EXPECT_EQ(format.Word(ScorePageFormat::kSystemPercentWord), c.expectedPercent);
+        EXPECT_EQ(format.Word(ScorePageFormat::kFirstSystemSwitchWord), c.expectedFirstSystemSwitch);
+    }
+    // Staves of systems at 80 % take 80 % of their height: 4000 MVPU fit where they would not at full size.
+    ScorePageFormat format;
+    format.Word(ScorePageFormat::kSystemPercentWord) = 80;
+    FitPageReductionToStaves(format, -4000); // 100 x 3168 / (568 + 3200) = 84.08
+    EXPECT_EQ(format.Word(4), 84);
+}
