@@ -20,7 +20,8 @@ constexpr uint32_t kTagOfObject = 0;
 
 // The record tag the routine runs under: the given one, or the object's; 0 when the object is not of the kind.
 uint32_t TagOfKind(JNIEnv* env, jobject record, const NamedKind& kind, uint32_t given) {
-    if (!record || !env->IsInstanceOf(record, OtherClassRef(kind.cls)))
+    const jclass cls = OtherClassRef(kind.cls);
+    if (!record || !cls || !env->IsInstanceOf(record, cls))
         return 0;
     const uint32_t tag = given != kTagOfObject
                              ? given
