@@ -146,12 +146,13 @@ CreateVmProc FindCreateVm(const std::string& ownRuntime) {
     return nullptr;
 }
 
-// The Others kinds' named natives, on the callback class's base class.
+// The Others kinds' named natives, on the callback class's base class; a converter without that class reaches the
+// kinds only through the tag dispatch.
 bool RegisterKindNatives(JNIEnv* env) {
     jclass kinds = env->FindClass(kKindsClass);
     if (!kinds) {
         env->ExceptionClear();
-        return false;
+        return true;
     }
     const std::vector<JNINativeMethod> table = KindNatives();
     const jint registered = env->RegisterNatives(kinds, table.data(), static_cast<jint>(table.size()));
