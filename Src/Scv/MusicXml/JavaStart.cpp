@@ -146,6 +146,22 @@ CreateVmProc FindCreateVm(const std::string& ownRuntime) {
     return nullptr;
 }
 
+// The Others kinds' named natives, on the callback class's base class; a converter without that class reaches the
+// kinds only through the tag dispatch.
+bool RegisterKindNatives(JNIEnv* env) {
+    jclass kinds = env->FindClass(kKindsClass);
+    if (!kinds) {
+        env->ExceptionClear();
+        return true;
+    }
+    const std::vector<JNINativeMethod> table = KindNatives();
+    const jint registered = env->RegisterNatives(kinds, table.data(), static_cast<jint>(table.size()));
+    if (registered < 0)
+        env->ExceptionClear();
+    env->DeleteLocalRef(kinds);
+    return registered >= 0;
+}
+
 bool RegisterNatives(JNIEnv* env) {
     jclass callbacks = env->FindClass(kCallbackClass);
     if (!callbacks) {
@@ -160,7 +176,7 @@ bool RegisterNatives(JNIEnv* env) {
     if (registered < 0)
         env->ExceptionClear();
     env->DeleteLocalRef(callbacks);
-    return registered >= 0;
+    return registered >= 0 && RegisterKindNatives(env);
 }
 
 bool Fail(int message) {

@@ -13,6 +13,10 @@ namespace xmlbridge {
 
 // Bytes up to the first zero (at most `limit`) through the default charset; null on failure.
 jstring NewJavaString(JNIEnv* env, const char* bytes, size_t limit = SIZE_MAX);
+// Zero-terminated bytes of the default charset, as the host's texts come; null on failure.
+inline jstring NewJavaText(JNIEnv* env, const char* bytes) {
+    return NewJavaString(env, bytes);
+}
 // Through the named charset when the name is a non-empty string, the default one when it is absent, empty or
 // unknown to the Java side.
 jstring NewJavaStringEncoded(JNIEnv* env, const char* bytes, size_t limit, jstring encoding);

@@ -11,6 +11,8 @@ namespace xmlbridge {
 
 // The class the natives are registered with.
 inline constexpr char kCallbackClass[] = "com/velmora/scorvotools/Pdk";
+// The base class of the callback class that holds the Others kinds' named natives (KindNatives.def).
+inline constexpr char kKindsClass[] = "com/velmora/scorvotools/PdkKinds";
 
 std::vector<JNINativeMethod> DocumentNatives();
 std::vector<JNINativeMethod> RecordNatives();
@@ -20,6 +22,7 @@ std::vector<JNINativeMethod> HeaderNatives();
 std::vector<JNINativeMethod> SlotNatives();
 std::vector<JNINativeMethod> MetricsNatives();
 std::vector<JNINativeMethod> OtherGraphicNatives();
+std::vector<JNINativeMethod> KindNatives();
 
 // The body's answer, or the fallback when it fails (out of memory and the like).
 template <class R, class F> R Guarded(R fallback, F&& body) noexcept {

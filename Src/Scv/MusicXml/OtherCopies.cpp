@@ -356,6 +356,9 @@ bool LoadOtherCopy(JNIEnv* env, jobject record, const RecordKey& at, int32_t dir
     ReadCells(env, record, layout.cells, bytes);
     if (kind->hooks && kind->hooks->afterRead && !kind->hooks->afterRead(env, record, layout, key, bytes))
         return false;
+    // A kind that keeps the key passed holds it whichever record the host stepped to.
+    if (kind->flags & OtherKindFlag::KeepsPassedKey)
+        key = {static_cast<int16_t>(at.first), at.second, 0};
     KeepOthersKey(env, record, key);
     return true;
 }
@@ -418,6 +421,11 @@ OtherKindsRegistration::OtherKindsRegistration(std::span<const OtherKind> kinds)
                                        {tag, CreateOtherCopy, LoadOtherCopy, SaveOtherCopy,
                                         (kind.flags & OtherKindFlag::OwnDelete) ? DeleteOtherCopy : nullptr});
         }
+}
+
+bool SameOtherKind(uint32_t tag, uint32_t kindTag) {
+    const OtherKind* kind = OtherKindOf(tag);
+    return kind && kind == OtherKindOf(kindTag);
 }
 
 uint32_t VersionValueOf(JNIEnv* env, jobject record) {

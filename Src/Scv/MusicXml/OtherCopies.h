@@ -170,8 +170,9 @@ inline constexpr uint8_t OwnDelete = 1;   // deleted under the layout's tag and 
 inline constexpr uint8_t EmptyCreate = 2; // created without a buffer: the host's defaults, no field read
 inline constexpr uint8_t NoCreate = 4;
 inline constexpr uint8_t NoSave = 8;
-inline constexpr uint8_t LoadAtKeyOnly = 16; // a load of the previous or next record answers false
-inline constexpr uint8_t PassList = 32;      // the layout's size is its fixed part, a list of passes follows
+inline constexpr uint8_t LoadAtKeyOnly = 16;  // a load of the previous or next record answers false
+inline constexpr uint8_t PassList = 32;       // the layout's size is its fixed part, a list of passes follows
+inline constexpr uint8_t KeepsPassedKey = 64; // a load gives cmper and inci as passed, wherever the host stepped
 } // namespace OtherKindFlag
 
 // What a kind does besides copying its cells.
@@ -202,6 +203,9 @@ struct OtherKind {
 // The record at a key block of the record tag's own form (no step to a neighbour) into the object, by the layout
 // the object's versionValue chooses among the kind's; false when the kind or the record is not there.
 bool LoadOtherRecordAt(JNIEnv* env, jobject record, uint32_t kindTag, uint32_t recordTag, void* key);
+
+// Whether the tag selects the kind that kindTag selects (false when either selects none).
+bool SameOtherKind(uint32_t tag, uint32_t kindTag);
 
 // The generations below the kind's oldest exchanged one.
 inline constexpr OtherLayout kNotExchanged{0, 0, 0, 0, {}, 0, 0};

@@ -4,6 +4,7 @@
 
 #include "Scv/MusicXml/BridgeApi.h"
 #include "Scv/MusicXml/GraphicPaths.h"
+#include "Scv/MusicXml/JavaStrings.h"
 #include "Scv/MusicXml/Natives.h"
 #include "Scv/MusicXml/OtherCopies.h"
 
@@ -30,7 +31,6 @@ constexpr OtherCell kPlaybackPrefs[] = {
     I16(4, Field::PlaybackDataPrefs::useFile), I16(6, Field::PlaybackDataPrefs::expression),
     I16(8, Field::PlaybackDataPrefs::display), I16(10, Field::PlaybackDataPrefs::flag)};
 constexpr OtherCell kToneCenter[] = {I16s(0, Field::ToneCenter::tcent, 6)};
-constexpr OtherCell kVirtualInstrument[] = {Text8(20, Field::VirtualInstrument::name, 512)};
 
 SCV_OTHER_ONE_LAYOUT(kOssiaMusic, 0x6F74414D, 12);
 SCV_OTHER_ONE_LAYOUT(kPageOssia, 0x6F74504D, 12);
@@ -38,7 +38,26 @@ SCV_OTHER_ONE_LAYOUT(kPatch, 0x6F744D50, 12);
 SCV_OTHER_ONE_LAYOUT(kPartDef, 0x6F747044, 12);
 SCV_OTHER_ONE_LAYOUT(kPlaybackPrefs, 0x6F747064, 12);
 SCV_OTHER_ONE_LAYOUT(kToneCenter, 0x6F745470, 12);
-SCV_OTHER_ONE_LAYOUT(kVirtualInstrument, 0x4F2D5669, 532);
+
+// A virtual instrument's name: the text after 20 bytes the converter is not given, at most 512 bytes; a name that
+// cannot be made into a Java text leaves the one the object holds.
+constexpr uint32_t kVirtualInstrumentTag = 0x4F2D5669;
+constexpr uint16_t kInstrumentNameAt = 20, kInstrumentNameBytes = 512;
+constexpr uint32_t kVirtualInstrumentTags[] = {kVirtualInstrumentTag};
+constexpr OtherLayout kVirtualInstrumentLayouts[] = {
+    Layout(0, kVirtualInstrumentTag, kBridgeVersion, kInstrumentNameAt + kInstrumentNameBytes, {})};
+
+bool ReadInstrumentName(JNIEnv* env, jobject record, const OtherLayout&, OthersKey&, uint8_t* bytes) {
+    // The record's buffer is larger than the record and zero past it: the name always ends in a zero byte.
+    static_assert(kLargestOtherRecord > kInstrumentNameAt + kInstrumentNameBytes);
+    const jstring name = NewJavaText(env, reinterpret_cast<const char*>(bytes + kInstrumentNameAt));
+    if (!name)
+        return true;
+    env->SetObjectField(record, OtherFieldId(Field::VirtualInstrument::name), name);
+    env->DeleteLocalRef(name);
+    return true;
+}
+constexpr OtherHooks kVirtualInstrumentHooks{nullptr, nullptr, ReadInstrumentName, nullptr};
 
 // Routing and play flags: six groups of {route, 4 bytes, flags} in the newer record (chords and expressions first),
 // the routes and one set of flags in the older.
@@ -136,11 +155,11 @@ jboolean JNICALL GetOtherGraphicPath(JNIEnv* env, jclass, jobject record) {
 constexpr OtherKind kPartKinds[] = {
     {kOssiaMusicTags, kOssiaMusicLayouts, 0},
     {kPageOssiaTags, kPageOssiaLayouts, 0},
-    {kPatchTags, kPatchLayouts, 0},
+    {kPatchTags, kPatchLayouts, KeepsPassedKey},
     {kPartDefTags, kPartDefLayouts, 0},
     {kPlaybackPrefsTags, kPlaybackPrefsLayouts, 0},
     {kToneCenterTags, kToneCenterLayouts, 0},
-    {kVirtualInstrumentTags, kVirtualInstrumentLayouts, NoCreate | NoSave},
+    {kVirtualInstrumentTags, kVirtualInstrumentLayouts, NoCreate | NoSave, &kVirtualInstrumentHooks},
     {kPlayInstTags, kPlayInstLayouts, OwnDelete},
     {kGraphicTags, kGraphicLayouts, 0, &kGraphicHooks},
 };

@@ -47,27 +47,39 @@ const RecordRoutines* RoutinesOf(JNIEnv* env, jobject record, RecordFamily famil
     return FindRecordRoutines(family, tag);
 }
 
+bool CreateAs(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag, const RecordKey& key) {
+    const RecordRoutines* routines = record ? FindRecordRoutines(family, tag) : nullptr;
+    return routines && routines->create && routines->create(env, record, key, tag);
+}
+
+bool LoadAs(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag, const RecordKey& key, jint direction) {
+    const RecordRoutines* routines = record ? FindRecordRoutines(family, tag) : nullptr;
+    return routines && routines->load && routines->load(env, record, key, direction, tag);
+}
+
+bool SaveAs(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag) {
+    const RecordRoutines* routines = record ? FindRecordRoutines(family, tag) : nullptr;
+    return routines && routines->save && routines->save(env, record, tag);
+}
+
 jboolean Create(JNIEnv* env, jobject record, RecordFamily family, const RecordKey& key) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         uint32_t tag = 0;
-        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
-        return routines && routines->create && routines->create(env, record, key, tag);
+        return RoutinesOf(env, record, family, tag) && CreateAs(env, record, family, tag, key);
     });
 }
 
 jboolean Load(JNIEnv* env, jobject record, RecordFamily family, const RecordKey& key, jint direction) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         uint32_t tag = 0;
-        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
-        return routines && routines->load && routines->load(env, record, key, direction, tag);
+        return RoutinesOf(env, record, family, tag) && LoadAs(env, record, family, tag, key, direction);
     });
 }
 
 jboolean Save(JNIEnv* env, jobject record, RecordFamily family) {
     return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
         uint32_t tag = 0;
-        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
-        return routines && routines->save && routines->save(env, record, tag);
+        return RoutinesOf(env, record, family, tag) && SaveAs(env, record, family, tag);
     });
 }
 
@@ -93,16 +105,18 @@ bool GenericDelete(JNIEnv* env, jobject record, RecordFamily family, uint32_t ta
     return false;
 }
 
+bool DeleteAs(JNIEnv* env, jobject record, RecordFamily family, uint32_t tag) {
+    if (!record)
+        return false;
+    const RecordRoutines* routines = FindRecordRoutines(family, tag);
+    if (routines && routines->remove)
+        return routines->remove(env, record, tag);
+    return GenericDelete(env, record, family, tag);
+}
+
 jboolean Delete(JNIEnv* env, jobject record, RecordFamily family) {
-    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
-        if (!record)
-            return JNI_FALSE;
-        uint32_t tag = 0;
-        const RecordRoutines* routines = RoutinesOf(env, record, family, tag);
-        if (routines && routines->remove)
-            return routines->remove(env, record, tag);
-        return GenericDelete(env, record, family, tag);
-    });
+    return Guarded<jboolean>(
+        JNI_FALSE, [&]() -> jboolean { return record && DeleteAs(env, record, family, TagOf(env, record, family)); });
 }
 
 jboolean JNICALL createOther(JNIEnv* env, jclass, jobject record, jshort cmper, jshort inci) {
@@ -153,6 +167,24 @@ jboolean JNICALL savePrefs(JNIEnv* env, jclass, jobject record) {
 }
 
 } // namespace
+
+jboolean CreateOtherAs(JNIEnv* env, jobject record, uint32_t tag, const RecordKey& key) {
+    return Guarded<jboolean>(JNI_FALSE,
+                             [&]() -> jboolean { return CreateAs(env, record, RecordFamily::Other, tag, key); });
+}
+
+jboolean LoadOtherAs(JNIEnv* env, jobject record, uint32_t tag, const RecordKey& key, jint direction) {
+    return Guarded<jboolean>(
+        JNI_FALSE, [&]() -> jboolean { return LoadAs(env, record, RecordFamily::Other, tag, key, direction); });
+}
+
+jboolean SaveOtherAs(JNIEnv* env, jobject record, uint32_t tag) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean { return SaveAs(env, record, RecordFamily::Other, tag); });
+}
+
+jboolean DeleteOtherAs(JNIEnv* env, jobject record, uint32_t tag) {
+    return Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean { return DeleteAs(env, record, RecordFamily::Other, tag); });
+}
 
 RecordRoutinesRegistration::RecordRoutinesRegistration(RecordFamily family, const RecordRoutines& routines) {
     Table(family)[routines.tag] = routines;

@@ -46,6 +46,13 @@ struct RecordRoutinesRegistration {
 // The routines of the tag, null when it has none.
 const RecordRoutines* FindRecordRoutines(RecordFamily family, uint32_t tag);
 
+// The Others family's operations on an object under the tag given, as the generic natives run them under the
+// object's own tag: false for a null object, a tag without routines or a failure; nothing is thrown.
+jboolean CreateOtherAs(JNIEnv* env, jobject record, uint32_t tag, const RecordKey& key);
+jboolean LoadOtherAs(JNIEnv* env, jobject record, uint32_t tag, const RecordKey& key, jint direction);
+jboolean SaveOtherAs(JNIEnv* env, jobject record, uint32_t tag);
+jboolean DeleteOtherAs(JNIEnv* env, jobject record, uint32_t tag);
+
 // The tuplet record's layouts: the newer one from this version on, and the version of the older one.
 inline constexpr uint32_t kNewerTupletFrom = 0x0A000000;
 inline constexpr uint32_t kOlderTupletVersion = 0x09000000;

@@ -193,6 +193,13 @@ TEST_F(BridgeTest, TheOthersRoutinesCopyDefinitionsPagesAndPlayback) {
     ExpectMatchesFile(RunScript("definitions.probe"), "Scv/MusicXml/expected/definitions.txt");
 }
 
+// The probe's script of the Others kinds' named natives: each kind made, read, saved, read again and deleted through
+// its own natives, a patch read by direction keeping its key, a record under the tag that dispatched it, and the
+// objects, tags, keys and directions the named natives refuse.
+TEST_F(BridgeTest, TheNamedKindNativesRoundTripEachKindAndRefuseOtherKinds) {
+    ExpectMatchesFile(RunScript("kinds.probe"), "Scv/MusicXml/expected/kinds.txt");
+}
+
 // A definition's percussion map as the program names it: a map loaded beside the default one, with a file and a name
 // of more than ASCII, referred to by the document.
 TEST_F(BridgeTest, AnInstrumentDefinitionNamesItsPercussionMap) {

@@ -22,6 +22,11 @@ import java.util.Map;
 //                                     for an array field)
 //   call NATIVE ARG...                a native of Pdk; ARG is a number, true, false, "text", $NAME, $NAME.FIELD or $
 //   show NAME [FIELD...]              the fields of a named object (all, or those named)
+//   roundtrip NAME CMPER INCI [tag=TAG] [FIELD=VALUE...]
+//                                     the named object through its kind's named natives: created at the key, loaded
+//                                     into a new object, that one changed by the pairs and saved, loaded again,
+//                                     deleted (by its kind's delete, or the generic one), and loaded once more; the
+//                                     kinds that take the dispatching tag are given TAG
 //   # ...                             a comment
 public class ProbeScript {
     private final Map<String, Object> objects = new HashMap<>();
@@ -71,6 +76,8 @@ public class ProbeScript {
             assign(objects.get(words.get(1)), words.subList(2, words.size()));
         } else if (verb.equals("call")) {
             call(words.get(1), words.subList(2, words.size()));
+        } else if (verb.equals("roundtrip")) {
+            roundTrip(words.get(1), words.subList(2, words.size()));
         } else if (verb.equals("show")) {
             Object object = objects.get(words.get(1));
             if (words.size() == 2) {
@@ -87,7 +94,7 @@ public class ProbeScript {
     }
 
     private void call(String name, List<String> args) throws Exception {
-        for (Method method : Pdk.class.getDeclaredMethods()) {
+        for (Method method : Pdk.class.getMethods()) {
             if (!method.getName().equals(name) || method.getParameterCount() != args.size())
                 continue;
             Class<?>[] types = method.getParameterTypes();
@@ -100,6 +107,65 @@ public class ProbeScript {
             return;
         }
         throw new IllegalArgumentException("no native " + name + " of " + args.size() + " arguments");
+    }
+
+    private void roundTrip(String name, List<String> args) throws Exception {
+        Other record = (Other) objects.get(name);
+        short cmper = (short) (long) Long.decode(args.get(0)), inci = (short) (long) Long.decode(args.get(1));
+        List<String> changes = new ArrayList<>(args.subList(2, args.size()));
+        Integer tag = null;
+        if (!changes.isEmpty() && changes.get(0).startsWith("tag=")) {
+            tag = (int) (long) Long.decode(changes.remove(0).substring(4));
+        }
+        String kind = record.getClass().getSimpleName();
+        StringBuilder text = new StringBuilder("roundtrip " + name + ":");
+        text.append(" create=").append(named("create" + kind, tag, record, cmper, inci));
+        text.append(" at=").append(record.cmper).append(',').append(record.inci);
+        Other copy = sameKind(record);
+        text.append(" load=").append(named("load" + kind, tag, copy, record.cmper, record.inci, 0));
+        text.append(" {").append(describe(copy)).append('}');
+        assign(copy, changes);
+        text.append(" save=").append(named("save" + kind, tag, copy));
+        Other again = sameKind(record);
+        text.append(" load=").append(named("load" + kind, tag, again, record.cmper, record.inci, 0));
+        text.append(" {").append(describe(again)).append('}');
+        boolean own = hasNative("delete" + kind);
+        text.append(own ? " delete" + kind + "=" : " deleteOther=")
+            .append(own ? invoke("delete" + kind, again) : invoke("deleteOther", again));
+        text.append(" load=").append(named("load" + kind, tag, sameKind(record), record.cmper, record.inci, 0));
+        transcript.add(text.toString());
+    }
+
+    // A new object of the record's class with its tag and version.
+    private static Other sameKind(Other record) throws Exception {
+        Other copy = record.getClass().getDeclaredConstructor().newInstance();
+        copy.tagValue = record.tagValue;
+        copy.versionValue = record.versionValue;
+        return copy;
+    }
+
+    // A kind's named native, the dispatching tag after the object for the kinds that take it.
+    private static Object named(String native_, Integer tag, Object record, Object... rest) throws Exception {
+        List<Object> values = new ArrayList<>();
+        values.add(record);
+        if (tag != null)
+            values.add(tag);
+        values.addAll(Arrays.asList(rest));
+        return invoke(native_, values.toArray());
+    }
+
+    private static boolean hasNative(String name) {
+        for (Method method : Pdk.class.getMethods())
+            if (method.getName().equals(name))
+                return true;
+        return false;
+    }
+
+    private static Object invoke(String name, Object... values) throws Exception {
+        for (Method method : Pdk.class.getMethods())
+            if (method.getName().equals(name) && method.getParameterCount() == values.length)
+                return method.invoke(null, values);
+        throw new IllegalArgumentException("no native " + name + " of " + values.length + " arguments");
     }
 
     // The natives that answer handles, which differ from run to run: the transcript tells only whether one was given.
@@ -148,6 +214,8 @@ public class ProbeScript {
             return word.substring(1, word.length() - 1);
         if (word.equals("true") || word.equals("false"))
             return Boolean.valueOf(word);
+        if (word.equals("null"))
+            return null;
         if (word.contains(".") && !word.startsWith("0x"))
             return Double.valueOf(word);
         return Long.decode(word);

@@ -1,7 +1,8 @@
 package com.velmora.scorvotools;
 
-// The callback class: the natives the bridge registers when its VM starts.
-public class Pdk {
+// The callback class: the natives the bridge registers when its VM starts (the Others kinds' named natives in its
+// base class, generated from the bridge's table of them).
+public class Pdk extends PdkKinds {
     public static native short alertMessage(int owner, short style, int stringId, String text);
     public static native void endMassEdit(int handle, boolean flag);
     public static native boolean executeMenuItem(int command);
