@@ -75,10 +75,10 @@ TEST_F(VivenzaRecordsTest, RepeatMarksOfTheMeasureRecord) {
         ASSERT_TRUE(LoadMeasureSpec(2, spec));
         std::memcpy(spec + 10, &c.flags, 2);
         ASSERT_TRUE(SaveMeasureSpec(2, spec));
-        EXPECT_EQ(MeasureRepeatKind(2), c.kind) << std::hex << c.flags;
+        EXPECT_EQ(LoadRepeatMark(2), c.kind) << std::hex << c.flags;
         EXPECT_EQ(MeasureHasForwardRepeat(2), c.forward) << std::hex << c.flags;
     }
-    EXPECT_EQ(MeasureRepeatKind(99), 0) << "a measure that does not exist";
+    EXPECT_EQ(LoadRepeatMark(99), 0) << "a measure that does not exist";
     EXPECT_FALSE(MeasureHasForwardRepeat(99));
 }
 
@@ -136,9 +136,9 @@ TEST_F(VivenzaRecordsTest, NoteDetailsOffsetsAndSixWordIncidents) {
     ASSERT_GT(layer.GetEntryCount(), 0);
     const int32_t entry = layer.GetEntry(0)->entnum;
     const auto noteId = static_cast<int16_t>(layer.GetEntry(0)->notes[0].GetNoteID());
-    EXPECT_EQ(LoadEntryNoteDetail(entry, noteId), 0) << "no detail yet";
+    EXPECT_EQ(LoadNoteDetail(entry, noteId), 0) << "no detail yet";
     SaveEntryNoteDetail(entry, 3, noteId, 42);
-    EXPECT_EQ(LoadEntryNoteDetail(entry, noteId), 42);
+    EXPECT_EQ(LoadNoteDetail(entry, noteId), 42);
 
     EXPECT_EQ(AddDocumentOffset({.kind = 2, .value = 17}), 17) << "a kind of its own adds nothing";
     const int16_t above = AddDocumentOffset({.kind = 0, .value = 0});

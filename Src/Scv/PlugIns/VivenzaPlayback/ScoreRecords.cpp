@@ -229,7 +229,7 @@ bool SaveMeasureSpec(int16_t measure, const uint8_t (&spec)[26]) {
     return pdk::SX_SaveEData(kMeasureSpecTag, key, spec, sizeof spec, kMeasureSpecVersion) != 0;
 }
 
-int16_t MeasureRepeatKind(int16_t measure) {
+int16_t LoadRepeatMark(int16_t measure) {
     uint8_t spec[26] = {};
     if (!LoadMeasureSpec(measure, spec))
         return 0;
@@ -253,7 +253,7 @@ int16_t RepeatTargetMeasure(int16_t measure) {
     constexpr uint16_t kJumpMask = 0x0070;
     constexpr int kJumpShift = 4;
     constexpr int kToForwardRepeat = 0, kToMeasure = 1, kCountedBack = 2;
-    if (MeasureRepeatKind(measure) != 1)
+    if (LoadRepeatMark(measure) != 1)
         return 0;
     int16_t key[kKeyWords] = {measure, 0};
     constexpr int32_t kBackwardRepeatBytes = 16;
@@ -349,7 +349,7 @@ int16_t DefaultDynamicLevel() {
     return level < kLowestLevel || level > kHighestLevel ? kHostDefaultLevel : level;
 }
 
-int16_t LoadEntryNoteDetail(int32_t entry, int16_t noteId) {
+int16_t LoadNoteDetail(int32_t entry, int16_t noteId) {
     int16_t key[kKeyWords] = {};
     std::memcpy(key, &entry, sizeof entry);
     key[2] = noteId;

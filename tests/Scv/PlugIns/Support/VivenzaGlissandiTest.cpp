@@ -1,6 +1,7 @@
 // The expressive playback's glissandi: how a glissando line is played (white or black keys, the scale, every
 // semitone or a pitch bend) and when its notes sound.
 
+#include "Scv/PlugIns/VivenzaPlayback/engine/GeneratedEntries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Glissandi.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 
@@ -158,6 +159,40 @@ void FillCells(PerformanceScore& score, const std::vector<std::vector<std::vecto
             cell.layers[0].lastNote = score.NoteCount() - 1;
             score.StoreCell(cell);
         }
+}
+
+TEST(Glissandi, BlackKeysAreCountedOnTheKeyboardAndSpeltInTheKey) {
+    using Cells = std::vector<std::vector<Written>>;
+    PerformanceScore score;
+    // C major: the written C4 and E4 (steps 0 and 2); the key's scale has no black key of its own.
+    FillCells(score, {Cells{{{0, 0, 0}, {1024, 2, 0}}, {}}});
+    const int32_t c = score.GetCell(1, 1).layers[0].firstNote, e = c + 1;
+    score.NoteAt(c).midiKey = 60;
+    score.NoteAt(e).midiKey = 64;
+    const int tonic = KeyOf(0, 0, 0);
+    const struct {
+        int32_t note;
+        int n, semitones;
+        const char* what;
+    } cases[] = {
+        {c, 1, 1, "C to C sharp"},     {c, 2, 3, "then D sharp"}, {c, 5, 10, "five to the octave's last"},
+        {c, -1, -2, "down to B flat"}, {e, 1, 2, "E to F sharp"}, {e, -2, -3, "E down to C sharp"},
+    };
+    for (const auto& k : cases) {
+        int16_t step = -99, alteration = -99, expectedStep = 0, expectedAlteration = 0;
+        StepToBlackKey(score, k.note, k.n, step, alteration);
+        SemitonesToStep(score.GetNote(k.note).midiKey, k.semitones, tonic, expectedStep, expectedAlteration);
+        EXPECT_EQ(step, expectedStep) << k.what;
+        EXPECT_EQ(alteration, expectedAlteration) << k.what;
+        EXPECT_NE(alteration, 0) << k.what << ": a black key";
+    }
+    // No step, or none left on the keyboard: the written note as it stands.
+    for (const int n : {0, 200}) {
+        int16_t step = -99, alteration = -99;
+        StepToBlackKey(score, e, n, step, alteration);
+        EXPECT_EQ(step, 2) << n;
+        EXPECT_EQ(alteration, 0) << n;
+    }
 }
 
 TEST(Glissandi, HarpStringsSetByTheNotesBefore) {

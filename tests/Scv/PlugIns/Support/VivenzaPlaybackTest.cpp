@@ -920,6 +920,59 @@ TEST(Markings, AnOpenHairpinRunsToTheNextDynamic) {
         EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
 }
 
+TEST(Markings, AHairpinEndingBeforeItsDynamicArrivesThereAndHolds) {
+    // "p" at measure 1, a crescendo over the first half of measure 2, "f" at measure 3: the notes rise to "f" by
+    // the hairpin's end and hold it until the mark takes over.
+    PerformanceScore score;
+    FillQuarters(score, 4);
+    AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+    AddMarking(score, 3, 1, 0, 88, MarkingFlag::kDynamic);
+    AddHairpin(score, MarkingFlag::kCrescendo, 2, 0, 2, 2 * kQuarter);
+    ApplyStaffDynamics(score, 1);
+    const int16_t expected[] = {0, 0, 0, 0, 0, 19, 39, 39, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int32_t i = 1; i < score.NoteCount(); ++i) {
+        EXPECT_EQ(score.GetNote(i).velocityShift, expected[i - 1]) << i;
+        EXPECT_EQ((score.GetNote(i).noteFlags & NoteFlag::kUnderSpan) != 0, i >= 5 && i <= 7) << i;
+    }
+}
+
+TEST(SpanLevels, ASpansVelocityRunsFromItsStartLevelToItsEndAndHoldsToItsEffectEnd) {
+    // Quarters in four measures (notes 5-8 in measure 2); each span starts at measure 2.
+    const struct {
+        int32_t end;
+        int16_t startLevel, endLevel, level, bonus, effectMeasure;
+        int32_t effectPosition;
+        std::array<int16_t, 8> shifts; // notes 5-12
+        const char* what;
+    } cases[] = {
+        {3 * kQuarter, 49, 88, 49, 0, 3, 0, {0, 13, 26, 39, 0, 0, 0, 0}, "a crescendo up to its effect end"},
+        {3 * kQuarter, 49, 88, 49, 0, 4, 0, {0, 13, 26, 39, 39, 39, 39, 39}, "held after its end"},
+        {2 * kQuarter, 60, 40, 60, 15, 2, 2 * kQuarter, {15, 5, 0, 0, 0, 0, 0, 0}, "a bonus, effect at its end"},
+        {3 * kQuarter, 55, 55, 49, 0, 2, 4 * kQuarter, {6, 6, 6, 6, 0, 0, 0, 0}, "from its own start level"},
+        {3 * kQuarter, 49, 88, 0, 0, 0, 0, {0, 13, 26, 39, 0, 0, 0, 0}, "no level, no effect end"},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        FillQuarters(score, 4);
+        Marking x;
+        x.slot = 1;
+        x.measure = x.endMeasure = 2;
+        x.endPosition = c.end;
+        x.span = c.end;
+        x.flags = MarkingFlag::kSpan | (c.endLevel < c.startLevel ? MarkingFlag::kDiminuendo : MarkingFlag::kCrescendo);
+        x.startLevel = c.startLevel;
+        x.endLevel = c.endLevel;
+        x.level = c.level;
+        x.velocityBonus = c.bonus;
+        x.effectEndMeasure = c.effectMeasure;
+        x.effectEndPosition = c.effectPosition;
+        ApplySpanVelocity(score, x);
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            EXPECT_EQ(score.GetNote(i).velocityShift, i >= 5 && i <= 12 ? c.shifts[static_cast<size_t>(i - 5)] : 0)
+                << c.what << ": note " << i;
+    }
+}
+
 TEST(NoteLoaders, BeatGroupsOfPlainMeters) {
     const struct {
         int16_t beats, duration;
@@ -1674,7 +1727,7 @@ TEST(PitchBends, ANotesOwnFadeLeavesTheNotesAfterIt) {
         {+fall, {6}, 0, "one fall"},
         {+fall, {5, 6, 7}, 0, "three falls in a row"},
         {+accent, {6}, 0, "an accent's fall back"},
-        {+written, {6}, -20, "a written diminuendo"},
+        {+written, {6}, -25, "a written diminuendo (one step below \"p\")"},
     };
     for (const auto& c : cases) {
         PerformanceScore score;

@@ -163,7 +163,7 @@ void ReadFrame(PerformanceScore& score, EXTGF2005a* frame, PerfNote& scratch, La
                 const PlugInNote asked{slotNote.displacement, slotNote.alteration, 0, slotNote.flags};
                 scratch.midiKey = pdk::SX_NoteToMidi(&asked, static_cast<uint16_t>(keySig), kVersion);
                 if (entry.flags & EntryBit::kNoteDetail)
-                    scratch.noteDetail = LoadEntryNoteDetail(entry.entryNumber, k);
+                    scratch.noteDetail = LoadNoteDetail(entry.entryNumber, k);
                 scratch.passFlags = 0;
                 scratch.lengthPercent = 0;
                 scratch.articVelocityPercent = 0;
@@ -218,7 +218,7 @@ bool ReadNotes(PerformanceScore& score) {
                         LoadBeatGroups(cell);
                         cell.measureDuration = pdk::SX_GetMeasureDuration(static_cast<uint16_t>(measure),
                                                                           static_cast<uint16_t>(staff), kVersion);
-                        cell.repeatMark = MeasureRepeatKind(measure);
+                        cell.repeatMark = LoadRepeatMark(measure);
                     }
                     cell.keySignature = pdk::SX_GetKeySig(staff, measure, 0, nullptr, kVersion);
                     score.StoreCell(cell);

@@ -119,12 +119,12 @@ void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, 
                     g.alteration = strings[StepClass(g.step)];
                 else
                     g.alteration = 0;
+            } else if (choice.style & GlissandoStyle::kBlackKeys) {
+                StepToBlackKey(score, chord.first + j, offset, g.step, g.alteration);
             } else {
-                const int key =
-                    (choice.style & GlissandoStyle::kBlackKeys) ? NthBlackKey(n.midiKey, offset) : n.midiKey + offset;
-                SemitonesToStep(n.midiKey, key - n.midiKey, tonicKey, g.step, g.alteration);
+                SemitonesToStep(n.midiKey, offset, tonicKey, g.step, g.alteration);
                 // The written note keeps its own spelling.
-                if (key == n.midiKey) {
+                if (offset == 0) {
                     g.step = n.notePitch0;
                     g.alteration = n.notePitch1;
                 }
@@ -161,6 +161,18 @@ void SemitonesToStep(int key, int semitones, int tonicKey, int16_t& step, int16_
     const int r = ((s % kKeysInOctave) + kKeysInOctave) % kKeysInOctave;
     step = static_cast<int16_t>(kSteps[r] + 7 * octave - (s < 0 && s % kKeysInOctave != 0 ? 7 : 0));
     alteration = kAlterations[r];
+}
+
+void StepToBlackKey(const PerformanceScore& score, int32_t i, int n, int16_t& step, int16_t& alteration) {
+    const PerfNote& note = score.GetNote(i);
+    step = note.notePitch0;
+    alteration = note.notePitch1;
+    // The black keys are counted on the keyboard itself: a key's scale alone may hold none of them.
+    const int key = NthBlackKey(note.midiKey, n);
+    if (key == note.midiKey)
+        return;
+    const int tonicKey = KeyOf(0, 0, score.MeasureValue(note.measure, note.slot));
+    SemitonesToStep(note.midiKey, key - note.midiKey, tonicKey, step, alteration);
 }
 
 GlissandoChoice ChooseGlissando(const GlissandoFacts& f) {

@@ -50,6 +50,10 @@ int32_t BlackKeyCount(int from, int to);
 // the key's scale with sharps; `tonicKey` is the key of the key's tonic (step 0) in the same octave block.
 void SemitonesToStep(int key, int semitones, int tonicKey, int16_t& step, int16_t& alteration);
 
+// The staff step and alteration of the black key `n` black keys away from note i (up for n > 0), spelt in the
+// key of its measure; note i's own for n = 0 or past the keyboard's ends.
+void StepToBlackKey(const PerformanceScore& score, int32_t i, int n, int16_t& step, int16_t& alteration);
+
 // The timings of a run of `steps` notes over a note at `position` of `duration`, `span` to the end note.
 struct RunStep {
     int32_t position = 0, duration = 0;

@@ -31,13 +31,12 @@ bool AtOrBefore(int16_t m1, int32_t p1, int16_t m2, int32_t p2) {
     return m1 < m2 || (m1 == m2 && p1 <= p2);
 }
 
-// A span the run draws over one note: an automatic span outside a swell's pair, or an accent's fall back.
+} // namespace
+
 bool OwnShape(const Marking& span) {
     return ((span.flags & MarkingFlag::kAutomatic) && !(span.flags & MarkingFlag::kPair)) ||
            (span.flags & MarkingFlag::kAccentFallback);
 }
-
-} // namespace
 
 int32_t InsertMarkingRecord(PerformanceScore& score, Marking marking) {
     auto& list = score.markings;

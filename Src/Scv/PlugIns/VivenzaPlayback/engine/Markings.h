@@ -31,6 +31,10 @@ int16_t StartLevel(const PerformanceScore& score, int16_t slot);
 // the usual boost.
 int32_t SoloBoost(const PerformanceScore& score, int16_t slot);
 
+// A span the run draws over one note: an automatic span outside a swell's pair, or an accent's fall back. Its
+// effect ends with it.
+bool OwnShape(const Marking& span);
+
 inline constexpr int16_t kHairpinStep = 20;
 inline constexpr int16_t kUnmarkedLevel = 80;
 

@@ -32,6 +32,8 @@ inline constexpr uint32_t kFermata = 0x800;
 inline constexpr uint32_t kGenerated = 0x2000;
 // The note's ornament plays in its place.
 inline constexpr uint32_t kOrnamented = 0x1000;
+// A hairpin shapes the note's key velocity.
+inline constexpr uint32_t kUnderSpan = 0x40;
 inline constexpr uint32_t kTiedForward = 0x40000000;
 inline constexpr uint32_t kTiedBack = 0x20000000;
 inline constexpr uint32_t kTies = kTiedForward | kTiedBack;
@@ -181,11 +183,16 @@ struct Marking {
     uint32_t flags = 0;
     // Controller values at the start and end of a span's curve.
     int16_t curveFrom = 0, curveTo = 0;
+    // Extra key velocity a span adds to the notes under it.
+    int16_t velocityBonus = 0;
     int16_t startLevel = 0;
     // The dynamic mark in force before a span (phrases: before the phrase), -1 for none; the marking that ends it.
     int32_t prevMark = -1, nextMark = -1;
     // Phrases: the technique's curve number.
     int16_t endLevel = 0;
+    // Where a span's effect on key velocity ends; measure 0 while unset.
+    int16_t effectEndMeasure = 0;
+    int32_t effectEndPosition = 0;
     // Phrases: the sounding length.
     int32_t span = 0;
     // Phrases: the mean tempo.

@@ -75,21 +75,6 @@ bool MarkingsLetEnd(const PerformanceScore& score, int16_t slot, Point start, Po
     return !pending;
 }
 
-// The spans of the slot that start inside the phrase, each played once in key velocity (or only taken, where the
-// user's own levels rule the phrase).
-void ResolveVelocitySpans(PerformanceScore& score, const Marking& phrase, bool play) {
-    const Point start{phrase.measure, phrase.position}, end{phrase.endMeasure, phrase.endPosition};
-    for (size_t k = 0; k < score.markings.size(); ++k) {
-        const Marking& m = score.markings[k];
-        if (m.metByPhrase || m.slot != phrase.slot || !(m.flags & MarkingFlag::kSpan) ||
-            Less(Point{m.measure, m.position}, start) || !Less(Point{m.measure, m.position}, end))
-            continue;
-        score.markings[k].metByPhrase = true;
-        if (play)
-            ResolveSpanVelocities(score, static_cast<int32_t>(k));
-    }
-}
-
 } // namespace
 
 int16_t DynamicApproachAt(const PerformanceScore& score, int16_t slot, int16_t measure, int32_t position,
@@ -329,9 +314,17 @@ void ApplyStaffDynamics(PerformanceScore& score, int16_t slot) {
                            (meetsSpan || (score.settings.optionFlags & Option::kAutomaticExpression) ||
                             ph.mode == Approach::kModulation || ph.mode == Approach::kExpressionOnly);
         const int16_t level = DynamicLevelAt(score, slot, ph.measure, ph.position);
-        const int32_t made = curve && !velocityOnly ? PhraseCurve(score, ph) : 0;
-        // A phrase whose curve could not be drawn (no mark before it) still plays its hairpins, in key velocity.
-        ResolveVelocitySpans(score, ph, velocityOnly || (curve && made == 0));
+        int32_t made = 0;
+        if (velocityOnly) {
+            ResolveVelocitySpans(score, ph);
+        } else if (curve) {
+            made = PhraseCurve(score, ph);
+            // A phrase whose curve could not be drawn (no mark before it) still plays its hairpins, in key
+            // velocity, at the levels the curve resolved.
+            PlayPhraseSpans(score, ph, made == 0);
+        } else {
+            PlayPhraseSpans(score, ph, false);
+        }
         if (!(useController && curve && !velocityOnly && made != 0))
             PhraseBoundaryEvents(score, ph, level);
         if (!NextPhraseStart(score, ph, from))

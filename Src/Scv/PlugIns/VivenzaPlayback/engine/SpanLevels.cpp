@@ -39,6 +39,11 @@ constexpr int32_t kReleaseBase = 192, kReleaseScale = 98304;
 // In volume and expression phrases a mark this far from a span's end level starts a new phrase.
 constexpr int16_t kCutDifference = 20;
 constexpr int16_t kAccentPeak = 109;
+// A span's effect on key velocity reaches this far around the next span, and this far past the phrase when
+// nothing ends it sooner.
+constexpr int32_t kEffectMargin = 256, kUnsetEffectReach = 512;
+// A diminuendo inside the span before it keeps its notes this much louder.
+constexpr int16_t kInsideBonus = 15;
 constexpr int32_t kVolumeLead = 16;
 // A mark's event moves at most this far into the rest before it.
 constexpr int32_t kLongestLead = 64;
@@ -92,6 +97,15 @@ ScorePoint EndOf(const Marking& m) {
 void SetEnd(Marking& m, ScorePoint p) {
     m.endMeasure = p.measure;
     m.endPosition = p.position;
+}
+
+void SetEffectEnd(Marking& m, ScorePoint p) {
+    m.effectEndMeasure = p.measure;
+    m.effectEndPosition = p.position;
+}
+
+bool HasEffectEnd(const Marking& m) {
+    return m.effectEndMeasure != 0;
 }
 
 bool ControllerMode(int16_t mode) {
@@ -324,6 +338,7 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
     const ScorePoint phEnd{ph.endMeasure, ph.endPosition};
     Marking* span = &list[static_cast<size_t>(s)];
     const bool open = (span->flags & MarkingFlag::kOpen) != 0;
+    SetEffectEnd(*span, {0, 0});
     int32_t follower = -1, stop;
     size_t k = static_cast<size_t>(s) + 1;
     for (; k < list.size(); ++k) {
@@ -335,6 +350,7 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
                 if (IsDynamicMark(m) && Distance(score, EndOf(*span), StartOf(m)) <= kMarkReach) {
                     out &= ~SpanEnd::kNothingFollows;
                     SetEnd(*span, EndOf(m));
+                    SetEffectEnd(*span, EndOf(m));
                 }
                 if (m.flags & MarkingFlag::kAccentFallback)
                     out &= ~SpanEnd::kNothingFollows;
@@ -342,8 +358,10 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
             break;
         }
         if (IsDynamicMark(m)) {
-            if (open && !HasEnd(*span))
+            if (open && !HasEnd(*span)) {
                 SetEnd(*span, EndOf(m));
+                SetEffectEnd(*span, EndOf(m));
+            }
             break;
         }
         if (!IsSpan(m) || follower >= 0)
@@ -357,6 +375,7 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
         if (open) {
             if (spanRises == otherRises) {
                 SetEnd(*span, EndOf(m));
+                SetEffectEnd(*span, EndOf(m));
                 m.flags &= ~MarkingFlag::kSpan;
             } else {
                 SetEnd(*span, StartOf(m));
@@ -418,6 +437,7 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& ph, ui
         }
     }
     span->span = Distance(score, StartOf(*span), EndOf(*span));
+    span->velocityBonus = 0;
     return stop;
 }
 
@@ -645,14 +665,24 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
             const Marking& next = list[static_cast<size_t>(follow)];
             const int32_t h = follow != index && IsDynamicMark(next) && next.slot == ph.slot ? next.level : v;
             Marking& span = list[k];
+            const Marking* following = span.nextMark >= 0 && static_cast<size_t>(span.nextMark) < list.size()
+                                           ? &list[static_cast<size_t>(span.nextMark)]
+                                           : nullptr;
+            // Up to the next marking when it comes close, else to the span's own end.
+            const ScorePoint nextOrEnd =
+                following && (out & SpanEnd::kFollowerClose) ? StartOf(*following) : EndOf(span);
             if (span.flags & MarkingFlag::kCrescendo) {
                 if (span.flags & MarkingFlag::kInsidePrevious) {
                     span.endLevel = StepLevel(score, v, MarkingFlag::kCrescendo | MarkingFlag::kInsidePrevious);
+                    SetEffectEnd(span, EndOf(span));
                 } else if (out & SpanEnd::kCrescendoFollows) {
                     span.endLevel = StepLevel(score, v, span.flags | MarkingFlag::kStepLarger, 0, index);
-                    if (span.nextMark >= 0 &&
-                        (list[static_cast<size_t>(span.nextMark)].flags & MarkingFlag::kAutomatic))
+                    if (following && (following->flags & MarkingFlag::kAutomatic))
                         v = span.endLevel;
+                    if (following)
+                        SetEffectEnd(span, (out & SpanEnd::kFollowerClose)
+                                               ? Before(score, StartOf(*following), kEffectMargin)
+                                               : After(score, EndOf(span), kEffectMargin));
                 } else if (out & SpanEnd::kDiminuendoFollows) {
                     const bool nextAccent = span.nextMark >= 0 && (list[static_cast<size_t>(span.nextMark)].flags &
                                                                    MarkingFlag::kAccentFallback);
@@ -664,6 +694,8 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
                                         ? kAccentPeak
                                         : StepLevel(score, v, flags, SpanTenths(score, span), index);
                     v = span.endLevel;
+                    if (following)
+                        SetEffectEnd(span, StartOf(*following));
                 } else if (span.flags & MarkingFlag::kAccentFallback) {
                     span.endLevel = static_cast<int16_t>(kAccentPeak + score.Random(-5));
                 } else {
@@ -678,24 +710,31 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
                 const Marking* previous = p != index ? &list[static_cast<size_t>(p)] : nullptr;
                 if (span.flags & MarkingFlag::kInsidePrevious) {
                     span.endLevel = StepLevel(score, v, span.flags, 0, index);
+                    SetEffectEnd(span, EndOf(span));
+                    span.velocityBonus = kInsideBonus;
                 } else if (span.flags & MarkingFlag::kToPhraseEnd) {
                     span.prevMark = p;
                     span.endLevel = StepLevel(score, v, span.flags, 0, index);
+                    SetEffectEnd(span, phEnd);
                 } else if (previous && (span.flags & MarkingFlag::kPair) &&
                            (out & (SpanEnd::kNothingFollows | SpanEnd::kFollowerReaches)) ==
                                (SpanEnd::kNothingFollows | SpanEnd::kFollowerReaches)) {
                     span.endLevel = previous->startLevel;
                     v = span.endLevel;
+                    SetEffectEnd(span, nextOrEnd);
                 } else if ((out & (SpanEnd::kCrescendoFollows | SpanEnd::kDiminuendoFollows)) ==
                            (SpanEnd::kCrescendoFollows | SpanEnd::kDiminuendoFollows)) {
                     span.endLevel = StepLevel(score, v, MarkingFlag::kDiminuendo);
                     v = span.endLevel;
+                    SetEffectEnd(span, nextOrEnd);
                 } else {
                     span.endLevel = static_cast<int16_t>(h);
                     if (previous && (span.flags & MarkingFlag::kPair))
                         span.endLevel = std::min(span.endLevel, previous->startLevel);
                     // What follows starts where the diminuendo arrived.
                     v = span.endLevel;
+                    if (follow != index && list[static_cast<size_t>(follow)].slot == ph.slot)
+                        SetEffectEnd(span, StartOf(list[static_cast<size_t>(follow)]));
                 }
                 if (span.endLevel >= span.startLevel) {
                     span.endLevel = StepLevel(score, v, MarkingFlag::kDiminuendo);
@@ -703,6 +742,8 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
                     ReleaseEarlier(score, ph.slot, EndOf(span));
                 }
             }
+            if (!HasEffectEnd(span))
+                SetEffectEnd(span, After(score, phEnd, kUnsetEffectReach));
             span.levelDiff = static_cast<int16_t>(span.endLevel - span.startLevel);
             span.slope = span.span != 0 ? static_cast<float>(span.levelDiff) / static_cast<float>(span.span) : 1;
             lastEndLevel = span.endLevel;
@@ -714,6 +755,78 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
     }
     ph.prevMark = lastMark;
     return static_cast<int16_t>(lastMark < 0 || handled == 0 ? -1 : top);
+}
+
+void ApplySpanVelocity(PerformanceScore& score, Marking x) {
+    x.levelDiff = static_cast<int16_t>(x.endLevel - x.startLevel);
+    x.slope = x.span != 0 ? static_cast<float>(x.levelDiff) / static_cast<float>(x.span) : 1;
+    if (x.level == 0)
+        x.level = x.startLevel;
+    const ScorePoint start = StartOf(x), end = EndOf(x);
+    // Without an effect end of its own a span acts up to its end, the note there included; so does a note's own
+    // shape (a bend's fade, an accent falling back), which leaves the notes after it as they are.
+    const ScorePoint justAfter = After(score, end, 1);
+    ScorePoint effect = HasEffectEnd(x) ? ScorePoint{x.effectEndMeasure, x.effectEndPosition} : justAfter;
+    if (OwnShape(x) && PointBefore(justAfter, effect))
+        effect = justAfter;
+    // A later dynamic mark sets the notes' level from where it stands: the span's change is not added again.
+    for (const Marking& m : score.markings)
+        if (m.slot == x.slot && IsDynamicMark(m) && PointBefore(start, StartOf(m)) && PointBefore(StartOf(m), effect)) {
+            effect = StartOf(m);
+            break;
+        }
+    const int16_t lastMeasure = std::min(effect.measure, score.region.endMeasure);
+    for (int layer = 0; layer < kLayers; ++layer) {
+        int32_t first = 0;
+        for (int16_t c = x.measure; c <= lastMeasure && first <= 0; ++c)
+            first = score.GetCell(x.slot, c).layers[layer].firstNote;
+        for (int32_t i = first; i > 0 && i < score.NoteCount(); ++i) {
+            PerfNote& note = score.NoteAt(i);
+            const ScorePoint at{note.measure, note.position};
+            if (note.slot != x.slot || note.layer != layer || !PointBefore(at, effect))
+                break;
+            if (PointBefore(at, start) || !IsNoteEntry(note))
+                continue;
+            int32_t shift;
+            if (PointBefore(end, at)) {
+                shift = x.levelDiff + x.velocityBonus;
+            } else {
+                const auto elapsed = static_cast<float>(score.Distance(x.measure, x.position, at.measure, at.position));
+                shift = static_cast<int32_t>(std::trunc(elapsed * x.slope + static_cast<float>(x.velocityBonus) +
+                                                        static_cast<float>(x.startLevel - x.level)));
+                note.noteFlags |= NoteFlag::kUnderSpan;
+            }
+            note.velocityShift = static_cast<int16_t>(note.velocityShift + shift);
+        }
+    }
+}
+
+void PlayPhraseSpans(PerformanceScore& score, const Marking& ph, bool play) {
+    auto& list = score.markings;
+    const ScorePoint phStart = StartOf(ph), phEnd{ph.endMeasure, ph.endPosition};
+    int16_t level = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        if (list[k].slot < ph.slot)
+            continue;
+        if (list[k].slot > ph.slot || !PointBefore(StartOf(list[k]), phEnd))
+            break;
+        if (list[k].flags & MarkingFlag::kDynamic)
+            level = list[k].level;
+        // Each span is played once, by the phrase it starts in; a span merged into another is no span any more.
+        if (!IsSpan(list[k]) || list[k].metByPhrase || PointBefore(StartOf(list[k]), phStart))
+            continue;
+        list[k].metByPhrase = true;
+        if (!play)
+            continue;
+        Marking x = list[k];
+        x.level = level;
+        ApplySpanVelocity(score, x);
+    }
+}
+
+void ResolveVelocitySpans(PerformanceScore& score, Marking& ph) {
+    ResolveSpanLevels(score, ph);
+    PlayPhraseSpans(score, ph, true);
 }
 
 void SpanCurve(PerformanceScore& score, const Marking& x) {

@@ -21,6 +21,14 @@ int32_t ResolveSpanEnd(PerformanceScore& score, int32_t s, const Marking& phrase
 // The start and end levels of every span of the phrase; the phrase learns the mark in force before it and its first
 // span. The highest level met, -1 when the phrase has no mark before it or no span.
 int16_t ResolveSpanLevels(PerformanceScore& score, Marking& phrase);
+// The key-velocity changes a span (a copy whose `level` is the mark level in force) gives the notes it covers, up
+// to the end of its effect.
+void ApplySpanVelocity(PerformanceScore& score, Marking span);
+// The spans that start in the phrase, each once: played through ApplySpanVelocity, or only taken where `play` is
+// false (the phrase's curve or the user's own levels carry them).
+void PlayPhraseSpans(PerformanceScore& score, const Marking& phrase, bool play);
+// The phrase's span levels, then its spans in key velocity.
+void ResolveVelocitySpans(PerformanceScore& score, Marking& phrase);
 // Swells (a crescendo and a diminuendo, a pair) on the phrase's long sustained sounds, or a dying diminuendo on a
 // long last note; whether a swell was made.
 bool AutoSwell(PerformanceScore& score, Marking& phrase);
