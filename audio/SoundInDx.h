@@ -34,7 +34,7 @@ public:
     static constexpr const char* kNoMicrophone = "No Microphone";
     // The identity of the system's default voice-capture device.
     static constexpr uint8_t kDefaultVoiceCapture[16] = {0x03, 0x00, 0xF0, 0xDE, 0x6D, 0x9C, 0xED, 0x47,
-                                                        0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03};
+                                                         0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03};
     // The ALSA device that takes and gives silence.
     static constexpr const char* kSilentDevice = "null";
     static constexpr float kDefaultRate = 44100.0f;

@@ -2,8 +2,8 @@
 // choices, the name and device of a route's sound, which sounds cannot play, the sound cell, the ports each device
 // uses and the instance choices, moving a row to another instance, and the sound chooser of the sound column.
 
-#include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/RouteRecord.h"
+#include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
 #include "Dialogs/ProgramDialogTest.h"

@@ -221,8 +221,8 @@ bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string
         int32_t reply = 0, reported = -1, bus = 0, product = 0;
         char category[kTextBytes] = {}, name[kTextBytes] = {}, vendor[kTextBytes] = {}, program[kTextBytes] = {};
         if (askPlayer &&
-            pdk::SX_QueryVespoSlot(device, slot, &reply, &reported, &bus, 0, &product, 0, 0, 0, 0, category,
-                                   kTextBytes, name, kTextBytes, vendor, kTextBytes, program, kTextBytes, kVersion) &&
+            pdk::SX_QueryVespoSlot(device, slot, &reply, &reported, &bus, 0, &product, 0, 0, 0, 0, category, kTextBytes,
+                                   name, kTextBytes, vendor, kTextBytes, program, kTextBytes, kVersion) &&
             reply == kDetailedPlayerReply && reported + kChannelsPerDevice * device == channel + kChannelsPerDevice) {
             DynString file(std::string(program, strnlen(program, kTextBytes)));
             file.StripFolders(0);
