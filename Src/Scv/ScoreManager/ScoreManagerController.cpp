@@ -389,7 +389,7 @@ void RefreshScoreManagerTree() {
         controller->Refresh();
 }
 
-void ReapplyAllSounds(HWND owner) {
+void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;
     if (AlertBox(owner, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::ReassignSoundsQuestion) != IDYES)

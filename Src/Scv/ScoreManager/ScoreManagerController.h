@@ -172,7 +172,11 @@ void ResetScoreManagerPlayState();
 // The Score Manager shown again after a slot's plug-in changed the routes' names, while a document is current.
 void RefreshScoreManagerTree();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
-void ReapplyAllSounds(HWND owner);
+void AskAndReassignPlaybackSounds(HWND owner);
+// The document window's command's name of the same.
+inline void ReapplyAllSounds(HWND owner) {
+    AskAndReassignPlaybackSounds(owner);
+}
 // The Score Manager's mode-dependent columns follow the instrument list window's.
 void ApplyScoreManagerColumnMode();
 // The routes of the score's staves and staff styles given their instruments' sounds where they have none (with
