@@ -263,6 +263,9 @@ uint32_t PRecMessageWord(const PitchRecMessage& m) {
     return (status & 0xFFu) << 16 | uint32_t(m.data1) << 8 | m.data2;
 }
 
+// Beside an output file while it is written.
+constexpr char kWritingSuffix[] = ".writing";
+
 // A file object for a path: the child of its folder's file object when the path has a folder part.
 kvLib::kvFile FileOfPath(const char* path) {
     std::string text(path);
@@ -284,11 +287,13 @@ int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const ch
     kvAudioFile source(FileOfPath(srcPath));
     if (!source.OpenRead())
         return SONAREL_CANNOT_OPEN_STREAM;
-    kvLib::kvFile destinationFile = FileOfPath(dstPath);
-    if (destinationFile.Exists(true))
-        destinationFile.Delete();
-    kvAudioFile destination(destinationFile);
+    // The output is written under a name of its own beside its place and put there by one rename when complete: a
+    // failed run leaves a file of that name as it was, and a file filtered onto itself is read whole first.
+    const std::string writingPath = std::string(dstPath) + kWritingSuffix;
+    kvAudioFile destination(FileOfPath(writingPath.c_str()));
     if (!destination.Create(source.Kind(), source.Channels(), source.SampleRate(), source.SampleFormat())) {
+        if (destination.File().IsOpen())
+            destination.CloseAndDelete();
         source.Close();
         return SONAREL_CANNOT_CREATE_OUTPUTFILE;
     }
@@ -297,6 +302,7 @@ int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const ch
     kvLib::kvAudioBuffer input(blockSize, 2, source.SampleRate());
     kvLib::kvAudioBuffer output(blockSize, 2, source.SampleRate());
     frames = 0;
+    bool written = true;
     for (;;) {
         bool priming = filter.IsPriming();
         int32_t want = priming ? filter.GetLatency() : blockSize;
@@ -318,12 +324,19 @@ int32_t FilterAudioFile(kvLib::EchoFilter& filter, const char* srcPath, const ch
         if (n >= 1) {
             output.Resize(n, 2, source.SampleRate());
             filter.ReadOutputBlock(output);
-            destination.WriteFrames(output, n);
+            if (destination.WriteFrames(output, n) != n) {
+                written = false;
+                break;
+            }
         }
     }
     filter.Enable(false);
     source.Close();
-    destination.Close();
+    if (!destination.Close() || !written ||
+        !kvLib::kvFile(writingPath.c_str()).Move(kvLib::kvFile(FileOfPath(dstPath)))) {
+        destination.CloseAndDelete();
+        return SONAREL_CANNOT_CREATE_OUTPUTFILE;
+    }
     return SONAREL_SUCCESS;
 }
 

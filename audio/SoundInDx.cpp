@@ -1,10 +1,12 @@
 #include "audio/SoundInDx.h"
 
+#include "Platform/Media/MicArrayFilter.h"
 #include "Tutorio/MixerLineControls.h"
 #include "Tutorio/kvClock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kvLib {
 
@@ -18,16 +20,19 @@ bool IsOwnMicrophone(const std::string& name) {
 } // namespace
 
 SoundInDx::SoundInDx(intptr_t ownerValue) : SoundIn(ownerValue) {
-    // The microphone-array library, when installed, is told to leave the voice unfiltered.
+    // The microphone-array library is told to leave the voice unfiltered; without it, the platform's stand-in.
     using Available = BOOL (*)();
     using SetFilter = void (*)(int32_t);
+    Available available = &AEIsVoiceRecordingAvailable;
+    SetFilter setFilter = &AESetFilter;
     if (micArray.Load(CharString(kMicArrayLibrary))) {
-        auto available = reinterpret_cast<Available>(
+        available = reinterpret_cast<Available>(
             reinterpret_cast<void*>(micArray.GetProc(CharString("AEIsVoiceRecordingAvailable"))));
-        auto setFilter =
-            reinterpret_cast<SetFilter>(reinterpret_cast<void*>(micArray.GetProc(CharString("AESetFilter"))));
-        if (available && setFilter && available())
-            setFilter(0);
+        setFilter = reinterpret_cast<SetFilter>(reinterpret_cast<void*>(micArray.GetProc(CharString("AESetFilter"))));
+    }
+    if (available && setFilter && available()) {
+        setFilter(0);
+        micArrayFilter = 0;
     }
     for (const std::string& name : watch.Devices())
         if (IsOwnMicrophone(name)) {
@@ -302,6 +307,39 @@ bool SoundInDx::SetDevice(const std::string& name) {
     SoundIn::SetDevice(previous);
     Start();
     return false;
+}
+
+namespace {
+
+// A device's identity from its ALSA name (FNV-1a over the name, twice with different seeds): the same name gives the
+// same identity in every run.
+void IdentityOfName(const std::string& name, uint8_t (&guid)[16]) {
+    constexpr uint64_t kPrime = 0x100000001b3ULL;
+    uint64_t halves[2] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL};
+    for (uint64_t& h : halves)
+        for (const char c : name)
+            h = (h ^ static_cast<uint8_t>(c)) * kPrime;
+    std::memcpy(guid, halves, sizeof guid);
+}
+
+} // namespace
+
+int SoundInDx::GetDeviceInfos(std::vector<SoundInDeviceInfo>& devices) {
+    devices.clear();
+    devices.push_back(SoundInDeviceInfo{{}, CharString(kNoMicrophone), CharString()});
+    for (const std::string& name : ListDevices()) {
+        SoundInDeviceInfo device;
+        device.description = CharString(name.c_str());
+        if (name == kDefaultMicrophone) {
+            std::memcpy(device.guid, kDefaultVoiceCapture, sizeof device.guid);
+            device.module = CharString("default");
+        } else {
+            IdentityOfName(name, device.guid);
+            device.module = CharString(name.c_str());
+        }
+        devices.push_back(std::move(device));
+    }
+    return static_cast<int>(devices.size());
 }
 
 int SoundInDx::GetDevices(std::vector<std::string>& names) {

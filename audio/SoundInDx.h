@@ -21,9 +21,20 @@
 
 namespace kvLib {
 
+// One capture device of the list: its identity, the name the user chooses it by and the ALSA device that captures.
+struct SoundInDeviceInfo {
+    uint8_t guid[16] = {};
+    CharString description;
+    CharString module;
+};
+
 class SoundInDx : public SoundIn {
 public:
     static constexpr const char* kDefaultMicrophone = "Default Microphone";
+    static constexpr const char* kNoMicrophone = "No Microphone";
+    // The identity of the system's default voice-capture device.
+    static constexpr uint8_t kDefaultVoiceCapture[16] = {0x03, 0x00, 0xF0, 0xDE, 0x6D, 0x9C, 0xED, 0x47,
+                                                         0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03};
     // The ALSA device that takes and gives silence.
     static constexpr const char* kSilentDevice = "null";
     static constexpr float kDefaultRate = 44100.0f;
@@ -42,6 +53,11 @@ public:
     // A running device moves to the named device; when that one refuses it goes back to the one it had.
     bool SetDevice(const std::string& name) override;
     int GetDevices(std::vector<std::string>& names) override;
+    // The device list: "No Microphone" (no identity), "Default Microphone" (the default voice-capture identity), then
+    // each capture device ALSA knows, each with an identity of its own; the count.
+    static int GetDeviceInfos(std::vector<SoundInDeviceInfo>& devices);
+    // The filter the microphone-array library was told to use: 0 when voice recording was available, else -1.
+    int32_t MicArrayFilter() const { return micArrayFilter; }
     // The recording level 0..1 through the mixer's volume control; false (and 0) without one.
     bool SetVolume(float level) override;
     float GetVolume() const override;
@@ -66,6 +82,7 @@ private:
     kvAudioBuffer block;
     int64_t startMs = 0;
     kvLibrary micArray;
+    int32_t micArrayFilter = -1;
     // Start, Stop, Close and moves between devices come from the owner and from the device monitor.
     std::recursive_mutex deviceLock;
     bool started = false;

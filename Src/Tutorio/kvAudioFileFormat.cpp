@@ -67,6 +67,11 @@ void kvAudioFileFormat::SetMpegFactory(kvAudioFileFormat* (*factory)()) {
     mpegFactory.store(factory);
 }
 
+int32_t kvAudioFileFormat::MaxCompressionFormatSize() {
+    static const int32_t largest = std::max({kWaveFormatBytes, kWaveExtensibleBytes, kMpegLayer3FormatBytes});
+    return largest;
+}
+
 kvAudioFileFormat* kvAudioFileFormat::CreateFormat(int32_t kind) {
     switch (kind) {
     case kvAudioKindRaw:

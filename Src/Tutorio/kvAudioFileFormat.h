@@ -38,6 +38,13 @@ public:
     static kvAudioFileFormat* ProbeFormat(kvFile& f);
     // The MPEG format lives with its encoder; it registers how it is made.
     static void SetMpegFactory(kvAudioFileFormat* (*factory)());
+    // Bytes of the format descriptions the library's codecs give: a WAVE format record, its extensible form, and
+    // the record of MPEG layer-3 data.
+    static constexpr int32_t kWaveFormatBytes = 18;
+    static constexpr int32_t kWaveExtensibleBytes = kWaveFormatBytes + 22;
+    static constexpr int32_t kMpegLayer3FormatBytes = kWaveFormatBytes + 12;
+    // The largest format description of the library's codecs, found at the first call and then remembered.
+    static int32_t MaxCompressionFormatSize();
 
     virtual int32_t GetTypeId() const { return kvAudioKindRaw; }
     // Whether the name's extension is this format's.

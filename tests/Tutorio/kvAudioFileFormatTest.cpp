@@ -63,6 +63,13 @@ TEST_F(kvAudioFileFormatTest, WaveHeaderIs46BytesAndGetsItsSizesAtClose) {
     EXPECT_EQ(bytes[47], 0x7F);
 }
 
+// The extensible WAVE record (18 bytes and 22 of extension) is the largest description: a buffer of that size
+// holds the format of any file the library reads or writes.
+TEST(kvAudioFileFormatSizes, TheLargestFormatDescriptionIsTheExtensibleWaveRecord) {
+    EXPECT_EQ(kvLib::kvAudioFileFormat::MaxCompressionFormatSize(), 40);
+    EXPECT_GE(kvLib::kvAudioFileFormat::MaxCompressionFormatSize(), kvLib::kvAudioFileFormat::kMpegLayer3FormatBytes);
+}
+
 TEST_F(kvAudioFileFormatTest, OddWaveDataGetsAPadByte) {
     kvFile f("mem://b.wav");
     f.Create();

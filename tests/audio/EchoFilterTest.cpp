@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class EchoFilterTest : public CleanStateTest {
@@ -124,6 +126,15 @@ TEST_F(EchoFilterTest, FileThroughTheExportsLosesItsEcho) {
     // After two seconds of learning the echo is at least 20 dB down.
     double erle = 10.0 * std::log10(PowerOf(mic, 2 * 44100, 5 * 44100) / PowerOf(out, 2 * 44100, 5 * 44100));
     EXPECT_GT(erle, 20.0);
+    // The output is put in place by a rename when complete: a file filtered onto itself is read whole first, and a
+    // failed run leaves nothing beside its place.
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("no/such/folder/out.wav.writing")));
+    SONAREL_HANDLE again = SONAREL_InitAEC(1);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(SONAREL_PerformAEC(again, cleaned.c_str(), cleaned.c_str()), SONAREL_SUCCESS);
+    EXPECT_EQ(SONAREL_FreeAEC(again), SONAREL_SUCCESS);
+    EXPECT_GT(ReadLeft(cleaned).size(), out.size() - 44100);
+    EXPECT_FALSE(std::filesystem::exists(cleaned + ".writing"));
 }
 
 TEST_F(EchoFilterTest, NearEndSignalSurvivesTheCancelling) {

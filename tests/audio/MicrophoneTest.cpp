@@ -3,6 +3,7 @@
 
 #include "PitchSignals.h"
 #include "Platform/Media/DeviceChanges.h"
+#include "Platform/Media/MicArrayFilter.h"
 #include "Platform/Media/Mixer.h"
 #include "audio/Sonarel.h"
 #include "audio/SoundInDx.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -115,6 +117,53 @@ TEST_F(MicrophoneTest, ARefusedDeviceLeavesTheMicrophoneOnTheOneThatWorks) {
     EXPECT_TRUE(microphone.SetDevice("no-such-capture-device"));
     EXPECT_FALSE(microphone.Start());
     EXPECT_FALSE(microphone.IsRunning());
+}
+
+namespace {
+
+// Whether a sound card of the machine captures, as the kernel lists its devices.
+bool KernelListsCapture() {
+    std::ifstream pcm("/proc/asound/pcm");
+    std::string line;
+    while (std::getline(pcm, line))
+        if (line.find(": capture ") != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The device list starts with the two fixed entries, then names the capture devices of GetDevices, each with its
+// own identity; the microphone-array calls answer from the sound cards: without a capture device voice recording
+// is not available and no filter is set.
+TEST_F(MicrophoneTest, TheDeviceListHasNoMicrophoneTheDefaultAndEachCaptureDevice) {
+    NoMicrophone();
+    std::vector<kvLib::SoundInDeviceInfo> devices;
+    const int count = kvLib::SoundInDx::GetDeviceInfos(devices);
+    ASSERT_GE(count, 2);
+    ASSERT_EQ(static_cast<size_t>(count), devices.size());
+    EXPECT_STREQ(devices[0].description.GetText(), kvLib::SoundInDx::kNoMicrophone);
+    const uint8_t none[16] = {};
+    EXPECT_EQ(std::memcmp(devices[0].guid, none, 16), 0);
+    EXPECT_STREQ(devices[1].description.GetText(), kvLib::SoundInDx::kDefaultMicrophone);
+    EXPECT_STREQ(devices[1].module.GetText(), "default");
+    EXPECT_EQ(std::memcmp(devices[1].guid, kvLib::SoundInDx::kDefaultVoiceCapture, 16), 0);
+    kvLib::SoundInDx microphone;
+    std::vector<std::string> names;
+    microphone.GetDevices(names);
+    ASSERT_EQ(names.size() + 1, devices.size());
+    for (size_t i = 2; i < devices.size(); ++i) {
+        EXPECT_EQ(names[i - 1], devices[i].description.GetText());
+        EXPECT_NE(std::memcmp(devices[i].guid, none, 16), 0) << names[i - 1];
+        EXPECT_NE(std::memcmp(devices[i].guid, devices[1].guid, 16), 0) << names[i - 1];
+    }
+
+    const bool available = KernelListsCapture();
+    EXPECT_EQ(AEIsVoiceRecordingAvailable() != FALSE, available);
+    EXPECT_EQ(microphone.MicArrayFilter(), available ? 0 : -1);
+    if (!available) {
+        EXPECT_EQ(AEGetFilter(), -1) << "not available: no filter is set";
+    }
 }
 
 TEST_F(MicrophoneTest, TheMicrophoneSettingsCentreTheInputAndBoostItsMeter) {

@@ -366,6 +366,30 @@ TEST_F(kvAudioFileTest, AppendedFramesFollowTheFilesOwnAndTheHeaderCountsThemAll
         from, [](int, void*) { return 0; }, nullptr));
     kvAudioFile missing(folder.File("none.wav").c_str());
     EXPECT_FALSE(into.AppendAudioFrom(missing));
+    // Fewer than a hundred frames are copied without a word of progress.
+    const std::string few = folder.File("few.wav");
+    {
+        kvAudioFile out(few.c_str());
+        ASSERT_TRUE(out.CreateAudio(kvLib::kvAudioKindWave, 2, 44100, 0x1002));
+        kvLib::kvAudioBuffer block = Sine(300, 2, 44100);
+        ASSERT_EQ(out.WriteFrames(block, 50), 50);
+        ASSERT_TRUE(out.CloseAudio());
+    }
+    int calls = 0;
+    kvAudioFile grown(folder.File("take.wav").c_str()), small(few.c_str());
+    ASSERT_TRUE(grown.OpenAudio());
+    const int32_t before = grown.FrameCount();
+    ASSERT_TRUE(grown.CloseAudio());
+    EXPECT_TRUE(grown.AppendAudioFrom(
+        small,
+        [](int, void* user) {
+            ++*static_cast<int*>(user);
+            return 1;
+        },
+        &calls));
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(grown.OpenAudio());
+    EXPECT_EQ(grown.FrameCount(), before + 50);
 }
 
 TEST_F(kvAudioFileTest, AFileWhoseSamplesAreNotItsLastBytesIsNotOpenedForAppending) {

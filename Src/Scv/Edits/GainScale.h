@@ -7,3 +7,7 @@ inline constexpr int kGainScalePositions = 101;
 float GainForPosition(int position);
 // 0 for a gain at or below 0, 100 at or above 2, else the nearest position (the lower one on a tie).
 int PositionForGain(float gain);
+// The master volume link's name of the same conversion: a gain as the percent of the scale.
+inline int GainToPercent(float gain) {
+    return PositionForGain(gain);
+}

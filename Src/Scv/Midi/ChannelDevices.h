@@ -23,6 +23,10 @@ bool IsPortSoftSynth(int port);
 // from this one when a device covers them; string 7312 when none; "n. " (the port from 1) before it when numbered.
 // Whether a device was named or the range form used.
 bool DescribeChannelDevices(int channel, std::u16string& text, bool numbered, bool range);
+// The label of the port whose channels start at channelBase, as the instrument tables offer it.
+inline bool GetPortDeviceNames(int channelBase, std::u16string& label, bool numbered, bool summarize) {
+    return DescribeChannelDevices(channelBase, label, numbered, summarize);
+}
 
 // The device that names a route's track in an audio export when an instrument slot (0-7) of the virtual-instrument
 // host plays the route's channels: "Virtual Instrument 1" to "Virtual Instrument 8".

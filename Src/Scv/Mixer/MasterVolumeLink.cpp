@@ -36,5 +36,5 @@ void MasterVolumeLink::SyncMixer() {
 
 void MasterVolumeLink::SetMixerFromGain(float gain) {
     if (Mixer* mixer = GetMixer())
-        mixer->SetMasterVolumeControls(PositionForGain(gain) * kFaderTop / kFullPercent);
+        mixer->SetMasterVolumeControls(GainToPercent(gain) * kFaderTop / kFullPercent);
 }

@@ -169,6 +169,14 @@ public:
     virtual bool SlotHasPlugin(int16_t slot) = 0;
     // The instrument plug-ins the host knows, in its order.
     virtual std::vector<RoutePluginInfo> KnownPlugins() = 0;
+    // The host's answer whether the plug-in with the code is available.
+    virtual bool IsPluginAvailable(int32_t code) {
+        const std::vector<RoutePluginInfo> known = KnownPlugins();
+        for (const RoutePluginInfo& plugin : known)
+            if (plugin.id == code)
+                return true;
+        return false;
+    }
     // A multi-part player's report of its part at the index (0 on): a value the routing does not use, the part's
     // 1-based channel and its name; false past the last part or for a player that gives no such report.
     virtual bool QueryK2Slot(int16_t /*slot*/, int /*index*/, int32_t& /*resultA*/, int32_t& /*channel*/,
@@ -184,6 +192,8 @@ public:
 };
 void SetRouteHostServices(RouteHostServices* services);
 RouteHostServices* GetRouteHostServices();
+// The four-character code of the plug-in in the host's instrument slot (0-7); 0 without a host or a plug-in.
+int32_t GetVirtualInstrumentSlotPlugin(int16_t slot);
 // The known plug-in with the id (with fallback: the first known one when none has it); false when nothing came.
 bool FindPluginFileInfo(int32_t id, bool fallback, RoutePluginInfo& info);
 

@@ -26,6 +26,10 @@ RouteHostServices* GetRouteHostServices() {
     return hostServices;
 }
 
+int32_t GetVirtualInstrumentSlotPlugin(int16_t slot) {
+    return hostServices ? hostServices->SlotPluginId(slot) : 0;
+}
+
 bool FindPluginFileInfo(int32_t id, bool fallback, RoutePluginInfo& info) {
     if (!hostServices)
         return false;

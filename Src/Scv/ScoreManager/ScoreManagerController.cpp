@@ -159,30 +159,54 @@ ScoreManagerInstrumentsView* ScoreManagerController::ShownInstrumentsView() {
     return IsScoreManagerVisible() && instruments_ ? instruments_->view : nullptr;
 }
 
-void ScoreManagerController::OnAllRecordStatesChanged() {
+void ScoreManagerController::OnTranscriptionModeChanged() {
     if (ScoreManagerInstrumentsView* page = instruments_ ? instruments_->view : nullptr)
         page->OnColumnModeChanged();
+    // Every slot's record target went with the mode.
     OnPlaybackChanged();
 }
 
-void ScoreManagerController::OnControllerChanged(int slot, int entry, int) {
+void ScoreManagerController::OnSlotChannelChanged(int, int) {
+    OnPlaybackChanged();
+}
+
+// The model tells the Score Manager of patches all at once (OnPatchesChanged), never slot by slot.
+void ScoreManagerController::OnSlotPatchChanged(int, int) {}
+
+void ScoreManagerController::OnSlotControllerChanged(int slot, int entry, int) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshVolumeAndPan(slot, entry);
 }
 
-void ScoreManagerController::OnPlaysChanged(int slot, int entry) {
+void ScoreManagerController::OnSlotMuteChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshMuteIcons(slot, entry);
 }
 
-void ScoreManagerController::OnSoloChanged(int slot, int entry) {
+void ScoreManagerController::OnSlotSoloChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshSoloIcons(slot, entry);
 }
 
-void ScoreManagerController::OnRecordStateChanged(int slot, int entry) {
+void ScoreManagerController::OnSlotRecordTargetChanged(int slot, int entry) {
     if (ScoreManagerInstrumentsView* page = ShownInstrumentsView())
         page->RefreshRecordTargetIcons(slot, entry);
+}
+
+void ScoreManagerController::OnSlotRecordChannelChanged(int, int) {
+    OnPlaybackChanged();
+}
+
+void ScoreManagerController::OnSlotInstrumentChanged(int, int) {
+    OnPlaybackChanged();
+}
+
+void ScoreManagerController::OnSlotEntryValueChanged(int, int) {
+    OnPlaybackChanged();
+}
+
+void ScoreManagerController::OnSlotPercussionMapChanged(int, int) {
+    OnPlaybackChanged();
 }
 
 void ScoreManagerController::AttachView(ScoreManagerView* window) {
@@ -365,7 +389,7 @@ void RefreshScoreManagerTree() {
         controller->Refresh();
 }
 
-void ReapplyAllSounds(HWND owner) {
+void AskAndReassignPlaybackSounds(HWND owner) {
     if (!controller || !DocumentOpen())
         return;
     if (AlertBox(owner, MB_YESNO | MB_ICONEXCLAMATION, LibraryString::ReassignSoundsQuestion) != IDYES)

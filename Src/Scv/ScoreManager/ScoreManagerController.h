@@ -3,6 +3,7 @@
 // an Instruments page) and its two page controllers, hears when the document changes and decides when the window
 // is shown and its pages reloaded. Other subsystems reach it only through the free functions below.
 
+#include "Mensor/Play/PlaybackState.h"
 #include "Scv/PlaybackModel/PlaySpecHandlerListener.h"
 #include "Scv/ScoreManager/MVCFrame.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
@@ -88,26 +89,49 @@ public:
     // After a library file was loaded or data imported: the page hears of it while the window shows.
     void NotifyLibraryChanged();
 
-    // The playback model's notices: the instrument table shows the new playback settings.
-    void OnRouteAssigned(int, int) override { OnPlaybackChanged(); }
-    void OnPatchChanged(int, int) override { OnPlaybackChanged(); }
-    // A slot's own change is shown in its rows alone, while the window shows.
-    void OnControllerChanged(int slot, int entry, int) override;
-    void OnPlaysChanged(int slot, int entry) override;
-    void OnSoloChanged(int slot, int entry) override;
-    void OnRecordStateChanged(int slot, int entry) override;
-    void OnRouteChanged(int, int) override { OnPlaybackChanged(); }
-    void OnRecordChannelChanged(int, int) override { OnPlaybackChanged(); }
-    void OnLevelChanged(int, int) override { OnPlaybackChanged(); }
+    // The Score Manager's answers to the playback model's changes: "refresh" ones bring the table up to date, a
+    // slot's controller, mute, solo or record target touches only a shown window's rows, and what only the mixer
+    // follows (the summaries of mute and solo, the document's volume and controller 91) changes nothing here.
+    void OnSlotChannelChanged(int slot, int entry);
+    void OnSlotPatchChanged(int slot, int entry);
+    void OnSlotControllerChanged(int slot, int entry, int controller);
+    void OnSlotMuteChanged(int slot, int entry);
+    void OnSlotSoloChanged(int slot, int entry);
+    void OnSlotRecordTargetChanged(int slot, int entry);
+    void OnSlotRecordChannelChanged(int slot, int entry);
+    void OnSlotInstrumentChanged(int slot, int entry);
+    void OnSlotEntryValueChanged(int slot, int entry);
     // The record mode changed to or from recording every staff: the mode's columns follow even while hidden.
-    void OnAllRecordStatesChanged() override;
-    void OnAllPlaysChanged() override { OnPlaybackChanged(); }
-    void OnAllSoloChanged() override { OnPlaybackChanged(); }
-    void OnPanChanged(int slot, int entry) override { OnControllerChanged(slot, entry, 0); }
+    void OnTranscriptionModeChanged();
+    void OnMuteSummaryChanged() {}
+    void OnSoloSummaryChanged() {}
+    void OnGlobalVolumeChanged() {}
+    void OnGlobalControl91Changed() {}
+    void OnSlotPercussionMapChanged(int slot, int entry);
+
+    // The playback model's notices, each answered as above.
+    void OnRouteAssigned(int slot, int entry) override { OnSlotChannelChanged(slot, entry); }
+    void OnPatchChanged(int slot, int entry) override { OnSlotPatchChanged(slot, entry); }
+    void OnControllerChanged(int slot, int entry, int controller) override {
+        OnSlotControllerChanged(slot, entry, controller);
+    }
+    void OnPlaysChanged(int slot, int entry) override { OnSlotMuteChanged(slot, entry); }
+    void OnSoloChanged(int slot, int entry) override { OnSlotSoloChanged(slot, entry); }
+    void OnRecordStateChanged(int slot, int entry) override { OnSlotRecordTargetChanged(slot, entry); }
+    void OnRecordChannelChanged(int slot, int entry) override { OnSlotRecordChannelChanged(slot, entry); }
+    void OnRouteChanged(int slot, int entry) override { OnSlotInstrumentChanged(slot, entry); }
+    void OnLevelChanged(int slot, int entry) override { OnSlotEntryValueChanged(slot, entry); }
+    void OnAllRecordStatesChanged() override { OnTranscriptionModeChanged(); }
+    void OnAllPlaysChanged() override { OnMuteSummaryChanged(); }
+    void OnAllSoloChanged() override { OnSoloSummaryChanged(); }
+    // A pan moved in the mixer shows in the slot's rows as a controller change does.
+    void OnPanChanged(int slot, int entry) override { OnSlotControllerChanged(slot, entry, kPanController); }
+    void OnMasterVolumeChanged() override { OnGlobalVolumeChanged(); }
+    void OnMasterReverbChanged() override { OnGlobalControl91Changed(); }
     void OnChannelsChanged() override { OnPlaybackChanged(); }
     void OnPatchesChanged() override { OnPlaybackChanged(); }
     void OnPercussionMapsChanged() override { OnPlaybackChanged(); }
-    void OnPercussionMapChanged(int, int) override { OnPlaybackChanged(); }
+    void OnPercussionMapChanged(int slot, int entry) override { OnSlotPercussionMapChanged(slot, entry); }
 
     ScoreManagerFileInfoController& FileInfo() { return *fileInfo_; }
     ScoreManagerInstrumentsController& Instruments() { return *instruments_; }
@@ -148,7 +172,11 @@ void ResetScoreManagerPlayState();
 // The Score Manager shown again after a slot's plug-in changed the routes' names, while a document is current.
 void RefreshScoreManagerTree();
 // Every staff's playback sound taken again from the instrument database, after the user's yes, as one edit.
-void ReapplyAllSounds(HWND owner);
+void AskAndReassignPlaybackSounds(HWND owner);
+// The document window's command's name of the same.
+inline void ReapplyAllSounds(HWND owner) {
+    AskAndReassignPlaybackSounds(owner);
+}
 // The Score Manager's mode-dependent columns follow the instrument list window's.
 void ApplyScoreManagerColumnMode();
 // The routes of the score's staves and staff styles given their instruments' sounds where they have none (with

@@ -18,6 +18,7 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Midi/ChannelDevices.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/ScoreManager/RouteRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -408,12 +409,9 @@ std::u16string ScoreManagerTreeNode::GetSoundName() const {
         return ScvUString::FromStringId(LibraryString::MixedValueText).GetText();
     if (route < 0 || !RouteExists(route))
         return std::u16string();
-    UuidBytes uuid{};
-    std::memcpy(uuid.data(), LoadRoute(route).soundId, uuid.size());
-    const SVSound* sound = GetInstrumentDatabase()->FindSoundByUuid(uuid);
-    if (!sound)
-        return std::u16string();
-    const ScvUString name(sound->name);
+    RouteRecord record;
+    record.Load(route);
+    const ScvUString name = record.GetSoundName();
     return name.GetText() ? std::u16string(name.GetText()) : std::u16string();
 }
 
@@ -428,7 +426,7 @@ std::u16string ScoreManagerTreeNode::GetPortChoices() const {
     std::u16string text = u"\n" + none + u"\n" + ScvUString::FromStringId(LibraryString::TableCellNoChoice).GetText();
     for (int i = 0; i < kPortCount; ++i) {
         std::u16string label;
-        DescribeChannelDevices(i * kChannelsPerSlot, label, true, false);
+        GetPortDeviceNames(i * kChannelsPerSlot, label, true, false);
         if (i == port)
             current = label;
         text += u"\n" + label;

@@ -6,6 +6,7 @@
 #include "Scv/Instruments/InstrumentDatabase.h"
 #include "Scv/Instruments/Soundmap.h"
 #include "Scv/PlaybackModel/RouteHandlers.h"
+#include "Scv/ScoreManager/RouteRecord.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
 #include <algorithm>
@@ -33,13 +34,6 @@ std::u16string PortNumberText(int value) {
 DeviceUsageRegistry& UsageRegistry() {
     static DeviceUsageRegistry registry;
     return registry;
-}
-
-int StoredRoutePort(int16_t route) {
-    if (route < 0 || !RouteExists(route))
-        return -1;
-    const int channel = LoadRoute(route).channel;
-    return channel < 0 ? -1 : channel / kChannelsPerSlot;
 }
 
 // The plug-in that plays a port (0 while the port has none; no port: no route).
@@ -284,10 +278,7 @@ bool ScoreManagerTreeNode::IsSoundUnavailable() const {
     if (soundUnavailable)
         return true;
     if (IsVirtualInstrumentHostReady()) {
-        RouteHostServices* host = GetRouteHostServices();
-        const std::vector<RoutePluginInfo> known = host->KnownPlugins();
-        soundUnavailable = std::none_of(known.begin(), known.end(),
-                                        [code](const RoutePluginInfo& plugin) { return plugin.id == code; });
+        soundUnavailable = !GetRouteHostServices()->IsPluginAvailable(code);
     } else if (code == kSoftSynthPluginCode) {
         soundUnavailable = false;
     } else {
@@ -346,9 +337,8 @@ std::deque<int16_t> ScoreManagerTreeNode::GetInstancesUsingDevice() const {
     GetRouteName(name, code, false);
     std::deque<int16_t> ports;
     if (IsVirtualInstrumentHostReady()) {
-        RouteHostServices* host = GetRouteHostServices();
         for (int16_t slot = 0; slot < kInstancePorts; ++slot) {
-            const int32_t plugin = host->SlotPluginId(slot);
+            const int32_t plugin = GetVirtualInstrumentSlotPlugin(slot);
             if (plugin != 0 && plugin == code)
                 ports.push_back(slot);
         }
@@ -387,7 +377,9 @@ void RebuildDeviceUsageRegistry() {
         std::u16string name;
         int32_t code = DeviceCode::kNoRoute;
         DescribeRoute(route, name, code, false);
-        const int16_t port = static_cast<int16_t>(StoredRoutePort(route));
+        RouteRecord record;
+        record.Load(route);
+        const int16_t port = record.GetPort();
         const auto found =
             std::find_if(registry.begin(), registry.end(), [code](const DeviceUsage& u) { return u.code == code; });
         if (found == registry.end())

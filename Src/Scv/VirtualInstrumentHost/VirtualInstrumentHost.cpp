@@ -309,6 +309,11 @@ bool IsHostReadyForCurrentDocument() {
     return theHost && !theHost->busy && !theHost->notStarted && theHost->loadedDocument == GetCurrentDocumentNumber();
 }
 
+bool VirtualInstrumentHost::IsPluginAvailable(int32_t code) const {
+    return std::any_of(instrumentPlugins.begin(), instrumentPlugins.end(),
+                       [code](const VirtInstPluginFileInfo& plugin) { return plugin.uniqueID == code; });
+}
+
 int32_t SlotPluginId(int16_t slot) {
     if (!theHost)
         return 0;

@@ -116,6 +116,8 @@ public:
     // Scans the plug-in folders, probes what is new and rebuilds the usable lists.
     void RescanPlugins();
     const std::deque<VirtInstPluginFileInfo>& GetInstrumentPlugins() const { return instrumentPlugins; }
+    // Whether an instrument plug-in with the four-character code is among the usable ones.
+    bool IsPluginAvailable(int32_t code) const;
     const std::list<VirtInstPluginFileInfo>& GetEffectPlugins() const { return effectPlugins; }
     // The folders a scan walks before the configured ones.
     virtual std::vector<std::string> DefaultPluginFolders() const;

@@ -86,6 +86,10 @@ TEST(GainScaleTest, GainsFallOnTheNearestPercentAndPositionsOnTheirGain) {
     EXPECT_EQ(PositionForGain(1.0f), 80);
     EXPECT_EQ(PositionForGain(1.5f), 90);
     EXPECT_EQ(PositionForGain(2.0f), 100);
+    // The master volume link's name gives the same percent, the lower step on a tie.
+    for (const float gain : {-1.0f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f})
+        EXPECT_EQ(GainToPercent(gain), PositionForGain(gain)) << gain;
+    EXPECT_EQ(GainToPercent(0.5f), 57);
     EXPECT_FLOAT_EQ(GainForPosition(40), 0.25f);
     EXPECT_FLOAT_EQ(GainForPosition(100), 2.0f);
 }

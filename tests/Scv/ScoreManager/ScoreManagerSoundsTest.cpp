@@ -2,6 +2,7 @@
 // choices, the name and device of a route's sound, which sounds cannot play, the sound cell, the ports each device
 // uses and the instance choices, moving a row to another instance, and the sound chooser of the sound column.
 
+#include "Scv/ScoreManager/RouteRecord.h"
 #include "Scv/ScoreManager/ScoreManagerInstruments.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
 
@@ -294,6 +295,55 @@ TEST_F(ScoreManagerSoundsTest, WithAHostThatManagesSoundsTheDeviceColumnOffersSo
     EXPECT_TRUE(ScoreManagerTreeNode::IsAvailableDevice(kSoftSynthPluginCode, {}));
     EXPECT_FALSE(ScoreManagerTreeNode::IsAvailableDevice(0x41424344, {}));
     EXPECT_TRUE(ScoreManagerTreeNode::IsAvailableDevice(0x41424344, {RoutePluginInfo{u"ABCD", 0x41424344}}));
+}
+
+// A route's record: its port, its sound's identity and the name the database gives that sound; a route that does not
+// exist reads as unassigned.
+TEST_F(ScoreManagerSoundsTest, ARouteRecordGivesItsPortAndTheDatabasesNameOfItsSound) {
+    const SVSound* oboe = SynthSound(kSynthOboe);
+    ASSERT_NE(oboe, nullptr);
+    GiveSound(1, oboe);
+    const int16_t route = Row(1)->GetRouteID();
+    PlaybackRoute stored = LoadRoute(route);
+    stored.channel = 2 * kChannelsPerSlot + 3;
+    ASSERT_TRUE(SaveRoute(route, stored));
+    RouteRecord record;
+    record.Load(route);
+    EXPECT_EQ(record.GetPort(), 2);
+    EXPECT_EQ(std::u16string(record.GetSoundName().GetText()), u"Synth Oboe");
+    uint8_t uuid[16] = {};
+    record.GetSoundUUID(uuid);
+    EXPECT_EQ(std::memcmp(uuid, oboe->uuid.data(), sizeof uuid), 0);
+    EXPECT_EQ(Row(1)->GetSoundName(), u"Synth Oboe");
+    GiveSound(1, nullptr);
+    record.Load(route);
+    const ScvUString unknown = record.GetSoundName();
+    EXPECT_TRUE(!unknown.GetText() || !*unknown.GetText()) << "an identity the database does not know";
+    record.Load(kRouteCount);
+    EXPECT_EQ(record.GetPort(), -1);
+    EXPECT_EQ(record.record.channel, -1);
+}
+
+namespace {
+
+// A host whose second instrument slot holds the plug-in ABCD, the one plug-in it has.
+class OnePluginHost : public SoundManagingHost {
+public:
+    int32_t SlotPluginId(int16_t slot) override { return slot == 1 ? kCode : 0; }
+    std::vector<RoutePluginInfo> KnownPlugins() override { return {RoutePluginInfo{u"ABCD", kCode}}; }
+    static constexpr int32_t kCode = 0x41424344;
+};
+
+} // namespace
+
+TEST_F(ScoreManagerSoundsTest, TheHostNamesItsSlotsPluginsAndWhichPluginsItHas) {
+    EXPECT_EQ(GetVirtualInstrumentSlotPlugin(1), 0) << "no host";
+    OnePluginHost host;
+    SetRouteHostServices(&host);
+    EXPECT_EQ(GetVirtualInstrumentSlotPlugin(1), OnePluginHost::kCode);
+    EXPECT_EQ(GetVirtualInstrumentSlotPlugin(0), 0);
+    EXPECT_TRUE(host.IsPluginAvailable(OnePluginHost::kCode));
+    EXPECT_FALSE(host.IsPluginAvailable(kSoftSynthPluginCode));
 }
 
 namespace {

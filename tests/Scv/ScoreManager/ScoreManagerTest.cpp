@@ -769,8 +769,9 @@ TEST_F(ScoreManagerTest, RoutesAreAssignedPerInstrumentAndToTheInstrumentChanges
     EXPECT_EQ(LoadRoute(oboeRoute).patch.GetProgram(), 68) << "the change plays the oboe";
 }
 
-// The playback model's notices: a slot's channel, record channel, instrument or further value refreshes the rows; a
-// slot's mute, solo, record target or controller touches only a shown window's rows, so nothing here.
+// The playback model's notices: a slot's channel, record channel, instrument, further value or percussion map, and
+// the channels, patches and percussion maps of all, refresh the rows; a slot's mute, solo, record target or
+// controller touches only a shown window's rows, so nothing here; the mixer's own summaries change nothing.
 TEST_F(ScoreManagerTest, ThePlaybackNoticesRefreshTheRowsOrOnlyAShownWindowsRows) {
     Add("Flute");
     ScoreManagerController manager;
@@ -787,6 +788,32 @@ TEST_F(ScoreManagerTest, ThePlaybackNoticesRefreshTheRowsOrOnlyAShownWindowsRows
         {[](ScoreManagerController& m) { m.OnSoloChanged(0, -1); }, false},
         {[](ScoreManagerController& m) { m.OnRecordStateChanged(0, -1); }, false},
         {[](ScoreManagerController& m) { m.OnControllerChanged(0, -1, 7); }, false},
+        {[](ScoreManagerController& m) { m.OnPanChanged(0, -1); }, false},
+        // Patches come all at once, and what only the mixer follows leaves the rows alone.
+        {[](ScoreManagerController& m) { m.OnPatchChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnAllPlaysChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnAllSoloChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnMasterVolumeChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnMasterReverbChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnPatchesChanged(); }, true},
+        {[](ScoreManagerController& m) { m.OnPercussionMapChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnAllRecordStatesChanged(); }, true},
+        // The Score Manager's own answers by their names.
+        {[](ScoreManagerController& m) { m.OnSlotChannelChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotRecordChannelChanged(0, 1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotInstrumentChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotEntryValueChanged(0, 2); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotPercussionMapChanged(0, -1); }, true},
+        {[](ScoreManagerController& m) { m.OnTranscriptionModeChanged(); }, true},
+        {[](ScoreManagerController& m) { m.OnSlotPatchChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotControllerChanged(0, -1, 10); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotMuteChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotSoloChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnSlotRecordTargetChanged(0, -1); }, false},
+        {[](ScoreManagerController& m) { m.OnMuteSummaryChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnSoloSummaryChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnGlobalVolumeChanged(); }, false},
+        {[](ScoreManagerController& m) { m.OnGlobalControl91Changed(); }, false},
     };
     for (size_t i = 0; i < std::size(notices); ++i) {
         const int before = page.fills;

@@ -51,6 +51,7 @@
 #include "Scv/Mixer/SkinnedControls.h"
 #include "Scv/Options/AutoSave.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/ScoreManager/ScoreInstrumentTable.h"
 #include "Scv/Selection/BeatAttachment.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/SimpleEntry/SimpleEntryTool.h"
@@ -742,6 +743,17 @@ std::string Robot::ExpectCell(const RoadStep& step) {
     HWND table = nullptr;
     if (std::string why = FindShownControl(step, table); !why.empty())
         return why;
+    // "value N": the value of a drawn cell (an icon's code), read from the Score Manager table's cell control.
+    constexpr std::string_view kValue = "value ";
+    if (step.text2.rfind(kValue, 0) == 0) {
+        const auto* cells = dynamic_cast<SVScoreInstrumentTable*>(CWnd::FromHandlePermanent(table));
+        const SVTableCellCtrl* cell = cells ? cells->FindCellControl(step.x, step.y) : nullptr;
+        if (!cell)
+            return "the table " + std::to_string(step.number) + " has no cell control at row " +
+                   std::to_string(step.x) + ", column " + std::to_string(step.y);
+        const std::string shown = std::string(kValue) + std::to_string(cell->GetValue());
+        return shown == step.text2 ? std::string() : "the cell holds \"" + shown + "\"";
+    }
     WCHAR text[256] = {};
     LVITEMW item{};
     item.iSubItem = step.y;

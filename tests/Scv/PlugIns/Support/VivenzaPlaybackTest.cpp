@@ -2781,6 +2781,16 @@ TEST(DeviceDetection, HostsPortsAndDeviceNames) {
     EXPECT_EQ(CanonicalDeviceName("bellacoreorvantis"), "bcobellacoreorvantis");
     EXPECT_EQ(CanonicalDeviceName("myscorvobcodevice"), "scorvobellacore");
     EXPECT_EQ(CanonicalDeviceName("external"), "external");
+    // The multi-part sampler's libraries by number.
+    EXPECT_EQ(SamplerLibraryName(799), "bcobellacoreorvantis");
+    EXPECT_EQ(SamplerLibraryName(904), "zetalib");
+    EXPECT_EQ(SamplerLibraryName(800), "") << "a number the table does not hold";
+    // Without virtual instruments no player is asked and every channel has its device.
+    std::string library = "x", patch = "y";
+    EXPECT_FALSE(VirtualInstrumentsPresent());
+    EXPECT_FALSE(VirtualInstrumentLibrary(17, library, patch, true));
+    EXPECT_EQ(library + patch, "");
+    EXPECT_TRUE(ChannelHasDevice(17));
     DynString squeezed("Bellacore Orvantis: 2.0;A-B");
     squeezed.SqueezePunctuation();
     EXPECT_EQ(squeezed.Text(), "bellacoreorvantis20,ab");

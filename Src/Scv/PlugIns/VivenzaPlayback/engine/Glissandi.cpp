@@ -275,7 +275,7 @@ std::vector<RunStep> RunTimings(const GlissandoChoice& c, int32_t position, int3
 
 void SendPitchBendRange(PerformanceScore& score) {
     // A host with instrument slots, the bellacore library and the samplers keep their own bend ranges.
-    if (HostReportsInstrumentSlots())
+    if (VirtualInstrumentsPresent())
         return;
     for (int16_t slot = score.region.startSlot; slot <= score.region.endSlot; ++slot) {
         const UniversalInstrumentProperty& instrument = score.SlotInstrument(slot);

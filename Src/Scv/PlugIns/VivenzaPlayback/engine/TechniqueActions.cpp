@@ -92,7 +92,7 @@ void RunTechniqueAction(PerformanceScore& score, const TechniqueAction& action, 
     }
     case ActionKind::kChannelChange:
         // A host that reports its instrument slots plays only the channels that have one.
-        if (IsUsableChannel(v))
+        if (ChannelHasDevice(v))
             PlaceChannelChange(score, at, q, v);
         break;
     case ActionKind::kStaffChannel:
@@ -100,7 +100,7 @@ void RunTechniqueAction(PerformanceScore& score, const TechniqueAction& action, 
         break;
     case ActionKind::kStaffRelativeChannel: {
         const int channel = v + instrument.channel - kChannelOffsetZero;
-        if (channel >= 0 && channel <= kHighestChannel && IsUsableChannel(static_cast<int16_t>(channel)))
+        if (channel >= 0 && channel <= kHighestChannel && ChannelHasDevice(static_cast<int16_t>(channel)))
             PlaceChannelChange(score, at, q, static_cast<int16_t>(channel));
         break;
     }

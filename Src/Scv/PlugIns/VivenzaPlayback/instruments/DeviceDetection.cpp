@@ -35,6 +35,9 @@ constexpr char16_t kSettingsFile[] = u"SCVMIDI.INI";
 constexpr char16_t kPortSection[] = u"MMEDRVR";
 constexpr char kSoftSynthName[] = "softsynth";
 constexpr char kExternal[] = "external";
+// The texts of a player slot's report.
+constexpr int32_t kTextBytes = 255;
+constexpr int32_t kDetailedPlayerReply = 3;
 
 std::string Normalized(const std::string& text) {
     DynString s(text);
@@ -69,7 +72,7 @@ int HostKind() {
     return HostKind(HostProgramName());
 }
 
-bool HostReportsInstrumentSlots() {
+bool VirtualInstrumentsPresent() {
     int16_t key[kKeyWords] = {0, 0};
     int16_t words[kRecordWords] = {};
     int32_t size = sizeof words;
@@ -169,7 +172,7 @@ bool ChannelDeviceName(int16_t channel, std::string& name) {
     const int kind = HostKind();
     if (kind >= 10 && kind <= 14)
         return true;
-    if (HostReportsInstrumentSlots() && kind != 7 && kind != 10)
+    if (VirtualInstrumentsPresent() && kind != 7 && kind != 10)
         return ChannelDeviceRecordName(channel, name);
     const std::u16string folder = HostFolder(HostPath::kUserData);
     if (!folder.empty())
@@ -177,15 +180,81 @@ bool ChannelDeviceName(int16_t channel, std::string& name) {
     return false;
 }
 
-bool VirtualInstrumentLibrary(int16_t, std::string& library, std::string& patch) {
+std::string SamplerLibraryName(int32_t id) {
+    static const struct {
+        int32_t id;
+        const char* name;
+    } kLibraries[] = {{10, "ondabrio"},
+                      {11, "lumipiano"},
+                      {12, "zerrapiano"},
+                      {101, "brevantiviolin"},
+                      {102, "scorvobellacore"},
+                      {107, "pellanostrings"},
+                      {116, "tessandocello"},
+                      {117, "korvenone"},
+                      {796, "bellacorezuvellotrax"},
+                      {797, "marrowstrings"},
+                      {798, "marrowhorns"},
+                      {799, "bcobellacoreorvantis"},
+                      {801, "tamborix25"},
+                      {802, "quarzelstar"},
+                      {803, "bellacorequintora"},
+                      {804, "bellacoregeneralmidi"},
+                      {807, "scorvobellacore"},
+                      {840, "zetalib"},
+                      {904, "zetalib"}};
+    for (const auto& library : kLibraries)
+        if (library.id == id)
+            return library.name;
+    return std::string();
+}
+
+bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch, bool askPlayer) {
     library.clear();
     patch.clear();
-    // The player slots are asked only where the host has virtual-instrument devices; this host reports none.
+    const int kind = HostKind();
+    if (!VirtualInstrumentsPresent() || kind == 7 || kind == 9 || kind == 10)
+        return false;
+    const int32_t device = channel / kChannelsPerDevice + 1;
+    for (int32_t slot = 0; slot < kChannelsPerDevice; ++slot) {
+        // The sample player counts its channels from 0, the multi-part sampler from 1.
+        int32_t reply = 0, reported = -1, bus = 0, product = 0;
+        char category[kTextBytes] = {}, name[kTextBytes] = {}, vendor[kTextBytes] = {}, program[kTextBytes] = {};
+        if (askPlayer &&
+            pdk::SX_QueryVespoSlot(device, slot, &reply, &reported, &bus, 0, &product, 0, 0, 0, 0, category, kTextBytes,
+                                   name, kTextBytes, vendor, kTextBytes, program, kTextBytes, kVersion) &&
+            reply == kDetailedPlayerReply && reported + kChannelsPerDevice * device == channel + kChannelsPerDevice) {
+            DynString file(std::string(program, strnlen(program, kTextBytes)));
+            file.StripFolders(0);
+            patch = Normalized(file.Text());
+            library = Normalized(std::string(vendor, strnlen(vendor, kTextBytes)) +
+                                 std::string(name, strnlen(name, kTextBytes)));
+            if (library.find("orvantis") != std::string::npos)
+                library = "bcobellacoreorvantis";
+            return true;
+        }
+        int32_t id = 0;
+        char part[kTextBytes] = {};
+        if (pdk::SX_QueryK2Slot(device, slot, &id, &reported, part, kTextBytes, kVersion) &&
+            reported + kChannelsPerDevice * device == channel + kChannelsPerDevice + 1) {
+            patch = Normalized(std::string(part, strnlen(part, kTextBytes)));
+            library = SamplerLibraryName(id);
+            return true;
+        }
+    }
     return false;
 }
 
-bool IsUsableChannel(int16_t channel) {
-    if (!HostReportsInstrumentSlots())
+bool SlotDeviceName(int16_t slot, std::string& name) {
+    return ChannelDeviceName(SlotChannel(slot), name);
+}
+
+bool SlotLibrary(int16_t slot, std::string& library, std::string& patch) {
+    return VirtualInstrumentLibrary(SlotChannel(slot), library, patch, true);
+}
+
+bool ChannelHasDevice(int16_t channel) {
+    if (!VirtualInstrumentsPresent())
         return true;
     std::string name;
     ChannelDeviceName(channel, name);
@@ -198,8 +267,8 @@ void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument) {
     if (silent)
         instrument.staffFlags |= StaffRole::kPlaysNoLayer;
     instrument.channel = channel < 0 ? int16_t{0} : static_cast<int16_t>(channel % kChannelsPerDevice);
-    ChannelDeviceName(channel, instrument.deviceName);
-    VirtualInstrumentLibrary(channel, instrument.libraryName, instrument.patchName);
+    SlotDeviceName(slot, instrument.deviceName);
+    SlotLibrary(slot, instrument.libraryName, instrument.patchName);
 }
 
 } // namespace vzp

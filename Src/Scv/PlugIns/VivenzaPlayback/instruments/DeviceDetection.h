@@ -18,7 +18,7 @@ std::string HostProgramName();
 // The host edition told by its program file's name (0: none known).
 int HostKind(const std::string& programFileName);
 int HostKind();
-bool HostReportsInstrumentSlots();
+bool VirtualInstrumentsPresent();
 // True when no layer of the staff's play spec sounds: each has no route or is muted and not soloed.
 bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]);
 // The slot's playback channel (0-based across devices), -1 when unknown; its patch values.
@@ -31,14 +31,22 @@ bool SetStaffPan(int16_t slot, int16_t pan);
 std::string PortDeviceName(const std::u16string& settingsFile, int16_t channel);
 // The device of the channel; true when a virtual-instrument device record named it.
 bool ChannelDeviceName(int16_t channel, std::string& name);
+// The same for the channel that plays the slot.
+bool SlotDeviceName(int16_t slot, std::string& name);
 // A virtual-instrument device's name, normalised and made canonical; "softsynth" when the record is missing.
 bool DeviceRecordName(int16_t device, std::string& name);
 // The same for the device that serves the channel.
 bool ChannelDeviceRecordName(int16_t channel, std::string& name);
 std::string CanonicalDeviceName(std::string name);
-// The sample library and patch of the channel's player slot; false when the host has no virtual instruments.
-bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch);
-bool IsUsableChannel(int16_t channel);
+// The sample library and patch of the channel's player slot (the sample player asked first when askPlayer, then the
+// multi-part sampler); false when the host has no virtual instruments or no slot plays the channel.
+bool VirtualInstrumentLibrary(int16_t channel, std::string& library, std::string& patch, bool askPlayer = true);
+// The same for the channel that plays the slot.
+bool SlotLibrary(int16_t slot, std::string& library, std::string& patch);
+// The library a multi-part sampler reports by its number; empty for a number it does not know.
+std::string SamplerLibraryName(int32_t id);
+// Where virtual instruments are present, whether a device serves the channel; otherwise every channel has one.
+bool ChannelHasDevice(int16_t channel);
 // The slot's channel, device, library and patch into its instrument, and whether any of its layers sounds.
 void DetectSlotOutput(int16_t slot, UniversalInstrumentProperty& instrument);
 

@@ -22,6 +22,10 @@ public:
                 known.push_back(RoutePluginInfo{Utf8ToUtf16(plugin.pluginName), plugin.uniqueID});
         return known;
     }
+    bool IsPluginAvailable(int32_t code) override {
+        const VirtualInstrumentHost* host = GetVirtualInstrumentHost();
+        return host && host->IsPluginAvailable(code);
+    }
 };
 
 HostRouteServices services;
