@@ -178,7 +178,7 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
     int16_t lowestFret = 0;
     const bool refret = report && clip.sourceStaves.size() == 1 &&
                         ClipStaffStyleOf(clip.sourceStaves.front()) != ClipStaffStyle::Tablature &&
-                        IsTablatureStaffAt(region.start);
+                        IsTabStaffAtPoint(region.start);
     if (refret && !RunNumberOrAllDialog(nullptr, &lowestFret, false))
         return 0;
     const WaitCursorScope wait;

@@ -308,7 +308,7 @@ void RefretTablatureRegion(SCVREGION* region, int16_t value, bool redraw) {
         UpdateScoreViews(ViewUpdateHint::Full);
 }
 
-bool IsTablatureStaffAt(const SCVMUSICPOINT& point) {
+bool IsTabStaffAtPoint(const SCVMUSICPOINT& point) {
     const int16_t staff = SlotToInst(static_cast<uint16_t>(point.iuList), point.iuSlot, -1);
     StaffSpec spec;
     return staff > 0 && StaffSpecAt(staff, point.meas, point.duraPos, spec) && spec.IsTablature();
