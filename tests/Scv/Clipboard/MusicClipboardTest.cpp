@@ -31,6 +31,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
@@ -2268,6 +2269,91 @@ TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
     EXPECT_TRUE(pasted.GetEntry(0)->IsNote());
     EXPECT_EQ(CrossStaffOf(6, 2), 0);
     EXPECT_EQ(pasted.GetEntry(0)->ef & EntryFlag::CrossStaff, 0u) << "its entry no longer says it is shown elsewhere";
+}
+
+// The records of the measure's entries, in their order, that a copy and paste must bring back as they were: the
+// entries' detail flags, their beam alterations, tuplet, performance data, syllable information and verse
+// syllables, and the lines that begin in the measure with their style and their ends from the measure's start.
+std::string MeasureRecords(int16_t measure) {
+    constexpr uint32_t kFlags = EntryFlag::StemAlterations | EntryFlag::TupletStart | EntryFlag::Details1060 |
+                                EntryFlag::Lyrics;
+    std::ostringstream out;
+    const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const int32_t entry = graph.GetEntry(i)->entnum;
+        out << "entry " << i << " flags " << std::hex << (graph.GetEntry(i)->ef & kFlags) << std::dec << '\n';
+        for (int16_t tag : {DetailTag::PrimaryBeamAlterUp, DetailTag::SecondaryBeamAlterDown, DetailTag::TupletDef,
+                            DetailTag::NotePerformance, DetailTag::LyricEntryInfo, DetailTag::VerseLyricAssign})
+            for (int16_t k = 0; k < CountEntryDetailIncis(tag, entry); ++k) {
+                int16_t words[kDetailInciWords] = {};
+                EXPECT_TRUE(LoadEntryDetailInci(tag, entry, k, words));
+                out << "  " << tag << ':';
+                for (int16_t word : words)
+                    out << ' ' << word;
+                out << '\n';
+            }
+    }
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id) || shape.shapeType != SmartShapeType::CustomLine || shape.startTerm.measure != measure)
+            continue;
+        SmartLineStyle style;
+        EXPECT_TRUE(LoadLineStyle(style, static_cast<uint16_t>(shape.lineStyleId)));
+        ScvUString text;
+        EXPECT_TRUE(LoadTextUString(TextTag::SmartShape, static_cast<uint16_t>(style.GetTextID(0)), text));
+        out << "line style " << shape.lineStyleId << " char " << style.GetCharLine().lineChar << " text "
+            << std::string(text.GetText(), text.GetText() + std::char_traits<char16_t>::length(text.GetText()))
+            << " from " << static_cast<int32_t>(shape.startTerm.entryOrPos) << " to +"
+            << shape.endTerm.measure - measure << ' ' << static_cast<int32_t>(shape.endTerm.entryOrPos) << '\n';
+    }
+    return out.str();
+}
+
+TEST_F(MusicClipboardTest, EntryDetailsAndALinesStyleComeBackAsTheyWereCopied) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        const TGRAF first = LoadedLayer(kStaff, 1, 0);
+        const auto give = [&](int i, uint32_t flag, int16_t tag, std::initializer_list<int16_t> words, int incis) {
+            const int32_t entry = first.GetEntry(i)->entnum;
+            std::vector<int16_t> record(words);
+            record.resize(static_cast<size_t>(incis * kDetailInciWords));
+            ASSERT_GE(AppendEntryDetailIncis(tag, entry, static_cast<int16_t>(incis), record.data()), 0);
+            ENTRYREC stored;
+            ASSERT_TRUE(LoadEntry(entry, stored));
+            stored.flags |= flag;
+            SaveEntry(stored);
+        };
+        give(0, EntryFlag::StemAlterations, DetailTag::PrimaryBeamAlterUp, {0, 12, -24, 36, 1, 2, 3, 4, 5, 6}, 2);
+        give(1, EntryFlag::StemAlterations, DetailTag::SecondaryBeamAlterDown, {7, -8, 9, 10, 11}, 2);
+        give(0, EntryFlag::TupletStart, DetailTag::TupletDef, {3, QUARTER / 2, 2, QUARTER / 2, 0, 0, 12, 0, 4, 0, -12}, 3);
+        give(2, EntryFlag::Details1060, DetailTag::NotePerformance, {0, 40, -30, 20, 10}, 1);
+        give(3, EntryFlag::Lyrics, DetailTag::LyricEntryInfo, {1, 2, 3, 4, 5}, 1);
+        SmartLineStyle style;
+        LineStyleCharLine characters;
+        characters.lineChar = '=';
+        style.SetCharLine(characters);
+        style.SetTextID(0, static_cast<int16_t>(AddText("accel.", TextTag::SmartShape)));
+        ASSERT_GT(SaveLineStyle(style, 3), 0);
+        SmartShape line;
+        line.InitForType(SmartShapeType::CustomLine, 3);
+        line.startTerm.staff = line.endTerm.staff = kStaff;
+        line.startTerm.measure = line.endTerm.measure = 1;
+        line.startTerm.entryOrPos = QUARTER;
+        line.endTerm.entryOrPos = 3 * QUARTER;
+        ASSERT_GT(line.CreateNew(), 0);
+    }
+    // The verse's syllables as an edit leaves them (the paste updates the lyrics it lays).
+    UpdateLyricsAfterEdit();
+    const std::string copied = MeasureRecords(1);
+    ASSERT_NE(copied.find("line style 3"), std::string::npos) << copied;
+    const int styles = CountLineStyles();
+    CopyMeasures(1, 1);
+    PasteAt(4);
+    EXPECT_EQ(MeasureRecords(4), copied);
+    EXPECT_EQ(CountLineStyles(), styles) << "the style is found equal, not added again";
+    // Over the copied measure itself, too.
+    PasteAt(1);
+    EXPECT_EQ(MeasureRecords(1), copied);
 }
 
 } // namespace music_clipboard_test
