@@ -726,8 +726,7 @@ int ClipWriter::CopyArticulations(const RECORDLIB& detail) {
     // An articulation's definition goes once, before its first assignment.
     int16_t def = 0;
     std::memcpy(&def, detail.data.data(), sizeof def);
-    return ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def) ? WriteArticulation(file, def)
-                                                                               : 0;
+    return ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def) ? WriteArticulation(file, def) : 0;
 }
 
 int ClipWriter::CopyShapedDetails(const RECORDLIB& detail) {

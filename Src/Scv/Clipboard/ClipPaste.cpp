@@ -304,7 +304,17 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
     return std::max(to - from, 0);
 }
 
-// An entry the paste made: the entry of the clip it was made from, its number, its staff and measure.
+// A measure's clef as its frame holder keeps it: the clef (or the first of its changes), size, clef flags and the
+// changes within the measure.
+struct ClefChange {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t clef = 0;
+    uint16_t percent = 0;
+    uint16_t flags = 0;
+    std::vector<CLEFENUM> list;
+};
+constexpr uint16_t kHolderClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
 
 class ClipPlacer {
 public:
@@ -391,6 +401,11 @@ private:
     void PasteNoteCodes(const RECORDLIB& detail, int32_t entry);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
+    // A measure's clef, or its list of clef changes, in the staff's frame holder.
+    static void SetHolderClef(const ClefChange& change);
+    // The clefs of the destination staves' measures in the region, to be laid back when the paste keeps them.
+    std::vector<ClefChange> RecordClefChanges(const SCVREGION& region) const;
+    static void ApplyClefChanges(const std::vector<ClefChange>& changes);
     // The measure's expressions, each at its place moved with the music.
     void PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure);
     // What hangs on single staves of the measure: texts, graphics, ossias, MIDI data, the staves' own key and time
@@ -568,6 +583,9 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     filled.SetIUList(static_cast<int16_t>(list));
     filled.SetStart(destination.start.iuSlot, firstMeasure, 0);
     filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
+    // Kept clefs: the destination's (an inserted measure's, the clef it stands in) are laid back afterwards.
+    const std::vector<ClefChange> kept =
+        choice.ClefMode() == PasteClefMode::Keep ? RecordClefChanges(filled.region) : std::vector<ClefChange>{};
     if (paste && !ClearRegionByFilter(filled.region))
         return false;
     for (const auto& [measure, contents] : clip.measures) {
@@ -576,6 +594,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
             continue;
         PasteMeasure(contents, measure, to);
     }
+    ApplyClefChanges(kept);
     PasteEntrySmartShapes();
     PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
@@ -1236,22 +1255,33 @@ void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
 }
 
 void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
+    ClefChange change{staff,
+                      measure,
+                      source.holder.words[GFHOLDCLIP::Clef],
+                      static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Percent]),
+                      static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Flags]),
+                      {}};
+    if (change.flags & HolderFlag::ClefList)
+        for (const OTLIB& incident : source.clefList) {
+            CLEFENUM entry;
+            std::memcpy(&entry, incident.data, sizeof entry);
+            change.list.push_back(entry);
+        }
+    SetHolderClef(change);
+}
+
+void ClipPlacer::SetHolderClef(const ClefChange& change) {
     GFHOLD holder;
-    if (!holder.Load(staff, measure))
+    if (!holder.Load(change.staff, change.measure))
         return;
     holder.DeleteClefList();
-    constexpr uint16_t kClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
-    const auto flags = static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Flags]);
-    holder.data.clef = source.holder.words[GFHOLDCLIP::Clef];
-    holder.data.clefPercent = static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Percent]);
-    holder.data.flag = static_cast<uint16_t>((holder.data.flag & ~kClefBits) | (flags & kClefBits));
-    if (flags & HolderFlag::ClefList) {
+    holder.data.clef = change.clef;
+    holder.data.clefPercent = change.percent;
+    holder.data.flag = static_cast<uint16_t>((holder.data.flag & ~kHolderClefBits) | (change.flags & kHolderClefBits));
+    if (change.flags & HolderFlag::ClefList) {
         CLEFLIST list;
-        for (const OTLIB& incident : source.clefList) {
-            CLEFENUM change;
-            std::memcpy(&change, incident.data, sizeof change);
-            list.Append(change);
-        }
+        for (const CLEFENUM& entry : change.list)
+            list.Append(entry);
         const int16_t id = list.GetSize() > 0 ? GetFreeClefListId() : int16_t{0};
         if (id != 0 && list.Save(id)) {
             holder.data.clef = id;
@@ -1260,7 +1290,31 @@ void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, 
             holder.data.clef = list.GetSize() > 0 ? list[0].clef : int16_t{0};
         }
     }
-    holder.SaveIfChanged(staff, measure);
+    holder.SaveIfChanged(change.staff, change.measure);
+}
+
+std::vector<ClefChange> ClipPlacer::RecordClefChanges(const SCVREGION& region) const {
+    std::vector<ClefChange> changes;
+    for (const auto& [sourceStaff, staff] : staves)
+        for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
+            GFHOLD holder;
+            // A measure without music yet (an inserted one) keeps the clef it stands in.
+            if (!holder.Load(staff, measure))
+                holder.data.clef = GetClefAtPoint(staff, measure);
+            ClefChange change{staff, measure, holder.data.clef, holder.data.clefPercent, holder.data.flag, {}};
+            if (holder.HasClefList()) {
+                const CLEFLIST list(holder.data.clef);
+                for (int i = 0; i < list.GetSize(); ++i)
+                    change.list.push_back(list[i]);
+            }
+            changes.push_back(std::move(change));
+        }
+    return changes;
+}
+
+void ClipPlacer::ApplyClefChanges(const std::vector<ClefChange>& changes) {
+    for (const ClefChange& change : changes)
+        SetHolderClef(change);
 }
 
 void ClipPlacer::PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure) {

@@ -2275,8 +2275,8 @@ TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
 // entries' detail flags, their beam alterations, tuplet, performance data, syllable information and verse
 // syllables, and the lines that begin in the measure with their style and their ends from the measure's start.
 std::string MeasureRecords(int16_t measure) {
-    constexpr uint32_t kFlags = EntryFlag::StemAlterations | EntryFlag::TupletStart | EntryFlag::Details1060 |
-                                EntryFlag::Lyrics;
+    constexpr uint32_t kFlags =
+        EntryFlag::StemAlterations | EntryFlag::TupletStart | EntryFlag::Details1060 | EntryFlag::Lyrics;
     std::ostringstream out;
     const TGRAF graph = LoadedLayer(kStaff, measure, 0);
     for (int i = 0; i < graph.GetEntryCount(); ++i) {
@@ -2325,7 +2325,8 @@ TEST_F(MusicClipboardTest, EntryDetailsAndALinesStyleComeBackAsTheyWereCopied) {
         };
         give(0, EntryFlag::StemAlterations, DetailTag::PrimaryBeamAlterUp, {0, 12, -24, 36, 1, 2, 3, 4, 5, 6}, 2);
         give(1, EntryFlag::StemAlterations, DetailTag::SecondaryBeamAlterDown, {7, -8, 9, 10, 11}, 2);
-        give(0, EntryFlag::TupletStart, DetailTag::TupletDef, {3, QUARTER / 2, 2, QUARTER / 2, 0, 0, 12, 0, 4, 0, -12}, 3);
+        give(0, EntryFlag::TupletStart, DetailTag::TupletDef, {3, QUARTER / 2, 2, QUARTER / 2, 0, 0, 12, 0, 4, 0, -12},
+             3);
         give(2, EntryFlag::Details1060, DetailTag::NotePerformance, {0, 40, -30, 20, 10}, 1);
         give(3, EntryFlag::Lyrics, DetailTag::LyricEntryInfo, {1, 2, 3, 4, 5}, 1);
         SmartLineStyle style;
@@ -2354,6 +2355,45 @@ TEST_F(MusicClipboardTest, EntryDetailsAndALinesStyleComeBackAsTheyWereCopied) {
     // Over the copied measure itself, too.
     PasteAt(1);
     EXPECT_EQ(MeasureRecords(1), copied);
+}
+
+// Whole measures pasted or inserted with the clefs kept leave the destination's clefs as they were; otherwise the
+// measures bring the clef they stood in.
+TEST_F(MusicClipboardTest, WholeMeasuresKeepTheDestinationsClefsWhenTheFilterKeepsThem) {
+    constexpr int16_t kTreble = 0, kBass = 3;
+    for (int16_t measure : {3, 7}) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(kStaff, measure));
+        holder.data.clef = kBass;
+        ASSERT_TRUE(holder.Save(kStaff, measure));
+    }
+    struct Case {
+        int32_t mode;
+        int16_t copied, onto;
+        bool paste;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {PasteClefMode::Keep, 2, 7, true, kBass},    {PasteClefMode::Clip, 2, 7, true, kTreble},
+        {PasteClefMode::Keep, 3, 6, true, kTreble},  {PasteClefMode::ChangedStart, 3, 6, true, kBass},
+        {PasteClefMode::Keep, 3, 6, false, kTreble}, {PasteClefMode::Clip, 3, 6, false, kBass},
+    };
+    for (const Case& c : cases) {
+        EditFilter filter;
+        filter.SetFull();
+        filter.entries.clefMode = c.mode;
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        CopyMeasures(c.copied, c.copied);
+        PasteAt(c.onto, c.paste);
+        SetUseEditFilter(false);
+        const std::string what = "mode " + std::to_string(c.mode) + ", measure " + std::to_string(c.copied) +
+                                 (c.paste ? " pasted on " : " inserted before ") + std::to_string(c.onto);
+        EXPECT_EQ(GetClefAtPoint(kStaff, c.onto), c.expected) << what;
+        EXPECT_EQ(Tones(c.onto), MeasureTones({c.copied})) << what;
+        UndoStep();
+        EXPECT_EQ(GetClefAtPoint(kStaff, 7), kBass) << what;
+    }
 }
 
 } // namespace music_clipboard_test
