@@ -2396,4 +2396,33 @@ TEST_F(MusicClipboardTest, WholeMeasuresKeepTheDestinationsClefsWhenTheFilterKee
     }
 }
 
+// Half a measure inserted on the third beat of measure 5: the bass clef of measure 6 moves on with its music, to the
+// third beat of measure 6, and the treble clef comes back where measure 7's music now begins; whatever the clef mode.
+TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusic) {
+    constexpr int16_t kTreble = 0, kBass = 3;
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(kStaff, 6));
+    holder.data.clef = kBass;
+    ASSERT_TRUE(holder.Save(kStaff, 6));
+    const std::tuple<int16_t, int32_t, int16_t> expected[] = {
+        {5, 2 * QUARTER, kTreble}, {6, 0, kTreble}, {6, 2 * QUARTER, kBass},
+        {7, 0, kBass},             {7, 2 * QUARTER, kTreble}, {8, 0, kTreble}};
+    for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
+        EditFilter filter;
+        filter.SetFull();
+        filter.entries.clefMode = mode;
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
+        SCVREGION region = ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure);
+        PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
+        SetUseEditFilter(false);
+        EXPECT_EQ(Tones(6), (std::vector<int16_t>{Tone(5, 2), Tone(5, 3), Tone(6, 0), Tone(6, 1)})) << "mode " << mode;
+        for (const auto& [measure, at, clef] : expected)
+            EXPECT_EQ(GetClefAtPoint(kStaff, measure, at, nullptr, -1, nullptr, nullptr), clef)
+                << "mode " << mode << ", measure " << measure << " at " << at;
+        UndoStep();
+    }
+}
+
 } // namespace music_clipboard_test
