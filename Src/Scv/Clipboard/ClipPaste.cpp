@@ -137,7 +137,13 @@ public:
           measureSmartShapes(ItemChosen(filter, MeasureItem::SmartShapes)),
           midiExpressions(ItemChosen(filter, MeasureItem::PlaybackData)),
           measureNumberSettings(ItemChosen(filter, MeasureItem::NumberPositions)),
-          measureRecords221(AttributeChosen(filter, MeasureAttribute::Splitting)), filter(filter) {
+          measureRecords221(AttributeChosen(filter, MeasureAttribute::Splitting)),
+          measureWidth(AttributeChosen(filter, MeasureAttribute::Width)),
+          measureSpacing(AttributeChosen(filter, MeasureAttribute::Positioning)),
+          measureFlag9Bit11(AttributeChosen(filter, MeasureAttribute::NewPage)),
+          measureFlag6Bit15(AttributeChosen(filter, MeasureAttribute::NewSystem)),
+          measureWords12And13(AttributeChosen(filter, MeasureAttribute::ExtraSpace)),
+          barlineStyles(AttributeChosen(filter, MeasureAttribute::NewMeasureBits)), filter(filter) {
         for (int row = 0; row < kEntryDetailKindRows; ++row) {
             const EntryDetailKind& kind = EntryDetailKinds[row];
             presenceFlags |= kind.entryMask;
@@ -184,6 +190,14 @@ public:
     const bool midiExpressions;
     const bool measureNumberSettings;
     const bool measureRecords221;
+    // The whole measure's width, its music's positioning, whether it begins a page or a system, its extra space
+    // before and after the music, and its barlines.
+    const bool measureWidth;
+    const bool measureSpacing;
+    const bool measureFlag9Bit11;
+    const bool measureFlag6Bit15;
+    const bool measureWords12And13;
+    const bool barlineStyles;
 
 private:
     static bool ItemChosen(const EditFilter* filter, int32_t kind) {
@@ -314,6 +328,7 @@ struct ClefChange {
     uint16_t flags = 0;
     std::vector<CLEFENUM> list;
 };
+constexpr uint16_t kMeasurePositioningBits = MeasureAuxFlag::PositioningMode | MeasureAuxFlag::PositioningFlag;
 constexpr uint16_t kHolderClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
 
 class ClipPlacer {
@@ -1427,15 +1442,35 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
     const TimeSig before = spec.GetTimeSig();
     PasteKeySignature(from, spec);
     PasteTimeSignature(source, from, spec);
+    const auto copyBits = [](uint16_t& to, uint16_t from, uint16_t bits) {
+        to = static_cast<uint16_t>((to & ~bits) | (from & bits));
+    };
+    if (choice.measureWidth)
+        spec.measpace = from.measpace;
+    if (choice.measureSpacing)
+        copyBits(spec.auxflag, from.auxflag, kMeasurePositioningBits);
+    if (choice.measureFlag9Bit11)
+        copyBits(spec.newflag, from.newflag, MeasureNewFlag::NewPage);
+    if (choice.measureFlag6Bit15)
+        copyBits(spec.meflag, from.meflag, MeasureFlag::NewSystem);
+    if (choice.measureWords12And13) {
+        spec.frontSpaceExtra = from.frontSpaceExtra;
+        spec.backSpaceExtra = from.backSpaceExtra;
+    }
     // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
     for (const auto& [style, shape, to, toShape] :
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
           std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
         int16_t drawn = 0;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = MergeShape(shape)) == 0)
+        if (!choice.barlineStyles ||
+            ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = MergeShape(shape)) == 0))
             continue;
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
+    }
+    if (choice.barlineStyles) {
+        copyBits(spec.meflag, from.meflag, MeasureFlag::EndsMultimeasureRest);
+        copyBits(spec.auxflag, from.auxflag, MeasureAuxFlag::HideBarline);
     }
     if (choice.repeats && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);

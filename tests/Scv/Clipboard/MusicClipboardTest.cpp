@@ -2404,9 +2404,9 @@ TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusi
     ASSERT_TRUE(holder.Load(kStaff, 6));
     holder.data.clef = kBass;
     ASSERT_TRUE(holder.Save(kStaff, 6));
-    const std::tuple<int16_t, int32_t, int16_t> expected[] = {
-        {5, 2 * QUARTER, kTreble}, {6, 0, kTreble}, {6, 2 * QUARTER, kBass},
-        {7, 0, kBass},             {7, 2 * QUARTER, kTreble}, {8, 0, kTreble}};
+    const std::tuple<int16_t, int32_t, int16_t> expected[] = {{5, 2 * QUARTER, kTreble}, {6, 0, kTreble},
+                                                              {6, 2 * QUARTER, kBass},   {7, 0, kBass},
+                                                              {7, 2 * QUARTER, kTreble}, {8, 0, kTreble}};
     for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
         EditFilter filter;
         filter.SetFull();
@@ -2423,6 +2423,60 @@ TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusi
                 << "mode " << mode << ", measure " << measure << " at " << at;
         UndoStep();
     }
+}
+
+// A whole measure takes, of its record, what the user's filter chooses: its width, the positioning of its music,
+// whether it begins a page or a system, its extra spaces and its barline.
+TEST_F(MusicClipboardTest, AWholeMeasureTakesTheRecordFieldsTheFilterChooses) {
+    {
+        MSPEC spec(2);
+        spec.auxflag = static_cast<uint16_t>(spec.auxflag | 2 | MeasureAuxFlag::PositioningFlag);
+        spec.newflag = static_cast<uint16_t>(spec.newflag | MeasureNewFlag::NewPage);
+        spec.meflag =
+            static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | BarlineStyle::Double | MeasureFlag::NewSystem);
+        spec.frontSpaceExtra = 40;
+        spec.backSpaceExtra = 60;
+        ASSERT_TRUE(spec.Save());
+    }
+    // The fields as text: positioning flag, new page, new system, extra spaces, barline (the width is the
+    // respacing's, and so is the positioning mode).
+    const auto fields = [](int16_t measure) {
+        const MSPEC spec(measure);
+        std::ostringstream out;
+        out << ((spec.auxflag & MeasureAuxFlag::PositioningFlag) != 0) << ' '
+            << ((spec.newflag & MeasureNewFlag::NewPage) != 0) << ' ' << ((spec.meflag & MeasureFlag::NewSystem) != 0)
+            << ' ' << spec.frontSpaceExtra << ' ' << spec.backSpaceExtra << ' ' << (spec.meflag & BarlineStyle::Mask);
+        return out.str();
+    };
+    ASSERT_EQ(fields(2), "1 1 1 40 60 32");
+    ASSERT_EQ(fields(6), "0 0 0 0 0 16");
+    struct Case {
+        int32_t attribute;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {MeasureAttribute::Positioning, "1 0 0 0 0 16"},    {MeasureAttribute::NewPage, "0 1 0 0 0 16"},
+        {MeasureAttribute::NewSystem, "0 0 1 0 0 16"},      {MeasureAttribute::ExtraSpace, "0 0 0 40 60 16"},
+        {MeasureAttribute::NewMeasureBits, "0 0 0 0 0 32"},
+    };
+    CopyMeasures(2, 2);
+    for (const Case& c : cases) {
+        EditFilter filter;
+        filter.SetFull();
+        std::fill(std::begin(filter.measureItemKinds), std::end(filter.measureItemKinds), uint8_t{0});
+        filter.measureItemKinds[c.attribute] = 1;
+        filter.BuildKindLists();
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        PasteAt(6);
+        SetUseEditFilter(false);
+        EXPECT_EQ(fields(6), c.expected) << "attribute " << c.attribute;
+        UndoStep();
+        EXPECT_EQ(fields(6), "0 0 0 0 0 16");
+    }
+    // Without the user's filter everything comes.
+    PasteAt(6);
+    EXPECT_EQ(fields(6), fields(2));
 }
 
 } // namespace music_clipboard_test
