@@ -484,6 +484,9 @@ private:
     // made from its ends (found in the paste log); one whose end made no entry stays behind.
     void PasteEntrySmartShapes();
     void PasteEntrySmartShape(SmartShape& shape, size_t index);
+    // The suffixes the clip brought that equal older ones go, their chords following. (Line styles, shapes,
+    // fretboard styles and percussion maps are found equal as they are stored.)
+    void RemoveDuplicateChordEntries();
     // The measure-attached shapes, moved with the music; one running past the last measure appends measures.
     void PasteMeasureSmartShapes();
     void PasteMeasureSmartShape(SmartShape& shape, size_t index);
@@ -571,10 +574,7 @@ bool ClipPlacer::Place() {
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
-    // The suffixes the clip brought that equal older ones go, their chords following.
-    for (const LIBRUSED& suffix : used.OfTag(OtherTag::ChordSuffix))
-        if (suffix.destination != 0)
-            FoldChordSuffix(suffix.destination);
+    RemoveDuplicateChordEntries();
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
         PlaceStaffStyles();
@@ -583,6 +583,12 @@ bool ClipPlacer::Place() {
     RespaceRegion(destination);
     UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
     return true;
+}
+
+void ClipPlacer::RemoveDuplicateChordEntries() {
+    for (const LIBRUSED& suffix : used.OfTag(OtherTag::ChordSuffix))
+        if (suffix.destination != 0)
+            FoldChordSuffix(suffix.destination);
 }
 
 bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
@@ -877,7 +883,7 @@ void ClipPlacer::PasteLyricText(const LYRCLIP& lyric, bool& told) {
                 existing = bytes;
             }
         if (!existing)
-            number = GetNextFreeTextNumber(tag);
+            number = NewTextNumber(tag);
     }
     if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
         if (!told)
@@ -981,7 +987,7 @@ void ClipPlacer::PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB*
     if (!choice.DetailChosen(DetailTag::AcciAlter))
         return;
     MapAlterationFont(pasted, font);
-    SaveAcciAlter(pasted, entry);
+    SaveAccidentalAlteration(pasted, entry);
 }
 
 void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
@@ -1028,7 +1034,7 @@ void ClipPlacer::BringPercussionNotes(int16_t sourceStaff, int16_t staff, const 
     if (!PercussionMapExists(id)) {
         // A drum staff without a map reads its notes through the one the music was written for (or an equal one).
         int16_t map = FindEqualPercussionMap(brought);
-        if (map == 0 && (map = GetNewPercussionMapId()) > 0)
+        if (map == 0 && (map = GetFreePercussionMapNumber()) > 0)
             brought.Save(map);
         const bool style = spec.drumStaff.tag == OtherTag::DrumStaffStyle;
         if (map > 0)

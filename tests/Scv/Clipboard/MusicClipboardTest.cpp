@@ -318,7 +318,7 @@ TEST_F(MusicClipboardTest, AnotherDocumentReceivesTheLyricTextUnderItsOwnNumber)
     EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), next);
     // The lyric brought by the first paste is found again: its syllables join the same verse.
     EXPECT_EQ(Syllables(1), syllables);
-    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Verse), verse + 1);
+    EXPECT_EQ(NewTextNumber(TextTag::Verse), verse + 1);
 }
 
 // A lyric longer than a pasted lyric may be is told once and stays behind with its syllables; the notes come along.
@@ -618,7 +618,7 @@ TEST_F(MusicClipboardTest, AnAlterationInAFontOfItsOwnFindsItsFontByNameInAnothe
         accidental.flag = kAlterOwnFont;
         accidental.SetFontAtWord5(MENSORFONT{kFont, 18, 0});
         accidental.SetFontChar(0xE260);
-        SaveAcciAlter(accidental, entry);
+        SaveAccidentalAlteration(accidental, entry);
         NOTEALTER notehead(note);
         notehead.flag = kAlterOwnFont;
         notehead.SetFontAtWord5(MENSORFONT{kFont, 20, 0});
@@ -2007,7 +2007,7 @@ void NotateStaves(int16_t measures, std::initializer_list<PercussionNoteInfo> ki
     for (int16_t m = 1; m <= measures; ++m)
         for (int16_t staff : {kDrums, kTab})
             b.Layer(staff, m, 0, {Rest(WHOLE)});
-    const int16_t map = GetNewPercussionMapId();
+    const int16_t map = GetFreePercussionMapNumber();
     ASSERT_TRUE(SavePercussionMapName(map, ScvUString("Kit")));
     for (const PercussionNoteInfo& e : kit)
         ASSERT_GE(AppendPercussionEntry(map, e), 0);

@@ -226,7 +226,7 @@ uint16_t StoreTextBlock(const TEXTBLOCKLIB& packet) {
     const auto tag = static_cast<uint16_t>(words[OldWord::TextBlock::TextTag]);
     const std::string& text = packet.text;
     uint16_t textNumber = 0;
-    if (!text.empty() && IsStoredTextTag(tag) && (textNumber = GetNextFreeTextNumber(tag)) != 0 &&
+    if (!text.empty() && IsStoredTextTag(tag) && (textNumber = NewTextNumber(tag)) != 0 &&
         !SaveText(tag, textNumber, text.data(), static_cast<int>(text.size())))
         textNumber = 0;
     words[OldWord::TextBlock::Text] = static_cast<int16_t>(textNumber);
