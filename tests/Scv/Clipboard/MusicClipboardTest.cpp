@@ -222,6 +222,18 @@ protected:
         setup();
     }
 
+    // The clip copied, then pasted (or inserted) at the region through the user's filter with the clef mode.
+    static void PasteWithClefMode(int32_t mode, const SCVREGION& clip, SCVREGION region, bool paste) {
+        EditFilter filter;
+        filter.SetFull();
+        filter.entries.clefMode = mode;
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        CopySelectionToClip(clip, false, 0, kClipboardSlot);
+        PasteFromClipSlot(region, paste, true, 0, kClipboardSlot);
+        SetUseEditFilter(false);
+    }
+
     int16_t definition = 0;
 };
 
@@ -942,15 +954,8 @@ TEST_F(MusicClipboardTest, APartialPasteKeepsTheClefTheDestinationBeginsWith) {
     holder.data.clef = kBass;
     ASSERT_TRUE(holder.Save(kStaff, 5));
     for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
-        EditFilter filter;
-        filter.SetFull();
-        filter.entries.clefMode = mode;
-        SetEditFilter(&filter);
-        SetUseEditFilter(true);
-        CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
-        SCVREGION region = ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure);
-        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
-        SetUseEditFilter(false);
+        PasteWithClefMode(mode, ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1),
+                          ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure), true);
         EXPECT_EQ(GetClefAtPoint(kStaff, 5), kBass) << "mode " << mode;
         EXPECT_EQ(Tones(5).size(), 4u) << "mode " << mode;
         UndoStep();
@@ -2379,14 +2384,8 @@ TEST_F(MusicClipboardTest, WholeMeasuresKeepTheDestinationsClefsWhenTheFilterKee
         {PasteClefMode::Keep, 3, 6, false, kTreble}, {PasteClefMode::Clip, 3, 6, false, kBass},
     };
     for (const Case& c : cases) {
-        EditFilter filter;
-        filter.SetFull();
-        filter.entries.clefMode = c.mode;
-        SetEditFilter(&filter);
-        SetUseEditFilter(true);
-        CopyMeasures(c.copied, c.copied);
-        PasteAt(c.onto, c.paste);
-        SetUseEditFilter(false);
+        PasteWithClefMode(c.mode, ScoreRegion(1, c.copied, 0, 1, c.copied, kEndOfMeasure),
+                          ScoreRegion(1, c.onto, 0, 1, c.onto, kEndOfMeasure), c.paste);
         const std::string what = "mode " + std::to_string(c.mode) + ", measure " + std::to_string(c.copied) +
                                  (c.paste ? " pasted on " : " inserted before ") + std::to_string(c.onto);
         EXPECT_EQ(GetClefAtPoint(kStaff, c.onto), c.expected) << what;
@@ -2408,15 +2407,8 @@ TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusi
                                                               {6, 2 * QUARTER, kBass},   {7, 0, kBass},
                                                               {7, 2 * QUARTER, kTreble}, {8, 0, kTreble}};
     for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
-        EditFilter filter;
-        filter.SetFull();
-        filter.entries.clefMode = mode;
-        SetEditFilter(&filter);
-        SetUseEditFilter(true);
-        CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
-        SCVREGION region = ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure);
-        PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
-        SetUseEditFilter(false);
+        PasteWithClefMode(mode, ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1),
+                          ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure), false);
         EXPECT_EQ(Tones(6), (std::vector<int16_t>{Tone(5, 2), Tone(5, 3), Tone(6, 0), Tone(6, 1)})) << "mode " << mode;
         for (const auto& [measure, at, clef] : expected)
             EXPECT_EQ(GetClefAtPoint(kStaff, measure, at, nullptr, -1, nullptr, nullptr), clef)
