@@ -76,6 +76,11 @@ SCVREGION RegionAt(const SCVMUSICPOINT& point) {
     return region;
 }
 
+// From which fret music pasted onto tablature is set; the answer stands for the next question. False on Cancel.
+bool AskTabPasteOption(int16_t& lowestFret) {
+    return RunNumberOrAllDialog(nullptr, &lowestFret, false);
+}
+
 } // namespace
 
 bool CreateClipFileNames() {
@@ -160,8 +165,7 @@ void PasteFromClipSlot(SCVREGION& region, bool paste, bool report, int, int slot
         return;
     LIBFILE file;
     file.file = *source;
-    // Without the user's filter everything travels.
-    PasteClipFile(region, paste, report, GetUseEditFilter() ? GetEditFilterInUse() : nullptr, file);
+    PasteClipFile(region, paste, report, GetCurrentEditFilter(), file);
 }
 
 int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter, LIBFILE& file) {
@@ -179,7 +183,7 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
     const bool refret = report && clip.sourceStaves.size() == 1 &&
                         ClipStaffStyleOf(clip.sourceStaves.front()) != ClipStaffStyle::Tablature &&
                         IsTabStaffAtPoint(region.start);
-    if (refret && !RunNumberOrAllDialog(nullptr, &lowestFret, false))
+    if (refret && !AskTabPasteOption(lowestFret))
         return 0;
     const WaitCursorScope wait;
     SCVREGION destination = region;

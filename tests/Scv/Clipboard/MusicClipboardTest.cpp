@@ -1889,10 +1889,13 @@ TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAr
     int asked = 0;
     int16_t lowestFret = 5;
     bool ok = false;
+    // The fret the question shows as it opens.
+    int shown = -1;
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
         if (templateId != NumberOrAllDialog::kTemplate)
             return;
         ++asked;
+        shown = static_cast<int>(GetDlgItemInt(dialog, NumberOrAllDialog::kValue, nullptr, TRUE));
         CheckDlgButton(dialog, NumberOrAllDialog::kAll, BST_UNCHECKED);
         CheckDlgButton(dialog, NumberOrAllDialog::kNumber, BST_CHECKED);
         SetDlgItemInt(dialog, NumberOrAllDialog::kValue, static_cast<UINT>(lowestFret), TRUE);
@@ -1921,6 +1924,7 @@ TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAr
     EXPECT_EQ(stringOf(2), 2) << "G4 from the fifth fret up: the eighth fret of the second string";
     lowestFret = 0;
     pasteOnto(kTab, 3);
+    EXPECT_EQ(shown, 5) << "the question shows the last answer";
     EXPECT_EQ(stringOf(3), 1) << "from the open strings up: the first string's third fret";
 
     EXPECT_EQ(asked, 3);
