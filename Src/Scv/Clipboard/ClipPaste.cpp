@@ -1102,7 +1102,7 @@ void ClipPlacer::ChangeNotesForStaffNotations() {
         SCVREGION one = destination;
         one.start.iuSlot = one.end.iuSlot = static_cast<int16_t>(InstToSlot(list, staff, kIUPlainStaff));
         if (one.start.iuSlot > 0)
-            RefretRegionEntries(one, -1);
+            ConvertRegionToTab(one, -1);
     }
 }
 

@@ -192,7 +192,7 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
         if (!PlaceClip(clip, destination, paste, filter))
             return false;
         if (refret)
-            RefretRegionEntries(destination, lowestFret);
+            ConvertRegionToTab(destination, lowestFret);
         UpdateLyricsAfterEdit();
         return true;
     };
