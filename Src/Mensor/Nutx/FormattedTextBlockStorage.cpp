@@ -176,7 +176,7 @@ bool FORMATTED_TEXT_BLOCK::SaveTextBlock() {
         DeleteText(tag, static_cast<uint16_t>(definition.textID));
         definition.textID = 0;
     } else if (definition.textID == 0 && GetSize() != 0) {
-        definition.textID = static_cast<int16_t>(GetNextFreeTextNumber(tag));
+        definition.textID = static_cast<int16_t>(NewTextNumber(tag));
     }
     const uint16_t saved = definition.Save(blockId);
     if (saved == 0)

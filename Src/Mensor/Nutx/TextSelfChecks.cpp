@@ -153,7 +153,7 @@ SCV_TEST(FontCategoryTags, Scorvo) {
 SCV_TEST(SaveAndGetTextBlockRawText, Scorvo) {
     TextBlockDef block;
     const int16_t tag = block.GetTextTag();
-    const uint16_t number = GetNextFreeTextNumber(static_cast<uint16_t>(tag));
+    const uint16_t number = NewTextNumber(static_cast<uint16_t>(tag));
     const char raw[] = "^fontTxt(Times New Roman,4096)^size(14)^nfx(1)Andante ^^ cantabile";
     CHECK(SaveTextZ(static_cast<uint16_t>(tag), number, raw));
     block.SetTextNumber(static_cast<int16_t>(number));
@@ -201,7 +201,7 @@ SCV_TEST(CreateTempDefaultSymbolFontsFile, Scorvo) {
 SCV_TEST(HardSpaceAndHardHyphenEncoding, Scorvo) {
     const std::u16string typed = u"Allegro\u00A0ma\u00A0non\u2011troppo";
     const uint16_t tag = static_cast<uint16_t>(TextTag::Block);
-    const uint16_t number = GetNextFreeTextNumber(tag);
+    const uint16_t number = NewTextNumber(tag);
     CHECK(SaveTextZW(tag, number, ScvUString(typed.c_str())));
     ScvUString back;
     CHECK(LoadTextUString(tag, number, back));
@@ -213,7 +213,7 @@ SCV_TEST(HardSpaceAndHardHyphenEncoding, Scorvo) {
 SCV_TEST(TextLimits, Scorvo) {
     const std::u16string longText(40000, u'a');
     const uint16_t tag = static_cast<uint16_t>(TextTag::Block);
-    const uint16_t number = GetNextFreeTextNumber(tag);
+    const uint16_t number = NewTextNumber(tag);
     CHECK(SaveTextZW(tag, number, ScvUString(longText.c_str())));
     ScvUString back;
     CHECK(LoadTextUString(tag, number, back));

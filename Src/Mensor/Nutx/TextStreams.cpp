@@ -401,7 +401,7 @@ bool RAW_TEXT_STREAM::SaveBlockText(uint16_t definition) {
     if (block.textID == 0) {
         if (GetSize() == 0)
             return true;
-        block.textID = static_cast<int16_t>(GetNextFreeTextNumber(static_cast<uint16_t>(tag)));
+        block.textID = static_cast<int16_t>(NewTextNumber(static_cast<uint16_t>(tag)));
         if (block.textID == 0 || block.Save(definition) == 0)
             return false;
     } else if (GetSize() == 0) {

@@ -84,10 +84,10 @@ const GlobalReset channelSectionRegistered(
 int WritePlaybackChannelsSection(LIBFILE& file) {
     for (int route = 0; route < kRouteCount; ++route)
         if (RouteExists(route))
-            if (int error = WriteOtherRun(file, OtherTag::Channel, CmperOfRoute(route)))
+            if (int error = WriteOthersRecord(file, OtherTag::Channel, CmperOfRoute(route)))
                 return error;
     for (int route = 0; route < kRouteCount; ++route)
-        if (int error = WriteOtherRun(file, OtherTag::ChannelName, CmperOfRoute(route)))
+        if (int error = WriteOthersRecord(file, OtherTag::ChannelName, CmperOfRoute(route)))
             return error;
     return NULLPACKET().Write(file);
 }

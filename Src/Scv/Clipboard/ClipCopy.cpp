@@ -122,8 +122,17 @@ private:
     int WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool percussion);
     // The frame's entries inside the span, each with its details.
     int CopyFrameEntries(const KeySigInfo& key, const TGRAF& graph, int16_t measure, bool percussion);
-    // The entry's details of one tag, each after the definitions it names (those not written yet).
+    // The entry's details of one tag, each after the definitions it names (those not written yet), through the
+    // writer of the tag.
     int CopyEntryDetailsOfTag(int32_t entry, int16_t tag);
+    // The entry's details of the tag, one packet a record (or an incident).
+    int CopyEntryDetails(int32_t entry, int16_t tag);
+    // Beam alterations (of one of their four tags), syllable entry information, performance data and tuplets go
+    // as the entry has them.
+    int CopyBeamAlterations(int32_t entry, int16_t tag) { return CopyEntryDetails(entry, tag); }
+    int CopyLyricEntryInfo(int32_t entry) { return CopyEntryDetails(entry, DetailTag::LyricEntryInfo); }
+    int CopyPerformanceData(int32_t entry) { return CopyEntryDetails(entry, DetailTag::NotePerformance); }
+    int CopyTupletDefs(int32_t entry) { return CopyEntryDetails(entry, DetailTag::TupletDef); }
     void CopyLyricAssignments(const RECORDLIB& detail);
     int CopyArticulations(const RECORDLIB& detail);
     int CopyShapedDetails(const RECORDLIB& detail);
@@ -136,7 +145,19 @@ private:
     // record and percussion map of a percussion staff, so that another document can print and play its music.
     int WriteStaffNotation(int16_t staff, const StaffSpec& spec);
     int WriteShapes();
+    // A shape whose both ends lie in the copy: its line style once, its record and its measure marks.
+    int CopySmartShape(int16_t id, const SmartShape& shape);
+    // A shape attached to measures goes when it begins and ends inside the span.
+    int CopyMeasureSmartShape(int16_t id, const SmartShape& shape);
+    // A line's style goes once, before the first shape drawn with it, with its texts, font and end shapes.
+    int CopyLineStyle(int16_t style);
     int WriteLyrics();
+    // The text of a lyric the copied syllables use.
+    int CopyLyricText(int16_t tag, int16_t number);
+    // The measure's records of the tag: where it splits across systems, or its tempo changes.
+    int CopyMeasureRecordsOfTag(int16_t tag, int16_t measure);
+    // Every incident of an Others record of the measure.
+    int CopyOthersIncidents(int16_t tag, uint16_t cmper) { return WriteOthersRecord(file, tag, cmper); }
     // An expression's definition goes once, before its first assignment, so that another document can take it;
     // its marking category once before the first definition of the category.
     int WriteExpressionDefinition(bool shape, int16_t number) {
@@ -308,7 +329,7 @@ int ClipWriter::WriteComposites(const TimeSig& time, const TimeSig& display) {
             if (!measureComposites.emplace(tag, id).second)
                 continue;
             if (error == 0)
-                error = WriteOtherRun(file, tag, id);
+                error = WriteOthersRecord(file, tag, id);
         }
     return error;
 }
@@ -333,7 +354,7 @@ int ClipWriter::WriteBarShapes(const MSPEC& spec) {
 int ClipWriter::WriteMeasureRecords(int16_t measure) {
     const auto cmper = static_cast<uint16_t>(measure);
     // Where the measure splits across systems.
-    int error = WriteOtherRun(file, OtherTag::SplitPoints, cmper);
+    int error = CopyMeasureRecordsOfTag(OtherTag::SplitPoints, measure);
     if (RepeatBack back; back.Load(cmper)) {
         RECORDLIB packet = MakeRepeatBackLib();
         packet.cmper1 = cmper;
@@ -347,7 +368,7 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         error = packet.Write(file);
         for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses})
             if (error == 0)
-                error = WriteOtherRun(file, tag, cmper);
+                error = CopyOthersIncidents(tag, cmper);
     }
     for (int16_t i = 0; error == 0 && i < TextRepeatAssign::Count(cmper); ++i) {
         TextRepeatAssign assign;
@@ -366,14 +387,23 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         if (error == 0)
             error = packet.Write(file);
     }
-    const int tempos = error == 0 ? CountOtherIncis(OtherTag::TempoChange, cmper) : 0;
-    for (int16_t i = 0; error == 0 && i < tempos; ++i) {
+    return error == 0 ? CopyMeasureRecordsOfTag(OtherTag::TempoChange, measure) : error;
+}
+
+int ClipWriter::CopyMeasureRecordsOfTag(int16_t tag, int16_t measure) {
+    const auto cmper = static_cast<uint16_t>(measure);
+    if (tag != OtherTag::TempoChange)
+        return CopyOthersIncidents(tag, cmper);
+    const int tempos = CountOtherIncis(OtherTag::TempoChange, cmper);
+    for (int16_t i = 0; i < tempos; ++i) {
         RECORDLIB packet = MakeTempoDefLib();
         packet.cmper1 = cmper;
-        if (LoadOtherInci(OtherTag::TempoChange, cmper, i, packet.data.data()))
-            error = packet.Write(file);
+        if (!LoadOtherInci(OtherTag::TempoChange, cmper, i, packet.data.data()))
+            continue;
+        if (int error = packet.Write(file))
+            return error;
     }
-    return error;
+    return 0;
 }
 
 int ClipWriter::CopyMeasureItems(int16_t measure, int32_t offset) {
@@ -420,7 +450,7 @@ int ClipWriter::CopyChordAssignments(int16_t staff, int16_t measure) {
             return error;
         if (const auto suffix = static_cast<int16_t>(chord.suffix != 0 ? chord.suffix : chord.GetFretGroupID());
             !written.TestAndAdd(chord.suffix != 0 ? OtherTag::ChordSuffix : OtherTag::FretGroup, suffix))
-            if (int error = WriteChordSuffixPackets(file, suffix))
+            if (int error = WriteChordSuffix(file, suffix))
                 return error;
         // The style its fretboard is drawn with goes once, after its first chord.
         if (chord.fbStyleID > 0 && FretStyleExists(chord.fbStyleID) &&
@@ -636,6 +666,24 @@ int ClipWriter::WriteEntry(const TENTRY& entry, const KeySigInfo& key, bool perc
 }
 
 int ClipWriter::CopyEntryDetailsOfTag(int32_t entry, int16_t tag) {
+    switch (tag) {
+    case DetailTag::PrimaryBeamAlterDown:
+    case DetailTag::PrimaryBeamAlterUp:
+    case DetailTag::SecondaryBeamAlterDown:
+    case DetailTag::SecondaryBeamAlterUp:
+        return CopyBeamAlterations(entry, tag);
+    case DetailTag::LyricEntryInfo:
+        return CopyLyricEntryInfo(entry);
+    case DetailTag::NotePerformance:
+        return CopyPerformanceData(entry);
+    case DetailTag::TupletDef:
+        return CopyTupletDefs(entry);
+    default:
+        return CopyEntryDetails(entry, tag);
+    }
+}
+
+int ClipWriter::CopyEntryDetails(int32_t entry, int16_t tag) {
     const int count = CountEntryDetailIncis(tag, entry);
     // A detail with a kind of its own travels as one packet a record, the others one packet an incident.
     const std::unique_ptr<RECORDLIB> kind = MakeEntryDetailKind(tag);
@@ -678,8 +726,7 @@ int ClipWriter::CopyArticulations(const RECORDLIB& detail) {
     // An articulation's definition goes once, before its first assignment.
     int16_t def = 0;
     std::memcpy(&def, detail.data.data(), sizeof def);
-    return ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def) ? WriteLibraryArticulation(file, def)
-                                                                               : 0;
+    return ArticDefExists(def) && !written.TestAndAdd(OtherTag::ArticDef, def) ? WriteArticulation(file, def) : 0;
 }
 
 int ClipWriter::CopyShapedDetails(const RECORDLIB& detail) {
@@ -728,21 +775,34 @@ int ClipWriter::WriteShapes() {
         };
         if (!inside(shape.startTerm) || !inside(shape.endTerm))
             continue;
-        // A line's style goes once, before the first shape drawn with it.
-        const int16_t style = shape.lineStyleId;
-        if (shape.IsLineStyleType() && style > 0 && !written.TestAndAdd(OtherTag::SmartLineStyle, style))
-            if (int error = WriteLineStylePackets(file, static_cast<uint16_t>(style)))
-                return error;
-        RECORDLIB packet = MakeSmartShapeLib();
-        packet.cmper1 = static_cast<uint16_t>(id);
-        const SmartShapeRecord& record = shape;
-        std::memcpy(packet.data.data(), &record, sizeof record);
-        if (int error = packet.Write(file))
-            return error;
-        if (int error = WriteShapeMeasureMarks(id, shape))
+        if (int error = entries ? CopySmartShape(id, shape) : CopyMeasureSmartShape(id, shape))
             return error;
     }
     return 0;
+}
+
+int ClipWriter::CopyMeasureSmartShape(int16_t id, const SmartShape& shape) {
+    // The caller has found both of its points inside the span.
+    return shape.IsEntryShape() ? 0 : CopySmartShape(id, shape);
+}
+
+int ClipWriter::CopySmartShape(int16_t id, const SmartShape& shape) {
+    if (shape.IsLineStyleType())
+        if (int error = CopyLineStyle(shape.lineStyleId))
+            return error;
+    RECORDLIB packet = MakeSmartShapeLib();
+    packet.cmper1 = static_cast<uint16_t>(id);
+    const SmartShapeRecord& record = shape;
+    std::memcpy(packet.data.data(), &record, sizeof record);
+    if (int error = packet.Write(file))
+        return error;
+    return WriteShapeMeasureMarks(id, shape);
+}
+
+int ClipWriter::CopyLineStyle(int16_t style) {
+    if (style <= 0 || written.TestAndAdd(OtherTag::SmartLineStyle, style))
+        return 0;
+    return WriteLineStylePackets(file, static_cast<uint16_t>(style));
 }
 
 int ClipWriter::WriteShapeMeasureMarks(int16_t id, const SmartShape& shape) {
@@ -775,17 +835,20 @@ int ClipWriter::WriteShapeMeasureMarks(int16_t id, const SmartShape& shape) {
 }
 
 int ClipWriter::WriteLyrics() {
-    for (const auto& [tag, number] : lyricBlocks) {
-        const char* text = GetTextBytes(static_cast<uint16_t>(tag), static_cast<uint16_t>(number));
-        if (!text)
-            continue;
-        LYRCLIP packet(LYRCLIP::TypeOfTextTag(tag));
-        packet.number = number;
-        packet.SetText(text, static_cast<int>(std::strlen(text)));
-        if (int error = packet.Write(file))
+    for (const auto& [tag, number] : lyricBlocks)
+        if (int error = CopyLyricText(tag, number))
             return error;
-    }
     return 0;
+}
+
+int ClipWriter::CopyLyricText(int16_t tag, int16_t number) {
+    const char* text = GetTextBytes(static_cast<uint16_t>(tag), static_cast<uint16_t>(number));
+    if (!text)
+        return 0;
+    LYRCLIP packet(LYRCLIP::TypeOfTextTag(tag));
+    packet.number = number;
+    packet.SetText(text, static_cast<int>(std::strlen(text)));
+    return packet.Write(file);
 }
 
 } // namespace

@@ -137,7 +137,13 @@ public:
           measureSmartShapes(ItemChosen(filter, MeasureItem::SmartShapes)),
           midiExpressions(ItemChosen(filter, MeasureItem::PlaybackData)),
           measureNumberSettings(ItemChosen(filter, MeasureItem::NumberPositions)),
-          measureRecords221(AttributeChosen(filter, MeasureAttribute::Splitting)), filter(filter) {
+          measureRecords221(AttributeChosen(filter, MeasureAttribute::Splitting)),
+          measureWidth(AttributeChosen(filter, MeasureAttribute::Width)),
+          measureSpacing(AttributeChosen(filter, MeasureAttribute::Positioning)),
+          measureFlag9Bit11(AttributeChosen(filter, MeasureAttribute::NewPage)),
+          measureFlag6Bit15(AttributeChosen(filter, MeasureAttribute::NewSystem)),
+          measureWords12And13(AttributeChosen(filter, MeasureAttribute::ExtraSpace)),
+          barlineStyles(AttributeChosen(filter, MeasureAttribute::NewMeasureBits)), filter(filter) {
         for (int row = 0; row < kEntryDetailKindRows; ++row) {
             const EntryDetailKind& kind = EntryDetailKinds[row];
             presenceFlags |= kind.entryMask;
@@ -184,6 +190,14 @@ public:
     const bool midiExpressions;
     const bool measureNumberSettings;
     const bool measureRecords221;
+    // The whole measure's width, its music's positioning, whether it begins a page or a system, its extra space
+    // before and after the music, and its barlines.
+    const bool measureWidth;
+    const bool measureSpacing;
+    const bool measureFlag9Bit11;
+    const bool measureFlag6Bit15;
+    const bool measureWords12And13;
+    const bool barlineStyles;
 
 private:
     static bool ItemChosen(const EditFilter* filter, int32_t kind) {
@@ -304,7 +318,18 @@ int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration
     return std::max(to - from, 0);
 }
 
-// An entry the paste made: the entry of the clip it was made from, its number, its staff and measure.
+// A measure's clef as its frame holder keeps it: the clef (or the first of its changes), size, clef flags and the
+// changes within the measure.
+struct ClefChange {
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t clef = 0;
+    uint16_t percent = 0;
+    uint16_t flags = 0;
+    std::vector<CLEFENUM> list;
+};
+constexpr uint16_t kMeasurePositioningBits = MeasureAuxFlag::PositioningMode | MeasureAuxFlag::PositioningFlag;
+constexpr uint16_t kHolderClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
 
 class ClipPlacer {
 public:
@@ -391,6 +416,11 @@ private:
     void PasteNoteCodes(const RECORDLIB& detail, int32_t entry);
     void PasteShapedDetail(RECORDLIB& detail);
     void PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure);
+    // A measure's clef, or its list of clef changes, in the staff's frame holder.
+    static void SetHolderClef(const ClefChange& change);
+    // The clefs of the destination staves' measures in the region, to be laid back when the paste keeps them.
+    std::vector<ClefChange> RecordClefChanges(const SCVREGION& region) const;
+    static void ApplyClefChanges(const std::vector<ClefChange>& changes);
     // The measure's expressions, each at its place moved with the music.
     void PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure);
     // What hangs on single staves of the measure: texts, graphics, ossias, MIDI data, the staves' own key and time
@@ -454,6 +484,9 @@ private:
     // made from its ends (found in the paste log); one whose end made no entry stays behind.
     void PasteEntrySmartShapes();
     void PasteEntrySmartShape(SmartShape& shape, size_t index);
+    // The suffixes the clip brought that equal older ones go, their chords following. (Line styles, shapes,
+    // fretboard styles and percussion maps are found equal as they are stored.)
+    void RemoveDuplicateChordEntries();
     // The measure-attached shapes, moved with the music; one running past the last measure appends measures.
     void PasteMeasureSmartShapes();
     void PasteMeasureSmartShape(SmartShape& shape, size_t index);
@@ -541,10 +574,7 @@ bool ClipPlacer::Place() {
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
-    // The suffixes the clip brought that equal older ones go, their chords following.
-    for (const LIBRUSED& suffix : used.OfTag(OtherTag::ChordSuffix))
-        if (suffix.destination != 0)
-            FoldChordSuffix(suffix.destination);
+    RemoveDuplicateChordEntries();
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
         PlaceStaffStyles();
@@ -553,6 +583,12 @@ bool ClipPlacer::Place() {
     RespaceRegion(destination);
     UpdateLayout(!GetLayoutRecalcOptions().recalcAuto, 1, kToLastPage, false, true);
     return true;
+}
+
+void ClipPlacer::RemoveDuplicateChordEntries() {
+    for (const LIBRUSED& suffix : used.OfTag(OtherTag::ChordSuffix))
+        if (suffix.destination != 0)
+            FoldChordSuffix(suffix.destination);
 }
 
 bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
@@ -568,6 +604,9 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     filled.SetIUList(static_cast<int16_t>(list));
     filled.SetStart(destination.start.iuSlot, firstMeasure, 0);
     filled.SetEnd(lastSlot, lastMeasure, kEndOfMeasure);
+    // Kept clefs: the destination's (an inserted measure's, the clef it stands in) are laid back afterwards.
+    const std::vector<ClefChange> kept =
+        choice.ClefMode() == PasteClefMode::Keep ? RecordClefChanges(filled.region) : std::vector<ClefChange>{};
     if (paste && !ClearRegionByFilter(filled.region))
         return false;
     for (const auto& [measure, contents] : clip.measures) {
@@ -576,6 +615,7 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
             continue;
         PasteMeasure(contents, measure, to);
     }
+    ApplyClefChanges(kept);
     PasteEntrySmartShapes();
     PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
@@ -843,7 +883,7 @@ void ClipPlacer::PasteLyricText(const LYRCLIP& lyric, bool& told) {
                 existing = bytes;
             }
         if (!existing)
-            number = GetNextFreeTextNumber(tag);
+            number = NewTextNumber(tag);
     }
     if (!existing && std::strlen(lyric.text.c_str()) > kMaxPastedLyricBytes) {
         if (!told)
@@ -947,7 +987,7 @@ void ClipPlacer::PasteAccidentalAlterations(ACCIALTER pasted, const FONTNAMELIB*
     if (!choice.DetailChosen(DetailTag::AcciAlter))
         return;
     MapAlterationFont(pasted, font);
-    SaveAcciAlter(pasted, entry);
+    SaveAccidentalAlteration(pasted, entry);
 }
 
 void ClipPlacer::PasteNoteAlterations(const NOTEALTER& pasted, int32_t entry) {
@@ -994,7 +1034,7 @@ void ClipPlacer::BringPercussionNotes(int16_t sourceStaff, int16_t staff, const 
     if (!PercussionMapExists(id)) {
         // A drum staff without a map reads its notes through the one the music was written for (or an equal one).
         int16_t map = FindEqualPercussionMap(brought);
-        if (map == 0 && (map = GetNewPercussionMapId()) > 0)
+        if (map == 0 && (map = GetFreePercussionMapNumber()) > 0)
             brought.Save(map);
         const bool style = spec.drumStaff.tag == OtherTag::DrumStaffStyle;
         if (map > 0)
@@ -1062,7 +1102,7 @@ void ClipPlacer::ChangeNotesForStaffNotations() {
         SCVREGION one = destination;
         one.start.iuSlot = one.end.iuSlot = static_cast<int16_t>(InstToSlot(list, staff, kIUPlainStaff));
         if (one.start.iuSlot > 0)
-            RefretRegionEntries(one, -1);
+            ConvertRegionToTab(one, -1);
     }
 }
 
@@ -1236,22 +1276,33 @@ void ClipPlacer::PasteShapedDetail(RECORDLIB& detail) {
 }
 
 void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, int16_t measure) {
+    ClefChange change{staff,
+                      measure,
+                      source.holder.words[GFHOLDCLIP::Clef],
+                      static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Percent]),
+                      static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Flags]),
+                      {}};
+    if (change.flags & HolderFlag::ClefList)
+        for (const OTLIB& incident : source.clefList) {
+            CLEFENUM entry;
+            std::memcpy(&entry, incident.data, sizeof entry);
+            change.list.push_back(entry);
+        }
+    SetHolderClef(change);
+}
+
+void ClipPlacer::SetHolderClef(const ClefChange& change) {
     GFHOLD holder;
-    if (!holder.Load(staff, measure))
+    if (!holder.Load(change.staff, change.measure))
         return;
     holder.DeleteClefList();
-    constexpr uint16_t kClefBits = HolderFlag::ClefChange | HolderFlag::ClefModeMask | HolderFlag::ClefList;
-    const auto flags = static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Flags]);
-    holder.data.clef = source.holder.words[GFHOLDCLIP::Clef];
-    holder.data.clefPercent = static_cast<uint16_t>(source.holder.words[GFHOLDCLIP::Percent]);
-    holder.data.flag = static_cast<uint16_t>((holder.data.flag & ~kClefBits) | (flags & kClefBits));
-    if (flags & HolderFlag::ClefList) {
+    holder.data.clef = change.clef;
+    holder.data.clefPercent = change.percent;
+    holder.data.flag = static_cast<uint16_t>((holder.data.flag & ~kHolderClefBits) | (change.flags & kHolderClefBits));
+    if (change.flags & HolderFlag::ClefList) {
         CLEFLIST list;
-        for (const OTLIB& incident : source.clefList) {
-            CLEFENUM change;
-            std::memcpy(&change, incident.data, sizeof change);
-            list.Append(change);
-        }
+        for (const CLEFENUM& entry : change.list)
+            list.Append(entry);
         const int16_t id = list.GetSize() > 0 ? GetFreeClefListId() : int16_t{0};
         if (id != 0 && list.Save(id)) {
             holder.data.clef = id;
@@ -1260,7 +1311,31 @@ void ClipPlacer::PlaceHolderClef(const ClipStaffMeasure& source, int16_t staff, 
             holder.data.clef = list.GetSize() > 0 ? list[0].clef : int16_t{0};
         }
     }
-    holder.SaveIfChanged(staff, measure);
+    holder.SaveIfChanged(change.staff, change.measure);
+}
+
+std::vector<ClefChange> ClipPlacer::RecordClefChanges(const SCVREGION& region) const {
+    std::vector<ClefChange> changes;
+    for (const auto& [sourceStaff, staff] : staves)
+        for (int16_t measure = region.start.meas; measure <= region.end.meas; ++measure) {
+            GFHOLD holder;
+            // A measure without music yet (an inserted one) keeps the clef it stands in.
+            if (!holder.Load(staff, measure))
+                holder.data.clef = GetClefAtPoint(staff, measure);
+            ClefChange change{staff, measure, holder.data.clef, holder.data.clefPercent, holder.data.flag, {}};
+            if (holder.HasClefList()) {
+                const CLEFLIST list(holder.data.clef);
+                for (int i = 0; i < list.GetSize(); ++i)
+                    change.list.push_back(list[i]);
+            }
+            changes.push_back(std::move(change));
+        }
+    return changes;
+}
+
+void ClipPlacer::ApplyClefChanges(const std::vector<ClefChange>& changes) {
+    for (const ClefChange& change : changes)
+        SetHolderClef(change);
 }
 
 void ClipPlacer::PasteMeasureExpressions(const ClipMeasure& source, int16_t sourceMeasure) {
@@ -1373,15 +1448,35 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
     const TimeSig before = spec.GetTimeSig();
     PasteKeySignature(from, spec);
     PasteTimeSignature(source, from, spec);
+    const auto copyBits = [](uint16_t& to, uint16_t from, uint16_t bits) {
+        to = static_cast<uint16_t>((to & ~bits) | (from & bits));
+    };
+    if (choice.measureWidth)
+        spec.measpace = from.measpace;
+    if (choice.measureSpacing)
+        copyBits(spec.auxflag, from.auxflag, kMeasurePositioningBits);
+    if (choice.measureFlag9Bit11)
+        copyBits(spec.newflag, from.newflag, MeasureNewFlag::NewPage);
+    if (choice.measureFlag6Bit15)
+        copyBits(spec.meflag, from.meflag, MeasureFlag::NewSystem);
+    if (choice.measureWords12And13) {
+        spec.frontSpaceExtra = from.frontSpaceExtra;
+        spec.backSpaceExtra = from.backSpaceExtra;
+    }
     // The barlines at both ends; one drawn with a shape the clip does not carry keeps the destination's.
     for (const auto& [style, shape, to, toShape] :
          {std::tuple{from.meflag, from.customBarShape, &spec.meflag, &spec.customBarShape},
           std::tuple{from.newflag, from.customLeftBarShape, &spec.newflag, &spec.customLeftBarShape}}) {
         int16_t drawn = 0;
-        if ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = MergeShape(shape)) == 0)
+        if (!choice.barlineStyles ||
+            ((style & BarlineStyle::Mask) == BarlineStyle::Custom && (drawn = MergeShape(shape)) == 0))
             continue;
         *to = static_cast<uint16_t>((*to & ~BarlineStyle::Mask) | (style & BarlineStyle::Mask));
         *toShape = drawn;
+    }
+    if (choice.barlineStyles) {
+        copyBits(spec.meflag, from.meflag, MeasureFlag::EndsMultimeasureRest);
+        copyBits(spec.auxflag, from.auxflag, MeasureAuxFlag::HideBarline);
     }
     if (choice.repeats && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);

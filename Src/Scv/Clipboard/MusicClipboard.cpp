@@ -76,6 +76,11 @@ SCVREGION RegionAt(const SCVMUSICPOINT& point) {
     return region;
 }
 
+// From which fret music pasted onto tablature is set; the answer stands for the next question. False on Cancel.
+bool AskTabPasteOption(int16_t& lowestFret) {
+    return RunNumberOrAllDialog(nullptr, &lowestFret, false);
+}
+
 } // namespace
 
 bool CreateClipFileNames() {
@@ -160,8 +165,7 @@ void PasteFromClipSlot(SCVREGION& region, bool paste, bool report, int, int slot
         return;
     LIBFILE file;
     file.file = *source;
-    // Without the user's filter everything travels.
-    PasteClipFile(region, paste, report, GetUseEditFilter() ? GetEditFilterInUse() : nullptr, file);
+    PasteClipFile(region, paste, report, GetCurrentEditFilter(), file);
 }
 
 int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter, LIBFILE& file) {
@@ -178,8 +182,8 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
     int16_t lowestFret = 0;
     const bool refret = report && clip.sourceStaves.size() == 1 &&
                         ClipStaffStyleOf(clip.sourceStaves.front()) != ClipStaffStyle::Tablature &&
-                        IsTablatureStaffAt(region.start);
-    if (refret && !RunNumberOrAllDialog(nullptr, &lowestFret, false))
+                        IsTabStaffAtPoint(region.start);
+    if (refret && !AskTabPasteOption(lowestFret))
         return 0;
     const WaitCursorScope wait;
     SCVREGION destination = region;
@@ -188,7 +192,7 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
         if (!PlaceClip(clip, destination, paste, filter))
             return false;
         if (refret)
-            RefretRegionEntries(destination, lowestFret);
+            ConvertRegionToTab(destination, lowestFret);
         UpdateLyricsAfterEdit();
         return true;
     };

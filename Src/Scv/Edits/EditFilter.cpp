@@ -138,6 +138,10 @@ EditFilter* GetEditFilterInUse() {
     return state.useUser ? &state.user : &state.full;
 }
 
+EditFilter* GetCurrentEditFilter() {
+    return GetUseEditFilter() ? GetEditFilterInUse() : nullptr;
+}
+
 void SetEditFilter(const EditFilter* filter) {
     if (filter)
         FilterState().user = *filter;

@@ -122,6 +122,8 @@ public:
 bool GetUseEditFilter();
 void SetUseEditFilter(bool use);
 EditFilter* GetEditFilterInUse();
+// What a paste takes: the user's filter while it is used, else none, which takes everything.
+EditFilter* GetCurrentEditFilter();
 void SetEditFilter(const EditFilter* filter);
 // The full filter that clearing uses when it is given none, made on first use.
 EditFilter& GetFullEditFilter();

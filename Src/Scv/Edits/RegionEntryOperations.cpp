@@ -282,7 +282,7 @@ void ResetEntrySmartShapes(SCVREGION* region) {
         UpdateScoreViews(ViewUpdateHint::Full);
 }
 
-void RefretRegionEntries(const SCVREGION& region, int16_t value) {
+void ConvertRegionToTab(const SCVREGION& region, int16_t value) {
     ForEachRegionFrame(region, nullptr,
                        [&](TGRAF& graph, GFHOLD&, int16_t staff, int16_t m, int, int32_t first, int32_t last) {
                            graph.ForEachEntryIn(first, last, [&](TENTRY& e) { RefretEntry(&e, staff, m, value); });
@@ -303,12 +303,12 @@ void RefretEntry(TENTRY* entry, int16_t staff, int16_t measure, int16_t value) {
 void RefretTablatureRegion(SCVREGION* region, int16_t value, bool redraw) {
     if (!region || !IsValidEditRegion(*region))
         return;
-    const bool done = RunMassEdit(LibraryString::RefretTablatureCaption, [&] { RefretRegionEntries(*region, value); });
+    const bool done = RunMassEdit(LibraryString::RefretTablatureCaption, [&] { ConvertRegionToTab(*region, value); });
     if (done && redraw)
         UpdateScoreViews(ViewUpdateHint::Full);
 }
 
-bool IsTablatureStaffAt(const SCVMUSICPOINT& point) {
+bool IsTabStaffAtPoint(const SCVMUSICPOINT& point) {
     const int16_t staff = SlotToInst(static_cast<uint16_t>(point.iuList), point.iuSlot, -1);
     StaffSpec spec;
     return staff > 0 && StaffSpecAt(staff, point.meas, point.duraPos, spec) && spec.IsTablature();

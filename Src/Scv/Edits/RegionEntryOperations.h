@@ -87,9 +87,9 @@ bool ResetSmartShapesOfEntry(int32_t entry);
 // staff's own. One undoable edit.
 void RefretTablatureRegion(SCVREGION* region, int16_t value, bool redraw);
 // The same inside the edit that is open.
-void RefretRegionEntries(const SCVREGION& region, int16_t value);
+void ConvertRegionToTab(const SCVREGION& region, int16_t value);
 void RefretEntry(TENTRY* entry, int16_t staff, int16_t measure, int16_t value);
-bool IsTablatureStaffAt(const SCVMUSICPOINT& point);
+bool IsTabStaffAtPoint(const SCVMUSICPOINT& point);
 
 // Notation styles as the region commands test them.
 namespace RegionStyle {

@@ -168,10 +168,14 @@ void InsertMeasuresAt(int16_t count, int16_t before) {
         InsertMeasureRecords(count, before, true);
 }
 
+void InsertMeasuresAfter(int16_t count, int16_t measure) {
+    InsertMeasuresAt(count, measure <= 0 ? int16_t{0} : static_cast<int16_t>(measure + 1));
+}
+
 void AppendMeasuresUpTo(int16_t total) {
     const int count = MSPEC::CountMeasures();
     if (total > count)
-        InsertMeasuresAt(static_cast<int16_t>(total - count), 0);
+        InsertMeasuresAfter(static_cast<int16_t>(total - count), 0);
 }
 
 bool InsertMeasures(int16_t count, int16_t before, bool updateLayout) {

@@ -23,6 +23,8 @@ bool MeasureToolDelete(const SCVREGION& region);
 bool DeleteMeasuresInRegion(const SCVREGION& region);
 // The measure records alone, after measure before - 1 (0: after the last); no music moves.
 void InsertMeasuresAt(int16_t count, int16_t before);
+// count measure records after the measure (0: after the last); no music moves.
+void InsertMeasuresAfter(int16_t count, int16_t measure);
 // Measures appended until the document has total of them.
 void AppendMeasuresUpTo(int16_t total);
 

@@ -31,7 +31,7 @@ constexpr int kAnySlotKind = -1;
 constexpr int kPlainSlotKind = 0;
 
 // Measure-record bits this module keeps up to date; their meaning belongs to the measure record.
-constexpr uint16_t kAuxPositionFlag = 0x0008;
+constexpr uint16_t kAuxPositionFlag = MeasureAuxFlag::PositioningFlag;
 constexpr uint16_t kAuxFlag0400 = 0x0400;
 constexpr uint16_t kMeasureRepeatBits = MeasureFlag::Flag2 | 0x0001;
 constexpr uint16_t kNewMeasureField = 0x00F0;

@@ -213,7 +213,7 @@ bool SplitStaffPercussionLayout(int16_t owner, int16_t tag) {
     if (keys.empty())
         return false;
     const int16_t oldLayout = record.layout;
-    const int16_t layout = GetNewPercussionMapId();
+    const int16_t layout = GetFreePercussionMapNumber();
     record.layout = layout;
     // The layout lies in the first incident; the keys after it stay as they were.
     SaveOtherRecord12(tag, owner, &record);
@@ -480,7 +480,7 @@ void UpgradeOldPercussionLayouts() {
         std::memset(record + kRouteMapOffset, 0, size_t(bytes - kRouteMapOffset));
         SaveOtherMultiInci(OtherTag::Channel, uint16_t(routes[i]), 0, record, bytes);
     }
-    const int16_t firstNew = GetNewPercussionMapId();
+    const int16_t firstNew = GetFreePercussionMapNumber();
 
     for (const int16_t staff : ListedStaves()) {
         StaffSpec spec;

@@ -243,7 +243,7 @@ void InitDesigner(HWND dialog, DesignerState& state) {
     if (*state.layoutId != 0) {
         LoadPercussionMapName(*state.layoutId, name);
     } else {
-        *state.layoutId = GetNewPercussionMapId();
+        *state.layoutId = GetFreePercussionMapNumber();
         const std::string number = " " + std::to_string(*state.layoutId);
         name = ScvUString((LoadStringResourceText(LibraryString::DefaultPercLayoutName) +
                            std::u16string(number.begin(), number.end()))

@@ -156,6 +156,6 @@ bool RunMultiplePasteDialog(HWND parent, bool drag) {
         return false;
     record = edited;
     const SCVREGION region = GetCurrentRegion(false);
-    PasteMultiple(record, region, 0, GetUseEditFilter() ? GetEditFilterInUse() : nullptr, drag);
+    PasteMultiple(record, region, 0, GetCurrentEditFilter(), drag);
     return true;
 }

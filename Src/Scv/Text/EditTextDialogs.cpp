@@ -384,7 +384,7 @@ bool EditTextBlockDialog(HWND owner, uint16_t& id, int textKind, bool deleteWhen
     const uint16_t tag = static_cast<uint16_t>(definition.GetTextTag());
     TextBlockDialogState state;
     state.number =
-        definition.GetTextNumber() > 0 ? static_cast<uint16_t>(definition.GetTextNumber()) : GetNextFreeTextNumber(tag);
+        definition.GetTextNumber() > 0 ? static_cast<uint16_t>(definition.GetTextNumber()) : NewTextNumber(tag);
     state.textKind = textKind;
     state.value = value;
     state.spacing = definition.lineSpacing;

@@ -220,7 +220,7 @@ uint16_t EDIT_TEXT_SCROLLER::SaveText() {
     if (!session_)
         return textNumber_;
     if (textNumber_ == 0)
-        textNumber_ = GetNextFreeTextNumber(textTag_);
+        textNumber_ = NewTextNumber(textTag_);
     ScvUString text;
     session_->GetEncodedTextU(text, false);
     StartEditTransaction(kEditTextSaveCaption, EditRecording::Forced);

@@ -64,7 +64,7 @@ protected:
             ACCIALTER accidental(static_cast<int16_t>(i + 1));
             accidental.fontID = fonts[i];
             accidental.flag = kAlterOwnFont;
-            SaveAcciAlter(accidental, kMarkedEntry);
+            SaveAccidentalAlteration(accidental, kMarkedEntry);
         }
     }
     // Every font-name record (number, encoding word, name) and the font of every accidental.

@@ -31,6 +31,7 @@
 #include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/NoteShapes.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
@@ -221,6 +222,18 @@ protected:
         setup();
     }
 
+    // The clip copied, then pasted (or inserted) at the region through the user's filter with the clef mode.
+    static void PasteWithClefMode(int32_t mode, const SCVREGION& clip, SCVREGION region, bool paste) {
+        EditFilter filter;
+        filter.SetFull();
+        filter.entries.clefMode = mode;
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        CopySelectionToClip(clip, false, 0, kClipboardSlot);
+        PasteFromClipSlot(region, paste, true, 0, kClipboardSlot);
+        SetUseEditFilter(false);
+    }
+
     int16_t definition = 0;
 };
 
@@ -317,7 +330,7 @@ TEST_F(MusicClipboardTest, AnotherDocumentReceivesTheLyricTextUnderItsOwnNumber)
     EXPECT_EQ(NextFreeExprDef(OtherTag::TextExprDef), next);
     // The lyric brought by the first paste is found again: its syllables join the same verse.
     EXPECT_EQ(Syllables(1), syllables);
-    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Verse), verse + 1);
+    EXPECT_EQ(NewTextNumber(TextTag::Verse), verse + 1);
 }
 
 // A lyric longer than a pasted lyric may be is told once and stays behind with its syllables; the notes come along.
@@ -617,7 +630,7 @@ TEST_F(MusicClipboardTest, AnAlterationInAFontOfItsOwnFindsItsFontByNameInAnothe
         accidental.flag = kAlterOwnFont;
         accidental.SetFontAtWord5(MENSORFONT{kFont, 18, 0});
         accidental.SetFontChar(0xE260);
-        SaveAcciAlter(accidental, entry);
+        SaveAccidentalAlteration(accidental, entry);
         NOTEALTER notehead(note);
         notehead.flag = kAlterOwnFont;
         notehead.SetFontAtWord5(MENSORFONT{kFont, 20, 0});
@@ -941,15 +954,8 @@ TEST_F(MusicClipboardTest, APartialPasteKeepsTheClefTheDestinationBeginsWith) {
     holder.data.clef = kBass;
     ASSERT_TRUE(holder.Save(kStaff, 5));
     for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
-        EditFilter filter;
-        filter.SetFull();
-        filter.entries.clefMode = mode;
-        SetEditFilter(&filter);
-        SetUseEditFilter(true);
-        CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
-        SCVREGION region = ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure);
-        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
-        SetUseEditFilter(false);
+        PasteWithClefMode(mode, ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1),
+                          ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure), true);
         EXPECT_EQ(GetClefAtPoint(kStaff, 5), kBass) << "mode " << mode;
         EXPECT_EQ(Tones(5).size(), 4u) << "mode " << mode;
         UndoStep();
@@ -1883,10 +1889,13 @@ TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAr
     int asked = 0;
     int16_t lowestFret = 5;
     bool ok = false;
+    // The fret the question shows as it opens.
+    int shown = -1;
     WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
         if (templateId != NumberOrAllDialog::kTemplate)
             return;
         ++asked;
+        shown = static_cast<int>(GetDlgItemInt(dialog, NumberOrAllDialog::kValue, nullptr, TRUE));
         CheckDlgButton(dialog, NumberOrAllDialog::kAll, BST_UNCHECKED);
         CheckDlgButton(dialog, NumberOrAllDialog::kNumber, BST_CHECKED);
         SetDlgItemInt(dialog, NumberOrAllDialog::kValue, static_cast<UINT>(lowestFret), TRUE);
@@ -1915,6 +1924,7 @@ TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAr
     EXPECT_EQ(stringOf(2), 2) << "G4 from the fifth fret up: the eighth fret of the second string";
     lowestFret = 0;
     pasteOnto(kTab, 3);
+    EXPECT_EQ(shown, 5) << "the question shows the last answer";
     EXPECT_EQ(stringOf(3), 1) << "from the open strings up: the first string's third fret";
 
     EXPECT_EQ(asked, 3);
@@ -2006,7 +2016,7 @@ void NotateStaves(int16_t measures, std::initializer_list<PercussionNoteInfo> ki
     for (int16_t m = 1; m <= measures; ++m)
         for (int16_t staff : {kDrums, kTab})
             b.Layer(staff, m, 0, {Rest(WHOLE)});
-    const int16_t map = GetNewPercussionMapId();
+    const int16_t map = GetFreePercussionMapNumber();
     ASSERT_TRUE(SavePercussionMapName(map, ScvUString("Kit")));
     for (const PercussionNoteInfo& e : kit)
         ASSERT_GE(AppendPercussionEntry(map, e), 0);
@@ -2268,6 +2278,201 @@ TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
     EXPECT_TRUE(pasted.GetEntry(0)->IsNote());
     EXPECT_EQ(CrossStaffOf(6, 2), 0);
     EXPECT_EQ(pasted.GetEntry(0)->ef & EntryFlag::CrossStaff, 0u) << "its entry no longer says it is shown elsewhere";
+}
+
+// The records of the measure's entries, in their order, that a copy and paste must bring back as they were: the
+// entries' detail flags, their beam alterations, tuplet, performance data, syllable information and verse
+// syllables, and the lines that begin in the measure with their style and their ends from the measure's start.
+std::string MeasureRecords(int16_t measure) {
+    constexpr uint32_t kFlags =
+        EntryFlag::StemAlterations | EntryFlag::TupletStart | EntryFlag::Details1060 | EntryFlag::Lyrics;
+    std::ostringstream out;
+    const TGRAF graph = LoadedLayer(kStaff, measure, 0);
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const int32_t entry = graph.GetEntry(i)->entnum;
+        out << "entry " << i << " flags " << std::hex << (graph.GetEntry(i)->ef & kFlags) << std::dec << '\n';
+        for (int16_t tag : {DetailTag::PrimaryBeamAlterUp, DetailTag::SecondaryBeamAlterDown, DetailTag::TupletDef,
+                            DetailTag::NotePerformance, DetailTag::LyricEntryInfo, DetailTag::VerseLyricAssign})
+            for (int16_t k = 0; k < CountEntryDetailIncis(tag, entry); ++k) {
+                int16_t words[kDetailInciWords] = {};
+                EXPECT_TRUE(LoadEntryDetailInci(tag, entry, k, words));
+                out << "  " << tag << ':';
+                for (int16_t word : words)
+                    out << ' ' << word;
+                out << '\n';
+            }
+    }
+    for (int16_t id = 0; SmartShape::GetNextId(id);) {
+        SmartShape shape;
+        if (!shape.Load(id) || shape.shapeType != SmartShapeType::CustomLine || shape.startTerm.measure != measure)
+            continue;
+        SmartLineStyle style;
+        EXPECT_TRUE(LoadLineStyle(style, static_cast<uint16_t>(shape.lineStyleId)));
+        ScvUString text;
+        EXPECT_TRUE(LoadTextUString(TextTag::SmartShape, static_cast<uint16_t>(style.GetTextID(0)), text));
+        out << "line style " << shape.lineStyleId << " char " << style.GetCharLine().lineChar << " text "
+            << std::string(text.GetText(), text.GetText() + std::char_traits<char16_t>::length(text.GetText()))
+            << " from " << static_cast<int32_t>(shape.startTerm.entryOrPos) << " to +"
+            << shape.endTerm.measure - measure << ' ' << static_cast<int32_t>(shape.endTerm.entryOrPos) << '\n';
+    }
+    return out.str();
+}
+
+TEST_F(MusicClipboardTest, EntryDetailsAndALinesStyleComeBackAsTheyWereCopied) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        const TGRAF first = LoadedLayer(kStaff, 1, 0);
+        const auto give = [&](int i, uint32_t flag, int16_t tag, std::initializer_list<int16_t> words, int incis) {
+            const int32_t entry = first.GetEntry(i)->entnum;
+            std::vector<int16_t> record(words);
+            record.resize(static_cast<size_t>(incis * kDetailInciWords));
+            ASSERT_GE(AppendEntryDetailIncis(tag, entry, static_cast<int16_t>(incis), record.data()), 0);
+            ENTRYREC stored;
+            ASSERT_TRUE(LoadEntry(entry, stored));
+            stored.flags |= flag;
+            SaveEntry(stored);
+        };
+        give(0, EntryFlag::StemAlterations, DetailTag::PrimaryBeamAlterUp, {0, 12, -24, 36, 1, 2, 3, 4, 5, 6}, 2);
+        give(1, EntryFlag::StemAlterations, DetailTag::SecondaryBeamAlterDown, {7, -8, 9, 10, 11}, 2);
+        give(0, EntryFlag::TupletStart, DetailTag::TupletDef, {3, QUARTER / 2, 2, QUARTER / 2, 0, 0, 12, 0, 4, 0, -12},
+             3);
+        give(2, EntryFlag::Details1060, DetailTag::NotePerformance, {0, 40, -30, 20, 10}, 1);
+        give(3, EntryFlag::Lyrics, DetailTag::LyricEntryInfo, {1, 2, 3, 4, 5}, 1);
+        SmartLineStyle style;
+        LineStyleCharLine characters;
+        characters.lineChar = '=';
+        style.SetCharLine(characters);
+        style.SetTextID(0, static_cast<int16_t>(AddText("accel.", TextTag::SmartShape)));
+        ASSERT_GT(SaveLineStyle(style, 3), 0);
+        SmartShape line;
+        line.InitForType(SmartShapeType::CustomLine, 3);
+        line.startTerm.staff = line.endTerm.staff = kStaff;
+        line.startTerm.measure = line.endTerm.measure = 1;
+        line.startTerm.entryOrPos = QUARTER;
+        line.endTerm.entryOrPos = 3 * QUARTER;
+        ASSERT_GT(line.CreateNew(), 0);
+    }
+    // The verse's syllables as an edit leaves them (the paste updates the lyrics it lays).
+    UpdateLyricsAfterEdit();
+    const std::string copied = MeasureRecords(1);
+    ASSERT_NE(copied.find("line style 3"), std::string::npos) << copied;
+    const int styles = CountLineStyles();
+    CopyMeasures(1, 1);
+    PasteAt(4);
+    EXPECT_EQ(MeasureRecords(4), copied);
+    EXPECT_EQ(CountLineStyles(), styles) << "the style is found equal, not added again";
+    // Over the copied measure itself, too.
+    PasteAt(1);
+    EXPECT_EQ(MeasureRecords(1), copied);
+}
+
+// Whole measures pasted or inserted with the clefs kept leave the destination's clefs as they were; otherwise the
+// measures bring the clef they stood in.
+TEST_F(MusicClipboardTest, WholeMeasuresKeepTheDestinationsClefsWhenTheFilterKeepsThem) {
+    constexpr int16_t kTreble = 0, kBass = 3;
+    for (int16_t measure : {3, 7}) {
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(kStaff, measure));
+        holder.data.clef = kBass;
+        ASSERT_TRUE(holder.Save(kStaff, measure));
+    }
+    struct Case {
+        int32_t mode;
+        int16_t copied, onto;
+        bool paste;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {PasteClefMode::Keep, 2, 7, true, kBass},    {PasteClefMode::Clip, 2, 7, true, kTreble},
+        {PasteClefMode::Keep, 3, 6, true, kTreble},  {PasteClefMode::ChangedStart, 3, 6, true, kBass},
+        {PasteClefMode::Keep, 3, 6, false, kTreble}, {PasteClefMode::Clip, 3, 6, false, kBass},
+    };
+    for (const Case& c : cases) {
+        PasteWithClefMode(c.mode, ScoreRegion(1, c.copied, 0, 1, c.copied, kEndOfMeasure),
+                          ScoreRegion(1, c.onto, 0, 1, c.onto, kEndOfMeasure), c.paste);
+        const std::string what = "mode " + std::to_string(c.mode) + ", measure " + std::to_string(c.copied) +
+                                 (c.paste ? " pasted on " : " inserted before ") + std::to_string(c.onto);
+        EXPECT_EQ(GetClefAtPoint(kStaff, c.onto), c.expected) << what;
+        EXPECT_EQ(Tones(c.onto), MeasureTones({c.copied})) << what;
+        UndoStep();
+        EXPECT_EQ(GetClefAtPoint(kStaff, 7), kBass) << what;
+    }
+}
+
+// Half a measure inserted on the third beat of measure 5: the bass clef of measure 6 moves on with its music, to the
+// third beat of measure 6, and the treble clef comes back where measure 7's music now begins; whatever the clef mode.
+TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusic) {
+    constexpr int16_t kTreble = 0, kBass = 3;
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(kStaff, 6));
+    holder.data.clef = kBass;
+    ASSERT_TRUE(holder.Save(kStaff, 6));
+    const std::tuple<int16_t, int32_t, int16_t> expected[] = {{5, 2 * QUARTER, kTreble}, {6, 0, kTreble},
+                                                              {6, 2 * QUARTER, kBass},   {7, 0, kBass},
+                                                              {7, 2 * QUARTER, kTreble}, {8, 0, kTreble}};
+    for (int32_t mode : {PasteClefMode::Keep, PasteClefMode::ChangedStart, PasteClefMode::Clip}) {
+        PasteWithClefMode(mode, ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1),
+                          ScoreRegion(1, 5, 2 * QUARTER, 1, 5, kEndOfMeasure), false);
+        EXPECT_EQ(Tones(6), (std::vector<int16_t>{Tone(5, 2), Tone(5, 3), Tone(6, 0), Tone(6, 1)})) << "mode " << mode;
+        for (const auto& [measure, at, clef] : expected)
+            EXPECT_EQ(GetClefAtPoint(kStaff, measure, at, nullptr, -1, nullptr, nullptr), clef)
+                << "mode " << mode << ", measure " << measure << " at " << at;
+        UndoStep();
+    }
+}
+
+// A whole measure takes, of its record, what the user's filter chooses: its width, the positioning of its music,
+// whether it begins a page or a system, its extra spaces and its barline.
+TEST_F(MusicClipboardTest, AWholeMeasureTakesTheRecordFieldsTheFilterChooses) {
+    {
+        MSPEC spec(2);
+        spec.auxflag = static_cast<uint16_t>(spec.auxflag | 2 | MeasureAuxFlag::PositioningFlag);
+        spec.newflag = static_cast<uint16_t>(spec.newflag | MeasureNewFlag::NewPage);
+        spec.meflag =
+            static_cast<uint16_t>((spec.meflag & ~BarlineStyle::Mask) | BarlineStyle::Double | MeasureFlag::NewSystem);
+        spec.frontSpaceExtra = 40;
+        spec.backSpaceExtra = 60;
+        ASSERT_TRUE(spec.Save());
+    }
+    // The fields as text: positioning flag, new page, new system, extra spaces, barline (the width is the
+    // respacing's, and so is the positioning mode).
+    const auto fields = [](int16_t measure) {
+        const MSPEC spec(measure);
+        std::ostringstream out;
+        out << ((spec.auxflag & MeasureAuxFlag::PositioningFlag) != 0) << ' '
+            << ((spec.newflag & MeasureNewFlag::NewPage) != 0) << ' ' << ((spec.meflag & MeasureFlag::NewSystem) != 0)
+            << ' ' << spec.frontSpaceExtra << ' ' << spec.backSpaceExtra << ' ' << (spec.meflag & BarlineStyle::Mask);
+        return out.str();
+    };
+    ASSERT_EQ(fields(2), "1 1 1 40 60 32");
+    ASSERT_EQ(fields(6), "0 0 0 0 0 16");
+    struct Case {
+        int32_t attribute;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {MeasureAttribute::Positioning, "1 0 0 0 0 16"},    {MeasureAttribute::NewPage, "0 1 0 0 0 16"},
+        {MeasureAttribute::NewSystem, "0 0 1 0 0 16"},      {MeasureAttribute::ExtraSpace, "0 0 0 40 60 16"},
+        {MeasureAttribute::NewMeasureBits, "0 0 0 0 0 32"},
+    };
+    CopyMeasures(2, 2);
+    for (const Case& c : cases) {
+        EditFilter filter;
+        filter.SetFull();
+        std::fill(std::begin(filter.measureItemKinds), std::end(filter.measureItemKinds), uint8_t{0});
+        filter.measureItemKinds[c.attribute] = 1;
+        filter.BuildKindLists();
+        SetEditFilter(&filter);
+        SetUseEditFilter(true);
+        PasteAt(6);
+        SetUseEditFilter(false);
+        EXPECT_EQ(fields(6), c.expected) << "attribute " << c.attribute;
+        UndoStep();
+        EXPECT_EQ(fields(6), "0 0 0 0 0 16");
+    }
+    // Without the user's filter everything comes.
+    PasteAt(6);
+    EXPECT_EQ(fields(6), fields(2));
 }
 
 } // namespace music_clipboard_test

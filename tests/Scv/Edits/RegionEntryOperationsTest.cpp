@@ -263,8 +263,8 @@ TEST_F(RegionEntryOperationsTest, NotationStylesOfARegion) {
     spec.flag &= static_cast<uint16_t>(~StaffFlag::Percussion);
     ASSERT_TRUE(spec.Save(2));
     EXPECT_TRUE(RegionHasTablatureStaff(region));
-    EXPECT_TRUE(IsTablatureStaffAt({kScoreIUList, 2, 1, 0}));
-    EXPECT_FALSE(IsTablatureStaffAt({kScoreIUList, 1, 1, 0}));
+    EXPECT_TRUE(IsTabStaffAtPoint({kScoreIUList, 2, 1, 0}));
+    EXPECT_FALSE(IsTabStaffAtPoint({kScoreIUList, 1, 1, 0}));
 }
 
 // A merge takes the masked bits, then moves the steps by the diatonic amount within the key's seven steps.

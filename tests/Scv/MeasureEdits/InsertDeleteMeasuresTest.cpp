@@ -176,6 +176,19 @@ protected:
     }
 };
 
+// Measure records inserted after a measure, or after the last one; the measures after them move on.
+TEST_F(InsertDeleteMeasuresTest, MeasuresInsertedAfterAMeasureOrTheLastOne) {
+    const auto width = [](int16_t measure) { return MSPEC(measure).measpace; };
+    InsertMeasuresAfter(2, 3);
+    EXPECT_EQ(MSPEC::CountMeasures(), 12);
+    EXPECT_EQ(width(3), 503);
+    EXPECT_EQ(width(6), 504) << "measure 4 now stands after the two new ones";
+    EXPECT_EQ(width(12), 510);
+    InsertMeasuresAfter(1, 0);
+    EXPECT_EQ(MSPEC::CountMeasures(), 13);
+    EXPECT_EQ(width(12), 510);
+}
+
 TEST_F(InsertDeleteMeasuresTest, DeletingMeasuresMovesEverythingAfterThemBackAsOneUndoStep) {
     const std::string before = ScoreBuilder::Dump();
     ASSERT_TRUE(RunMassEdit(kEditCaption,

@@ -12,6 +12,8 @@ constexpr int16_t kDefaultMeasureWidth = 600;
 
 namespace MeasureAuxFlag {
 inline constexpr uint16_t PositioningMode = 0x0007;
+// Set beside the positioning mode.
+inline constexpr uint16_t PositioningFlag = 0x0008;
 inline constexpr uint16_t NeverTimeSig = 0x0010;
 inline constexpr uint16_t NeverKeySig = 0x0020;
 // The positioning mode a linked part reads while it has no values of its own.

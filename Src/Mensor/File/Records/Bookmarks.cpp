@@ -119,7 +119,7 @@ bool Bookmark::Save(uint16_t number) {
     if (stored.Load(number))
         nameText = stored.nameText;
     if (nameText == 0)
-        nameText = static_cast<int16_t>(GetNextFreeTextNumber(TextTag::Bookmark));
+        nameText = static_cast<int16_t>(NewTextNumber(TextTag::Bookmark));
     if (nameText != 0)
         SaveTextW(TextTag::Bookmark, static_cast<uint16_t>(nameText), name);
     const BookmarkRecord& record = *this;

@@ -282,7 +282,7 @@ int SaveNoteAlterAt(const NOTEALTER& record, int32_t entry, int slot, bool allPa
     return manager->SaveIncis(key, kSlotIncis, &record, undo) ? slot : -1;
 }
 
-void SaveAcciAlter(const ACCIALTER& record, int32_t entry) {
+void SaveAccidentalAlteration(const ACCIALTER& record, int32_t entry) {
     ACCIALTER found;
     int slot = FindAcciAlter(found, entry, record.noteID);
     SaveAcciAlterAt(record, entry, slot < 0 ? kAppendSlot : slot);
@@ -296,7 +296,7 @@ int SaveNoteAlter(const NOTEALTER& record, int32_t entry, bool allParts) {
 
 void SaveAcciAlterOfNote(ACCIALTER record, int32_t entry, int16_t note) {
     record.noteID = note;
-    SaveAcciAlter(record, entry);
+    SaveAccidentalAlteration(record, entry);
 }
 
 void SaveNoteAlterOfNote(NOTEALTER record, int32_t entry, int16_t note, bool allParts) {
@@ -597,7 +597,7 @@ struct NoteEData {
                 ACCIALTER accidental(EntryOf(key), r.noteID);
                 if (axdisp != 0 && accidental.horizPos != axdisp) {
                     accidental.horizPos = axdisp;
-                    SaveAcciAlter(accidental, EntryOf(key));
+                    SaveAccidentalAlteration(accidental, EntryOf(key));
                 }
             } else if (version >= kEDataUnicodeVersion) {
                 r.SetFontChar(in.Get32(6));

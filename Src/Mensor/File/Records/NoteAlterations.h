@@ -94,7 +94,7 @@ int SaveAcciAlterAt(const ACCIALTER& record, int32_t entry, int slot);
 // In a linked part without allParts only the part flag bit becomes the part's own; in the score with allParts the
 // slot's part overrides are dropped, so that every part shows the score's record.
 int SaveNoteAlterAt(const NOTEALTER& record, int32_t entry, int slot, bool allParts);
-void SaveAcciAlter(const ACCIALTER& record, int32_t entry);
+void SaveAccidentalAlteration(const ACCIALTER& record, int32_t entry);
 int SaveNoteAlter(const NOTEALTER& record, int32_t entry, bool allParts);
 void SaveAcciAlterOfNote(ACCIALTER record, int32_t entry, int16_t note);
 void SaveNoteAlterOfNote(NOTEALTER record, int32_t entry, int16_t note, bool allParts);

@@ -214,7 +214,7 @@ int LoadLibraryArticulations(LIBFILE& file, bool apply, std::vector<int16_t>* st
     return error != 0 ? error : ReadArticulationsSection(file, apply, stored);
 }
 
-int WriteLibraryArticulation(LIBFILE& file, int16_t number) {
+int WriteArticulation(LIBFILE& file, int16_t number) {
     ArticDefLib packet(number);
     int error = packet.Write(file);
     const ArticDef& def = packet.def;
@@ -231,7 +231,7 @@ int WriteLibraryArticulations(LIBFILE& file) {
     int error = 0;
     int16_t number = 0;
     while (error == 0 && NextArticDefNumber(number))
-        error = WriteLibraryArticulation(file, number);
+        error = WriteArticulation(file, number);
     return error == 0 ? NULLPACKET().Write(file) : error;
 }
 

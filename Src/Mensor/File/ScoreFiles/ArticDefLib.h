@@ -59,7 +59,7 @@ int LoadLibraryArticulations(LIBFILE& file, bool apply, std::vector<int16_t>* st
 // The same from the section's first packet, which is current.
 int ReadArticulationsSection(LIBFILE& file, bool apply, std::vector<int16_t>* stored = nullptr);
 // One definition and the shape or font-name packets of its symbols.
-int WriteLibraryArticulation(LIBFILE& file, int16_t number);
+int WriteArticulation(LIBFILE& file, int16_t number);
 // Every definition of the current document, then the null packet.
 int WriteLibraryArticulations(LIBFILE& file);
 

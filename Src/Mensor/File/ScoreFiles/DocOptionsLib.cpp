@@ -129,7 +129,7 @@ int WriteOption(LIBFILE& file, int16_t tag) {
         return WriteTable<StemConnectListLib>(file);
     if (tag == kInsertSymbolTag)
         return WriteTable<InsertSymbolInfoListLib>(file);
-    if (int error = WriteOtherRun(file, tag, kOptionBlockCmper))
+    if (int error = WriteOthersRecord(file, tag, kOptionBlockCmper))
         return error;
     const std::vector<unsigned char> bytes = StoredBytes(tag);
     if (const NumberPlace* place = FontPlaceOf(tag))

@@ -226,7 +226,7 @@ uint16_t StoreTextBlock(const TEXTBLOCKLIB& packet) {
     const auto tag = static_cast<uint16_t>(words[OldWord::TextBlock::TextTag]);
     const std::string& text = packet.text;
     uint16_t textNumber = 0;
-    if (!text.empty() && IsStoredTextTag(tag) && (textNumber = GetNextFreeTextNumber(tag)) != 0 &&
+    if (!text.empty() && IsStoredTextTag(tag) && (textNumber = NewTextNumber(tag)) != 0 &&
         !SaveText(tag, textNumber, text.data(), static_cast<int>(text.size())))
         textNumber = 0;
     words[OldWord::TextBlock::Text] = static_cast<int16_t>(textNumber);
@@ -290,7 +290,7 @@ int WriteExecShapePackets(LIBFILE& file, const TEXTEXPRLIB& definition) {
     if (error == 0)
         error = WriteShapePackets(file, record.shapeID);
     if (error == 0 && (record.flag & EXECSHAPEREC::kHasSampleList))
-        error = WriteOtherRun(file, OtherTag::SampleList, number);
+        error = WriteOthersRecord(file, OtherTag::SampleList, number);
     return error;
 }
 
@@ -346,9 +346,9 @@ int WriteTextExpressionPackets(LIBFILE& file, uint16_t number) {
     // Whatever enclosure and playback records the definition keeps go with it, so that an equal definition in
     // the receiving document is recognised as equal.
     if (error == 0)
-        error = WriteOtherRun(file, OtherTag::TextExprEnclosure, number);
+        error = WriteOthersRecord(file, OtherTag::TextExprEnclosure, number);
     if (error == 0)
-        error = WriteOtherRun(file, OtherTag::TextExprPlayback, number);
+        error = WriteOthersRecord(file, OtherTag::TextExprPlayback, number);
     return error;
 }
 
@@ -365,7 +365,7 @@ int WriteShapeExpressionPackets(LIBFILE& file, uint16_t number) {
     if (error == 0)
         error = WriteExecShapePackets(file, definition);
     if (error == 0)
-        error = WriteOtherRun(file, OtherTag::ShapeExprPlayback, number);
+        error = WriteOthersRecord(file, OtherTag::ShapeExprPlayback, number);
     return error;
 }
 

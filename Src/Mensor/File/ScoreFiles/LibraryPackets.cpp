@@ -460,7 +460,7 @@ bool ReadLibraryShape(LIBFILE& file, bool apply, int16_t& shape, int& error) {
     return true;
 }
 
-int WriteOtherRun(LIBFILE& file, int16_t tag, uint16_t cmper) {
+int WriteOthersRecord(LIBFILE& file, int16_t tag, uint16_t cmper) {
     const int count = CountOtherIncis(tag, cmper);
     for (int16_t k = 0; k < count; ++k) {
         OTLIB packet(tag, cmper);

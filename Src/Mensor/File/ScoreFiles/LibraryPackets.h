@@ -222,7 +222,7 @@ int WriteFontPacket(LIBFILE& file, int16_t font);
 // shape header is current or a read failed (the error in error).
 bool ReadLibraryShape(LIBFILE& file, bool apply, int16_t& shape, int& error);
 // Every incident of the Others record (tag, cmper) as generic packets, in order; 0 or the first write error.
-int WriteOtherRun(LIBFILE& file, int16_t tag, uint16_t cmper);
+int WriteOthersRecord(LIBFILE& file, int16_t tag, uint16_t cmper);
 // With a generic packet of the tag current: it and those of the tag that follow it, kept; the packet after them is
 // current. 0 or the error.
 int ReadOtherRun(LIBFILE& file, int16_t tag, std::vector<OTLIB>& out);

@@ -32,6 +32,20 @@ RECORDLIB MakeLineStyleLib() {
     return SSLINESTYLELIB();
 }
 
+int CopyLineStyleTexts(LIBFILE& file, const SmartLineStyle& style) {
+    for (int16_t id : style.textIDs) {
+        const char* text = id > 0 ? GetTextBytes(kTextTag, static_cast<uint16_t>(id)) : nullptr;
+        if (!text)
+            continue;
+        SSLINESTYLE_TEXT_LIB packet;
+        packet.number = id;
+        packet.SetText(text, static_cast<int>(std::strlen(text)));
+        if (int error = packet.Write(file))
+            return error;
+    }
+    return 0;
+}
+
 int WriteLineStylePackets(LIBFILE& file, uint16_t number) {
     SmartLineStyle style;
     if (number == 0 || !LoadLineStyle(style, number))
@@ -40,15 +54,8 @@ int WriteLineStylePackets(LIBFILE& file, uint16_t number) {
     record.cmper1 = number;
     std::memcpy(record.data.data(), &style, sizeof style);
     int error = record.Write(file);
-    for (int16_t id : style.textIDs) {
-        const char* text = id > 0 ? GetTextBytes(kTextTag, static_cast<uint16_t>(id)) : nullptr;
-        if (error != 0 || !text)
-            continue;
-        SSLINESTYLE_TEXT_LIB packet;
-        packet.number = id;
-        packet.SetText(text, static_cast<int>(std::strlen(text)));
-        error = packet.Write(file);
-    }
+    if (error == 0)
+        error = CopyLineStyleTexts(file, style);
     if (error == 0 && style.lineType == kLineCharacter)
         error = WriteFontPacket(file, style.GetCharLine().font.font);
     for (bool start : {true, false})

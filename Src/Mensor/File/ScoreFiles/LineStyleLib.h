@@ -26,6 +26,8 @@ struct LineStyleGroup {
     std::vector<ShapeGroup> endShapes;
 };
 
+// Each text of the style that exists, as one packet in its own number. 0 or the first write error.
+int CopyLineStyleTexts(LIBFILE& file, const SmartLineStyle& style);
 // The packets of line style n; nothing for a style that does not exist. 0 or the first write error.
 int WriteLineStylePackets(LIBFILE& file, uint16_t number);
 // With a line style's record current: it and its group read; the packet after them is current. 0 or the error.

@@ -68,9 +68,9 @@ int WriteTextRepeatPackets(LIBFILE& file, uint16_t number) {
         return 0;
     int error = WriteFontPacket(file, font);
     if (error == 0)
-        error = WriteOtherRun(file, OtherTag::TextRepeatEnclosure, number);
+        error = WriteOthersRecord(file, OtherTag::TextRepeatEnclosure, number);
     if (error == 0)
-        error = WriteOtherRun(file, OtherTag::TextRepeatText, number);
+        error = WriteOthersRecord(file, OtherTag::TextRepeatText, number);
     return error;
 }
 

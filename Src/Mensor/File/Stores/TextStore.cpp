@@ -433,7 +433,7 @@ uint16_t GetAdjacentTextNumber(uint16_t tag, uint16_t number, bool forward) {
     return doc ? doc->texts.GetAdjacentNumber(tag, number, forward) : 0;
 }
 
-uint16_t GetNextFreeTextNumber(uint16_t tag) {
+uint16_t NewTextNumber(uint16_t tag) {
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc ? doc->texts.NextFreeNumber(tag) : 0;
 }

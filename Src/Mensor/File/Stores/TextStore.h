@@ -134,7 +134,7 @@ public:
 };
 
 // Texts of the current document. Growing: AddText, AddTextW, the SaveText family, AppendToText and
-// GetNextFreeTextNumber (which creates no tag records); the others answer their neutral value without a
+// NewTextNumber (which creates no tag records); the others answer their neutral value without a
 // document.
 
 // While a document is converted and its data version lies below the tag's conversion version, the stored
@@ -149,7 +149,7 @@ const char* GetTextBytes(uint16_t tag, uint16_t number);
 bool TextExists(uint16_t tag, uint16_t number);
 bool TextsEqual(uint16_t tag, uint16_t number1, uint16_t number2);
 uint16_t GetAdjacentTextNumber(uint16_t tag, uint16_t number, bool forward);
-uint16_t GetNextFreeTextNumber(uint16_t tag);
+uint16_t NewTextNumber(uint16_t tag);
 uint16_t AddText(const char* text, uint16_t tag);
 uint16_t AddTextW(const ScvUString& text, uint16_t tag);
 bool SaveText(uint16_t tag, uint16_t number, const char* bytes, int count);

@@ -81,7 +81,7 @@ void SplitNoteAlterDetails() {
         accidental.resizePercent = kFullSize;
         accidental.vertPos = old[3];
         if (!accidental.IsDefault())
-            SaveAcciAlter(accidental, entry);
+            SaveAccidentalAlteration(accidental, entry);
         return false;
     });
     DeleteAllDetailsOfTag(DetailTag::TagCN);

@@ -74,8 +74,8 @@ TEST_F(NoteAlterationsTest, DefaultsAndLayout) {
 }
 
 TEST_F(NoteAlterationsTest, SlotsByNote) {
-    SaveAcciAlter(Acci(1, 10), kEntry);
-    SaveAcciAlter(Acci(2, 20), kEntry);
+    SaveAccidentalAlteration(Acci(1, 10), kEntry);
+    SaveAccidentalAlteration(Acci(2, 20), kEntry);
     ACCIALTER a;
     EXPECT_EQ(FindAcciAlter(a, kEntry, 3), -1);
     EXPECT_EQ(a.noteID, 3);
@@ -83,7 +83,7 @@ TEST_F(NoteAlterationsTest, SlotsByNote) {
     SaveAcciAlterOfNote(Acci(0, 30), kEntry, 3); // appends slot 2
     EXPECT_EQ(FindAcciAlter(a, kEntry, 3), 2);
     EXPECT_EQ(a.horizPos, 30);
-    SaveAcciAlter(Acci(3, 31), kEntry); // overwrites slot 2
+    SaveAccidentalAlteration(Acci(3, 31), kEntry); // overwrites slot 2
     EXPECT_EQ(CountEntryDetailIncis(DetailTag::AcciAlter, kEntry), 6);
     EXPECT_EQ(ACCIALTER(kEntry, 3).horizPos, 31);
     EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{1, 2, 3}));
@@ -109,8 +109,8 @@ TEST_F(NoteAlterationsTest, SlotsByNote) {
 }
 
 TEST_F(NoteAlterationsTest, SlotWalkEndsAtMinusOne) {
-    SaveAcciAlter(Acci(1, 10), kEntry);
-    SaveAcciAlter(Acci(2, 20), kEntry);
+    SaveAccidentalAlteration(Acci(1, 10), kEntry);
+    SaveAccidentalAlteration(Acci(2, 20), kEntry);
     std::vector<int> slots;
     int slot = -1;
     while (NextAcciAlterSlot(kEntry, slot))
@@ -120,9 +120,9 @@ TEST_F(NoteAlterationsTest, SlotWalkEndsAtMinusOne) {
 }
 
 TEST_F(NoteAlterationsTest, CopyMoveAndRecordWalks) {
-    SaveAcciAlter(Acci(1, 10), kOther);
-    SaveAcciAlter(Acci(1, 11), kEntry);
-    SaveAcciAlter(Acci(2, 12), kEntry);
+    SaveAccidentalAlteration(Acci(1, 10), kOther);
+    SaveAccidentalAlteration(Acci(1, 11), kEntry);
+    SaveAccidentalAlteration(Acci(2, 12), kEntry);
     ASSERT_TRUE(CopyAcciAltersAppend(kOther, kEntry));
     EXPECT_EQ(Notes(kEntry), (std::vector<int16_t>{1, 2, 1}));
     ASSERT_TRUE(CopyAcciAltersReplace(kOther, kEntry));
@@ -131,7 +131,7 @@ TEST_F(NoteAlterationsTest, CopyMoveAndRecordWalks) {
     EXPECT_FALSE(HasAcciAlters(kEntry));
     EXPECT_EQ(Notes(kOther), (std::vector<int16_t>{1, 1}));
 
-    SaveAcciAlter(Acci(4, 40), kEntry);
+    SaveAccidentalAlteration(Acci(4, 40), kEntry);
     std::vector<std::pair<int32_t, int>> walked;
     int32_t entry = 0;
     int slot = 0;
@@ -255,7 +255,7 @@ TEST_F(NoteAlterationsTest, FontVisitors) {
     EXPECT_TRUE(ReplaceNoteAlterFontsScaled({6, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2));
     EXPECT_EQ(NOTEALTER(kEntry, 2).fontSize, 7);
 
-    SaveAcciAlter(Acci(1, 0, 4, kAlterOwnFont), kEntry);
+    SaveAccidentalAlteration(Acci(1, 0, 4, kAlterOwnFont), kEntry);
     EXPECT_TRUE(AcciAlterUsesFont(4));
     EXPECT_TRUE(RenumberAcciAlterFonts(4, 8));
     EXPECT_EQ(ACCIALTER(kEntry, 1).fontID, 8);
@@ -300,7 +300,7 @@ TEST_F(NoteAlterationsTest, SymbolsBecomeCodePointsOfTheirFonts) {
     for (const Case& c : cases) {
         ACCIALTER a = Acci(c.note, static_cast<int16_t>(10 * c.note), c.font, c.flag);
         a.SetFontChar(c.character);
-        SaveAcciAlter(a, kEntry);
+        SaveAccidentalAlteration(a, kEntry);
         NOTEALTER n = Head(c.note, 90, c.flag, c.font);
         n.SetFontChar(c.character);
         SaveNoteAlter(n, kOther, false);
@@ -348,8 +348,8 @@ TEST_F(NoteAlterationsTest, PlugInBuffersOfAccidentalsInBothLayouts) {
     a.fontSize = 24;
     a.efx = 1;
     a.SetFontChar(0x30041); // 'A' of font 2
-    SaveAcciAlter(Acci(1, 4), kEntry);
-    SaveAcciAlter(a, kEntry);
+    SaveAccidentalAlteration(Acci(1, 4), kEntry);
+    SaveAccidentalAlteration(a, kEntry);
     struct Case {
         uint32_t version;
         AlterBuffer expected;
@@ -426,8 +426,8 @@ TEST_F(NoteAlterationsTest, OldestNoteheadBuffersCarryTheAccidentalsPosition) {
     head.horizPos = 6;
     head.SetFontChar(0x30041);
     SaveNoteAlter(head, kEntry, false);
-    SaveAcciAlter(Acci(8, 1), kEntry); // slot 0, not the notehead's note
-    SaveAcciAlter(Acci(3, 7), kEntry); // slot 1
+    SaveAccidentalAlteration(Acci(8, 1), kEntry); // slot 0, not the notehead's note
+    SaveAccidentalAlteration(Acci(3, 7), kEntry); // slot 1
     struct Case {
         uint16_t slot;
         bool found;
@@ -467,7 +467,7 @@ TEST_F(NoteAlterationsTest, OldestNoteheadBuffersCarryTheAccidentalsPosition) {
 }
 
 TEST_F(NoteAlterationsTest, PlugInBuffersOfAnotherSizeAreRefused) {
-    SaveAcciAlter(Acci(3, 7), kEntry);
+    SaveAccidentalAlteration(Acci(3, 7), kEntry);
     SaveNoteAlter(Head(3, 80), kEntry, false);
     const EDataEntryKey slot0{static_cast<uint32_t>(kEntry), 0};
     struct Case {
@@ -505,9 +505,9 @@ TEST_F(NoteAlterationsTest, PlugInBuffersOfAnotherSizeAreRefused) {
 }
 
 TEST_F(NoteAlterationsTest, PlugInBuffersStepOverEntriesAndSlots) {
-    SaveAcciAlter(Acci(1, 10), kEntry);
-    SaveAcciAlter(Acci(2, 20), kEntry);
-    SaveAcciAlter(Acci(3, 30), kOther);
+    SaveAccidentalAlteration(Acci(1, 10), kEntry);
+    SaveAccidentalAlteration(Acci(2, 20), kEntry);
+    SaveAccidentalAlteration(Acci(3, 30), kOther);
     SaveNoteAlter(Head(1, 81), kEntry, false);
     SaveNoteAlter(Head(2, 82), kOther, false);
     using Visit = std::pair<uint32_t, int16_t>; // entry, the buffer's noteID

@@ -38,7 +38,7 @@ class EveryTextTag : public DatabaseTest, public ::testing::WithParamInterface<i
 
 TEST_P(EveryTextTag, StoresLoadsDuplicatesDeletesAndNumbersItsTexts) {
     const auto tag = static_cast<uint16_t>(GetParam());
-    EXPECT_EQ(GetNextFreeTextNumber(tag), 1);
+    EXPECT_EQ(NewTextNumber(tag), 1);
     EXPECT_EQ(AddText("one", tag), 1);
     EXPECT_EQ(AddText("two", tag), 2);
     EXPECT_TRUE(SaveTextZ(tag, 5, "five"));
@@ -64,13 +64,13 @@ TEST_P(EveryTextTag, StoresLoadsDuplicatesDeletesAndNumbersItsTexts) {
     // Texts of one tag are not seen under another.
     const uint16_t other = tag == kLastTextTag ? kFirstTextTag : static_cast<uint16_t>(tag + 1);
     EXPECT_FALSE(TextExists(other, 1));
-    EXPECT_EQ(GetNextFreeTextNumber(other), 1);
+    EXPECT_EQ(NewTextNumber(other), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramTextTags, EveryTextTag, ::testing::Range<int>(kFirstTextTag, kLastTextTag + 1));
 
 TEST_F(TextStoreTest, TagRecordsAreMadeOnlyByTheGrowingOperations) {
-    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Section), 1);
+    EXPECT_EQ(NewTextNumber(TextTag::Section), 1);
     EXPECT_EQ(Texts().GetSize(), 0);
     EXPECT_FALSE(DeleteText(TextTag::Section, 1));
     EXPECT_EQ(DuplicateText(TextTag::Section, 1), 0);
@@ -85,7 +85,7 @@ TEST_F(TextStoreTest, TagRecordsAreMadeOnlyByTheGrowingOperations) {
     for (uint16_t tag : std::initializer_list<uint16_t>{kNoTag, kTextTagBase, kLastStoredTextTag + 1, 0xFFFF}) {
         EXPECT_EQ(AddText("x", tag), 0) << tag;
         EXPECT_FALSE(SaveTextZ(tag, 1, "x")) << tag;
-        EXPECT_EQ(GetNextFreeTextNumber(tag), 0) << tag;
+        EXPECT_EQ(NewTextNumber(tag), 0) << tag;
     }
     EXPECT_EQ(Texts().GetSize(), 4);
     // The far end of the range is a tag like any other.
@@ -95,7 +95,7 @@ TEST_F(TextStoreTest, TagRecordsAreMadeOnlyByTheGrowingOperations) {
 
 TEST_F(TextStoreTest, NumbersStopAtTheLastNumberEvenWithGapsBelow) {
     ASSERT_TRUE(SaveTextZ(TextTag::Block, 0x7FFF, "last"));
-    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Block), 0);
+    EXPECT_EQ(NewTextNumber(TextTag::Block), 0);
     EXPECT_EQ(AddText("more", TextTag::Block), 0);
     EXPECT_EQ(DuplicateText(TextTag::Block, 0x7FFF), 0);
     EXPECT_EQ(CountTexts(), 1);
@@ -200,7 +200,7 @@ TEST_F(TextStoreTest, NoDocumentGivesNeutralAnswersAndCreatesNothing) {
     EXPECT_FALSE(TextExists(TextTag::Verse, 1));
     EXPECT_EQ(GetAdjacentTextNumber(TextTag::Verse, 0, true), 0);
     EXPECT_EQ(AddText("x", TextTag::Verse), 0);
-    EXPECT_EQ(GetNextFreeTextNumber(TextTag::Verse), 0);
+    EXPECT_EQ(NewTextNumber(TextTag::Verse), 0);
     EXPECT_EQ(DuplicateText(TextTag::Verse, 1), 0);
     EXPECT_FALSE(DeleteText(TextTag::Verse, 1));
     EXPECT_EQ(CountTexts(), 0);

@@ -174,7 +174,7 @@ template <> bool EDataKind<TextStorage>::Create(EDataBuf& scratch, bool noData) 
     if (tag == kNoTag)
         return false;
     if (static_cast<uint16_t>(K(0)) == kChooseNumber)
-        SetK(0, static_cast<int16_t>(GetNextFreeTextNumber(static_cast<uint16_t>(tag))));
+        SetK(0, static_cast<int16_t>(NewTextNumber(static_cast<uint16_t>(tag))));
     if (noData) {
         EDataBuf empty;
         return Store(static_cast<uint16_t>(K(0)), empty);

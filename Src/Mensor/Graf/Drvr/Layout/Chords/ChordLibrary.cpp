@@ -39,7 +39,7 @@ bool IsNoSuffixGroup(int16_t group) {
     return group == kNoSuffixGroups[0] || group == kNoSuffixGroups[1];
 }
 
-int WriteFretGroup(LIBFILE& file, int16_t group) {
+int WriteFretGroups(LIBFILE& file, int16_t group) {
     const int count = CountFretGroupItems(static_cast<uint16_t>(group));
     int error = 0;
     for (int n = 0; error == 0 && n < count; ++n) {
@@ -73,8 +73,8 @@ int WriteSuffix(LIBFILE& file, int16_t suffix) {
             error = WriteFontPacket(file, element.font);
     }
     if (error == 0)
-        error = WriteOtherRun(file, OtherTag::ChordSuffixPlayback, static_cast<uint16_t>(suffix));
-    return error == 0 ? WriteFretGroup(file, suffix) : error;
+        error = WriteOthersRecord(file, OtherTag::ChordSuffixPlayback, static_cast<uint16_t>(suffix));
+    return error == 0 ? WriteFretGroups(file, suffix) : error;
 }
 
 int WriteLearnedChords(LIBFILE& file) {
@@ -370,7 +370,7 @@ const GlobalReset chordSectionRegistered(
 
 } // namespace
 
-int WriteChordSuffixPackets(LIBFILE& file, int16_t suffix) {
+int WriteChordSuffix(LIBFILE& file, int16_t suffix) {
     if (!IsNoSuffixGroup(suffix))
         return WriteSuffix(file, suffix);
     // The groups of chords without a suffix: a suffix packet of their number with an empty element leads them.
@@ -379,7 +379,7 @@ int WriteChordSuffixPackets(LIBFILE& file, int16_t suffix) {
     ChordSuffixLib packet;
     packet.suffix = suffix;
     const int error = packet.Write(file);
-    return error == 0 ? WriteFretGroup(file, suffix) : error;
+    return error == 0 ? WriteFretGroups(file, suffix) : error;
 }
 
 int StoreChordSuffixGroup(const ChordSuffixGroup& group, int16_t& mapped, bool fold) {
@@ -414,7 +414,7 @@ int WriteChordLibrarySection(LIBFILE& file) {
         error = WriteSuffix(file, suffix);
     for (int16_t group : kNoSuffixGroups)
         if (error == 0)
-            error = WriteChordSuffixPackets(file, group);
+            error = WriteChordSuffix(file, group);
     if (error == 0)
         error = WriteLearnedChords(file);
     return error != 0 ? error : NULLPACKET().Write(file);

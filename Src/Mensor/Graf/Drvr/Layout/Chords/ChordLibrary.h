@@ -24,7 +24,7 @@ int ReadChordLibrarySection(LIBFILE& file);
 
 // One suffix with its elements, playback notes and fretboard group (or a group of chords without a suffix, by its
 // group number), as clips carry what their chords use. 0 or the first write error.
-int WriteChordSuffixPackets(LIBFILE& file, int16_t suffix);
+int WriteChordSuffix(LIBFILE& file, int16_t suffix);
 // The suffix stored under a new number, with fold folded into an equal one of the document at once (a group of
 // chords without a suffix comes only into a document without one); the number its chords are to use (0 for those
 // without a suffix) in mapped. 0 or the error.

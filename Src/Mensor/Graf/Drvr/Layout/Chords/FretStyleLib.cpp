@@ -100,7 +100,7 @@ const GlobalReset fretStyleSectionRegistered(
 
 int WriteFretStyle(LIBFILE& file, int16_t number) {
     const FretStyle style(number);
-    int error = WriteOtherRun(file, OtherTag::FretStyle, static_cast<uint16_t>(number));
+    int error = WriteOthersRecord(file, OtherTag::FretStyle, static_cast<uint16_t>(number));
     // A number without a font record (the defaults name one) has no name to go by and stays as it is.
     for (const auto font : kStyleFonts)
         if (error == 0 && FontNameExists(style.*font))

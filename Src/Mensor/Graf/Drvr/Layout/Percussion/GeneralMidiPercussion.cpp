@@ -121,6 +121,6 @@ int16_t GeneralMidiPercussionMapId() {
         if (LoadPercussionMapName(id, own) && own == name)
             return id;
     }
-    const int16_t id = GetNewPercussionMapId();
+    const int16_t id = GetFreePercussionMapNumber();
     return CreateGeneralMidiPercussionMap(id) ? id : 0;
 }

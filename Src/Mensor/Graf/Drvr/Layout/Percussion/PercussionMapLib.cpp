@@ -74,7 +74,7 @@ int ReadPercussionMapsSection(LIBFILE& file) {
         const PercussionMap map = MapOfDrumMapPacket(*packet);
         // A map without notes is not kept, and one the document has already is not added twice.
         if (map.GetEntryCount() > 0 && FindEqualPercussionMap(map) == 0) {
-            const int16_t id = GetNewPercussionMapId();
+            const int16_t id = GetFreePercussionMapNumber();
             if (id <= 0)
                 return MensorError::RecordRefused;
             map.Save(id);

@@ -121,7 +121,7 @@ void DeletePercussionMapMidiLink(int16_t id) {
 }
 
 int16_t DuplicatePercussionMap(int16_t id) {
-    const int16_t copy = GetNewPercussionMapId();
+    const int16_t copy = GetFreePercussionMapNumber();
     CopyOtherCmper(kNameTag, uint16_t(id), uint16_t(copy));
     CopyOtherCmper(kEntryTag, uint16_t(id), uint16_t(copy));
     int16_t reference = 0;
@@ -148,7 +148,7 @@ void SwapPercussionMaps(int16_t a, int16_t b) {
         SavePercussionMapMidiLink(b, linkA);
     if (hasB)
         SavePercussionMapMidiLink(a, linkB);
-    const int16_t spare = GetNewPercussionMapId();
+    const int16_t spare = GetFreePercussionMapNumber();
     ReplaceDrumStaffMapRefs(b, spare);
     ReplaceDrumStaffMapRefs(a, b);
     ReplaceDrumStaffMapRefs(spare, a);
@@ -308,7 +308,7 @@ void AssignPercussionLayout(int16_t cmper, bool style, const ScvUString& layoutN
             const std::string suffix = " " + std::to_string(n);
             name = base + std::u16string(suffix.begin(), suffix.end());
         }
-        id = GetNewPercussionMapId();
+        id = GetFreePercussionMapNumber();
         SavePercussionMapName(id, ScvUString(name.c_str()));
         AppendPercussionEntry(id, entry);
     }

@@ -163,7 +163,7 @@ bool PercussionMapExists(int16_t id) {
     return OtherInciExists(kPercNameTag, uint16_t(id), 0);
 }
 
-int16_t GetNewPercussionMapId() {
+int16_t GetFreePercussionMapNumber() {
     for (int16_t id = 1; id < kPercLastMapId; ++id)
         if (!PercussionMapExists(id))
             return id;

@@ -81,7 +81,7 @@ bool LoadPercussionMapName8(int16_t id, ScvString& out);
 bool SavePercussionMapName8(int16_t id, const ScvString& name);
 bool PercussionMapExists(int16_t id);
 // The lowest id from 1 without a name record.
-int16_t GetNewPercussionMapId();
+int16_t GetFreePercussionMapNumber();
 // The next existing id above the given one; false at the end.
 bool GetNextPercussionMapId(int16_t& id);
 

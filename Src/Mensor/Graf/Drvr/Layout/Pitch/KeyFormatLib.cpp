@@ -30,7 +30,7 @@ int WriteKeyFormat(LIBFILE& file, uint16_t id) {
     int error = 0;
     for (int16_t tag : kKeyFormatOtherTags) {
         if (error == 0)
-            error = WriteOtherRun(file, tag, id);
+            error = WriteOthersRecord(file, tag, id);
         // The symbols' font goes by its name, after the attributes.
         KeySigAttrib attributes;
         if (error == 0 && tag == OtherTag::KeySigAttrib && LoadOtherInci(tag, id, 0, &attributes) &&

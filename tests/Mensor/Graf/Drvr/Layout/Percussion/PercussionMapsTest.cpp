@@ -105,7 +105,7 @@ TEST_F(PercussionMapsTest, AMapKeepsItsNameAndEntriesAndCopiesDeeply) {
     again.Load(5);
     EXPECT_TRUE(again == map);
     EXPECT_TRUE(again.GetName() == ScvUString("Other"));
-    EXPECT_EQ(GetNewPercussionMapId(), 1);
+    EXPECT_EQ(GetFreePercussionMapNumber(), 1);
     int16_t next = 3;
     ASSERT_TRUE(GetNextPercussionMapId(next));
     EXPECT_EQ(next, 5);

@@ -37,7 +37,7 @@ protected:
         ACCIALTER acci(1);
         acci.fontID = 5;
         acci.flag = kAlterOwnFont;
-        SaveAcciAlter(acci, kEntry);
+        SaveAccidentalAlteration(acci, kEntry);
         NOTEALTER head(1);
         head.fontID = 6;
         head.fontSize = 20;
