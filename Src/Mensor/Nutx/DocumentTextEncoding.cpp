@@ -384,7 +384,7 @@ bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT
     SetConvertingText(true);
     if (data.apply)
         StartEditTransaction(LibraryString::ConvertTextCaption, EditRecording::Forced);
-    ResetTextScratch();
+    ResetTextParseCache();
     bool ok = true;
     try {
         if (data.enabled[EncodeTextKind::TextBlocks]) {

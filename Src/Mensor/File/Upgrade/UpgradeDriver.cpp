@@ -524,7 +524,7 @@ void RunSteps4_0To2001(const FileVersions& v) {
     if (d < 0x06000202 && v.release < 0x06000202) { // 78
         // The measures' spaces come from the option variables; the default-font table that the steps keep goes to
         // its record first, so that loading them keeps it.
-        SaveDefaultFonts();
+        SaveDefaultFontTable();
         LoadDocumentOptions();
         Notify<LayoutServices>().ConvertMeasureTextPositions();
     }
@@ -1092,7 +1092,7 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RunStep10(v);
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
-        if (!LoadDefaultFonts())
+        if (!LoadDefaultFontTable())
             ResetDefaultFonts();
         RunStep12(v);
         if (v.data < 0x03000211) // 13
@@ -1144,7 +1144,7 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RunSteps2010(v);
         RunUpgradeSteps2011(v); // 145
         RunUpgradeSteps2012(v); // 146
-        SaveDefaultFonts();     // 148
+        SaveDefaultFontTable(); // 148
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();
         // The records are in the current layout from here on.
