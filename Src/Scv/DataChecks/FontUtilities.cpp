@@ -415,9 +415,8 @@ void MergeDuplicateFontNames() {
         char name[kFontNameBufferSize] = {};
         if (!LoadFontName(record, font, name, sizeof name))
             continue;
-        if (!DetectCharset(record, font))
+        if (!record.RefreshCharset(font))
             continue;
-        SaveFontNameRecord(record, font);
         const int16_t lower = FindFontNumberByName(name, record);
         if (lower >= 0 && lower < font)
             MergeFontEverywhere(font, lower);

@@ -258,7 +258,7 @@ void FontUtilitiesDlg::OnApply() {
         UncheckItem(Item::ReloadSymbolFonts);
     }
     if (IsItemChecked(Item::MarkSymbolFonts)) {
-        FixSymbolFontEncodings();
+        ConvertFontEncodings();
         UncheckItem(Item::MarkSymbolFonts);
     }
     if (IsItemChecked(Item::ConvertTexts)) {
