@@ -185,7 +185,7 @@ void SetCaretFont(TextStyle* style, int16_t font, CaretToken token) {
 
 MENSORFONT DefaultFontForTextKind(int16_t textTag) {
     TextStyle style;
-    GetTextTagDefaultFont(textTag, style);
+    GetDefaultFontForTextTag(textTag, style);
     return style.font;
 }
 

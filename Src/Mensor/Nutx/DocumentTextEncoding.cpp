@@ -12,11 +12,13 @@
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Nutx/TextInserts.h"
 #include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvStringUTF8.h"
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/UserInterface.h"
@@ -384,7 +386,7 @@ bool ConvertDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, ENCODETEXT
     SetConvertingText(true);
     if (data.apply)
         StartEditTransaction(LibraryString::ConvertTextCaption, EditRecording::Forced);
-    ResetTextScratch();
+    ResetTextParseCache();
     bool ok = true;
     try {
         if (data.enabled[EncodeTextKind::TextBlocks]) {
@@ -468,6 +470,81 @@ void ConvertDocumentEncoding() {
         header.StoreInDocument();
     }
     Notify<ScoreViewServices>().UpdateScoreViews(kRedrawWholeScore);
+}
+
+namespace {
+
+// The code pages a re-marked font's stored characters were read in and are read in now.
+struct FontPages {
+    int16_t font;
+    UINT before, after;
+};
+
+// Rewrites the runs set in re-marked fonts: their characters as the bytes of the former page, read in the new one.
+class FontPageTexts : public TextChunkBaseClass {
+public:
+    explicit FontPageTexts(const std::vector<FontPages>& pages) : pages(pages) {}
+    void ProcessText(int16_t tag, int16_t number) override {
+        STYLED_TEXT_STREAM stream;
+        stream.SetTextMode(TextModeUTF16);
+        if (stream.LoadText(tag, number) <= 0)
+            return;
+        STYLED_TEXT_STREAM out;
+        PrepareLike(stream, out, TextModeUTF16);
+        bool changed = false;
+        ForEachStyledRun(stream, [&](const TEXTSTYLE_LISTELEM& element, int first, int count) {
+            const FontPages* page = Find(element.style.font.font);
+            if (!page || element.kind != StyleKindPlain) {
+                out.AppendPlainRun(reinterpret_cast<const WCHAR*>(stream.GetPointer(first)), count, element, false);
+                return;
+            }
+            const std::string utf8 = RunBytes(stream, first, count);
+            ScvString bytes, again;
+            ConvertCodePageOrCopy(CP_UTF8, page->before, utf8.c_str(), bytes);
+            ConvertCodePageOrCopy(page->after, CP_UTF8, bytes.GetText(), again);
+            const std::string converted(again.GetText(), static_cast<size_t>(again.GetLength()));
+            changed = changed || converted != utf8;
+            AppendUnicode(out, ScvUString(ScvStringUTF8(again)), element);
+        });
+        if (changed)
+            out.SaveText(tag, number, nullptr);
+    }
+
+private:
+    const FontPages* Find(int16_t font) const {
+        for (const FontPages& page : pages)
+            if (page.font == font)
+                return &page;
+        return nullptr;
+    }
+    const std::vector<FontPages>& pages;
+};
+
+} // namespace
+
+void ConvertFontEncodings() {
+    StartEditTransaction(LibraryString::MarkSymbolFontsCaption);
+    bool changed = false;
+    std::vector<FontPages> pages;
+    for (const FontRemark& remark : SymbolFontRemarks()) {
+        bool needs = false;
+        const UINT before = GetFontStorageCodePage(remark.font, needs);
+        if (!ApplyFontRemark(remark))
+            continue;
+        changed = true;
+        const UINT after = GetFontStorageCodePage(remark.font, needs);
+        if (after != before)
+            pages.push_back({remark.font, before, after});
+    }
+    if (!pages.empty()) {
+        ResetTextParseCache();
+        FontPageTexts texts(pages);
+        for (const WalkedTag& walked : kWalkedTags)
+            WalkTextChunks(walked.tag, texts);
+    }
+    EndEditTransaction(false, true);
+    if (changed)
+        Notify<ScoreViewServices>().UpdateScoreViews(kRedrawWholeScore);
 }
 
 ConversionResultsShower SetConversionResultsShower(ConversionResultsShower shower) {

@@ -84,6 +84,10 @@ int32_t ConvertOpenedDocumentText(int32_t sourceKind, SCOREFILEHEADER& header, u
 int32_t CountTextsNeedingConversion(SCOREFILEHEADER& header, uint32_t dataVersion);
 // The command: the texts of the current document read as the other platform's and converted to this one's.
 void ConvertDocumentEncoding();
+// In one undoable edit, every Mac font takes the mark the symbol-font list gives it, and the runs of the texts set
+// in a font whose stored characters thereby read in another code page are converted with it, so that they show the
+// same characters; the score views are redrawn when a font changed.
+void ConvertFontEncodings();
 
 // The stream's style runs converted one by one into out (which takes the stream's mode and settings as the target
 // needs). Inserts stay inserts in every text: written out as the text they show, a block that staves, groups or

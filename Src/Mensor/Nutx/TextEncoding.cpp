@@ -567,15 +567,26 @@ bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen) {
     return marked;
 }
 
+std::vector<FontRemark> SymbolFontRemarks() {
+    std::vector<FontRemark> remarks;
+    EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
+        if (script == FontEncoding::smUninterpMensor && !IsSymbolFontName(name))
+            remarks.push_back({font, kMacRomanFont, kMacSymbolFont});
+        else if (script == FontEncoding::smRoman && IsSymbolFontName(name))
+            remarks.push_back({font, kMacSymbolFont, kMacRomanFont});
+    });
+    return remarks;
+}
+
+bool ApplyFontRemark(const FontRemark& remark) {
+    return ChangeFontEncoding(remark.newEncoding, remark.oldEncoding, remark.font);
+}
+
 void FixSymbolFontEncodings() {
     bool changed = false;
     StartEditTransaction(LibraryString::MarkSymbolFontsCaption);
-    EveryMacFont([&](int16_t font, uint16_t script, const char* name) {
-        if (script == FontEncoding::smUninterpMensor && !IsSymbolFontName(name))
-            changed = ChangeFontEncoding(kMacRomanFont, kMacSymbolFont, font) || changed;
-        else if (script == FontEncoding::smRoman && IsSymbolFontName(name))
-            changed = ChangeFontEncoding(kMacSymbolFont, kMacRomanFont, font) || changed;
-    });
+    for (const FontRemark& remark : SymbolFontRemarks())
+        changed = ApplyFontRemark(remark) || changed;
     EndEditTransaction(false, true);
     if (changed)
         Notify<ScoreViewServices>().UpdateScoreViews(kRedrawEverything);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvLib {
 class kvFile;
@@ -101,6 +102,15 @@ bool MarkSymbolFonts(bool report, bool ownEdit, bool& unlistedSeen);
 // In one undoable edit, every Mac font takes the mark the symbol-font list gives it (symbol font or Mac Roman); the
 // score views are redrawn when a font changed. The fonts' texts stay as they are.
 void FixSymbolFontEncodings();
+// A Mac font whose mark disagrees with the symbol-font list, with the mark it should have.
+struct FontRemark {
+    int16_t font;
+    uint16_t newEncoding, oldEncoding;
+};
+// Every such font of the current part, in font-number order.
+std::vector<FontRemark> SymbolFontRemarks();
+// The font takes its mark (ChangeFontEncoding); whether it changed.
+bool ApplyFontRemark(const FontRemark& remark);
 
 // The conversion options that the program keeps are in Mensor/File/TextConversionOptions.h, where the file readers
 // read them too. Set while the texts of a whole document are converted:

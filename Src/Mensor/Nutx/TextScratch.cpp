@@ -83,7 +83,7 @@ bool IsPoolSlot(const TextScratch* slot) {
 }
 
 const GlobalReset scratchReset([] {
-    ResetTextScratch();
+    ResetTextParseCache();
     nextSlot = 0;
 });
 
@@ -187,7 +187,7 @@ void ReleaseTextScratch(TextScratch* slot) {
         --slot->useCount;
 }
 
-void ResetTextScratch() {
+void ResetTextParseCache() {
     for (TextScratch& slot : slots)
         ResetSlot(slot);
 }

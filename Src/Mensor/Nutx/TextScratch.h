@@ -48,6 +48,7 @@ inline TextScratch* LoadLyricSyllable(int16_t kind, int16_t number, int32_t syll
 }
 TextScratch* GetLyricText(int16_t kind, int16_t number, const WCHAR** text);
 void ReleaseTextScratch(TextScratch* slot);
-void ResetTextScratch();
+// Empties the scratch slots of parsed texts: before a walk over the texts, so that none is read stale.
+void ResetTextParseCache();
 // Called when a lyric text changes.
 void ForgetTextScratch(int16_t kind, int16_t number);

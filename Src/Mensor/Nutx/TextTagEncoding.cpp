@@ -39,7 +39,7 @@ int FontKindOfTag(int16_t tag) {
 
 } // namespace
 
-void GetTextTagDefaultFont(int16_t tag, TextStyle& style) {
+void GetDefaultFontForTextTag(int16_t tag, TextStyle& style) {
     MENSORFONT font;
     if (tag == TextTag::SmartShape) {
         // Until start-up names the serif face, the face of the other texts stands for it.
@@ -57,7 +57,7 @@ void GetTextTagDefaultFont(int16_t tag, TextStyle& style) {
 bool EncodeTextForTag(int16_t tag, const ScvUString& text, ScvUString& out) {
     STYLED_TEXT_STREAM stream;
     TEXTSTYLE_LISTELEM start;
-    GetTextTagDefaultFont(tag, start.style);
+    GetDefaultFontForTextTag(tag, start.style);
     stream.SetStyledText(nullptr, text.GetText(), true, &start, true);
     stream.GetRangeU(0, stream.GetSize(), out, true);
     return !out.IsEmpty();

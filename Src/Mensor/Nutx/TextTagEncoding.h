@@ -9,7 +9,7 @@
 
 // The font of a text tag's texts from the document's default-font table; the smart-shape texts take the serif
 // font at 12 points instead. A changed font number resets the style's cached encoding.
-void GetTextTagDefaultFont(int16_t tag, TextStyle& style);
+void GetDefaultFontForTextTag(int16_t tag, TextStyle& style);
 
 // The caret text in out; false when it is empty.
 bool EncodeTextForTag(int16_t tag, const ScvUString& text, ScvUString& out);

@@ -14,7 +14,7 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
 #include "Mensor/Nutx/DocumentTextEncoding.h"
-#include "Mensor/Nutx/TextFontChanges.h"
+#include "Mensor/Nutx/TextScratch.h"
 #include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/DefaultFonts.h"
@@ -184,10 +184,39 @@ void MarkFontsInUseData::ProcessText(int16_t tag, int16_t number) {
     } while (at < size);
 }
 
+void WalkFontTexts(TextChunkBaseClass& visitor) {
+    ResetTextParseCache();
+    for (int16_t tag : kFontTextTags)
+        visitor.ForEachTextNumber(tag);
+}
+
 void MarkTextFonts(BitVector& fonts) {
     MarkFontsInUseData marks(fonts);
-    for (int16_t tag : kFontTextTags)
-        marks.ForEachTextNumber(tag);
+    WalkFontTexts(marks);
+}
+
+void TextChunkLoadData::ProcessText(int16_t tag, int16_t number) {
+    STYLED_TEXT_STREAM text;
+    text.LoadText(tag, number);
+}
+
+STBF_INFO::STBF_INFO(int16_t mode, const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
+                     const MENSORFONT& replaceMask, int16_t numerator, int16_t denominator)
+    : find(find), replace(replace), findMask(findMask), replaceMask(replaceMask), mode(mode), numerator(numerator),
+      denominator(denominator) {}
+
+void STBF_INFO::ProcessText(int16_t tag, int16_t number) {
+    constexpr int kAnyCategory = -1;
+    STYLED_TEXT_STREAM text;
+    if (text.LoadText(tag, number) <= 0)
+        return;
+    const bool streamChanged = mode == kScale ? text.ScaleFontSize(find, findMask, numerator, denominator)
+                                              : text.ReplaceFont(find, findMask, replace, replaceMask, kAnyCategory);
+    if (!streamChanged || !TextExists(static_cast<uint16_t>(tag), static_cast<uint16_t>(number)))
+        return;
+    bool saved = false;
+    if (text.SaveText(tag, number, &saved))
+        changed = changed || saved;
 }
 
 void MarkFontsInUse(BitVector& fonts) {
@@ -220,12 +249,7 @@ int CreateMissingFontRecords() {
 
 void MergeFontRecords(FontMergeCounts* counts) {
     const BitVector used = FontsInUse();
-    struct Kept {
-        int16_t number;
-        std::string name;
-        uint16_t charset;
-    };
-    std::vector<Kept> kept;
+    SCVLIST<DCFONTSTUFF> kept;
     SCVLIST<short> numbers;
     ListOtherCmpers(OtherTag::FontName, 0, 0x7FFF, numbers);
     for (int i = 0; i < numbers.GetSize(); ++i) {
@@ -240,9 +264,9 @@ void MergeFontRecords(FontMergeCounts* counts) {
             continue;
         const uint16_t charset = record.GetEncoding();
         bool merged = false;
-        for (const Kept& k : kept)
-            if (k.charset == charset && EqualsNoCaseAscii(k.name, name)) {
-                MergeFontEverywhere(font, k.number);
+        for (int k = 0; k < kept.GetSize(); ++k)
+            if (static_cast<uint16_t>(kept[k].charset) == charset && EqualsNoCaseAscii(kept[k].name, name)) {
+                MergeFontEverywhere(font, kept[k].fontNumber);
                 merged = true;
                 break;
             }
@@ -252,7 +276,11 @@ void MergeFontRecords(FontMergeCounts* counts) {
             continue;
         }
         if (used.GetBit(font)) {
-            kept.push_back({font, name, charset});
+            DCFONTSTUFF stuff;
+            stuff.fontNumber = font;
+            std::snprintf(stuff.name, sizeof stuff.name, "%s", name);
+            stuff.charset = static_cast<int16_t>(charset);
+            kept.Append(stuff);
         } else {
             DeleteFontName(font);
             if (counts)
@@ -261,20 +289,12 @@ void MergeFontRecords(FontMergeCounts* counts) {
     }
     // The program's own faces are found again: one whose record went is named again, and a face named for the first
     // time was never removed.
-    const int restored = InitFontGlobals();
+    const int restored = ResetDefaultFontNumbers();
     if (counts)
         counts->removed = std::max(0, counts->removed - restored);
 }
 
 namespace {
-
-// Every styled text of the document handed to the change, written back when it changed.
-template <class Change> bool ChangeTexts(Change change) {
-    bool any = false;
-    for (int16_t tag : kFontTextTags)
-        any = ChangeStyledTexts(tag, change) || any;
-    return any;
-}
 
 std::string FontName(int16_t font) {
     FontNameRecord record;
@@ -331,9 +351,9 @@ bool ScaleOptionFonts(const MENSORFONT& replaceMask, const MENSORFONT& find, con
 
 bool ReplaceFontInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
                         const MENSORFONT& replaceMask) {
-    constexpr int kAnyCategory = -1;
-    return ChangeTexts(
-        [&](STYLED_TEXT_STREAM& text) { return text.ReplaceFont(find, findMask, replace, replaceMask, kAnyCategory); });
+    STBF_INFO order(STBF_INFO::kReplace, find, findMask, replace, replaceMask);
+    WalkFontTexts(order);
+    return order.changed;
 }
 
 bool ReplaceFontNumberInTexts(int16_t from, int16_t to) {
@@ -350,9 +370,12 @@ bool ReplaceFontNumberEverywhere(int16_t from, int16_t to) {
     return ReplaceFontNumberInTexts(from, to) || any;
 }
 
-bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT&, const MENSORFONT&,
-                       int num, int den) {
-    return ChangeTexts([&](STYLED_TEXT_STREAM& text) { return text.ScaleFontSize(find, findMask, num, den); });
+bool ScaleFontsInTexts(const MENSORFONT& findMask, const MENSORFONT& find, const MENSORFONT& replace,
+                       const MENSORFONT& replaceMask, int num, int den) {
+    STBF_INFO order(STBF_INFO::kScale, find, findMask, replace, replaceMask, static_cast<int16_t>(num),
+                    static_cast<int16_t>(den));
+    WalkFontTexts(order);
+    return order.changed;
 }
 
 bool ChangeFontEverywhere(const MENSORFONT& find, const MENSORFONT& replace, bool includeShapes,
@@ -392,9 +415,8 @@ void MergeDuplicateFontNames() {
         char name[kFontNameBufferSize] = {};
         if (!LoadFontName(record, font, name, sizeof name))
             continue;
-        if (!DetectCharset(record, font))
+        if (!record.RefreshCharset(font))
             continue;
-        SaveFontNameRecord(record, font);
         const int16_t lower = FindFontNumberByName(name, record);
         if (lower >= 0 && lower < font)
             MergeFontEverywhere(font, lower);
@@ -423,12 +445,8 @@ bool ChooseReplacementFont(int16_t font, HWND parent, int16_t& newNumber) {
 }
 
 void LoadAllTexts() {
-    for (int16_t tag : kFontTextTags)
-        for (uint16_t number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), 0, true); number != 0;
-             number = GetAdjacentTextNumber(static_cast<uint16_t>(tag), number, true)) {
-            STYLED_TEXT_STREAM text;
-            text.LoadText(tag, static_cast<int16_t>(number));
-        }
+    TextChunkLoadData load;
+    WalkFontTexts(load);
 }
 
 bool FixMissingFonts(HWND parent) {

@@ -7,6 +7,7 @@
 #include "Mensor/Nutx/DocumentTextEncoding.h"
 #include "Mensor/Util/BitVector.h"
 #include "Mensor/Util/MensorFont.h"
+#include "Mensor/Util/ScvList.h"
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
@@ -30,8 +31,44 @@ private:
     BitVector& fonts;
 };
 
+// The walk's visitor that reads every text it is given through the caret interpreter from its tag's default font,
+// so that the fonts the texts name by face have their records; it changes nothing itself.
+class TextChunkLoadData : public TextChunkBaseClass {
+public:
+    void ProcessText(int16_t tag, int16_t number) override;
+};
+
+// A find-and-change order over the styled texts: the runs whose font matches find (through findMask) take replace's
+// parts that replaceMask names, or have their sizes scaled by numerator / denominator; each text the stream reports
+// changed is written back. changed tells whether any was.
+class STBF_INFO : public TextChunkBaseClass {
+public:
+    static constexpr int16_t kReplace = 2, kScale = 4;
+    STBF_INFO(int16_t mode, const MENSORFONT& find, const MENSORFONT& findMask, const MENSORFONT& replace,
+              const MENSORFONT& replaceMask, int16_t numerator = 1, int16_t denominator = 1);
+    void ProcessText(int16_t tag, int16_t number) override;
+
+    MENSORFONT find, replace, findMask, replaceMask;
+    int16_t mode;
+    int16_t numerator, denominator;
+    bool changed = false;
+};
+
+// Every text of the eight font-bearing text tags handed to the visitor, in their order, from a fresh parse cache.
+void WalkFontTexts(TextChunkBaseClass& visitor);
+
 // A font-name record for every number in use that has none, each its own undoable edit; how many were made.
 int CreateMissingFontRecords();
+
+// One font-name record kept by the merge: its number, its name (8-bit, NUL-terminated) and its character set.
+#pragma pack(push, 1)
+struct DCFONTSTUFF {
+    int16_t fontNumber = 0;
+    char name[129] = {};
+    int16_t charset = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(DCFONTSTUFF) == 133, "a kept font is 133 bytes");
 
 struct FontMergeCounts {
     int32_t examined = 0;

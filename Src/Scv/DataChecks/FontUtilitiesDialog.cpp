@@ -229,7 +229,7 @@ void FontUtilitiesDlg::ChooseFont(MENSORFONT& font, TEXT_STYLE_MASK& mask) {
     TEXT_STYLE_MASK all;
     all.SetAll(true);
     TEXT_STYLE_MASK fixed;
-    if (RunMaskedFontDialog(m_hWnd, font, ScvUString(), all, fixed, true, true, true)) {
+    if (RunFontStyleDialog(m_hWnd, font, ScvUString(), all, fixed, true, true, true)) {
         mask = fixed;
         ShowFonts();
     }
@@ -258,7 +258,7 @@ void FontUtilitiesDlg::OnApply() {
         UncheckItem(Item::ReloadSymbolFonts);
     }
     if (IsItemChecked(Item::MarkSymbolFonts)) {
-        FixSymbolFontEncodings();
+        ConvertFontEncodings();
         UncheckItem(Item::MarkSymbolFonts);
     }
     if (IsItemChecked(Item::ConvertTexts)) {

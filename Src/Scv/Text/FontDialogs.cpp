@@ -381,8 +381,8 @@ bool RunStylePass(HWND owner, TextStyle& style, const ScvUString& sample, const 
 }
 } // namespace
 
-bool RunMaskedFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, const TEXT_STYLE_MASK& in,
-                         TEXT_STYLE_MASK& fixed, bool allowMixed, bool showSize, bool showStyle) {
+bool RunFontStyleDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, const TEXT_STYLE_MASK& in,
+                        TEXT_STYLE_MASK& fixed, bool allowMixed, bool showSize, bool showStyle) {
     TextStyle style;
     style.font = font;
     if (!RunStylePass(owner, style, sample, in, fixed, false, allowMixed, showSize, showStyle))

@@ -44,8 +44,8 @@ bool RunFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, bool 
 // A dialog item (a font button, say) shows the font's description with its size and effects.
 void SetDlgItemFontText(HWND dialog, int item, const MENSORFONT& font);
 // The attributes the user fixed go to fixed; in says which attributes are the same all over the selection.
-bool RunMaskedFontDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, const TEXT_STYLE_MASK& in,
-                         TEXT_STYLE_MASK& fixed, bool allowMixed, bool showSize, bool showStyle);
+bool RunFontStyleDialog(HWND owner, MENSORFONT& font, const ScvUString& sample, const TEXT_STYLE_MASK& in,
+                        TEXT_STYLE_MASK& fixed, bool allowMixed, bool showSize, bool showStyle);
 bool RunTextStyleFontDialog(HWND owner, TextStyle& style, const ScvUString& sample, const TEXT_STYLE_MASK& in,
                             TEXT_STYLE_MASK& fixed);
 

@@ -185,7 +185,7 @@ void FontDialogCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextSty
     TEXT_STYLE_MASK fixed;
     const int anchor = block.Anchor(), caret = block.Caret();
     const bool beforeBreak = block.CaretBeforeBreak();
-    if (!RunMaskedFontDialog(owner, font, sample, valid, fixed, false, true, true))
+    if (!RunFontStyleDialog(owner, font, sample, valid, fixed, false, true, true))
         return;
     block.SetSelection(anchor, caret, false, beforeBreak);
     TextStyle style = current;
@@ -206,7 +206,7 @@ bool StyleCommandChange(HWND owner, UINT command, const TextStyle& current, cons
     } else if (command == kCmdTextFont) {
         caption = TextEditCaption::Font;
         MENSORFONT font = current.font;
-        if (RunMaskedFontDialog(owner, font, ScvUString(u""), valid, mask, false, true, true))
+        if (RunFontStyleDialog(owner, font, ScvUString(u""), valid, mask, false, true, true))
             style.font = font;
         else
             mask = TEXT_STYLE_MASK();

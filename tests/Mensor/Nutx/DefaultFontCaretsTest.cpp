@@ -99,7 +99,7 @@ TEST_F(DefaultFontCaretsTest, EachLyricTagTakesItsOwnFontAndOldTextsStayEightBit
 TEST_F(DefaultFontCaretsTest, AnOpenedScoreGivesItsLyricsTheirCommands) {
     RegisterTextEngineServices();
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "la la"));
-    ASSERT_TRUE(SaveDefaultFonts());
+    ASSERT_TRUE(SaveDefaultFontTable());
     ScratchFolder folder;
     MENSORFILE out(folder.File("lyrics.scv").c_str());
     ASSERT_EQ(out.Open(1), 0);

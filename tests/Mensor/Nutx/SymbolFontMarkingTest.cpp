@@ -7,8 +7,11 @@
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Nutx/DocumentTextEncoding.h"
+#include "Mensor/Nutx/FormattedTextBlock.h"
 #include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/Nutx/TextEncoding.h"
+#include "Mensor/Nutx/TextStreams.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ScvUString.h"
@@ -206,6 +209,41 @@ TEST_F(SymbolFontMarkingTest, FixingSetsEveryMacFontByTheListInOneStep) {
     EXPECT_EQ(ScoreRecords::Dump(), after);
     EXPECT_EQ(redraws.hints.size(), 1u) << "nothing changed: no redraw";
     EXPECT_EQ(GetLastUndoStepNumber(), 1u) << "nothing changed: no step";
+    UndoStep();
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+}
+
+// Converting the font encodings marks the fonts as fixing does, and the texts set in a re-marked font keep showing
+// their characters: a Mac Roman bullet (stored 0xA5) of a font that becomes a symbol font is the character 0xA5 of
+// the system page, and the other way round; a text in a font left as it was, and the whole change, undo in one step.
+TEST_F(SymbolFontMarkingTest, ConvertingTheEncodingsTakesTheTextsOfTheRemarkedFontsAlong) {
+    EveryKindOfFont();
+    auto block = [](const char16_t* text, int16_t font) {
+        FORMATTED_TEXT_BLOCK b;
+        EXPECT_TRUE(
+            b.SetFromCaretText(reinterpret_cast<const WCHAR*>(text), MENSORFONT{font, 12, 0}, TextColor{}, 0, true));
+        EXPECT_TRUE(b.SaveTextBlock());
+        return static_cast<uint16_t>(b.blockId);
+    };
+    auto shown = [](uint16_t id) {
+        STYLED_TEXT_STREAM text;
+        text.SetTextMode(TextModeUTF16);
+        EXPECT_GT(text.LoadBlockText(id), 0);
+        // The stream holds the characters; the styles are its runs.
+        return std::u16string(reinterpret_cast<const char16_t*>(text.GetPointer(0)),
+                              static_cast<size_t>(text.GetSize()));
+    };
+    const uint16_t listed = block(u"a\u2022", 3), unlisted = block(u"b\u00A5", 5), other = block(u"c\u2022", 4);
+    const std::string before = ScoreRecords::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    ConvertFontEncodings();
+    EXPECT_EQ(shown(listed), u"a\u00A5");
+    EXPECT_EQ(shown(unlisted), u"b\u2022");
+    EXPECT_EQ(shown(other), u"c\u2022");
+    EXPECT_NE(Fonts().find("font 3: 1fff Cadenzo"), std::string::npos) << Fonts();
+    EXPECT_NE(Fonts().find("font 5: 1000 Brodisto"), std::string::npos) << Fonts();
+    EXPECT_EQ(redraws.hints.size(), 1u);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
     UndoStep();
     EXPECT_EQ(ScoreRecords::Dump(), before);
 }

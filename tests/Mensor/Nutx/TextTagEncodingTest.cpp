@@ -43,7 +43,7 @@ TEST_F(TextTagEncodingTest, EachTagStartsInTheDefaultFontOfItsKind) {
                                    static_cast<uint16_t>(c.kind == 16 ? FontEffect::Bold : 0)));
     for (const Case& c : cases) {
         TextStyle style;
-        GetTextTagDefaultFont(c.tag, style);
+        GetDefaultFontForTextTag(c.tag, style);
         EXPECT_EQ(style.font.font, c.kind + 20) << c.tag;
         ScvUString out;
         ASSERT_TRUE(EncodeTextForTag(c.tag, ScvUString(u"Hello"), out)) << c.tag;
@@ -53,9 +53,9 @@ TEST_F(TextTagEncodingTest, EachTagStartsInTheDefaultFontOfItsKind) {
 }
 
 TEST_F(TextTagEncodingTest, SmartShapeTextsTakeTheSerifFontAtTwelvePoints) {
-    InitFontGlobals();
+    ResetDefaultFontNumbers();
     TextStyle style;
-    GetTextTagDefaultFont(TextTag::SmartShape, style);
+    GetDefaultFontForTextTag(TextTag::SmartShape, style);
     EXPECT_EQ(style.font.font, ProgramFonts().SerifFontNumber);
     EXPECT_EQ(style.font.size, 12);
     EXPECT_EQ(style.font.efx, FontEffect::Italic);
@@ -66,11 +66,11 @@ TEST_F(TextTagEncodingTest, ANewFontNumberForgetsTheCachedEncoding) {
     TextStyle style;
     style.font = MENSORFONT{31, 10, 0};
     style.encodingCache = TextStyle::kEncodingSingleByte;
-    GetTextTagDefaultFont(TextTag::Verse, style);
+    GetDefaultFontForTextTag(TextTag::Verse, style);
     EXPECT_EQ(style.encodingCache, TextStyle::kEncodingSingleByte);
     EXPECT_EQ(style.font.size, 12);
     ASSERT_TRUE(SetDefaultFont(9, 32, 12, 0));
-    GetTextTagDefaultFont(TextTag::Verse, style);
+    GetDefaultFontForTextTag(TextTag::Verse, style);
     EXPECT_EQ(style.encodingCache, TextStyle::kEncodingUnknown);
 }
 

@@ -86,6 +86,32 @@ TEST_F(FontUtilitiesTest, TheSizesOfOneFaceAreScaled) {
     EXPECT_EQ(table[2].size, 11);
 }
 
+// A find-and-change order over the texts reports whether it changed one, and a second run of the same order finds
+// nothing left to change; the load walk leaves every record as it was.
+TEST_F(FontUtilitiesTest, AFindAndChangeOrderOverTheTextsTellsWhetherItChangedOne) {
+    const int16_t alpha = Block({kAlpha, 12, 0}), gamma = Block({kGamma, 12, 0});
+    const std::string before = ScoreRecords::Dump();
+    TextChunkLoadData load;
+    WalkFontTexts(load);
+    EXPECT_EQ(ScoreRecords::Dump(), before);
+
+    constexpr MENSORFONT kFontOnly{1, 0, 0};
+    STBF_INFO replace(STBF_INFO::kReplace, {kAlpha, 0, 0}, kFontOnly, {kBeta, 0, 0}, kFontOnly);
+    WalkFontTexts(replace);
+    EXPECT_TRUE(replace.changed);
+    EXPECT_EQ(FontOf(alpha).font, kBeta);
+    EXPECT_EQ(FontOf(gamma).font, kGamma);
+    STBF_INFO again(STBF_INFO::kReplace, {kAlpha, 0, 0}, kFontOnly, {kBeta, 0, 0}, kFontOnly);
+    WalkFontTexts(again);
+    EXPECT_FALSE(again.changed);
+
+    STBF_INFO scale(STBF_INFO::kScale, {kGamma, 0, 0}, kFontOnly, {kGamma, 0, 0}, {0, 1, 0}, 50, 100);
+    WalkFontTexts(scale);
+    EXPECT_TRUE(scale.changed);
+    EXPECT_EQ(FontOf(gamma).size, 6);
+    EXPECT_EQ(FontOf(alpha).size, 12);
+}
+
 TEST_F(FontUtilitiesTest, AFontNumberBecomesAnotherInTextsOptionsClefsAndStemConnections) {
     const int16_t alpha = Block({kAlpha, 12, 0}), gamma = Block({kGamma, 10, 0});
     CurrentDefaultFonts()[1] = {kAlpha, 14, 0};

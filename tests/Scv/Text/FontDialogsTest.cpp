@@ -156,7 +156,7 @@ TEST_F(FontDialogsTest, EachDialogOpensWhereItWasLastClosed) {
     RunFontDialog(nullptr, font, ScvUString("a"), true, true);
     TEXT_STYLE_MASK in, fixed;
     in.SetAll(true);
-    RunMaskedFontDialog(nullptr, font, ScvUString("a"), in, fixed, false, true, true);
+    RunFontStyleDialog(nullptr, font, ScvUString("a"), in, fixed, false, true, true);
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[1].x, 123) << "a cancelled dialog keeps its place too";
     EXPECT_EQ(opened[1].y, 77);

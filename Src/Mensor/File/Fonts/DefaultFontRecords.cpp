@@ -77,7 +77,7 @@ void SetKinds(std::initializer_list<int> kinds, const MENSORFONT& font) {
 
 } // namespace
 
-bool SaveDefaultFonts() {
+bool SaveDefaultFontTable() {
     return SaveDefaultFontsFrom(CurrentDefaultFonts(), kFontKindCount);
 }
 
@@ -87,7 +87,7 @@ bool SaveDefaultFontsFrom(const MENSORFONT* table, int count) {
     return SaveOtherMultiInci(kTag, kDefaultFontsCmper, 0, table, count * kEntrySize) > 0;
 }
 
-bool LoadDefaultFonts() {
+bool LoadDefaultFontTable() {
     return LoadDefaultFontsInto(CurrentDefaultFonts(), kFontKindCount);
 }
 
@@ -99,7 +99,7 @@ bool LoadDefaultFontsInto(MENSORFONT* table, int count) {
     return true;
 }
 
-int InitFontGlobals() {
+int ResetDefaultFontNumbers() {
     FontGlobals& fonts = ProgramFonts();
     fonts = FontGlobals{};
     int before = FontNameRecordCount();
@@ -186,7 +186,7 @@ void LoadDefaultFontsFromSettings() {
     const std::string music = MusicFaceSetting();
     int16_t musicSize = static_cast<int16_t>(
         Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, "MusicFontSize", kDefaultMusicFontSize));
-    InitFontGlobals();
+    ResetDefaultFontNumbers();
     const FontGlobals& fonts = ProgramFonts();
 
     const MENSORFONT musicFont{kMusicFontNumber, musicSize, 0};

@@ -13,16 +13,17 @@ inline constexpr uint16_t kDefaultFontsCmper = 0xFFFE;
 // The default-font kind of the percussion noteheads.
 inline constexpr int kPercussionFontKind = 28;
 
-bool SaveDefaultFonts();
+// Writes the current table back as the document's record (270 bytes).
+bool SaveDefaultFontTable();
 bool SaveDefaultFontsFrom(const MENSORFONT* table, int count);
 // Reads the stored table into the current one (or the given one), then upgrades what an older document lacks;
 // false, the table untouched, when the document has none.
-bool LoadDefaultFonts();
+bool LoadDefaultFontTable();
 bool LoadDefaultFontsInto(MENSORFONT* table, int count);
 
 // Sets the program's font numbers from the settings, creating font-name records as needed; the number of
 // records added.
-int InitFontGlobals();
+int ResetDefaultFontNumbers();
 // At start-up: the music font of the settings with its option table, then the default fonts below.
 void InitDefaultFontsFromSettings();
 // The default music and text fonts of the settings in the default-font table (a new document takes them): the

@@ -332,11 +332,15 @@ bool DetectCharset(FontNameRecord& record, int16_t font) {
     return true;
 }
 
+bool FontNameRecord::RefreshCharset(int16_t font) {
+    return DetectCharset(*this, font) && SaveFontNameRecord(*this, font);
+}
+
 void CheckDocumentFonts(bool, bool, bool& changed) {
     changed = false;
     for (int16_t font : FontNumbers(0)) {
         FontNameRecord record;
-        if (LoadFontNameRecord(record, font) && DetectCharset(record, font) && SaveFontNameRecord(record, font))
+        if (LoadFontNameRecord(record, font) && record.RefreshCharset(font))
             changed = true;
     }
 }

@@ -52,6 +52,9 @@ struct FontNameRecord {
         encoding = static_cast<uint16_t>(GetEncodingClass() | (value & FontEncoding::ValueMask));
     }
     void SwapBytes();
+    // A record of the default character set takes the character set and pitch of the installed face and is saved
+    // as the font's; whether it changed.
+    bool RefreshCharset(int16_t font);
 };
 static_assert(sizeof(FontNameRecord) == 12, "a font-name record's head is one incident");
 

@@ -763,7 +763,7 @@ bool SaveDocumentOptions() {
     o.playbackRange.stored = o.playbackRange.toEnd ? PlaybackPoint{PlaybackRange::kToTheEnd, 0} : o.playbackRange.end;
     SaveOptionWords(OtherTag::OptionBlock01, OtherTag::OptionBlock99);
     SaveMusicCharacters();
-    SaveDefaultFonts();
+    SaveDefaultFontTable();
     // The guide lists first: they settle the counts that the grid-and-guides block holds.
     SaveGuides();
     SaveBlocks();
@@ -785,7 +785,7 @@ void LoadDocumentOptions() {
     LoadOptionWords(OtherTag::OptionBlock01, OtherTag::OptionBlock99);
     ApplyPlaybackTableReads();
     LoadMusicCharacters();
-    LoadDefaultFonts();
+    LoadDefaultFontTable();
     LoadBlocks();
     TieOptions::CopyToState();
     LoadOtherScvUString(OtherTag::OptionBlock57, kOptionBlockCmper, 1, options.lyricPunctuation);

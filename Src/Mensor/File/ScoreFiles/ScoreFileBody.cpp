@@ -1060,9 +1060,9 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
 
 void FinishReadDocument() {
     // A document without its table takes the built-in one rather than the previous document's.
-    if (!LoadDefaultFonts())
+    if (!LoadDefaultFontTable())
         ResetDefaultFonts();
-    SaveDefaultFonts();
+    SaveDefaultFontTable();
     Subsystem<TextEngineServices>().AddDefaultLyricFontCarets(kCurrentLayoutVersion);
     bool fontsChanged = false;
     CheckDocumentFonts(false, false, fontsChanged);

@@ -90,7 +90,11 @@ public:
     // After a score file was read: the staff-group pass, when an upgrade step asked for it.
     virtual void RunStaffGroupPassAfterRead() {}
     // Upgrade: the note shape tables of staves and staff styles from 16-bit to 32-bit characters.
-    virtual void ConvertOldNoteShapes() {}
+    virtual void ConvertDetails1062And1063() {}
+    // Upgrade, 2012: the measure-number regions of the 196-byte layout become regions of the current one.
+    virtual void ConvertMeasNumbRegionsToCurrent() {}
+    // Upgrade, 2012: the one-incident percussion-map entries become current entries with Unicode noteheads.
+    virtual void ConvertOldPercNoteInfo() {}
     // Upgrade, 3.x before 3.3: note counts of entries from the notes in use, in pitch order.
     virtual void FixEntryNoteCounts() {}
     // Upgrade, before 3.5b2: the staff records of one incident and the staff attribute records become staff records

@@ -65,6 +65,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -523,7 +524,7 @@ void RunSteps4_0To2001(const FileVersions& v) {
     if (d < 0x06000202 && v.release < 0x06000202) { // 78
         // The measures' spaces come from the option variables; the default-font table that the steps keep goes to
         // its record first, so that loading them keeps it.
-        SaveDefaultFonts();
+        SaveDefaultFontTable();
         LoadDocumentOptions();
         Notify<LayoutServices>().ConvertMeasureTextPositions();
     }
@@ -806,79 +807,98 @@ void RunUpgradeSteps2011(const FileVersions& v) {
         SyncMeasureChordFlags();
 }
 
-// The steps of the 2012 layouts after the texts: the staff styles finished, the clef table in its twenty-byte layout
-// with Unicode characters, the staff records and styles in the current layout.
+// Texts that the file held as 8-bit text, read in the system code page, are stored as UTF-8, as the current layout
+// holds them. The texts of a file from the other platform are re-encoded after the open, by the text-encoding
+// decision that the header records.
+void ConvertAllTextEncodings() {
+    AdvanceUpgradeProgress();
+    for (int16_t tag = kFirstTextTag; tag <= kLastTextTag; ++tag) {
+        const uint16_t t = static_cast<uint16_t>(tag);
+        for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
+             number = GetAdjacentTextNumber(t, number, true)) {
+            ScvString text;
+            LoadText(t, number, text);
+            SaveText(t, number, text.GetText(), text.GetLength());
+        }
+    }
+}
+
+// A step of the 2012 layouts: it runs for the files of the layouts before its own version, which its converters
+// write, and the records have that layout after it.
+template <typename Steps> void Step2012(uint32_t dataVersion, uint32_t version, Steps&& steps) {
+    if (dataVersion < version)
+        ConvertTo(version, std::forward<Steps>(steps));
+}
+
+// The steps of the 2012 layouts in the order of their versions: the font encodings and staff fonts, the bookmark
+// names, the note shape tables, the texts in UTF-8, the symbol tables and option records, the measure-number
+// regions, the repeat texts and channels, the staff records and styles, the percussion entries, the names of the
+// definitions and libraries, the text blocks and the channels' sounds.
 void RunUpgradeSteps2012(const FileVersions& v) {
-    if (v.data < 0x1100000C)
-        Notify<LayoutServices>().UpgradeStaffFonts2012();
-    if (v.data < 0x1100003F)
+    const uint32_t d = v.data;
+    Step2012(d, 0x11000001, ConvertFontEncodings2012);
+    Step2012(d, 0x1100000C, [] { Notify<LayoutServices>().UpgradeStaffFonts2012(); });
+    Step2012(d, 0x1100003F, [] {
+        ConvertBookmarkNames();
         WidenRecords121();
-    if (v.data < 0x11000219)
-        Notify<LayoutServices>().ConvertOldNoteShapes();
-    if (v.data < 0x11000220)
-        ConvertTo(0x11000220, WidenSymbolOptionTables);
-    if (v.data < 0x11000222)
-        ConvertTo(0x11000222, [] {
-            AdvanceUpgradeProgress();
-            ConvertOptionRecord109();
-        });
-    if (v.data < 0x11000225)
-        ConvertTo(0x11000225, [] {
-            RegroupRecords125();
-            AdvanceUpgradeProgress();
-            UpgradeClefDefsToUnicode();
-            ConvertSymbolCharactersToUnicode();
-        });
-    if (v.data < 0x11000227) {
+    });
+    Step2012(d, 0x11000219, [] { Notify<LayoutServices>().ConvertDetails1062And1063(); });
+    Step2012(d, kLastEightBitTextVersion + 1, ConvertAllTextEncodings);
+    Step2012(d, 0x11000220, WidenSymbolOptionTables);
+    Step2012(d, 0x11000222, [] {
+        AdvanceUpgradeProgress();
+        ConvertOptionRecord109();
+    });
+    Step2012(d, 0x11000225, [] {
+        RegroupRecords125();
+        AdvanceUpgradeProgress();
+        UpgradeClefDefsToUnicode();
+        ConvertSymbolCharactersToUnicode();
+    });
+    Step2012(d, 0x11000227, [] {
         WidenRecords222();
         ConvertRecord140CharsToUnicode();
-    }
+    });
+    Step2012(d, 0x1100022B, [] {
+        AdvanceUpgradeProgress();
+        Notify<LayoutServices>().ConvertMeasNumbRegionsToCurrent();
+    });
+    // A file without the record keeps the current default.
+    Step2012(d, 0x11000230, [] { EditOptionField(OldOption::ScoreManagerT71W5, -1); });
+    Step2012(d, 0x11000239, ConvertRepeatTextsToUnicode);
+    Step2012(d, 0x1100023B, ExtendChannelRecords);
+    Step2012(d, 0x1100023C, ConvertChannelNamesToUnicode);
     // The staff records and styles of the older layouts are read by their size until these write them anew.
-    if (v.data < 0x11000240) {
+    Step2012(d, 0x11000240, [] {
         AdvanceUpgradeProgress();
         Notify<LayoutServices>().ConvertStaffSpecs2012();
         Notify<LayoutServices>().AssignInstrumentIdentifiers();
-    }
-    if (v.data < 0x1100024B) {
-        AdvanceUpgradeProgress();
-        Notify<LayoutServices>().ConvertStaffStyles2012();
-    }
-    if (v.data < 0x1100025E)
-        Notify<LayoutServices>().ConvertStaffStyleAssignments2012();
-}
-
-// The steps of the 2012 layouts on single records: bookmark names, repeat texts, channel records and names, the
-// lyric punctuation. They leave the data version alone: the layout's records are converted last, from the version
-// they hold.
-void RunRecordSteps2012(const FileVersions& v) {
-    if (v.data < 0x1100003F)
-        ConvertBookmarkNames();
-    if (v.data < 0x11000230) // a file without the record keeps the current default
-        EditOptionField(OldOption::ScoreManagerT71W5, -1);
-    if (v.data < 0x11000239)
-        ConvertRepeatTextsToUnicode();
-    if (v.data < 0x1100023B)
-        ExtendChannelRecords();
-    if (v.data < 0x1100023C)
-        ConvertChannelNamesToUnicode();
-    if (v.data < 0x11000241) {
+    });
+    Step2012(d, 0x11000241, [] {
         ConvertTextExprDefNames();
         ConvertShapeExprDefNames();
-    }
-    if (v.data < 0x11000242)
-        ConvertRecords302Names();
-    if (v.data < 0x11000247)
-        ConvertFretGroups();
-    if (v.data < 0x11000257)
-        ConvertRecords131Names();
-    if (v.data < 0x1100026A)
-        CheckShapeIds();
-    if (v.data < 0x11000270) {
+    });
+    Step2012(d, 0x11000242, ConvertRecords302Names);
+    Step2012(d, 0x11000247, ConvertFretGroups);
+    // A file of 0x11000248 holds the older entries too, as their readers take them: it is converted with the others.
+    Step2012(d, 0x11000249, [] {
+        AdvanceUpgradeProgress();
+        Notify<LayoutServices>().ConvertOldPercNoteInfo();
+    });
+    Step2012(d, 0x1100024B, [] {
+        AdvanceUpgradeProgress();
+        Notify<LayoutServices>().ConvertStaffStyles2012();
+    });
+    Step2012(d, 0x11000257, ConvertRecords131Names);
+    Step2012(d, 0x1100025E, [] { Notify<LayoutServices>().ConvertStaffStyleAssignments2012(); });
+    Step2012(d, 0x1100026A, CheckShapeIds);
+    Step2012(d, 0x11000270, [] {
         UpgradeOptionText71();
         ConvertTextBlockTexts2012();
-    }
-    if (v.data < 0x11000270) // 0x11000292: the newer files keep their channels' sounds
-        ReassignChannelSounds();
+    });
+    // The files from 0x11000270 on keep their channels' sounds.
+    if (d < 0x11000270)
+        ConvertTo(0x11000292, ReassignChannelSounds);
 }
 
 // Steps 149 to 156 (before the text-encoding decision): the document-wide font and line-style checks of the older
@@ -924,22 +944,6 @@ void RunClosingSteps(const FileVersions& v, const GatheredOptionFields& gathered
         LoadDocumentOptions();
         RecheckFontNames();
         SaveDocumentOptions();
-    }
-}
-
-// Texts that the file held as 8-bit text are stored as UTF-8, as the current layout holds them.
-void ConvertEightBitTexts(uint32_t dataVersion) {
-    if (dataVersion > kLastEightBitTextVersion)
-        return;
-    AdvanceUpgradeProgress();
-    for (int16_t tag = kFirstTextTag; tag <= kLastTextTag; ++tag) {
-        const uint16_t t = static_cast<uint16_t>(tag);
-        for (uint16_t number = GetAdjacentTextNumber(t, 0, true); number != 0;
-             number = GetAdjacentTextNumber(t, number, true)) {
-            ScvString text;
-            LoadText(t, number, text);
-            SaveText(t, number, text.GetText(), text.GetLength());
-        }
     }
 }
 
@@ -1088,7 +1092,7 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RunStep10(v);
         ConvertOldDocumentOptions(v.data);
         // A document without its table takes the built-in one, never the table of the document before.
-        if (!LoadDefaultFonts())
+        if (!LoadDefaultFontTable())
             ResetDefaultFonts();
         RunStep12(v);
         if (v.data < 0x03000211) // 13
@@ -1138,13 +1142,9 @@ int16_t UpgradeDocument(HWND parent, MENSORFILE& file, SCOREFILEHEADER* header, 
         RunSteps2002To2006(v, platform);
         RunSteps2006To2009(v, platform, header);
         RunSteps2010(v);
-        RunUpgradeSteps2011(v);  // 145
-        if (v.data < 0x11000001) // the first step of 2012
-            ConvertFontEncodings2012();
-        ConvertEightBitTexts(v.data); // 146
-        RunUpgradeSteps2012(v);
-        RunRecordSteps2012(v);
-        SaveDefaultFonts(); // 148
+        RunUpgradeSteps2011(v); // 145
+        RunUpgradeSteps2012(v); // 146
+        SaveDefaultFontTable(); // 148
         // Last: until then the layout's records are read in the layout of the file's data version.
         Notify<LayoutServices>().UpgradeLayoutRecords();
         // The records are in the current layout from here on.

@@ -67,7 +67,7 @@ void FixOldMusicFontSize() {
             (table[kind].font == 0 || EqualsNoCaseAscii(FontName(table[kind].font, name, sizeof name), musicName)))
             table[kind].size = kMusicSize;
     }
-    SaveDefaultFonts();
+    SaveDefaultFontTable();
     ResetOptionsForMusicFontSize();
 }
 

@@ -269,7 +269,7 @@ bool MoveOldFontOptionToFontTable(OldLibraryRecord& r) {
         break;
     }
     if (set)
-        SaveDefaultFonts();
+        SaveDefaultFontTable();
     return keep;
 }
 

@@ -246,7 +246,7 @@ void MoveOldFontOptionsToFontTable() {
     } texts[] = {{13, 11, 0}, {14, 18, 0}, {15, 12, 0}, {16, 12, 2}};
     for (const auto& text : texts)
         table[text.kind] = MENSORFONT{table[9].font, text.size, text.efx};
-    SaveDefaultFonts();
+    SaveDefaultFontTable();
 }
 
 void SetMusicFontDependentOptions() {

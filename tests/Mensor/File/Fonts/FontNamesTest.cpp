@@ -343,12 +343,12 @@ TEST_F(FontNamesTest, DescriptionTexts) {
 }
 
 TEST_F(FontNamesTest, DefaultFontRecordRoundTripAndUpgrade) {
-    EXPECT_FALSE(LoadDefaultFonts());
+    EXPECT_FALSE(LoadDefaultFontTable());
     ASSERT_TRUE(SetDefaultFont(5, 3, 13, 1));
-    ASSERT_TRUE(SaveDefaultFonts());
+    ASSERT_TRUE(SaveDefaultFontTable());
     EXPECT_EQ(CountOtherIncis(OtherTag::OptionBlock24, kDefaultFontsCmper), (270 + 11) / 12);
     ResetDefaultFonts();
-    ASSERT_TRUE(LoadDefaultFonts());
+    ASSERT_TRUE(LoadDefaultFontTable());
     EXPECT_EQ(MENSORFONT::OfKind(5), (MENSORFONT{3, 13, 1}));
 
     // A document of 40 entries.
@@ -356,7 +356,7 @@ TEST_F(FontNamesTest, DefaultFontRecordRoundTripAndUpgrade) {
     for (int k = 0; k < 40; ++k)
         old[k] = {1, static_cast<int16_t>(k + 1), 0};
     ASSERT_TRUE(SaveDefaultFontsFrom(old, 40));
-    ASSERT_TRUE(LoadDefaultFonts());
+    ASSERT_TRUE(LoadDefaultFontTable());
     EXPECT_EQ(MENSORFONT::OfKind(39), (MENSORFONT{1, 40, 0}));
     EXPECT_EQ(MENSORFONT::OfKind(40), (MENSORFONT{2, 10, 0}));
     EXPECT_EQ(MENSORFONT::OfKind(41), (MENSORFONT{2, 10, 0}));

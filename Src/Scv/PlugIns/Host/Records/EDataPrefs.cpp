@@ -266,7 +266,7 @@ bool SaveDefaultFontPrefs(const uint8_t* r, const PrefsCall& call) {
     if (current.font == font.font && current.size == font.size && current.efx == font.efx)
         return true;
     StoreDefaultFont(call.key, font);
-    SaveDefaultFonts();
+    SaveDefaultFontTable();
     return true;
 }
 

@@ -184,7 +184,7 @@ void DeleteNoteShapes(int16_t tag, uint16_t owner) {
         DeleteDetailsMatching(tag, owner, cmper2);
 }
 
-void ConvertOldNoteShapes() {
+void ConvertDetails1062And1063() {
     for (const int16_t tag : {DetailTag::ShapeNotes, DetailTag::ShapeNotesStyle})
         for (const uint16_t owner : NoteShapeOwners(tag)) {
             NoteShapesList list;

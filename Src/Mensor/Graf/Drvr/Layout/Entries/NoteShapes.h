@@ -58,7 +58,7 @@ private:
 void DeleteNoteShapes(int16_t tag, uint16_t owner);
 // Upgrade: every table of staves and staff styles read in its older form (16-bit characters) and written in the
 // current one.
-void ConvertOldNoteShapes();
+void ConvertDetails1062And1063();
 // Upgrade: the characters of every table, 8-bit codes of the notehead font (font kind 24), become code points.
 void ConvertDetails1062Symbols();
 // The document's default notehead character of a duration class (0 breve … 3 quarter).

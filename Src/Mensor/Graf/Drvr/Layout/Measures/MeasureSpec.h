@@ -45,7 +45,7 @@ void ConvertStaffSpecs2012();
 void AssignInstrumentIdentifiers();
 void ConvertStaffStyles2012();
 // NoteShapes.h: the same.
-void ConvertOldNoteShapes();
+void ConvertDetails1062And1063();
 void ConvertDetails1062Symbols();
 // ShowStaffList.h: the same.
 void UpgradeCategoryStaffLists();
@@ -93,11 +93,7 @@ inline void RegisterLayoutServices() {
                 key ? NotePitchContext(key, entry.ef, entry.entnum) : NotePitchContext(staff, measure, entry);
             return ::GetEffectiveToneCode(note, context);
         }
-        void UpgradeLayoutRecords() override {
-            UpgradeMeasNumbRegions();
-            UpgradePercussionEntries();
-            UpkeepKeyFormats();
-        }
+        void UpgradeLayoutRecords() override { UpkeepKeyFormats(); }
         void ConvertMeasureNumberRecords() override { ::ConvertMeasureNumberRecords(); }
         void ConvertMidMeasureClefLists() override { ::ConvertMidMeasureClefLists(); }
         void MergeOverlappingMeasNumbRegions() override { ::MergeOverlappingMeasNumbRegions(); }
@@ -127,7 +123,9 @@ inline void RegisterLayoutServices() {
         void ConvertGroups2011() override { ::ConvertGroups2011(); }
         void ConvertStaffSpecs2011() override { ::ConvertStaffSpecs2011(); }
         void RunStaffGroupPassAfterRead() override { ::RunStaffGroupPassAfterRead(); }
-        void ConvertOldNoteShapes() override { ::ConvertOldNoteShapes(); }
+        void ConvertDetails1062And1063() override { ::ConvertDetails1062And1063(); }
+        void ConvertMeasNumbRegionsToCurrent() override { ::ConvertMeasNumbRegionsToCurrent(); }
+        void ConvertOldPercNoteInfo() override { ::ConvertOldPercNoteInfo(); }
         void FixEntryNoteCounts() override { ::FixEntryNoteCounts(); }
         void UpgradeStaffSpecsFromIA() override { ::UpgradeStaffSpecsFromIA(); }
         void CreateScorePartDefinition() override { SVPartDefinition().CreateScoreDefinition(u"", false); }

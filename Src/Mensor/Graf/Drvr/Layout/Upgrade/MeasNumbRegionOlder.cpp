@@ -288,7 +288,7 @@ bool LoadOlderMeasNumbRegion(int index, uint32_t dataVersion, MeasNumbRegion& ou
     return true;
 }
 
-void UpgradeMeasNumbRegions() {
+void ConvertMeasNumbRegionsToCurrent() {
     if (!IsConvertingDocument() || GetDataVersion() >= kMeasNumbRegionLayout350)
         return;
     // Every region is read in its old layout before any is written in the new one.

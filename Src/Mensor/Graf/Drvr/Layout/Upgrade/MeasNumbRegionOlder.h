@@ -89,4 +89,4 @@ MeasNumbRegion ConvertMeasNumbRegion(const MeasNumbRegion_Scv2010b23& old);
 // The region at the index in the layout of the data version of the document being upgraded, converted.
 bool LoadOlderMeasNumbRegion(int index, uint32_t dataVersion, MeasNumbRegion& out);
 // While a document of an older data version is upgraded: every region is rewritten in the current layout.
-void UpgradeMeasNumbRegions();
+void ConvertMeasNumbRegionsToCurrent();

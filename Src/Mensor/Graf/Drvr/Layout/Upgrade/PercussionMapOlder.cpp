@@ -39,7 +39,7 @@ PercussionNoteInfo ConvertOldPercussionEntry(const OldPercussionEntry& old, int 
     return entry;
 }
 
-void UpgradePercussionEntries() {
+void ConvertOldPercNoteInfo() {
     if (!IsConvertingDocument() || GetDataVersion() > kLastOldPercussionEntryVersion)
         return;
     constexpr int16_t kTag = OtherTag::PercussionNote;

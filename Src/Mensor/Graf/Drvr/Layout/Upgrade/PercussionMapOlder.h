@@ -29,4 +29,4 @@ OldPercussionEntry ConvertToOldPercussionEntry(const PercussionNoteInfo& entry,
                                                int fontKind = kPercussionNoteheadFontKind);
 // While a document of an older data version is upgraded: every entry is rewritten in the current layout, all read
 // before any is written.
-void UpgradePercussionEntries();
+void ConvertOldPercNoteInfo();

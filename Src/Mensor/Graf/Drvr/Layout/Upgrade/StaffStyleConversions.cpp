@@ -481,7 +481,7 @@ void UpgradeStaffFonts2012() {
     int16_t text = 0, textSize = 0;
     PercussionFontForMusicFont(music.font, percussion.font, text, music.size, textSize);
     StoreDefaultFont(kPercussionFontKind, {percussion.font, music.size, music.efx});
-    SaveDefaultFonts();
+    SaveDefaultFontTable();
     // The stores' records have the layout of 2012b12 from here on: the style passes read them so.
     StaffSpec::SetStoreVersion(kStaffStoreVersion);
     StaffStyle::SetStoreVersion(kStaffStoreVersion);

@@ -6,7 +6,9 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/EntryStore.h"
 #include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
@@ -15,7 +17,11 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Upgrade/EntryChordUpgrade.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionOlder.h"
+#include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
+#include "Mensor/Nutx/TextEncoding.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/MensorFont.h"
 
 #include "support/Mensor/File/OlderFiles.h"
 #include "support/Mensor/Graf/Drvr/Layout/LayoutScores.h"
@@ -23,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -172,6 +180,72 @@ TEST_F(LateUpgradeStepsTest, EntryChordsBecomeChordAssignmentsOfTheirMeasures) {
         for (int16_t measure : {1, 2}) {
             EXPECT_TRUE(MSPEC(measure).newflag & MeasureNewFlag::HasChords) << measure;
         }
+    }
+}
+
+// The steps of 2012 in their order over one document: the 8-bit texts become UTF-8 in files before 0x1100021B, the
+// regions of the 196-byte layout the current ones before 0x1100022B, and the one-incident percussion entries the
+// current ones up to 0x11000248, which their readers take as the older layout too; a file of a step's own version
+// keeps its records.
+TEST_F(LateUpgradeStepsTest, TextsRegionsAndPercussionEntriesOf2012ConvertAtTheirSteps) {
+    struct Case {
+        uint32_t version;
+        bool texts, regions, percussion;
+    };
+    const int16_t noteheadFont = MENSORFONT::OfKind(kPercussionNoteheadFontKind).font;
+    for (const Case c :
+         {Case{0x1100021A, true, true, true}, Case{0x1100021B, false, true, true}, Case{0x1100022B, false, false, true},
+          Case{0x11000248, false, false, true}, Case{0x11000249, false, false, false}}) {
+        ClearDocumentDatabase();
+        ScoreBuilder().Measures(1);
+        const char eightBit[] = "Caf\xE9";
+        ASSERT_TRUE(
+            SaveText(static_cast<uint16_t>(TextTag::Block), 1, c.texts ? eightBit : "Caf\xC3\xA9", c.texts ? 4 : 5));
+        if (c.regions) {
+            MeasNumbRegion_Scv2010b23 old;
+            old.startMeas = 1;
+            old.endMeas = 5;
+            old.base = 10;
+            old.startChar = u'0';
+            old.region = 7;
+            std::memcpy(old.prefix, "m.", 2);
+            ASSERT_GT(SaveOtherMultiInci(OtherTag::MeasNumbRegion, 1, 0, &old, sizeof old), 0);
+        } else {
+            MeasNumbRegion current;
+            current.InitDefault();
+            current.startMeas = 1;
+            current.endMeas = 5;
+            current.region = 7;
+            current.prefix[0] = u'm';
+            current.prefix[1] = u'.';
+            ASSERT_TRUE(current.Save(0));
+        }
+        PercussionNoteInfo drum;
+        drum.noteType = 38;
+        drum.staffPosition = -2;
+        drum.noteheads[0] = FontCharToUnicode(0xCF, noteheadFont);
+        if (c.percussion) {
+            const OldPercussionEntry old{38, -2, {0xCF, 0, 0, 0}};
+            ASSERT_TRUE(SaveOtherInci(OtherTag::PercussionNote, 1, 0, &old));
+        } else {
+            ASSERT_EQ(AppendPercussionEntry(1, drum), 0);
+        }
+
+        Upgrade(c.version);
+
+        ScvUString text;
+        ASSERT_TRUE(LoadTextUString(static_cast<uint16_t>(TextTag::Block), 1, text)) << std::hex << c.version;
+        EXPECT_EQ(std::u16string(text.GetText()), u"Caf\u00E9") << std::hex << c.version;
+        MeasNumbRegion region;
+        ASSERT_TRUE(region.Load(0)) << std::hex << c.version;
+        EXPECT_EQ(region.region, 7) << std::hex << c.version;
+        EXPECT_EQ(region.endMeas, 5) << std::hex << c.version;
+        EXPECT_EQ(std::u16string(region.prefix), u"m.") << std::hex << c.version;
+        PercussionNoteInfo entry;
+        int16_t count = 0x7FFF;
+        ASSERT_TRUE(LoadPercussionEntry(1, 0, entry, &count)) << std::hex << c.version;
+        EXPECT_EQ(count, 1) << std::hex << c.version;
+        EXPECT_TRUE(entry == drum) << std::hex << c.version;
     }
 }
 

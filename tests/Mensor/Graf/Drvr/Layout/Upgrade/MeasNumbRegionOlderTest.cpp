@@ -1,5 +1,5 @@
 // Measure-number regions of documents of older data versions: the 94-byte and 196-byte layouts read while the
-// document is upgraded, converted to the current layout and written back by the upgrade's last step.
+// document is upgraded, converted to the current layout and written back by the upgrade's step of 2012.
 
 #include "Mensor/Graf/Drvr/Layout/Upgrade/MeasNumbRegionOlder.h"
 
@@ -19,11 +19,11 @@ namespace {
 
 class MeasNumbRegionOlderTest : public ScoreTest {
 protected:
-    // The upgrade's last step, run as the upgrade of a document of the data version runs it.
+    // The upgrade's step of 2012, run as the upgrade of a document of the data version runs it.
     static void Upgrade(uint32_t dataVersion) {
         SetConvertingDocument(true);
         SetDataVersion(dataVersion);
-        Subsystem<LayoutServices>().UpgradeLayoutRecords();
+        Subsystem<LayoutServices>().ConvertMeasNumbRegionsToCurrent();
         SetConvertingDocument(false);
         SetDataVersion(kCurrentLayoutVersion);
     }

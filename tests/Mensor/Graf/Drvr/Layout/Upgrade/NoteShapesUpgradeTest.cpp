@@ -37,7 +37,7 @@ TEST_F(NoteShapesUpgradeTest, OlderTablesOfStavesAndStylesTakeTheCurrentForm) {
         ASSERT_TRUE(SaveDetailInci(o.tag, o.owner, NoteShapesList::kFlagCmper, 0, flag));
     }
 
-    Subsystem<LayoutServices>().ConvertOldNoteShapes();
+    Subsystem<LayoutServices>().ConvertDetails1062And1063();
 
     for (const Owner& o : owners) {
         NoteShapesList list;

@@ -1,4 +1,4 @@
-// Percussion-map entries of documents of older data versions: rewritten by the upgrade's last step as two-incident
+// Percussion-map entries of documents of older data versions: rewritten by the upgrade's step of 2012 as two-incident
 // entries with Unicode noteheads.
 
 #include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
@@ -23,7 +23,7 @@ protected:
     static void Upgrade(uint32_t dataVersion) {
         SetConvertingDocument(true);
         SetDataVersion(dataVersion);
-        Subsystem<LayoutServices>().UpgradeLayoutRecords();
+        Subsystem<LayoutServices>().ConvertOldPercNoteInfo();
         SetConvertingDocument(false);
         SetDataVersion(kCurrentLayoutVersion);
     }
