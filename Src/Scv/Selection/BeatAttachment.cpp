@@ -340,6 +340,60 @@ bool KeepDraggedPointOnPage(POINT device, int32_t x64, int32_t y64, int16_t page
     return moved;
 }
 
+int32_t GetDragOffsetFromBeat(const BeatDragData& drag, const IMTRACKER& report, int32_t& x64, int32_t& y64) {
+    DraggedPointOnPage kept;
+    KeepDraggedPointOnPage(drag.device, drag.x64, drag.y64, drag.page, kept);
+    x64 = drag.x64 + kept.pageDX;
+    y64 = drag.y64 + kept.pageDY;
+    // The report's frame counts in its system's units, which its zoom draws larger or smaller on the page.
+    const int32_t x = report.hScale > 0 ? RoundHalfAway(static_cast<double>(kept.x) * 100 / report.hScale) : kept.x;
+    return x - (report.left + report.MDURToDrawnFrameX(0));
+}
+
+std::vector<int32_t> BeatPositionsOf(const IMTRACKER& report, int mode) {
+    std::vector<int32_t> positions;
+    const int32_t index = FindIMTReport(static_cast<int16_t>(report.staff), report.measure, nullptr);
+    if (const IMTREPORT* stored = index >= 0 ? GetIMTReportAt(index) : nullptr)
+        for (const ENTREPORT& entry : stored->entries)
+            if (!entry.IsGrace())
+                positions.push_back(entry.elapsedPosition);
+    if (mode == BeatSnapMode::EntriesAndBeats) {
+        const MSPEC spec(report.measure);
+        if (spec.number != 0) {
+            StaffTimeSig ts;
+            ts.SetForStaffMeasureSpec(static_cast<int16_t>(report.staff), report.measure, spec);
+            for (int beat = 0; beat < ts.CountBeats(); ++beat)
+                positions.push_back(ts.GetBeatsDuration(beat));
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+int16_t MoveAuxToBeat(SELECTIONS& handle, const IMTRACKER& report, int32_t distance, int32_t& position, int mode) {
+    BEAT_AUX_INFO aux;
+    handle.GetAuxData(aux);
+    aux.staff = static_cast<int16_t>(report.staff);
+    aux.measure = report.measure;
+    aux.positions = BeatPositionsOf(report, mode);
+    aux.beatIndex = -1;
+    position = 0;
+    const int32_t start = report.MDURToDrawnFrameX(0);
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < aux.positions.size(); ++i) {
+        const int64_t x = int64_t{report.MDURToDrawnFrameX(aux.positions[i])} - start;
+        // Halfway between two beats the earlier one keeps the item.
+        if (const int64_t gap = std::abs(x - distance); gap < best) {
+            best = gap;
+            aux.beatIndex = static_cast<int16_t>(i);
+            position = aux.positions[i];
+        }
+    }
+    handle.SetAuxData(aux);
+    return aux.beatIndex;
+}
+
 void BeatAttachmentLine::DrawAll(UpdateRectList* list, bool draw) {
     const auto* item = CurrentSelected<Beat_Attached_Object>();
     if (!item)
