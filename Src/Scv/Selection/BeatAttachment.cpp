@@ -63,6 +63,14 @@ int32_t FullMeasureDuration(int16_t staff, int16_t measure) {
     return ts.GetDuration();
 }
 
+// The x of a position in the staff-measure's frame where its music is drawn: spaced in the width the system gave
+// the measure; in a section of a measure, by the frame's own mapping with the reference.
+int32_t PositionX(const IMTRACKER& report, int32_t position, int32_t reference) {
+    if (report.sectionStart != 0 || report.sectionEnd != 0)
+        return report.MDURToFrameX(position, true, reference);
+    return report.MDURToDrawnFrameX(position);
+}
+
 // The selection tool's current item while the selection tool is the current tool, null when none.
 const Report_Object* CurrentSelectedReport() {
     if (GetCurrentToolID() != kCmdSelectionTool)
@@ -165,7 +173,7 @@ void AddLineBounds(UpdateRectList* list, float itemX, float itemY, float beatX, 
 
 float BeatX(float x0, const IMTRACKER& report, int32_t position, int32_t reference, int16_t percent) {
     const auto staff = static_cast<int16_t>(report.staff);
-    float x = UnscalePercent(static_cast<float>(report.MDURToFrameX(position, true, reference)), percent) + x0;
+    float x = UnscalePercent(static_cast<float>(PositionX(report, position, reference)), percent) + x0;
     if (position == FullMeasureDuration(staff, report.measure))
         x -= kMeasureEndBeatInset;
     return x;
@@ -205,7 +213,7 @@ int32_t GetBeatX(int16_t staff, int16_t measure, int32_t position) {
     const int32_t index = FindIMTReport(staff, measure, &report);
     if (index < 0)
         return 0;
-    return report.left + report.MDURToFrameX(position, true, GetLastEntryReference(index));
+    return report.left + PositionX(report, position, GetLastEntryReference(index));
 }
 
 bool CheckHorzBounds(IMTRACKER& report, int32_t x) {

@@ -273,9 +273,11 @@ TEST_F(BeatAttachmentViewTest, TheBeatLineEndsOnTheNearerStaffLineAndBeforeTheBa
     const float half = BeatX(0, report, 2048, 0, 100);
     const float end = BeatX(0, report, 4096, 0, 100);
     EXPECT_LT(start, half);
-    EXPECT_EQ(end, static_cast<float>(report.MDURToFrameX(4096, true, 0)) - 7) << "7 before the barline";
-    EXPECT_EQ(BeatX(0, report, 2048, 0, 75), std::round(static_cast<float>(report.MDURToFrameX(2048, true, 0)) / 0.75f))
+    // Beats stand where the measure's music is drawn, spaced in the width the system gave it.
+    EXPECT_EQ(end, static_cast<float>(report.MDURToDrawnFrameX(4096)) - 7) << "7 before the barline";
+    EXPECT_EQ(BeatX(0, report, 2048, 0, 75), std::round(static_cast<float>(report.MDURToDrawnFrameX(2048)) / 0.75f))
         << "a staff at 75 percent";
+    EXPECT_EQ(GetBeatX(1, 1, 2048), report.left + report.MDURToDrawnFrameX(2048));
 }
 
 // A dragged item's height is counted from the target staff's top line, in the target staff's own size; the source
