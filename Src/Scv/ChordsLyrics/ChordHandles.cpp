@@ -335,7 +335,7 @@ void ClickOnChordHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
 
 bool IsBeatAttachDragAllowed() {
     // The one beat-attached drag option, which the expression tool keeps.
-    return IsExpressionReattachEnabled();
+    return ScoreOnlyDragOption();
 }
 
 void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool reattach) {

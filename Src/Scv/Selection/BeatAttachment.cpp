@@ -421,11 +421,10 @@ void ChordAttachmentLine::DrawOne(int32_t reportIndex, const Beat_Attached_Objec
     IMTRACKER report;
     if (!chord || CopyReportOut(reportIndex, &report) < 0 || IsEmptyRect(chord->bounds))
         return;
+    // The chord's number among the chords of its staff-measure.
+    const auto chordNumber = static_cast<int16_t>(chord->incidentIndex);
     ChordAssign assign;
-    if (LoadDetailIncis(DetailTag::ChordAssign, static_cast<uint16_t>(chord->staff),
-                        static_cast<uint16_t>(chord->measure),
-                        static_cast<int16_t>(chord->incidentIndex * ChordAssign::kIncis), ChordAssign::kIncis,
-                        &assign) != ChordAssign::kIncis)
+    if (!assign.Load(chord->staff, chord->measure, chordNumber))
         return;
     // The item's point: its left edge at its vertical middle, out of the zoom it was drawn at.
     const float zoom = ReportZoomFactor();
