@@ -121,6 +121,10 @@ void SortLaterChordsFirst(std::vector<SelectedChord>& chords) {
 
 void AfterChordEdit(uint32_t hint) {
     UpdateScoreViews(hint);
+    // The handles come from the drawing: drawn now, they stand where the chords went, not where they were.
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            UpdateWindow(view);
     Notify<PlaybackServices>().MarkMusicChanged(true);
     RebuildChordHandles();
     RepaintActiveScoreView();
