@@ -285,6 +285,16 @@ void InitQuantiseMaps() {
     beatsInUse = chopsInUse = true;
 }
 
+bool StartBeatGrid() {
+    InitQuantiseMaps();
+    return true;
+}
+
+bool StopBeatGrid() {
+    ResetQuantiseMaps();
+    return true;
+}
+
 int NaturalSubdivision(int32_t length) {
     int best = 0;
     for (int v = 1; v <= kLargestNaturalStep; v *= 2)

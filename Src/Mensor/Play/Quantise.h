@@ -180,6 +180,9 @@ int ChopIndexAt(int32_t t);
 int ChopIndexAtPosition(int32_t t);
 void ResetQuantiseMaps();
 void InitQuantiseMaps();
+// A run over played beats: both tables cleared and marked in use (start) or out of use (stop); true.
+bool StartBeatGrid();
+bool StopBeatGrid();
 // The smallest quotient length / v of at least 2 over powers of two v up to WHOLE dividing the length.
 int NaturalSubdivision(int32_t length);
 

@@ -121,6 +121,10 @@ void SortLaterChordsFirst(std::vector<SelectedChord>& chords) {
 
 void AfterChordEdit(uint32_t hint) {
     UpdateScoreViews(hint);
+    // The handles come from the drawing: drawn now, they stand where the chords went, not where they were.
+    if (ToolHost* host = GetToolHost())
+        if (HWND view = host->ActiveScoreView())
+            UpdateWindow(view);
     Notify<PlaybackServices>().MarkMusicChanged(true);
     RebuildChordHandles();
     RepaintActiveScoreView();
@@ -335,7 +339,7 @@ void ClickOnChordHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle) {
 
 bool IsBeatAttachDragAllowed() {
     // The one beat-attached drag option, which the expression tool keeps.
-    return IsExpressionReattachEnabled();
+    return ScoreOnlyDragOption();
 }
 
 void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool reattach) {

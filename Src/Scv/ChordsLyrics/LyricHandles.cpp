@@ -235,6 +235,17 @@ void AddSyllableHandle(SelectionHandleList& list, const Lyric_Object& report, in
     h.keys[LyricHandleField::Alignment] = static_cast<int16_t>(alignment);
     h.keys[LyricHandleField::Justification] = static_cast<int16_t>(justification);
     h.values[6] = report.reportId;
+    LYRIC_SEL_AUX_INFO aux;
+    const EHRECT drawn = report.GetHiResRect();
+    aux.left = drawn.left / kHiResPerMVPU;
+    aux.right = drawn.right / kHiResPerMVPU;
+    aux.baseline = report.baseline64 / kHiResPerMVPU;
+    aux.startX = static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX));
+    LoadLyricAssignment(report.typeTag, report.entry, report.indexInType, aux.record, nullptr);
+    aux.staff = report.staff;
+    aux.measure = report.measure;
+    aux.syllable = report.lyricNumber;
+    h.SetAuxData(aux);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 // (mode 2) and shifting (mode 5). Its state, menu, dialogs and option toggles; the procedure the tool framework
 // calls is registered at start-up.
 
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionAuxData.h"
 #include "Mensor/Nutx/LyricTexts.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class EDIT_TEXT_BLOCK_SESSION;
@@ -27,6 +29,28 @@ inline constexpr int SyllableMenu = 61, ExtensionMenu = 73;
 namespace LyricHandleField {
 inline constexpr int Staff = 0, Measure = 1, Number = 2, Alignment = 3, Justification = 4;
 } // namespace LyricHandleField
+
+// The aux data of a syllable's handle: the syllable's left and right edges and its baseline (page units), the device
+// x where the feedback line of its word extension starts, its assignment record as it was drawn, and its staff,
+// measure and lyric number.
+class LYRIC_SEL_AUX_INFO : public SELAUXDATA {
+public:
+    std::unique_ptr<SELAUXDATA> Clone() const override { return std::make_unique<LYRIC_SEL_AUX_INFO>(*this); }
+    // Copies only from another LYRIC_SEL_AUX_INFO.
+    void Assign(const SELAUXDATA& other) override {
+        if (const auto* same = dynamic_cast<const LYRIC_SEL_AUX_INFO*>(&other))
+            CopyFrom(*same);
+    }
+    void CopyFrom(const LYRIC_SEL_AUX_INFO& other) {
+        if (&other != this)
+            *this = other;
+    }
+
+    int32_t left = 0, right = 0, baseline = 0;
+    int16_t startX = 0;
+    LyricAssign record{};
+    int16_t staff = 0, measure = 0, syllable = 0;
+};
 
 struct LyricToolState {
     // 0 click assignment, 1 typing, 2 cloning, 3 adjusting syllables, 4 word extensions, 5 shifting.

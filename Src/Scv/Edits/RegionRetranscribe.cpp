@@ -441,10 +441,13 @@ void BuildBeatGrid(const EventList& events, int16_t staff, int16_t firstMeasure,
 
 bool RetranscribeRegion(const SCVREGION& region, MassEditState* progress) {
     int16_t firstSlot = 0, lastSlot = 0;
-    if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
+    if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot)) {
+        // Nothing to transcribe: no beat grid is left in use.
+        StopBeatGrid();
         return false;
+    }
     if (BeatGridMode())
-        InitQuantiseMaps();
+        StartBeatGrid();
     Retranscription run;
     run.InitRetranscribeLists();
     const auto list = static_cast<uint16_t>(region.start.iuList);
@@ -468,7 +471,7 @@ bool RetranscribeRegion(const SCVREGION& region, MassEditState* progress) {
             }
         }
     }
-    ResetQuantiseMaps();
+    StopBeatGrid();
     run.FreeRetranscribeLists();
     return !cancelled;
 }

@@ -115,8 +115,13 @@ bool ExpressionDragHelper::Move(GdiDC&, int32_t dx, int32_t dy) {
     return DragTo(dx, dy);
 }
 
-bool ExpressionDragHelper::EndDrag(POINT, POINT, bool) {
+bool ExpressionDragHelper::EndDrag(POINT start, POINT current, bool moved) {
     rects.Clear();
+    // Dropped: snapped, attached to the beat, staff and measure it stands at, its group following.
+    if (moved && (current.x != start.x || current.y != start.y)) {
+        MoveSelectedExpressions(current.x - start.x, current.y - start.y, false, true, true);
+        MoveGroupMembers();
+    }
     return true;
 }
 
@@ -224,6 +229,30 @@ void PlaceInNewFrame(ScoreExpressionRecord& record, const IMTRACKER& old, int32_
     }
 }
 
+// A note-aligned expression dropped in its own measure takes the entry (or, placed from the start of the music, the
+// beat) under its handle at the window point; its offset keeps it where it was dropped.
+void TakeBeatUnderHandle(SELECTIONS& handle, ScoreExpressionRecord& record, const IMTRACKER& frame, POINT window) {
+    ExprPositioning positioning;
+    positioning.LoadForDefinition(record.IsShape(), record.dynumber);
+    if (!positioning.IsNoteAligned())
+        return;
+    const EPOINT page = WindowPointToReportUnits(window);
+    const BeatDragData drag{window, page.x * kHiResPerMVPU, page.y * kHiResPerMVPU, 0};
+    int32_t x64 = 0, y64 = 0;
+    const int32_t distance = GetDragOffsetFromBeat(drag, frame, x64, y64);
+    // Entry-aligned modes need an entry at their position; from the start of the music any beat will do.
+    const int mode = positioning.horizontalMode == ExprPositioning::kStartOfMusic ? BeatSnapMode::EntriesAndBeats
+                                                                                  : BeatSnapMode::Entries;
+    int32_t position = 0;
+    const int32_t before = record.GetPosition();
+    if (MoveAuxToBeat(handle, frame, distance, position, mode) < 0 || position == before)
+        return;
+    record.horzMvpuOff =
+        ClampToWord(record.horzMvpuOff - (frame.MDURToDrawnFrameX(position) - frame.MDURToDrawnFrameX(before)));
+    record.SetPosition(position);
+    record.graceNoteIndex = 0;
+}
+
 } // namespace
 
 void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool reattachAllowed) {
@@ -276,6 +305,9 @@ void MoveSelectedExpressions(int32_t dx, int32_t dy, bool nudge, bool snap, bool
         if (newReport == oldReport) {
             record.horzMvpuOff = ClampToWord(startHorz + (dx != 0 ? mx : 0));
             record.vertOff = ClampToWord(startVert + (dy != 0 ? my : 0));
+            // Dropped sideways in its measure, it attaches to the beat it now stands at.
+            if (mayMove && !nudge && dx != 0)
+                TakeBeatUnderHandle(*h, record, old, POINT{now.x + origin.x, now.y + origin.y});
             SaveMeasureExpressionLinked(measure, index, record);
             continue;
         }

@@ -441,8 +441,12 @@ bool ExpressionToolMessage(int message, ToolParam param) {
         exprToolDragging = false;
         EndEditTransaction(true, true);
         if (SELECTIONS* h = FirstSelectedExpressionHandle())
-            if (auto* report = dynamic_cast<Expression_Object*>(record->item.report.get()))
+            if (auto* report = dynamic_cast<Expression_Object*>(record->item.report.get())) {
+                // The selection tool finds the item again where the drop put it.
                 report->incidentIndex = ExprHandleIndex(*h);
+                report->staff = ExprHandleStaff(*h);
+                report->measure = ExprHandleMeasure(*h);
+            }
         return true;
     }
     case ToolMessage::OnItemNudge: {

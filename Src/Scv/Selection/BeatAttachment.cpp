@@ -63,6 +63,14 @@ int32_t FullMeasureDuration(int16_t staff, int16_t measure) {
     return ts.GetDuration();
 }
 
+// The x of a position in the staff-measure's frame where its music is drawn: spaced in the width the system gave
+// the measure; in a section of a measure, by the frame's own mapping with the reference.
+int32_t PositionX(const IMTRACKER& report, int32_t position, int32_t reference) {
+    if (report.sectionStart != 0 || report.sectionEnd != 0)
+        return report.MDURToFrameX(position, true, reference);
+    return report.MDURToDrawnFrameX(position);
+}
+
 // The selection tool's current item while the selection tool is the current tool, null when none.
 const Report_Object* CurrentSelectedReport() {
     if (GetCurrentToolID() != kCmdSelectionTool)
@@ -165,7 +173,7 @@ void AddLineBounds(UpdateRectList* list, float itemX, float itemY, float beatX, 
 
 float BeatX(float x0, const IMTRACKER& report, int32_t position, int32_t reference, int16_t percent) {
     const auto staff = static_cast<int16_t>(report.staff);
-    float x = UnscalePercent(static_cast<float>(report.MDURToFrameX(position, true, reference)), percent) + x0;
+    float x = UnscalePercent(static_cast<float>(PositionX(report, position, reference)), percent) + x0;
     if (position == FullMeasureDuration(staff, report.measure))
         x -= kMeasureEndBeatInset;
     return x;
@@ -205,7 +213,7 @@ int32_t GetBeatX(int16_t staff, int16_t measure, int32_t position) {
     const int32_t index = FindIMTReport(staff, measure, &report);
     if (index < 0)
         return 0;
-    return report.left + report.MDURToFrameX(position, true, GetLastEntryReference(index));
+    return report.left + PositionX(report, position, GetLastEntryReference(index));
 }
 
 bool CheckHorzBounds(IMTRACKER& report, int32_t x) {
@@ -340,6 +348,60 @@ bool KeepDraggedPointOnPage(POINT device, int32_t x64, int32_t y64, int16_t page
     return moved;
 }
 
+int32_t GetDragOffsetFromBeat(const BeatDragData& drag, const IMTRACKER& report, int32_t& x64, int32_t& y64) {
+    DraggedPointOnPage kept;
+    KeepDraggedPointOnPage(drag.device, drag.x64, drag.y64, drag.page, kept);
+    x64 = drag.x64 + kept.pageDX;
+    y64 = drag.y64 + kept.pageDY;
+    // The report's frame counts in its system's units, which its zoom draws larger or smaller on the page.
+    const int32_t x = report.hScale > 0 ? RoundHalfAway(static_cast<double>(kept.x) * 100 / report.hScale) : kept.x;
+    return x - (report.left + report.MDURToDrawnFrameX(0));
+}
+
+std::vector<int32_t> BeatPositionsOf(const IMTRACKER& report, int mode) {
+    std::vector<int32_t> positions;
+    const int32_t index = FindIMTReport(static_cast<int16_t>(report.staff), report.measure, nullptr);
+    if (const IMTREPORT* stored = index >= 0 ? GetIMTReportAt(index) : nullptr)
+        for (const ENTREPORT& entry : stored->entries)
+            if (!entry.IsGrace())
+                positions.push_back(entry.elapsedPosition);
+    if (mode == BeatSnapMode::EntriesAndBeats) {
+        const MSPEC spec(report.measure);
+        if (spec.number != 0) {
+            StaffTimeSig ts;
+            ts.SetForStaffMeasureSpec(static_cast<int16_t>(report.staff), report.measure, spec);
+            for (int beat = 0; beat < ts.CountBeats(); ++beat)
+                positions.push_back(ts.GetBeatsDuration(beat));
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+int16_t MoveAuxToBeat(SELECTIONS& handle, const IMTRACKER& report, int32_t distance, int32_t& position, int mode) {
+    BEAT_AUX_INFO aux;
+    handle.GetAuxData(aux);
+    aux.staff = static_cast<int16_t>(report.staff);
+    aux.measure = report.measure;
+    aux.positions = BeatPositionsOf(report, mode);
+    aux.beatIndex = -1;
+    position = 0;
+    const int32_t start = report.MDURToDrawnFrameX(0);
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < aux.positions.size(); ++i) {
+        const int64_t x = int64_t{report.MDURToDrawnFrameX(aux.positions[i])} - start;
+        // Halfway between two beats the earlier one keeps the item.
+        if (const int64_t gap = std::abs(x - distance); gap < best) {
+            best = gap;
+            aux.beatIndex = static_cast<int16_t>(i);
+            position = aux.positions[i];
+        }
+    }
+    handle.SetAuxData(aux);
+    return aux.beatIndex;
+}
+
 void BeatAttachmentLine::DrawAll(UpdateRectList* list, bool draw) {
     const auto* item = CurrentSelected<Beat_Attached_Object>();
     if (!item)
@@ -359,11 +421,10 @@ void ChordAttachmentLine::DrawOne(int32_t reportIndex, const Beat_Attached_Objec
     IMTRACKER report;
     if (!chord || CopyReportOut(reportIndex, &report) < 0 || IsEmptyRect(chord->bounds))
         return;
+    // The chord's number among the chords of its staff-measure.
+    const auto chordNumber = static_cast<int16_t>(chord->incidentIndex);
     ChordAssign assign;
-    if (LoadDetailIncis(DetailTag::ChordAssign, static_cast<uint16_t>(chord->staff),
-                        static_cast<uint16_t>(chord->measure),
-                        static_cast<int16_t>(chord->incidentIndex * ChordAssign::kIncis), ChordAssign::kIncis,
-                        &assign) != ChordAssign::kIncis)
+    if (!assign.Load(chord->staff, chord->measure, chordNumber))
         return;
     // The item's point: its left edge at its vertical middle, out of the zoom it was drawn at.
     const float zoom = ReportZoomFactor();

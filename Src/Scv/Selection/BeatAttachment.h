@@ -92,6 +92,30 @@ struct DraggedPointOnPage {
 };
 bool KeepDraggedPointOnPage(POINT device, int32_t x64, int32_t y64, int16_t page, DraggedPointOnPage& out);
 
+// What a beat-attached item's drag knows of its point: the pointer's device point, the item's point on the page
+// (1/64 MVPU, y up) and the page it is dragged on (0: any).
+struct BeatDragData {
+    POINT device{};
+    int32_t x64 = 0, y64 = 0;
+    int16_t page = 0;
+};
+// The dragged point kept on its page, in (x64, y64); answered: its distance from the start of the staff-measure's
+// music (position 0 as its entries are drawn) in the MVPU of the report's frame, before the zoom its system is
+// drawn at.
+int32_t GetDragOffsetFromBeat(const BeatDragData& drag, const IMTRACKER& report, int32_t& x64, int32_t& y64);
+
+// The positions an item may take in a staff-measure: the starts of its entries (grace notes left out), and with
+// EntriesAndBeats also the starts of the beats of the staff's time signature there; in order, each once.
+namespace BeatSnapMode {
+inline constexpr int Entries = 0;
+inline constexpr int EntriesAndBeats = 1;
+} // namespace BeatSnapMode
+std::vector<int32_t> BeatPositionsOf(const IMTRACKER& report, int mode);
+// The handle's BEAT_AUX_INFO moved to the report's staff and measure with the positions its item may take there;
+// the one whose x lies nearest the distance (MVPU from the start of the music, as GetDragOffsetFromBeat gives it)
+// goes to position and its index, kept in the aux data, is answered; -1 (position 0) when the measure offers none.
+int16_t MoveAuxToBeat(SELECTIONS& handle, const IMTRACKER& report, int32_t distance, int32_t& position, int mode);
+
 // The horizontal offset of the first note in the measure's beat chart when the measure is spaced by it (positioning
 // modes 2 and 6); 0 otherwise, for measure 0 or a measure that cannot be loaded.
 int16_t GetBeatChartOffset(int16_t measure);

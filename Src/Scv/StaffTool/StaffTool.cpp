@@ -308,9 +308,13 @@ bool StaffTool::Activate(int mode) {
     return answer;
 }
 
+void StaffTool::ClearStyleOverlay() {
+    ClearStaffStyleOverlay();
+}
+
 bool StaffTool::Deactivate(int mode) {
     if (mode == ToolMode::Normal) {
-        ClearStaffStyleOverlay();
+        ClearStyleOverlay();
         SetStaffToolActive(false);
         UpdateScoreViews(ViewUpdateHint::Full);
     }

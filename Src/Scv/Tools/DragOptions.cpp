@@ -38,8 +38,12 @@ int DragOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
 
 } // namespace
 
-bool IsExpressionReattachEnabled() {
+bool ScoreOnlyDragOption() {
     return !dragKeepsMeasure && GetCurrentPartId() == SCORE_PART_ID;
+}
+
+bool IsExpressionReattachEnabled() {
+    return ScoreOnlyDragOption();
 }
 
 void SetExpressionReattachOption(bool on) {

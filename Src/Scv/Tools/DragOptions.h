@@ -16,8 +16,9 @@ inline constexpr int ConstrainWithoutShift = 8;
 // One nudge in 1/64 MVPU: 64 (one MVPU) until the settings give another value; a negative one nudges the other way.
 int32_t GetNudgeDistance();
 void SetNudgeDistance(int32_t hiRes);
-// Whether a dragged expression, or a chord attached to a beat, may change its measure and staff: the program option,
-// and never in a part.
+// Whether a dragged expression, or a chord attached to a beat, may change its beat, measure and staff: the program
+// option, and never in a part. The expression tool asks it by its own name.
+bool ScoreOnlyDragOption();
 bool IsExpressionReattachEnabled();
 void SetExpressionReattachOption(bool on);
 

@@ -123,6 +123,8 @@ public:
     bool IsToolCommandEnabled(int commandId) override;
     // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
     int MenuCheck(int commandId) const;
+    // Empties the overlay of staff-style assignments drawn over the staves.
+    virtual void ClearStyleOverlay();
 };
 // Changes key signatures over the selected measures or the measure clicked (KeySignatureTool.cpp): a double-click
 // or Enter opens the key signature dialog, a metatool key applies its key, the context menu offers the dialog and

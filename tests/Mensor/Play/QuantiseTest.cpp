@@ -97,6 +97,23 @@ TEST_F(QuantiseTest, FixedGridPathOfAWholeMeasure) {
     EXPECT_EQ(Times(list), (std::vector<std::pair<int32_t, int32_t>>{{0, QUARTER}, {QUARTER, QUARTER + EIGHTH}}));
 }
 
+TEST_F(QuantiseTest, TheBeatGridStartsAndStopsWithBothTablesCleared) {
+    BeatMap()[0].start = 77;
+    ChopGrid()[0].boundary = 99;
+    BeatMapMeasure() = 3;
+    EXPECT_TRUE(StartBeatGrid());
+    EXPECT_TRUE(BeatMapInUse());
+    EXPECT_TRUE(ChopGridInUse());
+    EXPECT_EQ(BeatMap()[0].start, 0);
+    EXPECT_EQ(ChopGrid()[0].boundary, 0);
+    EXPECT_EQ(BeatMapMeasure(), 0);
+    BeatMap()[0].start = 77;
+    EXPECT_TRUE(StopBeatGrid());
+    EXPECT_FALSE(BeatMapInUse());
+    EXPECT_FALSE(ChopGridInUse());
+    EXPECT_EQ(BeatMap()[0].start, 0);
+}
+
 TEST_F(QuantiseTest, SnapToBeatsCompletesTheMap) {
     InitQuantiseMaps();
     BeatMap()[0] = {0, 1000, 0, 0, 0};

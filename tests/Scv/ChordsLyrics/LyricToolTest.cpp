@@ -13,6 +13,9 @@
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int16_t kAutomaticOffset = 24;
@@ -68,6 +71,26 @@ protected:
     SelectionHandleList handles;
     int32_t entries[2] = {};
 };
+
+TEST_F(LyricToolTest, ASyllablesHandleCarriesItsPlaceAndItsRecordAsDrawn) {
+    int seen = 0;
+    for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i) {
+        const SELECTIONS& h = handles[i];
+        if (h.kind != DetailTag::VerseLyricAssign)
+            continue;
+        LYRIC_SEL_AUX_INFO aux;
+        ASSERT_TRUE(h.GetAuxData(aux));
+        EXPECT_EQ(aux.staff, 1);
+        EXPECT_EQ(aux.measure, 1);
+        EXPECT_EQ(aux.syllable, h.keys[LyricHandleField::Number]);
+        EXPECT_LT(aux.left, aux.right);
+        LyricAssign stored;
+        ASSERT_TRUE(LoadLyricAssignment(h.kind, h.GetItemKey(), h.subKey, stored, nullptr));
+        EXPECT_TRUE(std::equal(std::begin(aux.record.words), std::end(aux.record.words), std::begin(stored.words)));
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2) << "one handle for each verse syllable";
+}
 
 TEST_F(LyricToolTest, AlignmentChangesEverySelectedSyllableAndJustificationTheFirst) {
     struct Case {

@@ -535,6 +535,63 @@ TEST_F(ExpressionToolTest, ADraggedExpressionBelongsToTheStaffMeasureItIsDropped
     }
 }
 
+TEST_F(ExpressionToolTest, ADynamicDroppedInItsMeasureTakesTheBeatItStandsAtAndStaysWhereItWasDropped) {
+    ExprPositioning positioning;
+    ASSERT_TRUE(positioning.LoadForDefinition(false, forte));
+    ASSERT_TRUE(positioning.IsNoteAligned());
+    struct Case {
+        const char* name;
+        bool reattach, throughSelectionTool;
+        int32_t expectedPosition;
+    } cases[] = {
+        {"re-attaching: the third quarter's beat", true, false, 2 * QUARTER},
+        {"with the option off it keeps its beat", false, false, 0},
+        {"dropped by the selection tool's drag", true, true, 2 * QUARTER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (CountMeasureExpressions(1) > 0)
+            ScoreExpression::Delete(1, 0);
+        Assign(1, 1, 0);
+        Redraw();
+        IMTRACKER frame;
+        const IMTREPORT* drawn = GetIMTReportAt(FindIMTReport(1, 1, &frame));
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->entries.size(), 4u);
+        const RECT first = ReportRectToWindow(drawn->entries[0].GetHiResRect());
+        const RECT third = ReportRectToWindow(drawn->entries[2].GetHiResRect());
+        const int32_t dx = third.left - first.left;
+        ASSERT_GT(dx, 4);
+        SELECTIONS* h = Handle(1, 1, 0);
+        ASSERT_NE(h, nullptr);
+        const int32_t handleX = h->x;
+        handles.DeselectAllHandles();
+        h->selected = true;
+        RecordDragOrigins();
+        SetExpressionReattachOption(c.reattach);
+        ASSERT_NE(StartEditTransaction(0, true, 0, nullptr, nullptr), 0u);
+        if (c.throughSelectionTool) {
+            // The selection tool's item drag: the moves, then the drop.
+            ExpressionDragHelper helper;
+            ASSERT_TRUE(helper.DragTo(dx / 2, 0));
+            ASSERT_TRUE(helper.DragTo(dx, 0));
+            EXPECT_EQ(Record(1, 0).GetPosition(), 0) << "while dragged it keeps its beat";
+            ASSERT_TRUE(helper.EndDrag(POINT{100, 100}, POINT{100 + dx, 100}, true));
+        } else {
+            MoveSelectedExpressions(dx, 0, false, false, true);
+        }
+        EndEditTransaction(true, true);
+        SetExpressionReattachOption(true);
+        ASSERT_EQ(CountMeasureExpressions(1), 1);
+        EXPECT_EQ(Record(1, 0).GetPosition(), c.expectedPosition);
+        // Either way it is drawn where it was dropped.
+        Redraw();
+        h = Handle(1, 1, 0);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NEAR(h->x, handleX + dx, 1);
+    }
+}
+
 TEST_F(ExpressionToolTest, ADraggedPointSnapsToTheGridAndToAGuideWithinReach) {
     host->viewMode = ViewMode::Page;
     DrawPageOneIntoReports();

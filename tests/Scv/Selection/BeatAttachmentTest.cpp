@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -272,9 +273,11 @@ TEST_F(BeatAttachmentViewTest, TheBeatLineEndsOnTheNearerStaffLineAndBeforeTheBa
     const float half = BeatX(0, report, 2048, 0, 100);
     const float end = BeatX(0, report, 4096, 0, 100);
     EXPECT_LT(start, half);
-    EXPECT_EQ(end, static_cast<float>(report.MDURToFrameX(4096, true, 0)) - 7) << "7 before the barline";
-    EXPECT_EQ(BeatX(0, report, 2048, 0, 75), std::round(static_cast<float>(report.MDURToFrameX(2048, true, 0)) / 0.75f))
+    // Beats stand where the measure's music is drawn, spaced in the width the system gave it.
+    EXPECT_EQ(end, static_cast<float>(report.MDURToDrawnFrameX(4096)) - 7) << "7 before the barline";
+    EXPECT_EQ(BeatX(0, report, 2048, 0, 75), std::round(static_cast<float>(report.MDURToDrawnFrameX(2048)) / 0.75f))
         << "a staff at 75 percent";
+    EXPECT_EQ(GetBeatX(1, 1, 2048), report.left + report.MDURToDrawnFrameX(2048));
 }
 
 // A dragged item's height is counted from the target staff's top line, in the target staff's own size; the source
@@ -313,6 +316,59 @@ TEST_F(BeatAttachmentViewTest, AReportStepsOneMeasureAtATimeAndNotBeforeTheFirst
     EXPECT_EQ(report.measure, 2);
     EXPECT_FALSE(CheckHorzBounds(report, report.left + report.width + 20));
     EXPECT_EQ(report.measure, 2) << "the last measure";
+}
+
+TEST_F(BeatAttachmentViewTest, ADraggedItemTakesTheBeatNearestItsDistanceFromTheMusicsStart) {
+    IMTRACKER report;
+    const int32_t index = FindIMTReport(1, 2, &report);
+    ASSERT_GE(index, 0);
+    const IMTREPORT* drawn = GetIMTReportAt(index);
+    ASSERT_NE(drawn, nullptr);
+    std::vector<int32_t> entries;
+    for (const ENTREPORT& e : drawn->entries)
+        if (!e.IsGrace())
+            entries.push_back(e.elapsedPosition);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(BeatPositionsOf(report, BeatSnapMode::Entries), entries);
+    // With the beats of 4/4 too: every quarter's start is among them, each once and in order.
+    const std::vector<int32_t> withBeats = BeatPositionsOf(report, BeatSnapMode::EntriesAndBeats);
+    for (int32_t beat : {0, 1024, 2048, 3072})
+        EXPECT_EQ(std::count(withBeats.begin(), withBeats.end(), beat), 1) << beat;
+    EXPECT_TRUE(std::is_sorted(withBeats.begin(), withBeats.end()));
+
+    // Distances count as the music is drawn.
+    const int32_t start = report.MDURToDrawnFrameX(0);
+    SELECTIONS handle;
+    for (size_t i = 0; i < withBeats.size(); ++i) {
+        const int32_t x = report.MDURToDrawnFrameX(withBeats[i]) - start;
+        int32_t position = -1;
+        EXPECT_EQ(MoveAuxToBeat(handle, report, x + 1, position, BeatSnapMode::EntriesAndBeats),
+                  static_cast<int16_t>(i));
+        EXPECT_EQ(position, withBeats[i]);
+    }
+    int32_t position = -1;
+    EXPECT_EQ(MoveAuxToBeat(handle, report, -500, position, BeatSnapMode::EntriesAndBeats), 0) << "before the music";
+    EXPECT_EQ(position, withBeats.front());
+    BEAT_AUX_INFO aux;
+    ASSERT_TRUE(handle.GetAuxData(aux));
+    EXPECT_EQ(aux.staff, 1);
+    EXPECT_EQ(aux.measure, 2);
+    EXPECT_EQ(aux.positions, withBeats);
+    EXPECT_EQ(aux.beatIndex, 0);
+
+    // The dragged point's distance from the music's start, with no page to keep it on, counted in the frame's own
+    // units whatever the zoom its system is drawn at.
+    for (float zoom : {100.0f, 200.0f}) {
+        IMTRACKER zoomed = report;
+        zoomed.hScale = zoom;
+        BeatDragData drag;
+        drag.x64 = static_cast<int32_t>((report.left + start + 37) * zoom / 100) * kHiResPerMVPU;
+        drag.y64 = report.topLine * kHiResPerMVPU;
+        int32_t x64 = 0, y64 = 0;
+        EXPECT_EQ(GetDragOffsetFromBeat(drag, zoomed, x64, y64), 37) << zoom;
+        EXPECT_EQ(x64, drag.x64);
+        EXPECT_EQ(y64, drag.y64);
+    }
 }
 
 TEST_F(BeatAttachmentViewTest, TheFirstNotesBeatChartOffsetCountsOnlyInBeatChartSpacing) {

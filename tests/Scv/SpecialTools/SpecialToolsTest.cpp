@@ -35,10 +35,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace special_tools_test {
 
@@ -748,6 +750,39 @@ TEST_F(SpecialToolsTest, TheDrawingHonoursReversedStemsAndStemAdjustments) {
     ASSERT_TRUE(SaveEntry(r));
     DrawPageOneIntoReports();
     ExpectDumpBeside(__FILE__, GetCurrentReportTable().displayList.Dump("page 1"), "special-tools-drawn.txt");
+}
+
+// Chosen from the Special Tools and given the staff-measure, each sub-tool draws it again collecting the handles of
+// its own items: the noteheads, the accidental, the stems apart from the beamed ones, the beam's two ends, the dots.
+TEST_F(SpecialToolsTest, EachSubToolCollectsTheHandlesOfItsItemsFromTheDrawing) {
+    struct Case {
+        const char* what;
+        int subTool;
+        std::vector<int16_t> kinds;
+        int count;
+    } cases[] = {
+        {"noteheads", kCmdSpecialNoteHeadPositionTool, {SpecialHandle::Note, SpecialHandle::NoteAltered}, 4},
+        {"the sharp",
+         kCmdSpecialAccidentalPositionTool,
+         {SpecialHandle::Accidental, SpecialHandle::AccidentalAltered},
+         1},
+        {"unbeamed stems", kCmdSpecialStemAdjustTool, {SpecialHandle::Stem, SpecialHandle::StemAltered}, 2},
+        {"beamed stems", kCmdSpecialBeamStemAdjustTool, {SpecialHandle::Stem, SpecialHandle::BeamStemAltered}, 2},
+        {"the beam's ends", kCmdSpecialBeamAdjustTool, {kPlainBeamHandle, SpecialHandle::BeamRight}, 2},
+        {"the first and the last dot", kCmdSpecialDotAdjustTool, {SpecialHandle::Dot}, 2},
+    };
+    DrawPageOneIntoReports();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSpecialSubTool(c.subTool);
+        handles.ClearHandles();
+        ASSERT_TRUE(SetSpecialToolMeasure(1, 1));
+        int count = 0;
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (std::find(c.kinds.begin(), c.kinds.end(), handles[i].kind) != c.kinds.end())
+                ++count;
+        EXPECT_EQ(count, c.count);
+    }
 }
 
 // A tie handle's data against its alteration: an end's offset comes from the alteration only where that end's

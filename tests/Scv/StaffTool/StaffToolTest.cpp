@@ -29,6 +29,7 @@
 #include "Scv/Signatures/KeySignatureTool.h"
 #include "Scv/StaffTool/StaffToolUtil.h"
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/ToolTable.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
@@ -436,6 +437,17 @@ TEST_F(StaffToolTest, AnAssignmentIsABandAboveItsStaffAndAClickOnItDeletesIt) {
     EXPECT_TRUE(DeleteSelectedStyleAssignments(kStylePartModeCurrent));
     EXPECT_EQ(CountStaffStyleAssigns(1), 0);
     EXPECT_FALSE(AnyStaffStyleSelected());
+}
+
+TEST_F(StaffToolTest, TheToolEmptiesItsStyleOverlay) {
+    Assign(MakeStyle(u"Slashes"), 2, 3);
+    DrawPageOneIntoReports();
+    BuildStaffStyleOverlay();
+    ASSERT_TRUE(IsStaffStyleOverlayBuilt());
+    auto* tool = dynamic_cast<StaffTool*>(&GetToolTable().GetTool(kCmdStaffTool));
+    ASSERT_NE(tool, nullptr);
+    tool->ClearStyleOverlay();
+    EXPECT_FALSE(IsStaffStyleOverlayBuilt());
 }
 
 // A paint of the view, between the begin and the end of its view update, shows the bands drawn from its own page
