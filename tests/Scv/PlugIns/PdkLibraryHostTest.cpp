@@ -651,7 +651,10 @@ TEST_F(PdkLibraryHostTest, EachTypedRecordGoesOutAndComesBackThroughItsCode) {
     EXPECT_EQ(std::memcmp(&back, &box, sizeof box), 0);
 
     // A measure's text detail and its text.
-    int16_t detail[5] = {}, block[13] = {};
+    int16_t detail[5] = {};
+    uint8_t block[pdk::kTextBlockBytes] = {};
+    const int16_t blockText = 0x626C; // "bl": the raw text of a block
+    std::memcpy(block + 24, &blockText, 2);
     int16_t inci = -1;
     ASSERT_TRUE(pdk::CreateTextDetailWithText(1, 2, inci, detail, block, "Allegro"));
     int16_t plainDetail[5] = {};
