@@ -217,6 +217,7 @@ void RegisterSystemClasses() {
     RegisterSystemClass(WC_TREEVIEW, TreeViewProc, Kind::TreeView, 0);
     RegisterSystemClass(WC_TABCONTROL, TabControlProc, Kind::Tab, 0);
     RegisterSystemClass(WC_HEADER, HeaderControlProc, Kind::Header, 0);
+    RegisterSystemClass(TOOLBARCLASSNAME, ToolbarProc, Kind::Toolbar, 0);
     RegisterSystemClass(kMenuPopupClass, MenuPopupProc, Kind::MenuPopup, 0);
     RegisterSystemClass(TOOLTIPS_CLASS, ToolTipProc, Kind::ToolTip, 0);
     RegisterSystemClass(WC_DIALOG, DialogClassProc, Kind::Dialog, DLGWINDOWEXTRA);

@@ -39,7 +39,8 @@ enum class Kind {
     MenuPopup,
     ToolTip,
     Tab,
-    Header
+    Header,
+    Toolbar
 };
 
 struct ClassInfo {
@@ -148,6 +149,11 @@ struct ControlState {
     TreeViewState treeView;
     // Tooltip windows: the tools registered.
     std::vector<HWND> tools;
+    // Toolbars: the buttons in order, their pictures, a button's size and the button under the mouse.
+    std::vector<TBBUTTON> buttons;
+    HIMAGELIST images = nullptr;
+    int buttonWidth = 24, buttonHeight = 22;
+    int hovered = -1;
 };
 
 struct Window {
@@ -294,6 +300,7 @@ LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT HeaderControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolbarProc(HWND, UINT, WPARAM, LPARAM);
 // A tree view's indentation per level and its visible rows in order (item handle, depth), as the widget shows them.
 int TreeViewIndent();
 std::vector<std::pair<TreeItemHandle, int>> TreeViewRows(const Window& w);

@@ -47,7 +47,7 @@ DeviceContext* Context(HDC dc) {
 bool SelfDrawn(const Window& w) {
     Kind k = w.cls->kind;
     return k == Kind::Custom || k == Kind::Dialog || k == Kind::UpDown || k == Kind::MenuPopup || k == Kind::Tab ||
-           k == Kind::Header || (k == Kind::ListView && (w.style & LVS_OWNERDRAWFIXED)) ||
+           k == Kind::Header || k == Kind::Toolbar || (k == Kind::ListView && (w.style & LVS_OWNERDRAWFIXED)) ||
            (k == Kind::Button && (w.style & BS_TYPEMASK) == BS_OWNERDRAW);
 }
 

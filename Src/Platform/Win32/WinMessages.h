@@ -324,6 +324,47 @@ struct NMUPDOWN {
     int iDelta;
 };
 
+// Toolbars: a row of buttons (each an image of the toolbar's image list and a command id) and separators; a click
+// on an enabled button sends WM_COMMAND with its id to the parent. With TBSTYLE_TOOLTIPS the parent is asked for a
+// button's tip (TTN_GETDISPINFOA, idFrom the command id) when the mouse comes onto it.
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
+constexpr UINT TB_GETBUTTON = WM_USER + 23;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
+constexpr UINT TB_ADDBUTTONSW = WM_USER + 68;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE BTNS_BUTTON = 0x00;
+constexpr BYTE BTNS_SEP = 0x01;
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
+constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+struct TBBUTTON {
+    int iBitmap; // a separator's width
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[6];
+    uintptr_t dwData;
+    intptr_t iString;
+};
+constexpr UINT TTN_GETDISPINFOA = static_cast<UINT>(-520);
+// The answer keeps its text for the tool.
+constexpr UINT TTF_DI_SETITEM = 0x8000;
+constexpr int kToolTipRequestChars = 80;
+struct NMTTDISPINFOA {
+    NMHDR hdr;
+    char* lpszText;
+    char szText[kToolTipRequestChars];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+
 // Tab controls: a row of tabs, one of them current; a click on another tells the parent before (TCN_SELCHANGING,
 // refused when it answers TRUE) and after the change (TCN_SELCHANGE). TCM_SETCURSEL tells no one.
 constexpr UINT TCM_GETITEMCOUNT = 0x1304;
@@ -638,5 +679,6 @@ inline constexpr WCHAR WC_LISTVIEW[] = u"SysListView32";
 inline constexpr WCHAR WC_TREEVIEW[] = u"SysTreeView32";
 inline constexpr WCHAR WC_TABCONTROL[] = u"SysTabControl32";
 inline constexpr WCHAR WC_HEADER[] = u"SysHeader32";
+inline constexpr WCHAR TOOLBARCLASSNAME[] = u"ToolbarWindow32";
 inline constexpr WCHAR TOOLTIPS_CLASS[] = u"tooltips_class32";
 inline constexpr WCHAR WC_DIALOG[] = u"#32770";

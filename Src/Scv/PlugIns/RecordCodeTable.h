@@ -51,6 +51,16 @@ inline constexpr uint32_t SOBK = MakeRecordCode('S', 'O', 'B', 'K');
 inline constexpr uint32_t SOFN = MakeRecordCode('S', 'O', 'F', 'N');
 inline constexpr uint32_t O4IX = MakeCountedCode('O', 4, 'I', 'X');
 inline constexpr uint32_t O9fI = MakeCountedCode('O', 9, 'f', 'I');
+// Family records the typed record functions name: enclosures, the four kinds of staff list, a staff list's name,
+// a text-repeat style's text and a chord suffix's tones.
+inline constexpr uint32_t otDe = MakeRecordCode('o', 't', 'D', 'e');
+inline constexpr uint32_t otDC = MakeRecordCode('o', 't', 'D', 'C');
+inline constexpr uint32_t otdc = MakeRecordCode('o', 't', 'd', 'c');
+inline constexpr uint32_t otIO = MakeRecordCode('o', 't', 'I', 'O');
+inline constexpr uint32_t otio = MakeRecordCode('o', 't', 'i', 'o');
+inline constexpr uint32_t osDc = MakeRecordCode('o', 's', 'D', 'c');
+inline constexpr uint32_t osRT = MakeRecordCode('o', 's', 'R', 'T');
+inline constexpr uint32_t onIK = MakeRecordCode('o', 'n', 'I', 'K');
 // Refused on every operation.
 inline constexpr uint32_t O2DS = MakeCountedCode('O', 2, 'D', 'S');
 inline constexpr uint32_t O2FY = MakeCountedCode('O', 2, 'F', 'Y');
@@ -74,6 +84,11 @@ inline constexpr uint32_t E2Ah = MakeCountedCode('E', 2, 'A', 'h');
 inline constexpr uint32_t edIM = MakeRecordCode('e', 'd', 'I', 'M');
 inline constexpr uint32_t D21HI = MakeCountedCode('D', 21, 'H', 'I');
 inline constexpr uint32_t D21HY = MakeCountedCode('D', 21, 'H', 'Y');
+// Family records the typed record functions name: secondary beam breaks, the entry record `ete` and the measure's
+// text detail.
+inline constexpr uint32_t edsB = MakeRecordCode('e', 'd', 's', 'B');
+inline constexpr uint32_t eteE = MakeRecordCode('e', 't', 'e', 'E');
+inline constexpr uint32_t dtmt = MakeRecordCode('d', 't', 'm', 't');
 // Refused on every operation.
 inline constexpr uint32_t dtDF = MakeRecordCode('d', 't', 'D', 'F');
 inline constexpr uint32_t dsDN = MakeRecordCode('d', 's', 'D', 'N');

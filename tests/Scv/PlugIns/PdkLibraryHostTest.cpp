@@ -603,3 +603,88 @@ TEST_F(PdkLibraryHostTest, TheHighestNumberOfAKindIsFoundByStridesAndThenStepByS
 }
 
 } // namespace
+
+TEST_F(PdkLibraryHostTest, EachTypedRecordGoesOutAndComesBackThroughItsCode) {
+    // The codes stand for their four characters, the first in the most significant byte.
+    for (const auto& [code, value] :
+         std::initializer_list<std::pair<uint32_t, uint32_t>>{{RecordCode::edsB, 0x65647342},
+                                                              {RecordCode::edED, 0x65644544},
+                                                              {RecordCode::otDe, 0x6F744465},
+                                                              {RecordCode::eteE, 0x65746545},
+                                                              {RecordCode::dtmt, 0x64746D74},
+                                                              {RecordCode::otDC, 0x6F744443},
+                                                              {RecordCode::otdc, 0x6F746463},
+                                                              {RecordCode::otIO, 0x6F74494F},
+                                                              {RecordCode::otio, 0x6F74696F},
+                                                              {RecordCode::osDc, 0x6F734463},
+                                                              {RecordCode::osRT, 0x6F735254},
+                                                              {RecordCode::onIK, 0x6F6E494B}})
+        EXPECT_EQ(code, value);
+
+    // Entry details: what a typed save writes, a plain load of its code reads back.
+    const int16_t breaks[5] = {1, 0x0F, 0, 0, 0};
+    ASSERT_TRUE(pdk::SaveSecondaryBeamBreaks(entries[0], breaks));
+    int16_t read[5] = {};
+    ASSERT_TRUE(pdk::LoadEntryDetail(RecordCode::edsB, entries[0], 0, read, 10));
+    EXPECT_EQ(std::memcmp(read, breaks, sizeof breaks), 0);
+    // The program keeps no entry expression of its own (an older plug-in's becomes a measure's assignment).
+    const int16_t expression[pdk::RecordBytes::ED / 2] = {4, 0, -24, 0, 0};
+    EXPECT_FALSE(pdk::AppendEntryDetail(entries[1], expression));
+    EXPECT_FALSE(pdk::LoadEntryDetail(RecordCode::edED, entries[1], 0, read, pdk::RecordBytes::ED));
+
+    // The entry record: the typed load and the plain load of its code agree, and a save keeps it.
+    uint8_t entry[pdk::RecordBytes::ete] = {}, plain[pdk::RecordBytes::ete] = {};
+    ASSERT_TRUE(pdk::LoadEntryRecord(entries[2], entry));
+    int32_t key[2] = {entries[2], 0};
+    int32_t size = pdk::RecordBytes::ete;
+    ASSERT_NE(pdk::SX_LoadEData(RecordCode::eteE, key, plain, &size, pdk::kLibraryVersion), 0);
+    EXPECT_EQ(std::memcmp(entry, plain, sizeof entry), 0);
+    ASSERT_TRUE(pdk::SaveEntryRecord(entries[2], entry));
+    ASSERT_TRUE(pdk::LoadEntryRecord(entries[2], plain));
+    EXPECT_EQ(std::memcmp(entry, plain, sizeof entry), 0);
+
+    // An enclosure of a definition.
+    const pdk::Enclosure box{2, -3, 4, 4, 64, 1};
+    ASSERT_TRUE(pdk::SaveEnclosure(1, box));
+    pdk::Enclosure back{};
+    ASSERT_TRUE(pdk::LoadOthers(RecordCode::otDe, 1, 0, &back, sizeof back));
+    EXPECT_EQ(std::memcmp(&back, &box, sizeof box), 0);
+
+    // A measure's text detail and its text.
+    int16_t detail[5] = {};
+    uint8_t block[pdk::kTextBlockBytes] = {};
+    const int16_t blockText = 0x626C; // "bl": the raw text of a block
+    std::memcpy(block + 24, &blockText, 2);
+    int16_t inci = -1;
+    ASSERT_TRUE(pdk::CreateTextDetailWithText(1, 2, inci, detail, block, "Allegro"));
+    int16_t plainDetail[5] = {};
+    ASSERT_TRUE(pdk::LoadDetail(RecordCode::dtmt, 1, 2, inci, plainDetail, 10));
+    EXPECT_EQ(std::memcmp(plainDetail, detail, sizeof detail), 0);
+    const char* text = nullptr;
+    ASSERT_TRUE(pdk::LoadTextDetailWithText(1, 2, inci, plainDetail, &text));
+    EXPECT_STREQ(text, "Allegro");
+
+    // The four kinds of staff list, each under its own code, and the list's name.
+    const int16_t list = pdk::FindOrCreateStaffList("Strings");
+    ASSERT_GT(list, 0);
+    char name[16] = {};
+    int32_t nameSize = sizeof name - 1;
+    ASSERT_TRUE(pdk::LoadOthersSized(RecordCode::osDc, list, 0, name, &nameSize));
+    EXPECT_STREQ(name, "Strings");
+    for (const uint32_t kind : {RecordCode::otDC, RecordCode::otdc, RecordCode::otIO, RecordCode::otio}) {
+        const int16_t other = 20;
+        pdk::StaffListOp(kind, 3, other, true, false);
+        const std::vector<std::array<int16_t, 6>> stored = StaffListOf(kind, other);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0][0], 3);
+    }
+    EXPECT_EQ(pdk::GetStaffListMask(3, 20), 1 | 2 | 4 | 8);
+
+    // A text-repeat style's text.
+    const int16_t repeat = pdk::FindOrCreateTextRepeat("D.S.", pdk::FontNameToNumber("Times New Roman"), 12, 0, 1);
+    ASSERT_GT(repeat, 0);
+    char repeatText[16] = {};
+    int32_t repeatSize = sizeof repeatText - 1;
+    ASSERT_TRUE(pdk::LoadOthersSized(RecordCode::osRT, repeat, 0, repeatText, &repeatSize));
+    EXPECT_STREQ(repeatText, "D.S.");
+}

@@ -7,6 +7,7 @@
 #include "Scv/PlugIns/AutoHarmonizer/Engine/EngineRun.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/EngineState.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyPresets.h"
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
 
@@ -27,7 +28,7 @@ using harm::NoteChordEntry;
 
 constexpr uint32_t kChordTag = pdk::FourCC('S', 'D', 'C', 'h');
 constexpr uint32_t kSuffixElementTag = pdk::FourCC('S', 'O', 'I', 'V');
-constexpr uint32_t kSuffixTonesTag = pdk::FourCC('o', 'n', 'I', 'K');
+constexpr uint32_t kSuffixTonesTag = RecordCode::onIK;
 constexpr int32_t kChordBytes = 30;
 constexpr int32_t kSuffixElementBytes = 12;
 constexpr int kSuffixTones = 16;

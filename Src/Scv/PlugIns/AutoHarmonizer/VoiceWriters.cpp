@@ -6,6 +6,7 @@
 
 #include "Mensor/Util/CommandIds.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyPresets.h"
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
 
@@ -20,7 +21,7 @@ using harm::NoteChordEntry;
 
 constexpr uint32_t kNoteDetailTag = pdk::FourCC('e', 'd', 'a', 'c');
 constexpr uint32_t kMeasureExpressionTag = pdk::FourCC('d', 't', 'M', 'E');
-constexpr uint32_t kMeasureTextTag = pdk::FourCC('d', 't', 'm', 't');
+constexpr uint32_t kMeasureTextTag = RecordCode::dtmt;
 constexpr int32_t kNewStaffBytes = 102;
 constexpr int32_t kDetailBytes = 10;
 constexpr int32_t kMeasureRecordBytes = 10;

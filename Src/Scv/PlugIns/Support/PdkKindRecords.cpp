@@ -9,12 +9,12 @@ constexpr uint32_t kInstrumentUsedTag = FourCC('S', 'O', 'I', 'u');
 constexpr uint32_t kGroupSpecTag = FourCC('S', 'D', 'N', 'G');
 constexpr uint32_t kScoreExpressionTag = FourCC('o', 't', 'D', 'Y');
 constexpr uint32_t kTextExpressionTag = FourCC('S', 'O', 'D', 'T');
-constexpr uint32_t kSecondaryBeamBreakTag = FourCC('e', 'd', 's', 'B');
-constexpr uint32_t kEntryRecordTag = FourCC('e', 't', 'e', 'E');
+constexpr uint32_t kSecondaryBeamBreakTag = RecordCode::edsB;
+constexpr uint32_t kEntryRecordTag = RecordCode::eteE;
 constexpr uint32_t kStaffSpecAtTag = FourCC('S', 'O', 'S', 'C');
 constexpr int32_t kOlderMeasureSpecBytes = 24;
 constexpr uint32_t kOlderMeasureSpecVersion = 0x05000000;
-constexpr int32_t kEntryRecordBytes = 52;
+constexpr int32_t kEntryRecordBytes = RecordBytes::ete;
 
 // The key of entry records and of the staff record in effect: 16-bit words, then a 32-bit number.
 struct NumberKey {

@@ -109,16 +109,16 @@ bool AddArticulation(EXENTRY& entry, int16_t articulation, int16_t x, int16_t y)
 }
 
 bool LoadEntryExpression(int32_t entry, int16_t inci, void* record) {
-    return LoadEntryDetail(kEntryExpressionTag, entry, inci, record, kNoteRecordBytes);
+    return LoadEntryDetail(kEntryExpressionTag, entry, inci, record, RecordBytes::ED);
 }
 
 bool SaveEntryExpression(int32_t entry, int16_t inci, const void* record) {
-    return SaveEntryDetail(kEntryExpressionTag, entry, inci, record, kNoteRecordBytes);
+    return SaveEntryDetail(kEntryExpressionTag, entry, inci, record, RecordBytes::ED);
 }
 
 bool AppendEntryDetail(int32_t entry, const void* record, int16_t* at) {
     int16_t inci = 0;
-    uint8_t probe[kNoteRecordBytes];
+    uint8_t probe[RecordBytes::ED];
     while (inci < kMostNoteRecords && LoadEntryExpression(entry, inci, probe))
         ++inci;
     if (at)

@@ -374,7 +374,7 @@ void AddToStaffLists(int16_t list, int16_t staff, int32_t oldMask, int32_t newMa
 
 int16_t FindOrCreateTextRepeat(const char* text, int16_t font, int16_t size, int16_t efx, int16_t flag) {
     constexpr uint32_t kStyle = FourCC('S', 'O', 'R', 'S');
-    constexpr uint32_t kStyleText = FourCC('o', 's', 'R', 'T');
+    constexpr uint32_t kStyleText = RecordCode::osRT;
     constexpr int32_t kStyleBytes = 16;
     constexpr size_t kLongestText = 99;
     const std::string wanted(text, std::min(std::strlen(text), kLongestText));

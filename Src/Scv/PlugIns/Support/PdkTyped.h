@@ -3,6 +3,7 @@
 // key shape fixed, true when the host did it), the composite operations plug-ins need often (text blocks with their
 // texts, staff-system records, staff lists, text repeats found or made by content) and small utilities.
 
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
 #include "Scv/PlugIns/Support/PdkString.h"
@@ -139,11 +140,11 @@ bool SaveTextBlock(int16_t& block, void* record, const char* text);
 void StripCaretCommands(char* text);
 
 // Staff lists (four kinds of 12-byte incidents of six staves; list id = cmper).
-inline constexpr uint32_t kStaffListScore = FourCC('o', 't', 'D', 'C');
-inline constexpr uint32_t kStaffListParts = FourCC('o', 't', 'd', 'c');
-inline constexpr uint32_t kStaffListScoreOff = FourCC('o', 't', 'I', 'O');
-inline constexpr uint32_t kStaffListPartsOff = FourCC('o', 't', 'i', 'o');
-inline constexpr uint32_t kStaffListName = FourCC('o', 's', 'D', 'c');
+inline constexpr uint32_t kStaffListScore = RecordCode::otDC;
+inline constexpr uint32_t kStaffListParts = RecordCode::otdc;
+inline constexpr uint32_t kStaffListScoreOff = RecordCode::otIO;
+inline constexpr uint32_t kStaffListPartsOff = RecordCode::otio;
+inline constexpr uint32_t kStaffListName = RecordCode::osDc;
 // Whether the staff is in the list; added or removed as asked.
 bool StaffListOp(uint32_t tag, int16_t staff, int16_t list, bool add, bool remove);
 // The first list of the top staff alone (in score and parts, no hidden lists), else a new one with the name; 0
@@ -166,15 +167,20 @@ int16_t FindOrCreateTextRepeatByFontName(const char* text, const char* fontName,
 // Records of one note of an entry (10 bytes, the note id first): found by note id among the entry's incis (the
 // inci comes back), all deleted, saved and created (inci -1 appends).
 inline constexpr uint32_t kNoteheadModsTag = 0x4502636E;
-inline constexpr uint32_t kArticulationDetailTag = FourCC('e', 'd', 'I', 'M');
-inline constexpr uint32_t kEntryExpressionTag = FourCC('e', 'd', 'E', 'D');
+inline constexpr uint32_t kArticulationDetailTag = RecordCode::edIM;
+inline constexpr uint32_t kEntryExpressionTag = RecordCode::edED;
 inline constexpr uint32_t kTupletTag = 0x45035450;
-inline constexpr uint32_t kEnclosureTag = FourCC('o', 't', 'D', 'e');
+inline constexpr uint32_t kEnclosureTag = RecordCode::otDe;
 inline constexpr uint32_t kPageTextTag = 0x4F027054;
-inline constexpr uint32_t kTextDetailTag = FourCC('d', 't', 'm', 't');
+inline constexpr uint32_t kTextDetailTag = RecordCode::dtmt;
 inline constexpr uint32_t kArticulationDefTag = 0x4F044958;
-inline constexpr uint32_t kChordSuffixTag = FourCC('S', 'O', 'I', 'V');
+inline constexpr uint32_t kChordSuffixTag = RecordCode::SOIV;
 inline constexpr int32_t kNoteRecordBytes = 10;
+// The sizes of the entry detail record ED and of the entry record ete, by the names plug-ins know them by.
+namespace RecordBytes {
+inline constexpr int32_t ED = 10;
+inline constexpr int32_t ete = 52;
+} // namespace RecordBytes
 inline constexpr int32_t kTupletBytes = 30;
 inline constexpr int32_t kPageTextBytes = 24;
 inline constexpr int32_t kArticulationDefBytes = 48;

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/FileHelpers.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
@@ -53,10 +54,10 @@ struct SizedTag {
 };
 // The fixed sizes; 'SOFN', 'SOIS' and 'SOSY' grow from the wide layout on.
 constexpr SizedTag kSizedTags[] = {
-    {pdk::FourCC('o', 't', 'D', 'C'), 2},
-    {pdk::FourCC('o', 't', 'I', 'O'), 2},
-    {pdk::FourCC('o', 't', 'd', 'c'), 2},
-    {pdk::FourCC('o', 't', 'i', 'o'), 2},
+    {RecordCode::otDC, 2},
+    {RecordCode::otIO, 2},
+    {RecordCode::otdc, 2},
+    {RecordCode::otio, 2},
     {pdk::FourCC('o', 't', 'T', 'L'), 4},
     {pdk::FourCC('o', 't', 'T', 'U'), 6},
     {pdk::FourCC('S', 'D', 'G', 'F'), 10},
@@ -64,11 +65,11 @@ constexpr SizedTag kSizedTags[] = {
     {pdk::FourCC('d', 't', 'F', 'L'), 10},
     {pdk::FourCC('d', 't', 'L', 'P'), 10},
     {pdk::FourCC('d', 't', 'M', 'E'), 10},
-    {pdk::FourCC('d', 't', 'm', 't'), 10},
+    {RecordCode::dtmt, 10},
     {pdk::FourCC('e', 'd', 'A', 'S'), 10},
     {pdk::FourCC('e', 'd', 'C', 'D'), 10},
     {pdk::FourCC('e', 'd', 'D', 'E'), 10},
-    {pdk::FourCC('e', 'd', 'E', 'D'), 10},
+    {RecordCode::edED, 10},
     {pdk::FourCC('e', 'd', 'E', 'x'), 10},
     {pdk::FourCC('e', 'd', 'G', 'N'), 10},
     {pdk::FourCC('e', 'd', 'I', 'M'), 10},
@@ -80,20 +81,20 @@ constexpr SizedTag kSizedTags[] = {
     {pdk::FourCC('e', 'd', 'a', 'c'), 10},
     {pdk::FourCC('e', 'd', 'c', 'h'), 10},
     {pdk::FourCC('e', 'd', 'd', 'o'), 10},
-    {pdk::FourCC('e', 'd', 's', 'B'), 10},
+    {RecordCode::edsB, 10},
     {pdk::FourCC('e', 'd', 's', 'e'), 10},
     {pdk::FourCC('e', 'd', 's', 'l'), 10},
     {pdk::FourCC('e', 'd', 'u', 'b'), 10},
     {pdk::FourCC('e', 'd', 'v', 'e'), 10},
     {pdk::FourCC('S', 'O', 'I', 'V'), 12},
-    {pdk::FourCC('o', 'n', 'I', 'K'), 12},
+    {RecordCode::onIK, 12},
     {pdk::FourCC('o', 't', 'A', 'C'), 12},
     {pdk::FourCC('o', 't', 'B', 'C'), 12},
     {pdk::FourCC('o', 't', 'B', 'I'), 12},
     {pdk::FourCC('o', 't', 'C', 'E'), 12},
     {pdk::FourCC('o', 't', 'D', 'I'), 12},
     {pdk::FourCC('o', 't', 'D', 'Y'), 12},
-    {pdk::FourCC('o', 't', 'D', 'e'), 12},
+    {RecordCode::otDe, 12},
     {pdk::FourCC('o', 't', 'E', 'I'), 12},
     {pdk::FourCC('o', 't', 'F', 'M'), 12},
     {pdk::FourCC('o', 't', 'F', 's'), 12},
@@ -205,7 +206,7 @@ void DeleteAllIncidents(uint32_t tag, int16_t cmper) {
 }
 
 void LoadSixWordIncidents(int16_t cmper, int16_t (&words)[kSixWordIncidents * 6]) {
-    constexpr uint32_t kTag = pdk::FourCC('o', 't', 'D', 'C');
+    constexpr uint32_t kTag = RecordCode::otDC;
     for (int16_t i = 0; i < kSixWordIncidents; ++i) {
         int16_t k[kKeyWords] = {cmper, i};
         int16_t incident[6] = {};

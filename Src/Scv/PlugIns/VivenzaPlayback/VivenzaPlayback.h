@@ -2,6 +2,7 @@
 // The expressive-playback plug-in: its record tags, layout versions and string tables, shared by the entry points,
 // the engine and the preferences.
 
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkRecords.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ inline constexpr uint32_t kSwingTag = pdk::FourCC('o', 't', '3', '6');
 inline constexpr uint32_t kBaselineAboveTag = pdk::FourCC('d', 't', 'X', 'A');
 inline constexpr uint32_t kBaselineBelowTag = pdk::FourCC('d', 't', 'X', 'B');
 // Texts attached to a staff's measure.
-inline constexpr uint32_t kMeasureTextTag = pdk::FourCC('d', 't', 'm', 't');
+inline constexpr uint32_t kMeasureTextTag = RecordCode::dtmt;
 
 // The plug-in's own strings: its menu item, then the '|'-separated tables named by their numbers.
 enum StringId : unsigned {

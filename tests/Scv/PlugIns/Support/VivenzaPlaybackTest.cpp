@@ -227,14 +227,14 @@ TEST(DialogLayer, MessagesBecomeEvents) {
         int32_t kind;
         int32_t target;
     } cases[] = {
-        {WM_INITDIALOG, 0, EventClass::kWindow, EventKind::kCreated, 0},
-        {WM_DESTROY, 0, EventClass::kWindow, EventKind::kDestroyed, 0},
-        {WM_COMMAND, MAKEWPARAM(1057, 0), EventClass::kControl, EventKind::kHit, 1057},
+        {WM_INITDIALOG, 0, EventClass::wind, EventKind::kCreated, 0},
+        {WM_DESTROY, 0, EventClass::wind, EventKind::kDestroyed, 0},
+        {WM_COMMAND, MAKEWPARAM(1057, 0), EventClass::cntl, EventKind::kHit, 1057},
         // A notice names its control by the sender's window (none here), a click by its id.
-        {WM_COMMAND, MAKEWPARAM(1057, 1), EventClass::kControl, EventKind::kHit, 0},
-        {WM_COMMAND, MAKEWPARAM(1304, 0x300), EventClass::kControl, EventKind::kHit, 0},
-        {WM_COMMAND, MAKEWPARAM(1057, 2), EventClass::kControl, EventKind::kOther, 0},
-        {WM_CLEAR, 1, EventClass::kCommand, EventKind::kHit, 1},
+        {WM_COMMAND, MAKEWPARAM(1057, 1), EventClass::cntl, EventKind::kHit, 0},
+        {WM_COMMAND, MAKEWPARAM(1304, 0x300), EventClass::cntl, EventKind::kHit, 0},
+        {WM_COMMAND, MAKEWPARAM(1057, 2), EventClass::cntl, EventKind::kOther, 0},
+        {WM_CLEAR, 1, EventClass::cmds, EventKind::kHit, 1},
         {WM_PAINT, 0, EventClass::kNone, 0, 0},
     };
     for (const auto& c : cases) {
@@ -246,7 +246,7 @@ TEST(DialogLayer, MessagesBecomeEvents) {
     }
     Uevent clear;
     clear.Fill(nullptr, WM_CLEAR, 1, 0);
-    EXPECT_EQ(clear.command, EventCommand::kClear);
+    EXPECT_EQ(clear.command, EventCommand::clea);
     EXPECT_EQ(WindowFromHandle(nullptr), nullptr);
 }
 
@@ -260,7 +260,7 @@ TEST(DialogLayer, TreeNoticesBecomeEvents) {
     Uevent hit;
     hit.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&selection));
     EXPECT_EQ((std::vector<uint32_t>{hit.eventClass, static_cast<uint32_t>(hit.kind)}),
-              (std::vector<uint32_t>{EventClass::kControl, static_cast<uint32_t>(EventKind::kHit)}));
+              (std::vector<uint32_t>{EventClass::cntl, static_cast<uint32_t>(EventKind::kHit)}));
     EXPECT_EQ(hit.TargetControlId(), 1231);
     const auto notice = [](const Uevent& event) {
         const auto* n = static_cast<const UbrowserNotice*>(event.data);
@@ -271,7 +271,7 @@ TEST(DialogLayer, TreeNoticesBecomeEvents) {
     NMHDR doubleClick{nullptr, 1231, NM_DBLCLK};
     Uevent twice;
     twice.Fill(nullptr, WM_NOTIFY, 1231, reinterpret_cast<LPARAM>(&doubleClick));
-    EXPECT_EQ(twice.eventClass, EventClass::kControl);
+    EXPECT_EQ(twice.eventClass, EventClass::cntl);
     EXPECT_EQ(notice(twice),
               (std::vector<int32_t>{BrowserNoticeKind::kItemMessage, BrowserMessage::kDoubleClicked, 4, 9}));
     // The keys of the clipboard, undo and redo count with Ctrl alone; Space alone or with Shift.
@@ -279,18 +279,18 @@ TEST(DialogLayer, TreeNoticesBecomeEvents) {
         WORD key;
         std::vector<int> held;
         uint32_t eventClass, command;
-    } cases[] = {{VK_DELETE, {}, EventClass::kCommand, EventCommand::kClear},
-                 {VK_SPACE, {}, EventClass::kCommand, EventCommand::kSpace},
-                 {VK_SPACE, {VK_SHIFT}, EventClass::kCommand, EventCommand::kSpace},
+    } cases[] = {{VK_DELETE, {}, EventClass::cmds, EventCommand::clea},
+                 {VK_SPACE, {}, EventClass::cmds, EventCommand::spce},
+                 {VK_SPACE, {VK_SHIFT}, EventClass::cmds, EventCommand::spce},
                  {VK_SPACE, {VK_CONTROL}, EventClass::kNone, 0},
                  {'C', {}, EventClass::kNone, 0},
-                 {'C', {VK_CONTROL}, EventClass::kCommand, EventCommand::kCopy},
+                 {'C', {VK_CONTROL}, EventClass::cmds, EventCommand::copy},
                  {'C', {VK_CONTROL, VK_SHIFT}, EventClass::kNone, 0},
                  {'A', {}, EventClass::kNone, 0},
-                 {'A', {VK_CONTROL}, EventClass::kCommand, EventCommand::kSelectAll},
+                 {'A', {VK_CONTROL}, EventClass::cmds, EventCommand::sall},
                  {'V', {VK_CONTROL, VK_MENU}, EventClass::kNone, 0},
-                 {'Z', {VK_CONTROL}, EventClass::kCommand, EventCommand::kUndo},
-                 {'Y', {VK_CONTROL}, EventClass::kCommand, EventCommand::kRedo}};
+                 {'Z', {VK_CONTROL}, EventClass::cmds, EventCommand::undo},
+                 {'Y', {VK_CONTROL}, EventClass::cmds, EventCommand::redo}};
     for (const auto& c : cases) {
         for (const int key : c.held)
             WindowCore::SetKeyDown(key, true);
@@ -448,7 +448,7 @@ std::vector<std::array<int32_t, 3>> browserRequests;
 
 int InsertRequestedItem(Uevent* event) {
     const auto* notice = static_cast<const UbrowserNotice*>(event->data);
-    if (event->eventClass != EventClass::kControl || !notice || notice->kind != BrowserNoticeKind::kItemRequest)
+    if (event->eventClass != EventClass::cntl || !notice || notice->kind != BrowserNoticeKind::kItemRequest)
         return 0;
     browserRequests.push_back({event->TargetControlId(), notice->parameter, notice->item});
     if (notice->item == 0 || FindTreeItem(notice->browser, notice->item))
@@ -477,7 +477,7 @@ TEST(DialogLayer, BrowserItemsByIdAndTheHeaderBar) {
     Uwindow window;
     window.SetHandle(holder);
     window.SetHandler(InsertRequestedItem);
-    window.AddPlaceholder(1230, ControlKindCode::kHeader);
+    window.AddPlaceholder(1230, ControlKindCode::head);
     window.AttachBrowser(1231, 0);
     window.AttachBrowser(1232, 0);
     const std::vector<BrowserColumn> columns{{"Name", 180}, {"Actions", 100}, {"Filter", 300}};
@@ -644,11 +644,10 @@ TEST(DialogLayer, ButtonKindsByStyle) {
     const struct {
         uint32_t style;
         uint32_t kind;
-    } cases[] = {
-        {BS_PUSHBUTTON, ControlKindCode::kPush},       {BS_DEFPUSHBUTTON, ControlKindCode::kPush},
-        {BS_AUTOCHECKBOX, ControlKindCode::kCheckBox}, {BS_AUTO3STATE, ControlKindCode::kCheckBox},
-        {BS_AUTORADIOBUTTON, ControlKindCode::kRadio}, {BS_RADIOBUTTON, ControlKindCode::kRadio},
-        {BS_GROUPBOX, ControlKindCode::kGroupBox},     {BS_AUTOCHECKBOX | WS_TABSTOP, ControlKindCode::kCheckBox}};
+    } cases[] = {{BS_PUSHBUTTON, ControlKindCode::push},      {BS_DEFPUSHBUTTON, ControlKindCode::push},
+                 {BS_AUTOCHECKBOX, ControlKindCode::cbox},    {BS_AUTO3STATE, ControlKindCode::cbox},
+                 {BS_AUTORADIOBUTTON, ControlKindCode::rdio}, {BS_RADIOBUTTON, ControlKindCode::rdio},
+                 {BS_GROUPBOX, ControlKindCode::grpb},        {BS_AUTOCHECKBOX | WS_TABSTOP, ControlKindCode::cbox}};
     for (const auto& c : cases)
         EXPECT_EQ(ButtonKindOfStyle(c.style), c.kind) << c.style;
     EXPECT_EQ(ControlKind(nullptr), 0u);

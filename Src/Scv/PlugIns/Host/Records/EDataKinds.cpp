@@ -525,16 +525,19 @@ using MultiInciEntryDetailData = SteppingEDataKind<EntryDetailRunStorage>;
 
 std::unique_ptr<EData> CreateFamilyData(uint32_t code, uint32_t version, const void* key) {
     const uint16_t family = RecordCodeFamily(code);
-    if (family == RecordFamily('o', 't'))
+    if (family == CodeFamily::ot)
         return std::make_unique<OtherData>(OthersTagOfCode(code), version, key);
-    if (family == RecordFamily('e', 'd'))
+    if (family == CodeFamily::ed)
         return std::make_unique<EntryDetailData>(DetailsTagOfCode(code), version, key);
-    if (family == RecordFamily('e', 't'))
+    if (family == CodeFamily::et)
         return std::make_unique<EntryData>(version, key);
-    if (family == RecordFamily('d', 't'))
+    if (family == CodeFamily::dt)
         return std::make_unique<DetailData>(DetailsTagOfCode(code), version, key);
-    // The other codes of the S and g families and the preference codes make nothing; neither does a code whose
-    // first character is lower case.
+    // The clef family's one code has a handler of its own; the family has no kind.
+    if (family == CodeFamily::gb)
+        return nullptr;
+    // The other codes of the S families and the preference codes make nothing; neither does a code whose first
+    // character is lower case.
     const char first = RecordCodeFirst(code);
     const auto count = static_cast<int8_t>(code >> 16 & 0xFF);
     if (first == 'O')

@@ -465,13 +465,13 @@ std::unique_ptr<EData> CreateSizedData(uint32_t code, uint32_t version, const vo
     if (code == RecordCode::SORS)
         return std::make_unique<SizedEDataKind<TextRepeatStyleStorage>>(version, key);
     const uint16_t family = RecordCodeFamily(code);
-    if (family == RecordFamily('t', 'x'))
+    if (family == CodeFamily::tx)
         return std::make_unique<TextData>(TextTagOfCode(code), version, key);
-    if (family == RecordFamily('o', 'n'))
+    if (family == CodeFamily::on)
         return std::make_unique<OtherNullTermArrayData>(OthersTagOfCode(code), version, key);
-    if (family == RecordFamily('o', 's'))
+    if (family == CodeFamily::os)
         return std::make_unique<OtherStringData>(OthersTagOfCode(code), version, key);
-    if (family == RecordFamily('d', 's'))
+    if (family == CodeFamily::ds)
         return std::make_unique<DetailStringData>(DetailsTagOfCode(code), version, key);
     return nullptr;
 }

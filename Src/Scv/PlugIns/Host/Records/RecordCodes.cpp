@@ -9,19 +9,19 @@
 
 bool IsOthersRecordCode(uint32_t code) {
     const uint16_t family = RecordCodeFamily(code);
-    return family == RecordFamily('o', 'n') || family == RecordFamily('o', 's') || family == RecordFamily('o', 't') ||
-           family == RecordFamily('S', 'O') || RecordCodeFirst(code) == 'O';
+    return family == CodeFamily::on || family == CodeFamily::os || family == CodeFamily::ot ||
+           family == CodeFamily::SO || RecordCodeFirst(code) == 'O';
 }
 
 bool IsDetailsRecordCode(uint32_t code) {
     const uint16_t family = RecordCodeFamily(code);
-    return family == RecordFamily('d', 's') || family == RecordFamily('d', 't') || family == RecordFamily('e', 'd') ||
-           family == RecordFamily('S', 'D') || family == RecordFamily('S', 'd') || RecordCodeFirst(code) == 'D' ||
+    return family == CodeFamily::ds || family == CodeFamily::dt || family == CodeFamily::ed ||
+           family == CodeFamily::SD || family == CodeFamily::Sd || RecordCodeFirst(code) == 'D' ||
            RecordCodeFirst(code) == 'E';
 }
 
 bool IsTextRecordCode(uint32_t code) {
-    return RecordCodeFamily(code) == RecordFamily('t', 'x');
+    return RecordCodeFamily(code) == CodeFamily::tx;
 }
 
 int16_t TextTagOfCode(uint32_t code) {

@@ -16,6 +16,23 @@ inline uint16_t RecordCodeFamily(uint32_t code) {
 constexpr uint16_t RecordFamily(char a, char b) {
     return static_cast<uint16_t>(static_cast<uint8_t>(a) << 8 | static_cast<uint8_t>(b));
 }
+// The families by their two characters.
+namespace CodeFamily {
+inline constexpr uint16_t ot = RecordFamily('o', 't');
+inline constexpr uint16_t os = RecordFamily('o', 's');
+inline constexpr uint16_t on = RecordFamily('o', 'n');
+inline constexpr uint16_t dt = RecordFamily('d', 't');
+inline constexpr uint16_t ds = RecordFamily('d', 's');
+inline constexpr uint16_t ed = RecordFamily('e', 'd');
+inline constexpr uint16_t et = RecordFamily('e', 't');
+inline constexpr uint16_t tx = RecordFamily('t', 'x');
+inline constexpr uint16_t pf = RecordFamily('p', 'f');
+inline constexpr uint16_t SO = RecordFamily('S', 'O');
+inline constexpr uint16_t SD = RecordFamily('S', 'D');
+inline constexpr uint16_t Sd = RecordFamily('S', 'd');
+// The document's clef definitions: one dedicated code (gbcf) and no buffer kind.
+inline constexpr uint16_t gb = RecordFamily('g', 'b');
+} // namespace CodeFamily
 inline char RecordCodeFirst(uint32_t code) {
     return static_cast<char>(code >> 24);
 }

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/Notation/TempoMarker/TempoMarker.h"
 
 #include "Scv/PlugIns/Notation/TempoMarker/TextExprDefList.h"
+#include "Scv/PlugIns/RecordCodeTable.h"
 #include "Scv/PlugIns/Support/PdkTyped.h"
 #include "Scv/PlugIns/Support/PlugInEntry.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr uint32_t kPluginVersion = 0x0B000000;
 constexpr uint32_t kExpressionTag = pdk::FourCC('o', 't', 'D', 'Y');
-constexpr uint32_t kEntryExpressionTag = pdk::FourCC('e', 'd', 'E', 'D');
+constexpr uint32_t kEntryExpressionTag = RecordCode::edED;
 // Measure record: beat duration (byte 6), its flag word (byte 8: 0x0040 the beat is a composite meter), the
 // flag word of byte 10 (0x4000: the measure holds expressions).
 constexpr uint16_t kCompositeBeat = 0x0040;

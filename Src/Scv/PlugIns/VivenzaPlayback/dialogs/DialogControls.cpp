@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace vzp {
 namespace {
@@ -76,14 +77,14 @@ uint32_t ButtonKindOfStyle(uint32_t style) {
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE:
-        return ControlKindCode::kCheckBox;
+        return ControlKindCode::cbox;
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON:
-        return ControlKindCode::kRadio;
+        return ControlKindCode::rdio;
     case BS_GROUPBOX:
-        return ControlKindCode::kGroupBox;
+        return ControlKindCode::grpb;
     default:
-        return ControlKindCode::kPush;
+        return ControlKindCode::push;
     }
 }
 
@@ -94,23 +95,23 @@ uint32_t ControlKind(HWND control) {
     if (ClassIs(name, "Button"))
         return ButtonKindOfStyle(static_cast<uint32_t>(GetWindowLongW(control, GWL_STYLE)));
     if (ClassIs(name, "ListBox") || ClassIs(name, "SysListView32"))
-        return ControlKindCode::kListBox;
+        return ControlKindCode::lbox;
     if (ClassIs(name, "ComboBox") || ClassIs(name, "ComboBoxEx"))
-        return ControlKindCode::kPopup;
+        return ControlKindCode::popb;
     if (ClassIs(name, "SysTreeView32"))
-        return ControlKindCode::kBrowser;
+        return ControlKindCode::datb;
     if (ClassIs(name, "Static"))
-        return ControlKindCode::kStaticText;
+        return ControlKindCode::stxt;
     if (ClassIs(name, "Edit") || ClassIs(name, "RICHEDIT"))
-        return ControlKindCode::kEditText;
+        return ControlKindCode::etxt;
     if (ClassIs(name, "SysTabControl32"))
-        return ControlKindCode::kTabs;
+        return ControlKindCode::tabs;
     if (ClassIs(name, "msctls_trackbar32"))
-        return ControlKindCode::kSlider;
+        return ControlKindCode::sldr;
     if (ClassIs(name, "ToolbarWindow32"))
-        return ControlKindCode::kToolbar;
+        return ControlKindCode::tbar;
     if (ClassIs(name, "SysHeader32"))
-        return ControlKindCode::kHeader;
+        return ControlKindCode::head;
     return 0;
 }
 
@@ -126,22 +127,25 @@ void SetControlText(HWND control, const DynString& text) {
         return;
     const std::u16string wide = AnsiToWide(text.Text());
     SetWindowTextW(control, wide.c_str());
-    if (ControlKind(control) == ControlKindCode::kEditText)
+    if (ControlKind(control) == ControlKindCode::etxt)
         SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 double GetControlValue(HWND control) {
     switch (ControlKind(control)) {
-    case ControlKindCode::kEditText:
+    case ControlKindCode::etxt:
+    case ControlKindCode::eutx:
+    case ControlKindCode::hitx:
         return std::strtod(ControlText(control).CStr(), nullptr);
-    case ControlKindCode::kCheckBox:
-    case ControlKindCode::kRadio:
+    case ControlKindCode::cbox:
+    case ControlKindCode::cgrp:
+    case ControlKindCode::rdio:
         return static_cast<double>(SendMessageW(control, BM_GETCHECK, 0, 0));
-    case ControlKindCode::kListBox:
+    case ControlKindCode::lbox:
         return static_cast<double>(ListBoxSelection(control) + 1);
-    case ControlKindCode::kPopup:
+    case ControlKindCode::popb:
         return static_cast<double>(SendMessageW(control, CB_GETCURSEL, 0, 0) + 1);
-    case ControlKindCode::kSlider:
+    case ControlKindCode::sldr:
         return SliderPosition(control);
     default:
         return 0;
@@ -151,20 +155,23 @@ double GetControlValue(HWND control) {
 bool SetControlValue(HWND control, float value) {
     const auto whole = static_cast<int32_t>(std::trunc(value));
     switch (ControlKind(control)) {
-    case ControlKindCode::kSlider:
+    case ControlKindCode::sldr:
         SendMessageW(control, TBM_SETPOS, TRUE, whole);
         return true;
-    case ControlKindCode::kCheckBox:
-    case ControlKindCode::kRadio:
+    case ControlKindCode::cbox:
+    case ControlKindCode::cgrp:
+    case ControlKindCode::rdio:
         SendMessageW(control, BM_SETCHECK, static_cast<WPARAM>(whole), 0);
         return true;
-    case ControlKindCode::kListBox:
+    case ControlKindCode::lbox:
         SelectListBoxItem(control, whole - 1);
         return true;
-    case ControlKindCode::kPopup:
+    case ControlKindCode::popb:
         SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(static_cast<int16_t>(whole & 0xFFFF) - 1), 0);
         return true;
-    case ControlKindCode::kEditText: {
+    case ControlKindCode::etxt:
+    case ControlKindCode::eutx:
+    case ControlKindCode::hitx: {
         char text[32];
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
         SetControlText(control, DynString(text));
@@ -320,6 +327,57 @@ bool HasFocusWindow(HWND window) {
 
 intptr_t SilentDialogProc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
+}
+
+int MergeDialogTemplate(HWND target, int32_t resourceId, HINSTANCE module, int32_t ownFontId) {
+    constexpr DWORD kListShowsDisabledScrollBar = 0x1000;
+    constexpr int kClassChars = 256, kTitleChars = 256, kDroppedHeight = 200;
+    constexpr DWORD kExtendedStyleBits = 0xFFFFF;
+    if (!target)
+        return 0;
+    const auto font = static_cast<WPARAM>(SendMessageW(target, WM_GETFONT, 0, 0));
+    HWND source = CreateDialogParamW(module, MAKEINTRESOURCEW(resourceId), target, SilentDialogProc, 0);
+    if (!source)
+        return 0;
+    ShowWindow(source, SW_HIDE);
+    int copied = 0;
+    // Every control in the template's order: a walk by tab stops would leave the labels out.
+    for (HWND control = GetWindow(source, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        WCHAR title[kTitleChars] = {}, kind[kClassChars] = {};
+        GetWindowTextW(control, title, kTitleChars);
+        GetClassNameW(control, kind, kClassChars);
+        const std::u16string name = kind;
+        auto style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+        const auto extended = static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)) & kExtendedStyleBits;
+        if (name == WC_STATIC || (name == WC_BUTTON && (style & BS_TYPEMASK) == BS_GROUPBOX))
+            style &= ~WS_TABSTOP;
+        if (name == WC_COMBOBOX)
+            style |= WS_VSCROLL;
+        style &= ~WS_VISIBLE;
+        if (name == WC_LISTBOX)
+            style |= WS_VSCROLL | kListShowsDisabledScrollBar;
+        RECT client{};
+        GetClientRect(control, &client);
+        POINT corner{0, 0};
+        ClientToScreen(control, &corner);
+        ScreenToClient(source, &corner);
+        const int32_t id = GetDlgCtrlID(control);
+        HWND made =
+            CreateWindowExW(extended, kind, title, style | WS_CHILD, corner.x, corner.y, client.right, client.bottom,
+                            target, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), module, nullptr);
+        if (!made)
+            break;
+        if (id != ownFontId)
+            SendMessageW(made, WM_SETFONT, font, FALSE);
+        if (name == WC_COMBOBOX)
+            SetWindowPos(made, nullptr, 0, 0, client.right, kDroppedHeight, SWP_NOMOVE | SWP_NOZORDER);
+        ShowWindow(made, SW_SHOW);
+        ++copied;
+    }
+    EndDialog(source, 0);
+    // The ended template has nothing left to show.
+    DestroyWindow(source);
+    return copied;
 }
 
 void ResetListBox(HWND list) {

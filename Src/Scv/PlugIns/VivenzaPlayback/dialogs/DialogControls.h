@@ -16,19 +16,28 @@ inline constexpr int kSliderTop = 100;
 inline constexpr uint32_t kLabelPeriodMs = 400;
 
 namespace ControlKindCode {
-inline constexpr uint32_t kPush = pdk::FourCC('p', 'u', 's', 'h');
-inline constexpr uint32_t kCheckBox = pdk::FourCC('c', 'b', 'o', 'x');
-inline constexpr uint32_t kRadio = pdk::FourCC('r', 'd', 'i', 'o');
-inline constexpr uint32_t kGroupBox = pdk::FourCC('g', 'r', 'p', 'b');
-inline constexpr uint32_t kListBox = pdk::FourCC('l', 'b', 'o', 'x');
-inline constexpr uint32_t kPopup = pdk::FourCC('p', 'o', 'p', 'b');
-inline constexpr uint32_t kBrowser = pdk::FourCC('d', 'a', 't', 'b');
-inline constexpr uint32_t kStaticText = pdk::FourCC('s', 't', 'x', 't');
-inline constexpr uint32_t kEditText = pdk::FourCC('e', 't', 'x', 't');
-inline constexpr uint32_t kTabs = pdk::FourCC('t', 'a', 'b', 's');
-inline constexpr uint32_t kSlider = pdk::FourCC('s', 'l', 'd', 'r');
-inline constexpr uint32_t kToolbar = pdk::FourCC('t', 'b', 'a', 'r');
-inline constexpr uint32_t kHeader = pdk::FourCC('h', 'e', 'a', 'd');
+inline constexpr uint32_t push = pdk::FourCC('p', 'u', 's', 'h');
+inline constexpr uint32_t cbox = pdk::FourCC('c', 'b', 'o', 'x');
+inline constexpr uint32_t rdio = pdk::FourCC('r', 'd', 'i', 'o');
+inline constexpr uint32_t grpb = pdk::FourCC('g', 'r', 'p', 'b');
+inline constexpr uint32_t lbox = pdk::FourCC('l', 'b', 'o', 'x');
+inline constexpr uint32_t popb = pdk::FourCC('p', 'o', 'p', 'b');
+inline constexpr uint32_t datb = pdk::FourCC('d', 'a', 't', 'b');
+inline constexpr uint32_t stxt = pdk::FourCC('s', 't', 'x', 't');
+inline constexpr uint32_t etxt = pdk::FourCC('e', 't', 'x', 't');
+inline constexpr uint32_t tabs = pdk::FourCC('t', 'a', 'b', 's');
+inline constexpr uint32_t sldr = pdk::FourCC('s', 'l', 'd', 'r');
+inline constexpr uint32_t tbar = pdk::FourCC('t', 'b', 'a', 'r');
+inline constexpr uint32_t head = pdk::FourCC('h', 'e', 'a', 'd');
+// A static icon, and a toolbar's separator, fixed space and flexible space: description tables only.
+inline constexpr uint32_t pict = pdk::FourCC('p', 'i', 'c', 't');
+inline constexpr uint32_t sepa = pdk::FourCC('s', 'e', 'p', 'a');
+inline constexpr uint32_t spce = pdk::FourCC('s', 'p', 'c', 'e');
+inline constexpr uint32_t flsp = pdk::FourCC('f', 'l', 's', 'p');
+// A text view, a Unicode edit text and a check group box: known to the value operations only.
+inline constexpr uint32_t hitx = pdk::FourCC('h', 'i', 't', 'x');
+inline constexpr uint32_t eutx = pdk::FourCC('e', 'u', 't', 'x');
+inline constexpr uint32_t cgrp = pdk::FourCC('c', 'g', 'r', 'p');
 } // namespace ControlKindCode
 
 // The kind of a control window by its class name and button style; 0 for an unknown class.
@@ -86,6 +95,9 @@ void FocusItem(HWND dialog, int32_t id);
 bool HasFocusWindow(HWND window);
 // A dialog procedure that answers 0 to everything.
 intptr_t SilentDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Copies the controls of a dialog template into the window, at their places in the template, with the window's font
+// (except the control `ownFontId`); the number copied.
+int MergeDialogTemplate(HWND target, int32_t resourceId, HINSTANCE module, int32_t ownFontId);
 // Item height 16, then every item removed.
 void ResetListBox(HWND list);
 void ResetComboBox(int32_t id, HWND dialog);

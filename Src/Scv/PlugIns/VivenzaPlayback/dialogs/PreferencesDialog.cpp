@@ -389,9 +389,13 @@ void MakePages(Uwindow& window) {
     MapDialogRect(dialog, &area);
     for (int p = kFirstPage; p <= kLastPage; ++p) {
         const int resource = PrefItem::kFirstPageDialog + p - kFirstPage;
-        HWND page = CreateDialogParamW(pdk::PlugInModule(), MAKEINTRESOURCEW(resource), dialog, PageProc, 0);
-        if (page)
+        // The page's controls are copied into a frame of its own, which tells the dialog what happens in them.
+        HWND page =
+            CreateDialogParamW(pdk::PlugInModule(), MAKEINTRESOURCEW(PrefItem::kPageFrameDialog), dialog, PageProc, 0);
+        if (page) {
+            MergeDialogTemplate(page, resource, pdk::PlugInModule(), 0);
             SetWindowPos(page, nullptr, area.left, area.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+        }
         state.pages[static_cast<size_t>(p)] = page;
     }
 }
@@ -438,7 +442,7 @@ bool IsPreferenceSlider(int32_t id) {
 }
 
 int PreferencesDialogEvent(Uevent* event) {
-    if (event->eventClass == EventClass::kCommand)
+    if (event->eventClass == EventClass::cmds)
         return TechniquesPageCommand(*event->window, event->command, event->TargetWindow(), state.editing) ? 1 : 0;
     if (const int answer = DialogEventPreamble(event, OpenPreferencesWindow); answer != kGoOnWithHit)
         return answer;

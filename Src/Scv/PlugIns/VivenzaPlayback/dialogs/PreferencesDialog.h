@@ -14,6 +14,7 @@ namespace vzp {
 
 namespace PrefItem {
 inline constexpr int16_t kDialog = 109;
+inline constexpr int16_t kPageFrameDialog = 125;
 inline constexpr int16_t kFirstPageDialog = 126;
 inline constexpr int32_t kPageList = 1141;
 inline constexpr int32_t kSetList = 1302, kName = 1304, kAttach = 1305, kDocumentName = 1306;

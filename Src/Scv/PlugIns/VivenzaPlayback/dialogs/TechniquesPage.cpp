@@ -25,8 +25,8 @@ constexpr int32_t kTreeHeader = 1230;
 // The preferences dialog's registered controls: the header's place, then the technique tree it stands over, both
 // growing with the window.
 constexpr UcontrolDesc kPreferencesControls[] = {
-    {kTreeHeader, 0, ControlKindCode::kHeader, ControlFlag::kPlaceholder | ControlFlag::kFollowsWindow, 0, 0},
-    {TechniqueItem::kTree, 0, ControlKindCode::kBrowser, ControlFlag::kFollowsWindow, 0, 0},
+    {kTreeHeader, 0, ControlKindCode::head, ControlFlag::kPlaceholder | ControlFlag::kFollowsWindow, 0, 0},
+    {TechniqueItem::kTree, 0, ControlKindCode::datb, ControlFlag::kFollowsWindow, 0, 0},
     {}};
 constexpr std::array<int32_t, 7> kRowLabels{15603, 15604, 15605, 15606, 15607, 15608, 15609};
 constexpr std::array<int32_t, 18> kDetailControls{
@@ -541,23 +541,23 @@ bool TechniquesPageCommand(Uwindow& window, uint32_t command, HWND from, Prefere
         return false;
     PageState& page = techniquesPage;
     switch (command) {
-    case EventCommand::kCopy:
+    case EventCommand::copy:
         StoreTechniquePanel(window, set);
         if (std::vector<TechniqueNode> copied = page.tree.CopyTechniques(page.selection); !copied.empty())
             page.clipboard = std::move(copied);
         return true;
-    case EventCommand::kPaste:
+    case EventCommand::past:
         StoreTechniquePanel(window, set);
         Changed(window, set, page.tree.PasteTechniques(page.selection, page.clipboard, PageString(kCopySuffix)));
         return true;
-    case EventCommand::kClear:
+    case EventCommand::clea:
         return TechniquesPageHit(window, TechniqueItem::kDelete, set);
-    case EventCommand::kSelectAll:
+    case EventCommand::sall:
         StoreTechniquePanel(window, set);
         Select(window, page.tree.SelectFolderMembers(page.selection));
         EnableTechniquesPage(window, false);
         return true;
-    case EventCommand::kSpace:
+    case EventCommand::spce:
         ToggleTechniqueUse(window, set, UseToggle::kFromKeyboard);
         return true;
     default:

@@ -6,6 +6,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
 #include <string>
+#include <utility>
 
 namespace vzp {
 namespace {
@@ -72,6 +73,10 @@ const UcontrolPart* Ucontrol::PartAt(int index) const {
 }
 
 UcontrolPart* Ucontrol::PartByKey(int32_t key) {
+    return const_cast<UcontrolPart*>(std::as_const(*this).PartByKey(key));
+}
+
+const UcontrolPart* Ucontrol::PartByKey(int32_t key) const {
     for (size_t i = 1; i < parts_.size(); ++i)
         if (parts_[i].key == key)
             return &parts_[i];
@@ -139,12 +144,12 @@ bool Ucontrol::ReadFromWindow(const HWND* handle) {
             flags |= ControlFlag::kThreeState;
         kind = ButtonKindOfStyle(style);
     } else if (c == "listbox") {
-        kind = ControlKindCode::kListBox;
+        kind = ControlKindCode::lbox;
         const int rows = static_cast<int>(SendMessageW(window, LB_GETCOUNT, 0, 0));
         for (int row = 0; row < rows; ++row)
             AddPart(ReadTextPart(ReadListText(window, LB_GETTEXTLEN, LB_GETTEXT, row)));
     } else if (c.rfind("combobox", 0) == 0) {
-        kind = ControlKindCode::kPopup;
+        kind = ControlKindCode::popb;
         const int rows = static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
         for (int row = 0; row < rows; ++row) {
             UcontrolPart part = ReadTextPart(ReadListText(window, CB_GETLBTEXTLEN, CB_GETLBTEXT, row));
@@ -153,29 +158,29 @@ bool Ucontrol::ReadFromWindow(const HWND* handle) {
             AddPart(part);
         }
     } else if (c == "systreeview32" || c == "ttreeview") {
-        kind = ControlKindCode::kBrowser;
+        kind = ControlKindCode::datb;
     } else if (contains("static")) {
-        kind = ControlKindCode::kStaticText;
+        kind = ControlKindCode::stxt;
     } else if (contains("edit")) {
-        kind = ControlKindCode::kEditText;
+        kind = ControlKindCode::etxt;
         if (contains("richedit"))
             flags |= ControlFlag::kRichText;
     } else if (contains("tlmd")) {
-        kind = contains("button")             ? ControlKindCode::kPush
-               : contains("radiogroupbutton") ? ControlKindCode::kRadio
-               : contains("radiogroup")       ? ControlKindCode::kGroupBox
-               : contains("checkbox")         ? ControlKindCode::kCheckBox
+        kind = contains("button")             ? ControlKindCode::push
+               : contains("radiogroupbutton") ? ControlKindCode::rdio
+               : contains("radiogroup")       ? ControlKindCode::grpb
+               : contains("checkbox")         ? ControlKindCode::cbox
                                               : 0;
     } else if (c == "tpagecontrol" || c == "systabcontrol32") {
         // The tabs' labels and places are not offered by this platform's tab control: each tab is an empty part.
         const int tabs = static_cast<int>(SendMessageW(window, TCM_GETITEMCOUNT, 0, 0));
         if (tabs > 0) {
-            kind = ControlKindCode::kTabs;
+            kind = ControlKindCode::tabs;
             for (int tab = 0; tab < tabs; ++tab)
                 AddPart(ReadTextPart(std::string()));
         }
     } else if (c == "msctls_trackbar32") {
-        kind = ControlKindCode::kSlider;
+        kind = ControlKindCode::sldr;
         RECT& r = parts_[0].bounds;
         const LONG w = r.right - r.left, h = r.bottom - r.top;
         if (w > 0 && h / w > 1)

@@ -72,6 +72,7 @@ public:
     const UcontrolPart* PartAt(int index) const;
     // The first part after the control's own with the key or the kind; null when none has it.
     UcontrolPart* PartByKey(int32_t key);
+    const UcontrolPart* PartByKey(int32_t key) const;
     UcontrolPart* PartByKind(uint32_t kind);
     // The control's own bounds become its window's screen rectangle.
     void RefreshBounds();

@@ -12,6 +12,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/dialogs/DialogControls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -28,6 +29,10 @@ constexpr int kDropMargin = 9;
 // A header bar: its height, how far it reaches past its browser, its window's id past its place's, and its last
 // column's width.
 constexpr int kHeaderHeight = 20, kHeaderOverhang = 2000, kHeaderIdOffset = 10000, kLastColumnWidth = 1000;
+// Toolbar buttons and their pictures are this square; a separator this wide.
+constexpr int kToolbarButtonSize = 32, kToolbarSeparatorWidth = 16;
+// A toolbar button's part flag: the button is disabled.
+constexpr int32_t kDisabledToolbarButton = 0x2;
 
 HTREEITEM Relative(HWND tree, UINT relation, HTREEITEM item = nullptr) {
     return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
@@ -155,6 +160,47 @@ LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(keyFilter.hook, code, wParam, lParam);
 }
 
+namespace {
+// The window the next dialog window made belongs to.
+Uwindow* pendingWindow = nullptr;
+bool creationHook = false;
+HHOOK messageHook = nullptr;
+} // namespace
+
+void InstallCreationHook(bool on, Uwindow* window) {
+    if (on && !creationHook) {
+        pendingWindow = window;
+        creationHook = window != nullptr;
+    } else if (!on) {
+        pendingWindow = nullptr;
+        creationHook = false;
+    }
+}
+
+bool CreationHookProc(HWND created) {
+    if (!creationHook || !pendingWindow || !created)
+        return false;
+    Uwindow* window = pendingWindow;
+    RegisterWindow(created, window);
+    if (window->Flags() & WindowFlag::kKeyFilter)
+        InstallKeyFilter(true);
+    InstallCreationHook(false, nullptr);
+    return true;
+}
+
+void InstallMessageHook(bool on) {
+    if (on && !messageHook) {
+        messageHook = SetWindowsHookExW(WH_MSGFILTER, MessageHookProc, nullptr, GetCurrentThreadId());
+    } else if (!on && messageHook) {
+        UnhookWindowsHookEx(messageHook);
+        messageHook = nullptr;
+    }
+}
+
+LRESULT MessageHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(messageHook, code, wParam, lParam);
+}
+
 void InstallMouseHook(bool on) {
     if (on && !mouseHook) {
         mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, nullptr, GetCurrentThreadId());
@@ -213,15 +259,15 @@ bool Uevent::Fill(HWND dialog, UINT what, WPARAM first, LPARAM second) {
 bool Uevent::FromMessage() {
     switch (message) {
     case WM_INITDIALOG:
-        eventClass = EventClass::kWindow;
+        eventClass = EventClass::wind;
         kind = EventKind::kCreated;
         return false;
     case WM_DESTROY:
-        eventClass = EventClass::kWindow;
+        eventClass = EventClass::wind;
         kind = EventKind::kDestroyed;
         return false;
     case WM_COMMAND: {
-        eventClass = EventClass::kControl;
+        eventClass = EventClass::cntl;
         ReadTarget();
         const int code = HIWORD(wParam);
         kind = code == kNotifyClicked || code == kNotifySelection || code == kNotifyEditChange ? EventKind::kHit
@@ -233,7 +279,7 @@ bool Uevent::FromMessage() {
         // A slider moved: a hit on it.
         if (lParam == 0)
             return false;
-        eventClass = EventClass::kControl;
+        eventClass = EventClass::cntl;
         kind = EventKind::kHit;
         wParam = static_cast<WPARAM>(GetDlgCtrlID(ReadTarget()));
         return false;
@@ -248,7 +294,7 @@ bool Uevent::FromMessage() {
         if (header->code == NM_CLICK) {
             // The browser's marks follow the click; a change is a hit on it.
             if (window && window->BrowserClick(sender, MessagePoint())) {
-                eventClass = EventClass::kControl;
+                eventClass = EventClass::cntl;
                 kind = EventKind::kHit;
             }
         } else if (header->code == TVN_BEGINDRAGW) {
@@ -257,7 +303,7 @@ bool Uevent::FromMessage() {
                 return true;
             ItemNotice() =
                 UbrowserNotice{sender, BrowserNoticeKind::kDragBegun, 0, static_cast<int32_t>(begun->itemNew.lParam)};
-            eventClass = EventClass::kControl;
+            eventClass = EventClass::cntl;
             kind = EventKind::kHit;
             data = &ItemNotice();
         } else if (header->code == TVN_SELCHANGEDW) {
@@ -269,31 +315,40 @@ bool Uevent::FromMessage() {
                                     static_cast<int32_t>(changed->itemOld.lParam),
                                     BrowserMessage::kSelectionChanged,
                                     static_cast<int32_t>(changed->itemNew.lParam)};
-            eventClass = EventClass::kControl;
+            eventClass = EventClass::cntl;
             kind = EventKind::kHit;
             data = &notice;
+        } else if (header->code == TTN_GETDISPINFOA) {
+            // A toolbar button's tip, cut to the request's buffer.
+            auto* request = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            const std::string tip = window ? window->ToolTipText(static_cast<int32_t>(header->idFrom)).Text() : "";
+            const size_t length = std::min(tip.size(), sizeof request->szText - 1);
+            std::memcpy(request->szText, tip.data(), length);
+            request->szText[length] = 0;
+            request->uFlags |= TTF_DI_SETITEM;
+            return true;
         } else if (header->code == NM_DBLCLK) {
             // The items of the notice stay as the last one left them.
             ItemNotice().browser = sender;
             ItemNotice().kind = BrowserNoticeKind::kItemMessage;
             ItemNotice().message = BrowserMessage::kDoubleClicked;
-            eventClass = EventClass::kControl;
+            eventClass = EventClass::cntl;
             kind = EventKind::kHit;
             data = &ItemNotice();
         } else if (header->code == TVN_KEYDOWN) {
             const WORD key = reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey;
             const uint32_t held = Modifiers();
             const bool control = held == kControlDown;
-            command = control && key == 'A'                                  ? EventCommand::kSelectAll
-                      : control && key == 'C'                                ? EventCommand::kCopy
-                      : control && key == 'V'                                ? EventCommand::kPaste
-                      : control && key == 'Z'                                ? EventCommand::kUndo
-                      : control && key == 'Y'                                ? EventCommand::kRedo
-                      : key == VK_DELETE && held == 0                        ? EventCommand::kClear
-                      : key == VK_SPACE && (held == 0 || held == kShiftDown) ? EventCommand::kSpace
+            command = control && key == 'A'                                  ? EventCommand::sall
+                      : control && key == 'C'                                ? EventCommand::copy
+                      : control && key == 'V'                                ? EventCommand::past
+                      : control && key == 'Z'                                ? EventCommand::undo
+                      : control && key == 'Y'                                ? EventCommand::redo
+                      : key == VK_DELETE && held == 0                        ? EventCommand::clea
+                      : key == VK_SPACE && (held == 0 || held == kShiftDown) ? EventCommand::spce
                                                                              : 0;
             if (command != 0) {
-                eventClass = EventClass::kCommand;
+                eventClass = EventClass::cmds;
                 kind = EventKind::kHit;
             }
         }
@@ -307,7 +362,7 @@ bool Uevent::FromMessage() {
         // A drop that does not count is consumed without an event.
         if (!window->DropBrowserDrag(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, DropNotice()))
             return true;
-        eventClass = EventClass::kControl;
+        eventClass = EventClass::cntl;
         kind = EventKind::kHit;
         data = &DropNotice();
         target.window = DropNotice().browser;
@@ -317,7 +372,7 @@ bool Uevent::FromMessage() {
     case WM_CONTEXTMENU: {
         // From the keyboard (a point of -1) the menu is for the focus window, else for the window under the point.
         const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        eventClass = EventClass::kControl;
+        eventClass = EventClass::cntl;
         kind = EventKind::kContext;
         target.window = at.x == -1 || at.y == -1 ? GetFocus() : WindowFromPoint(at);
         ReadTarget();
@@ -332,9 +387,9 @@ bool Uevent::FromMessage() {
         return true;
     }
     case WM_CLEAR:
-        eventClass = EventClass::kCommand;
+        eventClass = EventClass::cmds;
         kind = EventKind::kHit;
-        command = EventCommand::kClear;
+        command = EventCommand::clea;
         return false;
     default:
         return false;
@@ -356,26 +411,22 @@ HWND Uevent::ReadTarget() {
 }
 
 int DialogEventPreamble(Uevent* event, void (*open)(Uwindow& window)) {
-    if (event->eventClass == EventClass::kWindow) {
+    if (event->eventClass == EventClass::wind) {
         if (event->kind != EventKind::kCreated)
             return 0;
         event->window->SetHandle(event->hwnd);
         open(*event->window);
         return 1;
     }
-    if (event->eventClass != EventClass::kControl || event->kind != EventKind::kHit)
+    if (event->eventClass != EventClass::cntl || event->kind != EventKind::kHit)
         return 0;
     return kGoOnWithHit;
 }
 
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The window that runs is handed over at creation: the first message that names it registers it.
-    if (message == WM_INITDIALOG) {
-        auto* opened = reinterpret_cast<Uwindow*>(lParam);
-        RegisterWindow(dialog, opened);
-        if (opened && (opened->Flags() & WindowFlag::kKeyFilter))
-            InstallKeyFilter(true);
-    }
+    // The window being opened is registered with its dialog window before that window's first message is handled.
+    if (!WindowFromHandle(dialog))
+        CreationHookProc(dialog);
     Uwindow* window = WindowFromHandle(dialog);
     if (!window || !window->Handler())
         return 0;
@@ -399,9 +450,12 @@ void Uwindow::RunModal(int32_t resourceId, UeventHandler handler, HINSTANCE modu
     if (!module_)
         module_ = module;
     flags_ = kRunningFlags;
+    InstallCreationHook(true, this);
     handler_ = handler;
     parent_ = parent;
-    DialogBoxParamW(module_, MAKEINTRESOURCEW(resourceId), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+    DialogBoxParamW(module_, MAKEINTRESOURCEW(resourceId), parent, DialogProc, 0);
+    // A dialog that could not be made leaves no window waiting for the next one.
+    InstallCreationHook(false, nullptr);
     if (handle_)
         UnregisterWindow(handle_);
     Clear();
@@ -432,6 +486,7 @@ void Uwindow::Close(bool final) {
 
 void Uwindow::RemoveKeyHooks() {
     InstallKeyFilter(false);
+    InstallMessageHook(false);
 }
 
 void Uwindow::Clear() {
@@ -501,8 +556,16 @@ HWND Uwindow::ControlHandle(int32_t id) const {
 }
 
 int Uwindow::Enable(int32_t id, bool on) {
-    HWND control = ControlHandle(id);
-    return control ? EnableWindow(control, on) : 0;
+    if (HWND control = ControlHandle(id))
+        return EnableWindow(control, on);
+    Ucontrol* toolbar = ControlAt(ToolbarIndex());
+    if (!toolbar)
+        return -1;
+    UcontrolPart* button = toolbar->PartByKey(id);
+    if (!button)
+        return 0;
+    button->flags = on ? button->flags & ~kDisabledToolbarButton : button->flags | kDisabledToolbarButton;
+    return static_cast<int>(SendMessageW(toolbar->window, TB_ENABLEBUTTON, static_cast<WPARAM>(id), on ? 1 : 0));
 }
 
 int Uwindow::ShowControl(int32_t id, bool on) {
@@ -547,23 +610,114 @@ bool Uwindow::HasFocus(int32_t id) const {
 }
 
 void Uwindow::AddControls(const UcontrolDesc* table) {
+    MakeToolbar(table);
     for (const UcontrolDesc* entry = table; entry && entry->kind != 0; ++entry) {
-        if (entry->kind == ControlKindCode::kToolbar || (entry->flags & ControlFlag::kToolbarButton))
+        if (entry->kind == ControlKindCode::tbar || (entry->flags & ControlFlag::kToolbarButton))
             continue;
         Ucontrol control;
         control.kind = entry->kind;
         control.id = entry->id;
         control.flags = entry->flags;
         control.window = ControlHandle(entry->id);
+        // A rich-text field reports its keys through the thread's message hook.
+        if (control.kind == ControlKindCode::etxt && control.window)
+            InstallMessageHook(true);
         controls_.push_back(control);
     }
+}
+
+void Uwindow::MakeToolbar(const UcontrolDesc* table) {
+    const UcontrolDesc* entry = table;
+    while (entry && entry->kind != 0 && entry->kind != ControlKindCode::tbar)
+        ++entry;
+    if (!entry || entry->kind != ControlKindCode::tbar)
+        return;
+    const UcontrolDesc* first = entry + 1;
+    const UcontrolDesc* end = first;
+    while (end->kind != 0 && (end->flags & ControlFlag::kToolbarButton))
+        ++end;
+
+    Ucontrol toolbar;
+    toolbar.id = entry->id;
+    toolbar.flags = entry->flags | ControlFlag::kToolbar;
+    // The pictures of the buttons that have one; a button whose picture is missing keeps its place in the count.
+    HIMAGELIST images = ImageList_Create(
+        kToolbarButtonSize, kToolbarButtonSize, ILC_COLOR32,
+        static_cast<int>(std::count_if(first, end, [](const UcontrolDesc& button) { return button.icon != 0; })), 0);
+    imageLists_.push_back(images);
+    for (const UcontrolDesc* button = first; button != end; ++button)
+        if (button->icon != 0)
+            ImageList_AddIcon(images, LoadIconW(module_, MAKEINTRESOURCEW(button->icon)));
+    const DWORD toolbarStyle =
+        TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | ((entry->flags & ControlFlag::kWrappingToolbar) ? TBSTYLE_WRAPABLE : 0);
+    toolbar.window =
+        CreateWindowExW(0, TOOLBARCLASSNAME, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | toolbarStyle, 0, 0, 0, 0, handle_,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(entry->id)), module_, nullptr);
+    SendMessageW(toolbar.window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+
+    DynString texts;
+    JoinedStringList(texts, entry->textId);
+    int image = 0;
+    int32_t n = 0;
+    for (const UcontrolDesc* button = first; button != end; ++button) {
+        UcontrolPart part;
+        part.kind = button->kind;
+        part.text = texts.Field(++n, ':');
+        TBBUTTON added{};
+        if (button->kind == ControlKindCode::push) {
+            added.iBitmap = image++;
+            added.idCommand = button->id;
+            added.fsState = TBSTATE_ENABLED;
+            added.fsStyle = BTNS_BUTTON;
+            part.key = button->id;
+        } else if (button->kind == ControlKindCode::sepa || button->kind == ControlKindCode::spce ||
+                   button->kind == ControlKindCode::flsp) {
+            added.iBitmap = kToolbarSeparatorWidth;
+            added.fsStyle = BTNS_SEP;
+        }
+        SendMessageW(toolbar.window, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&added));
+        toolbar.AddPart(part);
+    }
+    controls_.push_back(toolbar);
+    SetToolTips(entry->toolTipId);
+    SendMessageW(toolbar.window, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolbarButtonSize, kToolbarButtonSize));
+    SendMessageW(toolbar.window, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    SendMessageW(toolbar.window, TB_AUTOSIZE, 0, 0);
+    UpdateWindow(toolbar.window);
+}
+
+void Uwindow::SetToolTips(int32_t textId) {
+    Ucontrol* toolbar = ControlAt(ToolbarIndex());
+    if (!toolbar)
+        return;
+    DynString tips;
+    JoinedStringList(tips, textId);
+    const int32_t count = tips.CountFields(':');
+    for (int32_t n = 1; n <= count; ++n)
+        if (UcontrolPart* button = toolbar->PartAt(n))
+            button->toolTip = tips.Field(n, ':');
+}
+
+DynString Uwindow::ToolTipText(int32_t command) const {
+    const int index = ToolbarIndex();
+    if (index < 0)
+        return DynString();
+    const UcontrolPart* button = controls_[static_cast<size_t>(index)].PartByKey(command);
+    return button ? button->toolTip : DynString();
+}
+
+int Uwindow::ToolbarIndex() const {
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].flags & ControlFlag::kToolbar)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
     HWND browser = ControlHandle(id);
     if (!browser)
         return;
-    if (Ucontrol* known = FindControl(id); known && known->kind == ControlKindCode::kBrowser) {
+    if (Ucontrol* known = FindControl(id); known && known->kind == ControlKindCode::datb) {
         known->window = browser;
         known->flags |= flags;
         return;
@@ -572,7 +726,7 @@ void Uwindow::AttachBrowser(int32_t id, uint32_t flags) {
     control.window = browser;
     control.id = id;
     control.flags = flags;
-    control.kind = ControlKindCode::kBrowser;
+    control.kind = ControlKindCode::datb;
     controls_.push_back(control);
 }
 
@@ -612,7 +766,7 @@ Ucontrol* Uwindow::ControlAt(int index) {
 
 Ucontrol* Uwindow::BrowserControl(HWND browser) {
     Ucontrol* control = FindControlByHandle(browser);
-    return control && control->kind == ControlKindCode::kBrowser ? control : nullptr;
+    return control && control->kind == ControlKindCode::datb ? control : nullptr;
 }
 
 HWND Uwindow::Browser(int32_t id) const {
@@ -620,7 +774,7 @@ HWND Uwindow::Browser(int32_t id) const {
     if (!browser)
         return nullptr;
     for (const Ucontrol& control : controls_)
-        if (control.window == browser && control.kind == ControlKindCode::kBrowser)
+        if (control.window == browser && control.kind == ControlKindCode::datb)
             return browser;
     return nullptr;
 }
@@ -682,7 +836,7 @@ void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns
         control->flags |= BrowserFlag::kUniformDrag;
     const int at = static_cast<int>(control - controls_.data());
     const Ucontrol* before = ControlAt(at - 1);
-    if (!before || before->kind != ControlKindCode::kHeader)
+    if (!before || before->kind != ControlKindCode::head)
         return;
     const int32_t headerId = before->id;
     control->flags |= BrowserFlag::kHasHeader;
@@ -711,7 +865,7 @@ void Uwindow::AttachHeader(int32_t id, const std::vector<BrowserColumn>& columns
     framePart.kind = kHeaderFramePart;
     headerPart.window = header;
     headerPart.key = headerId + kHeaderIdOffset;
-    headerPart.kind = ControlKindCode::kHeader;
+    headerPart.kind = ControlKindCode::head;
     control->AddPart(framePart);
     control->AddPart(headerPart);
     SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetDefaultFontObject()), FALSE);
@@ -738,7 +892,7 @@ void Uwindow::RequestBrowserItem(HWND browser, int32_t parameter, int32_t item) 
     Uevent event;
     event.hwnd = handle_;
     event.window = this;
-    event.eventClass = EventClass::kControl;
+    event.eventClass = EventClass::cntl;
     event.kind = EventKind::kHit;
     event.data = &request;
     event.target.window = browser;

@@ -17,9 +17,9 @@ namespace vzp {
 
 namespace EventClass {
 inline constexpr uint32_t kNone = 0;
-inline constexpr uint32_t kWindow = pdk::FourCC('w', 'i', 'n', 'd');
-inline constexpr uint32_t kControl = pdk::FourCC('c', 'n', 't', 'l');
-inline constexpr uint32_t kCommand = pdk::FourCC('c', 'm', 'd', 's');
+inline constexpr uint32_t wind = pdk::FourCC('w', 'i', 'n', 'd');
+inline constexpr uint32_t cntl = pdk::FourCC('c', 'n', 't', 'l');
+inline constexpr uint32_t cmds = pdk::FourCC('c', 'm', 'd', 's');
 } // namespace EventClass
 
 namespace EventKind {
@@ -31,13 +31,13 @@ inline constexpr int32_t kDestroyed = 1005;
 } // namespace EventKind
 
 namespace EventCommand {
-inline constexpr uint32_t kClear = pdk::FourCC('c', 'l', 'e', 'a');
-inline constexpr uint32_t kCopy = pdk::FourCC('c', 'o', 'p', 'y');
-inline constexpr uint32_t kPaste = pdk::FourCC('p', 'a', 's', 't');
-inline constexpr uint32_t kSpace = pdk::FourCC('s', 'p', 'c', 'e');
-inline constexpr uint32_t kSelectAll = pdk::FourCC('s', 'a', 'l', 'l');
-inline constexpr uint32_t kUndo = pdk::FourCC('u', 'n', 'd', 'o');
-inline constexpr uint32_t kRedo = pdk::FourCC('r', 'e', 'd', 'o');
+inline constexpr uint32_t clea = pdk::FourCC('c', 'l', 'e', 'a');
+inline constexpr uint32_t copy = pdk::FourCC('c', 'o', 'p', 'y');
+inline constexpr uint32_t past = pdk::FourCC('p', 'a', 's', 't');
+inline constexpr uint32_t spce = pdk::FourCC('s', 'p', 'c', 'e');
+inline constexpr uint32_t sall = pdk::FourCC('s', 'a', 'l', 'l');
+inline constexpr uint32_t undo = pdk::FourCC('u', 'n', 'd', 'o');
+inline constexpr uint32_t redo = pdk::FourCC('r', 'e', 'd', 'o');
 } // namespace EventCommand
 
 namespace WindowFlag {
@@ -123,7 +123,8 @@ public:
 
     bool HasControl(int32_t id) const;
     HWND ControlHandle(int32_t id) const;
-    // The system's answer; 0 when there is no such control.
+    // The system's answer; without such a control the toolbar's button of that command is enabled or disabled (0
+    // for no such button, -1 without a toolbar).
     int Enable(int32_t id, bool on);
     int ShowControl(int32_t id, bool on);
     double GetValue(int32_t id) const;
@@ -134,9 +135,17 @@ public:
     void Focus(int32_t id);
     bool HasFocus(int32_t id) const;
 
-    // Registers the controls of a description table (up to its entry of kind 0). Toolbars and their buttons are
-    // not made: this platform has no toolbar control and the plug-in's dialogs use none.
+    // Registers the controls of a description table (up to its entry of kind 0), its toolbar first.
     void AddControls(const UcontrolDesc* table);
+    // The toolbar of the table's first `tbar` entry, with the button entries after it (ControlFlag::kToolbarButton);
+    // nothing without one.
+    void MakeToolbar(const UcontrolDesc* table);
+    // The ':'-joined items of the string list become the tips of the toolbar's buttons, in order.
+    void SetToolTips(int32_t textId);
+    // The tip of the toolbar button of the command; empty for none.
+    DynString ToolTipText(int32_t command) const;
+    // The first registered control that is a toolbar; -1 for none.
+    int ToolbarIndex() const;
     // The tree control `id` is a data browser of the flags (BrowserFlag).
     void AttachBrowser(int32_t id, uint32_t flags);
     // An id of the window's control list that has no window of its own (a header bar's place, kind `head`).
@@ -212,6 +221,17 @@ UbrowserNotice& DropNotice();
 // Enter, Esc ending a drag, Delete in a tree, the clipboard keys of an edit), each message acted on once.
 void InstallKeyFilter(bool on);
 LRESULT KeyFilterProc(int code, WPARAM wParam, LPARAM lParam);
+// The window being opened is registered with the first window made after this (its dialog window), before that
+// window's first message: our window layer's event filter stands in for the system's creation hook, the dialog
+// procedure telling it of each window it meets first. Off: the pending window is forgotten.
+void InstallCreationHook(bool on, Uwindow* window);
+// A window made: with a pending window, the pair is registered, the key filter installed when the window asks for
+// it, and the hook switched off; true when it registered.
+bool CreationHookProc(HWND created);
+// The thread's get-message hook (installed once), which rich-text fields need for their keys; it only passes each
+// message on. Our window layer's message filter stands in for the system's get-message hook.
+void InstallMessageHook(bool on);
+LRESULT MessageHookProc(int code, WPARAM wParam, LPARAM lParam);
 // The thread's mouse hook (installed once): a left button pressed on a registered data browser runs its click rules
 // first. No dialog of the plug-in installs it; a window's close removes it.
 void InstallMouseHook(bool on);
