@@ -73,7 +73,12 @@ int RoadUiService::MessageBox(HWND, std::u16string_view text, std::u16string_vie
 
 bool RoadUiService::OpenAddress(std::u16string_view address) {
     std::string path = Utf16ToUtf8(address);
-    constexpr std::string_view kFileScheme = "file://";
+    constexpr std::string_view kFileScheme = "file://", kWebScheme = "https://";
+    if (path.starts_with(kWebScheme)) {
+        addresses_.emplace_back(address);
+        std::fprintf(stderr, "  address %s: opened\n", path.c_str());
+        return true;
+    }
     if (!path.starts_with(kFileScheme))
         return false;
     path = path.substr(kFileScheme.size(),
