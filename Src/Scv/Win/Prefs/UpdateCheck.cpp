@@ -211,9 +211,9 @@ bool FetchVersionFileOverHttps(const std::string& address, std::string& body) {
     if (path.empty() || !DownloadUrlToFile(path.c_str(), address.c_str(), kUpdateAgent, kVersionFileLimit, true))
         return false;
     std::ifstream file(path, std::ios::binary);
-    char piece[kVersionFileLimit + 1];
-    file.read(piece, sizeof piece);
-    body.assign(piece, static_cast<size_t>(file.gcount()));
+    char bytes[kVersionFileLimit + 1];
+    file.read(bytes, sizeof bytes);
+    body.assign(bytes, static_cast<size_t>(file.gcount()));
     return body.size() <= kVersionFileLimit;
 }
 
