@@ -224,9 +224,9 @@ bool SetFileInfoString(const ScvString& text, CaretToken token, bool skipEmpty) 
     return SetFileInfoString(ScvUString(text), token, skipEmpty);
 }
 
-void SetFileInfoStrings(const ScvUString& title, const ScvUString& composer, const ScvUString& copyright,
-                        const ScvUString& subtitle, const ScvUString& lyricist, const ScvUString& arranger,
-                        const ScvUString& description) {
+void SetFileInfoTexts(const ScvUString& title, const ScvUString& composer, const ScvUString& copyright,
+                      const ScvUString& subtitle, const ScvUString& lyricist, const ScvUString& arranger,
+                      const ScvUString& description) {
     SetFileInfoString(title, tti_title, true);
     SetFileInfoString(composer, tti_composer, true);
     SetFileInfoString(subtitle, tti_subTitle, true);

@@ -42,9 +42,9 @@ bool SetTextRecord(const ScvUString& text, int16_t tag, int16_t number, bool ski
 bool SetTextRecord(const ScvString& text, int16_t tag, int16_t number, bool skipEmpty);
 bool SetFileInfoString(const ScvUString& text, CaretToken token, bool skipEmpty);
 bool SetFileInfoString(const ScvString& text, CaretToken token, bool skipEmpty);
-void SetFileInfoStrings(const ScvUString& title, const ScvUString& composer, const ScvUString& copyright,
-                        const ScvUString& subtitle, const ScvUString& lyricist, const ScvUString& arranger,
-                        const ScvUString& description);
+void SetFileInfoTexts(const ScvUString& title, const ScvUString& composer, const ScvUString& copyright,
+                      const ScvUString& subtitle, const ScvUString& lyricist, const ScvUString& arranger,
+                      const ScvUString& description);
 
 // The program-wide mode in which an empty copyright also shows its default text; normally off.
 bool& FileInfoDefaultCopyrightMode();

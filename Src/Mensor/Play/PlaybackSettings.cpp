@@ -83,6 +83,20 @@ void SetPlaybackOptionBit10(bool on) {
     SavePlaybackSettings(settings);
 }
 
+bool GetMidiPlaybackOptionFlag() {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    return settings.Has(PlaybackSettingFlag::kChannelSetup);
+}
+
+void SetMidiPlaybackOptionFlag(bool on) {
+    PlaybackSettings settings;
+    LoadPlaybackSettings(settings);
+    settings.flags = static_cast<uint16_t>(on ? settings.flags | PlaybackSettingFlag::kChannelSetup
+                                              : settings.flags & ~PlaybackSettingFlag::kChannelSetup);
+    SavePlaybackSettings(settings);
+}
+
 int16_t GetTapSourceOption() {
     return tapSourceOption;
 }

@@ -70,6 +70,11 @@ bool SavePlaybackSettings(const PlaybackSettings& settings);
 bool GetPlaybackOptionBit10();
 void SetPlaybackOptionBit10(bool on);
 
+// The channel set-up flag of the current document's record (a missing record counts as the defaults); setting it
+// saves the record as one undoable edit.
+bool GetMidiPlaybackOptionFlag();
+void SetMidiPlaybackOptionFlag(bool on);
+
 // The program's tap options: the staff whose notes tap the tempo (kNoTapSource: none) and whether the Space bar
 // taps (tempo recording hands it to the MIDI driver).
 inline constexpr int16_t kNoTapSource = -1;

@@ -253,3 +253,24 @@ void RECTLIST::ForEachHighlight(Painter paint, void* context) const {
         if (!paint((*this)[i], context))
             return;
 }
+
+std::string UrlEscapeText(std::string_view text, bool spaceAsPlus) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alphanumeric =
+            (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
+        if (alphanumeric || (!spaceAsPlus && (byte == '-' || byte == '.' || byte == '_' || byte == '~'))) {
+            out += c;
+        } else if (spaceAsPlus && byte == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // 1 'A' ... 26 'Z', 27 'A1', 53 'A2'; 0 the empty text.
 ScvUString LetterLabel(int n);
@@ -50,6 +51,10 @@ struct HexParseStatus {
     int firstColumn = 0;
     int lastColumn = 0;
 };
+// The bytes of text as they stand in an address's query: letters and digits kept, with spaceAsPlus a space as "+",
+// without it "-", ".", "_" and "~" kept as well; every other byte "%" and two upper-case hexadecimal digits.
+std::string UrlEscapeText(std::string_view text, bool spaceAsPlus);
+
 // Up to digits hexadecimal digits after leading blanks: the position after them; null at the end of the text; the
 // text itself (error -1) at a character that is no digit.
 const char* ParseHexDigits(const char* text, uint8_t& value, HexParseStatus& status, int digits);

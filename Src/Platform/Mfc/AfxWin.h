@@ -267,11 +267,15 @@ public:
     virtual BOOL OnApply() { return TRUE; }
     CPropertySheet* GetSheet() const { return sheet_; }
     UINT CaptionId() const { return captionId_; }
+    // Whether the page holds changes that no OK or Apply has written yet.
+    void SetModified(BOOL modified = TRUE) { modified_ = modified != FALSE; }
+    bool IsPageModified() const { return modified_; }
 
 private:
     friend class CPropertySheet;
     CPropertySheet* sheet_ = nullptr;
     UINT captionId_;
+    bool modified_ = false;
 };
 
 // A sheet of pages: a dialog window that shows one page at a time above its OK and Cancel buttons. Pages are

@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -175,6 +177,26 @@ bool DownloadUrl(const char* url, const char* agent, UrlDownloadSink sink, void*
 bool DownloadUrlSized(const char* url, const char* agent, UrlDownloadSizedSink sink, void* context, long* status,
                       size_t limit, bool secureOnly) {
     return Fetch(url, agent, nullptr, sink, context, status, limit, secureOnly);
+}
+
+bool DownloadUrlToFile(const char* path, const char* url, const char* agent, size_t limit, bool secureOnly) {
+    if (!path || !*path)
+        return false;
+    const std::string part = std::string(path) + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file)
+        return false;
+    auto write = [](const void* bytes, size_t count, void* context) {
+        return std::fwrite(bytes, 1, count, static_cast<std::FILE*>(context)) == count;
+    };
+    bool whole = Fetch(url, agent, write, nullptr, file, nullptr, limit, secureOnly);
+    whole = std::fflush(file) == 0 && whole;
+    whole = std::fclose(file) == 0 && whole;
+    if (!whole || std::rename(part.c_str(), path) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool UploadUrl(const char* url, const char* agent, const void* bytes, size_t count, long* status, bool secureOnly) {

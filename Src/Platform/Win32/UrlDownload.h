@@ -22,6 +22,11 @@ using UrlDownloadSizedSink = bool (*)(const void* bytes, size_t count, long long
 bool DownloadUrlSized(const char* url, const char* agent, UrlDownloadSizedSink sink, void* context, long* status,
                       size_t limit = kUrlDownloadLimit, bool secureOnly = false);
 
+// The same into the file at path (UTF-8): the body goes to path with ".part" after it, which is renamed into place
+// only when the whole body arrived; otherwise it is removed and a file at path stays as it was.
+bool DownloadUrlToFile(const char* path, const char* url, const char* agent, size_t limit = kUrlDownloadLimit,
+                       bool secureOnly = false);
+
 // Sends the bytes as the body of a PUT to the address (http and https only; with secureOnly only https); true when
 // a status came back, stored in status when it is not null.
 bool UploadUrl(const char* url, const char* agent, const void* bytes, size_t count, long* status,

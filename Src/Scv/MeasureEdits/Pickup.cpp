@@ -55,7 +55,7 @@ void MoveFirstMeasureNumberRegion(bool hasPickup) {
 // The pickup dialog and the duration dialog share their buttons: the pickup dialog offers only values shorter than
 // its measure and refuses a longer one.
 struct DurationDialogData {
-    DurationButtonGroup group;
+    DurationRadioGroup group;
     bool pickup = false;
     int32_t limit = 0;
     int32_t duration = 0;

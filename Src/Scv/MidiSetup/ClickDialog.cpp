@@ -269,7 +269,7 @@ void SVClickDialog::OnOK() {
     SVScorvoDialog::OnOK();
 }
 
-bool RunClickDialog(CWnd* parent) {
+bool RunPlaybackDetailDialog(CWnd* parent) {
     SVClickDialog dialog(parent);
     return dialog.DoModal() == IDOK;
 }

@@ -44,7 +44,7 @@ private:
 };
 
 // Runs the dialog; true when it closed with OK and the settings were stored.
-bool RunClickDialog(CWnd* parent);
+bool RunPlaybackDetailDialog(CWnd* parent);
 
 // The click of the other beats as MIDI messages (click set 1): its channel (1-based), note-on and note-off bytes, its
 // duration (tens of milliseconds), heard from two messages played (Listen), and whether the clicks are these messages

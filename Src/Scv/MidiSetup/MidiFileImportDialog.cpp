@@ -181,7 +181,7 @@ struct MidiFileImportEdit {
         }
         if (id == MidiImportDialogIds::kQuantization) {
             // The settings dialog stores what it confirms: the popup shows its value.
-            if (ShowQuantizationSettings(dialog)) {
+            if (RunQuantizationDialog(dialog)) {
                 LoadQuantizeOptions(quantize);
                 ShowSmallestNote(dialog, quantize.quantum, true);
             }

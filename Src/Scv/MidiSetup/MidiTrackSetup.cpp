@@ -392,7 +392,7 @@ struct PasteOptionsEdit {
     int Command(HWND dialog, int id, int code) {
         if (id != TrackSetupIds::kPasteQuantization || code != BN_CLICKED)
             return 0;
-        ShowQuantizationSettings(dialog);
+        RunQuantizationDialog(dialog);
         return 1;
     }
 };

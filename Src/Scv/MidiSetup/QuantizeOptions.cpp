@@ -30,7 +30,7 @@ void ShowPair(HWND dialog, bool second, int firstItem, int secondItem) {
 
 struct QuantizeEdit {
     QuantizeOptions& record;
-    DurationButtonGroup group;
+    DurationRadioGroup group;
 
     void ShowMode(HWND dialog) {
         ShowPair(dialog, IsDlgButtonChecked(dialog, QuantizeDialog::kMixed) == BST_CHECKED,
@@ -154,7 +154,7 @@ void ShowSmallestNote(HWND dialog, int32_t value, bool alsoNumber) {
     SetDlgComboSelection(dialog, SmallestNotePopup::kPopup, SmallestNotePosition(value));
 }
 
-bool ShowQuantizationSettings(HWND parent) {
+bool RunQuantizationDialog(HWND parent) {
     QuantizeOptions record;
     LoadQuantizeOptions(record);
     QuantizeEdit edit{record, {}};

@@ -70,4 +70,4 @@ int32_t SmallestNoteValue(int position);
 void ShowSmallestNote(HWND dialog, int32_t value, bool alsoNumber);
 
 // The quantisation dialog on the program's settings: true when confirmed (the settings are then stored).
-bool ShowQuantizationSettings(HWND parent);
+bool RunQuantizationDialog(HWND parent);

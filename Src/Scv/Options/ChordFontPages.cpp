@@ -331,6 +331,7 @@ public:
         SaveDocumentOptions();
         EndEditTransaction(false, true);
         changed = false;
+        SetModified(FALSE);
     }
     bool HandleCommand(int id, int code) override {
         for (size_t g = 0; g < std::size(kFontGroups); ++g) {

@@ -60,6 +60,7 @@ void SVProgramOptionPage::OnOK() {
     if (changed) {
         WriteOptions();
         changed = false;
+        SetModified(FALSE);
     }
     AfterWriteBack();
 }

@@ -154,7 +154,8 @@ void EditOssiaBracketList(HWND dialog) {
         list = 0;
     for (int16_t i = 0; list != 0 && i < kBracketListCapacity; ++i)
         LoadDetailInci(DetailTag::Brackets, list, 0, i, &items[i]);
-    if (!RunEntryListDialog(dialog, items, kBracketListCapacity))
+    static_assert(kBracketListCapacity == kEntryListCapacity);
+    if (!RunEntryListDialog(dialog, items))
         return;
     if (list == 0)
         list = GetFreeDetailCmp1(DetailTag::Brackets, 1, 0);

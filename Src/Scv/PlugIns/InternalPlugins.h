@@ -28,7 +28,7 @@ inline constexpr int Handbells = 9;     // CreateHandbellsUsedPlugin
 inline constexpr int VivenzaPlayback = 10;
 inline constexpr int MelismaSlurs = 11;
 inline constexpr int ChordFinder = 12;
-inline constexpr int PartsJoin = 13;
+inline constexpr int PartsJoin = 13; // partsjoin: no plug-in file
 inline constexpr int CapoChords = 14;
 inline constexpr int Count = 15;
 } // namespace InternalPluginKind

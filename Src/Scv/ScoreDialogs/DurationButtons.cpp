@@ -23,12 +23,12 @@ int32_t PickupMeasureLength() {
     return MSPEC(GetPickupValueRaw() != 0 ? kMeasureAfterPickup : kPickupMeasure).GetMeasureDuration(false);
 }
 
-void DurationButtonGroup::Init(HWND d, int field, int32_t b, int fp, int lp, int fd, int ld, bool n) {
+void DurationRadioGroup::Init(HWND d, int field, int32_t b, int fp, int lp, int fd, int ld, bool n) {
     dialog = d, fieldId = field;
     base = b, firstPlain = fp, lastPlain = lp, firstDotted = fd, lastDotted = ld, nearest = n;
 }
 
-int32_t DurationButtonGroup::DurationOfButton(int id) const {
+int32_t DurationRadioGroup::DurationOfButton(int id) const {
     if (id >= firstPlain && id <= lastPlain)
         return base >> (id - firstPlain);
     if (id >= firstDotted && id <= lastDotted) {
@@ -38,7 +38,7 @@ int32_t DurationButtonGroup::DurationOfButton(int id) const {
     return 0;
 }
 
-int DurationButtonGroup::ButtonForDuration(int32_t duration) const {
+int DurationRadioGroup::ButtonForDuration(int32_t duration) const {
     if (duration == 0)
         return 0;
     if (nearest) {
@@ -67,7 +67,7 @@ int DurationButtonGroup::ButtonForDuration(int32_t duration) const {
     return 0;
 }
 
-void DurationButtonGroup::CheckButton(int id) {
+void DurationRadioGroup::CheckButton(int id) {
     if (id != 0) {
         CheckRadioButton(dialog, firstPlain, lastDotted, id);
         return;
@@ -76,14 +76,14 @@ void DurationButtonGroup::CheckButton(int id) {
         CheckDlgButton(dialog, checked, BST_UNCHECKED);
 }
 
-int DurationButtonGroup::GetCheckedButton() const {
+int DurationRadioGroup::GetCheckedButton() const {
     for (int id = firstPlain; id <= lastDotted; ++id)
         if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
             return id;
     return 0;
 }
 
-void DurationButtonGroup::EnableBelow(int32_t limit) {
+void DurationRadioGroup::EnableBelow(int32_t limit) {
     for (int id = firstPlain; id <= lastDotted; ++id) {
         HWND control = GetDlgItem(dialog, id);
         if (!control)
@@ -95,24 +95,24 @@ void DurationButtonGroup::EnableBelow(int32_t limit) {
     }
 }
 
-void DurationButtonGroup::SetDuration(int32_t duration) {
+void DurationRadioGroup::SetDuration(int32_t duration) {
     if (fieldId != 0)
         SetDlgItemInt(dialog, fieldId, static_cast<UINT>(duration), TRUE);
     CheckButton(ButtonForDuration(duration));
 }
 
-int32_t DurationButtonGroup::GetDuration() const {
+int32_t DurationRadioGroup::GetDuration() const {
     if (fieldId != 0)
         return static_cast<int32_t>(GetDlgItemInt(dialog, fieldId, nullptr, TRUE));
     return DurationOfButton(GetCheckedButton());
 }
 
-void DurationButtonGroup::OnButtonClicked() {
+void DurationRadioGroup::OnButtonClicked() {
     if (fieldId != 0)
         SetDlgItemInt(dialog, fieldId, static_cast<UINT>(DurationOfButton(GetCheckedButton())), TRUE);
 }
 
-void DurationButtonGroup::OnFieldChanged(int notification) {
+void DurationRadioGroup::OnFieldChanged(int notification) {
     if (fieldId == 0 || notification != EN_CHANGE)
         return;
     const int32_t typed = static_cast<int32_t>(GetDlgItemInt(dialog, fieldId, nullptr, TRUE));

@@ -23,7 +23,7 @@ inline constexpr int kNoPickupResult = -2;
 
 // Radio buttons for plain and dotted note values, optionally tied to a number field: plain radio i stands for
 // base >> (i - first plain), dotted radio i for one and a half times that.
-class DurationButtonGroup {
+class DurationRadioGroup {
 public:
     void Init(HWND dialog, int fieldId, int32_t base, int firstPlain, int lastPlain, int firstDotted, int lastDotted,
               bool nearest);

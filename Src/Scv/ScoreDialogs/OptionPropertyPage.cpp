@@ -213,8 +213,10 @@ BOOL SVScvOptionPropertyPage::OnKillActive() {
 }
 
 void SVScvOptionPropertyPage::NoteChange() {
-    if (live)
-        changed = true;
+    if (!live)
+        return;
+    changed = true;
+    SetModified(TRUE);
 }
 
 void SVScvOptionPropertyPage::OnOK() {
@@ -225,8 +227,10 @@ void SVScvOptionPropertyPage::OnOK() {
     WriteOptions();
     SaveDocumentOptions();
     EndEditTransaction(false, true);
-    if (ClearsChangeOnWrite())
+    if (ClearsChangeOnWrite()) {
         changed = false;
+        SetModified(FALSE);
+    }
 }
 
 BOOL SVScvOptionPropertyPage::OnApply() {

@@ -539,7 +539,7 @@ void SVScoreInstrumentsPage::OnScoreOrderChanged() {
     const int entry = ComboSelection(m_hWnd, ScoreManagerIds::kScoreOrder);
     const int choice =
         static_cast<int>(SendDlgItemMessageW(m_hWnd, ScoreManagerIds::kScoreOrder, CB_GETITEMDATA, entry, 0));
-    if (!controller->SelectScoreOrder(choice, true))
+    if (!controller->SetScoreOrder(choice, true))
         return;
     if (staff != 0)
         SelectRowOfInstrumentStaff(staff);

@@ -405,7 +405,7 @@ bool ScoreManagerInstrumentsController::SetInstrument(ScoreManagerTreeNode* node
 
 void ScoreManagerInstrumentsController::AfterInstrumentChanged() {
     if (GetCurrentPartId() == SCORE_PART_ID && !IsCurrentScoreOrderApplied())
-        SelectScoreOrder(-1, true);
+        SetScoreOrder(-1, true);
     if (view)
         view->SelectScoreOrderEntry();
     UpdateScoreViews(kRedrawHint);
@@ -424,7 +424,7 @@ void ScoreManagerInstrumentsController::MoveNodes(bool instrumentMoved, const Sc
         KeepStaffDistances(before);
         RedrawAndRelayout();
         if (instrumentMoved && GetCurrentPartId() == SCORE_PART_ID && !IsCurrentScoreOrderApplied()) {
-            SelectScoreOrder(-1, true);
+            SetScoreOrder(-1, true);
             if (view)
                 view->SelectScoreOrderEntry();
         }
@@ -619,7 +619,7 @@ int ScoreManagerInstrumentsController::GetScoreOrderChoice() {
     return GetDocOptions().scoreOrderChoice;
 }
 
-bool ScoreManagerInstrumentsController::SelectScoreOrder(int choice, bool apply) {
+bool ScoreManagerInstrumentsController::SetScoreOrder(int choice, bool apply) {
     if (choice == GetScoreOrderChoice())
         return false;
     const ScoreManagerUpdateSuspender suspender;

@@ -173,7 +173,7 @@ public:
     bool SetNumberingStyle(const ScoreManagerTreeNode* node, int style);
     // The document's score order (an index of the database's score orders, -1 none) chosen as one edit; with apply
     // the instruments are put in that order. False when it is the choice already.
-    bool SelectScoreOrder(int choice, bool apply);
+    bool SetScoreOrder(int choice, bool apply);
     // The instrument rows sorted by the score order; with checkOnly, whether they are in that order already.
     bool ApplyScoreOrder(int order, bool checkOnly);
     void ApplyCurrentScoreOrder(bool);

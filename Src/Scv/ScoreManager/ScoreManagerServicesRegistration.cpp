@@ -22,7 +22,7 @@ struct ScoreManagerAnswers : ScoreManagerServices {
     }
     void SelectScoreOrder(int order) override {
         if (ScoreManagerController* controller = GetScoreManagerController())
-            controller->Instruments().SelectScoreOrder(order, false);
+            controller->Instruments().SetScoreOrder(order, false);
     }
     void DocumentChanged() override {
         if (ScoreManagerController* controller = GetScoreManagerController())

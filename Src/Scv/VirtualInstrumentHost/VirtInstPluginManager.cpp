@@ -216,7 +216,7 @@ std::string PluginFolderPath(bool common) {
     if (common) {
         WCHAR name[MAX_PATH] = {};
         LoadStringResource(LibraryString::PluginFolderName, name, MAX_PATH);
-        return Utf16ToUtf8(GetUserAppDataFolder(true)) + "/" + Utf16ToUtf8(name) + "/";
+        return Utf16ToUtf8(GetUserDataRoot(true)) + "/" + Utf16ToUtf8(name) + "/";
     }
     std::string folder = Utf16ToUtf8(GetUserDataKindFolder(kPluginFolderKind));
     return folder.empty() || folder.back() == '/' ? folder : folder + '/';

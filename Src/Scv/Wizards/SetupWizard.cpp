@@ -91,7 +91,7 @@ std::u16string StylePath(const std::string& name) {
     return JoinPath(GetProgramFolderPath(kFolderDocStyles), Wide(name));
 }
 
-bool IsScoreFile(const std::u16string& path) {
+bool CheckScoreFileKind(const std::u16string& path) {
     MENSORFILE file(path.c_str());
     int32_t kind = FileKind::Unknown;
     if (file.Open(0) != 0)
@@ -114,7 +114,7 @@ bool IsListableStyleFile(const std::u16string& path) {
     // The full program's product number in the created stamp; the saved stamp the same or unknown.
     constexpr int kFullProgram = 1, kUnknownProduct = -1;
     constexpr int kCreatedBlock = 0, kSavedBlock = 1;
-    if (!IsScoreFile(path))
+    if (!CheckScoreFileKind(path))
         return false;
     MENSORFILE file(path.c_str());
     if (file.Open(0) != 0)
@@ -122,8 +122,8 @@ bool IsListableStyleFile(const std::u16string& path) {
     SCOREFILEHEADER header;
     const bool read = header.Read(file) == 0;
     file.Close();
-    const int saved = header.GetProduct(kSavedBlock);
-    return read && header.GetProduct(kCreatedBlock) == kFullProgram &&
+    const int saved = header.GetProductCode(kSavedBlock);
+    return read && header.GetProductCode(kCreatedBlock) == kFullProgram &&
            (saved == kFullProgram || saved == kUnknownProduct);
 }
 
@@ -171,7 +171,7 @@ bool CheckDefaultMusicFontFile(HWND owner) {
         SetupUserFolder(UserFolderKind::DefaultFiles, false, false);
     }
     const std::u16string path = DefaultDocumentPath();
-    if (!MENSORFILE(path.c_str()).Exists() || IsScoreFile(path))
+    if (!MENSORFILE(path.c_str()).Exists() || CheckScoreFileKind(path))
         return true;
     AlertBox(owner, MB_ICONINFORMATION, LibraryString::ConfigFileMissingAlert, FindPathFileName(path.c_str()));
     return false;

@@ -131,7 +131,7 @@ public:
 private:
     void ShowKey();
     void LimitPickups();
-    DurationButtonGroup pickupButtons_;
+    DurationRadioGroup pickupButtons_;
     // While the page fills its fields: their change notices are not the user's.
     bool showing_ = false;
 };

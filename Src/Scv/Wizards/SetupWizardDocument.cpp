@@ -136,8 +136,8 @@ void ApplyWizardPageSize(bool singleStaff, const WizardPageSize& choice) {
 
 void ApplyWizardFileInfo(const WizardFileInfoPage& page, bool full) {
     const auto u = [](const std::u16string& text) { return ScvUString(text.c_str(), static_cast<int>(text.size())); };
-    SetFileInfoStrings(u(page.title), u(page.composer), u(page.copyright), u(page.subtitle), u(page.lyricist),
-                       u(page.arranger), ScvUString());
+    SetFileInfoTexts(u(page.title), u(page.composer), u(page.copyright), u(page.subtitle), u(page.lyricist),
+                     u(page.arranger), ScvUString());
     // A style without page texts would not show the title: the made score shows what was typed.
     if (full)
         AddTitlePageTexts();

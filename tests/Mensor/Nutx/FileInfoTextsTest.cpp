@@ -80,8 +80,8 @@ TEST_F(FileInfoTextsTest, AnUnchangedTextWritesNothingAndTheDefaultCopyrightIsSk
     SetDocumentDirty(kDocumentUnchanged);
     ASSERT_TRUE(SetFileInfoString(ScvUString(u"Op. 9"), tti_subTitle, true));
     EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
-    SetFileInfoStrings(ScvUString(u"T"), ScvUString(u"C"), ScvUString(u"Copyright"), ScvUString(u""), ScvUString(u"L"),
-                       ScvUString(u"A"), ScvUString(u"D"));
+    SetFileInfoTexts(ScvUString(u"T"), ScvUString(u"C"), ScvUString(u"Copyright"), ScvUString(u""), ScvUString(u"L"),
+                     ScvUString(u"A"), ScvUString(u"D"));
     EXPECT_FALSE(TextExists(TextTag::FileInfo, 3));
     EXPECT_TRUE(TextExists(TextTag::FileInfo, 7)); // the empty subtitle left the stored one alone
     EXPECT_STREQ(GetTextBytes(TextTag::FileInfo, 6), "A");
@@ -96,9 +96,9 @@ TEST_F(FileInfoTextsTest, AHeaderTakesTheFileInformationCutToItsFields) {
     RegisterTextEngineServices();
     const std::string title(70, 't'), composer = "Composer of a length past thirty-one", copyright = "(c) 2026";
     const std::string description(5000, 'd');
-    SetFileInfoStrings(ScvUString(title.c_str()), ScvUString(composer.c_str()), ScvUString(copyright.c_str()),
-                       ScvUString(u"Sub"), ScvUString(u"Lyricist"), ScvUString(u"Arranger"),
-                       ScvUString(description.c_str()));
+    SetFileInfoTexts(ScvUString(title.c_str()), ScvUString(composer.c_str()), ScvUString(copyright.c_str()),
+                     ScvUString(u"Sub"), ScvUString(u"Lyricist"), ScvUString(u"Arranger"),
+                     ScvUString(description.c_str()));
     SCOREFILEHEADER header;
     header.description = "stale";
     header.FillFromFileInfo();

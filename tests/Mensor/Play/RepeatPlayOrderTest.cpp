@@ -276,3 +276,16 @@ TEST_F(RepeatPlayOrderTest, PlaybackSettingsKeepTheirDefaultsAndSyncMode) {
     TogglePerformanceFlags(settings);
     EXPECT_EQ(settings.flags, 0x0CB3);
 }
+
+TEST_F(RepeatPlayOrderTest, TheChannelSetUpFlagGoesOnAndOffAloneOverTheDefaults) {
+    EXPECT_TRUE(GetMidiPlaybackOptionFlag()) << "a missing record holds the defaults, flag 0x10 on";
+    SetMidiPlaybackOptionFlag(false);
+    PlaybackSettings settings;
+    ASSERT_TRUE(LoadPlaybackSettings(settings)) << "the record is written";
+    EXPECT_EQ(settings.flags, 0x0CA3);
+    EXPECT_EQ(settings.movieStart, 0) << "the second incident is written back zeroed";
+    EXPECT_FALSE(GetMidiPlaybackOptionFlag());
+    SetMidiPlaybackOptionFlag(true);
+    ASSERT_TRUE(LoadPlaybackSettings(settings));
+    EXPECT_EQ(settings.flags, 0x0CB3);
+}

@@ -1,4 +1,5 @@
 #include "Mensor/Util/ScvList.h"
+#include "Mensor/Util/ListSort.h"
 
 #include "support/CleanState.h"
 
@@ -665,4 +666,26 @@ TEST_F(ScvListTest, ABlockHandedOverKeepsItsRoomForTheListThatTakesItIn) {
     EXPECT_FALSE(Probe<Unfilled>().AdoptBlock(SCVLIST<Unfilled>::Block()));
     SCVLIST<Unfilled>::FreeBlock(other);
     EXPECT_EQ(Unfilled::live, 1);
+}
+
+// Texts with their keys: appended as copies at the next index, sorted by text only when out of order.
+TEST_F(ScvListTest, TextKeyListsAppendCopiesAndSortOnlyWhenOutOfOrder) {
+    SCVLIST<LISTSORT> list;
+    ScvString text("Oboe");
+    EXPECT_EQ(AppendListSort(list, text, 3), 0);
+    text = ScvString("Flute");
+    EXPECT_EQ(AppendListSort(list, text, 1), 1);
+    EXPECT_EQ(AppendListSort(list, ScvString("Horn"), 7), 2);
+    EXPECT_STREQ(list[0].text.GetText(), "Oboe") << "a copy, not the caller's text";
+    auto byText = [](const void* a, const void* b) {
+        return std::strcmp(static_cast<const LISTSORT*>(a)->text.GetText(),
+                           static_cast<const LISTSORT*>(b)->text.GetText());
+    };
+    EXPECT_TRUE(list.Sort(byText));
+    std::string order;
+    for (int i = 0; i < list.GetSize(); ++i)
+        order += std::string(list[i].text.GetText()) + "=" + std::to_string(list[i].key) + " ";
+    EXPECT_EQ(order, "Flute=1 Horn=7 Oboe=3 ");
+    EXPECT_FALSE(list.Sort(byText)) << "already in order";
+    EXPECT_FALSE(list.Sort(byText, 1, 2)) << "fewer than two elements";
 }

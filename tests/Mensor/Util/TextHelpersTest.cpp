@@ -202,3 +202,19 @@ TEST(XmlEscape, EachReservedCharacterBecomesItsEntityOnceInBothWidths) {
     EXPECT_EQ(EscapeXml(std::u16string_view(u"Sch\u00f6n & gut")), u"Sch\u00f6n &amp; gut");
     EXPECT_EQ(EscapeXml(std::string_view("")), "");
 }
+
+TEST_F(TextHelpersTest, UrlEscapeTextKeepsLettersAndDigitsAndEscapesEveryOtherByte) {
+    const struct {
+        const char* text;
+        bool spaceAsPlus;
+        const char* escaped;
+    } cases[] = {
+        {"/home/ann/My Song.mus", true, "%2Fhome%2Fann%2FMy+Song%2Emus"},
+        {"/home/ann/My Song.mus", false, "%2Fhome%2Fann%2FMy%20Song.mus"},
+        {"a&b=c?d#e+f", true, "a%26b%3Dc%3Fd%23e%2Bf"},
+        {"\xc3\xa9t\xc3\xa9", true, "%C3%A9t%C3%A9"},
+        {"", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UrlEscapeText(c.text, c.spaceAsPlus), c.escaped) << c.text;
+}

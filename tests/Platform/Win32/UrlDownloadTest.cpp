@@ -3,6 +3,7 @@
 #include "support/CleanState.h"
 #include "support/ScratchFolder.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -89,6 +90,30 @@ TEST_F(UrlDownloadTest, OtherSchemesAndEmptyUrlsAreRefused) {
         EXPECT_FALSE(DownloadUrl(url, nullptr, Collect, &body, nullptr)) << url;
     EXPECT_FALSE(DownloadUrl(nullptr, nullptr, Collect, &body, nullptr));
     EXPECT_TRUE(body.empty());
+}
+
+// Only a whole body replaces the file; a cut or refused one leaves the file before it and no part file behind.
+TEST_F(UrlDownloadTest, AFileIsReplacedOnlyByAWholeBody) {
+    const size_t whole = LocalHttpServer::kBody.size();
+    ScratchFolder folder;
+    const std::string path = folder.File("TempInetFile");
+    struct Case {
+        const char* path;
+        size_t limit;
+        bool complete;
+    };
+    for (const Case& c : {Case{"/short", whole, false},
+                          {"/missing", whole, false},
+                          {"/whole", whole - 1, false},
+                          {"/whole", whole, true},
+                          {"/nolength", whole, false}}) {
+        EXPECT_EQ(DownloadUrlToFile(path.c_str(), server.Url(c.path).c_str(), nullptr, c.limit), c.complete)
+            << c.path << " " << c.limit;
+        EXPECT_FALSE(std::filesystem::exists(path + ".part")) << c.path;
+    }
+    EXPECT_EQ(folder.Read("TempInetFile"), LocalHttpServer::kBody) << "the whole body stays after the later failure";
+    EXPECT_FALSE(DownloadUrlToFile(path.c_str(), server.Url("/whole").c_str(), nullptr, whole, true)) << "http";
+    EXPECT_FALSE(DownloadUrlToFile("", server.Url("/whole").c_str(), nullptr));
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(PickupTest, TheSelfCheckOfThePickupPasses) {
 }
 
 TEST_F(PickupTest, DurationButtonsPickTheNearestValue) {
-    DurationButtonGroup group;
+    DurationRadioGroup group;
     group.Init(nullptr, 0, HALF, 5, 9, 13, 17, true);
     struct Case {
         int32_t duration;
@@ -236,7 +236,7 @@ TEST_F(PickupTest, DurationButtonsFollowTheirNumberField) {
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 12, dialog,
                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(kField)), nullptr, nullptr));
-    DurationButtonGroup group;
+    DurationRadioGroup group;
     group.Init(dialog, kField, HALF, 5, 9, 13, 17, true);
     group.SetDuration(DOTTED_QUARTER);
     EXPECT_EQ(GetDlgItemInt(dialog, kField, nullptr, TRUE), 1536u);

@@ -42,7 +42,7 @@ protected:
             act(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
-        return RunClickDialog(nullptr);
+        return RunPlaybackDetailDialog(nullptr);
     }
 };
 

@@ -151,6 +151,26 @@ TEST_F(ProgramOptionsSheetTest, CancelStoresNothingAndApplySavesTheOptionsEvenUn
     EXPECT_NE(afterApply.find("MaxProgOpts=465"), std::string::npos);
 }
 
+// A change marks the page modified until Apply writes it; filling the controls marks nothing.
+TEST_F(ProgramOptionsSheetTest, AChangedPageIsModifiedUntilApplyWritesIt) {
+    SVProgramOptionsDlg sheet(0);
+    bool afterOpening = true, afterChange = false, afterApply = true;
+    RunSheet(
+        sheet,
+        [&](HWND h) {
+            afterOpening = sheet.savePage.IsPageModified();
+            Click(sheet.savePage, Page::kBackup, false);
+            afterChange = sheet.savePage.IsPageModified();
+            SendMessageW(h, WM_COMMAND, MAKEWPARAM(ProgramOptionsSheet::kApply, BN_CLICKED), 0);
+            afterApply = sheet.savePage.IsPageModified();
+        },
+        IDCANCEL);
+    EXPECT_FALSE(afterOpening);
+    EXPECT_TRUE(afterChange);
+    EXPECT_FALSE(afterApply);
+    EXPECT_EQ(GetProgramOptionSlot(OptionSlot::BackupOnSave), 0) << "Apply wrote the change";
+}
+
 TEST_F(ProgramOptionsSheetTest, TheSheetOpensOnThePageShownLastUnlessAPageIsAskedFor) {
     {
         SVProgramOptionsDlg sheet(0);

@@ -49,7 +49,7 @@ protected:
             steps(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
-        return RunEntryListDialog(nullptr, items.data(), static_cast<int>(items.size()));
+        return RunElementListDialog(nullptr, items.data(), static_cast<int>(items.size()));
     }
 };
 

@@ -296,7 +296,7 @@ TEST_F(ScoreManagerTest, AScoreOrderIsTheDocumentsChoiceAndPutsTheInstrumentsInI
     EXPECT_EQ(view.orders.front().second, -1);
     EXPECT_FALSE(controller.IsCurrentScoreOrderApplied());
     // The orchestral order: woodwinds before strings; the staff without an instrument of the order comes last.
-    EXPECT_TRUE(controller.SelectScoreOrder(0, true));
+    EXPECT_TRUE(controller.SetScoreOrder(0, true));
     EXPECT_EQ(GetDocOptions().scoreOrderChoice, 0);
     const IULIST list(kScoreIUList);
     ASSERT_EQ(list.GetSize(), 3);
@@ -304,8 +304,8 @@ TEST_F(ScoreManagerTest, AScoreOrderIsTheDocumentsChoiceAndPutsTheInstrumentsInI
     EXPECT_EQ(list[1].inst, violin);
     EXPECT_EQ(list[0].separ - list[1].separ, before) << "the violin keeps its distance to the staff above it";
     EXPECT_TRUE(controller.IsCurrentScoreOrderApplied());
-    EXPECT_FALSE(controller.SelectScoreOrder(0, true)) << "already the choice";
-    EXPECT_TRUE(controller.SelectScoreOrder(-1, true));
+    EXPECT_FALSE(controller.SetScoreOrder(0, true)) << "already the choice";
+    EXPECT_TRUE(controller.SetScoreOrder(-1, true));
     EXPECT_EQ(IULIST(kScoreIUList)[0].inst, flute) << "no order: nothing moves";
     UndoStep();
     EXPECT_EQ(GetDocOptions().scoreOrderChoice, 0) << "undo restores the choice";

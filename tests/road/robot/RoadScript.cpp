@@ -1006,11 +1006,11 @@ private:
                 return "expect " + what + ": expected a text in double quotes, found " + Found();
             return Done("expect " + what);
         }
-        if (what == "address") {
-            step_.kind = RoadStep::Kind::ExpectAddress;
+        if (what == "address" || what == "refused-address") {
+            step_.kind = what == "address" ? RoadStep::Kind::ExpectAddress : RoadStep::Kind::ExpectRefusedAddress;
             if (!TakeText(step_.text))
-                return "expect address: expected a text in double quotes, found " + Found();
-            return Done("expect address");
+                return "expect " + what + ": expected a text in double quotes, found " + Found();
+            return Done("expect " + what);
         }
         if (what == "status") {
             step_.kind = RoadStep::Kind::ExpectStatus;

@@ -187,6 +187,7 @@ struct RoadStep {
         ExpectStatus,
         ExpectMessage,
         ExpectAddress,
+        ExpectRefusedAddress,
         ExpectDocuments,
         ExpectWindow,
         ExpectPage,

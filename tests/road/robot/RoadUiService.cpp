@@ -74,8 +74,11 @@ int RoadUiService::MessageBox(HWND, std::u16string_view text, std::u16string_vie
 bool RoadUiService::OpenAddress(std::u16string_view address) {
     std::string path = Utf16ToUtf8(address);
     constexpr std::string_view kFileScheme = "file://";
-    if (!path.starts_with(kFileScheme))
+    if (!path.starts_with(kFileScheme)) {
+        refused_.emplace_back(address);
+        std::fprintf(stderr, "  address %s: refused\n", path.c_str());
         return false;
+    }
     path = path.substr(kFileScheme.size(),
                        path.find('#') == std::string::npos ? std::string::npos : path.find('#') - kFileScheme.size());
     for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
@@ -85,6 +88,8 @@ bool RoadUiService::OpenAddress(std::u16string_view address) {
                       std::filesystem::is_regular_file(path, error);
     if (page)
         addresses_.emplace_back(address);
+    else
+        refused_.emplace_back(address);
     std::fprintf(stderr, "  address %s: %s\n", Utf16ToUtf8(address).c_str(), page ? "opened" : "refused");
     return page;
 }

@@ -49,6 +49,7 @@ public:
     // kept), any other is refused.
     bool OpenAddress(std::u16string_view address) override;
     const std::vector<std::u16string>& Addresses() const { return addresses_; }
+    const std::vector<std::u16string>& RefusedAddresses() const { return refused_; }
     // No progress window is shown, and none is cancelled: the work that waits for one gets a hidden window.
     HWND OpenProgressWindow(HWND, std::u16string_view, std::u16string_view) override;
     bool SetProgress(HWND, int) override { return true; }
@@ -66,4 +67,5 @@ private:
     std::vector<std::string> faults_;
     std::vector<std::u16string> messages_;
     std::vector<std::u16string> addresses_;
+    std::vector<std::u16string> refused_;
 };

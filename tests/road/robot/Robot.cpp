@@ -1028,6 +1028,12 @@ std::string Robot::Run(const RoadStep& step) {
         const std::string last = Utf16ToUtf8(ui_.Addresses().back());
         return last.find(step.text) != std::string::npos ? std::string() : "the last page opened was " + last;
     }
+    case Kind::ExpectRefusedAddress: {
+        if (ui_.RefusedAddresses().empty())
+            return "no address was refused";
+        const std::string last = Utf16ToUtf8(ui_.RefusedAddresses().back());
+        return last.find(step.text) != std::string::npos ? std::string() : "the last address refused was " + last;
+    }
     case Kind::ExpectDocuments: {
         const size_t open = app_->GetDocTemplate() ? app_->GetDocTemplate()->Documents().size() : 0;
         return static_cast<int>(open) == step.number ? std::string() : std::to_string(open) + " documents are open";

@@ -1043,7 +1043,7 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
     if ((status = held.Finish()) != 0)
         return status;
     // The program and version that saved the file, as the status window shows them.
-    const std::string savedBy = SavedByText(header.GetPlatform(kSavedBlock), header.GetProduct(kSavedBlock),
+    const std::string savedBy = SavedByText(header.GetPlatform(kSavedBlock), header.GetProductCode(kSavedBlock),
                                             header.fields.blocks[kSavedBlock].releaseVersion);
     if ((status = UpgradeDocument(owner, file, &header, static_cast<int16_t>(header.GetPlatform(kSavedBlock)), 0,
                                   savedBy.c_str(), false, showStatus, wait)) != 0)

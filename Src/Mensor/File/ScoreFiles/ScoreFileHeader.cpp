@@ -119,7 +119,7 @@ int SCOREFILEHEADER::Read(MENSORFILE& file) {
     description.assign(text.data(), strnlen(text.data(), text.size()));
     file.byteSwap = swap ? 1 : 0;
     file.fileVersion = fields.blocks[kSavedBlock].dataVersion;
-    file.product = static_cast<int16_t>(GetProduct(kSavedBlock));
+    file.product = static_cast<int16_t>(GetProductCode(kSavedBlock));
     file.platform = static_cast<int16_t>(GetPlatform(kSavedBlock));
     return file.Seek(declaredLength);
 }
@@ -253,7 +253,7 @@ int SCOREFILEHEADER::GetPlatform(int block) const {
     return -1;
 }
 
-int SCOREFILEHEADER::GetProduct(int block) const {
+int SCOREFILEHEADER::GetProductCode(int block) const {
     for (size_t i = 0; i < std::size(kProductCodes); ++i)
         if (CodeEquals(fields.blocks[block].productCode, kProductCodes[i]))
             return kProductNumbers[i];
@@ -312,8 +312,8 @@ void SCOREFILEHEADER::GetVersionTexts(int block, ScvString& code, ScvString& dat
         LoadStringResource(LibraryString::SavedFileNoDate, text, kDateTextLength);
     date = text;
     WCHAR version[kVersionTextLength];
-    program = FormatProgramVersion(GetPlatform(block), GetProduct(block), fields.blocks[block].releaseVersion, version,
-                                   kVersionTextLength);
+    program = FormatProgramVersion(GetPlatform(block), GetProductCode(block), fields.blocks[block].releaseVersion,
+                                   version, kVersionTextLength);
 }
 
 int GetSavedDateText(WCHAR* buffer, int size, bool longForm) {

@@ -96,7 +96,7 @@ public:
     int GetRecordedTextEncoding() const;
     void SetRecordedTextEncoding(int value);
     int GetPlatform(int block) const;
-    int GetProduct(int block) const;
+    int GetProductCode(int block) const;
     std::string GetBlockText(int block) const;
     void SetBlockText(int block, const char* text);
     // The block's three-character text, its date in the user's short date form (string 7470 when it holds no

@@ -528,7 +528,7 @@ int TransportReader::ReadHeaderSection(int& index) {
     }
     version = f.blocks[kSavedBlock].dataVersion;
     release = f.blocks[kSavedBlock].releaseVersion;
-    file.product = static_cast<int16_t>(header.GetProduct(kSavedBlock));
+    file.product = static_cast<int16_t>(header.GetProductCode(kSavedBlock));
     file.platform = static_cast<int16_t>(header.GetPlatform(kSavedBlock));
     file.fileVersion = release;
     if (version > kCurrentLayoutVersion)
@@ -852,7 +852,7 @@ int TransportReader::Upgrade(HWND owner, bool showStatus, bool wait) {
     if (version >= kCurrentLayoutVersion)
         return 0;
     const int platform = header.GetPlatform(kSavedBlock);
-    const std::string savedBy = SavedByText(platform, header.GetProduct(kSavedBlock), release);
+    const std::string savedBy = SavedByText(platform, header.GetProductCode(kSavedBlock), release);
     if (const int status = UpgradeDocument(owner, file, &header, static_cast<int16_t>(platform), 0, savedBy.c_str(),
                                            true, showStatus, wait))
         return status;

@@ -226,7 +226,7 @@ int RunOptionChooser(HWND owner, int current) {
     return choice.chosen;
 }
 
-bool RunEntryListDialog(HWND owner, ElementItem* items, int capacity) {
+bool RunElementListDialog(HWND owner, ElementItem* items, int capacity) {
     if (!items || capacity <= 0)
         return false;
     // The dialog edits a copy: Cancel leaves the caller's list as it was.

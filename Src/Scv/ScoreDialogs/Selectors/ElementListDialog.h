@@ -48,6 +48,11 @@ struct ElementItem {
 static_assert(sizeof(ElementItem) == 10, "one incident of a bracket list");
 
 // Edits the list of up to capacity items in place; true for OK (the list then ends with a kind 0 unless full).
-bool RunEntryListDialog(HWND owner, ElementItem* items, int capacity);
+bool RunElementListDialog(HWND owner, ElementItem* items, int capacity);
+// The same on a bracket list of its full 16 entries.
+inline constexpr int kEntryListCapacity = 16;
+inline bool RunEntryListDialog(HWND owner, ElementItem* items) {
+    return RunElementListDialog(owner, items, kEntryListCapacity);
+}
 // The option chosen (1..9) with the current choice shown first (brought into 1..9), or 0 when cancelled.
 int RunOptionChooser(HWND owner, int current);

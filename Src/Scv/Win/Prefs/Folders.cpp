@@ -149,7 +149,7 @@ bool CreateFolderWithParents(const WCHAR* folder) {
     return false;
 }
 
-std::u16string GetUserAppDataFolder(bool common) {
+std::u16string GetUserDataRoot(bool common) {
     const std::u16string base = GetKnownFolderPath(common ? KnownFolder::CommonAppData : KnownFolder::AppData);
     std::u16string folder = JoinPath(JoinPath(base, Text(LibraryString::MakerFolderName)),
                                      Text(LibraryString::AppName) + u" " + Text(LibraryString::AppVersion));
@@ -215,7 +215,7 @@ void InitProgramFolders() {
 
 void InitUserDataFolders() {
     ProgramFolderSet& f = ProgramFolders;
-    const std::u16string userData = GetUserAppDataFolder(false);
+    const std::u16string userData = GetUserDataRoot(false);
     GetFolderSetting(Setting::NoSetting, f.userData, kFolderLength, 0, userData.c_str(), false);
     GetFolderSetting(Setting::NoSetting, f.userDataSub, kFolderLength, LibraryString::DataFolderName, userData.c_str(),
                      false);
@@ -237,7 +237,7 @@ void InitUserDataFolders() {
     PublishFolders();
     // The factory copies of the configuration files: the folder every user shares, else the one beside the program.
     const std::u16string name = Text(LibraryString::ConfigurationFilesFolderName);
-    std::u16string common = JoinPath(GetUserAppDataFolder(true), name);
+    std::u16string common = JoinPath(GetUserDataRoot(true), name);
     if (!IsFolder(common))
         common = JoinPath(GetKnownFolderPath(KnownFolder::Program), name);
     SetProgramFolderPath(kFolderConfigFiles, 1, common.c_str());
@@ -255,11 +255,17 @@ void CreateUserFolders() {
     PublishFolders();
 }
 
-std::u16string GetUserDataKindFolder(int kind) {
+UINT GetUserFolderNameId(int kind) {
     for (const KindFolder& k : kKindFolders)
         if (k.kind == kind)
-            return JoinPath(ProgramFolders.userData[0] ? std::u16string(ProgramFolders.userData)
-                                                       : GetUserAppDataFolder(false),
-                            Text(k.name));
-    return {};
+            return k.name;
+    return 0;
+}
+
+std::u16string GetUserDataKindFolder(int kind) {
+    const UINT name = GetUserFolderNameId(kind);
+    if (name == 0)
+        return {};
+    return JoinPath(ProgramFolders.userData[0] ? std::u16string(ProgramFolders.userData) : GetUserDataRoot(false),
+                    Text(name));
 }

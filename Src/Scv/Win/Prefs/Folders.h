@@ -76,7 +76,7 @@ void ClearEmptyFolderMarker(WCHAR* buffer);
 
 // The program's folder in the user's data folder (made when missing, unless common); the common variant is the
 // folder shared by every user.
-std::u16string GetUserAppDataFolder(bool common);
+std::u16string GetUserDataRoot(bool common);
 // The program's folder in the user's music folder.
 std::u16string GetUserMusicFolder();
 // GetFolderSetting; a default folder that does not exist is made. The empty-folder marker becomes empty.
@@ -92,5 +92,7 @@ void UpdateMusicFolderSetting();
 void InitProgramFolders();
 void InitUserDataFolders();
 void CreateUserFolders();
+// The string id of the sub-folder name of a kind of user data file (14-22); 0 for any other kind.
+UINT GetUserFolderNameId(int kind);
 // The folder of a kind of user data file (14-22); empty for any other kind.
 std::u16string GetUserDataKindFolder(int kind);

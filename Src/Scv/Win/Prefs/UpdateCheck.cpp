@@ -2,11 +2,13 @@
 
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ProgramStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/Registry.h"
 #include "Platform/Win32/ShellOpen.h"
 #include "Platform/Win32/UrlDownload.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -28,6 +31,8 @@ constexpr std::string_view kLatestVersionKey = "Latest Version WIN";
 constexpr std::string_view kInstallerAddressKey = "Installer URL WIN";
 constexpr std::string_view kSecureScheme = "https://";
 constexpr const char* kUpdateAgent = "Scorvo";
+// The version file as downloaded, before it is read.
+constexpr char16_t kVersionDownloadName[] = u"TempInetFile";
 constexpr int kDaysPerYearNumber = 365;
 constexpr int kFirstYear = 1900;
 constexpr int kShownNormally = 1;
@@ -75,11 +80,6 @@ bool IsOfferedAddress(std::string_view address) {
         return false;
     return std::all_of(address.begin(), address.end(),
                        [](char c) { return static_cast<unsigned char>(c) > ' ' && c != '\x7f'; });
-}
-
-bool AppendBody(const void* bytes, size_t count, void* context) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), count);
-    return true;
 }
 
 // The dialogs of a result: OK and Cancel end them, the settings button opens the settings over them.
@@ -205,7 +205,16 @@ VersionFileFetch SetVersionFileFetch(VersionFileFetch fetch) {
 
 bool FetchVersionFileOverHttps(const std::string& address, std::string& body) {
     body.clear();
-    return DownloadUrl(address.c_str(), kUpdateAgent, AppendBody, &body, nullptr, kVersionFileLimit, true);
+    // The file lies in a folder of this process alone, which goes with everything in it.
+    const PrivateTempFolder folder(TempFolderPath);
+    const std::string path = folder.FilePathUtf8(kVersionDownloadName);
+    if (path.empty() || !DownloadUrlToFile(path.c_str(), address.c_str(), kUpdateAgent, kVersionFileLimit, true))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    char bytes[kVersionFileLimit + 1];
+    file.read(bytes, sizeof bytes);
+    body.assign(bytes, static_cast<size_t>(file.gcount()));
+    return body.size() <= kVersionFileLimit;
 }
 
 void RunUpdateCheck(DWORD installed, bool forced) {

@@ -28,8 +28,8 @@ std::time_t cachedReferenceTime = 0;
 const GlobalReset referenceTimeReset([] { cachedReferenceTime = 0; });
 
 std::u16string SubFolderName(int kind) {
-    const std::u16string place = GetUserDataKindFolder(kind);
-    return place.empty() ? place : std::u16string(FindPathFileName(place.c_str()));
+    const UINT name = GetUserFolderNameId(kind);
+    return name == 0 ? std::u16string() : LoadStringResourceText(name);
 }
 
 // The text as a local calendar time; 0 when it is not a valid date and time.
@@ -89,14 +89,14 @@ bool IsShippedBesideProgram(const std::u16string& name) {
 std::u16string GetCommonDataFolder(const std::u16string& name) {
     if (name.empty())
         return {};
-    std::u16string folder = JoinPath(GetUserAppDataFolder(true), name);
+    std::u16string folder = JoinPath(GetUserDataRoot(true), name);
     // The factory folders that ship beside the program stand in for a shared copy that is not installed.
     if (!IsFolder(folder) && IsShippedBesideProgram(name))
         folder = JoinPath(GetKnownFolderPath(KnownFolder::Program), name);
     return IsFolder(folder) ? folder : std::u16string();
 }
 
-std::u16string GetUserFolderOfKind(int kind) {
+std::u16string GetFolderPath(int kind) {
     const ProgramFolderSet& f = ProgramFolders;
     const WCHAR* configured = nullptr;
     switch (kind) {
@@ -134,7 +134,7 @@ bool SetupUserFolder(int kind, bool createEvenWithoutDefault, bool copyNewFiles)
     if (name.empty())
         return false;
     const std::u16string defaultPlace = GetUserDataKindFolder(kind);
-    const std::u16string configured = GetUserFolderOfKind(kind);
+    const std::u16string configured = GetFolderPath(kind);
     if (!configured.empty() && configured != defaultPlace)
         return true;
     if (IsFolder(defaultPlace)) {
@@ -214,10 +214,10 @@ bool IsUserFileUntouched(const std::string& referenceTime, const std::u16string&
 }
 
 void RefreshUserFolder(int kind, const std::string& referenceTime) {
-    const std::u16string folder = GetUserFolderOfKind(kind);
+    const std::u16string folder = GetFolderPath(kind);
     if (folder.empty() || !IsFolder(folder))
         return;
-    CopyFolderContents(referenceTime, JoinPath(GetUserAppDataFolder(true), SubFolderName(kind)), folder, false);
+    CopyFolderContents(referenceTime, JoinPath(GetUserDataRoot(true), SubFolderName(kind)), folder, false);
 }
 
 void SetupUserFoldersAtStartUp() {
@@ -227,7 +227,7 @@ void SetupUserFoldersAtStartUp() {
 
 void RefreshDataVersion() {
     const std::u16string name = LoadStringResourceText(LibraryString::VersionFileName);
-    const std::u16string factory = JoinPath(GetUserAppDataFolder(true), name);
+    const std::u16string factory = JoinPath(GetUserDataRoot(true), name);
     if (!PathExists(factory) || IsFolder(factory))
         return;
     const UINT latest = GetPrivateProfileIntW(kVersionSection, kVersionKey, 0, factory.c_str());

@@ -19,7 +19,7 @@ inline constexpr int First = DocumentStyles, Last = Unnamed;
 std::u16string GetCommonDataFolder(const std::u16string& name);
 
 // The folder a kind is kept in (its "Directories" key or its default place); empty for a kind without one.
-std::u16string GetUserFolderOfKind(int kind);
+std::u16string GetFolderPath(int kind);
 
 // Makes sure the user folder of a kind exists. A kind the user keeps elsewhere is left alone (true). An existing
 // default folder gets the factory entries it lacks when copyNewFiles is set. A missing one is made and filled from

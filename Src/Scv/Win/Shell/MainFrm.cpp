@@ -226,6 +226,10 @@ ON_UPDATE_COMMAND_UI(kCmdMIDIIgnoreRepeatPasses, &CMainFrame::OnUpdatePassCounti
 ON_COMMAND(kCmdMIDISynchronisation, &CMainFrame::OnPlaybackSync)
 ON_UPDATE_COMMAND_UI(kCmdMIDISynchronisation, &CMainFrame::OnUpdateWithDocument)
 ON_COMMAND(58561, &CMainFrame::OnMidiBracketOnly)
+ON_COMMAND(kCmdMIDIQuantizationSettings, &CMainFrame::OnQuantizationSettings)
+ON_COMMAND(kCmdMIDISendPatchesAtStart, &CMainFrame::OnSendPatchesAtStart)
+ON_UPDATE_COMMAND_UI(kCmdMIDISendPatchesAtStart, &CMainFrame::OnUpdateSendPatchesAtStart)
+ON_COMMAND(kCmdFileShareOnline, &CMainFrame::OnShareOnline)
 ON_COMMAND(10606, &CMainFrame::OnColorDisplay)
 ON_UPDATE_COMMAND_UI(10606, &CMainFrame::OnUpdateColorDisplay)
 ON_COMMAND(34019, &CMainFrame::OnAutoMusicSpacing)
@@ -429,7 +433,7 @@ void CMainFrame::GetMessageString(UINT id, CString& message) const {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra) {
-    const bool busy = inPlaybackLoop_;
+    const bool busy = m_inPlaybackLoop;
     if (!commandsOff_ && !busy) {
         if (OnExtensionCommand(id, code, extra))
             return TRUE;
@@ -535,14 +539,14 @@ void CMainFrame::EnableInputWindows(bool enable) {
 void CMainFrame::EnterPlaybackState(bool allCommandsOff) {
     m_bAutoMenuEnable = FALSE;
     commandsOff_ = allCommandsOff;
-    inPlaybackLoop_ = !allCommandsOff;
+    m_inPlaybackLoop = !allCommandsOff;
     EnableInputWindows(false);
 }
 
 void CMainFrame::LeavePlaybackState() {
     m_bAutoMenuEnable = TRUE;
     commandsOff_ = false;
-    inPlaybackLoop_ = false;
+    m_inPlaybackLoop = false;
     EnableInputWindows(true);
 }
 
@@ -619,7 +623,7 @@ LRESULT CMainFrame::OnCloseMessage(WPARAM, LPARAM) {
 
 void CMainFrame::OnTimer(WPARAM id, LPARAM) {
     if (id == kAutoSaveTimerId)
-        AutoSaveTick(inPlaybackLoop_ || playbackControls_.IsBusy());
+        AutoSaveTick(m_inPlaybackLoop || playbackControls_.IsBusy());
     if (id == kHandOffTimer)
         if (SVScorvoApp* app = GetScorvoApp())
             app->TakeHandOff();
@@ -867,9 +871,9 @@ void CMainFrame::OnUpdateToggleBar(CCmdUI* ui) {
 }
 
 void CMainFrame::OnPlay() {
-    inPlaybackLoop_ = true;
+    m_inPlaybackLoop = true;
     playbackControls_.Play();
-    inPlaybackLoop_ = false;
+    m_inPlaybackLoop = false;
     ::SetFocus(m_hWnd);
 }
 
@@ -907,9 +911,9 @@ void CMainFrame::OnTransport(UINT id) {
         playbackControls_.Stop();
         break;
     case kCmdMIDIPause:
-        inPlaybackLoop_ = true;
+        m_inPlaybackLoop = true;
         playbackControls_.Pause();
-        inPlaybackLoop_ = false;
+        m_inPlaybackLoop = false;
         break;
     case kCmdMIDIRecord: {
         // A take with the real-time entry tool, from the controls' start measure on the selected staff.

@@ -204,6 +204,13 @@ private:
     // The synchronisation and tap options (its command is the dialog's).
     void OnPlaybackSync();
     void OnMidiBracketOnly();
+    // The quantisation settings of MIDI file imports and real-time transcription.
+    void OnQuantizationSettings();
+    // Whether a run first sends every channel its patch (the score's playback settings, undoable).
+    void OnSendPatchesAtStart();
+    void OnUpdateSendPatchesAtStart(CCmdUI* ui);
+    // The sharing page in the web browser, with the active score's file (offered for saving first).
+    void OnShareOnline();
     void OnColorDisplay();
     void OnUpdateColorDisplay(CCmdUI* ui);
     void OnAutoMusicSpacing();
@@ -226,7 +233,7 @@ private:
     CString idleMessage_;
     int32_t progressRange_ = 0;
     bool commandsOff_ = false;
-    bool inPlaybackLoop_ = false;
+    bool m_inPlaybackLoop = false;
     bool closePending_ = false;
     bool barsMade_ = true;
     // The menu item last passed to WM_MENUSELECT.

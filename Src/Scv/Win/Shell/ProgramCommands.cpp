@@ -12,8 +12,11 @@
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Mensor/Util/TextHelpers.h"
 #include "Platform/Win32/Cursors.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Midi/MidiEcho.h"
 #include "Scv/Midi/MidiImportOptionValues.h"
 #include "Scv/Midi/MidiStaffSetup.h"
@@ -21,6 +24,7 @@
 #include "Scv/MidiSetup/MidiFileImportDialog.h"
 #include "Scv/MidiSetup/MidiTabChannelsDialog.h"
 #include "Scv/MidiSetup/PatchMenus.h"
+#include "Scv/MidiSetup/QuantizeOptions.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Options/ProgramOptionPages.h"
@@ -31,6 +35,7 @@
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
+#include "Scv/Win/Prefs/UpdateCheck.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/PlaybackMenu/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
@@ -312,7 +317,7 @@ void CMainFrame::OnUpdateMetronomeClick(CCmdUI* ui) {
 }
 
 void CMainFrame::OnClickSettings() {
-    RunClickDialog(this);
+    RunPlaybackDetailDialog(this);
 }
 
 void CMainFrame::OnClickMessages() {
@@ -345,6 +350,35 @@ void CMainFrame::OnUpdatePerformanceFlags(CCmdUI* ui) {
 void CMainFrame::OnPassCounting() {
     if (GetActiveScoreDocument())
         TogglePassCounting();
+}
+
+void CMainFrame::OnQuantizationSettings() {
+    RunQuantizationDialog(m_hWnd);
+}
+
+void CMainFrame::OnSendPatchesAtStart() {
+    if (GetActiveScoreDocument())
+        SetMidiPlaybackOptionFlag(!GetMidiPlaybackOptionFlag());
+}
+
+void CMainFrame::OnUpdateSendPatchesAtStart(CCmdUI* ui) {
+    const bool document = GetActiveScoreDocument() != nullptr;
+    ui->Enable(document);
+    ui->SetCheck(document && GetMidiPlaybackOptionFlag());
+}
+
+void CMainFrame::OnShareOnline() {
+    CScorvoDoc* document = GetActiveScoreDocument();
+    if (document) {
+        // The page reads the file as it is on disk: unsaved changes are offered for saving, and No keeps them.
+        bool cancelled = false;
+        if (!document->SaveModified(cancelled, true) || cancelled)
+            return;
+    }
+    std::string address = Utf16ToUtf8(LoadStringResourceText(LibraryString::ShareOnlineAddress));
+    if (document && !document->GetPathName().IsEmpty())
+        address += "?file=" + UrlEscapeText(Utf16ToUtf8(document->GetPathName().Str()), true);
+    OpenWithShell(address.c_str(), true);
 }
 
 void CMainFrame::OnPlaybackSync() {

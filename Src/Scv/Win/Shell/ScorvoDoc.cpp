@@ -143,7 +143,7 @@ bool CScorvoDoc::Save(bool askName) {
     return true;
 }
 
-bool CScorvoDoc::SaveModified(bool& cancelled) {
+bool CScorvoDoc::SaveModified(bool& cancelled, bool staysOpen) {
     cancelled = false;
     EDOCREC record(documentKey_);
     if (documentKey_ < 1 || GetDocumentDirtyValue(documentKey_) == kDocumentUnchanged)
@@ -161,7 +161,8 @@ bool CScorvoDoc::SaveModified(bool& cancelled) {
     }
     if (answer == IDYES)
         return Save(false);
-    SetDocumentDirtyValue(documentKey_, kDocumentUnchanged);
+    if (!staysOpen)
+        SetDocumentDirtyValue(documentKey_, kDocumentUnchanged);
     return true;
 }
 

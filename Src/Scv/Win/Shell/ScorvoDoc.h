@@ -19,8 +19,9 @@ public:
 
     // Saves the score (asking for a name with askName or when it is untitled); false when nothing was saved.
     bool Save(bool askName);
-    // Asks whether to save a changed score: true when it may close; cancelled tells that the user chose Cancel.
-    bool SaveModified(bool& cancelled);
+    // Asks whether to save a changed score: true when it may close; cancelled tells that the user chose Cancel. A score
+    // that stays open keeps its changes marked after No.
+    bool SaveModified(bool& cancelled, bool staysOpen = false);
     // Closes the score, asking to save unless saved; without force a Cancel keeps it open. False only when the
     // user cancelled and force was not given.
     bool CloseDocument(bool saved, bool force);

@@ -168,7 +168,7 @@ TEST_F(UserFoldersTest, StartUpMakesEveryUserFolderKindThatTheDialogsStartIn) {
                              "Configuration Files", "Plug-ins"})
         EXPECT_TRUE(fs::is_directory(user / name)) << name;
     EXPECT_EQ(Get(user / "Configuration Files" / "pagesizes.txt"), "[Page Sizes]\n");
-    EXPECT_EQ(GetUserFolderOfKind(kTemplatesKind), Wide(user / "Templates"));
+    EXPECT_EQ(GetFolderPath(kTemplatesKind), Wide(user / "Templates"));
 }
 
 TEST_F(UserFoldersTest, WithoutASharedCopyTheDataShippedBesideTheProgramFillsTheUsersFolders) {

@@ -159,7 +159,7 @@ TEST_F(StartFilesTest, AHandOffWaitsForTheModalDialogToEnd) {
 // and no file types.
 TEST_F(StartFilesTest, AStartWritesNothingOfTheDesktopsIntoTheUsersDataFolder) {
     ASSERT_TRUE(Start());
-    const std::filesystem::path own = Utf8(GetUserAppDataFolder(false));
+    const std::filesystem::path own = Utf8(GetUserDataRoot(false));
     Stop();
     const std::filesystem::path data = folder.Path() / "data";
     ASSERT_TRUE(std::filesystem::is_directory(own)) << own;

@@ -398,7 +398,7 @@ BOOL SVPlaybackSettings::OnCmdMsg(UINT id, int code, void* extra) {
     if (code == BN_CLICKED) {
         switch (item) {
         case PlaybackSettingsItem::kClick:
-            RunClickDialog(this);
+            RunPlaybackDetailDialog(this);
             return TRUE;
         case PlaybackSettingsItem::kPerformanceFlags:
             TogglePlaybackFlagGroup();
