@@ -11,6 +11,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Debug/FrameEditor.h"
@@ -350,7 +351,69 @@ int LiveDragThresholdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
     return 0;
 }
 
+// ---- The text entry (dialog 50175): the text in 3, copied back on OK; the 8-bit form titles the window too.
+
+constexpr WORD kTextEntryDialog = 50175;
+constexpr int kTextEntryItem = 3;
+
+struct TextEntry {
+    std::u16string wide;
+    std::string narrow;
+    const char* title = nullptr;
+    bool eightBit = false;
+};
+
+int TextEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* data) {
+    auto* entry = static_cast<TextEntry*>(data);
+    if (!entry)
+        return 0;
+    if (message == WM_INITDIALOG) {
+        if (entry->eightBit) {
+            SetDlgItemTextA(dialog, kTextEntryItem, entry->narrow.c_str());
+            if (entry->title)
+                SetWindowTextA(dialog, entry->title);
+        } else {
+            SetDlgItemTextW(dialog, kTextEntryItem, entry->wide.c_str());
+        }
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    return EndDialogOnOkOrCancel(dialog, wParam, [&] {
+        const int length = GetWindowTextLengthW(GetDlgItem(dialog, kTextEntryItem));
+        if (entry->eightBit) {
+            std::string text(static_cast<size_t>(length) * 3 + 1, '\0');
+            text.resize(GetDlgItemTextA(dialog, kTextEntryItem, text.data(), static_cast<int>(text.size())));
+            entry->narrow = std::move(text);
+        } else {
+            std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+            text.resize(GetDlgItemTextW(dialog, kTextEntryItem, text.data(), static_cast<int>(text.size())));
+            entry->wide = std::move(text);
+        }
+    });
+}
+
 } // namespace
+
+bool EditTextInDialog(std::u16string& text) {
+    TextEntry entry;
+    entry.wide = text;
+    if (!RunModalDialogBool(kTextEntryDialog, TextEntryProc, DebugOwnerWindow(), &entry, AfxGetResourceHandle()))
+        return false;
+    text = std::move(entry.wide);
+    return true;
+}
+
+bool EditTextInDialogA(std::string& text, const char* title) {
+    TextEntry entry;
+    entry.narrow = text;
+    entry.title = title;
+    entry.eightBit = true;
+    if (!RunModalDialogBool(kTextEntryDialog, TextEntryProc, DebugOwnerWindow(), &entry, AfxGetResourceHandle()))
+        return false;
+    text = std::move(entry.narrow);
+    return true;
+}
 
 void ShowEntryLinks() {
     RunModalDialog(kEntryLinksDialog, EntryLinksProc, DebugOwnerWindow(), nullptr, AfxGetResourceHandle());

@@ -1,6 +1,8 @@
 #pragma once
 // The browsers of the debug menu: the records of the Others and Details stores, the links of an entry record and
-// the beat chart of the current measure.
+// the beat chart of the current measure; the text entry of the debug tools.
+
+#include <string>
 
 // The record browser of the Others (or Details) store: a tag, a key and an incident, stepped through the tag's
 // incidents; the number form and the last tag are kept for the next opening.
@@ -15,3 +17,7 @@ void ShowBeatChart();
 void ShowFrameEditor();
 // The live drag threshold: the value shown (empty when 0) and the number typed stored on OK.
 void ShowLiveDragThreshold();
+// The text-entry dialog: the text shown, the text typed taken back on OK (true); Cancel leaves it (false). The 8-bit
+// form also gives the window its title (none: the dialog's own).
+bool EditTextInDialog(std::u16string& text);
+bool EditTextInDialogA(std::string& text, const char* title);

@@ -15,6 +15,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
@@ -271,6 +272,8 @@ void InitNewDocumentRecords() {
     CreateDefaultMeasureNumberRegion();
     SaveClefMetatools();
     ResetTablatureClefs();
+    // The chord tool's fretboards: the standard style and instrument, both the defaults.
+    InitStandardChordAndFretDefaults();
     SVPartDefinition().CreateScoreDefinition(u"", false);
     // The categories' staff lists show their markings on the top staff, in the score and in the parts.
     CreateDefaultCategoryStaffLists();

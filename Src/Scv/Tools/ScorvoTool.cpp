@@ -24,6 +24,9 @@ ActivationState activationState;
 
 const GlobalReset activationReset([] { activationState = ActivationState{}; });
 
+bool toolOptionFlag = false;
+const GlobalReset toolOptionFlagReset([] { toolOptionFlag = false; });
+
 constexpr int kNestingSkip = 3;
 
 bool ToolsEnabled() {
@@ -207,3 +210,11 @@ void ChangeCurrentLayer(int layer) {
 
 // Registered with an empty body: it always passes.
 SCV_TEST(IsToolSupported, Scorvo) {}
+
+void SetToolOptionFlagOn() {
+    toolOptionFlag = true;
+}
+
+bool IsToolOptionFlagOn() {
+    return toolOptionFlag;
+}

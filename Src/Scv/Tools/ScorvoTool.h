@@ -157,6 +157,10 @@ bool IsTemporaryToolSwitch();
 int32_t GetActiveToolID();
 bool IsToolActive();
 
+// The program-wide tool option that the tool options show as a check box: off until a command turns it on.
+void SetToolOptionFlagOn();
+bool IsToolOptionFlagOn();
+
 // The layer command: the layer clamped to 0-3; the current tool is told before and after, the views redrawn when
 // the change shows.
 void ChangeCurrentLayer(int layer);

@@ -24,6 +24,7 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Utf8Utf16.h"
+#include "Scv/Debug/DebugBrowsers.h"
 #include "Scv/Debug/DebugDumps.h"
 #include "Scv/Debug/SelfCheckRun.h"
 #include "Scv/Instruments/InstrumentData.h"
@@ -269,6 +270,40 @@ TEST_F(DebugMenuTest, TheLiveDragThresholdDialogSetsHowFarADragMustGo) {
     EXPECT_EQ(shown[1], "12");
     EXPECT_EQ(shown[3], "") << "a threshold of 0 shows an empty field";
     EXPECT_TRUE(IsDragBeyondThreshold(RECT{0, 0, 1, 0}));
+}
+
+// The text entry shows the text it is given and gives back what OK confirms; Cancel keeps the text; the 8-bit form
+// titles its window.
+TEST_F(DebugMenuTest, TheTextEntryGivesBackWhatOkConfirms) {
+    ASSERT_TRUE(StartWithDebugMenu());
+    std::vector<std::string> shown, titles;
+    const char* typed = "Allegro";
+    int button = IDOK;
+    WindowCore::SetDialogRobot([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, 50175);
+        shown.push_back(ItemText(dialog, 3));
+        char title[64] = {};
+        GetWindowTextA(dialog, title, sizeof title);
+        titles.push_back(title);
+        SetDlgItemTextA(dialog, 3, typed);
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    std::u16string wide = u"Andante";
+    EXPECT_TRUE(EditTextInDialog(wide));
+    EXPECT_EQ(wide, u"Allegro");
+    std::string narrow = "Largo";
+    button = IDCANCEL;
+    EXPECT_FALSE(EditTextInDialogA(narrow, "Tempo"));
+    EXPECT_EQ(narrow, "Largo") << "Cancel keeps the text";
+    button = IDOK;
+    typed = "";
+    EXPECT_TRUE(EditTextInDialogA(narrow, "Tempo"));
+    EXPECT_EQ(narrow, "");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Andante");
+    EXPECT_EQ(shown[1], "Largo");
+    EXPECT_EQ(titles[1], "Tempo");
+    EXPECT_EQ(titles[0], "Enter Text") << "the wide form keeps the dialog's own title";
 }
 
 // Show Bounding Rects outlines each drawn staff-measure over the score until it is chosen again; Redraw Clipping

@@ -1,7 +1,7 @@
 // A new document's records: one staff, one measure, one staff system on one page, kept by a layout update; the
 // baselines of lyrics, chords and expressions; the clef metatools under the keys 1-9 and A-I; the layer attributes;
 // the multimeasure-rest shape; the left-barline option and measure 1's left barline; the hidden-item shade setting;
-// the measure numbers and the music spacing.
+// the measure numbers and the music spacing; the standard fretboard style and fretted instrument.
 
 #include "Scv/Edits/NewDocumentDefaults.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -17,6 +17,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/UndoState.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/Fretboards.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
@@ -257,6 +258,29 @@ TEST_F(NewDocumentDefaultsTest, TiesKeepToTheSpacesOfTheirEndsJustOffTheirNotehe
         SCOPED_TRACE(placement);
         EXPECT_EQ(TieOptions::Placement(placement).y, expectedY[placement]);
     }
+}
+
+// The chord tool's fretboards have a style and an instrument from the start: number 1 of each, the defaults.
+TEST_F(NewDocumentDefaultsTest, TheStandardFretboardStyleAndGuitarAreTheDefaults) {
+    FretStyle style;
+    ASSERT_TRUE(style.Load(1));
+    EXPECT_STREQ(style.name, "Standard");
+    FretInst guitar;
+    ASSERT_TRUE(guitar.Load(1));
+    EXPECT_STREQ(guitar.GetName(), "Guitar");
+    EXPECT_EQ(guitar.GetStringCount(), 6);
+    EXPECT_EQ(GetDefaultFretStyle(), 1);
+    EXPECT_EQ(GetDefaultFretInst(), 1);
+    EXPECT_FALSE(FretStyleExists(2));
+    EXPECT_EQ(GetDocumentDirty(), kDocumentUnchanged);
+}
+
+// Names longer than a record holds keep their first 47 characters.
+TEST_F(NewDocumentDefaultsTest, FretboardDefaultNamesKeepFortySevenCharacters) {
+    const std::string longName(60, 'x');
+    InitChordAndFretDefaults(longName.c_str(), longName.c_str());
+    EXPECT_EQ(std::string(FretStyle(1).name), std::string(47, 'x'));
+    EXPECT_EQ(std::string(FretInst(1).GetName()), std::string(47, 'x'));
 }
 
 } // namespace new_document_test

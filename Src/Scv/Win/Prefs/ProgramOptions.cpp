@@ -317,6 +317,14 @@ void SetProgramOptionSlot(int slot, int32_t value) {
         SetSlotVariable(slot, value);
 }
 
+bool GetProgramOption434() {
+    return GetProgramOptionSlot(OptionSlot::ProgramOption434) != 0;
+}
+
+void SetProgramOption434(bool on) {
+    SetProgramOptionSlot(OptionSlot::ProgramOption434, on ? 1 : 0);
+}
+
 void BindMidiImportSetting(int index, OptionEncoding encoding, void* variable) {
     // The variable's own value is the built-in one: the list has no built-in values of its own to give it.
     if (index >= 0 && index < kMidiImportSettings)

@@ -61,6 +61,8 @@ constexpr int PercussionPasteModeB = 452;
 constexpr int StartAction = 268;
 // The template command shows the setup wizard's title and score-settings pages after the template opened.
 constexpr int TemplateWizard = 433;
+// An option of the editing tools, a flag that the frame's command turns on and off.
+constexpr int ProgramOption434 = 434;
 constexpr int TrackScaling = 286;             // a fraction kept times 10000
 constexpr int NoteNameMode = 210;             // 0 or 1
 constexpr int OctaveOffset = 211;             // 0, 12 or -12
@@ -172,6 +174,9 @@ constexpr int MidiFileFormat = 261;
 constexpr int MidiFileMarkers = 213;
 constexpr int MidiFileOption260 = 260;
 } // namespace OptionSlot
+// The editing tools' option of slot 434, as its command shows and toggles it.
+bool GetProgramOption434();
+void SetProgramOption434(bool on);
 // Both paste choices start on.
 inline constexpr int32_t kDefaultMidiPasteChoice = 1;
 // A saved MIDI file starts as format 1 with markers.

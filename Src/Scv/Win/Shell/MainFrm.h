@@ -204,6 +204,9 @@ private:
     // The synchronisation and tap options (its command is the dialog's).
     void OnPlaybackSync();
     void OnMidiBracketOnly();
+    void OnToggleProgramOption434();
+    void OnUpdateProgramOption434(CCmdUI* ui);
+    void OnToolOptionFlagOn();
     // The quantisation settings of MIDI file imports and real-time transcription.
     void OnQuantizationSettings();
     // Whether a run first sends every channel its patch (the score's playback settings, undoable).

@@ -397,6 +397,19 @@ void CMainFrame::OnMidiBracketOnly() {
     MidiBracket([] {});
 }
 
+void CMainFrame::OnToggleProgramOption434() {
+    SetProgramOption434(!GetProgramOption434());
+}
+
+void CMainFrame::OnUpdateProgramOption434(CCmdUI* ui) {
+    ui->Enable(GetActiveScoreDocument() != nullptr);
+    ui->SetCheck(GetProgramOption434());
+}
+
+void CMainFrame::OnToolOptionFlagOn() {
+    SetToolOptionFlagOn();
+}
+
 void CMainFrame::OnColorDisplay() {
     SetColorDisplay(!GetColorDisplay());
     RedrawCurrentDocument();

@@ -16,6 +16,8 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Scv/Midi/MidiEcho.h"
+#include "Scv/Tools/ScorvoTool.h"
+#include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Shell/CommandStates.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -299,6 +301,39 @@ TEST_F(MenusTest, ToggleCommandsSwitchTheirStateAndItsCheckMark) {
         EXPECT_EQ(GetMidiEchoMode(), mode == 0 ? 0 : 3) << mode;
     }
     SetMidiEchoMode(0);
+}
+
+// The state a command's update handler gives its item.
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int on) override { checked = on; }
+    bool enabled = true;
+    int checked = -1;
+};
+
+// The editing tools' option 434 switches on and off with a score open, its check mark following; without one its
+// command is grayed. The tool option command only turns its flag on.
+TEST_F(MenusTest, TheEditingToolOptionTogglesWithAScoreAndTheToolOptionTurnsOn) {
+    RecordingCmdUI ui;
+    ui.m_nID = 53155;
+    ASSERT_TRUE(ui.DoUpdate(Main()));
+    EXPECT_FALSE(ui.enabled) << "no score is open";
+    ASSERT_NE(ProgramTest::Open(WriteTwoPageScore("song.mus")), nullptr);
+    const bool before = GetProgramOption434();
+    for (const bool expected : {!before, before}) {
+        Command(53155);
+        EXPECT_EQ(GetProgramOption434(), expected);
+        EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ProgramOption434), expected ? 1 : 0) << "kept with the options";
+        ui.DoUpdate(Main());
+        EXPECT_TRUE(ui.enabled);
+        EXPECT_EQ(ui.checked, expected ? 1 : 0);
+    }
+    EXPECT_FALSE(IsToolOptionFlagOn());
+    for (int i = 0; i < 2; ++i) {
+        Command(58555);
+        EXPECT_TRUE(IsToolOptionFlagOn()) << "on, and on again";
+    }
 }
 
 TEST_F(MenusTest, EachArrangementCommandChoosesItsArrangementAndIsTheOneChecked) {

@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 
 namespace {
@@ -76,6 +77,11 @@ std::unique_ptr<Report_Object> FindLiveReport(const HitList_Item& item) {
         return group && r.firstStaff == group->firstStaff && r.lastStaff == group->lastStaff &&
                r.values[0] == group->values[0] && r.values[1] == group->values[1];
     };
+    if (const auto* graphic = dynamic_cast<const XGraphic*>(wanted)) {
+        GraphicGroup* group = table.GetGraphicGroup();
+        XGraphic* live = group ? group->Find(graphic->Id(), graphic->Key1()) : nullptr;
+        return live ? live->HitReport() : nullptr;
+    }
     if (dynamic_cast<const Group_Name_Object*>(wanted))
         return FindMade(table.groupNames, ReportOfGroupName, sameGroup);
     if (dynamic_cast<const Group_Bracket_Object*>(wanted))

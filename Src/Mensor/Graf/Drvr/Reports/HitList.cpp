@@ -1,6 +1,8 @@
 #include "Mensor/Graf/Drvr/Reports/HitList.h"
 
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -47,6 +49,25 @@ void CollectMade(const Records& records, Make make, Filter passes, const EHRECT&
         if (passes(record))
             if (const auto report = make(record); IsHitByQuery(query, HitRect(report)))
                 Append(list, report, index, nullptr);
+}
+
+// The placed graphics of the document's group, in the group's order: a page graphic only on the page the page view
+// drew, never a graphic inside a shape (it is part of the shape).
+void CollectGraphics(const IMTReportTable& table, const EHRECT& query, HitList& list) {
+    GraphicGroup* group = table.GetGraphicGroup();
+    if (!group)
+        return;
+    constexpr int32_t kPageViewMode = 0;
+    for (const std::unique_ptr<XGraphic>& graphic : group->Graphics()) {
+        if (!graphic || graphic->Id().tag == OtherTag::ShapeGraphic)
+            continue;
+        if (graphic->Id().tag == OtherTag::PageGraphic &&
+            (table.GetViewMode() != kPageViewMode || graphic->Key1() != table.page))
+            continue;
+        const std::unique_ptr<Report_Object> report = graphic->HitReport();
+        if (IsHitByQuery(query, HitRect(*report)))
+            Append(list, *report, -1, nullptr);
+    }
 }
 
 // The entry test of one staff-measure: the parts of each entry, then the entry. The smallest distance of an entry
@@ -181,6 +202,8 @@ bool CollectHits(const EHRECT& query, uint32_t kinds, uint32_t options, HitList&
             if (options & HitOption::PageOverlap ? RectsOverlap(query, HitRect(page))
                                                  : IsHitByQuery(query, HitRect(page)))
                 Append(list, page, -1, nullptr);
+    if (kinds & HitKind::Graphics)
+        CollectGraphics(table, query, list);
     if (kinds & HitKind::StaffNames)
         for (const StaffSystemInfo& system : table.systems)
             for (const IMTStaffInfo& info : system.staffInfos)

@@ -4,7 +4,11 @@
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
 
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicGroup.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/PlacedGraphics.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/DrawnItemReports.h"
@@ -314,6 +318,62 @@ TEST_F(HitListTest, TheDrawnPageIsReportedAndFoundUnderAPoint) {
     HitList wholly, overlapping;
     EXPECT_FALSE(CollectHitsInWindowRect(corner, HitKind::Pages, 0, wholly));
     EXPECT_TRUE(CollectHitsInWindowRect(corner, HitKind::Pages, HitOption::PageOverlap, overlapping));
+}
+
+// A placed graphic of the drawn page is hit after the pages, owned by the graphics tool and found again; a graphic of
+// another page, or any page graphic outside the page view, is not.
+TEST_F(HitListTest, APlacedGraphicOfTheDrawnPageIsHitAfterThePages) {
+    GraphicRecord g;
+    g.left = 100;
+    g.bottom = 200;
+    g.width = g.height = 144;
+    g.tgraphicVersion = kSizedGraphicVersion;
+    ASSERT_EQ(SaveGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, kAppendGraphic, g), 0);
+    ASSERT_EQ(SaveGraphicRecord(OtherTag::PageGraphic, 2, kNoSecondKey, kAppendGraphic, g), 0);
+    IMTReportTable& table = GetCurrentReportTable();
+    table.SetViewMode(0);
+    GraphicGroup* group = table.GetGraphicGroup();
+    ASSERT_NE(group, nullptr);
+    const GraphicID first(OtherTag::PageGraphic, 1, kNoSecondKey, 0), second(OtherTag::PageGraphic, 2, kNoSecondKey, 0);
+    XGraphic* placed = group->AddToCache(std::make_unique<XGraphic>(g, nullptr, 1, 1, &first, group));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(group->AddToCache(std::make_unique<XGraphic>(g, nullptr, 2, 2, &second, group)), nullptr);
+    const RECT frame = ReportRectToWindow(placed->GetPageRect());
+    const POINT centre{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+
+    HitList hits;
+    ASSERT_TRUE(CollectHitsAtWindowPoint(centre, kSelectionHitKinds | HitKind::Pages, HitOption::Selection, hits));
+    int graphics = 0, graphicAt = -1, pageAt = -1;
+    for (int32_t i = 0; i < hits.GetSize(); ++i) {
+        if (const auto* hit = dynamic_cast<const XGraphic*>(hits[i].report.get())) {
+            ++graphics;
+            graphicAt = i;
+            EXPECT_EQ(hit->Key1(), 1) << "the drawn page's graphic only";
+            EXPECT_EQ(hits[i].reportIndex, -1);
+            EXPECT_EQ(hit->GetToolID(), kCmdGraphicsTool);
+        }
+        if (dynamic_cast<const Page_Object*>(hits[i].report.get()))
+            pageAt = i;
+    }
+    EXPECT_EQ(graphics, 1);
+    EXPECT_LT(pageAt, graphicAt) << "the graphics pass follows the pages";
+    const HitList_Item& item = hits[graphicAt];
+    const EHRECT r = item.report->GetHiResRect();
+    const RECT page = placed->GetPageRect();
+    EXPECT_EQ(r.left, page.left) << "the report is where the graphic is drawn";
+    EXPECT_EQ(r.bottom, page.bottom);
+    const std::unique_ptr<Report_Object> live = FindLiveReport(item);
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->IsSameReportedItem(*item.report));
+
+    HitList beside;
+    CollectHitsAtWindowPoint(POINT{frame.right + 40, centre.y}, HitKind::Graphics, 0, beside);
+    EXPECT_EQ(beside.GetSize(), 0);
+    table.SetViewMode(1);
+    HitList scrolled;
+    CollectHitsAtWindowPoint(centre, HitKind::Graphics, 0, scrolled);
+    EXPECT_EQ(scrolled.GetSize(), 0) << "page graphics belong to the page view";
+    table.SetViewMode(-1);
 }
 
 // Each drawn system keeps, slot by slot, its staves' size and place and the report of the name drawn for each named

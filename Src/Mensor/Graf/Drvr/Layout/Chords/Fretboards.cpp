@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Util/DefaultFonts.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
@@ -532,6 +533,25 @@ bool MoveFretGroup(uint16_t a, uint16_t b) {
 }
 
 // ---- Document options ----
+
+void InitChordAndFretDefaults(const char* instrumentName, const char* styleName) {
+    constexpr int16_t kFirst = 1;
+    FretStyle style;
+    style.SetName(styleName);
+    style.SaveAs(kFirst, false);
+    FretInst instrument;
+    instrument.SetName(instrumentName);
+    instrument.SaveAs(kFirst, false);
+    SetDefaultFretStyle(kFirst, false);
+    SetDefaultFretInst(kFirst, false);
+}
+
+void InitStandardChordAndFretDefaults() {
+    ScvString instrument, style;
+    LoadStringResourceToScvString(LibraryString::StandardFretInstName, instrument);
+    LoadStringResourceToScvString(LibraryString::StandardFretStyleName, style);
+    InitChordAndFretDefaults(instrument.GetText() ? instrument.GetText() : "", style.GetText() ? style.GetText() : "");
+}
 
 int16_t GetDefaultFretStyle() {
     return GetDocOptions().defaultFretStyle;

@@ -8,8 +8,10 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/Separates.h"
 #include "Mensor/Util/ScvUString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 // The base of records that own per-staff records: twelve words, the flag word's bit 0 switching per-staff data on.
@@ -115,6 +117,8 @@ public:
     bool LoadOldLayout(uint16_t measure);
     // The older flag words converted to those of the parts' layout; whether the record changed.
     bool ConvertOldFlags();
+    // All twelve words of another record of the same kind (its measure is the caller's).
+    void CopyWords(const RepeatRecord& from) { std::copy(std::begin(from.words), std::end(from.words), words); }
 
 protected:
     void SetFlag(uint16_t bit, bool on) {

@@ -190,16 +190,7 @@ uint8_t LegacySuffixCharacter(int16_t suffix) {
 } // namespace
 
 void ConvertChordSymbols2001() {
-    FretStyle style;
-    ScvString name;
-    LoadStringResourceToScvString(LibraryString::StandardFretStyleName, name);
-    std::memset(style.name, 0, sizeof style.name);
-    std::strncpy(style.name, name.GetText() ? name.GetText() : "", sizeof style.name - 1);
-    style.SaveAs(1, false);
-    FretInst guitar;
-    LoadStringResourceToScvString(LibraryString::StandardFretInstName, name);
-    guitar.SetName(name.GetText() ? name.GetText() : "");
-    guitar.SaveAs(1, false);
+    InitStandardChordAndFretDefaults();
 
     // The options of the fretboards: the old font gave the diagrams' size.
     const MENSORFONT fretFont = DefaultFontOfKind(kFretboardFontKind);

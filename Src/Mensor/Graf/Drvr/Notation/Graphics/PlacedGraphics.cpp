@@ -267,6 +267,15 @@ std::unique_ptr<Report_Object> XGraphic::Clone() const {
     return copy;
 }
 
+std::unique_ptr<Report_Object> XGraphic::HitReport() {
+    auto copy = std::make_unique<XGraphic>(record, file ? std::make_unique<XFile>(*file) : nullptr, key1, key2,
+                                           id.get(), group);
+    const RECT r = GetPageRect();
+    copy->bounds = HiResRectToFloat(EHRECT{r.left, r.top, r.right, r.bottom});
+    copy->reportId = reportId;
+    return copy;
+}
+
 void XGraphic::SetNaturalSize(int32_t width, int32_t height, POINT insertion) {
     if (record.width != 0 && record.height != 0)
         return;

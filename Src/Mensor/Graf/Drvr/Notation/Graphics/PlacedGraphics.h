@@ -64,6 +64,9 @@ public:
     virtual void SetPageRect(const RECT& device);
     // A plain copy for hit lists and drags: the record, keys and file reference, no picture.
     std::unique_ptr<Report_Object> Clone() const override;
+    // The copy a hit list keeps: a clone whose report rectangle is the graphic's page rectangle, so that a click
+    // tests and highlights where the graphic is drawn.
+    std::unique_ptr<Report_Object> HitReport();
     int GetToolID() const override { return kCmdGraphicsTool; }
 
     // Draws the graphic when it is visible (a zero width or height: at the record's place); whether it drew. A

@@ -55,6 +55,20 @@ TEST_F(RepeatRecordsTest, ARecordIsBothIncidentsOrItsDefaults) {
     EXPECT_FALSE(RepeatEndingStart().Save(0)) << "measure 0 takes none";
 }
 
+// Copying the words of one measure's ending into another's record takes every word, flags and positions alike.
+TEST_F(RepeatRecordsTest, CopyWordsTakesAllTwelveWords) {
+    RepeatBack from;
+    for (int i = 0; i < SEPARATE_USER::kWords; ++i)
+        from.words[i] = static_cast<int16_t>(100 + i);
+    RepeatBack to(3);
+    to.CopyWords(from);
+    for (int i = 0; i < SEPARATE_USER::kWords; ++i)
+        EXPECT_EQ(to.words[i], 100 + i) << "word " << i;
+    ASSERT_TRUE(to.Save(3));
+    EXPECT_EQ(RepeatBack(3).target(), 102);
+    EXPECT_EQ(RepeatBack(3).Flags(), 105);
+}
+
 TEST_F(RepeatRecordsTest, APartUnlinksThePositionGroupOrTheBitItChanged) {
     RepeatEndingStart ending;
     ending.pos2() = 300;
