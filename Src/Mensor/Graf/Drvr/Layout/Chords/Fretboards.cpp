@@ -542,8 +542,9 @@ void InitChordAndFretDefaults(const char* instrumentName, const char* styleName)
     FretInst instrument;
     instrument.SetName(instrumentName);
     instrument.SaveAs(kFirst, false);
-    SetDefaultFretStyle(kFirst, false);
-    SetDefaultFretInst(kFirst, false);
+    // The caller saves the document options: an upgrade writes their record itself.
+    GetDocOptions().defaultFretStyle = kFirst;
+    GetDocOptions().defaultFretInst = kFirst;
 }
 
 void InitStandardChordAndFretDefaults() {

@@ -273,8 +273,9 @@ bool CopyFretGroup(uint16_t a, uint16_t b);
 bool MoveFretGroup(uint16_t a, uint16_t b);
 void DeleteFretGroup(uint16_t group);
 
-// The document's first fretboard style and fretted instrument, both number 1 and both the document's defaults, named
-// by the texts given (at most 47 characters each kept), every other field at its default.
+// The document's first fretboard style and fretted instrument, both number 1 and both the document's defaults (in
+// the options held, which the caller saves), named by the texts given (at most 47 characters each kept), every other
+// field at its default.
 void InitChordAndFretDefaults(const char* instrumentName, const char* styleName);
 // The same with the library's names of the standard style and instrument, as a new or upgraded document gets them.
 void InitStandardChordAndFretDefaults();
