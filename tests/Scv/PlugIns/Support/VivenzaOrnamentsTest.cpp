@@ -1,6 +1,7 @@
 // The expressive playback's articulation recognition and its ornaments: marking codes and note facts by font,
 // the figures planned for marked notes, their notes laid out in time and the neighbour notes they use.
 
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
@@ -36,6 +37,31 @@ TEST(Articulations, FontKindsByName) {
                  {"", FontKind::kGeneric}};
     for (const auto& c : cases)
         EXPECT_EQ(FontKindOf(c.name), c.kind) << c.name;
+}
+
+TEST(Articulations, ShapesAreKnownByTheirSignatures) {
+    const struct {
+        double signature;
+        bool known;
+        uint8_t character;
+        int kind;
+    } cases[] = {
+        {2446832, true, 79, FontKind::kNimbrelExtra},
+        {3955766, true, 79, FontKind::kNimbrelExtra},
+        {4955027, true, 60, FontKind::kBurinetFontExtra},
+        {4802857, true, 44, FontKind::kBurinetFontExtra},
+        {4883380, true, 46, FontKind::kBurinetFontExtra},
+        {4883380.5, false, 0, 0},
+        {0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        uint8_t character = 0;
+        int kind = 0;
+        EXPECT_EQ(ShapeArticulation(c.signature, character, kind), c.known) << c.signature;
+        EXPECT_EQ(character, c.character) << c.signature;
+        EXPECT_EQ(kind, c.kind) << c.signature;
+    }
+    EXPECT_EQ(ShapeSignature(0), 0) << "no shape";
 }
 
 TEST(Articulations, CodesAndFlagsOfTheCharacters) {

@@ -92,6 +92,20 @@ std::vector<ScoreItem> TechniqueItems(const PerformanceScore& score) {
     return items;
 }
 
+TEST(Techniques, ACopyTakesTheWholeRecord) {
+    TechniqueRecord from;
+    from.technique = 602;
+    from.action2 = {3, 11, 90};
+    from.reserved26[1] = 7;
+    SetTechniqueName(from, "Soft mute");
+    SetFilterText(from, "con sord.");
+    from.reservedText[kFilterTextBytes - 1] = 'x';
+    TechniqueRecord to;
+    SetTechniqueName(to, "Something else entirely");
+    CopyTechnique(to, from);
+    EXPECT_EQ(WriteTechnique(to), WriteTechnique(from));
+}
+
 TEST(TechniqueSlots, WordsNameSlotsAndEmptySlotsFallBack) {
     TechniqueSlots t;
     ClearTechniqueSlots(t);
