@@ -339,6 +339,37 @@ TEST(TechniqueItems, StavesWithoutTechniquesAndTheirApproach) {
     EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kExpression) << "the standard technique's controller";
 }
 
+TEST(TechniqueItems, TheAutomaticApproachFollowsTheSampleLibrary) {
+    // A violin without technique records under the set's automatic approach, by its output's library: modulation
+    // and velocity on the bellacore library, expression alone on a solo-string library, else volume. Before the
+    // technique pass the approach is the staff's; after it, the staff's default technique item carries the same.
+    const struct {
+        const char* device;
+        const char* library;
+        int16_t approach;
+    } cases[] = {
+        {"softsynth", "", Approach::kVolume},
+        {"softsynth", "scorvobellacore", Approach::kModulation},
+        {"externalbellacore", "", Approach::kModulation},
+        {"softsynth", "theamarelliviolin", Approach::kExpressionOnly},
+        {"softsynth", "corvantisolocello", Approach::kExpressionOnly},
+        {"softsynth", "amarelli", Approach::kVolume},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        OneStaff(score, kViolinStaff, 1, {});
+        UniversalInstrumentProperty& instrument = score.CellAt(1, 1).instrument;
+        instrument.deviceName = c.device;
+        instrument.libraryName = c.library;
+        score.prefSet.block.dynamicApproach = Approach::kAutomatic;
+        EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), c.approach) << c.device << " " << c.library;
+        EXPECT_EQ(SlotUsesBellacore(score, 1), c.approach == Approach::kModulation) << c.library;
+        TechniqueSequencePass(score);
+        EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), c.approach) << c.device << " " << c.library << ": the item's";
+        EXPECT_EQ(NoteDynamicApproach(score, score.GetNote(2)), c.approach) << c.library;
+    }
+}
+
 TEST(TechniqueItems, CustomTextsBecomeMarkersNamingTheirRecord) {
     PerformanceScore score;
     OneStaff(score, kViolinStaff, 1, {});
