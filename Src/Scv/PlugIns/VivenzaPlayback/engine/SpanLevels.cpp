@@ -791,9 +791,8 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
                             SetEffectEnd(span, StartOf(list[static_cast<size_t>(follow)]));
                     }
                     // A swell that opens a phrase, or follows silence, starts its rise from further down; the
-                    // crescendo is lowered once, by the walk that set its levels.
-                    // A sound held on through the crescendo's start (tied, or bent into the note there) keeps its
-                    // level: a dip would be heard in it.
+                    // crescendo is lowered once, by the walk that set its levels. A sound held on through the
+                    // crescendo's start (tied, or slid into the note there) keeps its level: a dip would be heard.
                     const int32_t sounding =
                         previous ? NearestSoundingNote(score, ph.slot, previous->measure, previous->position, true) : 0;
                     const bool held = sounding > 0 && HeldInto(score, sounding, StartOf(*previous));
