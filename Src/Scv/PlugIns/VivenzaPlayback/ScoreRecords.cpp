@@ -581,6 +581,10 @@ double ShapeDataChecksum(int16_t shape) {
     return buffer.Checksum();
 }
 
+double ShapeSignature(int16_t shape) {
+    return shape > 0 ? ShapeDataChecksum(shape) : 0;
+}
+
 int16_t WordAt(const uint8_t* bytes, size_t at) {
     int16_t value;
     std::memcpy(&value, bytes + at, sizeof value);

@@ -158,6 +158,9 @@ std::string TextBlockMatchText(int16_t block);
 // The weighted checksum of a shape's data ('SOSD') when it is larger than 45 bytes and its 'otSD' record starts
 // with a non-zero byte; else 0.
 double ShapeDataChecksum(int16_t shape);
+// What identifies a shape's drawing: the weighted checksum of its record (its header, instruction list and
+// operands, ShapeDataChecksum); 0 when the shape cannot be loaded or is empty.
+double ShapeSignature(int16_t shape);
 
 // The little-endian 16-bit word at the byte offset of a record.
 int16_t WordAt(const uint8_t* bytes, size_t at);

@@ -161,6 +161,38 @@ void FillCells(PerformanceScore& score, const std::vector<std::vector<std::vecto
         }
 }
 
+TEST(Glissandi, AHarpsShortNotesBeforeTheStartNoteLeadIntoIt) {
+    // Measure 1: a quarter, then written short notes straight before the glissando's start note (the last): the
+    // earliest of the short notes that lead into it, up to the first other note.
+    using Cells = std::vector<std::vector<Written>>;
+    const struct {
+        std::vector<int16_t> values; // the notated values of the notes before the start note
+        int lead;                    // the note (1 the first) that leads, 0 none
+    } cases[] = {
+        {{1024, 128, 128, 64}, 2},
+        {{1024, 256, 128}, 3},
+        {{128, 1024}, 0},
+        {{1024}, 0},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        std::vector<Written> notes;
+        int32_t position = 0;
+        for (size_t k = 0; k <= c.values.size(); ++k) {
+            notes.push_back({position, static_cast<int16_t>(k), 0});
+            position += k < c.values.size() ? c.values[k] : 0;
+        }
+        FillCells(score, {Cells{notes, {}}});
+        const int32_t first = score.GetCell(1, 1).layers[0].firstNote;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            score.NoteAt(first + static_cast<int32_t>(k)).notatedDuration = c.values[k];
+        int16_t strings[kStepClasses] = {};
+        int32_t lead = -1;
+        KeyAlterationsBefore(score, score.GetCell(1, 1).layers[0].lastNote, strings, &lead);
+        EXPECT_EQ(lead, c.lead > 0 ? first + c.lead - 1 : 0) << c.values.size() << " " << c.lead;
+    }
+}
+
 TEST(Glissandi, BlackKeysAreCountedOnTheKeyboardAndSpeltInTheKey) {
     using Cells = std::vector<std::vector<Written>>;
     PerformanceScore score;

@@ -1,10 +1,12 @@
 // The expressive playback's articulation recognition and its ornaments: marking codes and note facts by font,
 // the figures planned for marked notes, their notes laid out in time and the neighbour notes they use.
 
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/ContinuousEvents.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/NoteQueries.h"
 #include "Scv/PlugIns/VivenzaPlayback/engine/Ornaments.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 #include "Scv/PlugIns/VivenzaPlayback/instruments/InstrumentTable.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/PreferenceSets.h"
 #include "Scv/PlugIns/VivenzaPlayback/preferences/Techniques.h"
@@ -35,6 +37,31 @@ TEST(Articulations, FontKindsByName) {
                  {"", FontKind::kGeneric}};
     for (const auto& c : cases)
         EXPECT_EQ(FontKindOf(c.name), c.kind) << c.name;
+}
+
+TEST(Articulations, ShapesAreKnownByTheirSignatures) {
+    const struct {
+        double signature;
+        bool known;
+        uint8_t character;
+        int kind;
+    } cases[] = {
+        {2446832, true, 79, FontKind::kNimbrelExtra},
+        {3955766, true, 79, FontKind::kNimbrelExtra},
+        {4955027, true, 60, FontKind::kBurinetFontExtra},
+        {4802857, true, 44, FontKind::kBurinetFontExtra},
+        {4883380, true, 46, FontKind::kBurinetFontExtra},
+        {4883380.5, false, 0, 0},
+        {0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        uint8_t character = 0;
+        int kind = 0;
+        EXPECT_EQ(ShapeArticulation(c.signature, character, kind), c.known) << c.signature;
+        EXPECT_EQ(character, c.character) << c.signature;
+        EXPECT_EQ(kind, c.kind) << c.signature;
+    }
+    EXPECT_EQ(ShapeSignature(0), 0) << "no shape";
 }
 
 TEST(Articulations, CodesAndFlagsOfTheCharacters) {
@@ -333,6 +360,56 @@ TEST(Ornaments, InsertedEntriesMoveTheLaterEntriesOfTheirLayer) {
         EXPECT_EQ(score.GetNote(i).entryIndex, notes[i - 1].after) << "note " << i;
     score.AddToEntryIndex(9, 2, 0);
     EXPECT_EQ(score.GetNote(2).entryIndex, 3) << "a note past the end moves nothing";
+}
+
+TEST(Ornaments, InsertedEntriesAreNumberedFromTheEntryAfterTheWrittenOne) {
+    // Three generated entries at places 4, 5 and 6 (the written one at 3), of two notes, one and one: numbered from
+    // the base less one on by their places.
+    PerformanceScore score;
+    score.ResetScore(1);
+    for (const int16_t place : {3, 4, 4, 5, 6}) {
+        PerfNote note;
+        note.entryIndex = place;
+        note.entryNumber = 77;
+        score.AppendNote(note);
+    }
+    score.RenumberEntries(2, 4, 41);
+    std::vector<int32_t> numbers;
+    for (int32_t i = 1; i < score.NoteCount(); ++i)
+        numbers.push_back(score.GetNote(i).entryNumber);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{77, 40, 40, 41, 42}));
+    for (const int32_t start : {0, 9}) {
+        score.RenumberEntries(start, 2, 100);
+        EXPECT_EQ(score.GetNote(1).entryNumber, 77) << start << ": no note there";
+    }
+}
+
+TEST(Ornaments, ItemsHoldingNoteIndicesMoveWithInsertedNotes) {
+    // Notes inserted at index 10: an item whose points are note indices moves the points from there on; an item
+    // whose points are positions (its shape's flag cleared when it was read) keeps them.
+    PerformanceScore score;
+    score.ResetScore(1);
+    const struct {
+        uint32_t shapeFlags;
+        int32_t position, endPosition, movedPosition, movedEnd;
+    } items[] = {
+        {kEntryPlaced, 8, 12, 8, 15},
+        {kEntryPlaced | 0x1, 10, 11, 13, 14},
+        {0, 10, 2048, 10, 2048},
+    };
+    const size_t base = score.spans.size();
+    for (const auto& c : items) {
+        ScoreItem item;
+        item.shapeFlags = c.shapeFlags;
+        item.position = c.position;
+        item.endPosition = c.endPosition;
+        score.spans.push_back(item);
+    }
+    ShiftSpanPositions(score, 10, 3);
+    for (size_t k = 0; k < std::size(items); ++k) {
+        EXPECT_EQ(score.spans[base + k].position, items[k].movedPosition) << k;
+        EXPECT_EQ(score.spans[base + k].endPosition, items[k].movedEnd) << k;
+    }
 }
 
 // The span list is read by copies; a number outside the items gives the blank record.

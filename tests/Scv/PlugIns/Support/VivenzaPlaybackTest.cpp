@@ -1950,11 +1950,113 @@ TEST(SpanLevels, LongSoundsSwellWithAutomaticExpression) {
             EXPECT_EQ(volume.front()[2], 95) << "no swell: the phrase opens at the volume in force";
             continue;
         }
-        EXPECT_EQ(volume.front(), (std::vector<int32_t>{1, 10, 95})) << "p is the phrase's loudest mark";
+        // p is the phrase's loudest mark (the base volume 95); the swell that opens the phrase after silence starts
+        // 12 levels under it (a fifth and a third of the emphasis 24), at 69, and grows from there.
+        EXPECT_EQ(volume.front(), (std::vector<int32_t>{1, 10, 69}));
+        std::vector<int16_t> starts;
+        for (const Marking& m : score.markings)
+            if ((m.flags & MarkingFlag::kAutomatic) && (m.flags & MarkingFlag::kCrescendo))
+                starts.push_back(m.startLevel);
+        EXPECT_EQ(starts, (std::vector<int16_t>{37, 49})) << "the second note follows a sound: it swells from p";
         EXPECT_GT(loudest, 105);
         EXPECT_GT(peakAt, 4 * kQuarter * 40 / 100);
         EXPECT_LT(peakAt, 4 * kQuarter * 55 / 100);
         EXPECT_LE(lastInFirst, 96) << "the swell dies back by the end of the note";
+    }
+}
+
+TEST(SpanLevels, ASwellOnASoundHeldFromBeforeStartsAtItsLevel) {
+    // The opening whole note's swell starts under "p" when the note is struck there; when the note sounds from
+    // earlier (a slide that starts on the note before it), a dip would be heard in the sound: it starts at "p".
+    for (const int16_t shift : {0, -20, -kQuarter}) {
+        PerformanceScore score;
+        FillMeasures(score, {"n", "n"});
+        MakeSustaining(score);
+        for (int32_t i = 1; i < score.NoteCount(); ++i)
+            score.NoteAt(i).duration = 4 * kQuarter;
+        score.NoteAt(1).startShift = shift;
+        score.settings.optionFlags |= Option::kAutomaticExpression;
+        AddMarking(score, 1, 1, 0, 49, MarkingFlag::kDynamic);
+        ApplyStaffDynamics(score, 1);
+        const Marking* opening = nullptr;
+        for (const Marking& m : score.markings)
+            if (!opening && (m.flags & MarkingFlag::kAutomatic) && (m.flags & MarkingFlag::kCrescendo))
+                opening = &m;
+        ASSERT_NE(opening, nullptr) << shift;
+        EXPECT_EQ(opening->startLevel, shift <= -256 ? 49 : 37) << shift;
+    }
+}
+
+// The phrase over the whole of a FillQuarters score, in the expression-only approach.
+Marking WholeStaffPhrase(int16_t measures) {
+    Marking ph;
+    ph.slot = 1;
+    ph.measure = 1;
+    ph.endMeasure = measures;
+    ph.endPosition = 4 * kQuarter;
+    ph.mode = Approach::kExpressionOnly;
+    return ph;
+}
+
+TEST(SpanLevels, AnAccentStartsAboveTheLevelInForceAndFallsBackToIt) {
+    // "mf" (64), an accent's swell on measure 1's second quarter (level 80): it starts a quarter of the level in
+    // force above its own level and falls back to the level in force. A written diminuendo right after it (to "p"
+    // at measure 2) joins the accent's fall, which then runs to 128 before the diminuendo's end and down to "p".
+    for (const bool joined : {false, true}) {
+        PerformanceScore score;
+        FillQuarters(score, 3);
+        AddMarking(score, 1, 1, 0, 64, MarkingFlag::kDynamic);
+        const int32_t accent = AddMarkingOnce(score, 1, 1, kQuarter, 1, kQuarter + 600,
+                                              MarkingFlag::kDiminuendo | MarkingFlag::kAccentFallback);
+        score.markings[static_cast<size_t>(accent)].level = 80;
+        if (joined) {
+            AddHairpin(score, MarkingFlag::kDiminuendo, 1, kQuarter + 700, 2, 0);
+            AddMarking(score, 2, 1, 0, 49, MarkingFlag::kDynamic);
+        }
+        Marking ph = WholeStaffPhrase(3);
+        ResolveSpanLevels(score, ph);
+        const Marking& a = score.markings[static_cast<size_t>(accent)];
+        EXPECT_EQ(a.startLevel, 64 / 4 + 80) << joined;
+        EXPECT_EQ(a.level, a.startLevel) << joined;
+        EXPECT_EQ(a.endLevel, joined ? 49 : 64) << joined;
+        EXPECT_EQ((std::vector<int32_t>{a.endMeasure, a.endPosition, a.span}),
+                  joined ? (std::vector<int32_t>{1, 4 * kQuarter - 128, 3 * kQuarter - 128})
+                         : (std::vector<int32_t>{1, kQuarter + 600, 600}))
+            << joined;
+        EXPECT_EQ((std::vector<int32_t>{a.effectEndMeasure, a.effectEndPosition}),
+                  (std::vector<int32_t>{a.endMeasure, a.endPosition}))
+            << "the fall is the accented note's own";
+        if (joined) {
+            EXPECT_FALSE(score.markings[static_cast<size_t>(accent) + 1].flags & MarkingFlag::kSpan)
+                << "the diminuendo is the accent's now";
+        }
+    }
+}
+
+TEST(SpanLevels, ALevelDiminuendoAfterAMarkedSpanFallsFromAboveToItsLevel) {
+    // "mf", a diminuendo over measure 1's first quarter down to "48" (a mark at measure 3), and a second one from
+    // the middle of measure 2 that would stay at 48: it falls one step, and when the span before it carries a mark
+    // it is raised by that step so as to end at its old start level; either way it starts at the note there.
+    for (const bool marked : {false, true}) {
+        PerformanceScore score;
+        FillQuarters(score, 3);
+        AddMarking(score, 1, 1, 0, 64, MarkingFlag::kDynamic);
+        AddHairpin(score, MarkingFlag::kDiminuendo | (marked ? MarkingFlag::kDynamic : 0), 1, 0, 1, kQuarter);
+        AddHairpin(score, MarkingFlag::kDiminuendo, 2, kQuarter / 2, 2, 3 * kQuarter);
+        AddMarking(score, 3, 1, 0, 48, MarkingFlag::kDynamic);
+        Marking ph = WholeStaffPhrase(3);
+        ResolveSpanLevels(score, ph);
+        const Marking& first = score.markings[1];
+        const Marking& second = score.markings[2];
+        ASSERT_EQ(first.endLevel, 48) << marked;
+        EXPECT_LT(second.endLevel, second.startLevel) << marked;
+        // Raised by its step, it ends where it would have started.
+        EXPECT_EQ(marked ? second.endLevel : second.startLevel, 48) << marked;
+        if (marked) {
+            EXPECT_GT(second.startLevel, 48);
+        }
+        EXPECT_EQ(second.position, 0) << marked << ": from the note sounding there";
+        EXPECT_EQ(second.span, 4 * kQuarter - 16) << marked << ": to just before the mark";
     }
 }
 

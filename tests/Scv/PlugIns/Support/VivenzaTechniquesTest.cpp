@@ -92,6 +92,20 @@ std::vector<ScoreItem> TechniqueItems(const PerformanceScore& score) {
     return items;
 }
 
+TEST(Techniques, ACopyTakesTheWholeRecord) {
+    TechniqueRecord from;
+    from.technique = 602;
+    from.action2 = {3, 11, 90};
+    from.reserved26[1] = 7;
+    SetTechniqueName(from, "Soft mute");
+    SetFilterText(from, "con sord.");
+    from.reservedText[kFilterTextBytes - 1] = 'x';
+    TechniqueRecord to;
+    SetTechniqueName(to, "Something else entirely");
+    CopyTechnique(to, from);
+    EXPECT_EQ(WriteTechnique(to), WriteTechnique(from));
+}
+
 TEST(TechniqueSlots, WordsNameSlotsAndEmptySlotsFallBack) {
     TechniqueSlots t;
     ClearTechniqueSlots(t);
@@ -323,6 +337,37 @@ TEST(TechniqueItems, StavesWithoutTechniquesAndTheirApproach) {
     EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kVolume) << "before the items: the set's own";
     TechniqueSequencePass(score);
     EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), Approach::kExpression) << "the standard technique's controller";
+}
+
+TEST(TechniqueItems, TheAutomaticApproachFollowsTheSampleLibrary) {
+    // A violin without technique records under the set's automatic approach, by its output's library: modulation
+    // and velocity on the bellacore library, expression alone on a solo-string library, else volume. Before the
+    // technique pass the approach is the staff's; after it, the staff's default technique item carries the same.
+    const struct {
+        const char* device;
+        const char* library;
+        int16_t approach;
+    } cases[] = {
+        {"softsynth", "", Approach::kVolume},
+        {"softsynth", "scorvobellacore", Approach::kModulation},
+        {"externalbellacore", "", Approach::kModulation},
+        {"softsynth", "theamarelliviolin", Approach::kExpressionOnly},
+        {"softsynth", "corvantisolocello", Approach::kExpressionOnly},
+        {"softsynth", "amarelli", Approach::kVolume},
+    };
+    for (const auto& c : cases) {
+        PerformanceScore score;
+        OneStaff(score, kViolinStaff, 1, {});
+        UniversalInstrumentProperty& instrument = score.CellAt(1, 1).instrument;
+        instrument.deviceName = c.device;
+        instrument.libraryName = c.library;
+        score.prefSet.block.dynamicApproach = Approach::kAutomatic;
+        EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), c.approach) << c.device << " " << c.library;
+        EXPECT_EQ(SlotUsesBellacore(score, 1), c.approach == Approach::kModulation) << c.library;
+        TechniqueSequencePass(score);
+        EXPECT_EQ(DynamicApproachAt(score, 1, 1, 0), c.approach) << c.device << " " << c.library << ": the item's";
+        EXPECT_EQ(NoteDynamicApproach(score, score.GetNote(2)), c.approach) << c.library;
+    }
 }
 
 TEST(TechniqueItems, CustomTextsBecomeMarkersNamingTheirRecord) {

@@ -1,6 +1,7 @@
 #include "Scv/PlugIns/VivenzaPlayback/engine/Articulations.h"
 
 #include "Scv/PlugIns/Support/PdkApi.h"
+#include "Scv/PlugIns/VivenzaPlayback/ScoreRecords.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
 
 #include <algorithm>
@@ -269,6 +270,30 @@ int FontKindOf(const std::string& name) {
     return FontKind::kGeneric;
 }
 
+bool ShapeArticulation(double signature, uint8_t& character, int& kind) {
+    // The signatures of the known shapes and the font characters they draw.
+    static constexpr struct {
+        double signature;
+        uint8_t character;
+        int kind;
+    } kKnownShapes[] = {
+        {2446832, 79, FontKind::kNimbrelExtra},     {3952890, 79, FontKind::kNimbrelExtra},
+        {2348591, 79, FontKind::kNimbrelExtra},     {3748288, 79, FontKind::kNimbrelExtra},
+        {2652436, 79, FontKind::kNimbrelExtra},     {4373413, 79, FontKind::kNimbrelExtra},
+        {2449913, 79, FontKind::kNimbrelExtra},     {3955766, 79, FontKind::kNimbrelExtra},
+        {4939655, 60, FontKind::kBurinetFontExtra}, {4955027, 60, FontKind::kBurinetFontExtra},
+        {4802857, 44, FontKind::kBurinetFontExtra}, {4818229, 44, FontKind::kBurinetFontExtra},
+        {4868008, 46, FontKind::kBurinetFontExtra}, {4883380, 46, FontKind::kBurinetFontExtra},
+    };
+    for (const auto& known : kKnownShapes)
+        if (known.signature == signature) {
+            character = known.character;
+            kind = known.kind;
+            return true;
+        }
+    return false;
+}
+
 int16_t RecognizeArticulation(const ArticulationFacts& f, int16_t offset, PerfNote& note, bool baroque,
                               int16_t previousChordKey, bool rollsAllowed) {
     uint8_t ch = f.character;
@@ -365,15 +390,15 @@ void RecognizeArticulations(PerformanceScore& score, PerfNote& note) {
             ArticulationFacts f;
             f.definition = number;
             f.flags = static_cast<uint16_t>(words[kFlagsWord]);
-            // A symbol drawn as a shape is not recognised: its signature is not known here.
-            if ((f.flags & kDrawnAsShape) && words[kShapeWord] != 0)
-                continue;
             f.character = static_cast<uint8_t>(words[kCharWord] & 0xFF);
             const auto fontWord = static_cast<uint16_t>(words[kFontWord]);
             f.pointSize = static_cast<int16_t>(fontWord >> 8);
             char name[kFontNameBytes] = {};
             if (pdk::SX_FontNumToName(static_cast<int16_t>(fontWord & 0xFF), name, kVersion))
                 f.kind = FontKindOf(std::string(name, strnlen(name, sizeof name - 1)));
+            // A symbol drawn as a shape is known by the shape's drawing, else not played.
+            if ((f.flags & kDrawnAsShape) && !ShapeArticulation(ShapeSignature(words[kShapeWord]), f.character, f.kind))
+                continue;
             f.runFlags = words[kRunFlagsWord];
             f.topValue = words[kTopWord];
             f.bottomValue = words[kBottomWord];

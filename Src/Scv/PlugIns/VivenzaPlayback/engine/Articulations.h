@@ -32,6 +32,9 @@ inline constexpr int16_t kSampledRoll = 3843, kSampledHalfToneTrill = 3844, kSam
 } // namespace MarkCode
 
 int FontKindOf(const std::string& fontName);
+// The character and font kind of an articulation drawn as a known shape, by the shape's signature (exact); false
+// for a shape not known.
+bool ShapeArticulation(double signature, uint8_t& character, int& kind);
 
 // The note facts of one settled definition (ArticulationFacts) placed with `offset`: the marking code for the note's
 // slot (0 when the definition leaves the slot free), its flag bits set. `previousChordKey` is the key of the last note

@@ -3,6 +3,7 @@
 #include "Platform/Win32/GlobalMemory.h"
 #include "Scv/PlugIns/Support/PdkApi.h"
 #include "Scv/PlugIns/VivenzaPlayback/VivenzaPlayback.h"
+#include "Scv/PlugIns/VivenzaPlayback/engine/SpanList.h"
 
 #include <algorithm>
 #include <iterator>
@@ -152,14 +153,59 @@ bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked) {
     return saved;
 }
 
+bool MarkScoreNote(const PerformanceScore& score, int32_t note, int32_t mode) {
+    if (note <= 0 || note >= score.NoteCount() || score.GetNote(note).entryNumber == 0)
+        return false;
+    if (mode == 1)
+        return MuteScoreNote(score, note, true);
+    if (mode == -1)
+        return MuteWrittenEntry(score, note - score.GetNote(note).chordIndex);
+    if (mode <= 1)
+        return false;
+    bool saved = true;
+    // The notes' entries, frame by frame (a run of notes may cross a bar line).
+    for (int32_t k = note; k < note + mode && k < score.NoteCount();) {
+        const PerfNote& first = score.GetNote(k);
+        std::vector<int32_t> numbers;
+        int32_t next = k;
+        for (; next < note + mode && next < score.NoteCount(); ++next) {
+            const PerfNote& n = score.GetNote(next);
+            if (n.slot != first.slot || n.measure != first.measure || n.layer != first.layer)
+                break;
+            if (n.entryNumber != 0 && std::find(numbers.begin(), numbers.end(), n.entryNumber) == numbers.end())
+                numbers.push_back(n.entryNumber);
+        }
+        EXTGF2005a* frame = pdk::SX_LoadTGF(score.region.list, first.slot, first.measure, first.layer, 0, kVersion);
+        if (!frame)
+            return false;
+        if (EXENTRY* entries = LockEntries(frame)) {
+            for (int16_t e = 0; e < frame->entryCount; ++e)
+                if (const int32_t number = entries[e].entryNumber;
+                    std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
+                    entries[e].flags2 = static_cast<uint16_t>(entries[e].flags2 | kPlayedAsWritten);
+                    entries[e].flags |= kMarkedEntry;
+                }
+            UnlockEntries(frame);
+            saved = pdk::SX_SaveTGF(frame, kVersion) != 0 && saved;
+        } else {
+            saved = false;
+        }
+        pdk::SX_FreeTGF(frame, kVersion);
+        k = next;
+    }
+    return saved;
+}
+
 bool ClearSecondFlags(const PerformanceScore& score, int16_t slot, int16_t measure, int16_t layer,
                       const std::vector<int32_t>& entryNumbers, uint16_t bits) {
     EXTGF2005a* frame = pdk::SX_LoadTGF(score.region.list, slot, measure, layer, 0, kVersion);
     if (!frame)
         return false;
     if (EXENTRY* entries = LockEntries(frame)) {
+        // The packed record's number is read by value.
         for (int16_t e = 0; e < frame->entryCount; ++e)
-            if (std::find(entryNumbers.begin(), entryNumbers.end(), entries[e].entryNumber) != entryNumbers.end())
+            if (const int32_t number = entries[e].entryNumber;
+                std::find(entryNumbers.begin(), entryNumbers.end(), number) != entryNumbers.end())
                 entries[e].flags2 = static_cast<uint16_t>(entries[e].flags2 & ~bits);
         UnlockEntries(frame);
     }
@@ -186,6 +232,7 @@ int32_t InsertGeneratedEntries(PerformanceScore& score, int32_t first, const std
     score.InsertNotes(at, inserted);
     // The frame's later entries stand one place further for each generated entry.
     score.AddToEntryIndex(first, static_cast<int16_t>(generated.size()), at + inserted - first);
+    ShiftSpanPositions(score, at, static_cast<int16_t>(inserted));
     int32_t index = at;
     for (size_t k = 0; k < generated.size(); ++k) {
         const GeneratedEntry& entry = generated[k];

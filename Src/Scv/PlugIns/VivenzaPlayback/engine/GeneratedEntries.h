@@ -43,6 +43,13 @@ bool SilenceEntry(PerformanceScore& score, int32_t i);
 // lets it sound again before it decides anew; false when the frame does not take it.
 bool MuteScoreNote(const PerformanceScore& score, int32_t note, bool marked);
 
+// The note marked in its frame by mode: 1 silences the note, -1 its entry (both as MuteScoreNote and
+// MuteWrittenEntry, so that a later run lets them sound again); n > 1 marks the entries of the n notes from this
+// one on to play as written (second flag word kPlayedAsWritten), and as the run's, so that a later run clears the
+// mark. False when a frame does not take it or the note has no entry.
+bool MarkScoreNote(const PerformanceScore& score, int32_t note, int32_t mode);
+inline constexpr uint16_t kPlayedAsWritten = 0x0400;
+
 // The second flag word of the frame's entries with these numbers loses `bits`; the frame is saved once. False when
 // the frame does not load.
 bool ClearSecondFlags(const PerformanceScore& score, int16_t slot, int16_t measure, int16_t layer,

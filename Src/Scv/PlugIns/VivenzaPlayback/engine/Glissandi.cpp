@@ -89,13 +89,13 @@ int32_t FirstNoteOfEntry(const PerformanceScore& score, int32_t entry) {
 }
 
 // The run of a glissando in place of its start chord.
-void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, int32_t span,
+void PlayRun(PerformanceScore& score, int32_t s, const GlissandoChoice& choice, int32_t span, int32_t held,
              const int16_t (&strings)[kStepClasses]) {
     const Chord chord = ChordOf(score, s);
     const PerfNote start = score.GetNote(chord.first);
     const int16_t keySig = score.MeasureValue(start.measure, start.slot);
     const int32_t room = score.MeasureDuration(start.measure) - start.position;
-    const std::vector<RunStep> timings = RunTimings(choice, start.position, start.duration, span, room);
+    const std::vector<RunStep> timings = RunTimings(choice, start.position, held, span, room);
     if (timings.empty())
         return;
     const int sign = choice.steps > 0 ? 1 : -1;
@@ -312,10 +312,12 @@ void GlissandoPass(PerformanceScore& score) {
         std::memcpy(&endEntry, shape + kGlissEndTerm + 4, 4);
         if ((type != kGlissandoShape && type != kSlideShape) || !(flags & kEntryAttachedShape))
             continue;
-        const int32_t s = FirstNoteOfEntry(score, startEntry), e = FirstNoteOfEntry(score, endEntry);
+        int32_t s = FirstNoteOfEntry(score, startEntry);
+        const int32_t e = FirstNoteOfEntry(score, endEntry);
         if (s == 0 || e == 0)
             continue;
-        const PerfNote start = score.GetNote(s), end = score.GetNote(e);
+        PerfNote start = score.GetNote(s);
+        const PerfNote end = score.GetNote(e);
         if (!(start.noteFlags & NoteFlag::kSounds) || (start.noteFlags & kBentNote) || start.measure != measure ||
             (start.entryFlags & kSecondVoiceEntry))
             continue;
@@ -328,7 +330,21 @@ void GlissandoPass(PerformanceScore& score) {
         facts.t = end.midiKey;
         facts.harp = UniversalInstrumentProperty::IsHarp(family);
         int16_t strings[kStepClasses] = {};
-        facts.harpStrings = facts.harp && KeyAlterationsBefore(score, s, strings);
+        int32_t lead = 0, written = 0, held = start.duration;
+        facts.harpStrings = facts.harp && KeyAlterationsBefore(score, s, strings, &lead);
+        if (facts.harp && lead > 0 && !(start.noteFlags & kKeepsTiming)) {
+            written = ChordOf(score, s).first;
+            held = score.Distance(score.GetNote(lead).measure, score.GetNote(lead).position, start.measure,
+                                  start.position) +
+                   start.duration;
+            // The short notes written before a harp's glissando are its first strings: the run starts on the
+            // first of them, and their entries play as written.
+            MarkScoreNote(score, lead, ChordOf(score, s).first - lead + 1);
+            s = lead;
+            start = score.GetNote(s);
+            // The run climbs from there to the end note.
+            facts.u = start.midiKey;
+        }
         facts.mallets = (family & Family::kPitchedPercussion) != 0;
         facts.keyboard = (family & Family::kKeyboard) || (instrument.staffFlags & StaffRole::kKeyboardMember);
         facts.otherStaff = end.slot != start.slot;
@@ -364,8 +380,13 @@ void GlissandoPass(PerformanceScore& score) {
             facts.glissandoType = kAlwaysChromatic;
             choice = ChooseGlissando(facts);
         }
-        if (choice.style & GlissandoStyle::kGenerate)
-            PlayRun(score, s, choice, facts.span, strings);
+        if (choice.style & GlissandoStyle::kGenerate) {
+            // The run plays the short notes and the written start note: they no longer sound of their own, and
+            // the run holds the time they held.
+            for (int32_t k = written > 0 ? NextEntry(score, s) : 0; k > 0 && k <= written; k = NextEntry(score, k))
+                SilenceEntry(score, k);
+            PlayRun(score, s, choice, facts.span, held, strings);
+        }
     }
 }
 

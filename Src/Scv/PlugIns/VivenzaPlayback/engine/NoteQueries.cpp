@@ -13,6 +13,8 @@ namespace {
 constexpr int32_t kLongestRestRun = 4095;
 constexpr uint32_t kContinuation = 0x80000000;
 constexpr int32_t kSixteenth = 256, kEighth = 512;
+// The written values of a harp's short notes that lead into a glissando: a 32nd and a 64th.
+constexpr int16_t kShortLead = 128, kShorterLead = 64;
 
 bool SameVoice(const PerfNote& a, const PerfNote& b) {
     return a.slot == b.slot && a.layer == b.layer;
@@ -84,16 +86,25 @@ int32_t PowerOfTwoNotAbove(int32_t value) {
 
 } // namespace
 
-bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses]) {
+bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses], int32_t* lead) {
     constexpr int16_t kUnset = 0x7FFF;
     std::fill(std::begin(out), std::end(out), kUnset);
     const PerfNote& at = score.GetNote(p);
     int known = 0;
     bool altered = false;
+    if (lead)
+        *lead = 0;
+    // While the scan of p's own measure meets only written short notes, they lead into p.
+    bool leading = false;
     // The notes from `last` down to `first`; the nearest sets its class.
     const auto scan = [&](int32_t last, int32_t first) {
         for (int32_t k = last; first > 0 && k >= first && known < kStepClasses; --k) {
             const PerfNote& n = score.GetNote(k);
+            if (leading && !(n.noteFlags & NoteFlag::kGenerated)) {
+                leading = IsNoteEntry(n) && (n.notatedDuration == kShortLead || n.notatedDuration == kShorterLead);
+                if (leading && lead)
+                    *lead = ChordStart(score, k);
+            }
             if (!IsNoteEntry(n) || (n.noteFlags & NoteFlag::kGenerated))
                 continue;
             int16_t& string = out[StepClass(n.notePitch0)];
@@ -114,7 +125,9 @@ bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&ou
     const int16_t measure = at.position != 0 ? at.measure : static_cast<int16_t>(at.measure - 1);
     if (measure >= 1 && measure >= score.region.startMeasure) {
         const LayerRange own = layerOf(at.slot, measure);
+        leading = measure == at.measure;
         scan(measure == at.measure ? ChordStart(score, p) - 1 : own.lastNote, own.firstNote);
+        leading = false;
         if (partnerInRegion) {
             const LayerRange other = layerOf(partner, measure);
             scan(other.lastNote, other.firstNote);

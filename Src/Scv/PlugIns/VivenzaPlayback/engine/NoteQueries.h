@@ -51,8 +51,10 @@ int32_t NextLayerOverhang(const PerformanceScore& score, int32_t p);
 // The alterations (relative to the key) in force for the seven step classes before note p, as a harp's strings are
 // set: the nearest earlier note of each class in p's layer and measure (from the previous measure when p starts
 // its measure), then on the other staff of a pair; p's own class takes p's alteration, unset classes 0. True when
-// any class is altered.
-bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses]);
+// any class is altered. `lead`, when given, gets the first note of the earliest of the written short notes (a
+// 32nd or 64th) that lead straight into p's chord in its measure and layer, 0 when none does.
+bool KeyAlterationsBefore(const PerformanceScore& score, int32_t p, int16_t (&out)[kStepClasses],
+                          int32_t* lead = nullptr);
 // The grace notes directly before the chord of note i on its slot.
 int32_t GraceCountBefore(const PerformanceScore& score, int32_t i);
 // The first rest of the first layer of `from`'s slot from `from`'s start up to `to`'s end; 0 when none.

@@ -96,6 +96,16 @@ void PerformanceScore::ShiftNoteRanges(int32_t from, int32_t n) {
         }
 }
 
+void PerformanceScore::RenumberEntries(int32_t start, int32_t n, int32_t base) {
+    if (start <= 0 || start >= NoteCount())
+        return;
+    const int16_t first = notes_[static_cast<size_t>(start)].entryIndex;
+    for (int32_t k = start; k < start + n && k < NoteCount(); ++k) {
+        PerfNote& note = notes_[static_cast<size_t>(k)];
+        note.entryNumber = base + note.entryIndex - first - 1;
+    }
+}
+
 void PerformanceScore::AddToEntryIndex(int32_t i, int16_t delta, int32_t offset) {
     if (i < 1 || i >= NoteCount())
         return;

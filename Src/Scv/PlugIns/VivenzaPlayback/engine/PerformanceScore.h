@@ -272,6 +272,8 @@ struct ScoreItem {
     int16_t endMeasure = 0;
     int32_t endPosition = 0;
     int32_t referencePosition = -1;
+    // The smart shape's flags, for an item made from one; kEntryPlaced while its points are note indices.
+    uint32_t shapeFlags = 0;
     uint32_t itemFlags = 0;
     int16_t value = 0;
     int16_t definitionExtra = 0;
@@ -382,6 +384,9 @@ public:
     // The entry places of the notes from note i + offset on that stand in note i's slot, measure and layer move by
     // delta (entries were inserted before them in the frame); nothing when that note is past the end.
     void AddToEntryIndex(int32_t i, int16_t delta, int32_t offset);
+    // Notes start ... start + n - 1 numbered as consecutive entries by their entry places: note start's entry takes
+    // base - 1, each place further one more; nothing when start is not a note.
+    void RenumberEntries(int32_t start, int32_t n, int32_t base);
     void StoreCell(const MeasureCell& cell);
     void SetLayerRange(int16_t measure, int16_t slot, int layer, const LayerRange& range);
     const MeasureCell& GetCellByIndex(int32_t i) const;

@@ -44,7 +44,7 @@ constexpr int16_t kControllerKind = 176;
 constexpr uint16_t kKindMask = 0x00FF;
 constexpr int16_t kEveryIncident = 0x7FFF;
 constexpr int16_t kDecrescendoShape = 2, kCrescendoShape = 3;
-constexpr uint32_t kEntryBasedShape = 0x40000000;
+constexpr uint32_t kEntryBasedShape = kEntryPlaced;
 constexpr int kAssignmentFlagWord = 5, kAssignmentPositionWord = 1, kAssignmentOffsetWord = 2;
 // The host plays an assignment at its place on the page or at its position (moved by its horizontal offset); with
 // neither, at the measure's start.
@@ -811,6 +811,8 @@ void ReadSmartShapes(PerformanceScore& score) {
             line.position = start;
             line.endMeasure = endMeasure;
             line.endPosition = end;
+            // Its points were read as positions: nothing moves them when notes come in.
+            line.shapeFlags = flags & ~kEntryBasedShape;
             if (endMeasure > score.region.endMeasure) {
                 line.endMeasure = score.region.endMeasure;
                 line.endPosition = score.MeasureDuration(line.endMeasure);

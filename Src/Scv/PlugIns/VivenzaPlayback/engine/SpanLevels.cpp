@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace vzp {
 namespace {
@@ -44,6 +45,11 @@ constexpr int16_t kAccentPeak = 109;
 constexpr int32_t kEffectMargin = 256, kUnsetEffectReach = 512;
 // A diminuendo inside the span before it keeps its notes this much louder.
 constexpr int16_t kInsideBonus = 15;
+// An accent's start spreads over this share (percent) of the mood; a diminuendo the accent joins ends this much
+// before its own end.
+constexpr int32_t kAccentSpread = 95, kAccentJoinMargin = 128;
+// A note moved this far (MDUR) before its place sounds from the note before it.
+constexpr int32_t kSlidStart = 256;
 constexpr int32_t kVolumeLead = 16;
 // A mark's event moves at most this far into the rest before it.
 constexpr int32_t kLongestLead = 64;
@@ -184,6 +190,34 @@ int32_t PreviousSpan(const PerformanceScore& score, int32_t index) {
             return k;
     }
     return index;
+}
+
+// The entry before note i's chord in its slot and layer (from the previous measure when the chord starts its
+// layer) is a sounding note.
+bool PrecededByNote(const PerformanceScore& score, int32_t i) {
+    const PerfNote& note = score.GetNote(i);
+    if (note.layer < 0 || note.layer >= kLayers)
+        return false;
+    const LayerRange& range = score.GetCell(note.slot, note.measure).layers[note.layer];
+    int32_t before = i - 1;
+    if (before < range.firstNote || before <= 0) {
+        if (note.measure <= score.region.startMeasure)
+            return false;
+        before = score.GetCell(note.slot, static_cast<int16_t>(note.measure - 1)).layers[note.layer].lastNote;
+    }
+    if (before <= 0 || before >= score.NoteCount())
+        return false;
+    const PerfNote& previous = score.GetNote(before);
+    return previous.slot == note.slot && previous.layer == note.layer && IsNoteEntry(previous) &&
+           score.ChordSounds(before);
+}
+
+// The sound of note i's chord runs on into the point rather than starting there: the note starts before it, is
+// tied from the note before, or was moved well before it (a slide that starts on the note before).
+bool HeldInto(const PerformanceScore& score, int32_t i, ScorePoint at) {
+    const PerfNote& note = score.GetNote(i);
+    return note.measure != at.measure || note.position != at.position || ChordTiedBack(score, i) ||
+           note.startShift <= -kSlidStart;
 }
 
 int16_t ValueOf(const Marking* mark, int16_t level, int16_t top, int16_t base, const Marking& phrase) {
@@ -638,6 +672,7 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
     }
     int32_t v = kMiddleLevel, top = -1, lastMark = -1, handled = 0;
     int16_t lastEndLevel = -1;
+    std::vector<int32_t> handledSpans;
     for (size_t k = 0; k < list.size(); ++k) {
         if (list[k].slot < ph.slot)
             continue;
@@ -707,37 +742,97 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
                 }
             } else {
                 const int32_t p = PreviousSpan(score, index);
-                const Marking* previous = p != index ? &list[static_cast<size_t>(p)] : nullptr;
+                Marking* previous = p != index ? &list[static_cast<size_t>(p)] : nullptr;
+                const bool pairMember = previous && (span.flags & MarkingFlag::kPair);
                 if (span.flags & MarkingFlag::kInsidePrevious) {
                     span.endLevel = StepLevel(score, v, span.flags, 0, index);
                     SetEffectEnd(span, EndOf(span));
                     span.velocityBonus = kInsideBonus;
+                } else if (span.flags & MarkingFlag::kAccentFallback) {
+                    // An accent starts above the level in force and falls back to it.
+                    span.startLevel = static_cast<int16_t>(std::min<int32_t>(
+                        v / 4 + span.level + score.Random(-(score.settings.mood * kAccentSpread) / 100), kTopLevel));
+                    span.level = span.startLevel;
+                    span.endLevel = static_cast<int16_t>(v);
+                    Marking* after = span.nextMark >= 0 && static_cast<size_t>(span.nextMark) < list.size()
+                                         ? &list[static_cast<size_t>(span.nextMark)]
+                                         : nullptr;
+                    if ((out & SpanEnd::kFollowerClose) && after && (after->flags & MarkingFlag::kDiminuendo) &&
+                        HasEnd(*after) && !(after->flags & MarkingFlag::kAccentFallback)) {
+                        // A written diminuendo right after the accent: the accent's fall runs through it.
+                        SetEnd(span, Before(score, EndOf(*after), kAccentJoinMargin));
+                        span.span = Distance(score, StartOf(span), EndOf(span));
+                        after->flags &= ~MarkingFlag::kSpan;
+                        span.endLevel = static_cast<int16_t>(h);
+                    }
+                    SetEffectEnd(span, EndOf(span));
                 } else if (span.flags & MarkingFlag::kToPhraseEnd) {
                     span.prevMark = p;
                     span.endLevel = StepLevel(score, v, span.flags, 0, index);
                     SetEffectEnd(span, phEnd);
-                } else if (previous && (span.flags & MarkingFlag::kPair) &&
-                           (out & (SpanEnd::kNothingFollows | SpanEnd::kFollowerReaches)) ==
-                               (SpanEnd::kNothingFollows | SpanEnd::kFollowerReaches)) {
-                    span.endLevel = previous->startLevel;
-                    v = span.endLevel;
-                    SetEffectEnd(span, nextOrEnd);
-                } else if ((out & (SpanEnd::kCrescendoFollows | SpanEnd::kDiminuendoFollows)) ==
-                           (SpanEnd::kCrescendoFollows | SpanEnd::kDiminuendoFollows)) {
-                    span.endLevel = StepLevel(score, v, MarkingFlag::kDiminuendo);
-                    v = span.endLevel;
-                    SetEffectEnd(span, nextOrEnd);
                 } else {
-                    span.endLevel = static_cast<int16_t>(h);
-                    if (previous && (span.flags & MarkingFlag::kPair))
-                        span.endLevel = std::min(span.endLevel, previous->startLevel);
-                    // What follows starts where the diminuendo arrived.
-                    v = span.endLevel;
-                    if (follow != index && list[static_cast<size_t>(follow)].slot == ph.slot)
-                        SetEffectEnd(span, StartOf(list[static_cast<size_t>(follow)]));
+                    if (pairMember && (out & (SpanEnd::kNothingFollows | SpanEnd::kFollowerReaches)) ==
+                                          (SpanEnd::kNothingFollows | SpanEnd::kFollowerReaches)) {
+                        span.endLevel = previous->startLevel;
+                        v = span.endLevel;
+                        SetEffectEnd(span, nextOrEnd);
+                    } else if ((out & (SpanEnd::kCrescendoFollows | SpanEnd::kDiminuendoFollows)) ==
+                               (SpanEnd::kCrescendoFollows | SpanEnd::kDiminuendoFollows)) {
+                        span.endLevel = StepLevel(score, v, MarkingFlag::kDiminuendo);
+                        v = span.endLevel;
+                        SetEffectEnd(span, nextOrEnd);
+                    } else {
+                        span.endLevel = static_cast<int16_t>(h);
+                        if (pairMember)
+                            span.endLevel = std::min(span.endLevel, previous->startLevel);
+                        // What follows starts where the diminuendo arrived.
+                        v = span.endLevel;
+                        if (follow != index && list[static_cast<size_t>(follow)].slot == ph.slot)
+                            SetEffectEnd(span, StartOf(list[static_cast<size_t>(follow)]));
+                    }
+                    // A swell that opens a phrase, or follows silence, starts its rise from further down; the
+                    // crescendo is lowered once, by the walk that set its levels. A sound held on through the
+                    // crescendo's start (tied, or slid into the note there) keeps its level: a dip would be heard.
+                    const int32_t sounding =
+                        previous ? NearestSoundingNote(score, ph.slot, previous->measure, previous->position, true) : 0;
+                    const bool held = sounding > 0 && HeldInto(score, sounding, StartOf(*previous));
+                    if (pairMember && !held &&
+                        std::find(handledSpans.begin(), handledSpans.end(), p) != handledSpans.end()) {
+                        const int32_t e1 = FirstEmphasis(score);
+                        int32_t start = previous->startLevel;
+                        if (sounding <= 0 || !PrecededByNote(score, sounding))
+                            start -= e1 / 5;
+                        if (!PointBefore(StartOf(*previous), phStart) && !PointBefore(phStart, StartOf(*previous)))
+                            start -= e1 / 3;
+                        if (start < 1) {
+                            const bool marked =
+                                previous->prevMark >= 0 && static_cast<size_t>(previous->prevMark) < list.size();
+                            start = marked ? list[static_cast<size_t>(previous->prevMark)].level : 1;
+                        }
+                        previous->startLevel = static_cast<int16_t>(start);
+                        previous->levelDiff = static_cast<int16_t>(previous->endLevel - previous->startLevel);
+                        previous->slope = previous->span != 0 ? static_cast<float>(previous->levelDiff) /
+                                                                    static_cast<float>(previous->span)
+                                                              : 1;
+                    }
                 }
                 if (span.endLevel >= span.startLevel) {
+                    const bool level = span.endLevel == span.startLevel;
                     span.endLevel = StepLevel(score, v, MarkingFlag::kDiminuendo);
+                    if (level) {
+                        // A diminuendo from a mark's own level falls from above it to the mark, from the note
+                        // sounding where it starts.
+                        if (previous && (previous->flags & MarkingFlag::kDynamicMask)) {
+                            const int16_t rise = static_cast<int16_t>(span.startLevel - span.endLevel);
+                            span.startLevel = static_cast<int16_t>(span.startLevel + rise);
+                            span.endLevel = static_cast<int16_t>(span.endLevel + rise);
+                        }
+                        if (const int32_t at = NearestSoundingNote(score, ph.slot, span.measure, span.position, false);
+                            at > 0) {
+                            span.position = score.GetNote(at).position;
+                            span.span = Distance(score, StartOf(span), EndOf(span));
+                        }
+                    }
                     v = span.endLevel;
                     ReleaseEarlier(score, ph.slot, EndOf(span));
                 }
@@ -747,6 +842,7 @@ int16_t ResolveSpanLevels(PerformanceScore& score, Marking& ph) {
             span.levelDiff = static_cast<int16_t>(span.endLevel - span.startLevel);
             span.slope = span.span != 0 ? static_cast<float>(span.levelDiff) / static_cast<float>(span.span) : 1;
             lastEndLevel = span.endLevel;
+            handledSpans.push_back(index);
             if (handled++ == 0)
                 ph.nextMark = index;
         }
@@ -819,7 +915,9 @@ void PlayPhraseSpans(PerformanceScore& score, const Marking& ph, bool play) {
         if (!play)
             continue;
         Marking x = list[k];
-        x.level = level;
+        // An accent has lifted its note already: its fall starts from there.
+        if (!(x.flags & MarkingFlag::kAccentFallback) || x.startLevel <= 0 || x.level != x.startLevel)
+            x.level = level;
         ApplySpanVelocity(score, x);
     }
 }

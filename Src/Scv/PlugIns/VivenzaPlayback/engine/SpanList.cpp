@@ -153,6 +153,17 @@ void MarkPizzicatoRolls(PerformanceScore& score) {
     }
 }
 
+void ShiftSpanPositions(PerformanceScore& score, int32_t from, int16_t delta) {
+    for (ScoreItem& item : score.spans) {
+        if (!(item.shapeFlags & kEntryPlaced))
+            continue;
+        if (item.position >= from)
+            item.position += delta;
+        if (item.endPosition >= from)
+            item.endPosition += delta;
+    }
+}
+
 int32_t InsertScoreItem(PerformanceScore& score, ScoreItem item) {
     auto& list = score.spans;
     size_t at = 1;

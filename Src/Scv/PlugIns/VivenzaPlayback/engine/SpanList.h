@@ -10,6 +10,11 @@ namespace vzp {
 
 // Inserted after the items of its slot at or before its point; answers its index.
 int32_t InsertScoreItem(PerformanceScore& score, ScoreItem item);
+// A smart shape's flag: its item's points are note indices rather than positions in MDUR.
+inline constexpr uint32_t kEntryPlaced = 0x40000000;
+// The note indices the items hold from `from` on move by `delta` (notes were inserted there): the points of every
+// item whose shape flags have kEntryPlaced.
+void ShiftSpanPositions(PerformanceScore& score, int32_t from, int16_t delta);
 // The last active technique item of the note's slot at or before the note; null when none.
 const ScoreItem* ActiveTechniqueItemAt(const PerformanceScore& score, int32_t note);
 // The last channel change of the slot up to the point names `channel`.

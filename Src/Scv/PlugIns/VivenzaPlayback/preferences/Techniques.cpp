@@ -244,6 +244,10 @@ void SetFilterText(TechniqueRecord& record, const std::string& text) {
     CopyText(record.filterText, sizeof record.filterText, text);
 }
 
+void CopyTechnique(TechniqueRecord& to, const TechniqueRecord& from) {
+    std::memcpy(&to, &from, kTechniqueBytes);
+}
+
 std::vector<TechniqueBytes> BuiltInTechniques() {
     std::vector<TechniqueBytes> table;
     for (const Row& row : Rows()) {

@@ -127,6 +127,8 @@ TechniqueRecord NewTechnique();
 TechniqueRecord NewFolder(const char* name);
 void SetTechniqueName(TechniqueRecord& record, const std::string& text);
 void SetFilterText(TechniqueRecord& record, const std::string& text);
+// The whole record, every byte of it (its reserved words and texts too).
+void CopyTechnique(TechniqueRecord& to, const TechniqueRecord& from);
 inline bool IsFolder(const TechniqueRecord& record) {
     return record.instrumentClass == InstrumentClass::kFolder;
 }
