@@ -554,11 +554,11 @@ TEST_F(InstrumentListWindowTest, TheEditedVolumeCellSendsItsRowsControllersAndTh
 // along: one the user keeps shown comes back with the document's rows; a rebuild that only follows the model leaves
 // it as it is.
 TEST_F(InstrumentListWindowTest, ARebuildThatRefreshesTheListBringsTheScoreManagerAlong) {
+    // Made anew: an earlier test's Score Manager may have outlived its window.
+    DestroyScoreManagerController();
     ScoreManagerController* manager = GetScoreManagerController();
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(manager->view, nullptr);
-    // After some of this program's earlier tests the window's first making fails; a second one does not.
-    ASSERT_TRUE(dynamic_cast<CWnd*>(manager->view)->m_hWnd || manager->view->Create());
     SetScoreManagerShown(true);
     manager->view->Show(false);
     InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
