@@ -315,7 +315,7 @@ void InitFretEditor(FretEditor& e, HWND dialog) {
             ReplaceDlgItemWithDispWindow(&dialog, FretEditItem::kFirstPreview + r, PreviewProc, &e);
         RefreshRootFlag(e, r);
     }
-    ShowExpandedDialog(
+    ToggleDialogExpansion(
         dialog, fretEditorMemory.expander == 0 ? ExpandedDialog::kExpandButton : ExpandedDialog::kShrinkButton, false);
     e.loading = false;
     SelectRoot(e, e.item.currentRoot);
@@ -363,7 +363,7 @@ bool FretEditorCommand(FretEditor& e, int id, int code) {
         return true;
     case ExpandedDialog::kShrinkButton:
     case ExpandedDialog::kExpandButton:
-        fretEditorMemory.expander = ShowExpandedDialog(dialog, id, true) ? 0 : 1;
+        fretEditorMemory.expander = ToggleDialogExpansion(dialog, id, true) ? 0 : 1;
         SelectRoot(e, -1);
         return true;
     case FretEditItem::kFretCount:

@@ -176,6 +176,11 @@ void LyricWindowTick();
 // The pane's text written into the current lyric, its assignments following the edit; with force also before the
 // second has passed. Nothing when nothing was typed.
 void CommitLyricWindowText(bool force);
+// A change of the pane not yet written back, made now in the current document (pending), or none; whether one waits,
+// and the millisecond clock when it was made (0: none).
+void SetPendingTextChange(bool pending);
+bool IsTextChangePending();
+int64_t LastTextChangeTime();
 // The lyric kind's default font as the style commands that open a new lyric text.
 std::u16string DefaultLyricFontCommands(int16_t assignTag);
 // The style commands a lyric text opens with for the style.

@@ -4,6 +4,7 @@
 // follow the edited syllables as the lyric settings ask.
 
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -76,8 +77,10 @@ struct ULyricWindow {
     std::u16string loaded;
     std::u16string remembered;
     size_t rememberedCount = 0;
-    // The millisecond clock at the last change not yet written back; 0 when none waits.
+    // The millisecond clock at the last change not yet written back; 0 when none waits. The change belongs to the
+    // document that was current when it was made.
     int64_t changedAt = 0;
+    int16_t changedDocument = 0;
     // The document's last undo step before the first change not yet written back: the editor's own steps and the
     // write-back become one.
     uint32_t stepBeforeChange = 0;
@@ -143,7 +146,7 @@ void LoadPane() {
         w.window, LyricWindowItem::kKind,
         static_cast<int>(std::find(std::begin(kKindTags), std::end(kKindTags), tag) - std::begin(kKindTags)) + 1);
     w.loaded = StoredLyric();
-    w.changedAt = 0;
+    SetPendingTextChange(false);
     RememberLyricText(false);
     SelectClickedSyllable();
 }
@@ -185,7 +188,36 @@ void MarkPaneChanged(uint32_t stepBefore) {
     ULyricWindow& w = lyricWindow;
     if (w.changedAt == 0)
         w.stepBeforeChange = stepBefore;
-    w.changedAt = std::max<int64_t>(MillisecondClock(), 1);
+    SetPendingTextChange(true);
+}
+
+// The document is open still.
+bool IsOpenDocument(int16_t document) {
+    EDOCREC record;
+    return document > 0 && GetDocumentRecord(record, document) && record.inUse != 0;
+}
+
+// The pane's text written into the current document's current lyric.
+void WritePaneBack() {
+    ULyricWindow& w = lyricWindow;
+    const bool styled = std::exchange(w.styled, false);
+    const std::u16string caret = PaneText(true);
+    if (caret == w.loaded)
+        return;
+    const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
+    {
+        KeptEdit edit(LibraryString::ChangeCaption);
+        SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(number),
+                  ScvUString(caret.c_str(), static_cast<int>(caret.size())));
+        const bool assigned = HasAnyLyricAssignment(tag);
+        RememberLyricText(assigned);
+        if (assigned)
+            UpdateLyricsAfterEdit();
+    }
+    // A style command keeps its own caption; typing is one "Change".
+    JoinStepsSince(w.stepBeforeChange, styled ? 0 : static_cast<int32_t>(LibraryString::ChangeCaption));
+    w.loaded = StoredLyric();
+    UpdateScoreViews(ViewUpdateHint::Full);
 }
 
 // The pane's display: the editor's own procedure, its changes marked for the write-back, and its text and selection
@@ -399,7 +431,7 @@ bool IsLyricWindowShown() {
 }
 
 void RefreshLyricWindow() {
-    if (IsLyricWindowShown() && lyricWindow.changedAt == 0)
+    if (IsLyricWindowShown() && !IsTextChangePending())
         LoadPane();
     UpdateLyricModeButtons();
 }
@@ -448,7 +480,7 @@ void LyricWindowTick() {
     ULyricWindow& w = lyricWindow;
     if (!w.window || !DocumentShown())
         return;
-    if (w.changedAt != 0) {
+    if (IsTextChangePending()) {
         CommitLyricWindowText(false);
         return;
     }
@@ -464,25 +496,35 @@ void CommitLyricWindowText(bool force) {
         return;
     if (!force && MillisecondClock() - w.changedAt <= kWriteBackDelay)
         return;
-    w.changedAt = 0;
-    const bool styled = std::exchange(w.styled, false);
-    const std::u16string caret = PaneText(true);
-    if (caret == w.loaded)
+    const int16_t typedIn = w.changedDocument, shown = GetCurrentDocumentNumber();
+    SetPendingTextChange(false);
+    if (typedIn == shown || typedIn == 0) {
+        WritePaneBack();
         return;
-    const int16_t tag = CurrentLyricTag(), number = CurrentLyricNumber();
-    {
-        KeptEdit edit(LibraryString::ChangeCaption);
-        SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), static_cast<uint16_t>(number),
-                  ScvUString(caret.c_str(), static_cast<int>(caret.size())));
-        const bool assigned = HasAnyLyricAssignment(tag);
-        RememberLyricText(assigned);
-        if (assigned)
-            UpdateLyricsAfterEdit();
     }
-    // A style command keeps its own caption; typing is one "Change".
-    JoinStepsSince(w.stepBeforeChange, styled ? 0 : static_cast<int32_t>(LibraryString::ChangeCaption));
-    w.loaded = StoredLyric();
-    UpdateScoreViews(ViewUpdateHint::Full);
+    // Typed while another score was current: the text is that score's lyric, written back there (or dropped with
+    // the score closed), and the pane shows the current score's lyric at the next tick.
+    if (!IsOpenDocument(typedIn)) {
+        w.styled = false;
+        return;
+    }
+    SetCurrentDocument(typedIn);
+    WritePaneBack();
+    SetCurrentDocument(shown);
+}
+
+void SetPendingTextChange(bool pending) {
+    ULyricWindow& w = lyricWindow;
+    w.changedAt = pending ? std::max<int64_t>(MillisecondClock(), 1) : 0;
+    w.changedDocument = pending ? GetCurrentDocumentNumber() : int16_t{0};
+}
+
+bool IsTextChangePending() {
+    return lyricWindow.changedAt != 0;
+}
+
+int64_t LastTextChangeTime() {
+    return lyricWindow.changedAt;
 }
 
 bool IsLyricWindowActive() {

@@ -52,14 +52,14 @@ int DataCheckReportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
                                                                : kRepaired,
                            summary, kPieceLength + 1);
         SetDlgItemTextW(dialog, kSummary, summary);
-        ShowExpandedDialog(dialog, ExpandedDialog::kShrinkButton, false);
+        ToggleDialogExpansion(dialog, ExpandedDialog::kShrinkButton, false);
         return 1;
     }
     if (message != WM_COMMAND)
         return 0;
     const int id = LOWORD(wParam);
     if (id == ExpandedDialog::kExpandButton || id == ExpandedDialog::kShrinkButton) {
-        ShowExpandedDialog(dialog, id, true);
+        ToggleDialogExpansion(dialog, id, true);
         return 1;
     }
     if (id == IDOK || id == IDCANCEL) {

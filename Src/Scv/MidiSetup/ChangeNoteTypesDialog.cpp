@@ -1,5 +1,6 @@
 #include "Scv/MidiSetup/ChangeNoteTypesDialog.h"
 
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -16,18 +17,6 @@ namespace Item = ChangeNoteTypes;
 constexpr int kNoteNameLength = 16;
 // The notification of a popup button whose choice was made.
 constexpr int kPopupChosen = 1;
-
-// The key's text: the note type's name, or the MIDI note's name with its octave.
-ScvUString KeyText(const NoteTypeKey& key) {
-    if (key.noteType != 0) {
-        ScvString name;
-        GetPercNoteTypeName(name, key.noteType);
-        return ScvUString(name);
-    }
-    WCHAR name[kNoteNameLength] = {};
-    MidiNoteToText(key.midiNote, name, kNoteNameLength, 1);
-    return ScvUString(name);
-}
 
 ScvUString NumberText(int32_t number) {
     const std::string digits = std::to_string(number);
@@ -74,13 +63,29 @@ ON_CONTROL(kPopupChosen, ChangeNoteTypes::kNoteType, &SVChangeNoteTypesDlg::OnNo
 ON_WINDOW_MESSAGE(WM_SIZE, &SVChangeNoteTypesDlg::OnSize)
 END_MESSAGE_MAP()
 
-SVChangeNoteTypesDlg::SVChangeNoteTypesDlg(const std::set<NoteTypeKey>& keysInUse,
+SVChangeNoteTypesDlg::SVChangeNoteTypesDlg(const std::set<NoteTypeKey>& keysInUse, const PercMidiMap* definition,
                                            std::map<NoteTypeKey, NoteTypeKey>& outputMap, uint8_t& option)
-    : SVScorvoDialog(Item::kTemplate, nullptr, false), keysInUse_(keysInUse), outputMap_(outputMap), option_(option) {}
+    : SVScorvoDialog(Item::kTemplate, nullptr, false), keysInUse_(keysInUse), definition_(definition),
+      outputMap_(outputMap), option_(option) {}
+
+// The note type's name in the definition (the library's when it has none), or the MIDI note's name with its octave.
+ScvUString SVChangeNoteTypesDlg::KeyText(const NoteTypeKey& key) const {
+    if (key.noteType != 0) {
+        std::u16string own;
+        if (definition_ && definition_->FindNoteName(key.noteType, own) && !own.empty())
+            return ScvUString(own.c_str());
+        ScvString name;
+        GetPercNoteTypeName(name, key.noteType);
+        return ScvUString(name);
+    }
+    WCHAR name[kNoteNameLength] = {};
+    MidiNoteToText(key.midiNote, name, kNoteNameLength, 1);
+    return ScvUString(name);
+}
 
 BOOL SVChangeNoteTypesDlg::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    noteTypes_.Bind(m_hWnd, Item::kNoteType, &GetPercNoteTypeMenu(), true);
+    noteTypes_.BuildForDefinition(m_hWnd, Item::kNoteType, &GetPercNoteTypeMenu(), definition_);
     noteTypes_.SelectCommand(0);
     SetItemTextW(Item::kNoteType, CachedStringResource(LibraryString::NoPercNoteTypeChosen).c_str());
     EnableItem(Item::kNoteType, false);
@@ -158,10 +163,10 @@ void SVChangeNoteTypesDlg::OnOK() {
     SVScorvoDialog::OnOK();
 }
 
-bool RunChangeNoteTypesDialog(const std::set<NoteTypeKey>& keysInUse, std::map<NoteTypeKey, NoteTypeKey>& outputMap,
-                              uint8_t& option) {
+bool RunChangeNoteTypesDialog(const std::set<NoteTypeKey>& keysInUse, const PercMidiMap* definition,
+                              std::map<NoteTypeKey, NoteTypeKey>& outputMap, uint8_t& option) {
     uint8_t edited = option;
-    SVChangeNoteTypesDlg dialog(keysInUse, outputMap, edited);
+    SVChangeNoteTypesDlg dialog(keysInUse, definition, outputMap, edited);
     if (dialog.DoModal() != IDOK)
         return false;
     option = edited;

@@ -1,7 +1,8 @@
 #pragma once
 // The note types of a score's percussion notes in use, each with the note type it is to become: a row for every
 // note type or plain MIDI note in use, a popup of the note types for the selected row, and the caller's switch. OK
-// gives the caller one pair for every row, unchanged rows included.
+// gives the caller one pair for every row, unchanged rows included. The note types go by the names a percussion map
+// definition gives them (the library's names without one, or where it gives none).
 
 #include "Scv/Dialogs/DlgTable.h"
 #include "Scv/Dialogs/ScorvoDialog.h"
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <set>
+
+class PercMidiMap;
 
 namespace ChangeNoteTypes {
 inline constexpr UINT kTemplate = 50492;
@@ -44,8 +47,8 @@ public:
 
 class SVChangeNoteTypesDlg : public SVScorvoDialog {
 public:
-    SVChangeNoteTypesDlg(const std::set<NoteTypeKey>& keysInUse, std::map<NoteTypeKey, NoteTypeKey>& outputMap,
-                         uint8_t& option);
+    SVChangeNoteTypesDlg(const std::set<NoteTypeKey>& keysInUse, const PercMidiMap* definition,
+                         std::map<NoteTypeKey, NoteTypeKey>& outputMap, uint8_t& option);
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -53,6 +56,7 @@ public:
 
 private:
     void AddRow(const NoteTypeKey& key);
+    ScvUString KeyText(const NoteTypeKey& key) const;
     int SelectedRow() const;
     int32_t CellNumber(int row, int column) const;
     void OnRowChanged(NMHDR* header, LRESULT* result);
@@ -63,11 +67,12 @@ private:
     SVTransposeTable table_;
     SVPercNoteTypeMenu noteTypes_;
     const std::set<NoteTypeKey>& keysInUse_;
+    const PercMidiMap* definition_;
     std::map<NoteTypeKey, NoteTypeKey>& outputMap_;
     uint8_t& option_;
 };
 
 // The dialog without a parent; on OK the option byte is written back and the output map holds a pair for every
 // key in use. True when it ended with OK.
-bool RunChangeNoteTypesDialog(const std::set<NoteTypeKey>& keysInUse, std::map<NoteTypeKey, NoteTypeKey>& outputMap,
-                              uint8_t& option);
+bool RunChangeNoteTypesDialog(const std::set<NoteTypeKey>& keysInUse, const PercMidiMap* definition,
+                              std::map<NoteTypeKey, NoteTypeKey>& outputMap, uint8_t& option);

@@ -66,10 +66,20 @@ void SVPercNoteTypeMenu::Build(HWND owner, int item, SVMenuInterface* menu, int1
     const std::vector<PercMidiMap>& table = PercMidiMapTable();
     if (mapIndex < 0 || mapIndex >= int32_t(table.size()))
         return;
-    const PercMidiMap& map = table[size_t(mapIndex)];
+    LabelFromMap(*menu, table[size_t(mapIndex)]);
+}
+
+void SVPercNoteTypeMenu::BuildForDefinition(HWND owner, int item, SVMenuInterface* menu,
+                                            const PercMidiMap* definition) {
+    Bind(owner, item, menu, true);
+    if (menu && definition)
+        LabelFromMap(*menu, *definition);
+}
+
+void SVPercNoteTypeMenu::LabelFromMap(SVMenuInterface& menu, const PercMidiMap& map) {
     for (uint16_t command = PercNoteType::FirstCustom; command <= PercNoteType::Undefined; ++command) {
         ScvUString itemText;
-        menu->GetItemText(command, itemText);
+        menu.GetItemText(command, itemText);
         const std::u16string before = itemText.GetText() ? itemText.GetText() : u"";
         std::u16string entryName;
         map.FindNoteName(command, entryName);
@@ -79,8 +89,9 @@ void SVPercNoteTypeMenu::Build(HWND owner, int item, SVMenuInterface* menu, int1
             continue;
         ScvString label;
         ComposePercNoteTypeLabel(command, PopupUtf8(before), PopupUtf8(entryName), PopupUtf8(keyName), label);
+        // A label already changed keeps the text it had first, which goes back when the button goes.
         savedLabels_.emplace(command, before);
-        menu->SetItemText(command, icu::UnicodeString::fromUTF8(label.GetText() ? label.GetText() : ""));
+        menu.SetItemText(command, icu::UnicodeString::fromUTF8(label.GetText() ? label.GetText() : ""));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+class PercMidiMap;
+
 // The map values of the choice: a library map index, the document's map reference, or no map.
 inline constexpr int32_t kPercMapReference = -1;
 inline constexpr int32_t kPercMapNone = -2;
@@ -38,9 +40,13 @@ public:
     // Binds the button; with a staff (not -1) whose layers share a map, each custom note type's item is labelled
     // with the map's name for it and for its key.
     void Build(HWND owner, int item, SVMenuInterface* menu, int16_t staff);
+    // Binds the button (the item's messages left to the owner); with a map definition, each custom note type's item
+    // is labelled with the definition's name for it and for its key.
+    void BuildForDefinition(HWND owner, int item, SVMenuInterface* menu, const PercMidiMap* definition);
     void SelectCommand(int32_t command) override;
 
 private:
+    void LabelFromMap(SVMenuInterface& menu, const PercMidiMap& map);
     // The texts the relabelled items had, put back when the button goes.
     std::map<uint16_t, std::u16string> savedLabels_;
 };

@@ -290,6 +290,10 @@ bool SVOpenOptionsPage::HandleCommand(int id, int code) {
 
 // View page.
 
+SVWebOptionsPage::SVWebOptionsPage()
+    : SVProgramOptionPage(ProgramPage::kWebTemplate, LibraryString::WebOptionsPageTitle,
+                          LibraryString::ProgramOptionsCaption) {}
+
 SVViewOptionsPage::SVViewOptionsPage()
     : SVProgramOptionPage(ProgramPage::kViewTemplate, LibraryString::ViewOptionsPageTitle,
                           LibraryString::ProgramOptionsCaption) {

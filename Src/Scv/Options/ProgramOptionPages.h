@@ -17,6 +17,7 @@ namespace ProgramOptionPage {
 inline constexpr UINT kSaveTemplate = 6074, kEditTemplate = 6084, kFoldersTemplate = 6085;
 inline constexpr UINT kPalettesTemplate = 6077;
 inline constexpr UINT kNewTemplate = 6072, kOpenTemplate = 6073, kViewTemplate = 6083, kDisplayColorsTemplate = 6086;
+inline constexpr UINT kWebTemplate = 5064;
 // Save page items.
 inline constexpr int kAutoSave = 1074, kInterval = 1077, kBackup = 57178, kSavePrefs = 57179, kSaveFlag = 50036;
 // Edit page items.
@@ -205,6 +206,13 @@ private:
 void ApplyViewOptions();
 // Every warning and question that can be turned off is on again: the View page's box, and Edit > Reset Warnings.
 void ResetWarnings();
+
+// A program option page with no working values and no controls: showing it, leaving it, OK and Apply are those of
+// every program option page, and they store nothing. No sheet of this program lists it.
+class SVWebOptionsPage : public SVProgramOptionPage {
+public:
+    SVWebOptionsPage();
+};
 
 class SVDisplayColorsOptionsPage : public SVProgramOptionPage {
 public:

@@ -78,7 +78,7 @@ BOOL SVManagePartsDlg::OnInitDialog() {
 }
 
 void SVManagePartsDlg::ApplyExpandedState() {
-    ShowExpandedDialog(m_hWnd, ExpandedDialog::kShrinkButton + (expanded ? 1 : 0), true);
+    ToggleDialogExpansion(m_hWnd, ExpandedDialog::kShrinkButton + (expanded ? 1 : 0), true);
     FocusItem(ManageParts::kPartTree);
     FocusItem(ManageParts::kPartList);
     UpdateButtons();

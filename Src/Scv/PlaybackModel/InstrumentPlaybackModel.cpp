@@ -199,8 +199,7 @@ bool InstrumentPlaybackModel::Rebuild(bool refreshList) {
     }
     if (!master_.Load(kMasterChannelPlaySpec))
         master_.SetMasterDefaults();
-    (void)refreshList;
-    Tell(To::kList, [](SV_PlaySpecHandlerListener& l) { l.OnChannelsChanged(); });
+    Tell(To::kList, [refreshList](SV_PlaySpecHandlerListener& l) { l.OnSlotListsRebuilt(refreshList); });
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
     virtual void OnMasterVolumeChanged() {}
     virtual void OnMasterReverbChanged() {}
     virtual void OnChannelsChanged() {}
+    // The model built anew from the document; refreshList: the Score Manager is to follow it as well.
+    virtual void OnSlotListsRebuilt(bool /*refreshList*/) { OnChannelsChanged(); }
     virtual void OnPatchesChanged() {}
     virtual void OnPercussionMapsChanged() {}
     virtual void OnPercussionMapChanged(int /*slot*/, int /*entry*/) {}

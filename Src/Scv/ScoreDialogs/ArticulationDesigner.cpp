@@ -107,12 +107,16 @@ struct PreviewBinding {
 };
 
 struct ArticDesignerData {
+    // The designer's dialog, once it is made.
+    HWND window = nullptr;
     int16_t number = 0;
     ArticDef def, loaded;
     bool isNew = false;
     int kind = 1;
     USpinControl spin;
     PreviewBinding mainPreview{this, true}, altPreview{this, false};
+    // The fonts the two previews draw the main and the flipped symbol in: the definition's as last shown.
+    MENSORFONT mainFont, altFont;
 
     void LoadDefinition(int16_t n) {
         number = n != 0 ? n : FreeArticDefNumber();
@@ -131,6 +135,11 @@ struct ArticDesignerData {
             isNew = true;
         }
         loaded = def;
+        TakePreviewFonts();
+    }
+    void TakePreviewFonts() {
+        mainFont = def.GetMainFont();
+        altFont = def.GetAltFont();
     }
     void Show(HWND dialog) {
         SetDlgItemInt(dialog, add::kNumber, static_cast<UINT>(number), FALSE);
@@ -156,7 +165,8 @@ struct ArticDesignerData {
         ShowPreviews(dialog);
         UpdateFlipControls(dialog);
     }
-    void ShowPreviews(HWND dialog) const {
+    void ShowPreviews(HWND dialog) {
+        TakePreviewFonts();
         for (int id : {add::kMainPreview, add::kAltPreview})
             if (HWND preview = GetDlgItem(dialog, id)) {
                 InvalidateRect(preview, nullptr, TRUE);
@@ -226,13 +236,13 @@ int32_t MainCharWidth(const ArticDef& def) {
 void PaintArticPreview(HWND window, const PreviewBinding& binding) {
     const ArticDesignerData& state = *binding.state;
     const ArticDef& def = state.def;
-    HWND dialog = GetParent(window);
+    HWND dialog = state.window ? state.window : GetParent(window);
     if (Checked(dialog, binding.main ? add::kMainShape : add::kAltShape)) {
         PaintShapePreviewWindow(window, static_cast<uint16_t>(binding.main ? def.mainShape : def.flipShape), 0);
         return;
     }
     const int32_t character = binding.main ? def.MainChar() : def.AltChar();
-    const MENSORFONT font = binding.main ? def.GetMainFont() : def.GetAltFont();
+    const MENSORFONT font = binding.main ? state.mainFont : state.altFont;
     RECT client{};
     GetClientRect(window, &client);
     int32_t widthMvpu = 0;
@@ -391,6 +401,7 @@ int DesignerCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, vo
         return 0;
     switch (message) {
     case WM_INITDIALOG:
+        state->window = dialog;
         FillComboFromResource(dialog, add::kAboveCombo, add::kSideList);
         FillComboFromResource(dialog, add::kBelowCombo, add::kSideList);
         FillComboFromResource(dialog, add::kAutoPosition, add::kAutoList);

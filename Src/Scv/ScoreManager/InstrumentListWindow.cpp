@@ -1,6 +1,7 @@
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 
 #include "Mensor/File/Stores/DocumentDatabase.h"
+#include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Play/PlaybackSettings.h"
@@ -30,6 +31,8 @@ constexpr int kFirstUnusedColumn = 12, kLastUnusedColumn = 15;
 UInstrumentListWindow* theInstrumentListWindow = nullptr;
 // WM_SIZE's kind when the window was made an icon.
 constexpr WPARAM kMinimizedSize = 1;
+// The first layout whose documents keep the Score Manager's column mode.
+constexpr uint32_t kScoreManagerColumnModeVersion = 0x11000240;
 
 InstrumentPlaybackModel& WindowModel() {
     return GetInstrumentPlaybackModel();
@@ -223,11 +226,16 @@ void UInstrumentListWindow::SetPlaybackLock(bool locked) {
     UpdateButtons();
 }
 
-void UInstrumentListWindow::OnPlaybackModelRebuilt() {
+void UInstrumentListWindow::OnPlaybackModelRebuilt(bool notifyScoreManager) {
     if (!m_hWnd)
         return;
     Clear();
+    // A list that cannot be built leaves the window empty; the Score Manager follows the document all the same.
     Rebuild();
+    if (notifyScoreManager && GetCurrentDocumentNumber() > 0 && GetDataVersion() >= kScoreManagerColumnModeVersion) {
+        ApplyScoreManagerColumnMode();
+        ScoreManagerDocumentChanged(0, false);
+    }
 }
 
 void UInstrumentListWindow::Clear() {

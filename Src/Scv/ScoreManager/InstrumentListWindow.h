@@ -148,7 +148,9 @@ public:
     void RowDetails(int16_t instrument, int16_t& channel, int16_t& kind, ScvPatch& patch) const;
     bool IsShownFlag() const { return shown_; }
     void SetPlaybackLock(bool locked);
-    void OnPlaybackModelRebuilt();
+    // The rows built anew; with notifyScoreManager (a document of a layout that has column modes) the Score Manager
+    // takes its columns and rows from the document as well.
+    void OnPlaybackModelRebuilt(bool notifyScoreManager = false);
     bool Rebuild();
     void Clear();
     void SetViewMode(View mode);
@@ -202,6 +204,7 @@ public:
     void OnAllSoloChanged() override { InvalidateRows(); }
     void OnPanChanged(int, int) override { InvalidateRows(); }
     void OnChannelsChanged() override { OnPlaybackModelRebuilt(); }
+    void OnSlotListsRebuilt(bool refreshList) override { OnPlaybackModelRebuilt(refreshList); }
     void OnPatchesChanged() override { InvalidateRows(); }
     void OnPercussionMapsChanged() override { InvalidateRows(); }
     void OnPercussionMapChanged(int, int) override { InvalidateRows(); }

@@ -8,6 +8,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Edits/PracticeParts.h"
+#include "Scv/Wizards/AccompSplashDialog.h"
 
 namespace TKPIds = TKPWizardIds;
 
@@ -464,6 +465,12 @@ bool CanRunAccompanimentFileWizard() {
 bool RunAccompanimentFileWizard(CWnd* parent) {
     if (!CanRunAccompanimentFileWizard())
         return false;
+    // The note about accompaniment files comes first until the user turns it off; Cancel there goes no further.
+    if (ShouldShowAccompSplash()) {
+        TutorioAccompSplashDialog splash(parent);
+        if (splash.DoModal() != IDOK)
+            return false;
+    }
     TKPWizardDialog wizard(parent);
     return wizard.DoModal() == WizardButton::kFinish;
 }

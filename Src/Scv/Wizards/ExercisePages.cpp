@@ -19,6 +19,7 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/Edits/SignatureServices.h"
+#include "Scv/Instruments/InstrumentData.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Views/PreviewPaint.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -177,8 +178,9 @@ void WizardSelectExercise::OnTreeSelChanged(const SVExerciseTreeItem* item) {
 }
 
 bool WizardSelectExercise::LoadPreview(const std::u16string& path) {
-    const int16_t previous = GetCurrentDocumentNumber();
+    SetWizardPreviousDocument(GetCurrentDocumentNumber());
     ClosePreview();
+    const int16_t previous = GetWizardPreviousDocument();
     MENSORFILE file(path.c_str());
     int16_t document = 0;
     int32_t kind = 0;

@@ -19,6 +19,7 @@
 #include "Scv/Dialogs/DlgListHelpers.h"
 #include "Scv/Dialogs/ScrollBarSteps.h"
 #include "Scv/Edits/NewDocumentDefaults.h"
+#include "Scv/Instruments/InstrumentData.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/UserFolders.h"
@@ -57,7 +58,7 @@ std::u16string Wide(const std::string& text) {
 // program's new document for the default style; the document before current again afterwards. False when the
 // style does not open.
 template <class Use> bool WithStyleDocument(const std::u16string& path, Use use) {
-    const int16_t previous = GetCurrentDocumentNumber();
+    SetWizardPreviousDocument(GetCurrentDocumentNumber());
     int16_t key = 0;
     if (path.empty()) {
         key = NewEmptyDocument(true, false);
@@ -72,6 +73,7 @@ template <class Use> bool WithStyleDocument(const std::u16string& path, Use use)
         if (OpenDocumentWorker(nullptr, file, key, true, 1, 0, false, false, &kind, true) != 0)
             key = 0;
     }
+    const int16_t previous = GetWizardPreviousDocument();
     if (key < 1) {
         if (previous > 0)
             SetCurrentDocument(previous);

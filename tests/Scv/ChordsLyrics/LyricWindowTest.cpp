@@ -3,6 +3,7 @@
 #include "Tools/ToolTestHost.h"
 
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Util/CommandIds.h"
@@ -173,6 +174,34 @@ TEST_F(LyricWindowTest, ADeletedWordTakesItsAssignmentWithIt) {
     TypeIntoPane(u"one three");
     CommitLyricWindowText(true);
     EXPECT_EQ(syllables(), "1-2-") << "each word stays under its note";
+}
+
+// Typing that waits for its write-back belongs to the score it was typed in: with another score current by then, the
+// text goes into the first score's verse and the other's stays as it was.
+TEST_F(LyricWindowTest, TypingWaitingWhenAnotherScoreBecomesCurrentGoesIntoItsOwnScore) {
+    ManualMmClock clock{10'000'000};
+    SetMmClock(&clock);
+    const int16_t first = GetCurrentDocumentNumber();
+    TypeIntoPane(u"x");
+    EXPECT_TRUE(IsTextChangePending());
+    EXPECT_EQ(LastTextChangeTime(), 10'000) << "the millisecond clock";
+    const int16_t second = CreateDocumentSlot();
+    ASSERT_GT(second, 0);
+    ASSERT_NE(second, first);
+    SetCurrentDocument(second);
+    ScoreBuilder().Measures(1).Staff(1);
+    const std::u16string other = u"alpha beta";
+    ASSERT_TRUE(SaveTextW(static_cast<uint16_t>(CurrentLyricTextTag()), 1,
+                          ScvUString(other.c_str(), static_cast<int>(other.size()))));
+    const std::u16string otherStored = StoredVerse();
+    clock.Advance(1100);
+    LyricWindowTick();
+    EXPECT_FALSE(IsTextChangePending());
+    EXPECT_EQ(GetCurrentDocumentNumber(), second) << "the score shown stays current";
+    EXPECT_EQ(StoredVerse(), otherStored) << "the other score's verse is left alone";
+    SetCurrentDocument(first);
+    EXPECT_NE(StoredVerse().find(u"x"), std::u16string::npos) << "the typing is its own score's";
+    SetMmClock(nullptr);
 }
 
 } // namespace

@@ -221,4 +221,33 @@ TEST_F(GraphicAttributesRobotTest, TheHandlesAreHiddenWhileTheGraphicMovesAndSho
     EXPECT_EQ(handles.seen, (std::vector<std::string>{"hide erasing page 0", "show drawing measure 2"}));
 }
 
+// A measure graphic moved to another measure leaves its old place: the record is stored at the new measure only,
+// and the document's graphics still find both it there and the graphic that came after it at the old measure.
+TEST_F(GraphicAttributesRobotTest, AGraphicMovedToAnotherMeasureLeavesItsOldPlace) {
+    Place(DetailTag::MeasureGraphic, 1, 2, folder.File("present.png"));
+    Place(DetailTag::MeasureGraphic, 1, 2, folder.File("present.png"));
+    GraphicGroup& group = GetDocumentGraphicGroup();
+    std::unique_ptr<XGraphic> held;
+    XGraphic* moved = group.Obtain(GraphicID(DetailTag::MeasureGraphic, 1, 2, 0), 0, 0, held);
+    XGraphic* second = group.Obtain(GraphicID(DetailTag::MeasureGraphic, 1, 2, 1), 0, 0, held);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(held, nullptr) << "cached";
+    WindowCore::SetDialogRobot([](HWND dialog, int) {
+        SetDlgItemTextA(dialog, GraphicAttributesDlgId::kMeasure, "1");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    bool fileChanged = false;
+    ASSERT_TRUE(EditGraphicAttributes(fileChanged, nullptr, *moved, nullptr));
+    ::GraphicRecord record;
+    EXPECT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, 1, 1, 0, record));
+    EXPECT_FALSE(LoadGraphicRecord(DetailTag::MeasureGraphic, 1, 1, 1, record)) << "stored once";
+    EXPECT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, 1, 2, 0, record)) << "the other one";
+    EXPECT_FALSE(LoadGraphicRecord(DetailTag::MeasureGraphic, 1, 2, 1, record)) << "the moved one left";
+    EXPECT_EQ(group.Find(GraphicID(DetailTag::MeasureGraphic, 1, 1, 0), 0), moved);
+    EXPECT_EQ(group.Find(GraphicID(DetailTag::MeasureGraphic, 1, 2, 0), 0), second);
+    EXPECT_EQ(second->Id().incident, 0);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "Scv/MidiSetup/ChangeNoteTypesDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/WinUser.h"
@@ -77,7 +78,7 @@ protected:
             act(dialog);
             PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
         });
-        return RunChangeNoteTypesDialog(keys, output, option);
+        return RunChangeNoteTypesDialog(keys, definition, output, option);
     }
     static std::u16string Name(uint16_t type) {
         ScvString name;
@@ -86,6 +87,7 @@ protected:
     }
     std::set<NoteTypeKey> keys{Type(kSnare), Midi(kMiddleC), Type(kBassDrum)};
     std::map<NoteTypeKey, NoteTypeKey> output;
+    const PercMidiMap* definition = nullptr;
 };
 
 TEST_F(ChangeNoteTypesTest, OkWithoutChangesMapsEveryKeyToItselfAndStoresTheSwitch) {
@@ -132,6 +134,25 @@ TEST_F(ChangeNoteTypesTest, CancelHandsBackNothingAndKeepsTheSwitch) {
     }));
     EXPECT_EQ(option, 0);
     EXPECT_TRUE(output.empty());
+}
+
+// A definition's own names stand for its note types, in the rows and for a chosen type; a type it does not name keeps
+// the library's name.
+TEST_F(ChangeNoteTypesTest, TheNoteTypesGoByTheDefinitionsNames) {
+    PercMidiMap map;
+    map.AddNote(PercMidiNote{static_cast<int16_t>(kSnare), 38, u"Rim Snare"});
+    map.AddNote(PercMidiNote{static_cast<int16_t>(kClosedHiHat), 42, u"Tight Hat"});
+    definition = &map;
+    uint8_t option = 0;
+    EXPECT_TRUE(Run(IDOK, option, [](HWND dialog) {
+        EXPECT_EQ(Cell(dialog, 0, Item::kColumnText), Name(kBassDrum)) << "not named by the definition";
+        EXPECT_EQ(Cell(dialog, 1, Item::kColumnText), u"Rim Snare");
+        EXPECT_EQ(Cell(dialog, 1, Item::kColumnToText), u"Rim Snare");
+        Select(dialog, 0);
+        Choose(dialog, kClosedHiHat);
+        EXPECT_EQ(Cell(dialog, 0, Item::kColumnToText), u"Tight Hat");
+    }));
+    EXPECT_EQ(output.at(Type(kBassDrum)), Type(kClosedHiHat));
 }
 
 TEST_F(ChangeNoteTypesTest, KeysReadAsTheTableWritesThem) {

@@ -11,7 +11,9 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/FileChoosers.h"
+#include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
+#include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Mfc/ColorSwatch.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -106,6 +108,32 @@ TEST_F(ProgramOptionsSheetTest, TheIntervalTypedInMinutesIsStoredInWholeSecondsO
                   IDOK);
         EXPECT_EQ(GetProgramOptionSlot(OptionSlot::AutoSaveInterval), c.seconds) << std::string(c.typed, c.typed + 3);
     }
+}
+
+// The Web page, which no sheet lists, works in a sheet of its own: made from its template with its title, and OK
+// stores nothing (the settings file is as it was).
+TEST_F(ProgramOptionsSheetTest, TheWebPageShowsInASheetAndStoresNothing) {
+    const std::filesystem::path settings = scratch.File("scorvo.INI");
+    const auto contents = [&] {
+        std::error_code error;
+        return std::filesystem::exists(settings, error) ? std::filesystem::file_size(settings, error) : uintmax_t{0};
+    };
+    const uintmax_t before = contents();
+    SVWebOptionsPage web;
+    CPropertySheet sheet(LibraryString::ProgramOptionsCaption);
+    sheet.AddPage(&web);
+    bool made = false;
+    WindowCore::SetDialogRobot([&](HWND h, int id) {
+        if (id != CPropertySheet::kSheetTemplateId)
+            return;
+        made = web.m_hWnd != nullptr;
+        PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(CachedStringResource(web.GetTitleId()), u"Web");
+    EXPECT_FALSE(web.IsPageModified());
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(ProgramOptionsSheetTest, OkStoresTheSavePageAndTheOptionsReachTheSettingsFile) {

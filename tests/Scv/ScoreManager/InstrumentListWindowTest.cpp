@@ -19,6 +19,7 @@
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreDialogs/WinMenu.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
@@ -547,4 +548,24 @@ TEST_F(InstrumentListWindowTest, TheEditedVolumeCellSendsItsRowsControllersAndTh
     Click(0, Window::kInstrumentColumn);
     EXPECT_EQ(checked, std::vector<UINT>{4u}) << "the piano's staff shows Piano checked";
     EXPECT_EQ(model.GetSlotRoute(0), -1) << "(none) chosen";
+}
+
+// The model rebuilt from the document with its list to refresh (an undo, an opened score) brings the Score Manager
+// along: one the user keeps shown comes back with the document's rows; a rebuild that only follows the model leaves
+// it as it is.
+TEST_F(InstrumentListWindowTest, ARebuildThatRefreshesTheListBringsTheScoreManagerAlong) {
+    // Made anew: an earlier test's Score Manager may have outlived its window.
+    DestroyScoreManagerController();
+    ScoreManagerController* manager = GetScoreManagerController();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->view, nullptr);
+    SetScoreManagerShown(true);
+    manager->view->Show(false);
+    InstrumentPlaybackModel& model = GetInstrumentPlaybackModel();
+    ASSERT_TRUE(model.Rebuild(false));
+    EXPECT_FALSE(manager->view->IsVisible()) << "the model's own rebuild";
+    EXPECT_EQ(window->CountRows(), 2) << "the window's rows are built again all the same";
+    ASSERT_TRUE(model.Rebuild(true));
+    EXPECT_TRUE(manager->view->IsVisible());
+    DestroyScoreManagerController();
 }

@@ -612,16 +612,10 @@ LRESULT MessageFilterHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return table ? TranslateAcceleratorW(target, table, msg) : 0;
 }
 
-bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus) {
+void SetDialogExpanded(HWND dialog, bool expanded, bool moveFocus) {
     using namespace ExpandedDialog;
-    const bool large = command == kExpandButton;
-    HWND pressed = GetDlgItem(dialog, large ? kExpandButton : kShrinkButton);
-    HWND other = GetDlgItem(dialog, large ? kShrinkButton : kExpandButton);
-    const bool pressedHadFocus = pressed && GetFocus() == pressed;
-    ShowWindow(pressed, SW_HIDE);
-    ShowWindow(other, SW_SHOW);
     RECT corner{};
-    GetWindowRect(GetDlgItem(dialog, large ? kLargeMarker : kSmallMarker), &corner);
+    GetWindowRect(GetDlgItem(dialog, expanded ? kLargeMarker : kSmallMarker), &corner);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&corner), 2);
     RECT window{}, client{};
     GetWindowRect(dialog, &window);
@@ -642,6 +636,20 @@ bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus) {
             EnableWindow(child, TRUE);
         }
     }
+}
+
+bool ToggleDialogExpansion(HWND dialog, int command, bool moveFocus) {
+    using namespace ExpandedDialog;
+    const bool large = command == kExpandButton;
+    HWND pressed = GetDlgItem(dialog, large ? kExpandButton : kShrinkButton);
+    HWND other = GetDlgItem(dialog, large ? kShrinkButton : kExpandButton);
+    const bool pressedHadFocus = pressed && GetFocus() == pressed;
+    ShowWindow(pressed, SW_HIDE);
+    ShowWindow(other, SW_SHOW);
+    SetDialogExpanded(dialog, large, moveFocus);
+    // The pressed button cannot be reached while hidden; the one shown in its place can.
+    EnableWindow(pressed, FALSE);
+    EnableWindow(other, TRUE);
     // The button that took the place of the pressed one takes its focus.
     if (moveFocus && pressedHadFocus && other)
         SetFocus(other);

@@ -91,7 +91,9 @@ bool OfferMessageToCurrentTool(MSG* msg);
 namespace ExpandedDialog {
 inline constexpr int kSmallMarker = 32001, kLargeMarker = 32002, kShrinkButton = 32003, kExpandButton = 32004;
 } // namespace ExpandedDialog
-bool ShowExpandedDialog(HWND dialog, int command, bool moveFocus);
+bool ToggleDialogExpansion(HWND dialog, int command, bool moveFocus);
+// The dialog made its large (expanded) or small size, the controls outside it disabled and those inside enabled.
+void SetDialogExpanded(HWND dialog, bool expanded, bool moveFocus = true);
 void SetDlgItemAnchor(HWND dialog, int controlId, uint16_t bits);
 void LimitDlgItemText(HWND dialog, int controlId, int maxCharacters);
 HWND ReplaceDlgItemWithDispWindow(HWND* dialog, int controlId, DialogCallback callback, void* userData);

@@ -16,6 +16,7 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Scv/ChordsLyrics/LyricTool.h"
 #include "Scv/DataChecks/CheckGraphicsDialog.h"
 #include "Scv/DataChecks/FontUtilitiesDialog.h"
 #include "Scv/DataChecks/SlurContourDialog.h"
@@ -118,6 +119,8 @@ BOOL CScorvoDoc::OnCmdMsg(UINT id, int code, void* extra) {
 }
 
 bool CScorvoDoc::Save(bool askName) {
+    // The typing of the lyric window that waits for its write-back belongs in what is saved.
+    CommitLyricWindowText(true);
     EDOCREC record(documentKey_);
     MENSORFILE file = record.file;
     // A document without a path is asked for one by the save of an unnamed document; an untitled one that kept its
@@ -145,6 +148,9 @@ bool CScorvoDoc::Save(bool askName) {
 
 bool CScorvoDoc::SaveModified(bool& cancelled, bool staysOpen) {
     cancelled = false;
+    // Typing of the lyric window not written back yet changes the score too: a score closed a moment after it
+    // would lose it unasked.
+    CommitLyricWindowText(true);
     EDOCREC record(documentKey_);
     if (documentKey_ < 1 || GetDocumentDirtyValue(documentKey_) == kDocumentUnchanged)
         return true;

@@ -365,20 +365,22 @@ TEST_F(DialogLayerTest, ATwoSizeDialogShowsTheButtonOfTheOtherSizeAndOnlyTheItem
     };
     HWND expand = GetDlgItem(dialog, kExpandButton), shrink = GetDlgItem(dialog, kShrinkButton);
     HWND edit = GetDlgItem(dialog, 402);
-    EXPECT_FALSE(ShowExpandedDialog(dialog, kShrinkButton, true));
+    EXPECT_FALSE(ToggleDialogExpansion(dialog, kShrinkButton, true));
     EXPECT_EQ(client().right, markerCorner(kSmallMarker).x);
     EXPECT_EQ(client().bottom, markerCorner(kSmallMarker).y);
     EXPECT_TRUE(IsWindowVisible(expand));
     EXPECT_FALSE(IsWindowVisible(shrink));
+    EXPECT_TRUE(IsWindowEnabled(expand));
+    EXPECT_FALSE(IsWindowEnabled(shrink)) << "the pressed button, hidden";
     EXPECT_FALSE(IsWindowEnabled(edit)) << "outside the small size";
-    EXPECT_TRUE(ShowExpandedDialog(dialog, kExpandButton, true));
+    EXPECT_TRUE(ToggleDialogExpansion(dialog, kExpandButton, true));
     EXPECT_EQ(client().right, markerCorner(kLargeMarker).x);
     EXPECT_TRUE(IsWindowEnabled(edit));
     EXPECT_TRUE(IsWindowVisible(shrink));
     EXPECT_FALSE(IsWindowVisible(expand));
     // The button shown in the pressed one's place takes its focus.
     SetFocus(shrink);
-    ShowExpandedDialog(dialog, kShrinkButton, true);
+    ToggleDialogExpansion(dialog, kShrinkButton, true);
     EXPECT_EQ(GetFocus(), expand);
     CloseModelessWindow(dialog);
 }

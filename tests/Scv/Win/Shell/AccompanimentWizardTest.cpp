@@ -8,6 +8,7 @@
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Wizards/AccompSplashDialog.h"
 #include "Scv/Wizards/AccompanimentWizardDialog.h"
 #include "support/RecordingUiService.h"
 
@@ -20,6 +21,7 @@
 #include "Scv/Edits/PracticeFileSettings.h"
 #include "Scv/Edits/PracticeParts.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
+#include "Scv/Win/Prefs/Settings.h"
 #include "Scv/Wizards/AccompanimentWizard.h"
 #include "support/Mensor/Graf/Drvr/Layout/PageLayoutDocument.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -172,15 +174,24 @@ namespace Ids = TKPWizardIds;
 // The wizard run from its menu command, its sheet driven by the action.
 class TKPWizardDialogTest : public DialogRobotTest<AccompanimentWizardTest> {
 protected:
-    void Run(std::function<void(HWND)> onSheet) {
-        WindowCore::SetDialogRobot([onSheet](HWND dialog, int id) {
-            if (id == CPropertySheet::kSheetTemplateId)
+    // The note before the wizard is answered with the button (and its box set as asked); the note and the sheet
+    // are kept in the order they opened.
+    void Run(std::function<void(HWND)> onSheet, int splashButton = IDOK, bool doNotShowAgain = false) {
+        WindowCore::SetDialogRobot([=, this](HWND dialog, int id) {
+            if (id == CPropertySheet::kSheetTemplateId || id == static_cast<int>(AccompSplash::kTemplate))
+                shown.push_back(id);
+            if (id == CPropertySheet::kSheetTemplateId) {
                 onSheet(dialog);
-            else
+            } else if (id == static_cast<int>(AccompSplash::kTemplate)) {
+                CheckDlgButton(dialog, AccompSplash::kDoNotShowAgain, doNotShowAgain ? BST_CHECKED : BST_UNCHECKED);
+                PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(splashButton), 0);
+            } else {
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
         });
         SendMessageW(Main()->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdUtilitiesPracticeFileWizard, 0), 0);
     }
+    std::vector<int> shown;
     static void Press(HWND sheet, int button) { SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
     static void Choose(HWND sheet, int radio, std::initializer_list<int> others) {
         for (int other : others)
@@ -351,6 +362,24 @@ TEST_F(TKPWizardDialogTest, AnAssessmentTakesTheCheckedPartWithItsInstrumentAndL
     ASSERT_TRUE(part.LoadPartDefinition(1));
     EXPECT_TRUE(part.record.flags & PartFlag::Assess);
     EXPECT_EQ(part.record.practiceInstrument, 2);
+}
+
+// The note about accompaniment files opens before the wizard: Cancel there opens no wizard; OK with its box checked
+// lets the wizard open and leaves the note out from then on.
+TEST_F(TKPWizardDialogTest, TheNoteComesBeforeTheWizardUntilTheUserTurnsItOff) {
+    ScoreBuilder().Measures(1).Staff(1);
+    WriteSettingString(Setting::TKSAccompSplash, nullptr);
+    const auto cancel = [](HWND sheet) { PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0); };
+    const int splash = static_cast<int>(AccompSplash::kTemplate), sheet = CPropertySheet::kSheetTemplateId;
+    Run(cancel, IDCANCEL);
+    EXPECT_EQ(shown, std::vector<int>{splash}) << "no wizard after Cancel";
+    shown.clear();
+    Run(cancel, IDOK, true);
+    EXPECT_EQ(shown, (std::vector<int>{splash, sheet}));
+    shown.clear();
+    Run(cancel);
+    EXPECT_EQ(shown, std::vector<int>{sheet}) << "turned off";
+    WriteSettingString(Setting::TKSAccompSplash, nullptr);
 }
 
 } // namespace accompaniment_wizard_test

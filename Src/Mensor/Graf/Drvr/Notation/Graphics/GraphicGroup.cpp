@@ -231,6 +231,17 @@ void GraphicGroup::NotifyDeleted(XGraphic& graphic, bool keepRecord) {
                 --other->Id().incident;
 }
 
+void GraphicGroup::NotifyMoved(const XGraphic& graphic) {
+    const auto it = std::find_if(graphics.begin(), graphics.end(),
+                                 [&](const std::unique_ptr<XGraphic>& g) { return g.get() == &graphic; });
+    if (it == graphics.end())
+        return;
+    const auto at = std::find_if(graphics.begin(), graphics.end(), [&](const std::unique_ptr<XGraphic>& g) {
+        return g.get() != &graphic && !Before(*g, graphic.Id(), graphic.Key1());
+    });
+    graphics.splice(at, graphics, it);
+}
+
 void GraphicGroup::ClearDisplayIds() {
     for (auto& graphic : graphics)
         graphic->reportId = 0;

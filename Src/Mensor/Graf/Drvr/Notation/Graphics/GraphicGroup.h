@@ -42,6 +42,8 @@ public:
                  int32_t height);
     void RemoveCopies(const XGraphic& graphic, bool sameKey);
     void NotifyDeleted(XGraphic& graphic, bool keepRecord);
+    // A graphic of the group now at another place takes its place in the group's order.
+    void NotifyMoved(const XGraphic& graphic);
     void ClearDisplayIds();
     int32_t Count() const { return static_cast<int32_t>(graphics.size()); }
     const std::list<std::unique_ptr<XGraphic>>& Graphics() const { return graphics; }

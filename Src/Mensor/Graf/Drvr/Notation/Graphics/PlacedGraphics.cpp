@@ -470,9 +470,12 @@ void XGraphic::SetPageRect(const RECT& device) {
 
 void XGraphic::ApplyAttributes(const GraphicRecord& changed, const GraphicID* newId, bool fileChanged,
                                const XGraphic* source, bool save, int32_t mode) {
-    if (newId && !newId->SameRecord(*id)) {
-        if (newId->tag != id->tag)
-            id->Delete();
+    const bool moves = newId && !newId->SameRecord(*id);
+    if (moves) {
+        // The group first forgets the old place (the graphics after it there move up one), then the record leaves it.
+        if (group)
+            group->NotifyDeleted(*this, false);
+        id->Delete();
         id = newId->Clone();
     }
     const GraphicRecord old = record;
@@ -490,6 +493,8 @@ void XGraphic::ApplyAttributes(const GraphicRecord& changed, const GraphicID* ne
         record.savedRecord = 1;
         id->Save(record, false, mode);
     }
+    if (moves && group)
+        group->NotifyMoved(*this);
 }
 
 bool XGraphic::Delete(bool keepRecord) {

@@ -79,8 +79,9 @@ public:
     // The graphic's rectangle in 1/64 MVPU at 100 %.
     RECT GetPageRect();
     RECT GetDeviceRect();
-    // The graphic takes the attribute record and, given a new id of another place, moves there (another tag deletes
-    // the old record); with fileChanged it takes the source's file; with save the record is stored.
+    // The graphic takes the attribute record and, given a new id of another place, moves there (its record leaves
+    // the old place, and its group follows); with fileChanged it takes the source's file; with save the record is
+    // stored.
     void ApplyAttributes(const GraphicRecord& record, const GraphicID* newId, bool fileChanged, const XGraphic* source,
                          bool save, int32_t mode);
     // An edit of the record's fields, saved: the file the same, no source graphic, mode 0.
