@@ -23,6 +23,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
+#include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -331,10 +332,9 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
     }
     ScvDragRectHandles band(click.window, point);
     band.Track(point, TrackAxis::Free);
-    if (!click.shift)
-        list->DeselectAllHandles();
-    bool any = false;
-    list->SelectHandlesInRect(band.rect, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
+    // The lines of the syllables selected before give way to those of the band's.
+    RECT swept = band.rect;
+    LyricAttachmentLine().RedrawForDrag(swept, GetCurrentReportTable().DrawOrigin(), !click.shift);
     RepaintActiveScoreView();
     return true;
 }
