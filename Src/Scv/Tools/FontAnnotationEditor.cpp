@@ -44,12 +44,12 @@ struct AnnotationField {
     int value;
 };
 constexpr AnnotationField kAnnotationFields[] = {
-    {FontAnnotationDialog::kRefY, AnnotationValue::RefY},
-    {FontAnnotationDialog::kRefX, AnnotationValue::RefX},
-    {FontAnnotationDialog::kBoxTop, AnnotationValue::BoxTop},
-    {FontAnnotationDialog::kBoxBottom, AnnotationValue::BoxBottom},
-    {FontAnnotationDialog::kBoxRight, AnnotationValue::BoxRight},
-    {FontAnnotationDialog::kBoxLeft, AnnotationValue::BoxLeft},
+    {FontAnnotationDialog::kRefY, AnnotationValue::refY},
+    {FontAnnotationDialog::kRefX, AnnotationValue::refX},
+    {FontAnnotationDialog::kBoxTop, AnnotationValue::boxTop},
+    {FontAnnotationDialog::kBoxBottom, AnnotationValue::boxBottom},
+    {FontAnnotationDialog::kBoxRight, AnnotationValue::boxRight},
+    {FontAnnotationDialog::kBoxLeft, AnnotationValue::boxLeft},
 };
 
 // What the editor remembers from one run to the next in this session.
@@ -192,13 +192,13 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         const int32_t* row = e.Row();
         if (e.showReferenceLines) {
             SetDrawColor(kReferenceColor);
-            DrawLineHiRes(left, row[AnnotationValue::RefY], right, row[AnnotationValue::RefY]);
-            DrawLineHiRes(row[AnnotationValue::RefX], top, row[AnnotationValue::RefX], bottom);
+            DrawLineHiRes(left, row[AnnotationValue::refY], right, row[AnnotationValue::refY]);
+            DrawLineHiRes(row[AnnotationValue::refX], top, row[AnnotationValue::refX], bottom);
         }
-        e.boxLeft64 = row[AnnotationValue::BoxLeft];
-        e.boxTop64 = ascent * HiResPerMvpu + row[AnnotationValue::BoxTop];
-        e.boxRight64 = width64 + row[AnnotationValue::BoxRight];
-        e.boxBottom64 = -descent * HiResPerMvpu + row[AnnotationValue::BoxBottom];
+        e.boxLeft64 = row[AnnotationValue::boxLeft];
+        e.boxTop64 = ascent * HiResPerMvpu + row[AnnotationValue::boxTop];
+        e.boxRight64 = width64 + row[AnnotationValue::boxRight];
+        e.boxBottom64 = -descent * HiResPerMvpu + row[AnnotationValue::boxBottom];
         if (e.showBox) {
             SetDrawColor(kBoxColor);
             frame(e.boxLeft64, e.boxTop64, e.boxRight64, e.boxBottom64);
@@ -206,8 +206,8 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         AnnotationPreviewGeometry& geometry = e.geometry;
         geometry.box = RECT{ox + g.HiResToDeviceX(e.boxLeft64), oy - g.HiResToDeviceY(e.boxTop64),
                             ox + g.HiResToDeviceX(e.boxRight64), oy - g.HiResToDeviceY(e.boxBottom64)};
-        geometry.refX = ox + g.HiResToDeviceX(row[AnnotationValue::RefX]);
-        geometry.refY = oy - g.HiResToDeviceY(row[AnnotationValue::RefY]);
+        geometry.refX = ox + g.HiResToDeviceX(row[AnnotationValue::refX]);
+        geometry.refY = oy - g.HiResToDeviceY(row[AnnotationValue::refY]);
         SetDrawColor(drawColorBefore);
         SetColorDisplay(colorBefore);
         RestorePen(penBefore);
@@ -663,17 +663,17 @@ bool FontAnnotationEditor::DragBy(int32_t dx, int32_t dy) {
     int32_t* row = Row();
     switch (dragModeX) {
     case AnnotationDrag::ReferenceLine:
-        row[AnnotationValue::RefX] += dx;
+        row[AnnotationValue::refX] += dx;
         break;
     case AnnotationDrag::LowSide: {
         const int32_t step = std::min(dx, boxRight64 - boxLeft64);
-        row[AnnotationValue::BoxLeft] += step;
+        row[AnnotationValue::boxLeft] += step;
         boxLeft64 += step;
         break;
     }
     case AnnotationDrag::HighSide: {
         const int32_t step = std::max(dx, boxLeft64 - boxRight64);
-        row[AnnotationValue::BoxRight] += step;
+        row[AnnotationValue::boxRight] += step;
         boxRight64 += step;
         break;
     }
@@ -682,17 +682,17 @@ bool FontAnnotationEditor::DragBy(int32_t dx, int32_t dy) {
     }
     switch (dragModeY) {
     case AnnotationDrag::ReferenceLine:
-        row[AnnotationValue::RefY] += dy;
+        row[AnnotationValue::refY] += dy;
         break;
     case AnnotationDrag::LowSide: {
         const int32_t step = std::max(dy, boxBottom64 - boxTop64);
-        row[AnnotationValue::BoxTop] += step;
+        row[AnnotationValue::boxTop] += step;
         boxTop64 += step;
         break;
     }
     case AnnotationDrag::HighSide: {
         const int32_t step = std::min(dy, boxTop64 - boxBottom64);
-        row[AnnotationValue::BoxBottom] += step;
+        row[AnnotationValue::boxBottom] += step;
         boxBottom64 += step;
         break;
     }

@@ -27,7 +27,7 @@ inline constexpr UINT kSaveQuestion = 7015;
 
 // The six values of a character row, in their order.
 namespace AnnotationValue {
-inline constexpr int RefY = 0, RefX = 1, BoxTop = 2, BoxBottom = 3, BoxRight = 4, BoxLeft = 5;
+inline constexpr int refY = 0, refX = 1, boxTop = 2, boxBottom = 3, boxRight = 4, boxLeft = 5;
 } // namespace AnnotationValue
 
 // What a press grabs on each axis.

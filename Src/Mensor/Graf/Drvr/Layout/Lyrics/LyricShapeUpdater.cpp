@@ -149,6 +149,9 @@ private:
         int32_t entry;
         bool rest;
         bool grace;
+        // The last entry of a measure that closes with a backward repeat: the music goes back, so an extension
+        // ends here.
+        bool closesRepeat = false;
     };
 
     // Syllables of the lyric's text (0 when it has none).
@@ -199,10 +202,13 @@ private:
             TGRAF frame;
             if (frame.LoadFrame(staff, static_cast<int16_t>(m), layer) == 0)
                 continue;
+            const size_t first = places.size();
             for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
                 const TENTRY& e = *frame.GetEntry(i);
                 places.push_back(Place{static_cast<int16_t>(m), e.entnum, !e.IsNote(), e.IsGrace()});
             }
+            if (places.size() > first && (MSPEC(m).auxflag & MeasureAuxFlag::BackwardRepeat))
+                places.back().closesRepeat = true;
         }
         return places;
     }
@@ -271,22 +277,25 @@ private:
         return false;
     }
 
-    // The last entry before the next syllable of the lyric, before a rest, or the document's last entry (even a
-    // grace note); other grace notes never end an extension.
+    // The last entry before the next syllable of the lyric, before a rest, or the document's last entry or the last
+    // of a measure closing with a backward repeat (even a grace note); other grace notes never end an extension.
     static bool IsExtensionEnd(const std::vector<Place>& places, size_t j) {
-        return !places[j].grace || j + 1 == places.size();
+        return !places[j].grace || j + 1 == places.size() || places[j].closesRepeat;
     }
 
     bool PlaceExtension(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start,
                         const TLyricInfo& info, int16_t syllable) {
         size_t endAt = i;
-        for (size_t j = i + 1; j < places.size(); ++j) {
+        // A syllable on the last note before a backward repeat keeps its extension on that note.
+        for (size_t j = i + 1; !places[i].closesRepeat && j < places.size(); ++j) {
             if (CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, true))
                 break;
             if (places[j].rest)
                 break;
             if (IsExtensionEnd(places, j))
                 endAt = j;
+            if (places[j].closesRepeat)
+                break;
         }
         foundExtension = true;
         if (checkOnly)

@@ -1,6 +1,7 @@
 // The lyric hyphens and word extensions that the updater keeps as smart shapes: made where the lyric text asks for
 // them, kept when they are still wanted, deleted when they are not.
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
@@ -167,6 +168,28 @@ TEST_F(LyricShapeUpdaterTest, AGraceNoteInsideTheRunNeverEndsIt) {
     Score("long", Quarters(4), second, {0});
     UpdateLyricsAfterEdit(true, true, 0, true);
     EXPECT_EQ(Shapes(), "E0-5 ");
+}
+
+// The music goes back at a backward repeat: an extension ends on the last note before it, even a grace note.
+TEST_F(LyricShapeUpdaterTest, AnExtensionEndsAtTheMeasureThatClosesWithABackwardRepeat) {
+    std::vector<EntrySpec> first = Quarters(3);
+    first.push_back(Note(QUARTER, {0}, EntryFlag::Grace));
+    Score("long", first, Quarters(4), {0});
+    MSPEC spec(1);
+    spec.SetBackwardRepeat(true);
+    ASSERT_TRUE(spec.Save());
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-3 ");
+}
+
+// A syllable on the last note before a backward repeat keeps its extension on that note.
+TEST_F(LyricShapeUpdaterTest, ASyllableOnTheLastNoteBeforeABackwardRepeatExtendsNoFurther) {
+    Score("a long", Quarters(4), Quarters(4), {0, 3});
+    MSPEC spec(1);
+    spec.SetBackwardRepeat(true);
+    ASSERT_TRUE(spec.Save());
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-2 E3-3* ");
 }
 
 TEST_F(LyricShapeUpdaterTest, AnAssignmentPastTheTextsLastSyllableTakesNoShape) {
