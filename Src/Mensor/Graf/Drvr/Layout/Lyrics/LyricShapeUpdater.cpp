@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -251,7 +252,7 @@ private:
                     info.underscoreAfter = track && track->underscoreAfter;
                     const SmartShapeLyricPos start{staff, places[i].measure, places[i].entry, number, tag, 0};
                     if (hyphenAfter && (checkOnly || (hyphens && o.smartHyphens)))
-                        info.placed = PlaceHyphen(places, i, start);
+                        info.placed = PlaceHyphen(places, i, start, info.assign.vertOff());
                     else if (!hyphenAfter && !(track && track->leadingNoBreakSpace) &&
                              (checkOnly || (extensions && o.smartWordExtensions)) &&
                              (!o.underscoreExtensionsOnly || info.underscoreAfter))
@@ -261,15 +262,41 @@ private:
         }
     }
 
-    bool PlaceHyphen(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start) {
+    // The line of a lyric on the staff in the system of the measure.
+    static int32_t LineOf(int16_t tag, int16_t staff, int16_t measure, int16_t number) {
+        return LyricLineOffset(tag, StaffSystemSpec::FindSystemOfMeasure(measure), staff, number);
+    }
+
+    // The entry's syllable of another kind standing on the same line at the same height as the hyphen's start
+    // (the end of a word shared between kinds); its place goes to end.
+    bool OtherKindOnLine(const Place& place, const SmartShapeLyricPos& start, int32_t line, int16_t vert,
+                         SmartShapeLyricPos& end) {
+        for (int t = 0; t < 3; ++t) {
+            const int16_t tag = olderTags ? kOlderUpdaterTags[t] : kUpdaterTags[t];
+            if (tag == start.lyricTag)
+                continue;
+            for (const TLyricInfo& info : AssignmentsOf(place.entry, tag)) {
+                const int16_t number = AssignmentLyricNumber(info.assign);
+                if (info.assign.vertOff() != vert || LineOf(tag, start.staff, place.measure, number) != line)
+                    continue;
+                end = SmartShapeLyricPos{start.staff, place.measure, place.entry, number, tag, 0};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool PlaceHyphen(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start, int16_t vert) {
+        const int32_t line = LineOf(start.lyricTag, start.staff, places[i].measure, start.lyricNumber);
         for (size_t j = i + 1; j < places.size(); ++j) {
-            if (!CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, false))
+            SmartShapeLyricPos end{start.staff,       places[j].measure, places[j].entry,
+                                   start.lyricNumber, start.lyricTag,    0};
+            if (!CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, false) &&
+                !OtherKindOnLine(places[j], start, line, vert, end))
                 continue;
             foundHyphen = true;
             if (checkOnly)
                 return true;
-            const SmartShapeLyricPos end{start.staff,       places[j].measure, places[j].entry,
-                                         start.lyricNumber, start.lyricTag,    0};
             if (!Match(KeyOf(SmartShapeType::LyricHyphen, start, end)) && SmartShape::CreateHyphen(start, end) > 0)
                 changed = true;
             return true;

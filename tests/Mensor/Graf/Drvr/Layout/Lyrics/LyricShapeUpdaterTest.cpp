@@ -192,6 +192,28 @@ TEST_F(LyricShapeUpdaterTest, ASyllableOnTheLastNoteBeforeABackwardRepeatExtends
     EXPECT_EQ(Shapes(), "E0-2 E3-3* ");
 }
 
+// A word may go on in another kind of lyric standing on the same line at the same height: the hyphen ends on that
+// syllable; raised by hand it stands on another line and the hyphen goes.
+TEST_F(LyricShapeUpdaterTest, AHyphenEndsOnASyllableOfAnotherKindOnTheSameLine) {
+    Score("hap-", Quarters(4), Quarters(4), {0});
+    builder.Text(TextTag::Chorus, 1, "py");
+    LyricAssign a;
+    a.words[0] = 1;
+    a.words[1] = 1;
+    ASSERT_TRUE(AddLyricAssignment(DetailTag::ChorusLyricAssign, entries[1], a));
+    UpdateLyricsAfterEdit(false, true, 0, true);
+    EXPECT_EQ(Shapes(), "H0-1 ");
+    int16_t id = 0;
+    ASSERT_TRUE(SmartShape::GetNextId(id));
+    SmartShape hyphen;
+    ASSERT_TRUE(hyphen.Load(id));
+    EXPECT_EQ(hyphen.endLyricTag, DetailTag::ChorusLyricAssign) << "the end names the chorus syllable";
+    a.vertOff() = 12;
+    ASSERT_TRUE(SaveLyricAssignment(DetailTag::ChorusLyricAssign, entries[1], 0, a));
+    UpdateLyricsAfterEdit(false, true, 0, true);
+    EXPECT_EQ(Shapes(), "");
+}
+
 TEST_F(LyricShapeUpdaterTest, AnAssignmentPastTheTextsLastSyllableTakesNoShape) {
     Score("sing", Quarters(4), Quarters(4), {0, 6});
     UpdateLyricsAfterEdit(true, true, 0, true);
