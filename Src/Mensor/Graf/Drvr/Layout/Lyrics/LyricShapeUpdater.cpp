@@ -49,6 +49,9 @@ struct SyllTrack {
 };
 
 // An existing lyric smart shape, ordered by its type and anchors.
+// The lyric number of a lyric shape's anchor that names no lyric.
+constexpr int16_t kUnsetLyricAnchor = -1;
+
 struct LyricSmartShapeRec {
     int16_t id = 0;
     SmartShapeLyricPos start, end;
@@ -105,6 +108,11 @@ public:
             const bool hyphen = s.shapeType == SmartShapeType::LyricHyphen;
             if ((hyphen && !hyphens) || (!hyphen && !extensions))
                 continue;
+            // A word extension that names no lyric at its start is the user's own: kept as it is.
+            if (!hyphen && GetDocOptions().smartWordExtensions && s.startLyricNumber == kUnsetLyricAnchor) {
+                detached.push_back(RecordOfShape(id, s));
+                continue;
+            }
             shapes.push_back(RecordOfShape(id, s));
         }
         const auto byKey = [](const LyricSmartShapeRec& a, const LyricSmartShapeRec& b) {
@@ -327,6 +335,10 @@ private:
         foundExtension = true;
         if (checkOnly)
             return true;
+        if (std::any_of(detached.begin(), detached.end(), [&](const LyricSmartShapeRec& r) {
+                return r.start.entry == start.entry && r.start.lyricNumber == start.lyricNumber;
+            }))
+            return true;
         const bool underscore = info.underscoreAfter;
         const bool oneEntry = endAt == i;
         SmartShapeLyricPos end{start.staff, places[endAt].measure, places[endAt].entry, 0, 0, 0};
@@ -391,6 +403,8 @@ private:
     int16_t staffFilter;
     bool checkOnly, olderTags;
     std::vector<LyricSmartShapeRec> shapes;
+    // Word extensions without a lyric at their start, which no run deletes or makes again.
+    std::vector<LyricSmartShapeRec> detached;
     std::vector<SyllTrack> syllables;
     std::map<std::pair<int16_t, int16_t>, int16_t> syllableCounts;
     // The syllables (entry, tag, number) that this run gave an extension.

@@ -214,6 +214,18 @@ TEST_F(LyricShapeUpdaterTest, AHyphenEndsOnASyllableOfAnotherKindOnTheSameLine) 
     EXPECT_EQ(Shapes(), "");
 }
 
+// A word extension whose start names no lyric (-1) is the user's: every run keeps it and makes the lyric's own.
+TEST_F(LyricShapeUpdaterTest, AWordExtensionWithoutALyricAtItsStartIsKept) {
+    Score("long", Quarters(4), Quarters(4), {0});
+    const SmartShapeLyricPos from{1, 1, entries[2], -1, kUpdaterVerse, 0};
+    const SmartShapeLyricPos to{1, 1, entries[3], 0, 0, 0};
+    ASSERT_GT(SmartShape::CreateWordExtension(from, to, 0), 0);
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E2-3 E0-7 ");
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E2-3 E0-7 ") << "kept again, nothing made twice";
+}
+
 TEST_F(LyricShapeUpdaterTest, AnAssignmentPastTheTextsLastSyllableTakesNoShape) {
     Score("sing", Quarters(4), Quarters(4), {0, 6});
     UpdateLyricsAfterEdit(true, true, 0, true);
