@@ -47,6 +47,7 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -575,6 +576,8 @@ bool SpecialKeyDown(const TM_KEYDOWN_DATA& key) {
         return NudgeSpecialHandles(key.key);
     if (key.key == (kVirtualKeyMark | VK_DELETE) || key.key == (kVirtualKeyMark | VK_BACK))
         return ResetSelectedTies();
+    if ((key.key == kFlipTieKey || key.key == std::tolower(kFlipTieKey)) && !key.ctrl && !key.alt)
+        return FlipSelectedTies();
     return false;
 }
 
@@ -584,12 +587,13 @@ SpecialToolState& GetSpecialToolState() {
     return specialState;
 }
 
-bool ResetSelectedTies() {
+namespace {
+// One handle of each selected tie of the tie adjust tool: its five handles share entry, note and record.
+std::vector<SELECTIONS> SelectedTies() {
+    std::vector<SELECTIONS> ties;
     SelectionHandleList* list = GetHandleList();
     if (specialState.subTool != kCmdSpecialTieAdjustTool || !list)
-        return false;
-    // One handle of each selected tie: its five handles share entry, note and record.
-    std::vector<SELECTIONS> ties;
+        return ties;
     for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (!IsSpecialHandle(*h) || (h->kind != SpecialHandle::TieStart && h->kind != SpecialHandle::TieEnd))
             continue;
@@ -601,13 +605,28 @@ bool ResetSelectedTies() {
         if (std::none_of(ties.begin(), ties.end(), sameTie))
             ties.push_back(*h);
     }
+    return ties;
+}
+
+// Each selected tie changed as one "Adjust Note Detail" step; whether one changed.
+template <typename Change> bool ChangeSelectedTies(Change change) {
+    std::vector<SELECTIONS> ties = SelectedTies();
     if (ties.empty() || StartEditTransaction(LibraryString::AdjustNoteDetailCaption) == 0)
         return false;
     bool changed = false;
     for (SELECTIONS& tie : ties)
-        changed = DeleteTieAlter(tie) || changed;
+        changed = change(tie) || changed;
     EndSpecialEdit(changed, false);
     return changed;
+}
+} // namespace
+
+bool ResetSelectedTies() {
+    return ChangeSelectedTies([](SELECTIONS& tie) { return DeleteTieAlter(tie); });
+}
+
+bool FlipSelectedTies() {
+    return ChangeSelectedTies([](SELECTIONS& tie) { return SetTieDirection(tie, kOppositeTieDirection); });
 }
 
 TENTRY* FindFrameEntry(int32_t entry) {
@@ -725,7 +744,7 @@ bool DeleteTieAlter(SELECTIONS& handle) {
 }
 
 bool SetTieDirection(SELECTIONS& handle, int direction) {
-    if (direction == -2)
+    if (direction == kOppositeTieDirection)
         direction = (handle.keys[SpecialHandle::kFlagsKey] & TieHandleBits::Over) ? -1 : 1;
     TieAlter a;
     const bool existed = LoadTieAlter(handle, a);

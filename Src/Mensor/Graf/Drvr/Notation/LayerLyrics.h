@@ -2,7 +2,7 @@
 // The lyric syllables of a layer's entries, drawn after the layer: each syllable of an entry's chorus, section and
 // verse assignments centred under its notehead on the baseline of its lyric line.
 
-#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricLines.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/MensorFont.h"
