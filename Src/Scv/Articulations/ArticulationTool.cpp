@@ -276,11 +276,12 @@ public:
     bool changed = false;
 };
 
-// The selected articulations are lifted off the page while their outline is dragged.
+// The selected articulations are lifted off the page and follow the mouse inside their outline.
 class ArticulationDragger : public ScvHelperDragger {
 public:
-    ArticulationDragger(const RECT& start, std::vector<int32_t> ids)
-        : ScvHelperDragger(std::move(ids)), helper(start) {}
+    ArticulationDragger(const RECT& start, std::vector<int32_t> ids) : ScvHelperDragger(std::move(ids)), helper(start) {
+        showLifted = true;
+    }
     ArticulationDragHelper helper;
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
-// The drag of the selected syllables with the lyric tool's handles: the syllables are lifted off the page, their
-// outlines and handles follow the mouse, and the drop moves them (or, in the word-extension mode, their extensions'
+// The drag of the selected syllables with the lyric tool's handles: the syllables are lifted off the page and follow
+// the mouse with their outlines and handles, and the drop moves them (or, in the word-extension mode, their extensions'
 // ends, along the line only).
 
 #include "Scv/Tools/Draggers.h"

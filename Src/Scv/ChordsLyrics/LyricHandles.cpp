@@ -268,6 +268,10 @@ std::vector<int32_t> SelectedSyllableReportIds() {
 
 LyricDragger::LyricDragger(bool horizontalOnly) : ScvHelperDragger(SelectedSyllableReportIds()) {
     helper.horizontalOnly = horizontalOnly;
+    // Along the line only the extensions' ends move: the syllables stay on the page.
+    if (horizontalOnly)
+        draggedIds.clear();
+    showLifted = !horizontalOnly;
 }
 
 namespace {

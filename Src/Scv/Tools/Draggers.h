@@ -69,8 +69,12 @@ public:
     void PrepareDrawing() override;
     void DrawPagePart() override;
     void SetDragRects(const UpdateRectList& rects);
+    // The lifted items drawn into the work copy as they were, moved by (dx, dy) device pixels.
+    void DrawLiftedItems(int32_t dx, int32_t dy);
 
     std::vector<int32_t> draggedIds;
+    // Whether the lifted items themselves follow the mouse (over the feedback of the helper, which covers them).
+    bool showLifted = false;
 };
 
 class ScvDragHelper;

@@ -101,6 +101,8 @@ TEST_F(LyricToolTest, DraggedSyllablesAreLiftedAndTheirOutlinesAndHandlesFollowT
     const std::vector<int32_t> ids = SelectedSyllableReportIds();
     EXPECT_TRUE(std::none_of(ids.begin(), ids.end(), [](int32_t id) { return id == 0; }));
     EXPECT_EQ(LyricDragger(false).draggedIds, ids);
+    EXPECT_TRUE(LyricDragger(false).showLifted);
+    EXPECT_TRUE(LyricDragger(true).draggedIds.empty()) << "along the line the syllables stay on the page";
     std::vector<POINT> start;
     for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
         if (handles[i].selected)
