@@ -52,6 +52,11 @@ protected:
         }
         return out;
     }
+    static void CloseWithBackwardRepeat(int16_t measure) {
+        MSPEC spec(measure);
+        spec.SetBackwardRepeat(true);
+        ASSERT_TRUE(spec.Save());
+    }
     static std::vector<EntrySpec> Quarters(int n) {
         return std::vector<EntrySpec>(static_cast<size_t>(n), Note(QUARTER));
     }
@@ -175,9 +180,7 @@ TEST_F(LyricShapeUpdaterTest, AnExtensionEndsAtTheMeasureThatClosesWithABackward
     std::vector<EntrySpec> first = Quarters(3);
     first.push_back(Note(QUARTER, {0}, EntryFlag::Grace));
     Score("long", first, Quarters(4), {0});
-    MSPEC spec(1);
-    spec.SetBackwardRepeat(true);
-    ASSERT_TRUE(spec.Save());
+    CloseWithBackwardRepeat(1);
     UpdateLyricsAfterEdit(true, true, 0, true);
     EXPECT_EQ(Shapes(), "E0-3 ");
 }
@@ -185,9 +188,7 @@ TEST_F(LyricShapeUpdaterTest, AnExtensionEndsAtTheMeasureThatClosesWithABackward
 // A syllable on the last note before a backward repeat keeps its extension on that note.
 TEST_F(LyricShapeUpdaterTest, ASyllableOnTheLastNoteBeforeABackwardRepeatExtendsNoFurther) {
     Score("a long", Quarters(4), Quarters(4), {0, 3});
-    MSPEC spec(1);
-    spec.SetBackwardRepeat(true);
-    ASSERT_TRUE(spec.Save());
+    CloseWithBackwardRepeat(1);
     UpdateLyricsAfterEdit(true, true, 0, true);
     EXPECT_EQ(Shapes(), "E0-2 E3-3* ");
 }
