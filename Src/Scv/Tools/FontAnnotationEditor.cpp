@@ -406,6 +406,8 @@ void InitAnnotationDialog(FontAnnotationEditor& e, HWND dialog) {
         annotationMemory.minimumSize = SIZE{window.right - window.left, window.bottom - window.top};
         annotationMemory.minimumClient = SIZE{client.right, client.bottom};
     }
+    e.zoomInIcon = LoadIconW(ResourceLibraryHandle, MAKEINTRESOURCEW(FontAnnotationDialog::kZoomInIcon));
+    e.zoomOutIcon = LoadIconW(ResourceLibraryHandle, MAKEINTRESOURCEW(FontAnnotationDialog::kZoomOutIcon));
     SetDlgItemInt(dialog, FontAnnotationDialog::kCharacter, e.character, FALSE);
     e.preview = ReplaceDlgItemWithDispWindow(&dialog, FontAnnotationDialog::kPreview, FontAnnotationPreviewProc, &e);
     FillComboFromResource(dialog, FontAnnotationDialog::kZoom, FontAnnotationDialog::kZoomList);
@@ -592,6 +594,12 @@ int FontAnnotationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_COMMAND:
         return OnAnnotationCommand(*e, LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
+    case WM_DRAWITEM:
+        if (const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
+            DrawAnnotationZoomButton(*e, *draw);
+            return 1;
+        }
+        return 0;
     default:
         return 0;
     }
@@ -771,6 +779,26 @@ void FontAnnotationEditor::Repaint() {
     }
 }
 
+void DrawAnnotationZoomButton(const FontAnnotationEditor& e, const DRAWITEMSTRUCT& draw) {
+    const HICON icon = draw.CtlID == FontAnnotationDialog::kZoomIn    ? e.zoomInIcon
+                       : draw.CtlID == FontAnnotationDialog::kZoomOut ? e.zoomOutIcon
+                                                                      : nullptr;
+    if (draw.CtlType != ODT_BUTTON || !draw.hDC)
+        return;
+    const RECT r = draw.rcItem;
+    const bool pressed = (draw.itemState & ODS_SELECTED) != 0;
+    WindowCore::FillSolid(draw.hDC, r, GetSysColor(COLOR_BTNFACE));
+    const COLORREF edge = GetSysColor(COLOR_BTNSHADOW);
+    for (const RECT& side : {RECT{r.left, r.top, r.right, r.top + 1}, RECT{r.left, r.bottom - 1, r.right, r.bottom},
+                             RECT{r.left, r.top, r.left + 1, r.bottom}, RECT{r.right - 1, r.top, r.right, r.bottom}})
+        WindowCore::FillSolid(draw.hDC, side, edge);
+    if (!icon)
+        return;
+    constexpr int kIconSide = 16;
+    const int shift = pressed ? 1 : 0;
+    DrawIcon(draw.hDC, (r.left + r.right - kIconSide) / 2 + shift, (r.top + r.bottom - kIconSide) / 2 + shift, icon);
+}
+
 bool RunFontAnnotationEditor(HWND owner) {
     auto editor = std::make_unique<FontAnnotationEditor>();
     FontAnnotationEditor& e = *editor;
@@ -788,6 +816,10 @@ bool RunFontAnnotationEditor(HWND owner) {
     const bool ok =
         RunModalDialogBool(FontAnnotationDialog::kTemplate, FontAnnotationDialogProc, owner, &e, ResourceLibraryHandle);
     runningAnnotationEditor = before;
+    for (HICON icon : {e.zoomInIcon, e.zoomOutIcon})
+        if (icon)
+            DestroyIcon(icon);
+    e.zoomInIcon = e.zoomOutIcon = nullptr;
     const int16_t font = e.annotation.GetFontNumber();
     if (font >= 0)
         annotationMemory.font = font;

@@ -308,4 +308,35 @@ TEST_F(FontAnnotationEditorTest, ADragInThePreviewMovesTheVerticalReferenceLine)
     EXPECT_EQ(Stored(38)[AnnotationValue::refX], shownAfter);
 }
 
+namespace {
+// The dark pixels a window shows.
+int DarkPixels(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    int dark = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x40;
+    return dark;
+}
+} // namespace
+
+// The zoom buttons show their magnifying glasses: the zoom-in one with a plus, the zoom-out one with a minus.
+TEST_F(FontAnnotationEditorTest, TheZoomButtonsShowTheirGlasses) {
+    int in = 0, out = 0;
+    EXPECT_FALSE(Run(
+        [&](HWND dialog) {
+            HWND zoomIn = GetDlgItem(dialog, FontAnnotationDialog::kZoomIn);
+            HWND zoomOut = GetDlgItem(dialog, FontAnnotationDialog::kZoomOut);
+            ASSERT_TRUE(zoomIn && zoomOut);
+            UpdateWindow(zoomIn);
+            UpdateWindow(zoomOut);
+            in = DarkPixels(zoomIn);
+            out = DarkPixels(zoomOut);
+        },
+        IDCANCEL));
+    EXPECT_GT(out, 30) << "the glass is drawn";
+    EXPECT_EQ(in - out, 4) << "the plus has the minus's bar and four pixels more";
+}
+
 } // namespace font_annotation_editor_test
