@@ -376,7 +376,7 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
     }
     SELECTIONS* handle = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
     if (handle && IsLyricHandle(*handle)) {
-        list->SelectHandle(*handle, click.shift);
+        LyricAttachmentLine().Redraw(*handle, click.shift);
         if (!handle->selected) {
             RepaintActiveScoreView();
             return true;

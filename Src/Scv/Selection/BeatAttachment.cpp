@@ -326,6 +326,13 @@ void AttachmentLine::EraseAndClear(bool redraw) {
     ClearCurrentHandles(redraw);
 }
 
+void AttachmentLine::Redraw(SELECTIONS& handle, bool toggle) {
+    Erase();
+    if (SelectionHandleList* list = GetHandleList())
+        list->SelectHandle(handle, toggle);
+    ShowAttachmentLines(true);
+}
+
 bool AttachmentLine::RedrawForDrag(RECT& rect, POINT viewOrigin, bool deselectFirst) {
     SelectionHandleList* list = GetHandleList();
     if (!list)

@@ -164,6 +164,9 @@ public:
     void Erase();
     // The lines taken away (when redraw) and the view's handles cleared, drawn off when redraw.
     void EraseAndClear(bool redraw);
+    // The lines taken away, the handle selected (toggled with toggle, else the only selected one unless it is
+    // selected already), and the lines of the selection then shown.
+    void Redraw(SELECTIONS& handle, bool toggle);
     // A rubber band over the view's handles (window pixels; the view's origin given): the handles in it selected
     // (the others deselected first when asked), the old selection's lines taken away and the new one's shown. A band
     // that selects nothing is emptied; whether it selected something.

@@ -340,6 +340,29 @@ TEST_F(BeatAttachmentViewTest, AHitItemIsBoundToTheFirstSelectedHandleOfItsKind)
     SetHandleList(previous);
 }
 
+// A handle clicked becomes the only selected one (kept when selected already); with toggle its selection flips.
+TEST_F(BeatAttachmentViewTest, AClickedHandleBecomesTheSelectionOrFlipsWithToggle) {
+    SelectionHandleList handles;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    ASSERT_GE(handles.AddHandles(2), 0);
+    handles[0].kind = handles[1].kind = 1106;
+    handles[0].visible = handles[1].visible = true;
+    handles[1].selected = true;
+    LyricAttachmentLine lines;
+    lines.Redraw(handles[0], false);
+    EXPECT_TRUE(handles[0].selected);
+    EXPECT_FALSE(handles[1].selected) << "the only selected one";
+    lines.Redraw(handles[1], true);
+    EXPECT_TRUE(handles[0].selected);
+    EXPECT_TRUE(handles[1].selected) << "toggled into the selection";
+    lines.Redraw(handles[1], true);
+    EXPECT_FALSE(handles[1].selected) << "and out again";
+    lines.Redraw(handles[0], false);
+    EXPECT_TRUE(handles[0].selected) << "selected already: it stays";
+    SetHandleList(previous);
+}
+
 // A band selects the handles inside it; one that selects nothing comes back empty and leaves none selected.
 TEST_F(BeatAttachmentViewTest, ABandOverTheHandlesSelectsThoseInsideAndAnEmptyOneIsCleared) {
     SelectionHandleList handles;
