@@ -133,7 +133,7 @@ bool ScvHelperDragger::OnBeginTrack() {
         if (showLifted)
             DrawLiftedItems(0, 0);
         Helper().BeginDrag(*WorkCopy(), startPoint);
-        SetDragRects(Helper().rects);
+        SetFeedbackRects();
         RedrawFeedback();
     }
     return answer;
@@ -146,9 +146,19 @@ bool ScvHelperDragger::OnMove() {
     if (showLifted)
         DrawLiftedItems(dx, dy);
     Helper().Move(*WorkCopy(), dx, dy);
-    SetDragRects(Helper().rects);
+    SetFeedbackRects();
     RedrawFeedback();
     return true;
+}
+
+void ScvHelperDragger::SetFeedbackRects() {
+    SetDragRects(Helper().rects);
+    // A lifted item's edges may reach a little past its reported rectangle: those pixels are repaired too.
+    if (showLifted)
+        Helper().rects.ForEach([this](const RECT& r) {
+            AddUpdateRect(
+                RECT{r.left - kLiftedMargin, r.top - kLiftedMargin, r.right + kLiftedMargin, r.bottom + kLiftedMargin});
+        });
 }
 
 bool ScvHelperDragger::OnEndTrack() {

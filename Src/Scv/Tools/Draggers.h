@@ -89,6 +89,11 @@ public:
 
 protected:
     virtual ScvDragHelper& Helper() = 0;
+
+private:
+    // The helper's rectangles, with lifted items a margin of device pixels around each.
+    void SetFeedbackRects();
+    static constexpr int32_t kLiftedMargin = 2;
 };
 
 // What a tool supplies for the feedback of its dragged item.
