@@ -77,6 +77,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -302,10 +303,6 @@ void MarkNoteDetails(int32_t entry) {
     }
 }
 
-// A repeat's list of the staves it shows on: kept when this document has it; a list of another document means
-// nothing here, so the repeat shows on every staff instead.
-int16_t PasteStaffList(int16_t list);
-
 // The length of a source measure's part inside the clip region.
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
     // The region is packed: its positions are read by value.
@@ -367,6 +364,10 @@ private:
     // The destination of an item at a position of a source measure: moved by the distance between the two
     // regions' starts, across barlines.
     MeasPoint ShiftedPoint(int16_t sourceMeasure, int32_t position) const;
+    // A repeat's list of the staves it shows on, as the clip carries it: its staves made those they were pasted
+    // on, then an equal list of this document or a new one. 0 when the clip carries no such list or none of its
+    // staves was pasted.
+    int16_t PasteStaffList(int16_t list) const;
     int16_t DestinationStaff(int16_t sourceStaff) const {
         const auto at = staves.find(sourceStaff);
         return at == staves.end() ? int16_t{0} : at->second;
@@ -1751,8 +1752,39 @@ int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
     return stored;
 }
 
-int16_t PasteStaffList(int16_t list) {
-    return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+int16_t ClipPlacer::PasteStaffList(int16_t list) const {
+    const auto carried = clip.staffLists.find(list);
+    if (list == 0 || carried == clip.staffLists.end())
+        return 0;
+    ShowStaffList staves(SL_TYPE_REPEAT_PRE2K9);
+    // The name buffer holds 128 bytes; a longer name is cut there.
+    constexpr size_t kNameBytes = 128;
+    std::string name;
+    for (const OTLIB& incident : carried->second) {
+        if (incident.type == OtherTag::RepeatStaffListName) {
+            name.append(reinterpret_cast<const char*>(incident.data), sizeof incident.data);
+            continue;
+        }
+        SCVLIST<int16_t>* entries = staves.ListOfTag(incident.type);
+        if (!entries)
+            continue;
+        int16_t words[sizeof incident.data / sizeof(int16_t)];
+        std::memcpy(words, incident.data, sizeof words);
+        for (int16_t entry : words) {
+            if (entry == 0)
+                break;
+            // The position entries (top, bottom, all) name no staff.
+            const bool position = entry >= ShowStaffEntry::AllStaves && entry <= ShowStaffEntry::TopStaff;
+            if (const int16_t staff = position ? entry : DestinationStaff(entry))
+                entries->Append(staff);
+        }
+    }
+    if (staves.IsEmpty())
+        return 0;
+    name.resize(std::min(name.size(), kNameBytes));
+    name.resize(std::strlen(name.c_str()));
+    staves.SetName(ScvString(name.c_str()));
+    return static_cast<int16_t>(staves.FindOrCreateMatching(true, nullptr));
 }
 
 void ClipPlacer::PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag) {
@@ -1832,7 +1864,7 @@ void ClipPlacer::PasteRepeats(const ClipMeasure& source, int16_t measure) {
     MSPEC spec;
     if (!choice.repeats || !spec.Load(measure))
         return;
-    const auto keepList = PasteStaffList;
+    const auto keepList = [this](int16_t list) { return PasteStaffList(list); };
     bool replacedTextRepeats = false;
     for (const RECORDLIB& item : source.items)
         if (item.type == OtherTag::RepeatBack) {
@@ -1854,7 +1886,11 @@ void ClipPlacer::PasteRepeats(const ClipMeasure& source, int16_t measure) {
             if (!used.Find(OtherTag::TextRepeatDef, assign.repnum(), definition))
                 continue;
             assign.repnum() = definition;
-            assign.SetStaffList(keepList(assign.GetStaffList()));
+            // A text repeat shown on none of the pasted staves is left out.
+            const int16_t sourceList = assign.GetStaffList();
+            assign.SetStaffList(keepList(sourceList));
+            if (assign.GetStaffList() == 0 && clip.staffLists.count(sourceList) != 0)
+                continue;
             // A jump to another text repeat names its definition here; a jump to a measure of the clip goes to
             // that measure's copy.
             const int16_t target = assign.target();
