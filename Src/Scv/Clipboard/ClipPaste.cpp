@@ -567,7 +567,7 @@ bool ClipPlacer::Place() {
                 used.SetValue(OtherTag::ArticDef, group.definition.number, stored);
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
-    span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
+    span = !ScvRegion(source).CanPasteAsStack(destination.start, true);
     // Text repeats go with whole measures only.
     if (!span && choice.repeats)
         for (const TextRepeatGroup& group : clip.textRepeats)

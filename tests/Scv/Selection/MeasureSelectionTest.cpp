@@ -19,6 +19,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Clipboard/MusicClipboard.h"
 #include "Scv/Selection/MeasureSelection.h"
 #include "Scv/Selection/PositionSnapping.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -72,6 +73,12 @@ protected:
         ASSERT_NE(GetIMTReportAt(0), nullptr);
         drawnList = static_cast<int16_t>(GetIMTReportAt(0)->iuList);
         ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+        // A drag goes through the drag's clip file.
+        ASSERT_TRUE(CreateClipFileNames());
+    }
+    void TearDown() override {
+        DeleteClipFiles();
+        ToolWindowTest::TearDown();
     }
     static void DrawPage() { DrawPageOneIntoReports(); }
     static RECT Frame(int16_t staff, int16_t measure) {
