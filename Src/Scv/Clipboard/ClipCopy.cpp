@@ -48,6 +48,7 @@
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/NotationStyleNotes.h"
+#include "Scv/Edits/SpinWaitCursor.h"
 #include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
@@ -200,9 +201,11 @@ int ClipWriter::Write() {
     if (error == 0)
         error = WriteFirstClefs();
     int32_t lastDuration = 0, offset = 0;
+    int16_t busyCursor = 0;
     for (int16_t measure = region.GetStartMeas(); error == 0 && measure <= region.GetEndMeas(); ++measure) {
         if (measure > MSPEC::CountMeasures())
             break;
+        busyCursor = SpinWaitCursor(busyCursor);
         TimeSig time;
         time.SetFromMeasure(measure);
         const int32_t pickup = GetPickupValue(measure);

@@ -66,6 +66,7 @@
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Edits/RegionTieCuts.h"
+#include "Scv/Edits/SpinWaitCursor.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/Views/ScvRegion.h"
@@ -500,6 +501,8 @@ private:
     PasteChoice choice;
     int16_t firstMeasure = 0;
     int16_t measureCount = 0;
+    // The frame of the animated wait cursor, one step a destination measure.
+    int16_t busyCursor = 0;
     bool span = false;
     std::map<int16_t, int16_t> staves;
     SmartShapePasteLog& pasteLog = TheSmartShapePasteLog();
@@ -707,6 +710,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
 }
 
 void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to) {
+    busyCursor = SpinWaitCursor(busyCursor);
     for (const ClipStaffMeasure& staffMeasure : contents.staves)
         if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
             PlaceStaffMeasure(staffMeasure, staff, to);
@@ -719,6 +723,7 @@ void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int1
 }
 
 void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
+    busyCursor = SpinWaitCursor(busyCursor);
     PasteMeasureExpressions(contents, measure);
     PasteTempoChangesInRegion(contents, measure);
     PasteStaffMeasureItems(contents, measure, false);
