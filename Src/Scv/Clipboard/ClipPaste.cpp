@@ -43,6 +43,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
@@ -305,6 +306,12 @@ void MarkNoteDetails(int32_t entry) {
 }
 
 // The length of a source measure's part inside the clip region.
+// The four sides of a beam an alteration adjusts: primary or secondary, up or down.
+bool IsBeamAlterationTag(int16_t tag) {
+    return tag == DetailTag::PrimaryBeamAlterDown || tag == DetailTag::PrimaryBeamAlterUp ||
+           tag == DetailTag::SecondaryBeamAlterDown || tag == DetailTag::SecondaryBeamAlterUp;
+}
+
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
     // The region is packed: its positions are read by value.
     const int32_t first = source.start.duraPos, last = source.end.duraPos;
@@ -409,9 +416,10 @@ private:
     void PasteArticulation(RECORDLIB& detail);
     // A note expression shows this document's copy of its definition.
     void PasteNoteExpression(RECORDLIB& detail);
-    // Beam alterations, syllable entry information, performance data and tuplets are appended to the entry as the
-    // clip has them; a percussion note's code also marks the entry as carrying note details.
-    void PasteBeamAlterations(const RECORDLIB& detail, int32_t entry);
+    // A beam alteration is appended to the entry as a whole pair; syllable entry information, performance data and
+    // tuplets are appended as the clip has them; a percussion note's code also marks the entry as carrying note
+    // details.
+    void PasteBeamAlterations(int16_t tag, const BeamAlt& alteration, int32_t entry);
     void PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry);
     void PastePerformanceData(const RECORDLIB& detail, int32_t entry);
     void PasteTupletDefs(const RECORDLIB& detail, int32_t entry);
@@ -935,9 +943,27 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
     const bool strings = notation != notations.end() && notation->second.keepStrings;
     bool syllableLeftOut = false;
     std::vector<uint8_t> noteAlteration, accidentalAlteration;
+    // The first incident of each beam side's alteration pair, until its second comes.
+    std::map<int16_t, BeamAlt> beamPairs;
+    const auto pasteBeamPair = [&](int16_t tag, const BeamAlt& alteration) {
+        if (choice.DetailChosen(tag))
+            PasteBeamAlterations(tag, alteration, entry);
+    };
     for (size_t index = 0; index < source.details.size(); ++index) {
         const RECORDLIB& detail = source.details[index];
         const int incident = incidents[detail.type]++;
+        if (IsBeamAlterationTag(detail.type)) {
+            if (incident % 2 == 0) {
+                BeamAlt& first = beamPairs[detail.type];
+                first = BeamAlt();
+                std::memcpy(&first.startHorizAdjust, detail.data.data(), kDetailInciSize);
+            } else if (auto pair = beamPairs.find(detail.type); pair != beamPairs.end()) {
+                std::memcpy(&pair->second.mode, detail.data.data(), kDetailInciSize);
+                pasteBeamPair(detail.type, pair->second);
+                beamPairs.erase(pair);
+            }
+            continue;
+        }
         // Both incidents of a syllable whose lyric was left out stay behind.
         if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
             syllableLeftOut = LyricLeftOut(detail);
@@ -969,6 +995,9 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
     }
+    // A pair whose second incident the clip lacks keeps that half's defaults.
+    for (const auto& [tag, alteration] : beamPairs)
+        pasteBeamPair(tag, alteration);
     // A note shown on a staff that did not come along is shown on its own staff, and an entry whose dot and tie
     // offsets stayed behind has none: its entry says so no longer.
     static constexpr struct {
@@ -1184,12 +1213,6 @@ void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int in
     case DetailTag::NoteExpression:
         PasteNoteExpression(placed);
         break;
-    case DetailTag::PrimaryBeamAlterDown:
-    case DetailTag::PrimaryBeamAlterUp:
-    case DetailTag::SecondaryBeamAlterDown:
-    case DetailTag::SecondaryBeamAlterUp:
-        PasteBeamAlterations(placed, entry);
-        return;
     case DetailTag::LyricEntryInfo:
         PasteLyricEntryInfo(placed, entry);
         return;
@@ -1219,8 +1242,8 @@ void ClipPlacer::PasteNoteExpression(RECORDLIB& detail) {
     std::memcpy(detail.data.data(), words, sizeof words);
 }
 
-void ClipPlacer::PasteBeamAlterations(const RECORDLIB& detail, int32_t entry) {
-    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+void ClipPlacer::PasteBeamAlterations(int16_t tag, const BeamAlt& alteration, int32_t entry) {
+    SaveBeamAlteration(tag, entry, alteration, -1);
 }
 
 void ClipPlacer::PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry) {

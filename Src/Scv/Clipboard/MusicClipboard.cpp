@@ -222,6 +222,7 @@ int ReadClipMusic(const EditFilter* filter, bool& changed, LIBFILE& file, SCVREG
 bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, int, EditFilter* filter, bool drag) {
     LIBFILE file;
     file.file = clipSlots[drag ? kDragClipSlot : kClipboardSlot];
+    // The clip is checked, and what is wrong with it told, once before the copies, each of which reads it again.
     ClipContents clip;
     if (IsMensorRegionEmpty(region) || ReadClipFile(file, true, clip) != 0)
         return false;

@@ -327,7 +327,7 @@ bool LoadBeamForEdit(int16_t tag, int32_t entry, BeamAlt& beam) {
 bool SaveBeam(int16_t tag, int32_t entry, const BeamAlt& beam) {
     if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
         return false;
-    return SaveEntryDetailInci(tag, entry, 0, &beam.startHorizAdjust) && SaveEntryDetailInci(tag, entry, 1, &beam.mode);
+    return SaveBeamAlteration(tag, entry, beam, 0);
 }
 
 bool MoveBeamEnd(const SELECTIONS& handle, int32_t h, bool extendedEdit) {
@@ -415,11 +415,7 @@ bool MoveSecondaryBeamEnd(SELECTIONS& handle, int32_t h, bool extendedEdit) {
         beam.startVertAdjust = AddClamped16(beam.startVertAdjust, h);
     if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
         return false;
-    const bool saved = existed
-                           ? SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * pair), &beam.startHorizAdjust) &&
-                                 SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * pair + 1), &beam.mode)
-                           : AppendEntryDetailInci(tag, entry, &beam.startHorizAdjust) >= 0 &&
-                                 AppendEntryDetailInci(tag, entry, &beam.mode) >= 0;
+    const bool saved = SaveBeamAlteration(tag, entry, beam, existed ? pair : int16_t{-1});
     if (saved)
         handle.values[SpecialHandle::kPairValue] = pair;
     return saved;
