@@ -692,8 +692,27 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         filled.CopyPointsTo(destination);
         return true;
     }
-    for (const auto& [sourceStaff, layer] : layers)
-        PasteLayerSpan(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
+    for (const auto& [sourceStaff, layer] : layers) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        // A measure that already holds more than its length is rebarred before music goes in front of its own.
+        if (!paste) {
+            ScvRegion first = filled;
+            first.SetEndMeas(filled.GetStartMeas());
+            first.ExtendToWholeMeasures();
+            first.region.start.iuSlot = first.region.end.iuSlot =
+                static_cast<int16_t>(InstToSlot(list, staff, kIUPlainStaff));
+            if (first.region.start.iuSlot > 0 && RegionLayerRoom(first.region, static_cast<int16_t>(layer)) < 0) {
+                first.SetEndMeas(last);
+                first.ExtendToWholeMeasures();
+                RebarSwitches room;
+                room.keepClefs = true;
+                if (!RebarRegion(first.region, 0, room))
+                    return false;
+            }
+        }
+        PasteLayerSpan(sourceStaff, staff, layer, filled);
+    }
     // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
     PasteEntrySmartShapes();
     ScvRegion rebar = filled;

@@ -2480,6 +2480,23 @@ TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusi
     }
 }
 
+// Music inserted in front of a measure that holds more than its length: every note stays, in its order, and the
+// measures from there on are full ones.
+TEST_F(MusicClipboardTest, AnInsertBeforeAnOverfullMeasureKeepsEveryNoteInOrder) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ScoreBuilder().Layer(kStaff, 6, 0,
+                             {Note(QUARTER, {Tone(6, 0)}), Note(QUARTER, {Tone(6, 1)}), Note(QUARTER, {Tone(6, 2)}),
+                              Note(QUARTER, {Tone(6, 3)}), Note(QUARTER, {Tone(6, 4)})});
+    }
+    CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
+    SCVREGION at = ScoreRegion(1, 6, 0, 1, 6, kEndOfMeasure);
+    PasteFromClipSlot(at, false, true, 0, kClipboardSlot);
+    EXPECT_EQ(Tones(6), (std::vector<int16_t>{Tone(2, 0), Tone(2, 1), Tone(6, 0), Tone(6, 1)}));
+    EXPECT_EQ(Tones(7), (std::vector<int16_t>{Tone(6, 2), Tone(6, 3), Tone(6, 4), Tone(7, 0)}));
+    EXPECT_EQ(Tones(8), (std::vector<int16_t>{Tone(7, 1), Tone(7, 2), Tone(7, 3), Tone(8, 0)}));
+}
+
 // A whole measure takes, of its record, what the user's filter chooses: its width, the positioning of its music,
 // whether it begins a page or a system, its extra spaces and its barline.
 TEST_F(MusicClipboardTest, AWholeMeasureTakesTheRecordFieldsTheFilterChooses) {
