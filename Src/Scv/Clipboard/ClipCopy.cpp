@@ -408,16 +408,16 @@ int ClipWriter::CopyStaffList(int16_t list) {
         return 0;
     const ShowStaffList staves(SL_TYPE_REPEAT_PRE2K9, list, true);
     const auto cmper = static_cast<uint16_t>(list);
-    // The name, stored or made, in pieces of an incident; the last one zero-filled.
+    // The name, stored or made, an incident's bytes a packet; the last one zero-filled.
     const char* name = staves.name.GetText();
     const size_t length = name ? std::strlen(name) : 0;
     size_t at = 0;
     do {
-        OTLIB piece(OtherTag::RepeatStaffListName, cmper);
-        const size_t count = std::min(sizeof piece.data, length - at);
+        OTLIB chunk(OtherTag::RepeatStaffListName, cmper);
+        const size_t count = std::min(sizeof chunk.data, length - at);
         if (count > 0)
-            std::memcpy(piece.data, name + at, count);
-        if (int error = piece.Write(file))
+            std::memcpy(chunk.data, name + at, count);
+        if (int error = chunk.Write(file))
             return error;
         at += count;
     } while (at < length);
