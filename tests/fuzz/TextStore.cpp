@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (first == 0)
             continue;
         uint16_t copy = DuplicateText(tags[t], first);
-        AppendToText(tags[t], first, "^end", 4);
+        AppendTextBytes(tags[t], first, "^end", 4);
         if (copy != 0)
             FUZZ_CHECK(DeleteText(tags[t], copy));
         ReadTag(tags[t]);

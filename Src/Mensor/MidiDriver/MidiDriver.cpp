@@ -175,7 +175,9 @@ int32_t NextTimerDelay() {
     }
     if (!any)
         return INT_MAX;
-    return static_cast<int32_t>(std::min<int64_t>(int64_t(earliest) - now, kMaxTimerDelay));
+    // A packet to send at once has the earliest time there is: its distance must not wrap round into a delay of
+    // weeks, which would leave the timer asleep with the music queued.
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(earliest) - now, 0, kMaxTimerDelay));
 }
 
 void ArmAfterDelay(int32_t delay) {

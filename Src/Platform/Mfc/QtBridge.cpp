@@ -198,6 +198,8 @@ private:
             SetKeyDown(VK_RBUTTON, e->buttons() & Qt::RightButton);
             SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
             SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
+            // Alt too, as a key event sets it: a click with Alt held reads it held.
+            SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
             // A window class without double clicks gets a second press instead.
             if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) {
                 Window* w = Find(h);

@@ -259,10 +259,24 @@ void HandleStems(const SELECTIONS& h, bool& stemUp, int& stemCode) {
         stemCode = ArticulationStemCode(*entry);
 }
 
-// The outline of the selected articulations follows the mouse; the drop moves them as one undo step.
+// The outline of the selected articulations follows the mouse; the drop moves them as one undo step. With Alt held
+// at the start the whole entries of the selection are painted again at every step too.
 class ArticulationDragHelper : public OutlineDragHelper {
 public:
-    using OutlineDragHelper::OutlineDragHelper;
+    ArticulationDragHelper(const RECT& start, bool wholeEntries)
+        : OutlineDragHelper(start), wholeEntries(wholeEntries) {}
+    bool BeginDrag(GdiDC& work, POINT start) override {
+        OutlineDragHelper::BeginDrag(work, start);
+        if (wholeEntries)
+            AddEntryRectsOfSelection(rects);
+        return true;
+    }
+    bool Move(GdiDC& work, int32_t dx, int32_t dy) override {
+        OutlineDragHelper::Move(work, dx, dy);
+        if (wholeEntries)
+            AddEntryRectsOfSelection(rects);
+        return true;
+    }
     bool EndDrag(POINT start, POINT current, bool moved) override {
         OutlineDragHelper::EndDrag(start, current, moved);
         // Even a drag that ends where it began lands the articulations on the grid and the guides.
@@ -274,13 +288,16 @@ public:
         return MoveSelectedArticulations(ArticulationCaption::Drag, dx, dy, snap);
     }
     bool changed = false;
+    bool wholeEntries = false;
 };
 
-// The selected articulations are lifted off the page while their outline is dragged.
+// The selected articulations are lifted off the page and follow the mouse inside their outline.
 class ArticulationDragger : public ScvHelperDragger {
 public:
-    ArticulationDragger(const RECT& start, std::vector<int32_t> ids)
-        : ScvHelperDragger(std::move(ids)), helper(start) {}
+    ArticulationDragger(const RECT& start, std::vector<int32_t> ids, bool wholeEntries)
+        : ScvHelperDragger(std::move(ids)), helper(start, wholeEntries) {
+        showLifted = true;
+    }
     ArticulationDragHelper helper;
 
 protected:
@@ -326,7 +343,7 @@ bool ArticulationMouseDown(const TM_MOUSECLICK_DATA& click) {
         UpdateRectList drawn;
         const std::vector<int32_t> ids = CollectSelectedArticulationRects(drawn);
         drawn.AddRect(h->GetHitRect(origin.x, origin.y));
-        ArticulationDragger dragger(UnionOfRects(drawn), ids);
+        ArticulationDragger dragger(UnionOfRects(drawn), ids, (GetKeyState(VK_MENU) & 0x8000) != 0);
         dragger.Track(point, TrackAxis::WithShift);
         return true;
     }
@@ -565,6 +582,17 @@ std::vector<int32_t> CollectSelectedArticulationRects(UpdateRectList& rects) {
                 ids.push_back(r.reportId);
             }
     return ids;
+}
+
+void AddEntryRectsOfSelection(UpdateRectList& rects) {
+    for (const SELECTIONS* h : SelectedArticulationHandles())
+        if (const ENTREPORT* entry = FindEntryReport(h->keys[0], h->keys[1], EntryOfHandle(*h), nullptr);
+            entry && entry->HasBounds()) {
+            const RECT& r = entry->entryRect;
+            const RECT w = ReportRectToWindow(EHRECT{r.left, r.top, r.right, r.bottom});
+            rects.AddRect(RECT{std::min(w.left, w.right), std::min(w.top, w.bottom), std::max(w.left, w.right),
+                               std::max(w.top, w.bottom)});
+        }
 }
 
 bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click) {

@@ -43,6 +43,8 @@ bool RefreshArticulationHandle(SELECTIONS& handle);
 void RefreshSelectedArticulationHandles();
 // The device rectangles of the selected articulations as drawn, added to the list; their report ids answered.
 std::vector<int32_t> CollectSelectedArticulationRects(UpdateRectList& rects);
+// The device rectangles of the entries of the selected articulations, added to the list.
+void AddEntryRectsOfSelection(UpdateRectList& rects);
 bool AddArticulationAtClick(int16_t metatoolKey, const TM_MOUSECLICK_DATA& click);
 bool DeleteSelectedArticulations();
 bool ResetSelectedArticulationPositions();

@@ -18,11 +18,14 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Scv/ChordsLyrics/LyricDragger.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
+#include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RubberBands.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -192,21 +195,86 @@ void ChangeWordExtensions(int32_t dx, int32_t caption) {
     });
 }
 
-class LyricDragHelper : public ScvTrackMouse {
-public:
-    LyricDragHelper(HWND window, bool horizontalOnly) : ScvTrackMouse(window), horizontalOnly_(horizontalOnly) {}
-    bool OnMove() override {
-        if (SelectionHandleList* list = GetHandleList())
-            for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h))
-                h->Offset(deviceDelta.x, horizontalOnly_ ? 0 : deviceDelta.y);
-        RepaintActiveScoreView();
-        lastPoint = currentPoint;
-        return true;
-    }
+// The report id a syllable handle keeps of its drawn syllable.
+constexpr int kSyllableReportIdValue = 6;
 
-private:
-    bool horizontalOnly_;
-};
+// The drawn syllable of a handle, null when it is not on the page.
+const Lyric_Object* DrawnSyllableOf(const SELECTIONS& h) {
+    for (const Lyric_Object& report : GetCurrentReportTable().lyrics)
+        if (report.reportId == h.values[kSyllableReportIdValue] && report.reportId != 0)
+            return &report;
+    return nullptr;
+}
+
+void DrawSyllableOutline(GdiDC& work, const RECT& r, COLORREF colour) {
+    work.FillRect(r.left, r.top, r.right, r.top + 1, colour);
+    work.FillRect(r.left, r.bottom - 1, r.right, r.bottom, colour);
+    work.FillRect(r.left, r.top, r.left + 1, r.bottom, colour);
+    work.FillRect(r.right - 1, r.top, r.right, r.bottom, colour);
+}
+
+constexpr COLORREF kSyllableOutline = RGBColor(0, 96, 255);
+
+} // namespace
+
+bool LyricDragHelper::BeginDrag(GdiDC& work, POINT) {
+    dx = dy = 0;
+    Draw(work);
+    return true;
+}
+
+bool LyricDragHelper::Move(GdiDC& work, int32_t toX, int32_t toY) {
+    if (horizontalOnly)
+        toY = 0;
+    // The handles follow by the step since the last move.
+    for (SELECTIONS* h : SelectedSyllableHandles())
+        h->Offset(toX - dx, toY - dy);
+    dx = toX, dy = toY;
+    Draw(work);
+    return true;
+}
+
+bool LyricDragHelper::EndDrag(POINT, POINT, bool) {
+    rects.Clear();
+    return true;
+}
+
+void LyricDragHelper::Draw(GdiDC& work) {
+    rects.Clear();
+    const POINT origin = GetCurrentReportTable().DrawOrigin();
+    for (const SELECTIONS* h : SelectedSyllableHandles()) {
+        // The syllable lifted off the page is outlined where the drop would put it (its word extension's end in the
+        // extension mode, where only the handle moves).
+        if (const Lyric_Object* drawn = DrawnSyllableOf(*h); drawn && !horizontalOnly) {
+            RECT r = ReportRectToWindow(drawn->GetHiResRect());
+            r = RECT{std::min(r.left, r.right) + dx, std::min(r.top, r.bottom) + dy, std::max(r.left, r.right) + dx,
+                     std::max(r.top, r.bottom) + dy};
+            DrawSyllableOutline(work, r, kSyllableOutline);
+            rects.AppendRect(r);
+        }
+        const RECT handle = h->GetHitRect(origin.x, origin.y);
+        DrawSyllableOutline(work, handle, kSyllableOutline);
+        rects.AppendRect(handle);
+    }
+}
+
+std::vector<int32_t> SelectedSyllableReportIds() {
+    std::vector<int32_t> ids;
+    for (const SELECTIONS* h : SelectedSyllableHandles())
+        if (const Lyric_Object* drawn = DrawnSyllableOf(*h))
+            ids.push_back(drawn->reportId);
+    return ids;
+}
+
+LyricDragger::LyricDragger(bool horizontalOnly) : ScvHelperDragger(SelectedSyllableReportIds()) {
+    helper.horizontalOnly = horizontalOnly;
+    // Along the line only the extensions' ends move: the syllables stay on the page.
+    if (horizontalOnly)
+        draggedIds.clear();
+    showLifted = !horizontalOnly;
+}
+
+namespace {
 
 void AddSyllableHandle(SelectionHandleList& list, const Lyric_Object& report, int mode) {
     const int index =
@@ -234,7 +302,7 @@ void AddSyllableHandle(SelectionHandleList& list, const Lyric_Object& report, in
     h.keys[LyricHandleField::Number] = report.lyricNumber;
     h.keys[LyricHandleField::Alignment] = static_cast<int16_t>(alignment);
     h.keys[LyricHandleField::Justification] = static_cast<int16_t>(justification);
-    h.values[6] = report.reportId;
+    h.values[kSyllableReportIdValue] = report.reportId;
     LYRIC_SEL_AUX_INFO aux;
     const EHRECT drawn = report.GetHiResRect();
     aux.left = drawn.left / kHiResPerMVPU;
@@ -308,14 +376,14 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
     }
     SELECTIONS* handle = list->FindHandleAtPoint(point, GetCurrentReportTable().DrawOrigin(), true);
     if (handle && IsLyricHandle(*handle)) {
-        list->SelectHandle(*handle, click.shift);
+        LyricAttachmentLine().Redraw(*handle, click.shift);
         if (!handle->selected) {
             RepaintActiveScoreView();
             return true;
         }
         SetHandleGuideLinesShown(true);
         RepaintActiveScoreView();
-        LyricDragHelper tracker(click.window, s.mode == 4);
+        LyricDragger tracker(s.mode == 4);
         tracker.Track(point, s.mode == 4 ? TrackAxis::Free : TrackAxis::WithShift);
         SetHandleGuideLinesShown(false);
         const int32_t dx = tracker.currentPoint.x - point.x, dy = tracker.currentPoint.y - point.y;
@@ -331,10 +399,9 @@ bool LyricHandlesMouseDown(const TM_MOUSECLICK_DATA& click) {
     }
     ScvDragRectHandles band(click.window, point);
     band.Track(point, TrackAxis::Free);
-    if (!click.shift)
-        list->DeselectAllHandles();
-    bool any = false;
-    list->SelectHandlesInRect(band.rect, GetCurrentReportTable().DrawOrigin(), !click.shift, &any);
+    // The lines of the syllables selected before give way to those of the band's.
+    RECT swept = band.rect;
+    LyricAttachmentLine().RedrawForDrag(swept, GetCurrentReportTable().DrawOrigin(), !click.shift);
     RepaintActiveScoreView();
     return true;
 }

@@ -37,6 +37,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
@@ -47,6 +48,7 @@
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Scv/Edits/NotationStyleNotes.h"
+#include "Scv/Edits/SpinWaitCursor.h"
 #include "Scv/Views/ScvRegion.h"
 
 #include <algorithm>
@@ -158,6 +160,9 @@ private:
     int CopyMeasureRecordsOfTag(int16_t tag, int16_t measure);
     // Every incident of an Others record of the measure.
     int CopyOthersIncidents(int16_t tag, uint16_t cmper) { return WriteOthersRecord(file, tag, cmper); }
+    // The staves a repeat is shown on travel with it: the list's name and its four lists, for every repeat that
+    // names an existing list, so that another document can find or make the same list.
+    int CopyStaffList(int16_t list);
     // An expression's definition goes once, before its first assignment, so that another document can take it;
     // its marking category once before the first definition of the category.
     int WriteExpressionDefinition(bool shape, int16_t number) {
@@ -196,9 +201,11 @@ int ClipWriter::Write() {
     if (error == 0)
         error = WriteFirstClefs();
     int32_t lastDuration = 0, offset = 0;
+    int16_t busyCursor = 0;
     for (int16_t measure = region.GetStartMeas(); error == 0 && measure <= region.GetEndMeas(); ++measure) {
         if (measure > MSPEC::CountMeasures())
             break;
+        busyCursor = SpinWaitCursor(busyCursor);
         TimeSig time;
         time.SetFromMeasure(measure);
         const int32_t pickup = GetPickupValue(measure);
@@ -360,6 +367,8 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         packet.cmper1 = cmper;
         PackRepeatWords(packet, back.words);
         error = packet.Write(file);
+        if (error == 0)
+            error = CopyStaffList(back.GetStaffList());
     }
     if (RepeatEndingStart ending; error == 0 && ending.Load(cmper)) {
         RECORDLIB packet = MakeRepeatEndingStartLib();
@@ -369,6 +378,8 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         for (int16_t tag : {OtherTag::RepeatEndingText, OtherTag::RepeatEndingPasses})
             if (error == 0)
                 error = CopyOthersIncidents(tag, cmper);
+        if (error == 0)
+            error = CopyStaffList(ending.GetStaffList());
     }
     for (int16_t i = 0; error == 0 && i < TextRepeatAssign::Count(cmper); ++i) {
         TextRepeatAssign assign;
@@ -386,8 +397,35 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         std::memcpy(packet.data.data(), assign.words, sizeof assign.words);
         if (error == 0)
             error = packet.Write(file);
+        if (error == 0)
+            error = CopyStaffList(assign.GetStaffList());
     }
     return error == 0 ? CopyMeasureRecordsOfTag(OtherTag::TempoChange, measure) : error;
+}
+
+int ClipWriter::CopyStaffList(int16_t list) {
+    if (list <= 0 || !ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list))
+        return 0;
+    const ShowStaffList staves(SL_TYPE_REPEAT_PRE2K9, list, true);
+    const auto cmper = static_cast<uint16_t>(list);
+    // The name, stored or made, an incident's bytes a packet; the last one zero-filled.
+    const char* name = staves.name.GetText();
+    const size_t length = name ? std::strlen(name) : 0;
+    size_t at = 0;
+    do {
+        OTLIB chunk(OtherTag::RepeatStaffListName, cmper);
+        const size_t count = std::min(sizeof chunk.data, length - at);
+        if (count > 0)
+            std::memcpy(chunk.data, name + at, count);
+        if (int error = chunk.Write(file))
+            return error;
+        at += count;
+    } while (at < length);
+    for (int16_t tag : {OtherTag::RepeatStaffList1, OtherTag::RepeatStaffList3, OtherTag::RepeatStaffList2,
+                        OtherTag::RepeatStaffList4})
+        if (int error = CopyOthersIncidents(tag, cmper))
+            return error;
+    return 0;
 }
 
 int ClipWriter::CopyMeasureRecordsOfTag(int16_t tag, int16_t measure) {

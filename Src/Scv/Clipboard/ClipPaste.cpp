@@ -43,6 +43,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyleLibrary.h"
+#include "Mensor/Graf/Drvr/Notation/BeamLayout.h"
 #include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/BarlineDraw.h"
@@ -66,6 +67,7 @@
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/RegionFrameWalk.h"
 #include "Scv/Edits/RegionTieCuts.h"
+#include "Scv/Edits/SpinWaitCursor.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/Views/ScvRegion.h"
@@ -77,6 +79,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -302,11 +305,13 @@ void MarkNoteDetails(int32_t entry) {
     }
 }
 
-// A repeat's list of the staves it shows on: kept when this document has it; a list of another document means
-// nothing here, so the repeat shows on every staff instead.
-int16_t PasteStaffList(int16_t list);
-
 // The length of a source measure's part inside the clip region.
+// The four sides of a beam an alteration adjusts: primary or secondary, up or down.
+bool IsBeamAlterationTag(int16_t tag) {
+    return tag == DetailTag::PrimaryBeamAlterDown || tag == DetailTag::PrimaryBeamAlterUp ||
+           tag == DetailTag::SecondaryBeamAlterDown || tag == DetailTag::SecondaryBeamAlterUp;
+}
+
 int32_t SpanInMeasure(const SCVREGION& source, int16_t measure, int32_t duration) {
     // The region is packed: its positions are read by value.
     const int32_t first = source.start.duraPos, last = source.end.duraPos;
@@ -367,6 +372,10 @@ private:
     // The destination of an item at a position of a source measure: moved by the distance between the two
     // regions' starts, across barlines.
     MeasPoint ShiftedPoint(int16_t sourceMeasure, int32_t position) const;
+    // A repeat's list of the staves it shows on, as the clip carries it: its staves made those they were pasted
+    // on, then an equal list of this document or a new one. 0 when the clip carries no such list or none of its
+    // staves was pasted.
+    int16_t PasteStaffList(int16_t list) const;
     int16_t DestinationStaff(int16_t sourceStaff) const {
         const auto at = staves.find(sourceStaff);
         return at == staves.end() ? int16_t{0} : at->second;
@@ -407,9 +416,10 @@ private:
     void PasteArticulation(RECORDLIB& detail);
     // A note expression shows this document's copy of its definition.
     void PasteNoteExpression(RECORDLIB& detail);
-    // Beam alterations, syllable entry information, performance data and tuplets are appended to the entry as the
-    // clip has them; a percussion note's code also marks the entry as carrying note details.
-    void PasteBeamAlterations(const RECORDLIB& detail, int32_t entry);
+    // A beam alteration is appended to the entry as a whole pair; syllable entry information, performance data and
+    // tuplets are appended as the clip has them; a percussion note's code also marks the entry as carrying note
+    // details.
+    void PasteBeamAlterations(int16_t tag, const BeamAlt& alteration, int32_t entry);
     void PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry);
     void PastePerformanceData(const RECORDLIB& detail, int32_t entry);
     void PasteTupletDefs(const RECORDLIB& detail, int32_t entry);
@@ -499,6 +509,8 @@ private:
     PasteChoice choice;
     int16_t firstMeasure = 0;
     int16_t measureCount = 0;
+    // The frame of the animated wait cursor, one step a destination measure.
+    int16_t busyCursor = 0;
     bool span = false;
     std::map<int16_t, int16_t> staves;
     SmartShapePasteLog& pasteLog = TheSmartShapePasteLog();
@@ -566,7 +578,7 @@ bool ClipPlacer::Place() {
                 used.SetValue(OtherTag::ArticDef, group.definition.number, stored);
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
-    span = !ScvRegion(source).FitsFullStaffTarget(destination.start, true);
+    span = !ScvRegion(source).CanPasteAsStack(destination.start, true);
     // Text repeats go with whole measures only.
     if (!span && choice.repeats)
         for (const TextRepeatGroup& group : clip.textRepeats)
@@ -680,8 +692,27 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         filled.CopyPointsTo(destination);
         return true;
     }
-    for (const auto& [sourceStaff, layer] : layers)
-        PasteLayerSpan(sourceStaff, DestinationStaff(sourceStaff), layer, filled);
+    const auto list = static_cast<uint16_t>(destination.start.iuList);
+    for (const auto& [sourceStaff, layer] : layers) {
+        const int16_t staff = DestinationStaff(sourceStaff);
+        // A measure that already holds more than its length is rebarred before music goes in front of its own.
+        if (!paste) {
+            ScvRegion first = filled;
+            first.SetEndMeas(filled.GetStartMeas());
+            first.ExtendToWholeMeasures();
+            first.region.start.iuSlot = first.region.end.iuSlot =
+                static_cast<int16_t>(InstToSlot(list, staff, kIUPlainStaff));
+            if (first.region.start.iuSlot > 0 && RegionLayerRoom(first.region, static_cast<int16_t>(layer)) < 0) {
+                first.SetEndMeas(last);
+                first.ExtendToWholeMeasures();
+                RebarSwitches room;
+                room.keepClefs = true;
+                if (!RebarRegion(first.region, 0, room))
+                    return false;
+            }
+        }
+        PasteLayerSpan(sourceStaff, staff, layer, filled);
+    }
     // Entry-attached shapes go on while the pasted entries stand in the first measure: the rebar carries them.
     PasteEntrySmartShapes();
     ScvRegion rebar = filled;
@@ -706,6 +737,7 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
 }
 
 void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to) {
+    busyCursor = SpinWaitCursor(busyCursor);
     for (const ClipStaffMeasure& staffMeasure : contents.staves)
         if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
             PlaceStaffMeasure(staffMeasure, staff, to);
@@ -718,6 +750,7 @@ void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int1
 }
 
 void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
+    busyCursor = SpinWaitCursor(busyCursor);
     PasteMeasureExpressions(contents, measure);
     PasteTempoChangesInRegion(contents, measure);
     PasteStaffMeasureItems(contents, measure, false);
@@ -929,9 +962,27 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
     const bool strings = notation != notations.end() && notation->second.keepStrings;
     bool syllableLeftOut = false;
     std::vector<uint8_t> noteAlteration, accidentalAlteration;
+    // The first incident of each beam side's alteration pair, until its second comes.
+    std::map<int16_t, BeamAlt> beamPairs;
+    const auto pasteBeamPair = [&](int16_t tag, const BeamAlt& alteration) {
+        if (choice.DetailChosen(tag))
+            PasteBeamAlterations(tag, alteration, entry);
+    };
     for (size_t index = 0; index < source.details.size(); ++index) {
         const RECORDLIB& detail = source.details[index];
         const int incident = incidents[detail.type]++;
+        if (IsBeamAlterationTag(detail.type)) {
+            if (incident % 2 == 0) {
+                BeamAlt& first = beamPairs[detail.type];
+                first = BeamAlt();
+                std::memcpy(&first.startHorizAdjust, detail.data.data(), kDetailInciSize);
+            } else if (auto pair = beamPairs.find(detail.type); pair != beamPairs.end()) {
+                std::memcpy(&pair->second.mode, detail.data.data(), kDetailInciSize);
+                pasteBeamPair(detail.type, pair->second);
+                beamPairs.erase(pair);
+            }
+            continue;
+        }
         // Both incidents of a syllable whose lyric was left out stay behind.
         if (IsLyricAssignTag(detail.type) && incident % 2 == 0)
             syllableLeftOut = LyricLeftOut(detail);
@@ -963,6 +1014,9 @@ void ClipPlacer::PasteEntryDetails(const ClipEntry& source, int32_t entry, int16
         if (choice.DetailChosen(detail.type) && (detail.type != DetailTag::StringAssign || strings))
             PasteEntryDetail(detail, entry, incident);
     }
+    // A pair whose second incident the clip lacks keeps that half's defaults.
+    for (const auto& [tag, alteration] : beamPairs)
+        pasteBeamPair(tag, alteration);
     // A note shown on a staff that did not come along is shown on its own staff, and an entry whose dot and tie
     // offsets stayed behind has none: its entry says so no longer.
     static constexpr struct {
@@ -1178,12 +1232,6 @@ void ClipPlacer::PasteEntryDetail(const RECORDLIB& detail, int32_t entry, int in
     case DetailTag::NoteExpression:
         PasteNoteExpression(placed);
         break;
-    case DetailTag::PrimaryBeamAlterDown:
-    case DetailTag::PrimaryBeamAlterUp:
-    case DetailTag::SecondaryBeamAlterDown:
-    case DetailTag::SecondaryBeamAlterUp:
-        PasteBeamAlterations(placed, entry);
-        return;
     case DetailTag::LyricEntryInfo:
         PasteLyricEntryInfo(placed, entry);
         return;
@@ -1213,8 +1261,8 @@ void ClipPlacer::PasteNoteExpression(RECORDLIB& detail) {
     std::memcpy(detail.data.data(), words, sizeof words);
 }
 
-void ClipPlacer::PasteBeamAlterations(const RECORDLIB& detail, int32_t entry) {
-    AppendEntryDetailInci(detail.type, entry, detail.data.data());
+void ClipPlacer::PasteBeamAlterations(int16_t tag, const BeamAlt& alteration, int32_t entry) {
+    SaveBeamAlteration(tag, entry, alteration, -1);
 }
 
 void ClipPlacer::PasteLyricEntryInfo(const RECORDLIB& detail, int32_t entry) {
@@ -1751,8 +1799,39 @@ int16_t ClipPlacer::PasteLineStyle(int16_t sourceStyle) {
     return stored;
 }
 
-int16_t PasteStaffList(int16_t list) {
-    return list != 0 && ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, list) ? list : int16_t{0};
+int16_t ClipPlacer::PasteStaffList(int16_t list) const {
+    const auto carried = clip.staffLists.find(list);
+    if (list == 0 || carried == clip.staffLists.end())
+        return 0;
+    ShowStaffList staves(SL_TYPE_REPEAT_PRE2K9);
+    // The name buffer holds 128 bytes; a longer name is cut there.
+    constexpr size_t kNameBytes = 128;
+    std::string name;
+    for (const OTLIB& incident : carried->second) {
+        if (incident.type == OtherTag::RepeatStaffListName) {
+            name.append(reinterpret_cast<const char*>(incident.data), sizeof incident.data);
+            continue;
+        }
+        SCVLIST<int16_t>* entries = staves.ListOfTag(incident.type);
+        if (!entries)
+            continue;
+        int16_t words[sizeof incident.data / sizeof(int16_t)];
+        std::memcpy(words, incident.data, sizeof words);
+        for (int16_t entry : words) {
+            if (entry == 0)
+                break;
+            // The position entries (top, bottom, all) name no staff.
+            const bool position = entry >= ShowStaffEntry::AllStaves && entry <= ShowStaffEntry::TopStaff;
+            if (const int16_t staff = position ? entry : DestinationStaff(entry))
+                entries->Append(staff);
+        }
+    }
+    if (staves.IsEmpty())
+        return 0;
+    name.resize(std::min(name.size(), kNameBytes));
+    name.resize(std::strlen(name.c_str()));
+    staves.SetName(ScvString(name.c_str()));
+    return static_cast<int16_t>(staves.FindOrCreateMatching(true, nullptr));
 }
 
 void ClipPlacer::PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag) {
@@ -1832,7 +1911,7 @@ void ClipPlacer::PasteRepeats(const ClipMeasure& source, int16_t measure) {
     MSPEC spec;
     if (!choice.repeats || !spec.Load(measure))
         return;
-    const auto keepList = PasteStaffList;
+    const auto keepList = [this](int16_t list) { return PasteStaffList(list); };
     bool replacedTextRepeats = false;
     for (const RECORDLIB& item : source.items)
         if (item.type == OtherTag::RepeatBack) {
@@ -1854,7 +1933,11 @@ void ClipPlacer::PasteRepeats(const ClipMeasure& source, int16_t measure) {
             if (!used.Find(OtherTag::TextRepeatDef, assign.repnum(), definition))
                 continue;
             assign.repnum() = definition;
-            assign.SetStaffList(keepList(assign.GetStaffList()));
+            // A text repeat shown on none of the pasted staves is left out.
+            const int16_t sourceList = assign.GetStaffList();
+            assign.SetStaffList(keepList(sourceList));
+            if (assign.GetStaffList() == 0 && clip.staffLists.count(sourceList) != 0)
+                continue;
             // A jump to another text repeat names its definition here; a jump to a measure of the clip goes to
             // that measure's copy.
             const int16_t target = assign.target();

@@ -168,6 +168,11 @@ void PasteFromClipSlot(SCVREGION& region, bool paste, bool report, int, int slot
     PasteClipFile(region, paste, report, GetCurrentEditFilter(), file);
 }
 
+void PasteAtRegion(const SCVREGION& region, bool paste, bool report, int unused, int slot) {
+    SCVREGION destination = region;
+    PasteFromClipSlot(destination, paste, report, unused, slot);
+}
+
 int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter, LIBFILE& file) {
     ClipContents clip;
     const int error = ReadClipFile(file, report, clip);
@@ -203,9 +208,21 @@ int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter
     return 0;
 }
 
+int ReadClipMusic(const EditFilter* filter, bool& changed, LIBFILE& file, SCVREGION& destination, bool paste,
+                  bool& cancel) {
+    changed = cancel = false;
+    ClipContents clip;
+    if (const int error = ReadClipFile(file, false, clip))
+        return error;
+    changed = PlaceClip(clip, destination, paste, filter);
+    cancel = !changed;
+    return 0;
+}
+
 bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, int, EditFilter* filter, bool drag) {
     LIBFILE file;
     file.file = clipSlots[drag ? kDragClipSlot : kClipboardSlot];
+    // The clip is checked, and what is wrong with it told, once before the copies, each of which reads it again.
     ClipContents clip;
     if (IsMensorRegionEmpty(region) || ReadClipFile(file, true, clip) != 0)
         return false;
@@ -227,7 +244,8 @@ bool PasteMultiple(const MultiplePasteRecord& record, const SCVREGION& region, i
                 if (across == 0 && at.meas > lastMeasure)
                     break;
                 SCVREGION destination = RegionAt(at);
-                if (!PlaceClip(clip, destination, true, filter))
+                bool changed = false, cancel = false;
+                if (ReadClipMusic(filter, changed, file, destination, true, cancel) != 0 || cancel)
                     return placed;
                 placed = true;
                 height = static_cast<int16_t>(destination.end.iuSlot - destination.start.iuSlot + 1);

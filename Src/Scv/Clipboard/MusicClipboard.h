@@ -37,8 +37,15 @@ int CopyRegionToClipFile(const SCVREGION& region, CutMode mode, LIBFILE& file);
 // Errors other than an empty clip are reported when report is set; then music of one staff that is not tablature,
 // pasted onto a tablature staff, first asks from which fret it is set (Cancel pastes nothing).
 void PasteFromClipSlot(SCVREGION& region, bool paste, bool report, int unused, int slot);
+// The same on a private copy of the region: the caller's region is left as it was (the drag of a selection).
+void PasteAtRegion(const SCVREGION& region, bool paste, bool report, int unused, int slot);
 // The same on a clip file; 0, NothingToPaste, ClipVersion or the read error.
 int PasteClipFile(SCVREGION& region, bool paste, bool report, EditFilter* filter, LIBFILE& file);
+
+// The clip of the file read and pasted (paste, else inserted) at the destination, which becomes the region the clip
+// filled: changed when music was placed, cancel when none could be; 0 or the read error.
+int ReadClipMusic(const EditFilter* filter, bool& changed, LIBFILE& file, SCVREGION& destination, bool paste,
+                  bool& cancel);
 
 // Pastes the clip into the region as often as the record says (copies across, or to the end of the piece; rows
 // down, or to the last staff), one undoable edit; false when nothing was pasted.

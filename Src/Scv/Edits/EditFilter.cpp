@@ -147,6 +147,10 @@ void SetEditFilter(const EditFilter* filter) {
         FilterState().user = *filter;
 }
 
+const EditFilter& GetUserEditFilter() {
+    return FilterState().user;
+}
+
 EditFilter& GetFullEditFilter() {
     EditFilterState& state = FilterState();
     if (!state.clearing) {

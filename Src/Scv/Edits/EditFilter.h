@@ -125,5 +125,7 @@ EditFilter* GetEditFilterInUse();
 // What a paste takes: the user's filter while it is used, else none, which takes everything.
 EditFilter* GetCurrentEditFilter();
 void SetEditFilter(const EditFilter* filter);
+// The user's filter, used or not.
+const EditFilter& GetUserEditFilter();
 // The full filter that clearing uses when it is given none, made on first use.
 EditFilter& GetFullEditFilter();

@@ -21,6 +21,7 @@
 #include "Scv/Expressions/ExpressionHandles.h"
 #include "Scv/Expressions/ExpressionMoves.h"
 #include "Scv/Expressions/ExpressionToolHelpers.h"
+#include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/MeasureCursor.h"
 #include "Scv/Tools/Metatools.h"
@@ -440,13 +441,8 @@ bool ExpressionToolMessage(int message, ToolParam param) {
         }
         exprToolDragging = false;
         EndEditTransaction(true, true);
-        if (SELECTIONS* h = FirstSelectedExpressionHandle())
-            if (auto* report = dynamic_cast<Expression_Object*>(record->item.report.get())) {
-                // The selection tool finds the item again where the drop put it.
-                report->incidentIndex = ExprHandleIndex(*h);
-                report->staff = ExprHandleStaff(*h);
-                report->measure = ExprHandleMeasure(*h);
-            }
+        // The selection tool finds the item again where the drop put it.
+        BindHandleReports(record->item, kExpressionHandleKind);
         return true;
     }
     case ToolMessage::OnItemNudge: {

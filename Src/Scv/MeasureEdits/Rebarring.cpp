@@ -496,6 +496,28 @@ bool FillLastMeasure(int16_t staff, int16_t measure, bool onlyWhenNotEmpty, int1
     return true;
 }
 
+int32_t RegionLayerRoom(const SCVREGION& region, int16_t layer) {
+    int16_t firstSlot = 0, lastSlot = 0;
+    if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))
+        return 0;
+    const int16_t measure = region.start.meas;
+    const auto list = static_cast<uint16_t>(region.start.iuList);
+    const int32_t pickup = GetPickupValue(measure);
+    bool any = false;
+    int32_t room = 0;
+    for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+        const int16_t staff = SlotToInst(list, slot, kIUPlainStaff);
+        if (staff <= 0 || staff == kPlaceholderStaff)
+            continue;
+        TGRAF frame;
+        frame.LoadFrame(staff, measure, layer, {});
+        const int32_t left = (pickup > 0 ? pickup : StaffMeasureDuration(staff, measure)) - frame.GetDuration();
+        room = any ? std::min(room, left) : left;
+        any = true;
+    }
+    return room;
+}
+
 bool FillMeasuresWithRests(const SCVREGION& region, bool alsoEmptyLayers) {
     int16_t firstSlot = 0, lastSlot = 0;
     if (!ScvRegion(region).GetSlotRange(firstSlot, lastSlot))

@@ -90,6 +90,10 @@ int32_t GetMeasureDurationOverride(const MeasureDurationList* overrides, int16_t
 // Pads the layer's frame of the measure with filler rests to the measure's length (layer -1: the current layer);
 // with onlyWhenNotEmpty nothing happens to a layer without music. Whether rests were added.
 bool FillLastMeasure(int16_t staff, int16_t measure, bool onlyWhenNotEmpty, int16_t layer = -1);
+// The room left in the layer of the region's first measure: the least, over the region's staves, of the staff's
+// length of the measure (its pickup, else its time signature's) less the music in the layer; negative when a frame
+// holds more than its measure, 0 for a region without staves.
+int32_t RegionLayerRoom(const SCVREGION& region, int16_t layer);
 // Command 12108: every short layer of the region filled up with rests, with alsoEmptyLayers the layers without
 // music below or after music of their staff too; one undo step. Whether anything was filled.
 bool FillMeasuresWithRests(const SCVREGION& region, bool alsoEmptyLayers);

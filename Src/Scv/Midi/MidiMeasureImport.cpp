@@ -445,7 +445,7 @@ void MidiFile::ImportLyrics(const MidiStaffSetup& setup, std::vector<bool>& trac
                 ReportBufferOverrun(static_cast<intptr_t>(syllable.text.size()));
                 continue;
             }
-            AppendToText(TextTag::Verse, verse, text.data(), static_cast<int>(text.size()));
+            AppendTextBytes(TextTag::Verse, verse, text.data(), static_cast<int>(text.size()));
             // A syllable of separators only (a line break) names no syllable of its own.
             const int32_t before = syllables;
             syllables = CountSyllables(TextTag::Verse, static_cast<int16_t>(verse));

@@ -22,8 +22,8 @@ struct RegionCommands : RegionCommandServices {
     bool ClearRegionMusic(const SCVREGION& region) override { return ::ClearRegionMusic(region); }
     bool InsertMeasuresAtRegion(const SCVMUSICPOINT& point) override { return ::InsertMeasuresAtRegion(point); }
     bool InsertMeasuresFromDialog() override { return ::InsertMeasuresFromDialog(); }
-    void CopyRegionMusicToDrop(const SCVREGION& source, const SCVMUSICPOINT& drop) override {
-        ::CopyRegionMusicToDrop(source, drop);
+    void CopyRegionMusicToDrop(const SCVREGION& source, const SCVMUSICPOINT& drop, bool alt, bool ctrl) override {
+        ::CopyRegionMusicToDrop(source, drop, alt, ctrl);
     }
     bool ApplyKeyPreset(int digit) override { return ::ApplyKeyPreset(digit); }
     bool MoveMeasuresAcrossSystems(bool up) override { return ::MoveMeasuresAcrossSystems(up); }

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MultimeasureRest.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
@@ -31,6 +32,7 @@
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/PlugIns/InternalPlugins.h"
+#include "Scv/RegionCommands/RegionEditDialogs.h"
 #include "Scv/RegionCommands/RegionUtilityCommands.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Selection/MeasureCountDialog.h"
@@ -476,11 +478,35 @@ bool RunRegionToolCommand(int command) {
     }
 }
 
-void CopyRegionMusicToDrop(const SCVREGION& source, const SCVMUSICPOINT& drop) {
+void CopyRegionMusicToDrop(const SCVREGION& source, const SCVMUSICPOINT& drop, bool alt, bool ctrl) {
     if (!IsValidEditRegion(source))
         return;
-    const bool copied = RunMassEdit(LibraryString::PasteMusicCaption, [&] { CopyRegionMusic(source, drop); });
-    SetCurrentRegion(source, -1);
-    if (copied)
-        UpdateScoreViews(ViewUpdateHint::Full);
+    CopySelectionToClip(source, false, 0, kDragClipSlot);
+    ScvRegion target;
+    target.SetFromPointAndDuration(drop, ScvRegion(source).CalcSpanDuration());
+    target.region.end.iuSlot = static_cast<int16_t>(drop.iuSlot + source.end.iuSlot - source.start.iuSlot);
+    if (ctrl && alt) {
+        SetCurrentRegion(target.region, -1);
+        if (!RunMultiplePasteDialog(nullptr, true))
+            SetCurrentRegion(source, -1);
+        return;
+    }
+    PasteAtRegion(target.region, !alt, true, 0, kDragClipSlot);
+    // Music inserted in front of the source on its staves moves it by its own length.
+    ScvRegion selected(source);
+    const bool before =
+        drop.meas < source.start.meas || (drop.meas == source.start.meas && drop.duraPos < source.start.duraPos);
+    if (alt && drop.iuSlot == source.start.iuSlot && before) {
+        MeasPoint after = MeasPoint::FromMusicPoint(source.end);
+        SCVMUSICPOINT start = source.start;
+        if (after.Next()) {
+            start.meas = after.meas;
+            start.duraPos = after.pos;
+        }
+        selected.SetFromPointAndDuration(start, ScvRegion(source).CalcSpanDuration());
+        selected.region.end.iuSlot = source.end.iuSlot;
+    }
+    SetCurrentRegion(selected.region, -1);
+    Notify<PlaybackServices>().MarkMusicChanged(false);
+    UpdateScoreViews(ViewUpdateHint::Full);
 }

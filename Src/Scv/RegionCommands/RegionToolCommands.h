@@ -25,9 +25,11 @@ bool InsertMeasuresFromDialog();
 // After measures first .. first + count - 1 were deleted: every handle is deselected, a handle on a later measure
 // moves back by count, one on a deleted measure goes.
 void RenumberHandlesAfterDeletion(SelectionHandleList& list, int16_t first, int16_t count);
-// The music of the selected measures copied to the drop point of a drag as one undo step, the source selected again;
-// nothing for a region that cannot be edited.
-void CopyRegionMusicToDrop(const SCVREGION& source, const SCVMUSICPOINT& drop);
+// The music of the selected measures copied into the drag's clip and pasted at the drop point (inserted in front of
+// the music there with alt) through the edit filter in use, as one undo step; the source is selected again, where
+// the inserted music moved it. With ctrl held at the press and alt now, the drop point is selected and the repeated
+// paste runs from there (Cancel selects the source again). Nothing for a region that cannot be edited.
+void CopyRegionMusicToDrop(const SCVREGION& source, const SCVMUSICPOINT& drop, bool alt, bool ctrl);
 
 // A region command of the Edit and Utilities menus run on the current region: the region pass with the command's
 // filter, inside one undo step with its caption, after the built-in plug-in's command where the command has one.

@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/StaffSystemLayout.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -323,6 +324,51 @@ void AttachmentLine::EraseAndClear(bool redraw) {
     if (redraw)
         Erase();
     ClearCurrentHandles(redraw);
+}
+
+void AttachmentLine::Redraw(SELECTIONS& handle, bool toggle) {
+    Erase();
+    if (SelectionHandleList* list = GetHandleList())
+        list->SelectHandle(handle, toggle);
+    ShowAttachmentLines(true);
+}
+
+bool AttachmentLine::RedrawForDrag(RECT& rect, POINT viewOrigin, bool deselectFirst) {
+    SelectionHandleList* list = GetHandleList();
+    if (!list)
+        return false;
+    // The old selection's lines are taken away with the old selection in force.
+    SelectionHandleList before = *list;
+    bool any = false;
+    list->SelectHandlesInRect(rect, viewOrigin, deselectFirst, &any);
+    if (!any)
+        rect = RECT{};
+    SelectionHandleList after = *list;
+    *list = before;
+    Erase();
+    *list = after;
+    ShowAttachmentLines(true);
+    return any;
+}
+
+bool BindHandleReports(HitList_Item& hitItem, int16_t handleKind) {
+    auto* report = dynamic_cast<Beat_Attached_Object*>(hitItem.report.get());
+    const SelectionHandleList* list = GetHandleList();
+    if (!report || !list)
+        return false;
+    bool bound = false;
+    // From the last to the first: the first selected handle has the last word.
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        const SELECTIONS& h = (*list)[i];
+        if (h.kind != handleKind || !h.selected || !h.visible)
+            continue;
+        report->staff = h.keyLow;
+        report->measure = h.keyHigh;
+        report->incidentIndex = h.subKey;
+        hitItem.reportIndex = FindIMTReport(h.keyLow, h.keyHigh, nullptr);
+        bound = true;
+    }
+    return bound;
 }
 
 namespace {

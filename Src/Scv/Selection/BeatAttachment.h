@@ -16,6 +16,7 @@
 
 class GdiDC;
 class UpdateRectList;
+struct HitList_Item;
 class Beat_Attached_Object;
 struct Lyric_Object;
 struct SELECTIONS;
@@ -163,7 +164,20 @@ public:
     void Erase();
     // The lines taken away (when redraw) and the view's handles cleared, drawn off when redraw.
     void EraseAndClear(bool redraw);
+    // The lines taken away, the handle selected (toggled with toggle, else the only selected one unless it is
+    // selected already), and the lines of the selection then shown.
+    void Redraw(SELECTIONS& handle, bool toggle);
+    // A rubber band over the view's handles (window pixels; the view's origin given): the handles in it selected
+    // (the others deselected first when asked), the old selection's lines taken away and the new one's shown. A band
+    // that selects nothing is emptied; whether it selected something.
+    bool RedrawForDrag(RECT& rect, POINT viewOrigin, bool deselectFirst);
 };
+
+// After a beat-attached item was dragged with its tool's handles: the hit item's report takes the staff, measure
+// and number of the first selected handle of the kind (keyLow, keyHigh, subKey) and its report index that
+// staff-measure's report, so that the selection tool finds the item again where the drop put it. False when no
+// such handle is selected or the item is not beat-attached.
+bool BindHandleReports(HitList_Item& hitItem, int16_t handleKind);
 
 // Lines of items attached to a beat of a measure.
 class BeatAttachmentLine : public AttachmentLine {

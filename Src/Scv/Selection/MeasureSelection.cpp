@@ -386,7 +386,7 @@ bool MeasDragMover::OnMove() {
     SCVMUSICPOINT at;
     if (DropPointUnderMouse(currentPoint, at)) {
         ScvRegion placed;
-        if (ScvRegion(sourceRegion).FitsFullStaffTarget(at, false)) {
+        if (ScvRegion(sourceRegion).CanPasteAsStack(at, false)) {
             placed.region.start = placed.region.end = at;
             placed.region.end.meas = static_cast<int16_t>(at.meas + sourceRegion.end.meas - sourceRegion.start.meas);
             placed.region.end.duraPos = kEndOfMeasure;
@@ -544,7 +544,8 @@ bool EditSelectMouseDown(const TM_MOUSECLICK_DATA& record) {
     MeasureSelectResult result;
     if (!SelectMeasuresAtPointCurrent(POINT{record.x, record.y}, record.shift, record.ctrl, true, result))
         return true;
-    Subsystem<RegionCommandServices>().CopyRegionMusicToDrop(GetCurrentRegion(false), result.drop);
+    Subsystem<RegionCommandServices>().CopyRegionMusicToDrop(GetCurrentRegion(false), result.drop,
+                                                             QueryKeyState(KeyStateKind::Alt), record.ctrl);
     return true;
 }
 

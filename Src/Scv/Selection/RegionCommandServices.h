@@ -33,9 +33,11 @@ public:
     // Command 35422: asks for a count (dialog 5003) and adds that many measures after the last one; one undo step.
     // Whether a count was given.
     virtual bool InsertMeasuresFromDialog() { return false; }
-    // The music of the selected measures copied to the drop point of a drag as one undo step, the source selected
-    // again; nothing for a region that cannot be edited.
-    virtual void CopyRegionMusicToDrop(const SCVREGION& /*source*/, const SCVMUSICPOINT& /*drop*/) {}
+    // The music of the selected measures pasted at the drop point of a drag (inserted there with alt) through the
+    // drag's clip and the edit filter in use, as one undo step, the source selected again; with ctrl held at the
+    // press and alt now, the repeated paste from the drop point instead. Nothing for a region that cannot be edited.
+    virtual void CopyRegionMusicToDrop(const SCVREGION& /*source*/, const SCVMUSICPOINT& /*drop*/, bool /*alt*/,
+                                       bool /*ctrl*/) {}
     // Ctrl with 6-9: the region transposed by a step or an octave down or up.
     virtual bool ApplyKeyPreset(int /*digit*/) { return false; }
     // The measures at the edge of the selection moved to the previous or next system.

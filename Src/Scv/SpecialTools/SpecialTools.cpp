@@ -47,6 +47,7 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -327,7 +328,7 @@ bool LoadBeamForEdit(int16_t tag, int32_t entry, BeamAlt& beam) {
 bool SaveBeam(int16_t tag, int32_t entry, const BeamAlt& beam) {
     if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
         return false;
-    return SaveEntryDetailInci(tag, entry, 0, &beam.startHorizAdjust) && SaveEntryDetailInci(tag, entry, 1, &beam.mode);
+    return SaveBeamAlteration(tag, entry, beam, 0);
 }
 
 bool MoveBeamEnd(const SELECTIONS& handle, int32_t h, bool extendedEdit) {
@@ -415,11 +416,7 @@ bool MoveSecondaryBeamEnd(SELECTIONS& handle, int32_t h, bool extendedEdit) {
         beam.startVertAdjust = AddClamped16(beam.startVertAdjust, h);
     if (!SetStoredFlags(entry, SpecialEntryFlag::Alterations, 0))
         return false;
-    const bool saved = existed
-                           ? SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * pair), &beam.startHorizAdjust) &&
-                                 SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * pair + 1), &beam.mode)
-                           : AppendEntryDetailInci(tag, entry, &beam.startHorizAdjust) >= 0 &&
-                                 AppendEntryDetailInci(tag, entry, &beam.mode) >= 0;
+    const bool saved = SaveBeamAlteration(tag, entry, beam, existed ? pair : int16_t{-1});
     if (saved)
         handle.values[SpecialHandle::kPairValue] = pair;
     return saved;
@@ -575,6 +572,8 @@ bool SpecialKeyDown(const TM_KEYDOWN_DATA& key) {
         return NudgeSpecialHandles(key.key);
     if (key.key == (kVirtualKeyMark | VK_DELETE) || key.key == (kVirtualKeyMark | VK_BACK))
         return ResetSelectedTies();
+    if ((key.key == kFlipTieKey || key.key == std::tolower(kFlipTieKey)) && !key.ctrl && !key.alt)
+        return FlipSelectedTies();
     return false;
 }
 
@@ -584,12 +583,13 @@ SpecialToolState& GetSpecialToolState() {
     return specialState;
 }
 
-bool ResetSelectedTies() {
+namespace {
+// One handle of each selected tie of the tie adjust tool: its five handles share entry, note and record.
+std::vector<SELECTIONS> SelectedTies() {
+    std::vector<SELECTIONS> ties;
     SelectionHandleList* list = GetHandleList();
     if (specialState.subTool != kCmdSpecialTieAdjustTool || !list)
-        return false;
-    // One handle of each selected tie: its five handles share entry, note and record.
-    std::vector<SELECTIONS> ties;
+        return ties;
     for (SELECTIONS* h = list->NextSelectedHandle(nullptr); h; h = list->NextSelectedHandle(h)) {
         if (!IsSpecialHandle(*h) || (h->kind != SpecialHandle::TieStart && h->kind != SpecialHandle::TieEnd))
             continue;
@@ -601,13 +601,28 @@ bool ResetSelectedTies() {
         if (std::none_of(ties.begin(), ties.end(), sameTie))
             ties.push_back(*h);
     }
+    return ties;
+}
+
+// Each selected tie changed as one "Adjust Note Detail" step; whether one changed.
+template <typename Change> bool ChangeSelectedTies(Change change) {
+    std::vector<SELECTIONS> ties = SelectedTies();
     if (ties.empty() || StartEditTransaction(LibraryString::AdjustNoteDetailCaption) == 0)
         return false;
     bool changed = false;
     for (SELECTIONS& tie : ties)
-        changed = DeleteTieAlter(tie) || changed;
+        changed = change(tie) || changed;
     EndSpecialEdit(changed, false);
     return changed;
+}
+} // namespace
+
+bool ResetSelectedTies() {
+    return ChangeSelectedTies([](SELECTIONS& tie) { return DeleteTieAlter(tie); });
+}
+
+bool FlipSelectedTies() {
+    return ChangeSelectedTies([](SELECTIONS& tie) { return SetTieDirection(tie, kOppositeTieDirection); });
 }
 
 TENTRY* FindFrameEntry(int32_t entry) {
@@ -725,7 +740,7 @@ bool DeleteTieAlter(SELECTIONS& handle) {
 }
 
 bool SetTieDirection(SELECTIONS& handle, int direction) {
-    if (direction == -2)
+    if (direction == kOppositeTieDirection)
         direction = (handle.keys[SpecialHandle::kFlagsKey] & TieHandleBits::Over) ? -1 : 1;
     TieAlter a;
     const bool existed = LoadTieAlter(handle, a);

@@ -117,6 +117,10 @@ bool ChooseNoteheadShape(const SELECTIONS& clicked);
 // Delete (or Backspace) in the tie adjust tool: the selected ties lose their alterations and are drawn as the
 // document's options draw them, as one undo step. Whether a tie changed.
 bool ResetSelectedTies();
+// F in the tie adjust tool: each selected tie bends the other way than it is drawn (an alteration left with nothing
+// but defaults goes), as one undo step. Whether a tie changed.
+inline constexpr int32_t kFlipTieKey = 'F';
+bool FlipSelectedTies();
 
 // --- The records a handle names -----------------------------------------------------------------------------------
 
@@ -154,8 +158,9 @@ bool LoadTieAlter(const SELECTIONS& handle, TieAlter& out);
 bool SaveTieAlter(SELECTIONS& handle, const TieAlter& alter);
 // Removes it; the entry's mark goes when no dot or tie detail is left. Whether one was removed.
 bool DeleteTieAlter(SELECTIONS& handle);
-// The tie's direction: 1 over, -1 under, 0 the default, -2 the opposite of the drawn one. An alteration left with
-// nothing but defaults is removed. Whether the records changed.
+// The tie's direction: 1 over, -1 under, 0 the default, kOppositeTieDirection the opposite of the drawn one. An
+// alteration left with nothing but defaults is removed. Whether the records changed.
+inline constexpr int kOppositeTieDirection = -2;
 bool SetTieDirection(SELECTIONS& handle, int direction);
 // The dot offsets of the handle's note: the incident (negative when there is none: then the record is zero with the
 // document's spacing between dots).

@@ -112,11 +112,28 @@ void ScvObjectDragger::SetDragRects(const UpdateRectList& rects) {
     AddUpdateRects(rects);
 }
 
+void ScvObjectDragger::DrawLiftedItems(int32_t dx, int32_t dy) {
+    GdiDC* work = WorkCopy();
+    if (!work || draggedIds.empty())
+        return;
+    IMTReportTable& table = GetCurrentReportTable();
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(work, zoom, OutputType::Screen, 0))
+        return;
+    // The page's corner moves with the mouse: every lifted item is drawn by the same offset.
+    g.SetOrigin(table.drawOriginX + dx, table.drawOriginY + dy);
+    g.SetPageHeight(table.drawPageHeight);
+    table.displayList.PlayDisplayList(zoom, PlayMode::OnlySelected);
+    g.EndDrawing();
+}
+
 bool ScvHelperDragger::OnBeginTrack() {
     const bool answer = ScvObjectDragger::OnBeginTrack();
     if (WorkCopy()) {
+        if (showLifted)
+            DrawLiftedItems(0, 0);
         Helper().BeginDrag(*WorkCopy(), startPoint);
-        SetDragRects(Helper().rects);
+        SetFeedbackRects();
         RedrawFeedback();
     }
     return answer;
@@ -125,10 +142,23 @@ bool ScvHelperDragger::OnBeginTrack() {
 bool ScvHelperDragger::OnMove() {
     if (!WorkCopy())
         return true;
-    Helper().Move(*WorkCopy(), currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
-    SetDragRects(Helper().rects);
+    const int32_t dx = currentPoint.x - startPoint.x, dy = currentPoint.y - startPoint.y;
+    if (showLifted)
+        DrawLiftedItems(dx, dy);
+    Helper().Move(*WorkCopy(), dx, dy);
+    SetFeedbackRects();
     RedrawFeedback();
     return true;
+}
+
+void ScvHelperDragger::SetFeedbackRects() {
+    SetDragRects(Helper().rects);
+    // A lifted item's edges may reach a little past its reported rectangle: those pixels are repaired too.
+    if (showLifted)
+        Helper().rects.ForEach([this](const RECT& r) {
+            AddUpdateRect(
+                RECT{r.left - kLiftedMargin, r.top - kLiftedMargin, r.right + kLiftedMargin, r.bottom + kLiftedMargin});
+        });
 }
 
 bool ScvHelperDragger::OnEndTrack() {

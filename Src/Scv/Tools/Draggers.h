@@ -69,8 +69,12 @@ public:
     void PrepareDrawing() override;
     void DrawPagePart() override;
     void SetDragRects(const UpdateRectList& rects);
+    // The lifted items drawn into the work copy as they were, moved by (dx, dy) device pixels.
+    void DrawLiftedItems(int32_t dx, int32_t dy);
 
     std::vector<int32_t> draggedIds;
+    // Whether the lifted items themselves follow the mouse (over the feedback of the helper, which covers them).
+    bool showLifted = false;
 };
 
 class ScvDragHelper;
@@ -85,6 +89,11 @@ public:
 
 protected:
     virtual ScvDragHelper& Helper() = 0;
+
+private:
+    // The helper's rectangles, with lifted items a margin of device pixels around each.
+    void SetFeedbackRects();
+    static constexpr int32_t kLiftedMargin = 2;
 };
 
 // What a tool supplies for the feedback of its dragged item.

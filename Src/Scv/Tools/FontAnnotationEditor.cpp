@@ -44,12 +44,12 @@ struct AnnotationField {
     int value;
 };
 constexpr AnnotationField kAnnotationFields[] = {
-    {FontAnnotationDialog::kRefY, AnnotationValue::RefY},
-    {FontAnnotationDialog::kRefX, AnnotationValue::RefX},
-    {FontAnnotationDialog::kBoxTop, AnnotationValue::BoxTop},
-    {FontAnnotationDialog::kBoxBottom, AnnotationValue::BoxBottom},
-    {FontAnnotationDialog::kBoxRight, AnnotationValue::BoxRight},
-    {FontAnnotationDialog::kBoxLeft, AnnotationValue::BoxLeft},
+    {FontAnnotationDialog::kRefY, AnnotationValue::refY},
+    {FontAnnotationDialog::kRefX, AnnotationValue::refX},
+    {FontAnnotationDialog::kBoxTop, AnnotationValue::boxTop},
+    {FontAnnotationDialog::kBoxBottom, AnnotationValue::boxBottom},
+    {FontAnnotationDialog::kBoxRight, AnnotationValue::boxRight},
+    {FontAnnotationDialog::kBoxLeft, AnnotationValue::boxLeft},
 };
 
 // What the editor remembers from one run to the next in this session.
@@ -192,13 +192,13 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         const int32_t* row = e.Row();
         if (e.showReferenceLines) {
             SetDrawColor(kReferenceColor);
-            DrawLineHiRes(left, row[AnnotationValue::RefY], right, row[AnnotationValue::RefY]);
-            DrawLineHiRes(row[AnnotationValue::RefX], top, row[AnnotationValue::RefX], bottom);
+            DrawLineHiRes(left, row[AnnotationValue::refY], right, row[AnnotationValue::refY]);
+            DrawLineHiRes(row[AnnotationValue::refX], top, row[AnnotationValue::refX], bottom);
         }
-        e.boxLeft64 = row[AnnotationValue::BoxLeft];
-        e.boxTop64 = ascent * HiResPerMvpu + row[AnnotationValue::BoxTop];
-        e.boxRight64 = width64 + row[AnnotationValue::BoxRight];
-        e.boxBottom64 = -descent * HiResPerMvpu + row[AnnotationValue::BoxBottom];
+        e.boxLeft64 = row[AnnotationValue::boxLeft];
+        e.boxTop64 = ascent * HiResPerMvpu + row[AnnotationValue::boxTop];
+        e.boxRight64 = width64 + row[AnnotationValue::boxRight];
+        e.boxBottom64 = -descent * HiResPerMvpu + row[AnnotationValue::boxBottom];
         if (e.showBox) {
             SetDrawColor(kBoxColor);
             frame(e.boxLeft64, e.boxTop64, e.boxRight64, e.boxBottom64);
@@ -206,8 +206,8 @@ void PaintAnnotationPreview(FontAnnotationEditor& e, HWND window) {
         AnnotationPreviewGeometry& geometry = e.geometry;
         geometry.box = RECT{ox + g.HiResToDeviceX(e.boxLeft64), oy - g.HiResToDeviceY(e.boxTop64),
                             ox + g.HiResToDeviceX(e.boxRight64), oy - g.HiResToDeviceY(e.boxBottom64)};
-        geometry.refX = ox + g.HiResToDeviceX(row[AnnotationValue::RefX]);
-        geometry.refY = oy - g.HiResToDeviceY(row[AnnotationValue::RefY]);
+        geometry.refX = ox + g.HiResToDeviceX(row[AnnotationValue::refX]);
+        geometry.refY = oy - g.HiResToDeviceY(row[AnnotationValue::refY]);
         SetDrawColor(drawColorBefore);
         SetColorDisplay(colorBefore);
         RestorePen(penBefore);
@@ -406,6 +406,8 @@ void InitAnnotationDialog(FontAnnotationEditor& e, HWND dialog) {
         annotationMemory.minimumSize = SIZE{window.right - window.left, window.bottom - window.top};
         annotationMemory.minimumClient = SIZE{client.right, client.bottom};
     }
+    e.zoomInIcon = LoadIconW(ResourceLibraryHandle, MAKEINTRESOURCEW(FontAnnotationDialog::kZoomInIcon));
+    e.zoomOutIcon = LoadIconW(ResourceLibraryHandle, MAKEINTRESOURCEW(FontAnnotationDialog::kZoomOutIcon));
     SetDlgItemInt(dialog, FontAnnotationDialog::kCharacter, e.character, FALSE);
     e.preview = ReplaceDlgItemWithDispWindow(&dialog, FontAnnotationDialog::kPreview, FontAnnotationPreviewProc, &e);
     FillComboFromResource(dialog, FontAnnotationDialog::kZoom, FontAnnotationDialog::kZoomList);
@@ -592,6 +594,12 @@ int FontAnnotationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_COMMAND:
         return OnAnnotationCommand(*e, LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
+    case WM_DRAWITEM:
+        if (const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
+            DrawAnnotationZoomButton(*e, *draw);
+            return 1;
+        }
+        return 0;
     default:
         return 0;
     }
@@ -663,17 +671,17 @@ bool FontAnnotationEditor::DragBy(int32_t dx, int32_t dy) {
     int32_t* row = Row();
     switch (dragModeX) {
     case AnnotationDrag::ReferenceLine:
-        row[AnnotationValue::RefX] += dx;
+        row[AnnotationValue::refX] += dx;
         break;
     case AnnotationDrag::LowSide: {
         const int32_t step = std::min(dx, boxRight64 - boxLeft64);
-        row[AnnotationValue::BoxLeft] += step;
+        row[AnnotationValue::boxLeft] += step;
         boxLeft64 += step;
         break;
     }
     case AnnotationDrag::HighSide: {
         const int32_t step = std::max(dx, boxLeft64 - boxRight64);
-        row[AnnotationValue::BoxRight] += step;
+        row[AnnotationValue::boxRight] += step;
         boxRight64 += step;
         break;
     }
@@ -682,17 +690,17 @@ bool FontAnnotationEditor::DragBy(int32_t dx, int32_t dy) {
     }
     switch (dragModeY) {
     case AnnotationDrag::ReferenceLine:
-        row[AnnotationValue::RefY] += dy;
+        row[AnnotationValue::refY] += dy;
         break;
     case AnnotationDrag::LowSide: {
         const int32_t step = std::max(dy, boxBottom64 - boxTop64);
-        row[AnnotationValue::BoxTop] += step;
+        row[AnnotationValue::boxTop] += step;
         boxTop64 += step;
         break;
     }
     case AnnotationDrag::HighSide: {
         const int32_t step = std::min(dy, boxTop64 - boxBottom64);
-        row[AnnotationValue::BoxBottom] += step;
+        row[AnnotationValue::boxBottom] += step;
         boxBottom64 += step;
         break;
     }
@@ -771,6 +779,26 @@ void FontAnnotationEditor::Repaint() {
     }
 }
 
+void DrawAnnotationZoomButton(const FontAnnotationEditor& e, const DRAWITEMSTRUCT& draw) {
+    const HICON icon = draw.CtlID == FontAnnotationDialog::kZoomIn    ? e.zoomInIcon
+                       : draw.CtlID == FontAnnotationDialog::kZoomOut ? e.zoomOutIcon
+                                                                      : nullptr;
+    if (draw.CtlType != ODT_BUTTON || !draw.hDC)
+        return;
+    const RECT r = draw.rcItem;
+    const bool pressed = (draw.itemState & ODS_SELECTED) != 0;
+    WindowCore::FillSolid(draw.hDC, r, GetSysColor(COLOR_BTNFACE));
+    const COLORREF edge = GetSysColor(COLOR_BTNSHADOW);
+    for (const RECT& side : {RECT{r.left, r.top, r.right, r.top + 1}, RECT{r.left, r.bottom - 1, r.right, r.bottom},
+                             RECT{r.left, r.top, r.left + 1, r.bottom}, RECT{r.right - 1, r.top, r.right, r.bottom}})
+        WindowCore::FillSolid(draw.hDC, side, edge);
+    if (!icon)
+        return;
+    constexpr int kIconSide = 16;
+    const int shift = pressed ? 1 : 0;
+    DrawIcon(draw.hDC, (r.left + r.right - kIconSide) / 2 + shift, (r.top + r.bottom - kIconSide) / 2 + shift, icon);
+}
+
 bool RunFontAnnotationEditor(HWND owner) {
     auto editor = std::make_unique<FontAnnotationEditor>();
     FontAnnotationEditor& e = *editor;
@@ -788,6 +816,10 @@ bool RunFontAnnotationEditor(HWND owner) {
     const bool ok =
         RunModalDialogBool(FontAnnotationDialog::kTemplate, FontAnnotationDialogProc, owner, &e, ResourceLibraryHandle);
     runningAnnotationEditor = before;
+    for (HICON icon : {e.zoomInIcon, e.zoomOutIcon})
+        if (icon)
+            DestroyIcon(icon);
+    e.zoomInIcon = e.zoomOutIcon = nullptr;
     const int16_t font = e.annotation.GetFontNumber();
     if (font >= 0)
         annotationMemory.font = font;

@@ -20,6 +20,8 @@ inline constexpr int kClear = 29, kNewFont = 30, kOpen = 31, kSave = 32, kSaveAs
 inline constexpr int kZoomIn = 34, kZoomOut = 35, kCentre = 36;
 inline constexpr int kShowOrigin = 37, kShowBox = 38, kShowReferenceLines = 39;
 inline constexpr int kHiddenAtStart = 61;
+// The pictures of the zoom in and zoom out buttons.
+inline constexpr WORD kZoomInIcon = 112, kZoomOutIcon = 113;
 // The zoom choices of the combo box, and the question before another set replaces a changed one.
 inline constexpr UINT kZoomList = 1084;
 inline constexpr UINT kSaveQuestion = 7015;
@@ -27,7 +29,7 @@ inline constexpr UINT kSaveQuestion = 7015;
 
 // The six values of a character row, in their order.
 namespace AnnotationValue {
-inline constexpr int RefY = 0, RefX = 1, BoxTop = 2, BoxBottom = 3, BoxRight = 4, BoxLeft = 5;
+inline constexpr int refY = 0, refX = 1, boxTop = 2, boxBottom = 3, boxRight = 4, boxLeft = 5;
 } // namespace AnnotationValue
 
 // What a press grabs on each axis.
@@ -73,6 +75,8 @@ struct FontAnnotationEditor {
     int32_t boxLeft64 = 0, boxTop64 = 0, boxRight64 = 0, boxBottom64 = 0;
     bool showOrigin = true, showBox = true, showReferenceLines = true;
     int32_t dialogWidth = 0, dialogHeight = 0;
+    // The pictures of the zoom buttons (bitmaps 112 and 113), owned while the dialog runs.
+    HICON zoomInIcon = nullptr, zoomOutIcon = nullptr;
     // The preview as last drawn.
     AnnotationPreviewGeometry geometry;
 
@@ -93,6 +97,9 @@ struct FontAnnotationEditor {
     void SaveAnnotation(bool alwaysAsk);
     void Repaint();
 };
+
+// A zoom button's face: its picture centred, one pixel down and right while pressed.
+void DrawAnnotationZoomButton(const FontAnnotationEditor& e, const DRAWITEMSTRUCT& draw);
 
 // Runs the editor; true when it ended with OK (the callers then redraw the score views).
 bool RunFontAnnotationEditor(HWND owner);

@@ -312,7 +312,7 @@ bool ScvRegion::OverlapsSlots(int16_t list, int16_t first, int16_t last) const {
            inside(last, start, end);
 }
 
-bool ScvRegion::FitsFullStaffTarget(const SCVMUSICPOINT& point, bool anyStaff) const {
+bool ScvRegion::CanPasteAsStack(const SCVMUSICPOINT& point, bool force) const {
     if (!IsWholeMeasures() || point.duraPos > GetMeasureStartPos(point.meas))
         return false;
     ScvRegion copy = *this;
@@ -322,7 +322,7 @@ bool ScvRegion::FitsFullStaffTarget(const SCVMUSICPOINT& point, bool anyStaff) c
     int count = CountInstruments(ListId(point.iuList), -1);
     if (copy.region.end.iuSlot - copy.region.start.iuSlot >= count - first && point.iuSlot == first)
         return true;
-    return anyStaff && point.duraPos == GetMeasureStartPos(point.meas);
+    return force && point.duraPos == GetMeasureStartPos(point.meas);
 }
 
 void ScvRegion::SelectAllStaves() {

@@ -86,8 +86,9 @@ public:
     int16_t GetEndSlotIn(int16_t list, bool nearest) const;
     // Whether the slots of the list overlap the region's, both seen in the current view's list.
     bool OverlapsSlots(int16_t list, int16_t first, int16_t last) const;
-    // Whether whole measures of the region, pasted at the point, fill every staff from the point's slot.
-    bool FitsFullStaffTarget(const SCVMUSICPOINT& point, bool anyStaff) const;
+    // Whether whole measures of the region, pasted at the point, replace whole measures of every ordinary staff (with
+    // force, also at a measure's first music position on any staff).
+    bool CanPasteAsStack(const SCVMUSICPOINT& point, bool force) const;
     bool ContainsPoint(const SCVMUSICPOINT& point) const;
     bool OverlapsMeasureRange(int16_t first, int16_t last) const;
     // This region becomes the source restricted to one of its measures: the source's start position is kept only in

@@ -455,7 +455,7 @@ void ApplyChange(const EditStep& s) {
         AddText(text.c_str(), static_cast<uint16_t>(s.tag));
         break;
     case EditStep::kAppendText:
-        AppendToText(static_cast<uint16_t>(s.tag), c1, text.c_str(), static_cast<int>(text.size()));
+        AppendTextBytes(static_cast<uint16_t>(s.tag), c1, text.c_str(), static_cast<int>(text.size()));
         break;
     case EditStep::kDuplicateText:
         DuplicateText(static_cast<uint16_t>(s.tag), c1);

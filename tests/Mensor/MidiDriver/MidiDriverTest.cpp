@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -267,6 +268,35 @@ TEST_F(MidiDriverTest, TapsMakeTempoPacketsAndOtherKeysStayInput) {
     ProcessMIDIInput(Note(0x90, 60, 90), kInputFromMidi);
     ASSERT_TRUE(ScvRcv(&p, false));
     EXPECT_EQ(p.data[2] << 16 | p.data[3] << 8 | p.data[4], 0xFFFFFF);
+    ScvStopMIDI();
+}
+
+TEST_F(MidiDriverTest, APacketToSendAtOnceQueuedDuringATickStillLeavesAndTheTimerKeepsTicking) {
+    WriteSettings("[SCVMIDI]\nMMESpeed=1\n");
+    ASSERT_EQ(OpenMIDIDriver(false), DriverResult::kSuccess);
+    ASSERT_TRUE(ScvAllocMIDI(1, 16));
+    ASSERT_TRUE(ScvAllocMIDI(2, 16));
+    ASSERT_TRUE(ScvStartMIDI(true));
+    // While the tick sends queue 2's note, a packet timed "at once" (the earliest time) lands in queue 1, which the
+    // tick has already passed: as the player's tempo marker does when the generating thread sends it meanwhile.
+    MIDIPACKET atOnce = Note(0x90, 72, 1, std::numeric_limits<int32_t>::min());
+    HostRecord().onTransmit = [&](const MIDIPACKET& p) {
+        if (p.data[0] == 60)
+            ScvXmit(1, &atOnce);
+    };
+    MIDIPACKET due = Note(0x90, 60, 1, 5);
+    MIDIPACKET later = Note(0x90, 64, 1, 30);
+    ASSERT_TRUE(ScvXmit(2, &due));
+    ASSERT_TRUE(ScvXmit(2, &later));
+    clock.Advance(6);
+    clock.Advance(1);
+    auto sent = HostRecord().Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].packet.data[0], 72);
+    clock.Advance(30);
+    sent = HostRecord().Sent();
+    ASSERT_EQ(sent.size(), 3u) << "the timer still ticks after it";
+    EXPECT_EQ(sent[2].packet.data[0], 64);
     ScvStopMIDI();
 }
 

@@ -211,7 +211,7 @@ TEST_F(TextScratchTest, NineBorrowedSlotsAreOneTooMany) {
 
 TEST_F(TextScratchTest, TheTextStoreCountsSyllablesThroughTheEngine) {
     Store(TextTag::Verse, 2, "Hal-le");
-    EXPECT_EQ(AppendToText(TextTag::Verse, 2, "^size(12)lu", 11), 3);
+    EXPECT_EQ(AppendTextBytes(TextTag::Verse, 2, "^size(12)lu", 11), 3);
     ScvString text;
     LoadText(TextTag::Verse, 2, text);
     EXPECT_STREQ(text.GetText(), "Hal-le lu");

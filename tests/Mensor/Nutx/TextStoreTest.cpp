@@ -51,13 +51,13 @@ TEST_F(TextStoreTest, AppendingSyllablesSpacesThemAndDropsCaretCommands) {
         if (*c.stored) {
             ASSERT_TRUE(SaveTextZ(TextTag::Verse, n, c.stored));
         }
-        EXPECT_EQ(AppendToText(TextTag::Verse, n, c.added, static_cast<int>(strlen(c.added))), c.first) << c.stored;
+        EXPECT_EQ(AppendTextBytes(TextTag::Verse, n, c.added, static_cast<int>(strlen(c.added))), c.first) << c.stored;
         EXPECT_EQ(StoredText(TextTag::Verse, n), c.result);
         ++n;
     }
     // Only length bytes of the added text are taken.
     ASSERT_TRUE(SaveTextZ(TextTag::Chorus, 1, "la"));
-    AppendToText(TextTag::Chorus, 1, "lalala", 2);
+    AppendTextBytes(TextTag::Chorus, 1, "lalala", 2);
     EXPECT_EQ(StoredText(TextTag::Chorus, 1), "la la");
 }
 
@@ -72,12 +72,12 @@ TEST_F(TextStoreTest, UndoAndRedoOfTextEdits) {
 
     ASSERT_NE(StartEditTransaction(kTextEditCaption), 0u);
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "verse one, changed"));
-    ASSERT_EQ(AppendToText(TextTag::Verse, 1, "more", 4), 4);
+    ASSERT_EQ(AppendTextBytes(TextTag::Verse, 1, "more", 4), 4);
     ASSERT_EQ(AddText("new verse", TextTag::Verse), 2);
     ASSERT_EQ(DuplicateText(TextTag::Block, 1), 3);
     ASSERT_TRUE(DeleteText(TextTag::Block, 2));
     ASSERT_TRUE(DeleteText(TextTag::FileInfo, 1));
-    ASSERT_EQ(AppendToText(TextTag::SmartShape, 4, "made", 4), 1);
+    ASSERT_EQ(AppendTextBytes(TextTag::SmartShape, 4, "made", 4), 1);
     ASSERT_TRUE(EndEditTransaction(false, true));
     const std::string after = StoredTexts();
     ASSERT_NE(before, after);

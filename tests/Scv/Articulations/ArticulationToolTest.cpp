@@ -258,6 +258,15 @@ TEST_F(ArticulationToolTest, TheSelectedHandlesFollowTheirDrawnArticulations) {
     ASSERT_TRUE(rects.GetRect(0, &drawn));
     const POINT origin = GetCurrentReportTable().DrawOrigin();
     EXPECT_TRUE(drawn.left <= own->x + origin.x && own->x + origin.x <= drawn.right);
+    // The selected articulation's whole entry, which holds its note's head (a whole drag with Alt paints it too).
+    UpdateRectList entries;
+    AddEntryRectsOfSelection(entries);
+    ASSERT_EQ(entries.Count(), 1);
+    RECT entry{};
+    ASSERT_TRUE(entries.GetRect(0, &entry));
+    EXPECT_LT(entry.left, entry.right);
+    EXPECT_LT(entry.top, entry.bottom);
+    EXPECT_FALSE(entry.right < drawn.left || drawn.right < entry.left) << "the articulation stands over its entry";
 
     ASSERT_TRUE(MoveSelectedArticulations(ArticulationCaption::Nudge, 5, -5));
     DrawPageOneIntoReports();

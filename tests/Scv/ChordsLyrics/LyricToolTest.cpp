@@ -6,7 +6,10 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Platform/Gdi/GdiDevice.h"
+#include "Scv/ChordsLyrics/LyricDragger.h"
 #include "Scv/ChordsLyrics/LyricTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Views/PageView.h"
@@ -90,6 +93,51 @@ TEST_F(LyricToolTest, ASyllablesHandleCarriesItsPlaceAndItsRecordAsDrawn) {
         ++seen;
     }
     EXPECT_EQ(seen, 2) << "one handle for each verse syllable";
+}
+
+// A drag of the selected syllables lifts them off the page: their outlines and handles follow the mouse, by the
+// whole offset however it was reached; in the word-extension mode only along the line.
+TEST_F(LyricToolTest, DraggedSyllablesAreLiftedAndTheirOutlinesAndHandlesFollowTheMouse) {
+    const std::vector<int32_t> ids = SelectedSyllableReportIds();
+    EXPECT_TRUE(std::none_of(ids.begin(), ids.end(), [](int32_t id) { return id == 0; }));
+    EXPECT_EQ(LyricDragger(false).draggedIds, ids);
+    EXPECT_TRUE(LyricDragger(false).showLifted);
+    EXPECT_TRUE(LyricDragger(true).draggedIds.empty()) << "along the line the syllables stay on the page";
+    std::vector<POINT> start;
+    for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+        if (handles[i].selected)
+            start.push_back(POINT{handles[i].x, handles[i].y});
+    ASSERT_EQ(start.size(), 4u) << "the verse's and the chorus's syllables";
+    ASSERT_EQ(ids.size(), start.size());
+    struct Case {
+        bool horizontalOnly;
+        int32_t dx, dy;
+        int rects;
+    } cases[] = {{false, 10, 5, 8}, {true, 10, 5, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.horizontalOnly);
+        std::unique_ptr<GdiDC> work = GdiDC::CreateBitmap(800, 600);
+        LyricDragHelper helper;
+        helper.horizontalOnly = c.horizontalOnly;
+        ASSERT_TRUE(helper.BeginDrag(*work, POINT{0, 0}));
+        EXPECT_EQ(helper.rects.Count(), c.rects) << "each syllable's outline (not along the line) and its handle";
+        helper.Move(*work, 4, 2);
+        helper.Move(*work, c.dx, c.dy);
+        const int32_t dy = c.horizontalOnly ? 0 : c.dy;
+        int n = 0;
+        for (int i = 0; i < handles.GetCount() && handles[i].kind != 0; ++i)
+            if (handles[i].selected) {
+                EXPECT_EQ(handles[i].x, start[n].x + c.dx);
+                EXPECT_EQ(handles[i].y, start[n].y + dy);
+                handles[i].x = start[n].x, handles[i].y = start[n].y;
+                ++n;
+            }
+        RECT outline{};
+        ASSERT_TRUE(helper.rects.GetRect(0, &outline));
+        EXPECT_NE(work->GetPixel(outline.left, (outline.top + outline.bottom) / 2), RGBColor(255, 255, 255));
+        helper.EndDrag(POINT{0, 0}, POINT{c.dx, c.dy}, true);
+        EXPECT_EQ(helper.rects.Count(), 0);
+    }
 }
 
 TEST_F(LyricToolTest, AlignmentChangesEverySelectedSyllableAndJustificationTheFirst) {

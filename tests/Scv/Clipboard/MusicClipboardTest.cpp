@@ -48,6 +48,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StringAssignments.h"
@@ -1070,6 +1071,64 @@ TEST_F(MusicClipboardTest, WholeMeasuresTakeTheirRepeatsAndTempoChangesToAnother
     EXPECT_TRUE(Tempos(3).empty());
     EXPECT_FALSE(RepeatBack::Exists(4));
     EXPECT_FALSE(RepeatEndingStart::Exists(4));
+}
+
+// The staves a repeat shows on travel with it: in another document whose list of the same number names other staves,
+// the backward repeat takes a list of the staves it was pasted on, under its own name, found again on the next
+// paste; a text repeat shown only on staves that were not copied is left out.
+TEST_F(MusicClipboardTest, ARepeatsStaffListTravelsWithItIntoAnotherDocument) {
+    constexpr int16_t kStrings = 3, kOthers = 4, kUncopiedStaff = 5;
+    const auto saveList = [](int16_t number, const char* name, std::vector<std::pair<int, int16_t>> entries) {
+        ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+        list.SetName(ScvString(name));
+        for (const auto& [which, staff] : entries)
+            list.lists[which].Append(staff);
+        ASSERT_EQ(list.Save(number), number);
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        saveList(kStrings, "Strings and the top staff of parts",
+                 {{ShowStaffList::kScoreList, kStaff}, {ShowStaffList::kPartList, ShowStaffEntry::TopStaff}});
+        saveList(kOthers, "Elsewhere", {{ShowStaffList::kScoreList, kUncopiedStaff}});
+        RepeatBack back;
+        back.SetStaffList(kStrings);
+        ASSERT_TRUE(back.Save(2));
+        TextRepeatDef definition;
+        definition.font = 1, definition.size = 12;
+        ASSERT_TRUE(definition.Save(1));
+        TextRepeatAssign assign;
+        assign.repnum() = 1;
+        assign.SetStaffList(kOthers);
+        ASSERT_GE(assign.Append(2), 0);
+        MSPEC spec(2);
+        spec.SetBackwardRepeat(true);
+        spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopyMeasures(1, 2);
+    OpenOtherScore(6, [&] {
+        ScoreBuilder().Staff(2);
+        saveList(kStrings, "Winds", {{ShowStaffList::kScoreList, 2}});
+    });
+    PasteAt(3);
+    RepeatBack back;
+    ASSERT_TRUE(back.Load(4));
+    const int16_t pasted = back.GetStaffList();
+    ASSERT_NE(pasted, 0);
+    EXPECT_NE(pasted, kStrings) << "this document's list of that number names other staves";
+    const ShowStaffList list(SL_TYPE_REPEAT_PRE2K9, pasted, true);
+    EXPECT_STREQ(list.name.GetText(), "Strings and the top staff of parts");
+    ASSERT_EQ(list.lists[ShowStaffList::kScoreList].GetSize(), 1);
+    EXPECT_EQ(list.lists[ShowStaffList::kScoreList][0], kStaff);
+    ASSERT_EQ(list.lists[ShowStaffList::kPartList].GetSize(), 1);
+    EXPECT_EQ(list.lists[ShowStaffList::kPartList][0], ShowStaffEntry::TopStaff);
+    EXPECT_EQ(ShowStaffList(SL_TYPE_REPEAT_PRE2K9, kStrings, true).lists[ShowStaffList::kScoreList][0], 2)
+        << "the document's own list is left as it was";
+    EXPECT_EQ(TextRepeatAssign::Count(4), 0) << "shown on no staff that was pasted";
+
+    PasteAt(5);
+    ASSERT_TRUE(back.Load(6));
+    EXPECT_EQ(back.GetStaffList(), pasted) << "the same staves find the same list";
 }
 
 TEST_F(MusicClipboardTest, APartialPasteBringsTheTempoChangesInsideItsBeats) {
@@ -2419,6 +2478,23 @@ TEST_F(MusicClipboardTest, APartialInsertCarriesTheClefChangesAfterItWithTheMusi
                 << "mode " << mode << ", measure " << measure << " at " << at;
         UndoStep();
     }
+}
+
+// Music inserted in front of a measure that holds more than its length: every note stays, in its order, and the
+// measures from there on are full ones.
+TEST_F(MusicClipboardTest, AnInsertBeforeAnOverfullMeasureKeepsEveryNoteInOrder) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        ScoreBuilder().Layer(kStaff, 6, 0,
+                             {Note(QUARTER, {Tone(6, 0)}), Note(QUARTER, {Tone(6, 1)}), Note(QUARTER, {Tone(6, 2)}),
+                              Note(QUARTER, {Tone(6, 3)}), Note(QUARTER, {Tone(6, 4)})});
+    }
+    CopySelectionToClip(ScoreRegion(1, 2, 0, 1, 2, 2 * QUARTER - 1), false, 0, kClipboardSlot);
+    SCVREGION at = ScoreRegion(1, 6, 0, 1, 6, kEndOfMeasure);
+    PasteFromClipSlot(at, false, true, 0, kClipboardSlot);
+    EXPECT_EQ(Tones(6), (std::vector<int16_t>{Tone(2, 0), Tone(2, 1), Tone(6, 0), Tone(6, 1)}));
+    EXPECT_EQ(Tones(7), (std::vector<int16_t>{Tone(6, 2), Tone(6, 3), Tone(6, 4), Tone(7, 0)}));
+    EXPECT_EQ(Tones(8), (std::vector<int16_t>{Tone(7, 1), Tone(7, 2), Tone(7, 3), Tone(8, 0)}));
 }
 
 // A whole measure takes, of its record, what the user's filter chooses: its width, the positioning of its music,

@@ -3,6 +3,7 @@
 // end follows the options, expressions and chord symbols keep their place in time, and slurs follow their notes.
 #include "Scv/MeasureEdits/Rebarring.h"
 
+#include "Mensor/Edit/Entr/EntryOptions.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -260,6 +261,28 @@ TEST_F(RebarPouringTest, FillingWithRestsCompletesShortLayersAsOneUndoStepAndThe
     EXPECT_TRUE(RemoveRegionFillerRests(Measures(1, 1), FillerMark::Padding));
     EXPECT_EQ(Layer(1), "10/1024 11/1024");
     EXPECT_FALSE(FillMeasuresWithRests(Measures(3, 3), false)) << "a full measure needs nothing";
+}
+
+// The room of a measure's layer: the measure less its music, the least of the staves; below 0 in an overfull frame,
+// a pickup's own length where the measure is a pickup.
+TEST_F(RebarPouringTest, TheRoomOfALayerIsWhatItsMeasureHasLeft) {
+    ScoreBuilder()
+        .Measures(3)
+        .Staff(1)
+        .Staff(2)
+        .Layer(1, 1, 0, {Note(QUARTER, {10})})
+        .Layer(2, 1, 0, {Note(HALF, {20})})
+        .Layer(1, 2, 0, {Note(WHOLE, {21}), Note(QUARTER, {22})})
+        .Layer(1, 3, 0, Quarters(30));
+    SCVREGION both = Measures(1, 1);
+    both.end.iuSlot = 2;
+    EXPECT_EQ(RegionLayerRoom(Measures(1, 1), 0), 3 * QUARTER);
+    EXPECT_EQ(RegionLayerRoom(both, 0), HALF) << "the fuller staff decides";
+    EXPECT_EQ(RegionLayerRoom(both, 1), WHOLE) << "an empty layer has the whole measure";
+    EXPECT_EQ(RegionLayerRoom(Measures(2, 2), 0), -QUARTER);
+    EXPECT_EQ(RegionLayerRoom(Measures(3, 3), 0), 0);
+    SetPickupValueRaw(HALF);
+    EXPECT_EQ(RegionLayerRoom(both, 0), 0);
 }
 
 } // namespace rebar_pouring_test

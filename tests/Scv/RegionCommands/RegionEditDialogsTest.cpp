@@ -1,6 +1,9 @@
-// The dialogs of the region commands that look at the score: the layer mapping that needs a layer, and the
-// multiple-paste counts.
+// The dialogs of the region commands that look at the score: the layer mapping that needs a layer, the
+// multiple-paste counts, and the edit filter that pastes use.
 #include "Scv/RegionCommands/RegionEditDialogs.h"
+
+#include "Scv/Edits/EditFilter.h"
+#include "Scv/RegionCommands/EditFilterDialog.h"
 
 #include "Dialogs/ProgramDialogTest.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -87,6 +90,66 @@ TEST_F(RegionEditDialogsTest, MultiplePasteCountsBelowTwoAreOne) {
             }}});
     EXPECT_FALSE(RunMultiplePasteDialog(nullptr, false));
     EXPECT_EQ(GetMultiplePasteRecord().countB, 5) << "Cancel keeps the record";
+}
+
+// A filter that chooses nothing shows everything; OK makes the boxes the user's filter, used as the use box says;
+// Clear All clears every kind but the clefs; Cancel changes nothing.
+TEST_F(RegionEditDialogsTest, TheEditFilterDialogSetsTheFilterPastesUse) {
+    using namespace EditFilterDialog;
+    ScoreBuilder().Measures(1).Staff(1);
+    std::vector<int> shown;
+    Robot({{kTemplate, [&](HWND d) {
+                for (int id : {kUseFilter, kEntries, kClefKeep, kClefChanges, kFirstAttribute + MeasureAttribute::Tempo,
+                               kFirstItem + MeasureItem::Graphics, kFirstDetail + kKindLyrics})
+                    shown.push_back(IsDlgItemChecked(d, id));
+                CheckDlgButton(d, kUseFilter, BST_CHECKED);
+                CheckRadioButton(d, kClefKeep, kClefAll, kClefKeep);
+                CheckDlgButton(d, kFirstAttribute + MeasureAttribute::Tempo, BST_UNCHECKED);
+                CheckDlgButton(d, kFirstDetail + kKindLyrics, BST_UNCHECKED);
+                Post(d, IDOK);
+            }}});
+    ASSERT_TRUE(RunEditFilterDialog(nullptr));
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 0, 1, 1, 1, 1}));
+    ASSERT_TRUE(GetUseEditFilter());
+    const EditFilter* used = GetCurrentEditFilter();
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->entries.clefMode, PasteClefMode::Keep);
+    EXPECT_EQ(used->entries.entriesOn, 1);
+    EXPECT_EQ(used->measureItemKinds[MeasureAttribute::Tempo], 0);
+    EXPECT_EQ(used->measureItemKinds[MeasureAttribute::Key], 1);
+    EXPECT_EQ(used->secondListKinds[MeasureItem::Graphics], 1);
+    EXPECT_EQ(used->detailKinds[kKindLyrics], 0);
+    EXPECT_EQ(used->detailKinds[kKindArticulations], 1);
+    for (const EntryDetailKind& row : used->detailRows)
+        EXPECT_NE(Value(row.tags[0]), Value(EntryDetailKinds[kKindLyrics].tags[0]))
+            << "the rows a paste reads follow the boxes";
+
+    Robot({{kTemplate, [&](HWND d) {
+                Post(d, kSelectNone);
+                CheckDlgButton(d, kUseFilter, BST_UNCHECKED);
+                Post(d, IDCANCEL);
+            }}});
+    EXPECT_FALSE(RunEditFilterDialog(nullptr));
+    EXPECT_TRUE(GetUseEditFilter()) << "Cancel keeps the filter in use";
+    EXPECT_EQ(GetUserEditFilter().entries.entriesOn, 1);
+
+    shown.clear();
+    Robot({{kTemplate, [&](HWND d) {
+                shown.push_back(IsDlgItemChecked(d, kClefKeep));
+                PostMessageW(d, WM_COMMAND, MAKEWPARAM(kSelectNone, BN_CLICKED), 0);
+                CheckDlgButton(d, kUseFilter, BST_UNCHECKED);
+                Post(d, IDOK);
+            }}});
+    ASSERT_TRUE(RunEditFilterDialog(nullptr));
+    EXPECT_EQ(shown, (std::vector<int>{1})) << "the dialog shows the user's filter";
+    EXPECT_FALSE(GetUseEditFilter());
+    EXPECT_EQ(GetCurrentEditFilter(), nullptr) << "a paste takes everything again";
+    const EditFilter& kept = GetUserEditFilter();
+    EXPECT_EQ(kept.entries.entriesOn, 0);
+    EXPECT_EQ(kept.measureItemKinds[MeasureAttribute::Key], 0);
+    EXPECT_EQ(kept.secondListKinds[MeasureItem::Graphics], 0);
+    EXPECT_EQ(kept.detailKinds[kKindArticulations], 0);
+    EXPECT_EQ(kept.entries.clefMode, PasteClefMode::Keep) << "Clear All leaves the clefs";
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
+#include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/LyricTexts.h"
@@ -301,6 +303,88 @@ TEST_F(BeatAttachmentViewTest, ADraggedItemsHeightIsCountedFromTheTargetStaffsTo
     system.SetStaffPercent(1, 75);
     ASSERT_TRUE(system.Save(drawn.system));
     EXPECT_EQ(GetStaffRelativeOffset(40, nullptr, source, drawn, 8, 0, true), 464) << "348 at 75 percent";
+}
+
+// After a drag with the tool's handles the selection tool's item names the first selected handle's item, with
+// that staff-measure's report; a handle of another kind, or not selected, does not count.
+TEST_F(BeatAttachmentViewTest, AHitItemIsBoundToTheFirstSelectedHandleOfItsKind) {
+    constexpr int16_t kKind = 177;
+    SelectionHandleList handles;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    ASSERT_GE(handles.AddHandles(4), 0);
+    struct Spec {
+        int16_t kind, staff, measure, index;
+        bool selected;
+    } specs[] = {{kKind, 1, 1, 7, false}, {1104, 1, 1, 8, true}, {kKind, 1, 2, 3, true}, {kKind, 1, 1, 5, true}};
+    for (int i = 0; i < 4; ++i) {
+        handles[i].kind = specs[i].kind;
+        handles[i].keyLow = specs[i].staff, handles[i].keyHigh = specs[i].measure, handles[i].subKey = specs[i].index;
+        handles[i].visible = true, handles[i].selected = specs[i].selected;
+    }
+    Expression_Object dragged;
+    dragged.staff = 1, dragged.measure = 1, dragged.incidentIndex = 0;
+    HitList_Item item(dragged);
+    EXPECT_TRUE(BindHandleReports(item, kKind));
+    const auto* bound = dynamic_cast<const Expression_Object*>(item.report.get());
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->measure, 2);
+    EXPECT_EQ(bound->incidentIndex, 3);
+    EXPECT_EQ(item.reportIndex, FindIMTReport(1, 2, nullptr));
+    EXPECT_GE(item.reportIndex, 0);
+    for (int i = 0; i < 4; ++i)
+        handles[i].selected = false;
+    HitList_Item untouched(dragged);
+    EXPECT_FALSE(BindHandleReports(untouched, kKind)) << "no selected handle";
+    EXPECT_EQ(untouched.reportIndex, -1);
+    SetHandleList(previous);
+}
+
+// A handle clicked becomes the only selected one (kept when selected already); with toggle its selection flips.
+TEST_F(BeatAttachmentViewTest, AClickedHandleBecomesTheSelectionOrFlipsWithToggle) {
+    SelectionHandleList handles;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    ASSERT_GE(handles.AddHandles(2), 0);
+    handles[0].kind = handles[1].kind = 1106;
+    handles[0].visible = handles[1].visible = true;
+    handles[1].selected = true;
+    LyricAttachmentLine lines;
+    lines.Redraw(handles[0], false);
+    EXPECT_TRUE(handles[0].selected);
+    EXPECT_FALSE(handles[1].selected) << "the only selected one";
+    lines.Redraw(handles[1], true);
+    EXPECT_TRUE(handles[0].selected);
+    EXPECT_TRUE(handles[1].selected) << "toggled into the selection";
+    lines.Redraw(handles[1], true);
+    EXPECT_FALSE(handles[1].selected) << "and out again";
+    lines.Redraw(handles[0], false);
+    EXPECT_TRUE(handles[0].selected) << "selected already: it stays";
+    SetHandleList(previous);
+}
+
+// A band selects the handles inside it; one that selects nothing comes back empty and leaves none selected.
+TEST_F(BeatAttachmentViewTest, ABandOverTheHandlesSelectsThoseInsideAndAnEmptyOneIsCleared) {
+    SelectionHandleList handles;
+    SelectionHandleList* previous = GetHandleList();
+    SetHandleList(&handles);
+    ASSERT_GE(handles.AddHandles(2), 0);
+    handles[0].kind = handles[1].kind = 1106;
+    handles[0].x = 20, handles[0].y = 20;
+    handles[1].x = 200, handles[1].y = 20;
+    handles[0].visible = handles[1].visible = true;
+    LyricAttachmentLine lines;
+    RECT band{10, 10, 60, 40};
+    EXPECT_TRUE(lines.RedrawForDrag(band, POINT{0, 0}, true));
+    EXPECT_TRUE(handles[0].selected);
+    EXPECT_FALSE(handles[1].selected);
+    EXPECT_EQ(band.right, 60);
+    RECT empty{300, 300, 360, 340};
+    EXPECT_FALSE(lines.RedrawForDrag(empty, POINT{0, 0}, true));
+    EXPECT_FALSE(handles[0].selected) << "deselected first";
+    EXPECT_EQ(empty.left, 0);
+    EXPECT_EQ(empty.right, 0);
+    SetHandleList(previous);
 }
 
 TEST_F(BeatAttachmentViewTest, AReportStepsOneMeasureAtATimeAndNotBeforeTheFirst) {

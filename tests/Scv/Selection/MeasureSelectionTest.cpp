@@ -19,6 +19,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Scv/Clipboard/MusicClipboard.h"
 #include "Scv/Selection/MeasureSelection.h"
 #include "Scv/Selection/PositionSnapping.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -72,6 +73,12 @@ protected:
         ASSERT_NE(GetIMTReportAt(0), nullptr);
         drawnList = static_cast<int16_t>(GetIMTReportAt(0)->iuList);
         ASSERT_TRUE(SelectToolByID(kCmdSelectionTool));
+        // A drag goes through the drag's clip file.
+        ASSERT_TRUE(CreateClipFileNames());
+    }
+    void TearDown() override {
+        DeleteClipFiles();
+        ToolWindowTest::TearDown();
     }
     static void DrawPage() { DrawPageOneIntoReports(); }
     static RECT Frame(int16_t staff, int16_t measure) {
@@ -244,6 +251,33 @@ TEST_F(MeasureSelectionTest, DraggedMeasuresAreCopiedToTheDropPointInOneUndoStep
     ExpectRegion(GetCurrentRegion(false), Region(1, 1, 0, 1, 1, kEndOfMeasure));
     UndoStep();
     EXPECT_EQ(Tones(1, 3), before);
+}
+
+// With Alt held the dragged measure is inserted at the drop point, a measure of the score in front of the first: the
+// music from there on moves a measure later, and the selection follows its music, now one measure on.
+TEST_F(MeasureSelectionTest, AnAltDragInsertsTheMusicAndTheSelectionFollowsIt) {
+    Press(In(1, 3));
+    const std::vector<int16_t> source = Tones(1, 3), first = Tones(1, 1), otherStaff = Tones(2, 1);
+    ASSERT_NE(source, first);
+    const uint32_t steps = GetLastUndoStepNumber();
+    const POINT from = In(1, 3, true), to = In(1, 1);
+    Move(from.x + 20, from.y);
+    Move(to.x, to.y);
+    WindowCore::SetKeyDown(VK_MENU, true);
+    Press(from);
+    WindowCore::SetKeyDown(VK_MENU, false);
+    EXPECT_EQ(Tones(1, 1), source) << "measure 3 went in at measure 1";
+    EXPECT_EQ(Tones(1, 2), first) << "the music that was there moved on";
+    EXPECT_EQ(Tones(1, 4), source) << "and so did the dragged measure";
+    EXPECT_EQ(Tones(2, 2), otherStaff) << "the other staff's music moved with its measure";
+    EXPECT_EQ(MSPEC::CountMeasures(), 5);
+    EXPECT_EQ(GetLastUndoStepNumber(), steps + 1);
+    const SCVREGION selected = GetCurrentRegion(false);
+    EXPECT_EQ(selected.start.meas, 4);
+    EXPECT_EQ(int32_t{selected.start.duraPos}, 0);
+    EXPECT_EQ(selected.end.meas, 4);
+    UndoStep();
+    EXPECT_EQ(Tones(1, 1), first);
 }
 
 TEST_F(MeasureSelectionTest, AShortDragIsAClickAndCtrlClickPlacesTheSelection) {

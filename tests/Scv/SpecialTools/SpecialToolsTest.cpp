@@ -893,6 +893,33 @@ TEST_F(SpecialToolsTest, ATieHandleSavesTurnsAndDeletesItsAlteration) {
     EXPECT_FALSE(SpecialToolsToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key)));
 }
 
+// F in the tie adjust tool turns each selected tie against its drawn direction as one undo step; F again (the handle
+// still telling the drawn direction) brings the default back and the alteration goes.
+TEST_F(SpecialToolsTest, FTurnsTheSelectedTiesAgainstTheirDrawnDirection) {
+    GetSpecialToolState().subTool = kCmdSpecialTieAdjustTool;
+    const int32_t entry = Entry(0);
+    AddTieHandles(entry, NoteId(0), true);
+    const std::string before = ScoreBuilder::Dump();
+    const SELECTIONS tie = handles[TieHandleBits::Start];
+    for (int32_t pressed : {int32_t{'f'}, kFlipTieKey}) {
+        handles.ClearHandles();
+        AddTieHandles(entry, NoteId(0), true);
+        handles[TieHandleBits::Start].selected = true;
+        TM_KEYDOWN_DATA key;
+        key.key = pressed;
+        EXPECT_TRUE(SpecialToolsToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key)));
+        TieAlter a;
+        ASSERT_TRUE(LoadTieAlter(tie, a)) << pressed;
+        EXPECT_EQ(a.GetDirection(), -1) << "the drawn tie bends over";
+        UndoStep();
+        EXPECT_EQ(ScoreBuilder::Dump(), before);
+    }
+    handles.ClearHandles();
+    TM_KEYDOWN_DATA key;
+    key.key = kFlipTieKey;
+    EXPECT_FALSE(SpecialToolsToolProc(ToolMessage::OnKeyDown, reinterpret_cast<ToolParam>(&key))) << "no tie selected";
+}
+
 // The dot, notehead and accidental records of a handle: defaults where the note has none, the document's spacing
 // between dots; a saved accidental change marks its entry.
 TEST_F(SpecialToolsTest, AHandleLoadsAndSavesItsNotesRecords) {

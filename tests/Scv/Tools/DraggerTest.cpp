@@ -170,3 +170,50 @@ TEST_F(DraggerTest, ARecorderNamesTheItemsItRecorded) {
     EXPECT_NE(list.GetState(), DisplayListState::Recording);
     EXPECT_EQ(list.ObjectCount(), 2);
 }
+
+namespace {
+
+// A line of the page's list as its own object, 600 MVPU long and 30 wide at the height; its object id.
+uint32_t RecordLine(float y) {
+    PenStyle pen;
+    pen.width = 30;
+    const MarkerKey key = BeginObjectMarker(ObjectKind::Chord, kNewMarker);
+    AppendDisplayItem(DLDATA_LINE(DLType::Line, {300, y, 900, y, 1, pen}), nullptr);
+    AddDisplayListMarkerEnd();
+    return key.id;
+}
+
+// The darkest pixel of the work copy's column at x between two heights.
+bool DarkBetween(GdiDC& dc, int x, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+        if ((dc.GetPixel(x, y) & 0xFF) < 0x80)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A dragged item is lifted off the clean copy, and drawn into the work copy moved by the mouse's offset while the
+// rest of the page stays where it is.
+TEST_F(DraggerTest, LiftedItemsFollowTheMouseAndTheRestStays) {
+    IMTReportTable& table = GetCurrentReportTable();
+    // A letter page at 96 dpi: its height in device pixels, 3168 page units.
+    table.drawOriginX = 0, table.drawOriginY = 0, table.drawPageHeight = 1056;
+    DISPLIST& list = table.displayList;
+    list.Reset();
+    ASSERT_TRUE(ScvDragHelper::BeginPageRecording(100));
+    const uint32_t lifted = RecordLine(3168 - 300);
+    RecordLine(3168 - 900);
+    ScvDragHelper::EndPageRecording();
+    ScvObjectDragger dragger({static_cast<int32_t>(lifted)}, host->view, 100);
+    dragger.PrepareDrawing();
+    ASSERT_NE(dragger.WorkCopy(), nullptr);
+    GdiDC& work = *dragger.WorkCopy();
+    // At 100 % a page unit is a third of a pixel: the lines stand near y 100 and 300.
+    EXPECT_FALSE(DarkBetween(work, 200, 90, 110)) << "the dragged line is lifted off the page";
+    EXPECT_TRUE(DarkBetween(work, 200, 290, 310)) << "the other line stays";
+    dragger.DrawLiftedItems(0, 60);
+    EXPECT_TRUE(DarkBetween(work, 200, 150, 170)) << "drawn 60 pixels lower";
+    EXPECT_FALSE(DarkBetween(work, 200, 90, 110));
+    EXPECT_TRUE(DarkBetween(work, 200, 290, 310));
+}

@@ -89,14 +89,14 @@ TEST(FontAnnotationDragTest, DragsMoveTheGrabbedValuesAndASideStopsAtTheOpposite
         int32_t expected;
     };
     const Case cases[] = {
-        {"vertical line right", ReferenceLine, None, {64, 0}, AnnotationValue::RefX, 64},
-        {"horizontal line up", None, ReferenceLine, {0, 128}, AnnotationValue::RefY, 128},
-        {"left side right", LowSide, None, {300, 0}, AnnotationValue::BoxLeft, 300},
-        {"left side past the right side", LowSide, None, {1500, 0}, AnnotationValue::BoxLeft, 1000},
-        {"right side past the left side", HighSide, None, {-1200, 0}, AnnotationValue::BoxRight, -1000},
-        {"top side down past the bottom", None, LowSide, {0, -2000}, AnnotationValue::BoxTop, -1000},
-        {"bottom side up past the top", None, HighSide, {0, 5000}, AnnotationValue::BoxBottom, 1000},
-        {"bottom side down", None, HighSide, {0, -50}, AnnotationValue::BoxBottom, -50},
+        {"vertical line right", ReferenceLine, None, {64, 0}, AnnotationValue::refX, 64},
+        {"horizontal line up", None, ReferenceLine, {0, 128}, AnnotationValue::refY, 128},
+        {"left side right", LowSide, None, {300, 0}, AnnotationValue::boxLeft, 300},
+        {"left side past the right side", LowSide, None, {1500, 0}, AnnotationValue::boxLeft, 1000},
+        {"right side past the left side", HighSide, None, {-1200, 0}, AnnotationValue::boxRight, -1000},
+        {"top side down past the bottom", None, LowSide, {0, -2000}, AnnotationValue::boxTop, -1000},
+        {"bottom side up past the top", None, HighSide, {0, 5000}, AnnotationValue::boxBottom, 1000},
+        {"bottom side down", None, HighSide, {0, -50}, AnnotationValue::boxBottom, -50},
     };
     for (const Case& c : cases) {
         FontAnnotationEditor e = DraggingEditor(c.modeX, c.modeY);
@@ -109,15 +109,15 @@ TEST(FontAnnotationDragTest, DragsMoveTheGrabbedValuesAndASideStopsAtTheOpposite
     FontAnnotationEditor e = DraggingEditor(LowSide, None);
     e.DragBy(1500, 0);
     e.DragBy(10, 0);
-    EXPECT_EQ(e.Row()[AnnotationValue::BoxLeft], 1000);
+    EXPECT_EQ(e.Row()[AnnotationValue::boxLeft], 1000);
     EXPECT_EQ(e.boxLeft64, e.boxRight64);
 
     // Both lines grabbed at their crossing move together; a move of (0, 0) changes nothing.
     e = DraggingEditor(ReferenceLine, ReferenceLine);
     EXPECT_FALSE(e.DragBy(0, 0));
     e.DragBy(-64, 32);
-    EXPECT_EQ(e.Row()[AnnotationValue::RefX], -64);
-    EXPECT_EQ(e.Row()[AnnotationValue::RefY], 32);
+    EXPECT_EQ(e.Row()[AnnotationValue::refX], -64);
+    EXPECT_EQ(e.Row()[AnnotationValue::refY], 32);
     for (int c = 0; c < 256; ++c) {
         if (c != 65) {
             EXPECT_TRUE(FontAnnotation::IsCharEmpty(e.annotation.GetCharRecord(static_cast<unsigned char>(c))));
@@ -222,12 +222,12 @@ TEST_F(FontAnnotationEditorTest, FieldsTypedInTheUsersUnitReachTheStoredSetOnOk)
         int32_t expected; // 1/64 MVPU
     };
     const Case cases[] = {
-        {FontAnnotationDialog::kRefY, u"12", AnnotationValue::RefY, 768},
-        {FontAnnotationDialog::kRefX, u"-3.5", AnnotationValue::RefX, -224},
-        {FontAnnotationDialog::kBoxTop, u"0.015625", AnnotationValue::BoxTop, 1},
-        {FontAnnotationDialog::kBoxBottom, u"-0.5", AnnotationValue::BoxBottom, -32},
-        {FontAnnotationDialog::kBoxRight, u"100", AnnotationValue::BoxRight, 6400},
-        {FontAnnotationDialog::kBoxLeft, u"48", AnnotationValue::BoxLeft, 3072},
+        {FontAnnotationDialog::kRefY, u"12", AnnotationValue::refY, 768},
+        {FontAnnotationDialog::kRefX, u"-3.5", AnnotationValue::refX, -224},
+        {FontAnnotationDialog::kBoxTop, u"0.015625", AnnotationValue::boxTop, 1},
+        {FontAnnotationDialog::kBoxBottom, u"-0.5", AnnotationValue::boxBottom, -32},
+        {FontAnnotationDialog::kBoxRight, u"100", AnnotationValue::boxRight, 6400},
+        {FontAnnotationDialog::kBoxLeft, u"48", AnnotationValue::boxLeft, 3072},
     };
     dialogs.path = folder.WideFile("typed.fan");
     EXPECT_TRUE(Run(
@@ -258,8 +258,8 @@ TEST_F(FontAnnotationEditorTest, CancelKeepsTheStoredSet) {
 
 TEST_F(FontAnnotationEditorTest, ANumberOutOfRangeShows255AndClearEmptiesOnlyThatCharacter) {
     FontAnnotation set = before;
-    set.GetCharRecord(255)[AnnotationValue::BoxTop] = 640;
-    set.GetCharRecord(254)[AnnotationValue::BoxTop] = 320;
+    set.GetCharRecord(255)[AnnotationValue::boxTop] = 640;
+    set.GetCharRecord(254)[AnnotationValue::boxTop] = 320;
     GetFontAnnotations().Set(set);
     std::u16string shownTop;
     EXPECT_TRUE(Run(
@@ -273,7 +273,7 @@ TEST_F(FontAnnotationEditorTest, ANumberOutOfRangeShows255AndClearEmptiesOnlyTha
         IDOK));
     EXPECT_EQ(shownTop, u"10");
     EXPECT_TRUE(FontAnnotation::IsCharEmpty(Stored(255)));
-    EXPECT_EQ(Stored(254)[AnnotationValue::BoxTop], 320);
+    EXPECT_EQ(Stored(254)[AnnotationValue::boxTop], 320);
 }
 
 TEST_F(FontAnnotationEditorTest, ADragInThePreviewMovesTheVerticalReferenceLine) {
@@ -305,7 +305,38 @@ TEST_F(FontAnnotationEditorTest, ADragInThePreviewMovesTheVerticalReferenceLine)
         },
         IDOK));
     EXPECT_EQ(shownAfter - shownBefore, 30 * kHiResPerPixel);
-    EXPECT_EQ(Stored(38)[AnnotationValue::RefX], shownAfter);
+    EXPECT_EQ(Stored(38)[AnnotationValue::refX], shownAfter);
+}
+
+namespace {
+// The dark pixels a window shows.
+int DarkPixels(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    int dark = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            dark += (WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x40;
+    return dark;
+}
+} // namespace
+
+// The zoom buttons show their magnifying glasses: the zoom-in one with a plus, the zoom-out one with a minus.
+TEST_F(FontAnnotationEditorTest, TheZoomButtonsShowTheirGlasses) {
+    int in = 0, out = 0;
+    EXPECT_FALSE(Run(
+        [&](HWND dialog) {
+            HWND zoomIn = GetDlgItem(dialog, FontAnnotationDialog::kZoomIn);
+            HWND zoomOut = GetDlgItem(dialog, FontAnnotationDialog::kZoomOut);
+            ASSERT_TRUE(zoomIn && zoomOut);
+            UpdateWindow(zoomIn);
+            UpdateWindow(zoomOut);
+            in = DarkPixels(zoomIn);
+            out = DarkPixels(zoomOut);
+        },
+        IDCANCEL));
+    EXPECT_GT(out, 30) << "the glass is drawn";
+    EXPECT_EQ(in - out, 4) << "the plus has the minus's bar and four pixels more";
 }
 
 } // namespace font_annotation_editor_test

@@ -362,13 +362,13 @@ TEST_F(RegionSlotsTest, TheCurrentRegionMadeInTheViewIsMappedToIt) {
 TEST_F(RegionSlotsTest, WholeMeasuresOfEveryStaffFitAFullStaffTarget) {
     ScvRegion all(0, 1, 2, 0, 4, 3, kEndOfMeasure);
     SCVMUSICPOINT first{0, 1, 6, 0};
-    EXPECT_TRUE(all.FitsFullStaffTarget(first, false));
+    EXPECT_TRUE(all.CanPasteAsStack(first, false));
     SCVMUSICPOINT second{0, 2, 6, 0};
-    EXPECT_FALSE(all.FitsFullStaffTarget(second, false));
-    EXPECT_TRUE(all.FitsFullStaffTarget(second, true));
+    EXPECT_FALSE(all.CanPasteAsStack(second, false));
+    EXPECT_TRUE(all.CanPasteAsStack(second, true));
     SCVMUSICPOINT later{0, 1, 6, EIGHTH};
-    EXPECT_FALSE(all.FitsFullStaffTarget(later, true));
-    EXPECT_FALSE(ScvRegion(0, 2, 2, 0, 4, 3, kEndOfMeasure).FitsFullStaffTarget(first, false));
+    EXPECT_FALSE(all.CanPasteAsStack(later, true));
+    EXPECT_FALSE(ScvRegion(0, 2, 2, 0, 4, 3, kEndOfMeasure).CanPasteAsStack(first, false));
 }
 
 TEST_F(RegionSlotsTest, SelectingTheMeasureAtAPoint) {

@@ -292,6 +292,10 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
             } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses ||
                        type == OtherTag::SplitPoints) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
+            } else if (type == OtherTag::RepeatStaffListName || type == OtherTag::RepeatStaffList1 ||
+                       type == OtherTag::RepeatStaffList2 || type == OtherTag::RepeatStaffList3 ||
+                       type == OtherTag::RepeatStaffList4) {
+                clip.staffLists[static_cast<int16_t>(list->cmper)].push_back(*list);
             } else if (type == OtherTag::CompositeTimeUpper || type == OtherTag::CompositeTimeLower) {
                 // They follow the record of their measure.
                 if (!specMeasure)

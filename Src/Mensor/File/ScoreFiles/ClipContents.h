@@ -99,6 +99,9 @@ struct ClipContents {
     // The marking categories of the definitions, by their number in the clip.
     std::map<int16_t, MarkingCategoryGroup> categories;
     std::vector<TextRepeatGroup> textRepeats;
+    // The staves the repeats are shown on, by list number in the clip: the name's incidents, then those of the four
+    // lists, each incident under its own tag.
+    std::map<int16_t, std::vector<OTLIB>> staffLists;
     std::vector<ArticulationGroup> articulations;
     // The shapes the barlines of the measures and the custom stems of the entries are drawn with, by their number in
     // the clip.

@@ -468,7 +468,7 @@ bool SaveTextZW(uint16_t tag, uint16_t number, const ScvUString& text) {
     return SaveTextZ(tag, number, utf8.GetText());
 }
 
-uint16_t AppendToText(uint16_t tag, uint16_t number, const char* text, int length) {
+uint16_t AppendTextBytes(uint16_t tag, uint16_t number, const char* text, int length) {
     eDocRec* doc = eDocList::GetCurrentDocRec(true);
     return doc ? doc->texts.AppendToText(tag, number, text, length, &doc->undoList) : 0;
 }

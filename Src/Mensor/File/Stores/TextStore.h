@@ -156,7 +156,7 @@ bool SaveText(uint16_t tag, uint16_t number, const char* bytes, int count);
 bool SaveTextZ(uint16_t tag, uint16_t number, const char* text);
 bool SaveTextW(uint16_t tag, uint16_t number, const ScvUString& text);
 bool SaveTextZW(uint16_t tag, uint16_t number, const ScvUString& text);
-uint16_t AppendToText(uint16_t tag, uint16_t number, const char* text, int length);
+uint16_t AppendTextBytes(uint16_t tag, uint16_t number, const char* text, int length);
 uint16_t DuplicateText(uint16_t tag, uint16_t number);
 bool DeleteText(uint16_t tag, uint16_t number);
 // Every stored text of every tag.

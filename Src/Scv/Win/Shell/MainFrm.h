@@ -164,6 +164,8 @@ private:
     void OnPercussionInputMaps();
     void OnPercussionMIDIMaps();
     void OnMidiInputFilter();
+    // Edit > Edit Filter: what pastes take of the clip.
+    void OnEditFilter();
     void OnMidiTabChannels();
     void OnSoundmapPriority();
     void OnInstrumentList();

@@ -30,6 +30,7 @@
 #include "Scv/Options/ProgramOptionPages.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/RegionCommands/EditFilterDialog.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/ScoreViews.h"
@@ -229,6 +230,10 @@ void CMainFrame::OnPercussionMIDIMaps() {
 
 void CMainFrame::OnMidiInputFilter() {
     RunInputFilterDialog(m_hWnd);
+}
+
+void CMainFrame::OnEditFilter() {
+    RunEditFilterDialog(m_hWnd);
 }
 
 void CMainFrame::OnMidiTabChannels() {

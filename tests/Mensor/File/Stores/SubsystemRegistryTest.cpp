@@ -146,7 +146,7 @@ TEST_F(SubsystemRegistryTest, MeasureRecordsOfTheOtherByteOrderAreSwappedWordByW
 TEST_F(SubsystemRegistryTest, AppendedLyricsAskTheTextEngine) {
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "one two"));
     subsystems->syllables = 2;
-    EXPECT_EQ(AppendToText(TextTag::Verse, 1, "three", 5), 3);
+    EXPECT_EQ(AppendTextBytes(TextTag::Verse, 1, "three", 5), 3);
     EXPECT_EQ(subsystems->Take(),
               (Calls{"CountTextSyllables(" + std::to_string(TextTag::Verse) + ",1)", "StripCaretCommands()"}));
 }
@@ -163,7 +163,7 @@ TEST_F(SubsystemRegistryTest, AQuestionNobodyRegisteredFailsTheCheckAndGetsTheNe
     const CheckFailureHandler before = SetCheckFailureHandler(KeepFailedCheck);
     ASSERT_TRUE(SaveTextZ(TextTag::Verse, 1, "la"));
     // The syllables of the text and its text without caret commands are the text engine's to answer.
-    EXPECT_EQ(AppendToText(TextTag::Verse, 1, "^size(12)la", 11), 1);
+    EXPECT_EQ(AppendTextBytes(TextTag::Verse, 1, "^size(12)la", 11), 1);
     const size_t asked = failedChecks.size();
     // Notifications may go unheard: an undo step tells playback and drawing, which are not there.
     Edit({kPlayback});

@@ -199,6 +199,14 @@ bool BeamAlt::IsDefault(bool checkMode) const {
            secondaryBeamMdur == 0 && beamWidth == -1 && (!checkMode || mode == 0);
 }
 
+bool SaveBeamAlteration(int16_t tag, int32_t entry, const BeamAlt& alteration, int16_t n) {
+    if (n < 0)
+        return AppendEntryDetailInci(tag, entry, &alteration.startHorizAdjust) >= 0 &&
+               AppendEntryDetailInci(tag, entry, &alteration.mode) >= 0;
+    return SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * n), &alteration.startHorizAdjust) &&
+           SaveEntryDetailInci(tag, entry, static_cast<int16_t>(2 * n + 1), &alteration.mode);
+}
+
 void BeamAlt::ApplyTo(BeamLine& line) const {
     line.x += startHorizAdjust * kHiRes;
     line.y += startVertAdjust * kHiRes;

@@ -44,6 +44,9 @@ struct BeamAlt {
 };
 static_assert(sizeof(BeamAlt) == 20);
 
+// Saves the alteration as pair n of the entry's record of the tag, its two incidents; n -1 appends it as a new pair.
+bool SaveBeamAlteration(int16_t tag, int32_t entry, const BeamAlt& alteration, int16_t n);
+
 // A beam extension (an entry-attached detail of the group's first entry, one per beam side): how far the first
 // entry's beams reach left and the last entry's right (MVPU, at the measure's specified width), and which levels (by
 // duration; kExtendsSecondary lets the secondary levels take the mask).

@@ -754,17 +754,7 @@ float DrawWordExtension(int32_t length, float x, float y) {
 }
 
 int32_t GetLyricBaselineOffset(int16_t assignTag, int16_t system, int16_t staff, int16_t number) {
-    const int32_t lineDefault = kDefaultLyricBaseline + kLyricLineStep * (number > 1 ? number - 1 : 0);
-    if (!FindType(assignTag))
-        return lineDefault;
-    // The lyric kinds' baseline type is their assignment tag.
-    BaselineRecord record;
-    int32_t offset = FindLyricBaseline(record, assignTag, 0, 0, number) >= 0 ? record.offset : lineDefault;
-    if (FindLyricBaseline(record, assignTag, 0, staff, number) >= 0)
-        offset += record.offset;
-    if (system > 0 && FindLyricBaseline(record, assignTag, system, staff, number) >= 0)
-        offset += record.offset;
-    return offset;
+    return LyricLineOffset(assignTag, system, staff, number);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The lyric syllables of a layer's entries, drawn after the layer: each syllable of an entry's chorus, section and
 // verse assignments centred under its notehead on the baseline of its lyric line.
 
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricLines.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/ReportObject.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/MensorFont.h"
@@ -63,11 +64,6 @@ struct LyricSpan {
     int32_t above = 0, between = 0, below = 0;
 };
 void MakeLyricSpan(LyricSpan& out, const EHRECT& rect);
-
-// Page units of the lyric lines below the staff's top line: the first line, and the step to each further lyric
-// number, where no baseline record places them.
-inline constexpr int32_t kDefaultLyricBaseline = -168;
-inline constexpr int32_t kLyricLineStep = -72;
 
 // The baseline of lyric number `number` of the lyric type (its assignment tag) on the staff, below the top line:
 // the score's baseline record of that type and number (the default line without one), moved by the staff's and

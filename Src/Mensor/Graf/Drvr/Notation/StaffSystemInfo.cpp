@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -725,12 +726,25 @@ void StaffSystemInfo::DrawChordRows() {
         else
             row->second = std::max(row->second, lift);
     }
-    for (ChordStaffPlace place : std::exchange(waitingChords, {})) {
+    // Measure by measure, in the order they were drawn.
+    while (!waitingChords.empty())
+        DrawChordsOfMeasure(waitingChords.front().measure);
+}
+
+void StaffSystemInfo::DrawChordsOfMeasure(int16_t measure) {
+    std::vector<ChordStaffPlace> places;
+    const auto ofMeasure = [measure](const ChordStaffPlace& p) { return p.measure == measure; };
+    std::copy_if(waitingChords.begin(), waitingChords.end(), std::back_inserter(places), ofMeasure);
+    waitingChords.erase(std::remove_if(waitingChords.begin(), waitingChords.end(), ofMeasure), waitingChords.end());
+    if (places.empty())
+        return;
+    const MSPEC spec(measure);
+    for (ChordStaffPlace& place : places) {
         const StaffSizeScope size(place.percent);
         place.rowLift = ChordRowLift(place.staff);
         // Inside a range of its staff-measure, so that the staff-measure drawn again takes them with it.
         AppendStaffMeasureMarker(place.staff, place.measure);
-        DrawStaffMeasureChords(place, MSPEC(place.measure));
+        DrawStaffMeasureChords(place, spec);
         AddDisplayListMarkerEnd();
     }
 }

@@ -238,6 +238,9 @@ public:
     std::vector<ChordStaffPlace> waitingChords;
     std::vector<std::pair<int16_t, int32_t>> chordRows;
     void DrawChordRows();
+    // The waiting chords of the measure on every staff of the system, in the order of its staves, each staff's at
+    // its size on its row; they wait no longer. Nothing for a measure with none waiting.
+    void DrawChordsOfMeasure(int16_t measure);
     int32_t ChordRowLift(int16_t staff) const;
 };
 

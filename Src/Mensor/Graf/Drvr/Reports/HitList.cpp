@@ -20,7 +20,7 @@ constexpr uint32_t kEntryTestKinds = 0x97 | 0x300;
 EHRECT HitRect(const Report_Object& report) {
     EHRECT r;
     report.GetHiResRectInto(r, true);
-    return IsEmptyRect(r) ? r : HiResRectToWholeMVPU(r);
+    return IsEmptyRect(r) ? r : RectToMVPU(r);
 }
 
 bool RectsOverlap(const EHRECT& a, const EHRECT& b) {
@@ -95,7 +95,7 @@ EntryTest TestEntries(const IMTREPORT& block, const EHRECT& query, uint32_t kind
 int32_t FrameIndexAt(const EPOINT& p) {
     const std::vector<IMTREPORT>& reports = GetCurrentReportTable().reports;
     for (size_t i = 0; i < reports.size(); ++i) {
-        const EHRECT f = HiResRectToWholeMVPU(reports[i].frameRect);
+        const EHRECT f = RectToMVPU(reports[i].frameRect);
         if (p.x >= f.left && p.x <= f.right && p.y <= f.top && p.y >= f.bottom)
             return static_cast<int32_t>(i);
     }

@@ -27,7 +27,7 @@ const Expression_Object* FindShapeExpressionAtPoint(const EPOINT& point, int32_t
     const Expression_Object* found = nullptr;
     ForEachShapeExpression([&](const Expression_Object& report) {
         // Only a point near the drawn box can lie near the outline.
-        const EHRECT box = HiResRectToWholeMVPU(report.GetHiResRect());
+        const EHRECT box = RectToMVPU(report.GetHiResRect());
         if (IsEmptyRect(box) || point.x < box.left - tolerance || point.x > box.right + tolerance ||
             point.y > box.top + tolerance || point.y < box.bottom - tolerance)
             return;

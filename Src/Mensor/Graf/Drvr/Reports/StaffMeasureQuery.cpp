@@ -16,7 +16,7 @@ StaffMeasureDrawMode& PublishedRedrawMode() {
 bool QueryPointInEntry(const ENTREPORT& entry, const EPOINT& p) {
     EHRECT r;
     entry.GetHiResRectInto(r, true);
-    return !IsEmptyRect(r) && IsHitByQuery(EHRECT{p.x, p.y, p.x, p.y}, HiResRectToWholeMVPU(r));
+    return !IsEmptyRect(r) && IsHitByQuery(EHRECT{p.x, p.y, p.x, p.y}, RectToMVPU(r));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/DefaultChordLibrary.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/RepeatBarlines.h"
+#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 
 #include <algorithm>
 #include <vector>
@@ -175,6 +176,33 @@ TEST_F(ChordDrawingTest, TheChordsOfASystemStandOnOneRow) {
     const int32_t staffBaseline = raised - 30 * kHiResPerMvpu;
     EXPECT_GT(high, staffBaseline) << "the C is not lifted over its high note";
     EXPECT_EQ(low, high) << "the G7 does not stand on the system's row";
+    GetGState().EndDrawing();
+}
+
+// The chords of one measure are drawn on every staff that waits with them and wait no longer; the other measures'
+// go on waiting.
+TEST_F(ChordDrawingTest, TheWaitingChordsOfOneMeasureAreDrawnAndWaitNoLonger) {
+    ChordsOverAMelody();
+    RespaceDocument();
+    BeginBitmap(72);
+    DrawAndDump(1);
+    IMTREPORT& second = GetCurrentReportTable().StaffMeasureBlock(1, 2);
+    ASSERT_EQ(second.attached.chords.size(), 2u);
+    const IMTREPORT frame = second;
+    second.attached.chords.clear();
+    StaffSystemInfo info;
+    ChordStaffPlace first;
+    first.staff = 1, first.measure = 1, first.system = frame.system;
+    ChordStaffPlace other = first;
+    other.measure = 2;
+    other.musicLeft = frame.left, other.musicWidth = frame.width, other.staffTop = frame.topLine;
+    info.waitingChords = {first, other};
+    info.DrawChordsOfMeasure(2);
+    ASSERT_EQ(info.waitingChords.size(), 1u);
+    EXPECT_EQ(info.waitingChords[0].measure, 1);
+    EXPECT_EQ(GetCurrentReportTable().StaffMeasureBlock(1, 2).attached.chords.size(), 2u) << "drawn again";
+    info.DrawChordsOfMeasure(3);
+    EXPECT_EQ(info.waitingChords.size(), 1u) << "nothing waits for measure 3";
     GetGState().EndDrawing();
 }
 

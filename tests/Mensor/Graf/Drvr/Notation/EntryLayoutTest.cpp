@@ -624,6 +624,32 @@ TEST_F(EntryAlterationTest, BeamAlterationsApplyOnlyUnderTheirBeamStyle) {
     EXPECT_EQ(altered.upper.width, 200);
 }
 
+// A pair saved whole: -1 appends a pair after those there, a number overwrites that pair alone.
+TEST_F(EntryAlterationTest, BeamAlterationPairsAreAppendedOrSavedInPlace) {
+    constexpr int32_t kEntry = 78;
+    constexpr int16_t kTag = DetailTag::SecondaryBeamAlterDown;
+    BeamAlt first, second;
+    first.startVertAdjust = 4, first.secondaryBeamMdur = 512, first.mode = 1, first.beamWidth = 90;
+    second.endHorizAdjust = -3, second.secondaryBeamMdur = 256;
+    ASSERT_TRUE(SaveBeamAlteration(kTag, kEntry, first, -1));
+    ASSERT_TRUE(SaveBeamAlteration(kTag, kEntry, second, -1));
+    EXPECT_EQ(CountEntryDetailIncis(kTag, kEntry), 4);
+    BeamAlt loaded;
+    ASSERT_TRUE(loaded.Load(kTag, kEntry, 1));
+    EXPECT_EQ(loaded.endHorizAdjust, -3);
+    EXPECT_EQ(loaded.secondaryBeamMdur, 256);
+    EXPECT_EQ(loaded.beamWidth, -1);
+    first.beamWidth = 120;
+    ASSERT_TRUE(SaveBeamAlteration(kTag, kEntry, first, 0));
+    EXPECT_EQ(CountEntryDetailIncis(kTag, kEntry), 4);
+    ASSERT_TRUE(loaded.Load(kTag, kEntry, 0));
+    EXPECT_EQ(loaded.startVertAdjust, 4);
+    EXPECT_EQ(loaded.mode, 1);
+    EXPECT_EQ(loaded.beamWidth, 120);
+    ASSERT_TRUE(loaded.Load(kTag, kEntry, 1));
+    EXPECT_EQ(loaded.secondaryBeamMdur, 256) << "the other pair stays";
+}
+
 TEST_F(EntryAlterationTest, BreaksDotOffsetsAndStemAlterationsAreFoundByEntryAndNote) {
     constexpr int32_t kEntry = 12;
     TENTRY e = NoteEntry(SIXTEENTH, {0}, EntryFlag::Details1061 | EntryFlag::StemAlterations);

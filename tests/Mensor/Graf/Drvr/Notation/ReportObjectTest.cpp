@@ -38,9 +38,11 @@ TestReport ReportAt(const EHRECT& r, int32_t id = 0) {
 
 class RecordingDisplay : public ReportDisplay {
 public:
-    void HighlightHiResRect(const EHRECT&, int mode, const COLORREF* colour) override {
+    void HighlightHiResRect(const EHRECT& rect, int mode, const COLORREF* colour) override {
         calls.push_back("highlight " + std::to_string(mode) + (colour ? " coloured" : ""));
+        lastHighlight = rect;
     }
+    EHRECT lastHighlight{};
     void RedrawReportTableDisplay(const EHRECT& clip) override {
         calls.push_back("redraw");
         lastClip = clip;
@@ -178,7 +180,7 @@ TEST_F(ReportObjectTest, HighlightsDrawThroughTheReportDisplay) {
     GetGState().SetUniformScale(150, true, false);
     SetColorDisplay(false);
     TestReport drawn = ReportAt(EHRECT{6400, 12800, 12800, 6400}, 9);
-    const EHRECT whole = HiResRectToWholeMVPU(drawn.GetHiResRect(true));
+    const EHRECT whole = RectToMVPU(drawn.GetHiResRect(true));
     EXPECT_NEAR(whole.left, 100, 2);
     EXPECT_NEAR(whole.top, 200, 2);
     drawn.DrawHighlight(HighlightMode::Selected);
@@ -245,6 +247,20 @@ TEST_F(ReportObjectTest, APartOfAnEntryHighlights) {
                 calls.push_back(call.rfind("play", 0) == 0 ? call.substr(0, call.find(' ', 5)) : call);
         EXPECT_EQ(calls, c.calls) << "part " << c.part;
     }
+    // Part 4 is the stem, 4 MVPU wider on either side; a whole note has none to show.
+    entry.notatedDuration = 1024;
+    entry.stemRect = RECT{1000, 5000, 1060, 1000};
+    display.calls.clear();
+    entry.HighlightPart(4, HighlightMode::Selected);
+    ASSERT_EQ(display.calls.size(), 1u);
+    EXPECT_EQ(display.lastHighlight.left, 1000 - 256);
+    EXPECT_EQ(display.lastHighlight.right, 1060 + 256);
+    EXPECT_EQ(display.lastHighlight.top, 5000);
+    EXPECT_EQ(display.lastHighlight.bottom, 1000);
+    entry.notatedDuration = 4096;
+    display.calls.clear();
+    entry.HighlightPart(4, HighlightMode::Selected);
+    EXPECT_TRUE(display.calls.empty());
     // A report that drew nothing has nothing to highlight.
     ENTREPORT empty;
     display.calls.clear();

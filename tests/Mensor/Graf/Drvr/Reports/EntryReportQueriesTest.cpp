@@ -178,6 +178,51 @@ TEST_F(EntryReportQueries, NotesOfTheEntryHitOrNearest) {
     EXPECT_FALSE(ENTREPORT().CollectNoteHits(PointQuery(0, 0), EntryHitOption::Nearest, 2, empty));
 }
 
+// A note missed by its head is hit by an optional rectangle only when the query asks for that one; copies keep
+// their own rectangles, and a note without one compares as with the empty rectangle.
+TEST_F(EntryReportQueries, ANotesOptionalRectanglesHitOnlyWhenAskedFor) {
+    ENTREPORT e = Chord(6, {0});
+    e.notes[0].SetBoundsFromIntRect(RECT{640, 2560, 3200, 0});
+    e.notes[0].SetOptRect2(EHRECT{6400, 2560, 9600, 0});
+    struct Case {
+        uint32_t flags;
+        bool hit;
+    } cases[] = {{0, false},
+                 {EntryHitOption::OptRect1, false},
+                 {EntryHitOption::OptRect2, true},
+                 {EntryHitOption::OptRect1 | EntryHitOption::OptRect2, true}};
+    for (const Case& c : cases) {
+        HitList hits;
+        EXPECT_EQ(e.CollectNoteHits(PointQuery(120, 20), c.flags, 2, hits), c.hit) << c.flags;
+    }
+    EHRECT r;
+    EXPECT_TRUE(IsEmptyRect(e.notes[0].GetOptRect1(r)));
+    EXPECT_EQ(e.notes[0].GetOptRect2(r).left, 6400);
+    NOTEREPORT copy = e.notes[0];
+    copy.SetOptRect2(EHRECT{0, 64, 64, 0});
+    EXPECT_EQ(e.notes[0].GetOptRect2(r).left, 6400) << "the copy has its own rectangle";
+    EXPECT_FALSE(copy.IsEqual(e.notes[0]));
+    NOTEREPORT none = e.notes[0];
+    none.SetOptRect2(kEmptyHiResRect);
+    NOTEREPORT cleared = none;
+    cleared.optRect2.reset();
+    EXPECT_TRUE(none.IsEqual(cleared)) << "an empty rectangle is kept as none";
+}
+
+// Whole MVPU rounded half away from zero in every field; the empty rectangle's sentinels stay wherever they are.
+TEST(EntryReportRects, ARectangleInWholeMvpuKeepsTheSentinels) {
+    const EHRECT r = RectToMVPU(EHRECT{32, -32, 95, -96});
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, -1);
+    EXPECT_EQ(r.right, 1);
+    EXPECT_EQ(r.bottom, -2);
+    const EHRECT s = RectToMVPU(EHRECT{INT_MIN, INT_MAX, INT_MAX, INT_MIN});
+    EXPECT_EQ(s.left, INT_MIN);
+    EXPECT_EQ(s.top, INT_MAX);
+    EXPECT_EQ(s.right, INT_MAX);
+    EXPECT_EQ(s.bottom, INT_MIN);
+}
+
 namespace {
 Articulation_Object Articulation(int32_t entry, int16_t index, RECT bounds) {
     Articulation_Object a;

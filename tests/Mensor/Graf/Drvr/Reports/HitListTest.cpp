@@ -698,6 +698,24 @@ TEST(ReportTableLookups, KeysFindEachPartOfASplitMeasure) {
     SetCurrentReportTable(previous);
 }
 
+// A drawn quarter reports its stem, from its head to its tip on the stem side, with its drawn position and scale; a
+// whole note reports none.
+TEST_F(HitListTest, ADrawnEntryReportsItsStemAndItsPosition) {
+    const IMTREPORT& quarters = Frame(1, 1);
+    ASSERT_FALSE(quarters.entries.empty());
+    const ENTREPORT& quarter = quarters.entries[0];
+    EXPECT_LT(quarter.stemRect.left, quarter.stemRect.right);
+    EXPECT_GT(quarter.stemRect.top - quarter.stemRect.bottom, 3 * 24 * 64) << "a stem of more than three spaces";
+    EXPECT_TRUE(quarter.stemRect.left == quarter.stemSideX || quarter.stemRect.right == quarter.stemSideX);
+    ASSERT_GE(quarters.entries.size(), 2u);
+    EXPECT_GT(quarters.entries[1].xPos, quarter.xPos) << "the position it was drawn at in its measure";
+    EXPECT_FLOAT_EQ(quarter.drawScale, GetGState().fontScaling);
+    const IMTREPORT& whole = Frame(3, 1);
+    ASSERT_FALSE(whole.entries.empty());
+    EXPECT_TRUE(IsEmptyRect(EHRECT{whole.entries[0].stemRect.left, whole.entries[0].stemRect.top,
+                                   whole.entries[0].stemRect.right, whole.entries[0].stemRect.bottom}));
+}
+
 // The point query of a drawn staff-measure names the entry drawn at the point, and marks that staff-measure alone.
 TEST_F(HitListTest, APointQueryNamesTheEntryDrawnAtThePoint) {
     const IMTREPORT& frame = Frame(1, 2);
@@ -713,11 +731,10 @@ TEST_F(HitListTest, APointQueryNamesTheEntryDrawnAtThePoint) {
 
     // Report units are whole MVPU; a space is 24 of them: five spaces above the staff-measure clears every stem.
     EPOINT above = third;
-    above.y = HiResRectToWholeMVPU(frame.GetHiResRect()).top + 5 * 24;
+    above.y = RectToMVPU(frame.GetHiResRect()).top + 5 * 24;
     EPOINT between = WindowPointToReportUnits(CentreOf(frame.entries[0]));
-    between.x = (HiResRectToWholeMVPU(frame.entries[0].GetHiResRect()).right +
-                 HiResRectToWholeMVPU(frame.entries[1].GetHiResRect()).left) /
-                2;
+    between.x =
+        (RectToMVPU(frame.entries[0].GetHiResRect()).right + RectToMVPU(frame.entries[1].GetHiResRect()).left) / 2;
     const struct {
         const char* what;
         EPOINT point;

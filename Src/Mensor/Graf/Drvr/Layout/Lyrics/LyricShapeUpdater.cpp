@@ -7,7 +7,9 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricLines.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -48,6 +50,9 @@ struct SyllTrack {
 };
 
 // An existing lyric smart shape, ordered by its type and anchors.
+// The lyric number of a lyric shape's anchor that names no lyric.
+constexpr int16_t kUnsetLyricAnchor = -1;
+
 struct LyricSmartShapeRec {
     int16_t id = 0;
     SmartShapeLyricPos start, end;
@@ -104,6 +109,11 @@ public:
             const bool hyphen = s.shapeType == SmartShapeType::LyricHyphen;
             if ((hyphen && !hyphens) || (!hyphen && !extensions))
                 continue;
+            // A word extension that names no lyric at its start is the user's own: kept as it is.
+            if (!hyphen && GetDocOptions().smartWordExtensions && s.startLyricNumber == kUnsetLyricAnchor) {
+                detached.push_back(RecordOfShape(id, s));
+                continue;
+            }
             shapes.push_back(RecordOfShape(id, s));
         }
         const auto byKey = [](const LyricSmartShapeRec& a, const LyricSmartShapeRec& b) {
@@ -149,6 +159,9 @@ private:
         int32_t entry;
         bool rest;
         bool grace;
+        // The last entry of a measure that closes with a backward repeat: the music goes back, so an extension
+        // ends here.
+        bool closesRepeat = false;
     };
 
     // Syllables of the lyric's text (0 when it has none).
@@ -199,10 +212,13 @@ private:
             TGRAF frame;
             if (frame.LoadFrame(staff, static_cast<int16_t>(m), layer) == 0)
                 continue;
+            const size_t first = places.size();
             for (int i = 0; i < frame.GetEntryCount() && frame.GetEntry(i)->IsValid(); ++i) {
                 const TENTRY& e = *frame.GetEntry(i);
                 places.push_back(Place{static_cast<int16_t>(m), e.entnum, !e.IsNote(), e.IsGrace()});
             }
+            if (places.size() > first && (MSPEC(m).auxflag & MeasureAuxFlag::BackwardRepeat))
+                places.back().closesRepeat = true;
         }
         return places;
     }
@@ -245,7 +261,7 @@ private:
                     info.underscoreAfter = track && track->underscoreAfter;
                     const SmartShapeLyricPos start{staff, places[i].measure, places[i].entry, number, tag, 0};
                     if (hyphenAfter && (checkOnly || (hyphens && o.smartHyphens)))
-                        info.placed = PlaceHyphen(places, i, start);
+                        info.placed = PlaceHyphen(places, i, start, info.assign.vertOff());
                     else if (!hyphenAfter && !(track && track->leadingNoBreakSpace) &&
                              (checkOnly || (extensions && o.smartWordExtensions)) &&
                              (!o.underscoreExtensionsOnly || info.underscoreAfter))
@@ -255,15 +271,41 @@ private:
         }
     }
 
-    bool PlaceHyphen(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start) {
+    // The line of a lyric on the staff in the system of the measure.
+    static int32_t LineOf(int16_t tag, int16_t staff, int16_t measure, int16_t number) {
+        return LyricLineOffset(tag, StaffSystemSpec::FindSystemOfMeasure(measure), staff, number);
+    }
+
+    // The entry's syllable of another kind standing on the same line at the same height as the hyphen's start
+    // (the end of a word shared between kinds); its place goes to end.
+    bool OtherKindOnLine(const Place& place, const SmartShapeLyricPos& start, int32_t line, int16_t vert,
+                         SmartShapeLyricPos& end) {
+        for (int t = 0; t < 3; ++t) {
+            const int16_t tag = olderTags ? kOlderUpdaterTags[t] : kUpdaterTags[t];
+            if (tag == start.lyricTag)
+                continue;
+            for (const TLyricInfo& info : AssignmentsOf(place.entry, tag)) {
+                const int16_t number = AssignmentLyricNumber(info.assign);
+                if (info.assign.vertOff() != vert || LineOf(tag, start.staff, place.measure, number) != line)
+                    continue;
+                end = SmartShapeLyricPos{start.staff, place.measure, place.entry, number, tag, 0};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool PlaceHyphen(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start, int16_t vert) {
+        const int32_t line = LineOf(start.lyricTag, start.staff, places[i].measure, start.lyricNumber);
         for (size_t j = i + 1; j < places.size(); ++j) {
-            if (!CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, false))
+            SmartShapeLyricPos end{start.staff,       places[j].measure, places[j].entry,
+                                   start.lyricNumber, start.lyricTag,    0};
+            if (!CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, false) &&
+                !OtherKindOnLine(places[j], start, line, vert, end))
                 continue;
             foundHyphen = true;
             if (checkOnly)
                 return true;
-            const SmartShapeLyricPos end{start.staff,       places[j].measure, places[j].entry,
-                                         start.lyricNumber, start.lyricTag,    0};
             if (!Match(KeyOf(SmartShapeType::LyricHyphen, start, end)) && SmartShape::CreateHyphen(start, end) > 0)
                 changed = true;
             return true;
@@ -271,25 +313,32 @@ private:
         return false;
     }
 
-    // The last entry before the next syllable of the lyric, before a rest, or the document's last entry (even a
-    // grace note); other grace notes never end an extension.
+    // The last entry before the next syllable of the lyric, before a rest, or the document's last entry or the last
+    // of a measure closing with a backward repeat (even a grace note); other grace notes never end an extension.
     static bool IsExtensionEnd(const std::vector<Place>& places, size_t j) {
-        return !places[j].grace || j + 1 == places.size();
+        return !places[j].grace || j + 1 == places.size() || places[j].closesRepeat;
     }
 
     bool PlaceExtension(const std::vector<Place>& places, size_t i, const SmartShapeLyricPos& start,
                         const TLyricInfo& info, int16_t syllable) {
         size_t endAt = i;
-        for (size_t j = i + 1; j < places.size(); ++j) {
+        // A syllable on the last note before a backward repeat keeps its extension on that note.
+        for (size_t j = i + 1; !places[i].closesRepeat && j < places.size(); ++j) {
             if (CarriesLyric(places[j].entry, start.lyricTag, start.lyricNumber, true))
                 break;
             if (places[j].rest)
                 break;
             if (IsExtensionEnd(places, j))
                 endAt = j;
+            if (places[j].closesRepeat)
+                break;
         }
         foundExtension = true;
         if (checkOnly)
+            return true;
+        if (std::any_of(detached.begin(), detached.end(), [&](const LyricSmartShapeRec& r) {
+                return r.start.entry == start.entry && r.start.lyricNumber == start.lyricNumber;
+            }))
             return true;
         const bool underscore = info.underscoreAfter;
         const bool oneEntry = endAt == i;
@@ -355,6 +404,8 @@ private:
     int16_t staffFilter;
     bool checkOnly, olderTags;
     std::vector<LyricSmartShapeRec> shapes;
+    // Word extensions without a lyric at their start, which no run deletes or makes again.
+    std::vector<LyricSmartShapeRec> detached;
     std::vector<SyllTrack> syllables;
     std::map<std::pair<int16_t, int16_t>, int16_t> syllableCounts;
     // The syllables (entry, tag, number) that this run gave an extension.

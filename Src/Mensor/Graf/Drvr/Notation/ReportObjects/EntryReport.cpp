@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 bool ENTREPORT::IsNoteEntry() const {
     return (entryFlags & EntryFlag::Note) && noteCount > 0;
@@ -51,6 +52,10 @@ void ENTREPORT::SetReportBounds(const RECT& drawn, float zoom) {
 namespace {
 // A staff space: notes nearer than this form a second.
 constexpr int32_t kSecondSpan = 24;
+// Two drawing scales this close are the same.
+constexpr float kDrawScaleTolerance = 1.0f / (1 << 23);
+// How far the highlight of a stem reaches beyond it on either side (1/64 MVPU).
+constexpr int32_t kStemHighlightMargin = 256;
 
 bool RectsEqual(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -60,13 +65,16 @@ bool RectsEqual(const RECT& a, const RECT& b) {
 EHRECT NoteHitRect(const NOTEREPORT& note) {
     EHRECT r;
     note.GetHiResRectInto(r, true);
-    return IsEmptyRect(r) ? r : HiResRectToWholeMVPU(r);
+    return IsEmptyRect(r) ? r : RectToMVPU(r);
 }
 } // namespace
 
 bool NOTEREPORT::IsEqual(const NOTEREPORT& other) const {
+    EHRECT a1, b1, a2, b2;
     return noteFlags == other.noteFlags && tieFlags == other.tieFlags && y == other.y && noteId == other.noteId &&
-           layoutCode == other.layoutCode && RectsEqual(rect, other.rect) && IsSameReportedItem(other);
+           layoutCode == other.layoutCode && RectsEqual(rect, other.rect) &&
+           RectsEqual(GetOptRect1(a1), other.GetOptRect1(b1)) && RectsEqual(GetOptRect2(a2), other.GetOptRect2(b2)) &&
+           IsSameReportedItem(other);
 }
 
 int16_t ENTREPORT::FindNoteById(int16_t id) const {
@@ -122,8 +130,9 @@ bool ENTREPORT::IsEqual(const ENTREPORT& other) const {
         entryFlags != other.entryFlags || reportFlags != other.reportFlags || !RectsEqual(entryRect, other.entryRect) ||
         !RectsEqual(fallback, other.fallback) || noteheadOffset != other.noteheadOffset ||
         afterDotsX != other.afterDotsX || stemSideX != other.stemSideX || noteBaseY != other.noteBaseY ||
-        stemPlace != other.stemPlace || placeCount != other.placeCount || tabBits != other.tabBits ||
-        !IsSameReportedItem(other))
+        !RectsEqual(stemRect, other.stemRect) || xPos != other.xPos ||
+        std::fabs(drawScale - other.drawScale) > kDrawScaleTolerance || stemPlace != other.stemPlace ||
+        placeCount != other.placeCount || tabBits != other.tabBits || !IsSameReportedItem(other))
         return false;
     for (int i = 0; i < noteCount && i < kMaxEntryNotes; ++i)
         if (!notes[i].IsEqual(other.notes[i]))
@@ -145,12 +154,20 @@ void ENTREPORT::HighlightNotes(int mode, int16_t noteId) const {
 }
 
 void ENTREPORT::HighlightPart(int part, int mode) const {
-    enum : int { Whole = 0, Nothing = 1, Notes = 2, Bounds = 3 };
+    enum : int { Whole = 0, Nothing = 1, Notes = 2, Bounds = 3, Stem = 4 };
     if (part == Notes) {
         HighlightNotes(mode, 0);
         return;
     }
     ReportDisplay* display = GetReportDisplay();
+    if (display && part == Stem) {
+        const EHRECT stem{stemRect.left, stemRect.top, stemRect.right, stemRect.bottom};
+        if (HasStem() && !IsEmptyRect(stem))
+            display->HighlightHiResRect(
+                EHRECT{stem.left - kStemHighlightMargin, stem.top, stem.right + kStemHighlightMargin, stem.bottom},
+                mode, nullptr);
+        return;
+    }
     if (!display || (part != Whole && part != Bounds))
         return;
     EHRECT rect;
@@ -192,7 +209,7 @@ void CollectAttachedIn(const std::vector<Report>& reports, const EHRECT& query, 
     for (const Report& r : reports) {
         EHRECT rect;
         r.GetHiResRectInto(rect, true);
-        if (!IsEmptyRect(rect) && IsHitByQuery(query, HiResRectToWholeMVPU(rect))) {
+        if (!IsEmptyRect(rect) && IsHitByQuery(query, RectToMVPU(rect))) {
             HitList_Item item(r);
             item.SetIndex(index);
             item.SetEntryReport(entry);
@@ -302,9 +319,16 @@ bool NOTERPTTABLE::CollectNoteHits(const EHRECT& query, uint32_t flags, int32_t 
         item.SetEntryReport(entry);
         AppendHitListItem(list, item);
     };
+    // A note's further rectangles count only where its head is missed.
+    const auto hitsOptional = [&](const NOTEREPORT& note) {
+        EHRECT r;
+        if ((flags & EntryHitOption::OptRect1) && IsHitByQuery(query, RectToMVPU(note.GetOptRect1(r))))
+            return true;
+        return (flags & EntryHitOption::OptRect2) && IsHitByQuery(query, RectToMVPU(note.GetOptRect2(r)));
+    };
     for (int i = 0; i < count; ++i) {
         const EHRECT rect = NoteHitRect(notes[i]);
-        const bool hit = IsHitByQuery(query, rect);
+        const bool hit = IsHitByQuery(query, rect) || hitsOptional(notes[i]);
         const unsigned distance = hit ? 0 : RectDistanceToPoint(rect, corner);
         // Of equal distances the later note wins.
         if (distance <= best) {

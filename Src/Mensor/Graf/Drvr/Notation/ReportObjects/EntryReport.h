@@ -13,6 +13,7 @@
 #include "Platform/Win32/WinTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Options of the entry and note queries of a staff-measure's entry reports.
@@ -23,6 +24,9 @@ inline constexpr uint32_t Rests = 0x10;
 inline constexpr uint32_t HiddenEntries = 0x80;
 // Only the horizontal distance: the entry spans the query's height.
 inline constexpr uint32_t HorizontalOnly = 0x100;
+// A note not hit by its head is also tested by its first, then its second optional rectangle.
+inline constexpr uint32_t OptRect1 = 0x2;
+inline constexpr uint32_t OptRect2 = 0x4;
 } // namespace EntryHitOption
 
 namespace ReportFlag {
@@ -64,8 +68,18 @@ struct NOTEREPORT : ReportClone<NOTEREPORT, Entry_Attached_Report_Obj> {
     RECT rect{};
     // The note's two-bit layout code from its entry (0-3).
     uint8_t layoutCode = 0;
+    // Two further hit rectangles of the note (1/64 MVPU at the report's zoom), each its own copy; none when the
+    // drawing gave none.
+    std::optional<EHRECT> optRect1, optRect2;
 
-    // Flags, position, id, layout code, rectangle and the reported item alike.
+    // The rectangle, or the empty rectangle without one.
+    EHRECT& GetOptRect1(EHRECT& out) const { return out = optRect1.value_or(kEmptyHiResRect); }
+    EHRECT& GetOptRect2(EHRECT& out) const { return out = optRect2.value_or(kEmptyHiResRect); }
+    // An empty rectangle is kept as none.
+    void SetOptRect1(const EHRECT& r) { optRect1 = IsEmptyRect(r) ? std::nullopt : std::optional<EHRECT>(r); }
+    void SetOptRect2(const EHRECT& r) { optRect2 = IsEmptyRect(r) ? std::nullopt : std::optional<EHRECT>(r); }
+
+    // Flags, position, id, layout code, rectangles (none counting as empty) and the reported item alike.
     bool IsEqual(const NOTEREPORT& other) const;
     // Codes 1, 2 and 3 are kept; anything else is 0.
     void SetLayoutCode(int code) { layoutCode = code >= 1 && code <= 3 ? static_cast<uint8_t>(code) : 0; }
@@ -133,6 +147,11 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     int32_t noteheadOffset = 0;
     int32_t afterDotsX = 0;
     int32_t stemSideX = 0;
+    // The drawn stem (1/64 MVPU, y up); empty when the entry has none.
+    RECT stemRect{kEmptyHiResRect.left, kEmptyHiResRect.top, kEmptyHiResRect.right, kEmptyHiResRect.bottom};
+    // The entry's horizontal position in its measure (MVPU) and the font scaling its notes were drawn at.
+    int32_t xPos = 0;
+    float drawScale = 0;
     int32_t noteBaseY = 0;
     int32_t stemPlace = StemPlace::Plain;
     // A tablature entry's frets (0 off tablature) and its stem's bits.
@@ -169,8 +188,9 @@ struct ENTREPORT : ReportClone<ENTREPORT, IMT_Attached_Report_Obj> {
     bool IsEqual(const ENTREPORT& other) const;
     // The highlight (mode of DrawHighlight) of every note, or with a non-zero id of the notes of that id.
     void HighlightNotes(int mode, int16_t noteId) const;
-    // One part of the entry highlighted in the mode (HighlightPart): its whole rectangle, nothing, every note, or its
-    // bounds alone. Any other part draws nothing.
+    // One part of the entry highlighted in the mode (HighlightPart): its whole rectangle, nothing, every note, its
+    // bounds alone, or its stem widened by 4 MVPU on either side (nothing without a stem). Any other part draws
+    // nothing.
     void HighlightPart(int part, int mode) const;
     // Appends the notes hit by the query as items of the staff-measure at the index, each with a copy of this
     // entry; with EntryHitOption::Nearest and none hit, the note nearest the query's corner. True when the list grew.

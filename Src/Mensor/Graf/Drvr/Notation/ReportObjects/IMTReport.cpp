@@ -278,7 +278,7 @@ unsigned EntryReportList::FindEntryAt(const EntryQuery& q, HitList& list, ENTREP
         entry.GetHiResRectInto(rect, true);
         if (q.flags & EntryHitOption::HorizontalOnly)
             rect.top = rect.bottom = q.query.top * 64;
-        rect = IsEmptyRect(rect) ? rect : HiResRectToWholeMVPU(rect);
+        rect = IsEmptyRect(rect) ? rect : RectToMVPU(rect);
         const bool hit = IsHitByQuery(q.query, rect);
         const unsigned distance = hit ? 0 : RectDistanceToPoint(rect, corner);
         if (!hit && !(q.flags & EntryHitOption::Nearest))

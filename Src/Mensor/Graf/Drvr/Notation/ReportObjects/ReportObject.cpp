@@ -34,8 +34,9 @@ float FloatOf(int32_t v, int32_t intSentinel, float sentinel) {
     return v == intSentinel ? sentinel : static_cast<float>(v) / kHiResPerMVPU;
 }
 
-int32_t WholeOf(int32_t v, int32_t sentinel) {
-    return v == sentinel ? v : RoundAway(static_cast<double>(v) / kHiResPerMVPU);
+// A 1/64-MVPU value in whole MVPU; the empty rectangle's sentinels stay as they are.
+int32_t WholeOf(int32_t v) {
+    return v == INT_MAX || v == INT_MIN ? v : RoundAway(static_cast<double>(v) / kHiResPerMVPU);
 }
 
 // The gap of a value to the span between two edges in either order, 0 inside.
@@ -96,8 +97,8 @@ EFRECT HiResRectToFloat(const EHRECT& r) {
             FloatOf(r.bottom, INT_MAX, FLT_MAX)};
 }
 
-EHRECT HiResRectToWholeMVPU(const EHRECT& r) {
-    return {WholeOf(r.left, INT_MAX), WholeOf(r.top, INT_MIN), WholeOf(r.right, INT_MIN), WholeOf(r.bottom, INT_MAX)};
+EHRECT RectToMVPU(const EHRECT& r) {
+    return {WholeOf(r.left), WholeOf(r.top), WholeOf(r.right), WholeOf(r.bottom)};
 }
 
 unsigned RectDistanceToPoint(const EHRECT& rect, const EPOINT& point) {
@@ -202,7 +203,7 @@ bool Report_Object::ContainsPoint(const EPOINT& p) const {
     GetHiResRectInto(r, true);
     if (IsEmptyRect(r))
         return false;
-    return RectDistanceToPoint(HiResRectToWholeMVPU(r), p) == 0;
+    return RectDistanceToPoint(RectToMVPU(r), p) == 0;
 }
 
 bool Report_Object::IsSameReportedItem(const Report_Object& other) const {
@@ -226,7 +227,7 @@ void Report_Object::DrawHighlight(int mode) {
     GState& g = GetGState();
     const ZoomRecord kept = GStateSaver::SaveZoom();
     g.SetUniformScale(100, true, false);
-    EHRECT clip = HiResRectToWholeMVPU(r);
+    EHRECT clip = RectToMVPU(r);
     clip = {clip.left - kHighlightMargin, clip.top + kHighlightMargin, clip.right + kHighlightMargin,
             clip.bottom - kHighlightMargin};
     if (mode == HighlightMode::Unselected) {

@@ -33,7 +33,7 @@ bool IsEmptyRect(const EFRECT& r);
 EHRECT FloatRectToHiRes(const EFRECT& r);
 EFRECT HiResRectToFloat(const EHRECT& r);
 // A hi-res rectangle in whole MVPU, rounded half away from zero; sentinels stay.
-EHRECT HiResRectToWholeMVPU(const EHRECT& r);
+EHRECT RectToMVPU(const EHRECT& r);
 
 // The distance from a point to a rectangle (0 inside or on its edge), truncated.
 unsigned RectDistanceToPoint(const EHRECT& rect, const EPOINT& point);

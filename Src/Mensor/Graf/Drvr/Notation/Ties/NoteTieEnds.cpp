@@ -1,8 +1,10 @@
 // The tie ends of drawn notes and the reports of drawn entries, handed to the current tie list and report table.
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Notation/Ties/TieList.h"
+#include "Mensor/Output/GState.h"
 
 #include <algorithm>
 
@@ -86,6 +88,15 @@ void RecordEntryReport(const TENTRY& e, const EntryGraphics& g, const StaffMeasu
     r.noteheadOffset = column - left;
     r.afterDotsX = r.reportFlags & ReportFlag::HasDots ? std::max<int32_t>(g.bounds.right, right) : right;
     r.stemSideX = (ctx.left + e.xpos) * kTieHiRes + (g.stemUp ? g.rightExtent : g.leftExtent);
+    r.xPos = e.xpos;
+    r.drawScale = GetGState().fontScaling;
+    if (stem && r.noteCount > 0 && g.firstTip != 0) {
+        // The stem runs from the note farthest from its tip to the tip, on the stem side of the heads.
+        const int32_t width = std::max<int32_t>(GetDocOptions().stemLineWidth, 1);
+        const int32_t from = g.stemUp ? g.BottomNote() : g.TopNote();
+        const int32_t x = g.stemUp ? r.stemSideX - width : r.stemSideX;
+        r.stemRect = {x, std::max(from, g.firstTip) * kTieHiRes, x + width, std::min(from, g.firstTip) * kTieHiRes};
+    }
     r.SetReportBounds(g.bounds, GetGState().uniformZoom);
     if (TieList* list = TieList::GetCurrent())
         list->RecordEntryReport(ctx.staff, ctx.staff, ctx.measure, r);

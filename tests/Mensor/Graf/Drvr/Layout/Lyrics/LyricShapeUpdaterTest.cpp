@@ -1,6 +1,7 @@
 // The lyric hyphens and word extensions that the updater keeps as smart shapes: made where the lyric text asks for
 // them, kept when they are still wanted, deleted when they are not.
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
@@ -50,6 +51,11 @@ protected:
                    index(s.endTerm.entryOrPos) + (s.endLyricNumber == -2 ? "*" : "") + " ";
         }
         return out;
+    }
+    static void CloseWithBackwardRepeat(int16_t measure) {
+        MSPEC spec(measure);
+        spec.SetBackwardRepeat(true);
+        ASSERT_TRUE(spec.Save());
     }
     static std::vector<EntrySpec> Quarters(int n) {
         return std::vector<EntrySpec>(static_cast<size_t>(n), Note(QUARTER));
@@ -167,6 +173,58 @@ TEST_F(LyricShapeUpdaterTest, AGraceNoteInsideTheRunNeverEndsIt) {
     Score("long", Quarters(4), second, {0});
     UpdateLyricsAfterEdit(true, true, 0, true);
     EXPECT_EQ(Shapes(), "E0-5 ");
+}
+
+// The music goes back at a backward repeat: an extension ends on the last note before it, even a grace note.
+TEST_F(LyricShapeUpdaterTest, AnExtensionEndsAtTheMeasureThatClosesWithABackwardRepeat) {
+    std::vector<EntrySpec> first = Quarters(3);
+    first.push_back(Note(QUARTER, {0}, EntryFlag::Grace));
+    Score("long", first, Quarters(4), {0});
+    CloseWithBackwardRepeat(1);
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-3 ");
+}
+
+// A syllable on the last note before a backward repeat keeps its extension on that note.
+TEST_F(LyricShapeUpdaterTest, ASyllableOnTheLastNoteBeforeABackwardRepeatExtendsNoFurther) {
+    Score("a long", Quarters(4), Quarters(4), {0, 3});
+    CloseWithBackwardRepeat(1);
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E0-2 E3-3* ");
+}
+
+// A word may go on in another kind of lyric standing on the same line at the same height: the hyphen ends on that
+// syllable; raised by hand it stands on another line and the hyphen goes.
+TEST_F(LyricShapeUpdaterTest, AHyphenEndsOnASyllableOfAnotherKindOnTheSameLine) {
+    Score("hap-", Quarters(4), Quarters(4), {0});
+    builder.Text(TextTag::Chorus, 1, "py");
+    LyricAssign a;
+    a.words[0] = 1;
+    a.words[1] = 1;
+    ASSERT_TRUE(AddLyricAssignment(DetailTag::ChorusLyricAssign, entries[1], a));
+    UpdateLyricsAfterEdit(false, true, 0, true);
+    EXPECT_EQ(Shapes(), "H0-1 ");
+    int16_t id = 0;
+    ASSERT_TRUE(SmartShape::GetNextId(id));
+    SmartShape hyphen;
+    ASSERT_TRUE(hyphen.Load(id));
+    EXPECT_EQ(hyphen.endLyricTag, DetailTag::ChorusLyricAssign) << "the end names the chorus syllable";
+    a.vertOff() = 12;
+    ASSERT_TRUE(SaveLyricAssignment(DetailTag::ChorusLyricAssign, entries[1], 0, a));
+    UpdateLyricsAfterEdit(false, true, 0, true);
+    EXPECT_EQ(Shapes(), "");
+}
+
+// A word extension whose start names no lyric (-1) is the user's: every run keeps it and makes the lyric's own.
+TEST_F(LyricShapeUpdaterTest, AWordExtensionWithoutALyricAtItsStartIsKept) {
+    Score("long", Quarters(4), Quarters(4), {0});
+    const SmartShapeLyricPos from{1, 1, entries[2], -1, kUpdaterVerse, 0};
+    const SmartShapeLyricPos to{1, 1, entries[3], 0, 0, 0};
+    ASSERT_GT(SmartShape::CreateWordExtension(from, to, 0), 0);
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E2-3 E0-7 ");
+    UpdateLyricsAfterEdit(true, true, 0, true);
+    EXPECT_EQ(Shapes(), "E2-3 E0-7 ") << "kept again, nothing made twice";
 }
 
 TEST_F(LyricShapeUpdaterTest, AnAssignmentPastTheTextsLastSyllableTakesNoShape) {
