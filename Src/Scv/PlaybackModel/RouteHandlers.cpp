@@ -1,6 +1,7 @@
 #include "Scv/PlaybackModel/RouteHandlers.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMapRefs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Play/PlaybackNotify.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -447,6 +448,10 @@ void CopyEntriesRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t cha
             const int16_t copy = FirstFreeRoute();
             if (copy == kNoRoute)
                 return;
+            // The copy has a percussion map of its own: a change to one route's map leaves the other's as it was.
+            if (record.percussionMap > 0)
+                if (const uint16_t own = CopyPercMidiMapRef(static_cast<uint16_t>(record.percussionMap), 0); own != 0)
+                    record.percussionMap = static_cast<int16_t>(own);
             SaveRoute(copy, record);
             SaveRouteName(copy, handler.GetSlotDisplayName(SlotOfChannel(channel)));
             handler.OnRouteSaved(copy);
@@ -460,16 +465,27 @@ void CopyEntriesRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t cha
 
 } // namespace
 
+void CopyStaffRouteForEntries(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number,
+                              bool style) {
+    CopyEntriesRoute(handler, route, channel, number, style, 0, PlaySpecEntry::kCount - 1);
+}
+
+void CopyEntryRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number, bool style,
+                    int entry) {
+    if (entry >= 0 && entry < PlaySpecEntry::kCount)
+        CopyEntriesRoute(handler, route, channel, number, style, entry, entry);
+}
+
 void ShareNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t channel, int16_t& route) {
     switch (node.GetKind()) {
     case RouteNode::Kind::StaffStyle:
-        CopyEntriesRoute(handler, route, channel, node.Number(), true, 0, PlaySpecEntry::kCount - 1);
+        CopyStaffRouteForEntries(handler, route, channel, node.Number(), true);
         break;
     case RouteNode::Kind::Staff:
         if (node.Layer() < 0)
-            CopyEntriesRoute(handler, route, channel, node.Number(), false, 0, PlaySpecEntry::kCount - 1);
+            CopyStaffRouteForEntries(handler, route, channel, node.Number(), false);
         else
-            CopyEntriesRoute(handler, route, channel, node.Number(), false, node.Layer(), node.Layer());
+            CopyEntryRoute(handler, route, channel, node.Number(), false, node.Layer());
         break;
     case RouteNode::Kind::Group:
         for (RouteNode* child : node.Children())

@@ -279,6 +279,13 @@ void AssignNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t& ro
 // Every entry under the node takes the route; with route kNoRoute a copy of the first entry's route on the channel
 // value becomes it.
 void ShareNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t channel, int16_t& route);
+// All six entries of the staff's (or style's) play record take the route; with route kNoRoute the first entry's
+// route is copied onto the channel value (with a percussion map of its own) and becomes it.
+void CopyStaffRouteForEntries(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number,
+                              bool style);
+// The same for the one entry.
+void CopyEntryRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number, bool style,
+                    int entry);
 // The first channel of the slot no route uses (or none of the staves does) for the node's staves; kNoRoute after
 // the warning when the slot's sixteen channels are all taken.
 int16_t AssignNodeChannel(PlaybackRouteHandler& handler, RouteNode& node, int16_t slot);

@@ -3,6 +3,7 @@
 // change that other staves follow, and the Score Manager's node operations.
 #include "Scv/PlaybackModel/RouteHandlers.h"
 
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMapRefs.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/Soundmap.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -195,6 +196,39 @@ TEST_F(RouteHandlersTest, NodeOperationsShareClearAndRunOutOfChannels) {
     EXPECT_EQ(AssignNodeChannel(port1, first, 1), kNoRoute);
     ASSERT_EQ(ui->messages.size(), 1U);
     EXPECT_NE(ui->messages[0].text.find(u"port 2"), std::u16string::npos);
+}
+
+// A route copied onto another channel for a staff's entries takes a percussion map reference of its own; one entry
+// alone can take the route too.
+TEST_F(RouteHandlersTest, ACopiedRouteHasAPercussionMapOfItsOwn) {
+    Build(2);
+    PercMidiMapRef map;
+    map.name = u"Drum kit";
+    const uint16_t reference = GetNewPercMidiMapRefNumber();
+    ASSERT_TRUE(map.Save(reference));
+    PlaybackRoute record;
+    record.channel = 0;
+    record.percussionMap = static_cast<int16_t>(reference);
+    ASSERT_TRUE(SaveRoute(0, record));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 0));
+    PlaybackRouteMIDIHandler handler(ScvPatch{}, false, -1, kFlute, false);
+
+    int16_t route = kNoRoute;
+    CopyStaffRouteForEntries(handler, route, 3, 1, false);
+    ASSERT_GE(route, 1) << "a new route";
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), route);
+    const PlaybackRoute copy = LoadRoute(route);
+    EXPECT_EQ(copy.channel, 3);
+    ASSERT_GT(copy.percussionMap, 0);
+    EXPECT_NE(copy.percussionMap, record.percussionMap) << "not the first route's reference";
+    PercMidiMapRef copied;
+    ASSERT_TRUE(copied.Load(static_cast<uint16_t>(copy.percussionMap)));
+    EXPECT_EQ(copied.name, u"Drum kit");
+    EXPECT_EQ(LoadRoute(0).percussionMap, record.percussionMap) << "the first route keeps its own";
+
+    CopyEntryRoute(handler, route, 3, 2, false, 1);
+    EXPECT_EQ(GetPlaySpecRoute(2, false, 1), route);
+    EXPECT_NE(GetPlaySpecRoute(2, false, 0), route) << "only the entry named";
 }
 
 namespace {
