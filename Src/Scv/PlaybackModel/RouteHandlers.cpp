@@ -399,8 +399,30 @@ int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId
 }
 
 void NotifyPlaybackChanged(bool refreshList) {
+    if (GetRouteHostServices())
+        for (const int16_t route : FindUnusedRoutes())
+            ReleaseRouteInHost(route);
     PurgeUnusedRoutes(false);
     RefreshPlaybackModelAndMixer(refreshList);
+}
+
+void ReleaseRouteInHost(int16_t route) {
+    RouteHostServices* host = GetRouteHostServices();
+    RouteSoundServices* sounds = GetRouteSoundServices();
+    if (!host || !sounds || !RouteExists(route))
+        return;
+    const PlaybackRoute record = LoadRoute(route);
+    int32_t pluginId = -1;
+    if (record.channel < 0 || !sounds->SoundmapPluginOfSound(record.soundId, pluginId))
+        return;
+    host->ReleaseSlotChannel(static_cast<int16_t>(SlotOfChannel(record.channel)),
+                             static_cast<int16_t>(record.channel % kChannelsPerSlot), pluginId);
+}
+
+void PlaybackRouteHandler::ShowRoutePluginMessage() {
+    AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION,
+             GetPluginId() == kSoftSynthPluginCode ? LibraryString::RouteSoftSynthMessage
+                                                   : LibraryString::RoutePluginMessage);
 }
 
 std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForNode(const RouteNode& node, int16_t port) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -375,4 +376,69 @@ TEST_F(VirtualRouteHandlersTest, ASoundHandlerAdoptsARouteOnASlotWithoutABank) {
     EXPECT_EQ(name, u"") << "a sound map without a plug-in names no plug-in";
     handler.AdoptRoute(6);
     EXPECT_FALSE(RouteExists(6)) << "a missing route stays missing";
+}
+
+namespace {
+
+// A host that records the channels handed back to it, and a database whose sound 0xF1 lies in the map of SYN1.
+class ReleasingHost : public FakeHost {
+public:
+    bool ReleaseSlotChannel(int16_t slot, int16_t channel, int32_t pluginId) override {
+        released.push_back({slot, channel, pluginId});
+        return true;
+    }
+    std::vector<std::array<int32_t, 3>> released;
+};
+
+class MappedSounds : public HostedSounds {
+public:
+    bool SoundmapPluginOfSound(const uint8_t (&uuid)[16], int32_t& pluginId) override {
+        if (uuid[0] != 0xF1)
+            return false;
+        pluginId = kSynthPlugin;
+        return true;
+    }
+};
+
+} // namespace
+
+// The purge of the routes nothing plays hands each one's channel back to the host first; a route that a staff
+// plays, or whose sound no sound map holds, is not released.
+TEST_F(RouteHandlersTest, TheRoutesThePurgeDeletesAreReleasedInTheHost) {
+    Build(1);
+    MappedSounds mapped;
+    ReleasingHost host;
+    SetRouteSoundServices(&mapped);
+    SetRouteHostServices(&host);
+    PlaybackRoute record;
+    record.channel = 2 * 16 + 3;
+    record.soundId[0] = 0xF1;
+    ASSERT_TRUE(SaveRoute(5, record));
+    record.soundId[0] = 0x22;
+    ASSERT_TRUE(SaveRoute(6, record));
+    Route(1, 7, 0);
+    PlaybackRoute played = LoadRoute(7);
+    played.soundId[0] = 0xF1;
+    ASSERT_TRUE(SaveRoute(7, played));
+
+    NotifyPlaybackChanged(false);
+    ASSERT_EQ(host.released.size(), 1u);
+    EXPECT_EQ(host.released[0], (std::array<int32_t, 3>{2, 3, kSynthPlugin}));
+    EXPECT_FALSE(RouteExists(5));
+    EXPECT_FALSE(RouteExists(6));
+    EXPECT_TRUE(RouteExists(7)) << "a route a staff plays stays";
+    SetRouteHostServices(nullptr);
+}
+
+// The warning names the software synthesizer for its own handler and a plug-in for any other.
+TEST_F(RouteHandlersTest, TheRoutePluginMessageTellsTheSoftwareSynthesizerFromAPlugin) {
+    Build(1);
+    PlaybackRouteVirtInstPluginHandler synth(RoutePluginInfo{u"Soft Synth", kSoftSynthPluginCode}, -1, false);
+    PlaybackRouteVirtInstPluginHandler other(RoutePluginInfo{u"Synth One", kSynthPlugin}, -1, false);
+    ui->messages.clear();
+    synth.ShowRoutePluginMessage();
+    other.ShowRoutePluginMessage();
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_NE(ui->messages[0].text.find(u"software synthesizer"), std::u16string::npos);
+    EXPECT_NE(ui->messages[1].text.find(u"plug-in"), std::u16string::npos);
 }
