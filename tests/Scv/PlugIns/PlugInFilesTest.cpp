@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/PlugIns/PlugInApi.h"
@@ -57,10 +58,16 @@ TEST_F(PlugInFilesTest, TheFlagOfASaveWritesAStandardMidiFile) {
         in.read(bytes.data(), 4);
         return bytes;
     };
-    ASSERT_EQ(SX_SaveDocument(document, folder.WideFile("song.mid").c_str(), 1, kPlugInHostVersion), 1);
-    EXPECT_EQ(leading("song.mid"), "MThd");
     ASSERT_EQ(SX_SaveDocument(document, folder.WideFile("song.mus").c_str(), 0, kPlugInHostVersion), 1);
     EXPECT_NE(leading("song.mus"), "MThd");
+    SetDocumentDirtyValue(document, 7);
+    ASSERT_EQ(SX_SaveDocument(document, folder.WideFile("song.mid").c_str(), 1, kPlugInHostVersion), 1);
+    EXPECT_EQ(leading("song.mid"), "MThd");
+    // The MIDI file is a copy: the document keeps its own file and its unsaved changes.
+    char16_t path[MAX_PATH] = {};
+    ASSERT_EQ(SX_GetDocumentPath(document, path, kPlugInHostVersion), 1);
+    EXPECT_EQ(std::u16string(path), folder.WideFile("song.mus"));
+    EXPECT_EQ(GetDocumentDirtyValue(document), 7);
 }
 
 // Saves over the document's own file keep the file before as a backup, when the program's option says so; a save to
