@@ -19,6 +19,7 @@
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreDialogs/WinMenu.h"
+#include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Win/Prefs/Settings.h"
 #include "support/Mensor/ScoreBuilder.h"
 #include "support/RecordingUiService.h"
@@ -60,6 +61,8 @@ protected:
     }
     void TearDown() override {
         DestroyInstrumentListWindow();
+        // A row selected everywhere made the program's Score Manager; the next test starts without one.
+        DestroyScoreManagerController();
         WindowCore::SetMenuRobot(nullptr);
         CDialog::SetTemplateModule(nullptr);
         ScoreTest::TearDown();
