@@ -153,20 +153,8 @@ SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t as
         const bool backup =
             own[0] != 0 && file.SamePath(record.file) && GetProgramOptionSlot(OptionSlot::BackupOnSave) != 0;
         const int32_t kind = asTemplate != 0 ? FileKind::MidiFile : FileKind::Score;
-        const EDOCREC before = record;
         if (!SaveDocumentWorker(nullptr, document, file, false, backup, false, kind))
             return 0;
-        if (kind == FileKind::MidiFile) {
-            // A Standard MIDI File is a copy of the music: the document keeps its own file and its unsaved changes.
-            if (GetDocumentRecord(record, document)) {
-                record.file = before.file;
-                record.untitledNumber = before.untitledNumber;
-                record.dirty = before.dirty;
-                record.StoreAt(document);
-            }
-            SetDocumentDirtyValue(document, before.dirty);
-            return 1;
-        }
         if (GetDocumentRecord(record, document)) {
             WCHAR saved[kFilePathUnits] = {};
             record.file.GetPathWide(saved, kFilePathUnits);
