@@ -72,6 +72,15 @@ inline bool IsMeasureOrAuxMark(const MIDIPACKET& p) {
 inline bool IsTempoMarker(const MIDIPACKET& p) {
     return p.status == DriverStatus::kMeta && p.data[0] == DriverStatus::kMetaTempo && p.data[1] == 0;
 }
+// The driver's tempo marker: status 0xFF, data 0x51 0x00 and the rate, low byte first (the packet interpreter, the
+// playback run and a recorded performance's playback make it the same way).
+inline void MakeTempoMarker(MIDIPACKET& event, int32_t rate) {
+    event.status = DriverStatus::kMeta;
+    event.data[0] = DriverStatus::kMetaTempo;
+    event.data[1] = 0;
+    for (int i = 0; i < 4; ++i)
+        event.data[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(rate) >> (8 * i));
+}
 // The tempo of a tap in tap sync (sync mode 4): data 0x51 and the length 3, then the microseconds per quarter note,
 // most significant byte first.
 inline constexpr uint8_t kTapTempoLength = 3;

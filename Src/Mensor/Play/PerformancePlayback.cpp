@@ -285,14 +285,6 @@ const PerformanceTables& GetPerformanceTables() {
     return perfTables;
 }
 
-void MakeTempoMarker(MIDIPACKET& event, int32_t rate) {
-    event.status = DriverStatus::kMeta;
-    event.data[0] = DriverStatus::kMetaTempo;
-    event.data[1] = 0;
-    for (int i = 0; i < 4; ++i)
-        event.data[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(rate) >> (8 * i));
-}
-
 int GetPerformanceResolution() {
     return perfResolution;
 }

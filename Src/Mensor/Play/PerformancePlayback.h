@@ -85,9 +85,8 @@ bool StartPerformanceOutput(MusicPoint start, uint8_t setup);
 void RunPerformanceLoop(bool useTables, bool playerOption, uint8_t setup);
 void StopPerformanceOutput(bool kill);
 
-// The driver's tempo marker: status 0xFF, data 0x51 0x00 and the rate, low byte first. (Whether MIDI sync output
-// is on, sync modes 1 and 9, is the player's IsMidiSyncOutput.)
-void MakeTempoMarker(MIDIPACKET& event, int32_t rate);
+// The driver's tempo marker is MakeTempoMarker of the driver's packets; whether MIDI sync output is on (sync modes 1
+// and 9) is the player's IsMidiSyncOutput.
 int GetPerformanceResolution();
 
 // The pieces that nothing in the system calls.

@@ -106,8 +106,10 @@ bool DeleteRoute(int route) {
     return true;
 }
 
-int PurgeUnusedRoutes(bool markSlots, bool used[8]) {
-    bool kept[kRouteCount] = {};
+namespace {
+
+// The routes some play record of the score or of a staff style names.
+void MarkUsedRoutes(bool kept[kRouteCount]) {
     ForEachPlaySpecOwner([&](uint16_t number, bool style) {
         SV_PlaySpec spec;
         if (!spec.Load(number, style))
@@ -116,6 +118,23 @@ int PurgeUnusedRoutes(bool markSlots, bool used[8]) {
             if (const int16_t route = spec.GetRoute(i); InRange(route))
                 kept[route] = true;
     });
+}
+
+} // namespace
+
+std::vector<int16_t> FindUnusedRoutes() {
+    bool kept[kRouteCount] = {};
+    MarkUsedRoutes(kept);
+    std::vector<int16_t> unused;
+    for (int route = 0; route < kRouteCount; ++route)
+        if (!kept[route] && RouteExists(route))
+            unused.push_back(static_cast<int16_t>(route));
+    return unused;
+}
+
+int PurgeUnusedRoutes(bool markSlots, bool used[8]) {
+    bool kept[kRouteCount] = {};
+    MarkUsedRoutes(kept);
     int deleted = 0;
     for (int route = 0; route < kRouteCount; ++route) {
         if (!RouteExists(route))

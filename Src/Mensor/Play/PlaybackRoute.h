@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kRouteCount = 128;
 inline constexpr int kChannelsPerSlot = 16;
@@ -45,6 +46,8 @@ bool DeleteRoute(int route);
 // Deletes every route that no play record uses; with markSlots, used[slot] is set for the slots (0-7) of the
 // routes kept. The number of routes deleted.
 int PurgeUnusedRoutes(bool markSlots, bool used[8] = nullptr);
+// The routes that no play record uses (those PurgeUnusedRoutes deletes), in index order.
+std::vector<int16_t> FindUnusedRoutes();
 // The routes whose channel value lies in the slot (0-7): the play records' entries on them become unset and the
 // routes are deleted; the number of routes deleted.
 int DeleteSlotRoutes(int slot);

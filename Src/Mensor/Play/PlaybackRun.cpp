@@ -155,10 +155,7 @@ bool SendTempoMarker() {
     MIDIPACKET e{};
     e.time = kSendAtOnceTime;
     e.virtChannel = kAllVirtualChannels;
-    e.status = DriverStatus::kMeta;
-    e.data[0] = DriverStatus::kMetaTempo;
-    const int32_t tempo = GetPlayerClock().playTempo;
-    std::memcpy(&e.data[2], &tempo, sizeof tempo);
+    MakeTempoMarker(e, GetPlayerClock().playTempo);
     return ScvXmit(PlayerQueue::kMain, &e);
 }
 

@@ -266,8 +266,7 @@ void ApplyTempo(int32_t tempo, int32_t t, int32_t e) {
 
 bool SendTempo(int32_t t, int32_t e) {
     MIDIPACKET m = Event(t, e, MIDI_METAEVENT, 0, DriverStatus::kMetaTempo, 0);
-    const int32_t tempo = HeldPlayerClock().playTempo;
-    std::memcpy(&m.data[2], &tempo, sizeof tempo);
+    MakeTempoMarker(m, HeldPlayerClock().playTempo);
     return ScvXmit(PlayerQueue::kMain, &m);
 }
 

@@ -176,6 +176,12 @@ MixerFrameState& GetMixerFrameState(HWND frame) {
     return frameStates[frame];
 }
 
+int SetMixerFrameStripCount(HWND frame, int count) {
+    MixerFrameState& state = GetMixerFrameState(frame);
+    state.strips = std::min(count, kMaxMixerStrips);
+    return state.strips;
+}
+
 void ForgetMixerFrame(HWND frame) {
     frameStates.erase(frame);
 }
@@ -412,9 +418,8 @@ BOOL MixerDlg::OnInitDialog() {
     FitToStripCount(trackCount_);
     InvalidateRect(m_hWnd, nullptr, FALSE);
     if (HWND frame = ActiveDocumentFrame()) {
-        MixerFrameState& state = GetMixerFrameState(frame);
-        state.strips = std::min<int>(trackCount_, kMaxMixerStrips);
-        state.firstTrack = 0;
+        SetMixerFrameStripCount(frame, trackCount_);
+        GetMixerFrameState(frame).firstTrack = 0;
         frame_ = frame;
     }
     return TRUE;

@@ -124,6 +124,8 @@ struct MixerFrameState {
     int firstTrack = 0;
 };
 MixerFrameState& GetMixerFrameState(HWND frame);
+// The number of mixer strips the document window shows: at most kMaxMixerStrips are kept; the count kept.
+int SetMixerFrameStripCount(HWND frame, int count);
 void ForgetMixerFrame(HWND frame);
 // The document window that is active (null: none); the window shell answers.
 void SetActiveFrameQuery(HWND (*query)());

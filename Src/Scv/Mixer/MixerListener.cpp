@@ -398,9 +398,12 @@ uint16_t GetMixerStaffCount() {
 void FitMixerToScore() {
     if (!theMixer || !theMixer->Window() || !theMixer->Window()->m_hWnd)
         return;
-    constexpr int kMostStrips = 16;
-    theMixer->Window()->FitToStripCount(std::min<int>(GetMixerStaffCount(), kMostStrips));
+    const int count = std::min<int>(GetMixerStaffCount(), kMaxMixerStrips);
+    theMixer->Window()->FitToStripCount(count);
     ::InvalidateRect(theMixer->GetWindowHandle(), nullptr, TRUE);
+    // The document window shows as many strips from now on.
+    if (HWND frame = ActiveDocumentFrame())
+        SetMixerFrameStripCount(frame, count);
 }
 
 void RefreshMixerLevelMeters() {

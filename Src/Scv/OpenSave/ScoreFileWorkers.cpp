@@ -208,6 +208,7 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
                      file.fileType == FileKind::Assessment || file.fileType == FileKind::PracticeWithAssessment))
         return false;
     int16_t previous = GetCurrentDocumentNumber();
+    const int32_t dirtyBefore = GetDocumentDirtyValue(document);
     if (document != previous)
         SetCurrentDocument(document);
     auto done = [&](int status, const MENSORFILE* about) {
@@ -304,6 +305,13 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         pendingBackup.Delete();
         target.win32Error = backupFile.win32Error;
         ReportMensorError(MensorError::NoBackupCopy, &target);
+    }
+    // A transport or Standard MIDI File is a copy of the music: the document keeps its own file, title and unsaved
+    // changes, so that its next save still writes the score and closing it still asks.
+    if (IsImportedKind(kind)) {
+        SetDocumentDirtyValue(document, dirtyBefore);
+        file = target;
+        return done(0, nullptr);
     }
     EDOCREC record;
     GetDocumentRecord(record, document);

@@ -48,6 +48,17 @@ public:
         return true;
     }
 
+    bool SoundmapPluginOfSound(const uint8_t (&uuid)[16], int32_t& pluginId) override {
+        InstrumentDatabase* database = GetInstrumentDatabase();
+        UuidBytes id{};
+        std::memcpy(id.data(), uuid, id.size());
+        const SVSound* sound = database ? database->FindSoundByUuid(id) : nullptr;
+        if (!sound || !sound->soundmap)
+            return false;
+        pluginId = FourCharCode(sound->soundmap->pluginId);
+        return true;
+    }
+
 private:
     static SVInstrumentData* Instrument(int32_t id) {
         InstrumentDatabase* database = GetInstrumentDatabase();

@@ -1,6 +1,7 @@
 #include "Scv/PlaybackModel/RouteHandlers.h"
 
 #include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMapRefs.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Play/PlaybackNotify.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -398,8 +399,30 @@ int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId
 }
 
 void NotifyPlaybackChanged(bool refreshList) {
+    if (GetRouteHostServices())
+        for (const int16_t route : FindUnusedRoutes())
+            ReleaseRouteInHost(route);
     PurgeUnusedRoutes(false);
     RefreshPlaybackModelAndMixer(refreshList);
+}
+
+void ReleaseRouteInHost(int16_t route) {
+    RouteHostServices* host = GetRouteHostServices();
+    RouteSoundServices* sounds = GetRouteSoundServices();
+    if (!host || !sounds || !RouteExists(route))
+        return;
+    const PlaybackRoute record = LoadRoute(route);
+    int32_t pluginId = -1;
+    if (record.channel < 0 || !sounds->SoundmapPluginOfSound(record.soundId, pluginId))
+        return;
+    host->ReleaseSlotChannel(static_cast<int16_t>(SlotOfChannel(record.channel)),
+                             static_cast<int16_t>(record.channel % kChannelsPerSlot), pluginId);
+}
+
+void PlaybackRouteHandler::ShowRoutePluginMessage() {
+    AlertBox(nullptr, MB_OK | MB_ICONEXCLAMATION,
+             GetPluginId() == kSoftSynthPluginCode ? LibraryString::RouteSoftSynthMessage
+                                                   : LibraryString::RoutePluginMessage);
 }
 
 std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForNode(const RouteNode& node, int16_t port) {
@@ -447,6 +470,10 @@ void CopyEntriesRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t cha
             const int16_t copy = FirstFreeRoute();
             if (copy == kNoRoute)
                 return;
+            // The copy has a percussion map of its own: a change to one route's map leaves the other's as it was.
+            if (record.percussionMap > 0)
+                if (const uint16_t own = CopyPercMidiMapRef(static_cast<uint16_t>(record.percussionMap), 0); own != 0)
+                    record.percussionMap = static_cast<int16_t>(own);
             SaveRoute(copy, record);
             SaveRouteName(copy, handler.GetSlotDisplayName(SlotOfChannel(channel)));
             handler.OnRouteSaved(copy);
@@ -460,16 +487,27 @@ void CopyEntriesRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t cha
 
 } // namespace
 
+void CopyStaffRouteForEntries(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number,
+                              bool style) {
+    CopyEntriesRoute(handler, route, channel, number, style, 0, PlaySpecEntry::kCount - 1);
+}
+
+void CopyEntryRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number, bool style,
+                    int entry) {
+    if (entry >= 0 && entry < PlaySpecEntry::kCount)
+        CopyEntriesRoute(handler, route, channel, number, style, entry, entry);
+}
+
 void ShareNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t channel, int16_t& route) {
     switch (node.GetKind()) {
     case RouteNode::Kind::StaffStyle:
-        CopyEntriesRoute(handler, route, channel, node.Number(), true, 0, PlaySpecEntry::kCount - 1);
+        CopyStaffRouteForEntries(handler, route, channel, node.Number(), true);
         break;
     case RouteNode::Kind::Staff:
         if (node.Layer() < 0)
-            CopyEntriesRoute(handler, route, channel, node.Number(), false, 0, PlaySpecEntry::kCount - 1);
+            CopyStaffRouteForEntries(handler, route, channel, node.Number(), false);
         else
-            CopyEntriesRoute(handler, route, channel, node.Number(), false, node.Layer(), node.Layer());
+            CopyEntryRoute(handler, route, channel, node.Number(), false, node.Layer());
         break;
     case RouteNode::Kind::Group:
         for (RouteNode* child : node.Children())

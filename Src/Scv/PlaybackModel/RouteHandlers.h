@@ -60,6 +60,8 @@ public:
     virtual bool IsPercussionInstrument(int32_t instrumentId) = 0;
     // The instrument's sound in the first sound map made for the software synthesizer (or for other devices).
     virtual bool SoundForInstrument(int32_t instrumentId, bool softSynth, RouteSound& sound) = 0;
+    // The plug-in of the sound map that holds the sound with the identity; false for a sound no map holds.
+    virtual bool SoundmapPluginOfSound(const uint8_t (&/*uuid*/)[16], int32_t& /*pluginId*/) { return false; }
 };
 void SetRouteSoundServices(RouteSoundServices* services);
 RouteSoundServices* GetRouteSoundServices();
@@ -98,6 +100,8 @@ public:
     virtual int GetChannelCount() { return BankSetupData::kChannels; }
     virtual void GetSoundId(uint8_t uuid[16]);
     virtual int PickChannel(const BankSetupData& bank);
+    // The warning that tells whether the handler's routes play through the software synthesizer or a plug-in.
+    void ShowRoutePluginMessage();
 
     // The census of the routes the score's play records use (the score made current for it).
     void CollectRoutes();
@@ -189,6 +193,9 @@ public:
                                 std::u16string& /*name*/) {
         return false;
     }
+    // A channel of the slot no route plays any more, handed back to a sample player of the sound map's plug-in that
+    // keeps its channels (other plug-ins keep nothing); whether the host took it back.
+    virtual bool ReleaseSlotChannel(int16_t /*slot*/, int16_t /*channel*/, int32_t /*pluginId*/) { return false; }
 };
 void SetRouteHostServices(RouteHostServices* services);
 RouteHostServices* GetRouteHostServices();
@@ -250,8 +257,12 @@ std::unique_ptr<PlaybackRouteHandler> CreateRouteHandlerForInstrument(int32_t in
 // A new staff's (or style's) route for its instrument: with keep its common route may stay. The route, -1 when the
 // instrument is unknown or has no sound.
 int16_t AssignDefaultStaffRoute(uint16_t staff, bool style, int32_t instrumentId, bool keep);
-// Deletes the routes no play record uses and refreshes the playback model and the mixer.
+// Deletes the routes no play record uses (each released in the host first) and refreshes the playback model and
+// the mixer.
 void NotifyPlaybackChanged(bool refreshList);
+// The host gives up the channel of the route, when the route's sound is played by a plug-in that keeps channels;
+// nothing without a host.
+void ReleaseRouteInHost(int16_t route);
 
 // A node of the Score Manager's instrument tree as its route operations see it.
 class RouteNode {
@@ -279,6 +290,13 @@ void AssignNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t& ro
 // Every entry under the node takes the route; with route kNoRoute a copy of the first entry's route on the channel
 // value becomes it.
 void ShareNodeRoute(PlaybackRouteHandler& handler, RouteNode& node, int16_t channel, int16_t& route);
+// All six entries of the staff's (or style's) play record take the route; with route kNoRoute the first entry's
+// route is copied onto the channel value (with a percussion map of its own) and becomes it.
+void CopyStaffRouteForEntries(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number,
+                              bool style);
+// The same for the one entry.
+void CopyEntryRoute(PlaybackRouteHandler& handler, int16_t& route, int16_t channel, uint16_t number, bool style,
+                    int entry);
 // The first channel of the slot no route uses (or none of the staves does) for the node's staves; kNoRoute after
 // the warning when the slot's sixteen channels are all taken.
 int16_t AssignNodeChannel(PlaybackRouteHandler& handler, RouteNode& node, int16_t slot);

@@ -43,6 +43,7 @@
 #include "Scv/Midi/MidiInputFilter.h"
 #include "Scv/MidiSetup/MidiListenDialogs.h"
 #include "Scv/MidiSetup/TranscriptionOptionDialogs.h"
+#include "Scv/PlaybackModel/PlaybackEventListener.h"
 #include "Scv/RealTimeEntry/KeyflowEventDialog.h"
 #include "Scv/RealTimeEntry/KeyflowInputMap.h"
 #include "Scv/RealTimeEntry/KeyflowPlayAlong.h"
@@ -829,6 +830,8 @@ void StartTakeAtSelection(int16_t staff, int16_t measure, int16_t nextStaff, boo
         }
         state.SecondStaff = nextStaff;
     }
+    // The instruments that play along hold this document's set-up.
+    PlaybackListenerReloadSetup();
     SuspendLayoutForTake();
     OpenRecordingWindow(fromControls);
 }

@@ -11,6 +11,7 @@
 #include "Mensor/Play/MensorMidiPlayer.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Scv/MidiSetup/EntryNoteKeys.h"
+#include "Scv/PlaybackModel/PlaybackEventListener.h"
 #include "Scv/SimpleEntry/SimpleEntry.h"
 #include "Scv/SimpleEntry/SimpleMidiInput.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -24,6 +25,9 @@ bool PlayEntryFeedback(const TENTRY& entry, int noteIndex, int16_t staff, int16_
     MensorMidiPlayer* player = GetMidiPlayer();
     if (!player || !player->IsPlaying())
         return false;
+    // Instruments that were loaded for another document take this one's before the note sounds.
+    PlaybackListenerCheckDocument();
+    PlaybackListenerService();
     const int layer = GetCurrentLayer();
     const int16_t channel = GetStaffEntryChannel(staff, measure, layer);
     int32_t percussionMap = -1;

@@ -659,11 +659,12 @@ void Lv2InstrumentHost::SilenceSlots() {
 
 void Lv2InstrumentHost::ReloadSetup() {
     const int16_t document = GetCurrentDocumentNumber();
-    if (document <= 0)
+    // The set-up already loaded stays as the user has changed it since (a play command asks before every
+    // performance).
+    if (document <= 0 || loadedDocument == document)
         return;
     // The document left keeps what was set up for it since its set-up was loaded.
-    if (loadedDocument != document)
-        CaptureLoadedSetup();
+    CaptureLoadedSetup();
     VirtualInstrumentSetupRecord& record = DocumentSetup(document);
     LoadSetupIfNeeded(record);
     ApplySetupToHost(*this, record);

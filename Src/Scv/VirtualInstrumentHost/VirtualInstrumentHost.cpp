@@ -21,7 +21,6 @@
 namespace {
 
 VirtualInstrumentHost* theHost = nullptr;
-PlaybackEventListener* theListener = nullptr;
 
 constexpr const char* kFolderSection = "SCORVOAUDIO";
 constexpr int kMidiIniPathSize = 260;
@@ -33,13 +32,6 @@ std::string MidiIniPath() {
 }
 
 } // namespace
-
-void SetPlaybackEventListener(PlaybackEventListener* listener) {
-    theListener = listener;
-}
-PlaybackEventListener* GetPlaybackEventListener() {
-    return theListener;
-}
 
 VirtualInstrumentHost::VirtualInstrumentHost() {
     theHost = this;
@@ -53,7 +45,7 @@ VirtualInstrumentHost::VirtualInstrumentHost() {
 
 VirtualInstrumentHost::~VirtualInstrumentHost() {
     CloseAllEditors();
-    if (theListener == this)
+    if (GetPlaybackEventListener() == this)
         SetPlaybackEventListener(nullptr);
     if (theHost == this) {
         theHost = nullptr;

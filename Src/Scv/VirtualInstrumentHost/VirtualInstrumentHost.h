@@ -3,6 +3,7 @@
 // each, three auxiliary effects, gains, switches, clip indicators and editors. The base keeps the bookkeeping;
 // the audio and plug-in operations are a concrete host's. Start-up never creates a host: the global functions
 // answer neutral values until a command creates one.
+#include "Scv/PlaybackModel/PlaybackEventListener.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentCommon.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentSetup.h"
 
@@ -12,18 +13,6 @@
 #include <string>
 #include <vector>
 
-class PlaybackEventListener {
-public:
-    virtual ~PlaybackEventListener() = default;
-    virtual void PlaybackEvent1() = 0;
-    virtual int PlaybackEvent2() = 0;
-    virtual void ReloadSetup() = 0;
-    virtual void PlaybackEvent4() = 0;
-    virtual void PlaybackEvent5() = 0;
-};
-void SetPlaybackEventListener(PlaybackEventListener* listener);
-PlaybackEventListener* GetPlaybackEventListener();
-
 class VirtualInstrumentHost : public PlaybackEventListener {
 public:
     VirtualInstrumentHost();
@@ -31,15 +20,14 @@ public:
     VirtualInstrumentHost(const VirtualInstrumentHost&) = delete;
     VirtualInstrumentHost& operator=(const VirtualInstrumentHost&) = delete;
 
-    // Listener operations.
-    void PlaybackEvent1() override {}
-    int PlaybackEvent2() override { return 0; }
+    // Listener operations: the host notes a change of the current document, loads the new one's set-up when it
+    // serves it next, and has nothing to do around a performance.
+    int16_t CheckDocument() override;
+    void Service() override;
     void ReloadSetup() override {}
-    void PlaybackEvent4() override {}
-    void PlaybackEvent5() override {}
+    void OnPlaybackPrepared() override {}
+    void OnPlaybackEnded() override {}
 
-    virtual int16_t CheckDocument();
-    virtual void Service();
     virtual uint8_t IsSetupStale() const { return setupStale; }
     virtual uint8_t GetInstrumentLoaded(int16_t slot) const;
     virtual void SetInstrumentLoaded(int16_t slot, uint8_t value);

@@ -6,6 +6,7 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/AfxWin.h"
+#include "Scv/Mixer/MixerDlg.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,24 @@ TEST_F(MixerServicesTest, TheStaffCountLeavesOutThePlaceholderAndIsZeroWithoutAS
     CurrentDocumentState::document = 0;
     EXPECT_EQ(GetMixerStaffCount(), 0) << "no current document";
     CurrentDocumentState::document = document;
+}
+
+// Fitted to the score, the mixer gives the active document window its strip count: at most sixteen.
+TEST_F(MixerServicesTest, FittingTheMixerToTheScoreGivesTheDocumentWindowItsStripCount) {
+    static HWND frame = reinterpret_cast<HWND>(0x5150);
+    SetActiveFrameQuery([] { return frame; });
+    ScoreBuilder b;
+    b.Measures(1);
+    for (int16_t staff = 1; staff <= 3; ++staff)
+        b.Staff(staff);
+    ASSERT_TRUE(CreateMixer());
+    FitMixerToScore();
+    EXPECT_EQ(GetMixerFrameState(frame).strips, GetMixerStaffCount());
+    EXPECT_GT(GetMixerFrameState(frame).strips, 0);
+    EXPECT_EQ(SetMixerFrameStripCount(frame, 40), 16) << "at most sixteen are kept";
+    EXPECT_EQ(GetMixerFrameState(frame).strips, 16);
+    ForgetMixerFrame(frame);
+    SetActiveFrameQuery(nullptr);
 }
 
 TEST_F(MixerServicesTest, DestroyingTheMixerAlwaysSucceedsAndLeavesNone) {

@@ -491,6 +491,7 @@ TEST_F(ScoreFileWorkersTest, AMidiSaveWritesAStandardMidiFile) {
         ASSERT_TRUE(spec.Save());
     }
     folder.Write("song.mid", "previous");
+    const EDOCREC kept(document);
     ASSERT_TRUE(SaveTo("song.mid", false, FileKind::MidiFile));
     const std::string bytes = folder.Read("song.mid");
     ASSERT_GT(bytes.size(), 14u);
@@ -498,7 +499,10 @@ TEST_F(ScoreFileWorkersTest, AMidiSaveWritesAStandardMidiFile) {
     EXPECT_EQ(bytes[9], 1) << "format 1";
     EXPECT_EQ(bytes.substr(12, 2), std::string("\4\0", 2)) << "1024 ticks a quarter note";
     EXPECT_EQ(bytes.substr(14, 4), "MTrk");
-    EXPECT_EQ(EDOCREC(document).file.fileType, FileKind::MidiFile);
+    // The MIDI file is a copy: the document keeps its own file and its unsaved changes.
+    EXPECT_EQ(std::u16string(EDOCREC(document).file.path), std::u16string(kept.file.path));
+    EXPECT_EQ(EDOCREC(document).file.fileType, kept.file.fileType);
+    EXPECT_EQ(EDOCREC(document).dirty, kept.dirty);
 }
 
 TEST_F(ScoreFileWorkersTest, ATransportSaveWritesTheTextForm) {

@@ -3,12 +3,14 @@
 // change that other staves follow, and the Score Manager's node operations.
 #include "Scv/PlaybackModel/RouteHandlers.h"
 
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMapRefs.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Scv/Instruments/Soundmap.h"
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -197,6 +199,39 @@ TEST_F(RouteHandlersTest, NodeOperationsShareClearAndRunOutOfChannels) {
     EXPECT_NE(ui->messages[0].text.find(u"port 2"), std::u16string::npos);
 }
 
+// A route copied onto another channel for a staff's entries takes a percussion map reference of its own; one entry
+// alone can take the route too.
+TEST_F(RouteHandlersTest, ACopiedRouteHasAPercussionMapOfItsOwn) {
+    Build(2);
+    PercMidiMapRef map;
+    map.name = u"Drum kit";
+    const uint16_t reference = GetNewPercMidiMapRefNumber();
+    ASSERT_TRUE(map.Save(reference));
+    PlaybackRoute record;
+    record.channel = 0;
+    record.percussionMap = static_cast<int16_t>(reference);
+    ASSERT_TRUE(SaveRoute(0, record));
+    ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 0));
+    PlaybackRouteMIDIHandler handler(ScvPatch{}, false, -1, kFlute, false);
+
+    int16_t route = kNoRoute;
+    CopyStaffRouteForEntries(handler, route, 3, 1, false);
+    ASSERT_GE(route, 1) << "a new route";
+    EXPECT_EQ(GetPlaySpecCommonRoute(1, false), route);
+    const PlaybackRoute copy = LoadRoute(route);
+    EXPECT_EQ(copy.channel, 3);
+    ASSERT_GT(copy.percussionMap, 0);
+    EXPECT_NE(copy.percussionMap, record.percussionMap) << "not the first route's reference";
+    PercMidiMapRef copied;
+    ASSERT_TRUE(copied.Load(static_cast<uint16_t>(copy.percussionMap)));
+    EXPECT_EQ(copied.name, u"Drum kit");
+    EXPECT_EQ(LoadRoute(0).percussionMap, record.percussionMap) << "the first route keeps its own";
+
+    CopyEntryRoute(handler, route, 3, 2, false, 1);
+    EXPECT_EQ(GetPlaySpecRoute(2, false, 1), route);
+    EXPECT_NE(GetPlaySpecRoute(2, false, 0), route) << "only the entry named";
+}
+
 namespace {
 
 constexpr int32_t kSynthPlugin = 0x53594E31; // "SYN1"
@@ -341,4 +376,69 @@ TEST_F(VirtualRouteHandlersTest, ASoundHandlerAdoptsARouteOnASlotWithoutABank) {
     EXPECT_EQ(name, u"") << "a sound map without a plug-in names no plug-in";
     handler.AdoptRoute(6);
     EXPECT_FALSE(RouteExists(6)) << "a missing route stays missing";
+}
+
+namespace {
+
+// A host that records the channels handed back to it, and a database whose sound 0xF1 lies in the map of SYN1.
+class ReleasingHost : public FakeHost {
+public:
+    bool ReleaseSlotChannel(int16_t slot, int16_t channel, int32_t pluginId) override {
+        released.push_back({slot, channel, pluginId});
+        return true;
+    }
+    std::vector<std::array<int32_t, 3>> released;
+};
+
+class MappedSounds : public HostedSounds {
+public:
+    bool SoundmapPluginOfSound(const uint8_t (&uuid)[16], int32_t& pluginId) override {
+        if (uuid[0] != 0xF1)
+            return false;
+        pluginId = kSynthPlugin;
+        return true;
+    }
+};
+
+} // namespace
+
+// The purge of the routes nothing plays hands each one's channel back to the host first; a route that a staff
+// plays, or whose sound no sound map holds, is not released.
+TEST_F(RouteHandlersTest, TheRoutesThePurgeDeletesAreReleasedInTheHost) {
+    Build(1);
+    MappedSounds mapped;
+    ReleasingHost host;
+    SetRouteSoundServices(&mapped);
+    SetRouteHostServices(&host);
+    PlaybackRoute record;
+    record.channel = 2 * 16 + 3;
+    record.soundId[0] = 0xF1;
+    ASSERT_TRUE(SaveRoute(5, record));
+    record.soundId[0] = 0x22;
+    ASSERT_TRUE(SaveRoute(6, record));
+    Route(1, 7, 0);
+    PlaybackRoute played = LoadRoute(7);
+    played.soundId[0] = 0xF1;
+    ASSERT_TRUE(SaveRoute(7, played));
+
+    NotifyPlaybackChanged(false);
+    ASSERT_EQ(host.released.size(), 1u);
+    EXPECT_EQ(host.released[0], (std::array<int32_t, 3>{2, 3, kSynthPlugin}));
+    EXPECT_FALSE(RouteExists(5));
+    EXPECT_FALSE(RouteExists(6));
+    EXPECT_TRUE(RouteExists(7)) << "a route a staff plays stays";
+    SetRouteHostServices(nullptr);
+}
+
+// The warning names the software synthesizer for its own handler and a plug-in for any other.
+TEST_F(RouteHandlersTest, TheRoutePluginMessageTellsTheSoftwareSynthesizerFromAPlugin) {
+    Build(1);
+    PlaybackRouteVirtInstPluginHandler synth(RoutePluginInfo{u"Soft Synth", kSoftSynthPluginCode}, -1, false);
+    PlaybackRouteVirtInstPluginHandler other(RoutePluginInfo{u"Synth One", kSynthPlugin}, -1, false);
+    ui->messages.clear();
+    synth.ShowRoutePluginMessage();
+    other.ShowRoutePluginMessage();
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_NE(ui->messages[0].text.find(u"software synthesizer"), std::u16string::npos);
+    EXPECT_NE(ui->messages[1].text.find(u"plug-in"), std::u16string::npos);
 }

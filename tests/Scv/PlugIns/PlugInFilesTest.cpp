@@ -7,6 +7,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/PlugIns/PlugInApi.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -43,6 +45,29 @@ TEST_F(PlugInFilesTest, ASavedDocumentOpensAgainAsANewDocumentWithItsPath) {
     EXPECT_EQ(SX_GetDocumentPath(opened, narrow, 0x10000000), 1);
     EXPECT_EQ(PathFromUtf8(narrow), path) << "an ASCII path is the same in 8-bit text";
     EXPECT_EQ(SX_GetDocumentPath(0, wide, kPlugInHostVersion), 0);
+}
+
+// With the flag the document is written as a Standard MIDI File of its music; without it as a score file.
+TEST_F(PlugInFilesTest, TheFlagOfASaveWritesAStandardMidiFile) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1).Layer(1, 1, 0, {Note(HALF, {0}), Note(HALF, {32})});
+    ScratchFolder folder;
+    const auto leading = [&](const char* name) {
+        std::ifstream in(folder.Path() / name, std::ios::binary);
+        std::string bytes(4, '\0');
+        in.read(bytes.data(), 4);
+        return bytes;
+    };
+    ASSERT_EQ(SX_SaveDocument(document, folder.WideFile("song.mus").c_str(), 0, kPlugInHostVersion), 1);
+    EXPECT_NE(leading("song.mus"), "MThd");
+    SetDocumentDirtyValue(document, 7);
+    ASSERT_EQ(SX_SaveDocument(document, folder.WideFile("song.mid").c_str(), 1, kPlugInHostVersion), 1);
+    EXPECT_EQ(leading("song.mid"), "MThd");
+    // The MIDI file is a copy: the document keeps its own file and its unsaved changes.
+    char16_t path[MAX_PATH] = {};
+    ASSERT_EQ(SX_GetDocumentPath(document, path, kPlugInHostVersion), 1);
+    EXPECT_EQ(std::u16string(path), folder.WideFile("song.mus"));
+    EXPECT_EQ(GetDocumentDirtyValue(document), 7);
 }
 
 // Saves over the document's own file keep the file before as a backup, when the program's option says so; a save to

@@ -61,6 +61,8 @@ protected:
     }
     void TearDown() override {
         DestroyInstrumentListWindow();
+        // A row selected everywhere made the program's Score Manager; the next test starts without one.
+        DestroyScoreManagerController();
         WindowCore::SetMenuRobot(nullptr);
         CDialog::SetTemplateModule(nullptr);
         ScoreTest::TearDown();

@@ -14,6 +14,7 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/PlaybackModel/PlaybackEventListener.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 #include "Scv/VirtualInstrumentHost/SVVSTAUSetupDialog.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
@@ -385,4 +386,22 @@ TEST_F(HostExport, TheMasterGainFromOutsideAndASlotEmptiedWithItsRoutes) {
     glue.UnloadInstrumentAndRoutes(0);
     EXPECT_EQ(GetVirtualInstrumentHost()->GetInstrumentPluginName(0), "");
     EXPECT_FALSE(RouteExists(0));
+}
+
+// The reload a play command asks of the host before the music keeps the set-up of the document the host holds as
+// the user changed it since it was loaded.
+TEST_F(HostExport, APlayCommandsReloadKeepsTheSetUpAsTheUserChangedIt) {
+    Lv2InstrumentHost& host = HostWithSynthIn(0);
+    ASSERT_EQ(GetPlaybackEventListener(), &host) << "the host listens from its start";
+    const std::vector<Lv2::ControlPort> controls = host.SlotControls(0);
+    const auto volume = std::find_if(controls.begin(), controls.end(),
+                                     [](const Lv2::ControlPort& port) { return port.symbol == "OUT1_VOLUME"; });
+    ASSERT_NE(volume, controls.end());
+    host.SetSlotControl(0, volume->index, 0.0f);
+    host.SetSlotGain(0, 0.25f);
+    PlaybackListenerReloadSetup();
+    PlaybackListenerPrepared();
+    PlaybackListenerEnded();
+    EXPECT_FLOAT_EQ(host.SlotControl(0, volume->index), 0.0f) << "the instrument is not loaded again";
+    EXPECT_FLOAT_EQ(host.GetSlotGain(0), 0.25f);
 }

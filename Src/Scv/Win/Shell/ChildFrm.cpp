@@ -189,6 +189,10 @@ void CScorvoChildFrame::OnDestroy() {
     CMDIChildWnd::OnDestroy();
 }
 
+int CScorvoChildFrame::SetMixerStripCount(int count) {
+    return SetMixerFrameStripCount(m_hWnd, count);
+}
+
 void CScorvoChildFrame::OnToggleMixer() {
     ShowMixer(!IsMixerShown());
 }

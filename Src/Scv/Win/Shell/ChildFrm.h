@@ -148,6 +148,8 @@ private:
     void OnDocumentFonts();
     void OnPlaybackOrder();
     void OnConvertTextFromMac();
+    // The number of mixer strips the window shows, at most 16; the count kept.
+    int SetMixerStripCount(int count);
     // Window > Mixer: the mixer window shown or hidden.
     void OnToggleMixer();
     void OnUpdateToggleMixer(CCmdUI* ui);

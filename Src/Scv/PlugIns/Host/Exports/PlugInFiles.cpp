@@ -147,13 +147,13 @@ SX_EXPORT int16_t SX_SaveDocument(int16_t document, const void* path, int16_t as
         const std::u16string target = path ? CallerPath(path, version >= kPlugInHostVersion) : std::u16string(own);
         if (target.empty())
             return 0;
-        // The program writes templates as score files. Only a save over the document's own file keeps a backup; file
-        // names compare exactly, as the file system tells them apart.
-        static_cast<void>(asTemplate);
+        // The flag asks for a Standard MIDI File of the score, else the score file. Only a save over the document's
+        // own file keeps a backup; file names compare exactly, as the file system tells them apart.
         MENSORFILE file(target.c_str());
         const bool backup =
             own[0] != 0 && file.SamePath(record.file) && GetProgramOptionSlot(OptionSlot::BackupOnSave) != 0;
-        if (!SaveDocumentWorker(nullptr, document, file, false, backup, false, FileKind::Score))
+        const int32_t kind = asTemplate != 0 ? FileKind::MidiFile : FileKind::Score;
+        if (!SaveDocumentWorker(nullptr, document, file, false, backup, false, kind))
             return 0;
         if (GetDocumentRecord(record, document)) {
             WCHAR saved[kFilePathUnits] = {};

@@ -17,6 +17,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Mixer/MixerListener.h"
 #include "Scv/Playback/ExpressivePlayback.h"
+#include "Scv/PlaybackModel/PlaybackEventListener.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
@@ -127,6 +128,7 @@ void PlayScoreModal(int16_t staff, int16_t startMeasure, int16_t endMeasure, uin
         list = kOneStaffIUList;
     }
     AssignDefaultRoutes(list);
+    PlaybackListenerReloadSetup();
     // The expressive performance is made before the settings of the run are read, and rolled back after it.
     const bool expressive = ApplyExpressivePlayback();
     RunRequest request;

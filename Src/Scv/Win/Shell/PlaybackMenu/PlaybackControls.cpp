@@ -29,6 +29,7 @@
 #include "Scv/Movie/MovieSync.h"
 #include "Scv/Movie/MovieWindow.h"
 #include "Scv/Playback/ExpressivePlayback.h"
+#include "Scv/PlaybackModel/PlaybackEventListener.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
@@ -402,8 +403,10 @@ void SVPlaybackControls::Play() {
     AssignDefaultRoutes(kFirstSpecialIUList);
     // The expressive performance is made inside an edit that is rolled back after the music; the document keeps
     // the saved state it had.
+    PlaybackListenerReloadSetup();
     const int32_t dirty = GetDocumentDirty();
     const bool expressive = ApplyExpressivePlayback();
+    PlaybackListenerPrepared();
     MeasurePos position;
     int16_t pass = 1;
     if (fromCounter)
@@ -459,6 +462,7 @@ void SVPlaybackControls::Play() {
     if (playState_ == PlaybackState::Playing)
         playState_ = PlaybackState::Stopped;
     EnablePlaybackButtons(playState_ == PlaybackState::Paused);
+    PlaybackListenerEnded();
 }
 
 void SVPlaybackControls::Pause() {

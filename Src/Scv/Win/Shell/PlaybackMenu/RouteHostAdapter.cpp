@@ -26,6 +26,10 @@ public:
         const VirtualInstrumentHost* host = GetVirtualInstrumentHost();
         return host && host->IsPluginAvailable(code);
     }
+    // Only the sample players keep the channels the routes gave them.
+    bool ReleaseSlotChannel(int16_t slot, int16_t channel, int32_t pluginId) override {
+        return IsVespoPlayerCode(pluginId) && HostReleaseSlotChannel(slot, channel);
+    }
 };
 
 HostRouteServices services;
