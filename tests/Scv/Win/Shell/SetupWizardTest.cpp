@@ -461,7 +461,7 @@ TEST_F(SetupWizardTest, AnInstrumentThatCannotBeAddedIsNamedAndTheOthersAreAdded
     EXPECT_EQ(AddChosenInstruments({flute, kUnknown}), std::vector<std::u16string>{u"987654"});
     EXPECT_EQ(StaffNames().size(), staves + 1);
     ASSERT_FALSE(Messages().empty());
-    EXPECT_NE(Messages().back().find(u"could not be added:\n987654"), std::u16string::npos);
+    EXPECT_NE(Messages().back().find(u"percussion layout:\n987654"), std::u16string::npos);
 }
 
 TEST_F(SetupWizardTest, StartActionOneAndTheLaunchWindowOpenTheWizard) {
