@@ -5,6 +5,7 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
@@ -211,6 +212,9 @@ void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
     DeleteWizardExpressions(settings.tempo.addMarking, full);
     settings.tempo.ApplyToDocument();
     settings.pickup.ApplyToDocument();
+    // The chords a document style brings show and play their suffixes in the new score.
+    if (full)
+        ResetChordSuffixFlags();
     // The new staves get their pan positions by their places in the ensemble.
     InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kAutoPan, 0, nullptr);
     if (!full)
