@@ -440,7 +440,7 @@ TEST_F(PdkLibraryHostTest, StaffNamesAndRecordsOfOneKindEach) {
     ASSERT_GT(repeat, 0);
     EXPECT_EQ(pdk::FindOrCreateTextRepeat("Fine", font, 12, 0, 1), repeat) << "the font by name is the font by number";
     EXPECT_EQ(pdk::FontNameToNumber(CPdkString("Times New Roman")), font) << "the string form names the same font";
-    // Names are read up to 250 bytes: two that differ only beyond are one font, a new one added once.
+    // A name longer than a face name is added once and found again by its stored part, whichever form asks.
     const std::string stem(250, 'q');
     const int16_t longName = pdk::FontNameToNumber(CPdkString(stem + "one"));
     EXPECT_NE(longName, font);
