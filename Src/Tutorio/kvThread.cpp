@@ -30,12 +30,11 @@ bool kvThread::Start(Body body, void* argument) {
     try {
         thread = std::thread([state = shared, body, argument] {
             {
-                // The level before the body runs, as a thread created suspended gets it; a refused raise leaves
-                // the thread at the priority it was made with.
+                // The level before the body runs, as a thread created suspended gets it (normal too, whatever the
+                // starting thread's); a refused raise leaves the thread at the priority it was made with.
                 std::lock_guard<std::mutex> hold(state->lock);
                 state->threadNumber = CurrentThreadNumber();
-                if (state->level != kNormal)
-                    SetThreadPriorityLevel(state->threadNumber, state->level);
+                SetThreadPriorityLevel(state->threadNumber, state->level);
             }
             int32_t result = body(argument);
             std::lock_guard<std::mutex> hold(state->lock);
