@@ -139,6 +139,17 @@ TEST_F(PlugInWindowsTest, TheCurrentDocumentAndAListOfDocumentsPrintOnTheProgram
     std::filesystem::remove(output);
     SX_PrintDocuments(nullptr, 2, &settings, kPlugInHostVersion);
     EXPECT_FALSE(std::filesystem::exists(output));
+
+    // A job the user stops answers 0; the next one prints.
+    auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService());
+    ASSERT_NE(ui, nullptr);
+    ui->cancelProgressAt = 1;
+    EXPECT_EQ(SX_PrintCurrentDocument(&settings, kPlugInHostVersion), 0);
+    ui->cancelProgressAt = -1;
+    ui->progressCancelled = false;
+    std::filesystem::remove(output);
+    EXPECT_EQ(SX_PrintCurrentDocument(&settings, kPlugInHostVersion), 1);
+    EXPECT_EQ(PdfPages(output), 1);
 }
 
 TEST_F(PlugInWindowsTest, TheMidiClipboardCallsDoNothing) {
