@@ -1,5 +1,7 @@
 #include "Tutorio/kvThread.h"
 
+#include "Platform/Win32/ThreadPriority.h"
+
 #include <chrono>
 
 namespace kvLib {
@@ -21,10 +23,19 @@ bool kvThread::Start(Body body, void* argument) {
             s = false;
         shared->stopRequested = false;
         shared->running = true;
+        shared->threadNumber = 0;
+        shared->level = priority;
     }
     started = true;
     try {
         thread = std::thread([state = shared, body, argument] {
+            {
+                // The level before the body runs, as a thread created suspended gets it (normal too, whatever the
+                // starting thread's); a refused raise leaves the thread at the priority it was made with.
+                std::lock_guard<std::mutex> hold(state->lock);
+                state->threadNumber = CurrentThreadNumber();
+                SetThreadPriorityLevel(state->threadNumber, state->level);
+            }
             int32_t result = body(argument);
             std::lock_guard<std::mutex> hold(state->lock);
             state->result = result;
@@ -45,8 +56,17 @@ bool kvThread::StartWithPriority(Body body, int32_t level, void* argument) {
 }
 
 bool kvThread::SetPriority(int32_t level) {
-    priority = level >= kLowest && level <= kHighest ? level : kNormal;
-    return true;
+    level = level >= kLowest && level <= kHighest ? level : kNormal;
+    bool applied = true;
+    {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        if (shared->running && shared->threadNumber != 0 && shared->level != level)
+            applied = SetThreadPriorityLevel(shared->threadNumber, level);
+        if (shared->running)
+            shared->level = level;
+    }
+    priority = level;
+    return applied;
 }
 
 void kvThread::RequestStop() {

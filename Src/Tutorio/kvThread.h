@@ -28,7 +28,8 @@ public:
     // false when no thread starts.
     bool Start(Body body, void* argument);
     bool StartWithPriority(Body body, int32_t level, void* argument);
-    // Stored for this and the next start (the platform runs the library's threads at normal priority).
+    // Stored for this and the next start, and applied at once to a running thread whose level it changes; false
+    // when the system refused it (raising a priority needs the user's rights: the thread runs on as it was).
     bool SetPriority(int32_t level);
     int32_t GetPriority() const { return priority; }
     // Raises the stop request (and signal 0) while the thread runs.
@@ -57,6 +58,9 @@ private:
         bool stopRequested = false;
         bool running = false;
         int32_t result = 0;
+        // The running thread's number as the system knows it (0 before it started), and the level it is to run at.
+        int32_t threadNumber = 0;
+        int32_t level = 0;
     };
 
     int32_t priority = kNormal;

@@ -1,6 +1,8 @@
 #include "Tutorio/kvThread.h"
 #include "Tutorio/kvMutex.h"
 
+#include "Platform/Win32/ThreadPriority.h"
+
 #include "support/CleanState.h"
 
 #include <atomic>
@@ -130,6 +132,69 @@ TEST_F(kvThreadTest, ThreadSignalsStopsAndRestarts) {
     EXPECT_EQ(run.ended, 3);
     EXPECT_TRUE(t.SetPriority(9));
     EXPECT_EQ(t.GetPriority(), kvThread::kNormal) << "other levels mean normal";
+}
+
+struct LevelRun {
+    kvThread* thread = nullptr;
+    std::atomic<int> level{99};
+    std::atomic<int> reports{0};
+};
+
+// Tells the level the system gives the thread, again at each signal 1, until a stop.
+int32_t ReportsItsLevel(void* argument) {
+    LevelRun& run = *static_cast<LevelRun*>(argument);
+    for (;;) {
+        run.level = GetThreadPriorityLevel(CurrentThreadNumber());
+        ++run.reports;
+        run.thread->WaitSignal(-1, 1);
+        if (run.thread->StopRequested())
+            return 0;
+    }
+}
+
+// The level the running thread reports after the next signal.
+int ReportedLevel(LevelRun& run) {
+    const int before = run.reports;
+    run.thread->Signal(1);
+    while (run.reports == before)
+        std::this_thread::yield();
+    return run.level;
+}
+
+void StopReporting(kvThread& t) {
+    t.RequestStop();
+    t.Signal(1);
+    ASSERT_TRUE(t.StopAndWait(-1));
+}
+
+TEST_F(kvThreadTest, ThePriorityIsTheThreadsOwnAtTheStartAndWhenChangedWhileItRuns) {
+    kvThread t;
+    LevelRun run;
+    run.thread = &t;
+    ASSERT_TRUE(t.StartWithPriority(&ReportsItsLevel, kvThread::kLowest, &run));
+    while (run.reports == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(run.level, kvThread::kLowest) << "set before the body runs";
+    // Raising a priority needs the user's rights: refused, the thread runs on at its level, and the level is kept
+    // for the next start all the same.
+    const bool raised = t.SetPriority(kvThread::kBelowNormal);
+    EXPECT_EQ(ReportedLevel(run), raised ? kvThread::kBelowNormal : kvThread::kLowest);
+    EXPECT_EQ(t.GetPriority(), kvThread::kBelowNormal);
+    EXPECT_TRUE(t.IsRunning());
+    EXPECT_TRUE(t.SetPriority(kvThread::kLowest)) << "lowering is always allowed";
+    EXPECT_EQ(ReportedLevel(run), kvThread::kLowest);
+    StopReporting(t);
+
+    // Stored while the thread does not run, and the next run starts at it.
+    EXPECT_TRUE(t.SetPriority(kvThread::kBelowNormal));
+    run.reports = 0;
+    ASSERT_TRUE(t.Start(&ReportsItsLevel, &run));
+    while (run.reports == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(run.level, kvThread::kBelowNormal);
+    StopReporting(t);
+    EXPECT_EQ(GetThreadPriorityLevel(0), kvThread::kNormal) << "no such thread";
+    EXPECT_FALSE(SetThreadPriorityLevel(0, kvThread::kLowest));
 }
 
 std::atomic<bool> released{false};

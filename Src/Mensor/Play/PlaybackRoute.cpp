@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -219,4 +220,29 @@ int AssignDefaultRoutes(uint16_t list) {
         ++routed;
     }
     return routed;
+}
+
+int PrepareDocumentPlaybackData() {
+    int deleted = 0;
+    for (int route = 0; route < kRouteCount; ++route) {
+        if (!RouteExists(route))
+            continue;
+        ForEachPlaySpecOwner([route](uint16_t number, bool style) {
+            ReplacePlaySpecRoute(number, style, static_cast<int16_t>(route), kRouteUnset);
+        });
+        deleted += DeleteRoute(route) ? 1 : 0;
+    }
+    // Route records without a name are no routes, but they would hold their numbers.
+    for (const int16_t tag : {OtherTag::Channel, OtherTag::ChannelName})
+        for (int route = 0; route < kRouteCount; ++route)
+            DeleteOtherRecords(tag, CmperOf(route));
+    std::vector<uint16_t> unrouted;
+    ForEachPlaySpecOwner([&unrouted](uint16_t number, bool style) {
+        if (!style && GetPlaySpecCommonRoute(number, false) == kRouteUnset)
+            unrouted.push_back(number);
+    });
+    for (const uint16_t staff : unrouted)
+        DeleteOtherRecords(OtherTag::PlaySpec, staff);
+    AssignDefaultRoutes(kScoreIUList);
+    return deleted;
 }

@@ -60,3 +60,7 @@ void LoadRouteTables(int16_t channels[kRouteCount], ScvPatch patches[kRouteCount
 // Gives every plain staff of the list that has no PlaySpec a route of its own on a free channel of slot 0, so
 // that a score whose staves were never routed plays; the number of staves routed.
 int AssignDefaultRoutes(uint16_t list);
+// A document just opened to start a new score from (a document style) keeps none of its routes: every route goes,
+// the play records' entries on them become unset, and the score's staves left without any route get routes of
+// their own as a new score's do. The number of routes deleted.
+int PrepareDocumentPlaybackData();

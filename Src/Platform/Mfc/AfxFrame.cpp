@@ -33,6 +33,14 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             frame->ArrangeFrames();
         return 0;
     }
+    // The activation asked of the client, as a window's own code asks it: only one of its document frames.
+    if (message == WM_MDIACTIVATE) {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(GetParent(window)));
+        auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(wParam)));
+        if (frame && child && GetParent(child->m_hWnd) == window)
+            frame->MDIActivate(child);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

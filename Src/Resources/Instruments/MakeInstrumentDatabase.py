@@ -4,6 +4,7 @@
 Usage: MakeInstrumentDatabase.py INSTRUMENTS.txt STRINGS.txt OUT.sql OUT.soundmap
 The General MIDI sound names are the string table's texts 8000-8127.
 """
+import os
 import re
 import sys
 import uuid
@@ -154,7 +155,19 @@ def expand(members, family_ids, instruments):
     return ids
 
 
+def percussion_note_types():
+    """The names of the percussion note types: a percussion instrument of one of these names plays that note."""
+    names = set()
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Percussion", "PercNoteTypes.txt")
+    for raw in open(path, encoding="utf-8"):
+        parts = raw.strip().split(",")
+        if len(parts) > 2 and parts[0].isdigit():
+            names.add(parts[2])
+    return names
+
+
 def write_sql(path, families, instruments, filters, orders, locales):
+    note_types = percussion_note_types()
     out = [SCHEMA, "BEGIN;"]
     family_ids = {f["name"]: i for i, f in enumerate(families, 1)}
     for i, f in enumerate(families, 1):
@@ -167,11 +180,12 @@ def write_sql(path, families, instruments, filters, orders, locales):
         clefs = ins["clefs"] + [None, None]
         notation = {"standard": "standard", "percussion": "percussion", "tab": "tab"}[ins["notation"]]
         out.append("INSERT INTO instruments VALUES (%d, %s, %s, %s, %s, NULL, %s, NULL, %s, %s, %s, %s, %d, %d, %s, "
-                   "NULL, %s, %s);" % (
+                   "%s, %s, %s);" % (
                        i, sql_text(instrument_uuid(ins)), sql_text(ins["name"]), sql_text(ins["staff_style"]),
                        sql_text(ins["number_style"]), sql_text(notation), sql_text(clefs[0]), sql_text(clefs[1]),
                        sql_text(clefs[2]), sql_text(ins["transclef"]), ins["keysigs"], ins["transposition"],
                        sql_text(ins["name"] if notation == "tab" else None),
+                       sql_text(ins["name"] if notation == "percussion" and ins["name"] in note_types else None),
                        sql_text(ins["name"] if notation == "percussion" else None), sql_text(ins["attributes"])))
         out.append("INSERT INTO staff_or_group_names VALUES (%d, %s, %s);" % (
             i, sql_text(ins["full"]), sql_text(ins["abbr"])))

@@ -10,6 +10,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionTranspose.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -496,16 +497,8 @@ void UpgradeOldPercussionLayouts() {
     }
 
     DeleteAllLegacyPercDetails1038();
-    for (const bool styles : {false, true}) {
-        const int16_t tag = styles ? OtherTag::DrumStaffStyle : OtherTag::DrumStaff;
-        SCVLIST<short> owners;
-        ListOtherCmpers(tag, 0, 0xFFFF, owners);
-        for (int i = 0; i < owners.GetSize(); ++i) {
-            const DrumStaffRec kept{GetDrumStaffMapId(styles, owners[i]), {}};
-            DeleteOtherRecords(tag, uint16_t(owners[i]));
-            SaveDrumStaffRec(styles, owners[i], kept);
-        }
-    }
+    // The staves' and styles' records keep their layout alone, without the old key data.
+    NormalizeDrumStaffRecs();
 
     ForEachPart([](uint16_t) {
         for (const int16_t staff : ListedStaves())
@@ -529,9 +522,7 @@ void UpgradeOldPercussionLayouts() {
             DeletePercussionMap(id);
 
     DeleteAllLegacyPercDetails1039();
-    for (int16_t id = 0; GetNextPercussionMapId(id);)
-        if (!PercussionMapHasEntries(id))
-            DeletePercussionMap(id);
+    PurgeEmptyPercussionMaps();
     // Identical layouts: the staves and styles of a later one show the earliest.
     std::vector<std::pair<int16_t, std::vector<PercussionNoteInfo>>> kept;
     std::vector<int16_t> layouts;

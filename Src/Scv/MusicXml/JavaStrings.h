@@ -53,6 +53,13 @@ inline bool JavaTextToBytePath(JNIEnv* env, jstring string, char* field) {
     return JavaStringToByteField(env, string, field, kPathUnits, true);
 }
 bool JavaTextToUtf16Path(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]);
+// The record frame's names of the same two copies.
+inline bool JavaStringToPath(JNIEnv* env, jstring string, char* field) {
+    return JavaTextToBytePath(env, string, field);
+}
+inline bool JavaStringToWidePath(JNIEnv* env, jstring string, char16_t (&field)[kPathUnits]) {
+    return JavaTextToUtf16Path(env, string, field);
+}
 // A path buffer's text up to its first zero (at most the whole buffer); null on failure.
 inline jstring NewJavaTextFromUtf16Path(JNIEnv* env, const char16_t (&path)[kPathUnits]) {
     return NewJavaStringFromUtf16(env, path, kPathUnits);

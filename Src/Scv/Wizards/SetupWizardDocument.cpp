@@ -5,8 +5,10 @@
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/FrameResave.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageFormat.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffRemoval.h"
@@ -74,6 +76,8 @@ std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids
     std::vector<std::u16string> failed;
     ScoreManagerServices& manager = Notify<ScoreManagerServices>();
     const bool available = manager.IsAvailable();
+    // The percussion instruments whose layout no staff got are named in the same message.
+    const UnsetPercussionLayouts unsetLayouts;
     int blanks = 0;
     for (size_t i = 0; i < ids.size() && available; ++i) {
         if (ids[i] < 0) {
@@ -92,12 +96,13 @@ std::vector<std::u16string> AddChosenInstruments(const std::vector<int32_t>& ids
     }
     if (available)
         manager.DocumentChanged();
-    if (!failed.empty()) {
-        std::u16string names;
-        for (const std::u16string& name : failed)
-            names += (names.empty() ? u"" : u"\n") + name;
+    std::u16string names;
+    for (const std::u16string& name : failed)
+        names += (names.empty() ? u"" : u"\n") + name;
+    if (const char16_t* unset = unsetLayouts.Names().GetText(); unset && *unset)
+        names += (names.empty() ? u"" : u"\n") + std::u16string(unset);
+    if (!names.empty())
         AlertBox(nullptr, MB_ICONERROR, LibraryString::WizardInstrumentsNotAddedAlert, names.c_str());
-    }
     return failed;
 }
 
@@ -207,6 +212,9 @@ void ApplyWizardSettings(const SetupWizardDialog& sheet, bool full) {
     DeleteWizardExpressions(settings.tempo.addMarking, full);
     settings.tempo.ApplyToDocument();
     settings.pickup.ApplyToDocument();
+    // The chords a document style brings show and play their suffixes in the new score.
+    if (full)
+        ResetChordSuffixFlags();
     // The new staves get their pan positions by their places in the ensemble.
     InvokeInternalPlugin(InternalPluginKind::VivenzaPlayback, VivenzaPlaybackCommand::kAutoPan, 0, nullptr);
     if (!full)

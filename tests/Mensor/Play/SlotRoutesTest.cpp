@@ -61,4 +61,23 @@ TEST_F(SlotRoutes, ANewPlugInNamesTheSlotsRoutesAndClearsTheirSounds) {
     EXPECT_EQ(GetPlaySpecCommonRoute(2, false), 1);
 }
 
+// A document style opened to make a new score from keeps none of its routes: a staff style's entries on them become
+// unset, a route that no record uses goes too, and the staves play through fresh routes on the first channels.
+TEST_F(SlotRoutes, AnOpenedStylesRoutesMakeWayForFreshOnes) {
+    ASSERT_TRUE(CreatePlaySpecWithRoute(4, true, 1));
+    ASSERT_TRUE(SaveRouteName(7, u"Unused"));
+    EXPECT_EQ(PrepareDocumentPlaybackData(), 4);
+    EXPECT_EQ(GetPlaySpecCommonRoute(4, true), kRouteUnset);
+    EXPECT_FALSE(RouteExists(7));
+    EXPECT_FALSE(RouteExists(3));
+    for (uint16_t staff = 1; staff <= 3; ++staff) {
+        SCOPED_TRACE(staff);
+        const int16_t route = GetPlaySpecCommonRoute(staff, false);
+        ASSERT_GE(route, 0);
+        EXPECT_EQ(LoadRoute(route).channel, staff - 1);
+        EXPECT_EQ(LoadRoute(route).soundId[0], 0) << "the style's sounds are not kept";
+        EXPECT_EQ(Name(route), u"") << "a fresh route";
+    }
+}
+
 } // namespace

@@ -439,6 +439,13 @@ TEST_F(PdkLibraryHostTest, StaffNamesAndRecordsOfOneKindEach) {
     const int16_t repeat = pdk::FindOrCreateTextRepeatByFontName("Fine", "Times New Roman", 12, 0, 1);
     ASSERT_GT(repeat, 0);
     EXPECT_EQ(pdk::FindOrCreateTextRepeat("Fine", font, 12, 0, 1), repeat) << "the font by name is the font by number";
+    EXPECT_EQ(pdk::FontNameToNumber(CPdkString("Times New Roman")), font) << "the string form names the same font";
+    // A name longer than a face name is added once and found again by its stored part, whichever form asks.
+    const std::string stem(250, 'q');
+    const int16_t longName = pdk::FontNameToNumber(CPdkString(stem + "one"));
+    EXPECT_NE(longName, font);
+    EXPECT_EQ(pdk::FontNameToNumber(CPdkString(stem + "two")), longName);
+    EXPECT_EQ(pdk::FontNameToNumber(stem.c_str()), longName);
 }
 
 TEST_F(PdkLibraryHostTest, PointsAndRegions) {

@@ -61,13 +61,14 @@ TEST_F(PlugInHostTest, TheHandshakeAcceptsTheVersionsFromTheOldestToTheHostsAndN
     } cases[] = {
         {"good", true,
          "version 1 init enumerate 0 enumerate 1 enumerate 2 enumerate 3 enumerate 4 enumerate 5 enumerate 6 enumerate "
-         "7 enumerate 8 enumerate 9"},
+         "7 enumerate 8 enumerate 9 enumerate 10"},
         {"oldest", true,
          "version 1 init enumerate 0 enumerate 1 enumerate 2 enumerate 3 enumerate 4 enumerate 5 enumerate 6 enumerate "
-         "7 enumerate 8 enumerate 9"},
+         "7 enumerate 8 enumerate 9 enumerate 10"},
         // Only the 8-bit enumeration is there: it is the one called.
         {"narrow", true,
-         "version 1 init narrow 0 narrow 1 narrow 2 narrow 3 narrow 4 narrow 5 narrow 6 narrow 7 narrow 8 narrow 9"},
+         "version 1 init narrow 0 narrow 1 narrow 2 narrow 3 narrow 4 narrow 5 narrow 6 narrow 7 narrow 8 narrow 9 "
+         "narrow 10"},
         // Refused after the binding: the plug-in is still terminated.
         {"too-old", false, "version 1 terminate"},
         {"too-new", false, "version 1 terminate"},
@@ -82,7 +83,7 @@ TEST_F(PlugInHostTest, TheHandshakeAcceptsTheVersionsFromTheOldestToTheHostsAndN
         EXPECT_EQ(accepted.GetSize(), c.accepted ? 1 : 0) << c.form;
         EXPECT_EQ(log.Text(), c.log) << c.form;
         if (c.accepted) {
-            EXPECT_EQ(accepted[0].GetItems().GetSize(), 9) << c.form;
+            EXPECT_EQ(accepted[0].GetItems().GetSize(), 10) << c.form;
             EXPECT_EQ(std::u16string(accepted[0].GetItems()[1].description.menuText), u"Count the Measures");
             accepted[0].Unload(nullptr);
         }
@@ -123,7 +124,7 @@ TEST_F(PlugInHostTest, TheScanLoadsTheFilesOfOneFolderAndNumbersTheirItems) {
     std::u16string prompt;
     EXPECT_TRUE(GetPlugInMessageString(kCmdPlugInFirst, prompt));
     EXPECT_EQ(prompt, u"Adds a measure with a dotted half note at the end of the score");
-    EXPECT_FALSE(FindPlugInCommand(kCmdPlugInFirst + 9, nullptr, nullptr));
+    EXPECT_FALSE(FindPlugInCommand(kCmdPlugInFirst + 10, nullptr, nullptr)) << "one past the last item";
 }
 
 // A folder named from wherever the program was started is never scanned for code.
@@ -212,7 +213,7 @@ TEST_F(PlugInRunTest, TheShutDownTerminatesEachPlugInOnce) {
     EXPECT_EQ(text.find("terminate"), text.rfind("terminate")) << text;
     EXPECT_NE(text.find("terminate"), std::string::npos);
     EXPECT_FALSE(plugin->IsLoaded());
-    EXPECT_EQ(plugin->GetItems().GetSize(), 9) << "the record keeps its items";
+    EXPECT_EQ(plugin->GetItems().GetSize(), 10) << "the record keeps its items";
 }
 
 TEST_F(PlugInHostTest, ACallFrameGivesTheFolderBackThatThePlugInChanged) {

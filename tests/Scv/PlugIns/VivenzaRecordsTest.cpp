@@ -76,6 +76,7 @@ TEST_F(VivenzaRecordsTest, RepeatMarksOfTheMeasureRecord) {
         std::memcpy(spec + 10, &c.flags, 2);
         ASSERT_TRUE(SaveMeasureSpec(2, spec));
         EXPECT_EQ(LoadRepeatMark(2), c.kind) << std::hex << c.flags;
+        EXPECT_EQ(MeasureRepeatKind(2), c.kind) << "the record accessors' name";
         EXPECT_EQ(MeasureHasForwardRepeat(2), c.forward) << std::hex << c.flags;
     }
     EXPECT_EQ(LoadRepeatMark(99), 0) << "a measure that does not exist";
@@ -131,6 +132,29 @@ TEST_F(VivenzaRecordsTest, SwingTextsStaffAndFrameHolder) {
     EXPECT_FALSE(LoadFrameHolder(40, 3, nullptr));
 }
 
+TEST_F(VivenzaRecordsTest, ThePlaybackPreferencesGiveTheStartAndTheOtherWord) {
+    // Words 4 (start measure), 5 (from the selection) and 6 of the 14-byte record.
+    const struct {
+        int16_t startMeasure, fromSelection, other;
+        int16_t start, notStart;
+    } cases[] = {{5, 0, 9, 5, 9}, {5, 1, 9, 1, 9}, {0, 3, -2, 1, -2}, {0, 0, 0, 0, 0}};
+    int16_t key[2] = {0, 0};
+    for (const auto& c : cases) {
+        int16_t words[7] = {};
+        int32_t size = sizeof words;
+        pdk::SX_LoadEData(kPlaybackPrefsTag, key, words, &size, kVersion);
+        words[4] = c.startMeasure;
+        words[5] = c.fromSelection;
+        words[6] = c.other;
+        ASSERT_TRUE(pdk::SX_SaveEData(kPlaybackPrefsTag, key, words, sizeof words, kVersion));
+        EXPECT_EQ(PlaybackPrefValue(true), c.start) << c.startMeasure << " " << c.fromSelection;
+        EXPECT_EQ(PlaybackPrefValue(false), c.notStart);
+    }
+    pdk::SX_DeleteEData(kPlaybackPrefsTag, key, kVersion);
+    EXPECT_EQ(PlaybackPrefValue(true), 0) << "without the record";
+    EXPECT_EQ(PlaybackPrefValue(false), 0);
+}
+
 TEST_F(VivenzaRecordsTest, NoteDetailsOffsetsAndSixWordIncidents) {
     const TGRAF layer = LoadedLayer(1, 1, 0);
     ASSERT_GT(layer.GetEntryCount(), 0);
@@ -139,6 +163,7 @@ TEST_F(VivenzaRecordsTest, NoteDetailsOffsetsAndSixWordIncidents) {
     EXPECT_EQ(LoadNoteDetail(entry, noteId), 0) << "no detail yet";
     SaveEntryNoteDetail(entry, 3, noteId, 42);
     EXPECT_EQ(LoadNoteDetail(entry, noteId), 42);
+    EXPECT_EQ(LoadEntryNoteDetail(entry, noteId), 42) << "the record accessors' name";
 
     EXPECT_EQ(AddDocumentOffset({.kind = 2, .value = 17}), 17) << "a kind of its own adds nothing";
     const int16_t above = AddDocumentOffset({.kind = 0, .value = 0});

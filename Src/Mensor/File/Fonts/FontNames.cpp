@@ -58,11 +58,17 @@ std::string StoredName(int16_t font) {
     return name;
 }
 
+// The name as it reads back from a font-name record: a longer one is kept whole but read cut to a face name's length.
+std::string AsStored(const char* name) {
+    return std::string(name, strnlen(name, kFontNameLength));
+}
+
 template <class Accept> int16_t FindNamed(const char* name, int16_t from, Accept accept) {
     if (!name || !*name)
         return -1;
+    const std::string asked = AsStored(name);
     for (int16_t font : FontNumbers(from))
-        if (EqualsNoCaseAscii(StoredName(font).c_str(), name) && accept(font))
+        if (EqualsNoCaseAscii(StoredName(font).c_str(), asked.c_str()) && accept(font))
             return font;
     return -1;
 }
@@ -244,8 +250,9 @@ int CountFontsNamed(const char* name, int16_t* last) {
     int count = 0;
     if (!name || !*name)
         return 0;
+    const std::string asked = AsStored(name);
     for (int16_t font : FontNumbers(0))
-        if (EqualsNoCaseAscii(StoredName(font).c_str(), name)) {
+        if (EqualsNoCaseAscii(StoredName(font).c_str(), asked.c_str())) {
             ++count;
             if (last)
                 *last = font;

@@ -38,6 +38,9 @@ public:
     // The document window of the score view made the main frame's active one; false when the view is none of the
     // open ones or there is no main frame.
     virtual bool ActivateWindow(HWND /*view*/) { return false; }
+    // The current document window shows the linked part (the score for 0 or a part that does not exist) from its
+    // first measure; nothing without a window.
+    virtual void ShowPartInCurrentWindow(int16_t /*part*/) {}
     // The score pane of the current document window; null without one.
     virtual HWND CurrentScorePane() { return nullptr; }
     // The current document window moved to the measure (to its page in page view). With a staff the staff-measure

@@ -427,6 +427,13 @@ int16_t FontNameToNumber(const char* name) {
     return SX_FontNameToNum(copy, kLibraryVersion);
 }
 
+int16_t FontNameToNumber(const CPdkString& name) {
+    constexpr size_t kNameBytes = 250;
+    unsigned char copy[kNameBytes + 1] = {};
+    std::memcpy(copy, name.data(), std::min(name.size(), kNameBytes));
+    return SX_FontNameToNum(copy, kLibraryVersion);
+}
+
 const char* TagToText(uint32_t tag) {
     tagText[0] = static_cast<char>(tag >> 8 & 0xFF);
     tagText[1] = static_cast<char>(tag & 0xFF);

@@ -263,7 +263,9 @@ bool IncidentsEqual(const int16_t* a, const int16_t* b);
 // Utilities.
 int32_t GetMeasureDurationOr4096(int16_t staff, int16_t measure);
 const char* LoadPlugInStringStatic(UINT id);
+// The font number of the name (at most its first 250 bytes), the font added to the document when missing.
 int16_t FontNameToNumber(const char* name);
+int16_t FontNameToNumber(const CPdkString& name);
 const char* TagToText(uint32_t tag);
 bool IsFeatureAvailable(uint32_t feature);
 bool IsStaffInScore(int16_t staff);

@@ -69,6 +69,10 @@ bool LoadMeasureSpec(int16_t measure, uint8_t (&spec)[26]);
 bool SaveMeasureSpec(int16_t measure, const uint8_t (&spec)[26]);
 // 1 backward repeat, -1 forward repeat, -2 text repeats, else 0 (also when the measure does not load).
 int16_t LoadRepeatMark(int16_t measure);
+// The record accessors' name of the same reading.
+inline int16_t MeasureRepeatKind(int16_t measure) {
+    return LoadRepeatMark(measure);
+}
 bool MeasureHasForwardRepeat(int16_t measure);
 // The measure a backward repeat at the end of the measure plays again from, by the repeat's jump: the nearest
 // forward repeat at or before it (measure 1 when none), the measure it names, or the one it counts back to; 0 when
@@ -96,6 +100,10 @@ int16_t LoadFileInfoWord();
 int16_t DefaultDynamicLevel();
 // The value word of a note's detail record; 0 without one.
 int16_t LoadNoteDetail(int32_t entry, int16_t noteId);
+// The record accessors' name of the same reading.
+inline int16_t LoadEntryNoteDetail(int32_t entry, int16_t noteId) {
+    return LoadNoteDetail(entry, noteId);
+}
 void SaveEntryNoteDetail(int32_t entry, int16_t firstWord, int16_t noteId, int16_t secondWord);
 
 // A staff's measure as its frame-holder record gives it: the clef and the frame of each layer.

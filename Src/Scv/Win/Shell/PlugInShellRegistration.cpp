@@ -88,6 +88,14 @@ struct PlugInShell : PlugInShellServices {
         }
         return false;
     }
+    void ShowPartInCurrentWindow(int16_t part) override {
+        CScorvoView* view = GetCurrentScoreView();
+        if (!view)
+            return;
+        view->SwitchPart(part, 0, 0);
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->OnUpdateFrameTitle(TRUE);
+    }
     HWND CurrentScorePane() override {
         return GetCurrentDocumentWindow() ? GetCurrentWindowItem(kScorePaneItem) : nullptr;
     }

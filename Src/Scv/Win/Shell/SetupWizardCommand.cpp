@@ -4,6 +4,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/DataFiles.h"
 #include "Mensor/Util/FileChoosers.h"
@@ -55,6 +56,7 @@ bool OpenWizardDocument(const std::u16string& path, HWND owner) {
         return false;
     const UndoRecordingScope unrecorded(kUndoRecordingPaused);
     CleanUpImportedScore(false);
+    PrepareDocumentPlaybackData();
     return true;
 }
 

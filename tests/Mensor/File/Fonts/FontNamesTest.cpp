@@ -138,6 +138,13 @@ TEST_F(FontNamesTest, CreationLookupAndTheSameNameFoundOnce) {
     EXPECT_EQ(FindFontNumber("ARIAL", 0), arial);
     EXPECT_EQ(FindFontNumber("Arial", 3), -1);
     EXPECT_EQ(FindFontNumber("Missing", 0), -1);
+    // A name longer than a face name reads back cut: it is found by that part and not created again.
+    const std::string longName = std::string(kFontNameLength, 'w') + "tail";
+    const int16_t wide = FontNameToNum(longName.c_str(), 1);
+    EXPECT_GT(wide, arial);
+    EXPECT_EQ(FontNameToNum(longName.c_str(), 1), wide);
+    EXPECT_EQ(CountFontsNamed(longName.c_str(), nullptr), 1);
+    DeleteFontName(wide);
 
     // Each creation is one undo step with the font caption; the drawing layer forgot the number's fonts.
     EXPECT_EQ(drawing.dropped.front(), times);

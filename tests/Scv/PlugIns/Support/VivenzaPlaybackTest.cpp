@@ -2889,6 +2889,7 @@ TEST(DeviceDetection, HostsPortsAndDeviceNames) {
     // Without virtual instruments no player is asked and every channel has its device.
     std::string library = "x", patch = "y";
     EXPECT_FALSE(VirtualInstrumentsPresent());
+    EXPECT_FALSE(HostReportsInstrumentSlots()) << "the pitch-bend pass's name of the same question";
     EXPECT_FALSE(VirtualInstrumentLibrary(17, library, patch, true));
     EXPECT_EQ(library + patch, "");
     EXPECT_TRUE(ChannelHasDevice(17));
@@ -2919,6 +2920,20 @@ TEST(DeviceDetection, HostsPortsAndDeviceNames) {
     EXPECT_TRUE(PlaysSoloStringLibrary(i));
     i.libraryName = "theamarelliviolin";
     EXPECT_TRUE(PlaysSoloStringLibrary(i));
+
+    // The solo-string patches are told by the patch name, whatever the library.
+    const struct {
+        const char* patch;
+        bool solo;
+    } patches[] = {
+        {"thebrevantiviolin", true}, {"tessandocello", true}, {"mytessando", true},
+        {"brevanti", false},         {"tessand", false},      {"", false},
+        {"TESSANDO", false},
+    };
+    for (const auto& c : patches) {
+        i.patchName = c.patch;
+        EXPECT_EQ(i.IsSoloStringPatch(), c.solo) << c.patch;
+    }
 }
 
 // Which (slot, measure) cells have music, for the shared-channel cases.

@@ -1,5 +1,5 @@
 // A plug-in of the tests, built in several forms (the TEST_PLUGIN_... definitions): it answers the handshake with
-// the version it is built with, may leave out an entry point or refuse its start, and describes eight items:
+// the version it is built with, may leave out an entry point or refuse its start, and describes ten items:
 //   0 "Add a Measure": appends a measure through the record calls, writes a dotted half note C5 into its first staff
 //     through an entry frame and brings the layout up to date (several changing calls: one undo step);
 //   1 "Count the Measures": only reads records;
@@ -13,7 +13,8 @@
 //   6 "Name the Practice Parts": asks for the parts the practice-product export takes and names them in a message;
 //   7 "Show the Last Measure": asks the program to show the score's last measure on the top staff;
 //   8 "Insert Two Measures": inserts two empty measures before measure 2, the music after them moved along, and asks
-//     for the layout to follow.
+//     for the layout to follow;
+//   9 "Name the Windows": names the files of the program's score windows in a message, the current one marked.
 // Every call into it is noted in a log the tests read through its export TestPlugInLog. It binds the host's
 // functions by name on first use, as plug-ins do.
 
@@ -71,6 +72,7 @@ constexpr Item kItems[] = {
     {u"Name the Practice Parts", u"Names the parts the practice export takes", u"", 0, 0},
     {u"Show the Last Measure", u"Shows the last measure of the top staff", u"", 0, 0},
     {u"Insert Two Measures", u"Inserts two empty measures before measure 2", u"Insert Two Measures", 0, 0},
+    {u"Name the Windows", u"Names the files of the score windows", u"", 0, 0},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
@@ -266,6 +268,30 @@ int16_t NamePracticeParts() {
     return 0;
 }
 
+int16_t NameTheWindows() {
+    using CountProc = int16_t (*)(uint32_t);
+    using ListProc = int16_t (*)(void*, int16_t, uint32_t);
+    using AlertProc = int32_t (*)(HWND, uint32_t, int32_t, const char16_t*, uint32_t);
+    static const auto count = Host<CountProc>("SX_GetWindowCount");
+    static const auto list = Host<ListProc>("SX_GetWindowInfoList");
+    static const auto alert = Host<AlertProc>("SX_AlertMessage_UTF16");
+    constexpr int16_t kRoom = 8;
+    EXDocWindow2012 windows[kRoom] = {};
+    if (!count || !list || !alert)
+        return -1;
+    const int16_t n = count(kVersion);
+    list(windows, kRoom, kVersion);
+    std::u16string text = u"Windows:";
+    for (int i = 0; i < n && i < kRoom; ++i) {
+        const std::u16string path = windows[i].path;
+        text += (i ? u", " : u" ") + path.substr(path.find_last_of(u'/') + 1);
+        if (windows[i].current)
+            text += u" (current)";
+    }
+    alert(nullptr, 0, 0, text.c_str(), kVersion);
+    return 0;
+}
+
 } // namespace
 
 PLUGIN_EXPORT const char* TestPlugInLog() {
@@ -330,6 +356,8 @@ PLUGIN_EXPORT int16_t ScorvoExtensionInvoke(HWND, uint32_t item, const PlugInReg
         return ShowLastMeasure();
     case 8:
         return InsertTwoMeasures();
+    case 9:
+        return NameTheWindows();
     default:
         return 0;
     }

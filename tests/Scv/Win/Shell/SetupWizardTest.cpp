@@ -18,6 +18,8 @@
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
+#include "Mensor/Play/PlaySpec.h"
+#include "Mensor/Play/PlaybackRoute.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -159,6 +161,14 @@ TEST_F(SetupWizardTest, FinishMakesTheQuartetWithItsTitleMeterKeyPickupAndTempo)
     EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
     EXPECT_TRUE(PageTextAssignExists(1, 0)) << "the title shows on page 1";
     EXPECT_GE(PageSpec(2).stavestr, 3) << "the systems were fitted: page 1 holds two of them under the title";
+    // The style's own routes went when it was opened: the four staves play through four routes, the flute on the
+    // first channel.
+    int routes = 0;
+    for (int route = 0; route < kRouteCount; ++route)
+        routes += RouteExists(route) ? 1 : 0;
+    EXPECT_EQ(routes, 4);
+    const auto flute = static_cast<uint16_t>(SlotToInst(kScoreIUList, 1, -1));
+    EXPECT_EQ(LoadRoute(GetPlaySpecCommonRoute(flute, false)).channel, 0);
 }
 
 // The fitting raises the first system of a quintet towards the title texts, which stand already: it stays 144
@@ -461,7 +471,7 @@ TEST_F(SetupWizardTest, AnInstrumentThatCannotBeAddedIsNamedAndTheOthersAreAdded
     EXPECT_EQ(AddChosenInstruments({flute, kUnknown}), std::vector<std::u16string>{u"987654"});
     EXPECT_EQ(StaffNames().size(), staves + 1);
     ASSERT_FALSE(Messages().empty());
-    EXPECT_NE(Messages().back().find(u"could not be added:\n987654"), std::u16string::npos);
+    EXPECT_NE(Messages().back().find(u"percussion layout:\n987654"), std::u16string::npos);
 }
 
 TEST_F(SetupWizardTest, StartActionOneAndTheLaunchWindowOpenTheWizard) {

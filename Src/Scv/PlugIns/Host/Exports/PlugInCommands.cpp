@@ -10,7 +10,6 @@
 #include "Scv/PlugIns/Host/PlugInShellServices.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Tools/ScorvoTool.h"
-#include "Scv/Win/Mfc/WindowMenuHelpers.h"
 
 #include <algorithm>
 
@@ -29,6 +28,12 @@ bool HoldsItem(HMENU menu, UINT id) {
         }
     }
     return false;
+}
+
+// The item's state in the menu bar that was brought up to date: neither greyed nor disabled.
+bool ItemEnabled(HMENU bar, UINT id) {
+    const UINT state = GetMenuState(bar, id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
 }
 
 // The framework's update of every popup that holds the item, as opening the popup would run it.
@@ -65,7 +70,7 @@ int16_t ExecuteMenuItem(int32_t command) {
         return 0;
     const UINT id = static_cast<UINT>(command);
     const bool runs = bar && HoldsItem(bar, id)
-                          ? IsMenuItemEnabled(id)
+                          ? ItemEnabled(bar, id)
                           : std::find(std::begin(kCommandsWithoutItem), std::end(kCommandsWithoutItem), command) !=
                                 std::end(kCommandsWithoutItem);
     if (!runs)

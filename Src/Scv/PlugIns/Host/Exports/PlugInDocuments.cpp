@@ -174,6 +174,7 @@ SX_EXPORT int16_t SX_SetCurrentPartID(int16_t part, uint32_t) {
 SX_EXPORT int16_t SX_SetCurrentPartInView(int16_t part, uint32_t) {
     return GuardExport("SX_SetCurrentPartInView", int16_t{0}, [&]() -> int16_t {
         SetCurrentPart(static_cast<uint16_t>(part), true);
+        Subsystem<PlugInShellServices>().ShowPartInCurrentWindow(part);
         return 1;
     });
 }
@@ -266,6 +267,8 @@ SX_EXPORT void SX_OpenHelpItem(const char* topic, uint32_t) {
 }
 
 SX_EXPORT void SX_OpenHelpItem_UTF16(const char16_t* topic, uint32_t version) {
-    const std::string narrow = WideToAnsi(std::u16string_view(topic ? topic : u""));
+    if (!topic)
+        return;
+    const std::string narrow = WideToAnsi(std::u16string_view(topic));
     SX_OpenHelpItem(narrow.c_str(), version);
 }

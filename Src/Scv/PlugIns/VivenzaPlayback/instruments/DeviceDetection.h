@@ -19,6 +19,10 @@ std::string HostProgramName();
 int HostKind(const std::string& programFileName);
 int HostKind();
 bool VirtualInstrumentsPresent();
+// The pitch-bend pass's name of the same question: the host reports its instrument slots.
+inline bool HostReportsInstrumentSlots() {
+    return VirtualInstrumentsPresent();
+}
 // True when no layer of the staff's play spec sounds: each has no route or is muted and not soloed.
 bool PlaySpecRoutesNoLayer(const uint8_t (&spec)[kPlaySpecBytes]);
 // The slot's playback channel (0-based across devices), -1 when unknown; its patch values.

@@ -63,6 +63,10 @@ bool UniversalInstrumentProperty::IsSoftSynth() const {
     return Holds(deviceName, "softsynth");
 }
 
+bool UniversalInstrumentProperty::IsSoloStringPatch() const {
+    return Holds(patchName, "thebrevanti") || Holds(patchName, "tessando");
+}
+
 bool UsesBellacoreLibrary(const UniversalInstrumentProperty& instrument, bool countSampler) {
     return ContainsNoCase(instrument.deviceName, "bellacore") || ContainsNoCase(instrument.libraryName, "bellacore") ||
            (countSampler && instrument.IsSamplerLibrary());

@@ -152,6 +152,8 @@ public:
     bool IsSamplerLibrary() const;
     bool IsSamplerPlayer() const;
     bool IsSoftSynth() const;
+    // A patch of the solo-string libraries, which play their own bowings.
+    bool IsSoloStringPatch() const;
 
     // The staff's name in keyword form, and as the flat signs leave it for showing.
     std::string staffName, staffDisplayName;

@@ -7,6 +7,8 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr int32_t kClarinet = 10, kPiano = 11, kSnareInstrument = 12, kGuitar = 13, kMissing = 99;
+constexpr int32_t kClarinet = 10, kPiano = 11, kSnareInstrument = 12, kGuitar = 13, kKit = 14, kGong = 15,
+                  kMissing = 99;
 constexpr uint8_t kPercussionClef = 12;
 constexpr uint16_t kClarinetTransposition = 0x0081;
 
@@ -54,13 +57,26 @@ public:
         snare.clefs[0] = kPercussionClef;
         snare.notation = InstrumentNotation::Percussion;
         snare.singleLineStaff = true;
+        snare.fullName = u"Snare Drum";
+        snare.percussionNoteNames = u"Snare Drum";
+        InstrumentRecord kit = snare;
+        kit.id = kKit;
+        kit.uuid = UuidOf(5);
+        kit.fullName = u"Drum Set";
+        kit.percussionLayout = u"\"Kit\"";
+        kit.percussionNoteNames.clear();
+        InstrumentRecord gong = kit;
+        gong.id = kGong;
+        gong.uuid = UuidOf(6);
+        gong.fullName = u"Gong";
+        gong.percussionLayout = u"No Such Layout";
         InstrumentRecord guitar;
         guitar.id = kGuitar;
         guitar.uuid = UuidOf(4);
         guitar.fullName = u"Guitar";
         guitar.notation = InstrumentNotation::Tablature;
         guitar.tablatureAttribute = true;
-        records = {clarinet, piano, snare, guitar};
+        records = {clarinet, piano, snare, guitar, kit, gong};
     }
     int32_t FindInstrumentId(const UuidBytes& uuid) override {
         for (const InstrumentRecord& record : records)
@@ -195,6 +211,34 @@ TEST_F(StaffInstrumentTest, TheNameBlocksTakeTheStaffNameFonts) {
     };
     EXPECT_EQ(fontOf(clarinet.fullName), full);
     EXPECT_EQ(fontOf(clarinet.abbrvName), abbreviated);
+}
+
+// A staff or style taking over a percussion instrument gets the map of the instrument's layout, else a one-note map
+// of its note (made once, found again); an instrument with neither is named in the list of unset layouts.
+TEST_F(StaffInstrumentTest, APercussionInstrumentBringsItsLayoutToTheDrumStaff) {
+    ASSERT_TRUE(LoadPercNoteTypes());
+    PercussionMap kit;
+    kit.SetName(ScvUString(u"Kit"));
+    PercussionNoteInfo bassDrum;
+    bassDrum.noteType = 2;
+    kit.AddEntry(bassDrum);
+    kit.Save(1);
+    const UnsetPercussionLayouts unset;
+    StaffSpec drums(1), snare(2), gong(3);
+    ASSERT_TRUE(drums.ApplyInstrument(kKit, 1, 0, false));
+    EXPECT_EQ(GetDrumStaffMapId(false, 1), 1) << "the layout's map, found by its name without the quotes";
+    ASSERT_TRUE(snare.ApplyInstrument(kSnareInstrument, 2, 0, false));
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 2) << "a new map of the snare's note";
+    ScvUString name;
+    LoadPercussionMapName(2, name);
+    EXPECT_EQ(std::u16string(name.GetText()), u"Snare Drum");
+    const int16_t style = StaffStyle::CreateFromInstrument(kSnareInstrument, 0);
+    ASSERT_NE(style, 0);
+    EXPECT_EQ(GetDrumStaffMapId(true, style), 2) << "the style finds the map of the same note";
+    ASSERT_TRUE(gong.ApplyInstrument(kGong, 3, 0, false));
+    EXPECT_TRUE(gong.IsPercussion());
+    EXPECT_FALSE(DrumStaffRecExists(false, 3));
+    EXPECT_EQ(std::u16string(unset.Names().GetText()), u"Gong");
 }
 
 TEST_F(StaffInstrumentTest, TheNotationStyleComesAndGoesWithItsSettings) {

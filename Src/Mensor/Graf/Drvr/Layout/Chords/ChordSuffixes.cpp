@@ -317,6 +317,17 @@ bool ReplaceSuffixInChords(int16_t a, int16_t b) {
     });
 }
 
+bool ResetChordSuffixFlags() {
+    constexpr uint16_t kSuffixFlags = ChordAssign::kShowSuffix | ChordAssign::kPlayChord;
+    const uint16_t defaults = ChordAssign().showPlay & kSuffixFlags;
+    return ChangeChordsOfSuffix([&](ChordAssign& c) {
+        if ((c.showPlay & kSuffixFlags) == defaults)
+            return false;
+        c.showPlay = static_cast<uint16_t>((c.showPlay & ~kSuffixFlags) | defaults);
+        return true;
+    });
+}
+
 bool SuffixUsedByChords(int16_t a) {
     return ChangeChordsOfSuffix([&](ChordAssign& c) { return c.suffix == a; }, true);
 }

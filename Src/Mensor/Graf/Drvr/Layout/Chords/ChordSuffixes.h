@@ -81,6 +81,8 @@ bool ReplaceSuffixInChords(int16_t a, int16_t b);
 bool SuffixUsedByChords(int16_t a);
 bool ShiftSuffixInChords(int16_t from, int16_t delta);
 bool ClearSuffixInChords(int16_t a);
+// Every chord of the document shows and plays its suffix again, as a new chord does; whether any chord changed.
+bool ResetChordSuffixFlags();
 
 // The playback notes: at most max semitone offsets above the root (a 0 ends the list); their count.
 int LoadSuffixPlaybackNotes(int16_t suffix, int16_t* offsets, int max);

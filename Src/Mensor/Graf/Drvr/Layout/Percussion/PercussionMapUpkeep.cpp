@@ -273,6 +273,22 @@ void AppendToNameList(ScvUString* list, const ScvUString& name) {
     *list = ScvUString(text.c_str());
 }
 
+namespace {
+UnsetPercussionLayouts* innermostUnsetLayouts = nullptr;
+} // namespace
+
+UnsetPercussionLayouts::UnsetPercussionLayouts() : outer_(innermostUnsetLayouts) {
+    innermostUnsetLayouts = this;
+}
+
+UnsetPercussionLayouts::~UnsetPercussionLayouts() {
+    innermostUnsetLayouts = outer_;
+}
+
+ScvUString* UnsetPercussionLayouts::Current() {
+    return innermostUnsetLayouts ? &innermostUnsetLayouts->names_ : nullptr;
+}
+
 void AssignPercussionLayout(int16_t cmper, bool style, const ScvUString& layoutName, const ScvUString& noteName,
                             const ScvUString& instrumentName, ScvUString* messageList) {
     std::u16string layout = UpkeepText(layoutName);

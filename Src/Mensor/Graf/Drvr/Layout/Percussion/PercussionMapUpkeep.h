@@ -61,3 +61,20 @@ void AssignPercussionLayout(int16_t cmper, bool style, const ScvUString& layoutN
 // The list of instruments whose layout was not set: five names at most, then "..."; without a list (or for an empty
 // name) the message 8556 at once.
 void AppendToNameList(ScvUString* list, const ScvUString& name);
+
+// While one lives, the instruments whose staves got no percussion layout are gathered in its list (the innermost
+// one's), which its owner shows once, rather than each being announced as its staff is set up.
+class UnsetPercussionLayouts {
+public:
+    UnsetPercussionLayouts();
+    ~UnsetPercussionLayouts();
+    UnsetPercussionLayouts(const UnsetPercussionLayouts&) = delete;
+    UnsetPercussionLayouts& operator=(const UnsetPercussionLayouts&) = delete;
+    const ScvUString& Names() const { return names_; }
+    // The list of the innermost one living; null when none lives.
+    static ScvUString* Current();
+
+private:
+    ScvUString names_;
+    UnsetPercussionLayouts* outer_;
+};

@@ -8,6 +8,7 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffGroup.h"
@@ -206,8 +207,11 @@ int16_t StaffStyle::CreateFromInstrument(int32_t instrument, int staffIndex) {
     return style.Save(id) ? id : 0;
 }
 
-bool BuildDrumStaff(int16_t /*target*/, bool /*targetIsStyle*/, const InstrumentRecord& /*instrument*/) {
-    return false;
+bool BuildDrumStaff(int16_t target, bool targetIsStyle, const InstrumentRecord& instrument) {
+    AssignPercussionLayout(target, targetIsStyle, ScvUString(instrument.percussionLayout.c_str()),
+                           ScvUString(instrument.percussionNoteNames.c_str()), ScvUString(instrument.fullName.c_str()),
+                           UnsetPercussionLayouts::Current());
+    return DrumStaffRecExists(targetIsStyle, target);
 }
 
 namespace {

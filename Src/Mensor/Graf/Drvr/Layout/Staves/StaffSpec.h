@@ -386,8 +386,8 @@ int GroupStavesByCatalogue();
 
 // The text block of a staff name: deleted when the id is not 0.
 bool DeleteStaffNameBlock(int16_t block);
-// The drum staff of a staff (or a style) from the percussion layout of the instrument database; false, with nothing
-// written, while the database gives no percussion layouts.
+// The drum staff of a staff (or a style) from the instrument's percussion layout or note; false when neither gives
+// one (the instrument is then named in the list of unset layouts, or announced at once without one).
 bool BuildDrumStaff(int16_t target, bool targetIsStyle, const struct InstrumentRecord& instrument);
 
 // The vertical reference of the staff being drawn or edited (MVPU); the setter answers the value before.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,22 @@ TEST_F(ChordSuffixesTest, SwappingExchangesSuffixesAndKeepsWhatEveryChordShows) 
         ids += std::to_string(id) + Text(id) + " ";
     EXPECT_EQ(ids, "1c 2a 3d ");
     EXPECT_EQ(ChordTexts(), "a c d ");
+}
+
+// The chords of a document style used for a new score show and play their suffixes again; their other flags stay.
+TEST_F(ChordSuffixesTest, TheSuffixFlagsOfEveryChordAreResetAndTheOtherFlagsKept) {
+    ChordAssign hidden;
+    hidden.showPlay = static_cast<uint16_t>(hidden.showPlay & ~(ChordAssign::kShowSuffix | ChordAssign::kPlayChord));
+    hidden.showPlay &= static_cast<uint16_t>(~ChordAssign::kShowRoot);
+    hidden.Add(1, 1);
+    ChordAssign plain;
+    plain.Add(1, 1);
+    EXPECT_TRUE(ResetChordSuffixFlags());
+    const std::vector<ChordAssign> chords = LoadStaffMeasureChords(1, 1);
+    ASSERT_EQ(chords.size(), 2u);
+    EXPECT_EQ(chords[0].showPlay, ChordAssign().showPlay & ~ChordAssign::kShowRoot) << "the root stays hidden";
+    EXPECT_EQ(chords[1].showPlay, ChordAssign().showPlay);
+    EXPECT_FALSE(ResetChordSuffixFlags()) << "nothing left to change";
 }
 
 TEST_F(ChordSuffixesTest, EqualSuffixesHaveTheSameElementsAndPlaybackNotes) {
