@@ -46,11 +46,12 @@ void SetIntOperand(PATHDATA& op, int32_t value) {
 
 // Every shape from 1 to the first free number (a number without a header is empty and left alone); a shape in
 // which the visit changed something is saved. The visit answers whether the walk may stop.
-bool ForEveryShape(const std::function<bool(Shape&, bool& changed)>& visit) {
+bool ForEveryShape(const std::function<bool(Shape&, bool& changed)>& visit,
+                   const FontWalkRange& range = kEveryFontRecord) {
     const uint16_t last = static_cast<uint16_t>(GetFreeOtherCmper(OtherTag::Shape, 1, kLastShapeNumber, true));
     for (uint16_t n = 1; n != 0 && n <= last; ++n) {
         ShapeHeader header;
-        if (!Shape::LoadHeader(n, header))
+        if (!range.Contains(n) || !Shape::LoadHeader(n, header))
             continue;
         Shape shape;
         if (!shape.LoadFromHeader(n, header))
@@ -105,28 +106,32 @@ bool VisitArrowheads(const std::function<bool(int32_t number, int32_t& replaced)
 }
 
 // Each "sf" triple of every shape as a font description; a changed one is written back.
-bool VisitShapeFonts(const std::function<bool(MENSORFONT& font, bool& changed)>& visit, bool stopAtFirst) {
+bool VisitShapeFonts(const std::function<bool(MENSORFONT& font, bool& changed)>& visit, bool stopAtFirst,
+                     const FontWalkRange& range = kEveryFontRecord) {
     bool counted = false;
-    ForEveryShape([&](Shape& shape, bool& shapeChanged) {
-        ForEachInstruction(shape, ShapeOp::Font, [&](PATHDATA* data) {
-            MENSORFONT font{static_cast<int16_t>(data[kFontOperand].l), static_cast<int16_t>(data[kFontSizeOperand].l),
-                            static_cast<uint16_t>(data[kFontEfxOperand].l)};
-            bool changed = false;
-            counted = visit(font, changed) || counted;
-            if (!changed)
-                return;
-            SetIntOperand(data[kFontOperand], font.font);
-            SetIntOperand(data[kFontSizeOperand], font.size);
-            SetIntOperand(data[kFontEfxOperand], font.efx);
-            shapeChanged = true;
-        });
-        return counted && stopAtFirst;
-    });
+    ForEveryShape(
+        [&](Shape& shape, bool& shapeChanged) {
+            ForEachInstruction(shape, ShapeOp::Font, [&](PATHDATA* data) {
+                MENSORFONT font{static_cast<int16_t>(data[kFontOperand].l),
+                                static_cast<int16_t>(data[kFontSizeOperand].l),
+                                static_cast<uint16_t>(data[kFontEfxOperand].l)};
+                bool changed = false;
+                counted = visit(font, changed) || counted;
+                if (!changed)
+                    return;
+                SetIntOperand(data[kFontOperand], font.font);
+                SetIntOperand(data[kFontSizeOperand], font.size);
+                SetIntOperand(data[kFontEfxOperand], font.efx);
+                shapeChanged = true;
+            });
+            return counted && stopAtFirst;
+        },
+        range);
     return counted;
 }
 
-bool WalkShapeFonts(const FontVisit& visit, bool stopAtFirst) {
-    return VisitShapeFonts(visit, stopAtFirst);
+bool WalkShapeFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+    return VisitShapeFonts(visit, stopAtFirst, range);
 }
 
 const GlobalReset shapeFontWalkRegistered(

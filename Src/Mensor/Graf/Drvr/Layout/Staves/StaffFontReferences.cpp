@@ -21,12 +21,13 @@ bool VisitStoredFont(StaffSpecData& data, const FontVisit& visit, bool& changed)
     return counted;
 }
 
-bool WalkStaffFonts(const FontVisit& visit, bool stopAtFirst) {
+bool WalkStaffFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
     bool any = false;
     int16_t staff = 0;
     while (StaffSpec::GetNextStaff(staff)) {
         StaffSpec spec;
-        if (!spec.LoadRecord(staff) || !((spec.flag & StaffFlag::OwnFont) || spec.IsTablature()))
+        if (!range.Contains(staff) || !spec.LoadRecord(staff) ||
+            !((spec.flag & StaffFlag::OwnFont) || spec.IsTablature()))
             continue;
         bool changed = false;
         if (!VisitStoredFont(spec, visit, changed))
@@ -40,13 +41,13 @@ bool WalkStaffFonts(const FontVisit& visit, bool stopAtFirst) {
     return any;
 }
 
-bool WalkStaffStyleFonts(const FontVisit& visit, bool stopAtFirst) {
+bool WalkStaffStyleFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
     bool any = false;
     int16_t id = 0;
     StaffStyle step;
     while (step.LoadNext(id, kEveryStyle)) {
         StaffStyle style;
-        if (!style.Load(id) || !(style.mask1 & StyleMask1::OwnFont))
+        if (!range.Contains(id) || !style.Load(id) || !(style.mask1 & StyleMask1::OwnFont))
             continue;
         bool changed = false;
         if (!VisitStoredFont(style.spec, visit, changed))
