@@ -6,17 +6,10 @@
 
 bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                           const MENSORFONT& replaceFlags) {
-    return ReplaceFontInRecordsRange(kEveryFontRecord.first, kEveryFontRecord.last, from, to, findMask, replaceFlags);
-}
-
-bool ReplaceFontInRecordsRange(int32_t first, int32_t last, const MENSORFONT& from, const MENSORFONT& to,
-                               const MENSORFONT& findMask, const MENSORFONT& replaceFlags) {
     bool any = false;
     for (int16_t tag : kFontReplacementTags)
-        if (const FontWalk walk = GetFontWalk(tag)) {
-            const FontWalkRange range{tag == OtherTag::KeySigAttrib ? 0 : first, last};
-            any = ReplaceFonts(walk, from, to, findMask, replaceFlags, range) || any;
-        }
+        if (const FontWalk walk = GetFontWalk(tag))
+            any = ReplaceFonts(walk, from, to, findMask, replaceFlags) || any;
     return any;
 }
 

@@ -22,10 +22,6 @@ inline constexpr int16_t kFontReplacementTags[] = {
 // above; each kind is visited even after one changed something. True when any record changed.
 bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                           const MENSORFONT& replaceFlags);
-// The same over the records whose keys lie in first..last (record numbers; entry numbers for the kinds attached to
-// notes); the key formats are taken from 0 whatever first is.
-bool ReplaceFontInRecordsRange(int32_t first, int32_t last, const MENSORFONT& from, const MENSORFONT& to,
-                               const MENSORFONT& findMask, const MENSORFONT& replaceFlags);
 // The same matching fonts take replace's font and effects as the flags say, their sizes scaled by num / den.
 bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                          const MENSORFONT& replaceFlags, int num, int den);

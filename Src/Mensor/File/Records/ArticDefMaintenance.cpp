@@ -345,12 +345,10 @@ bool ClearArticFont(int16_t font) {
     return ClearFont(WalkArticDefFonts, font);
 }
 
-bool WalkArticDefFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkArticDefFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     int16_t number = 0;
     while (NextArticDefNumber(number)) {
-        if (!range.Contains(number))
-            continue;
         ArticDef def(number);
         MENSORFONT main = def.GetMainFont(), alt = def.GetAltFont();
         bool mainChanged = false, altChanged = false;

@@ -65,4 +65,4 @@ void MarkArticFontsUsed(BitVector& used);
 bool ShiftArticFonts(int16_t from, int16_t delta);
 bool ClearArticFont(int16_t font);
 // The fonts of both symbols of every definition, for the document's font maintenance.
-bool WalkArticDefFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range);
+bool WalkArticDefFonts(const FontVisit& visit, bool stopAtFirst);

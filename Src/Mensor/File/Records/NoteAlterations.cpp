@@ -123,10 +123,10 @@ template <class T> void ConvertChars() {
 
 // Walks every record of the tag with its own font, handing its font to visit; a record whose font visit changed is
 // saved in its slot. stopAtFirst ends the walk at the first record that visit accepts.
-template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst, const FontWalkRange& range) {
+template <class T, class Visit> bool VisitFonts(Visit visit, bool stopAtFirst = false) {
     bool any = false;
     ForEachRecord<T>([&](typename T::Record& r, int32_t entry, int slot) {
-        if (!range.Contains(entry) || !(r.flag & kAlterOwnFont))
+        if (!(r.flag & kAlterOwnFont))
             return true;
         MENSORFONT font = r.GetFontAtWord5();
         bool changed = false;
@@ -166,11 +166,11 @@ bool DropPartOverrides(DetailCmperMapPartialSharedMgr& manager, int32_t entry, i
 
 } // namespace
 
-bool WalkAcciAlterFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
-    return VisitFonts<AcciTraits>(visit, stopAtFirst, range);
+bool WalkAcciAlterFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitFonts<AcciTraits>(visit, stopAtFirst);
 }
-bool WalkNoteAlterFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
-    return VisitFonts<NoteTraits>(visit, stopAtFirst, range);
+bool WalkNoteAlterFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitFonts<NoteTraits>(visit, stopAtFirst);
 }
 
 ACCIALTER::ACCIALTER(int32_t entry, int16_t note) : noteID(note) {

@@ -130,8 +130,8 @@ bool PreviousNoteAlterRecord(int32_t& entry, int& slot);
 int GetNoteAlterLinkState(int32_t entry, int slot);
 
 // Font maintenance: over every record with its own font (flag bit 0) of the current part.
-bool WalkAcciAlterFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range);
-bool WalkNoteAlterFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range);
+bool WalkAcciAlterFonts(const FontVisit& visit, bool stopAtFirst);
+bool WalkNoteAlterFonts(const FontVisit& visit, bool stopAtFirst);
 bool RenumberAcciAlterFonts(int16_t from, int16_t to);
 bool AcciAlterUsesFont(int16_t font);
 bool ShiftAcciAlterFonts(int16_t from, int16_t delta);

@@ -126,12 +126,12 @@ void Save(const SmartLineStyle& style, uint16_t number, uint32_t layoutVersion) 
 
 } // namespace
 
-bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     uint16_t number = 0;
     while (NextLineStyleNumber(number)) {
         SmartLineStyle style;
-        if (!range.Contains(number) || !LoadLineStyle(style, number) || style.lineType != kLineCharacter)
+        if (!LoadLineStyle(style, number) || style.lineType != kLineCharacter)
             continue;
         LineStyleCharLine line = style.GetCharLine();
         bool changed = false;

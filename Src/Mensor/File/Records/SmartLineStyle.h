@@ -125,7 +125,7 @@ bool ShiftShapeRefsInLineStyles(int from, int delta);
 bool ClearShapeRefsInLineStyles(int number);
 
 // Font maintenance over the character lines of the current part.
-bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range);
+bool WalkLineStyleFonts(const FontVisit& visit, bool stopAtFirst);
 bool RenumberLineStyleFonts(int16_t from, int16_t to);
 bool LineStyleUsesFont(int16_t font);
 bool MarkLineStyleFonts(BitVector& used);

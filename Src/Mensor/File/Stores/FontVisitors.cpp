@@ -10,11 +10,11 @@ bool RenumberFonts(FontWalk walk, int16_t from, int16_t to) {
                 f.font = to;
             return changed;
         },
-        false, kEveryFontRecord);
+        false);
 }
 
 bool FontIsUsed(FontWalk walk, int16_t font) {
-    return walk([&](MENSORFONT& f, bool&) { return f.font == font; }, true, kEveryFontRecord);
+    return walk([&](MENSORFONT& f, bool&) { return f.font == font; }, true);
 }
 
 bool ShiftFonts(FontWalk walk, int16_t from, int16_t delta) {
@@ -27,7 +27,7 @@ bool ShiftFonts(FontWalk walk, int16_t from, int16_t delta) {
                 f.font = static_cast<int16_t>(f.font + delta);
             return changed;
         },
-        false, kEveryFontRecord);
+        false);
 }
 
 bool ClearFont(FontWalk walk, int16_t font) {
@@ -40,7 +40,7 @@ bool ClearFont(FontWalk walk, int16_t font) {
                 f.font = 0;
             return changed;
         },
-        false, kEveryFontRecord);
+        false);
 }
 
 bool MarkFonts(FontWalk walk, BitVector& used) {
@@ -50,11 +50,11 @@ bool MarkFonts(FontWalk walk, BitVector& used) {
                 used.SetBit(f.font, true, false);
             return true;
         },
-        false, kEveryFontRecord);
+        false);
 }
 
 bool ReplaceFonts(FontWalk walk, const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
-                  const MENSORFONT& replaceFlags, const FontWalkRange& range) {
+                  const MENSORFONT& replaceFlags) {
     return walk(
         [&](MENSORFONT& f, bool& changed) {
             MENSORFONT before = f;
@@ -62,7 +62,7 @@ bool ReplaceFonts(FontWalk walk, const MENSORFONT& find, const MENSORFONT& repla
             changed = !(f == before);
             return matched;
         },
-        false, range);
+        false);
 }
 
 bool ReplaceFontsScaled(FontWalk walk, const MENSORFONT& find, const MENSORFONT& replace, const MENSORFONT& findMask,
@@ -74,5 +74,5 @@ bool ReplaceFontsScaled(FontWalk walk, const MENSORFONT& find, const MENSORFONT&
             changed = !(f == before);
             return matched || changed;
         },
-        false, kEveryFontRecord);
+        false);
 }

@@ -126,11 +126,9 @@ void RepairCategories() {
 
 // Each font of every category goes to the visit; a changed font gets its use flag and its category is saved.
 bool VisitCategoryFonts(const std::function<bool(MENSORFONT&, bool&)>& visit, bool stopAtFirst,
-                        bool* anyChanged = nullptr, const FontWalkRange& range = kEveryFontRecord) {
+                        bool* anyChanged = nullptr) {
     bool counted = false;
     for (int16_t n = 0; MarkingCategory::GetNextNumber(n);) {
-        if (!range.Contains(n))
-            continue;
         MarkingCategory category;
         category.Load(n);
         bool categoryChanged = false;
@@ -157,8 +155,8 @@ bool VisitCategoryFonts(const std::function<bool(MENSORFONT&, bool&)>& visit, bo
     return counted;
 }
 
-bool WalkCategoryFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
-    return VisitCategoryFonts(visit, stopAtFirst, nullptr, range);
+bool WalkCategoryFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitCategoryFonts(visit, stopAtFirst);
 }
 
 const GlobalReset categoryFontWalkRegistered([] { RegisterFontWalk(OtherTag::MarkingCategory, WalkCategoryFonts); },

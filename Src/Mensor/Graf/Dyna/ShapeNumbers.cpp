@@ -46,12 +46,11 @@ void SetIntOperand(PATHDATA& op, int32_t value) {
 
 // Every shape from 1 to the first free number (a number without a header is empty and left alone); a shape in
 // which the visit changed something is saved. The visit answers whether the walk may stop.
-bool ForEveryShape(const std::function<bool(Shape&, bool& changed)>& visit,
-                   const FontWalkRange& range = kEveryFontRecord) {
+bool ForEveryShape(const std::function<bool(Shape&, bool& changed)>& visit) {
     const uint16_t last = static_cast<uint16_t>(GetFreeOtherCmper(OtherTag::Shape, 1, kLastShapeNumber, true));
     for (uint16_t n = 1; n != 0 && n <= last; ++n) {
         ShapeHeader header;
-        if (!range.Contains(n) || !Shape::LoadHeader(n, header))
+        if (!Shape::LoadHeader(n, header))
             continue;
         Shape shape;
         if (!shape.LoadFromHeader(n, header))
@@ -106,32 +105,28 @@ bool VisitArrowheads(const std::function<bool(int32_t number, int32_t& replaced)
 }
 
 // Each "sf" triple of every shape as a font description; a changed one is written back.
-bool VisitShapeFonts(const std::function<bool(MENSORFONT& font, bool& changed)>& visit, bool stopAtFirst,
-                     const FontWalkRange& range = kEveryFontRecord) {
+bool VisitShapeFonts(const std::function<bool(MENSORFONT& font, bool& changed)>& visit, bool stopAtFirst) {
     bool counted = false;
-    ForEveryShape(
-        [&](Shape& shape, bool& shapeChanged) {
-            ForEachInstruction(shape, ShapeOp::Font, [&](PATHDATA* data) {
-                MENSORFONT font{static_cast<int16_t>(data[kFontOperand].l),
-                                static_cast<int16_t>(data[kFontSizeOperand].l),
-                                static_cast<uint16_t>(data[kFontEfxOperand].l)};
-                bool changed = false;
-                counted = visit(font, changed) || counted;
-                if (!changed)
-                    return;
-                SetIntOperand(data[kFontOperand], font.font);
-                SetIntOperand(data[kFontSizeOperand], font.size);
-                SetIntOperand(data[kFontEfxOperand], font.efx);
-                shapeChanged = true;
-            });
-            return counted && stopAtFirst;
-        },
-        range);
+    ForEveryShape([&](Shape& shape, bool& shapeChanged) {
+        ForEachInstruction(shape, ShapeOp::Font, [&](PATHDATA* data) {
+            MENSORFONT font{static_cast<int16_t>(data[kFontOperand].l), static_cast<int16_t>(data[kFontSizeOperand].l),
+                            static_cast<uint16_t>(data[kFontEfxOperand].l)};
+            bool changed = false;
+            counted = visit(font, changed) || counted;
+            if (!changed)
+                return;
+            SetIntOperand(data[kFontOperand], font.font);
+            SetIntOperand(data[kFontSizeOperand], font.size);
+            SetIntOperand(data[kFontEfxOperand], font.efx);
+            shapeChanged = true;
+        });
+        return counted && stopAtFirst;
+    });
     return counted;
 }
 
-bool WalkShapeFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
-    return VisitShapeFonts(visit, stopAtFirst, range);
+bool WalkShapeFonts(const FontVisit& visit, bool stopAtFirst) {
+    return VisitShapeFonts(visit, stopAtFirst);
 }
 
 const GlobalReset shapeFontWalkRegistered(

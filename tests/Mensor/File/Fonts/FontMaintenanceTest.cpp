@@ -6,7 +6,6 @@
 #include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Options/SymbolOptionTables.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,17 +16,11 @@ std::vector<int16_t>& KindVisits() {
     return visits;
 }
 
-std::vector<FontWalkRange>& KindRanges() {
-    static std::vector<FontWalkRange> ranges;
-    return ranges;
-}
-
-// One font per kind, walked by the kind's own walk, which notes its visit and the range it was given.
+// One font per kind, walked by the kind's own walk, which notes its visit.
 template <int16_t Tag> struct OneFontKind {
     static inline MENSORFONT font{};
-    static bool Walk(const FontVisit& visit, bool, const FontWalkRange& range) {
+    static bool Walk(const FontVisit& visit, bool) {
         KindVisits().push_back(Tag);
-        KindRanges().push_back(range);
         bool changed = false;
         const bool counted = visit(font, changed);
         return counted && changed;
@@ -39,7 +32,6 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         KindVisits().clear();
-        KindRanges().clear();
         Register<OtherTag::Shape>({3, 12, 0});
         Register<OtherTag::StaffStyle>({4, 12, 0});
         Register<OtherTag::ArticDef>({4, 12, 0});
@@ -70,24 +62,6 @@ TEST_F(FontMaintenanceTest, EveryKindIsVisitedInOrderAndTheLastKindsChangeCounts
     EXPECT_EQ(OneFontKind<OtherTag::Shape>::font.font, 7);
 
     EXPECT_FALSE(Replace(5, 9)) << "no kind holds font 5";
-}
-
-TEST_F(FontMaintenanceTest, TheRangedReplacementHandsItsRangeToEveryKindAndTheKeyFormatsStartAtZero) {
-    const MENSORFONT fontOnly{1, 0, 0};
-    EXPECT_TRUE(ReplaceFontInRecordsRange(5, 9, MENSORFONT{3, 0, 0}, MENSORFONT{7, 0, 0}, fontOnly, fontOnly));
-    const std::vector<int16_t> order{OtherTag::ArticDef, OtherTag::KeySigAttrib, OtherTag::StaffStyle, OtherTag::Shape};
-    EXPECT_EQ(KindVisits(), order);
-    std::vector<std::string> ranges;
-    for (const FontWalkRange& r : KindRanges())
-        ranges.push_back(std::to_string(r.first) + ".." + std::to_string(r.last));
-    EXPECT_EQ(ranges, (std::vector<std::string>{"5..9", "0..9", "5..9", "5..9"}));
-    EXPECT_EQ(OneFontKind<OtherTag::Shape>::font.font, 7);
-
-    KindRanges().clear();
-    Replace(4, 4);
-    ASSERT_EQ(KindRanges().size(), 4u);
-    EXPECT_EQ(KindRanges()[0].first, INT32_MIN) << "without a range every record";
-    EXPECT_EQ(KindRanges()[0].last, INT32_MAX);
 }
 
 class StemConnectionFontTest : public DatabaseTest {

@@ -52,13 +52,13 @@ template <typename Change> bool ChangeChordsOfSuffix(Change change, bool testOnl
 }
 
 // The element font walk of the document-wide font maintenance.
-bool WalkSuffixFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkSuffixFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     int16_t id = 0;
     int k = 0;
     while (NextSuffixElement(id, k)) {
         ChordSuffix e;
-        if (!range.Contains(id) || !LoadSuffixElement(e, id, k))
+        if (!LoadSuffixElement(e, id, k))
             continue;
         MENSORFONT font = e.Font();
         bool changed = false;
@@ -84,7 +84,7 @@ struct FontFretboardCharacter {
 };
 static_assert(sizeof(FontFretboardCharacter) == 12);
 
-bool WalkFontFretboardFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkFontFretboardFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     eOtherKey key;
     key.tag = OtherTag::Fretboard;
@@ -93,7 +93,7 @@ bool WalkFontFretboardFonts(const FontVisit& visit, bool stopAtFirst, const Font
     while (NextOtherInci(key, OtherTag::Fretboard) && key.tag == OtherTag::Fretboard) {
         FontFretboardCharacter c;
         const auto cmper = static_cast<uint16_t>(key.cmper);
-        if (!range.Contains(cmper) || !LoadOtherInci(OtherTag::Fretboard, cmper, key.inci, &c))
+        if (!LoadOtherInci(OtherTag::Fretboard, cmper, key.inci, &c))
             continue;
         MENSORFONT font{c.font, c.size, c.efx};
         bool changed = false;

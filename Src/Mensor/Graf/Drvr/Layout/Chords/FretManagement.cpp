@@ -142,11 +142,9 @@ bool VisitStyleShapes(const std::function<bool(int16_t&)>& map, bool stopAtFirst
 }
 
 // The fonts of the fret and finger numbers of every style, for the document's font maintenance.
-bool WalkFretStyleFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkFretStyleFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     for (int16_t id = 0; NextFretStyle(id);) {
-        if (!range.Contains(id))
-            continue;
         FretStyle style(id);
         bool counted = false, changed = false;
         MENSORFONT fret = style.FretNumFont(), finger = style.FingNumFont();

@@ -129,11 +129,11 @@ void MeasNumbRegion::SetData(const MeasNumbScorePartData& data, bool score) {
 namespace {
 
 // The fonts of both settings blocks of every region, for the document's font maintenance.
-bool WalkMeasNumbRegionFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkMeasNumbRegionFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     MeasNumbRegion region;
     for (int index = 0; region.Load(index); ++index) {
-        if (!region.IsPresent() || !range.Contains(index + 1))
+        if (!region.IsPresent())
             continue;
         bool counted = false, changed = false;
         for (uint8_t* block : {region.scoreData, region.partData}) {

@@ -163,13 +163,13 @@ void TextRepeatAssign::SetIndividualPositioning(bool on, uint16_t measure) {
 namespace {
 
 // The font of every definition, for the document's font maintenance.
-bool WalkTextRepeatFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkTextRepeatFonts(const FontVisit& visit, bool stopAtFirst) {
     constexpr int16_t kTag = OtherTag::TextRepeatDef;
     bool any = false;
     eOtherKey key;
     while (NextOtherInci(key, kTag) && key.tag == kTag) {
         TextRepeatDef def;
-        if (key.inci != 0 || !range.Contains(key.cmper) || !def.Load(key.cmper))
+        if (key.inci != 0 || !def.Load(key.cmper))
             continue;
         MENSORFONT font{def.font, def.size, static_cast<uint16_t>(def.efx)};
         bool changed = false;

@@ -529,14 +529,14 @@ namespace {
 
 // The symbol fonts of key formats (aFontSym of every key attribute record), walked for the document-wide font
 // maintenance. Only the font number is stored, so a visit sees a font of no size and no effects.
-bool WalkKeySymbolFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkKeySymbolFonts(const FontVisit& visit, bool stopAtFirst) {
     constexpr int16_t kTag = OtherTag::KeySigAttrib;
     bool any = false;
     eOtherKey key;
     while (NextOtherInci(key, kTag) && key.tag == kTag) {
         KeySigAttrib attrib;
         const auto cmper = static_cast<uint16_t>(key.cmper);
-        if (!range.Contains(cmper) || !LoadOtherInci(kTag, cmper, key.inci, &attrib))
+        if (!LoadOtherInci(kTag, cmper, key.inci, &attrib))
             continue;
         MENSORFONT font{attrib.aFontSym, 0, 0};
         bool changed = false;

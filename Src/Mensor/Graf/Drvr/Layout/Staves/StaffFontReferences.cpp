@@ -21,13 +21,12 @@ bool VisitStoredFont(StaffSpecData& data, const FontVisit& visit, bool& changed)
     return counted;
 }
 
-bool WalkStaffFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkStaffFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     int16_t staff = 0;
     while (StaffSpec::GetNextStaff(staff)) {
         StaffSpec spec;
-        if (!range.Contains(staff) || !spec.LoadRecord(staff) ||
-            !((spec.flag & StaffFlag::OwnFont) || spec.IsTablature()))
+        if (!spec.LoadRecord(staff) || !((spec.flag & StaffFlag::OwnFont) || spec.IsTablature()))
             continue;
         bool changed = false;
         if (!VisitStoredFont(spec, visit, changed))
@@ -41,13 +40,13 @@ bool WalkStaffFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRang
     return any;
 }
 
-bool WalkStaffStyleFonts(const FontVisit& visit, bool stopAtFirst, const FontWalkRange& range) {
+bool WalkStaffStyleFonts(const FontVisit& visit, bool stopAtFirst) {
     bool any = false;
     int16_t id = 0;
     StaffStyle step;
     while (step.LoadNext(id, kEveryStyle)) {
         StaffStyle style;
-        if (!range.Contains(id) || !style.Load(id) || !(style.mask1 & StyleMask1::OwnFont))
+        if (!style.Load(id) || !(style.mask1 & StyleMask1::OwnFont))
             continue;
         bool changed = false;
         if (!VisitStoredFont(style.spec, visit, changed))

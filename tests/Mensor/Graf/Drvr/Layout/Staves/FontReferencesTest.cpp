@@ -1,10 +1,8 @@
 // The document-wide font references: the walkers reach every registered record kind that holds a font (note
 // alterations, smart line styles, staff records, staff styles, key attributes, measure number regions and text
-// repeats here) and leave records without a font of their own alone; the ranged replacement reaches only the
-// records whose keys lie in its range.
+// repeats here) and leave records without a font of their own alone.
 #include "support/Mensor/ScoreBuilder.h"
 
-#include "Mensor/File/Fonts/FontMaintenance.h"
 #include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Records/NoteAlterations.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
@@ -128,40 +126,6 @@ TEST_F(FontReferencesTest, RenumberShiftAndClearChangeOnlyTheFontNumbers) {
             expected = c.after;
         EXPECT_EQ(Fonts(), expected);
     }
-}
-
-TEST_F(FontReferencesTest, TheRangedReplacementReachesOnlyTheRecordsInItsRange) {
-    // Staves, staff styles and line styles are keyed by their numbers, the note alterations by their entry; the
-    // key formats are walked from 0 whatever the range's start.
-    constexpr uint16_t kKeyFormat = 2;
-    KeySigAttrib key;
-    key.aFontSym = 12;
-    ASSERT_TRUE(SaveOtherInci(OtherTag::KeySigAttrib, kKeyFormat, 0, &key));
-    const MENSORFONT anyFont{0, 0, 0}, fontOnly{1, 0, 0};
-    const struct {
-        int32_t first, last;
-        int16_t to;
-        bool matched;
-        const char* fonts;
-        int16_t keyFont;
-    } cases[] = {
-        {1, 2, 91, true, "5/0/0 6/20/0 7/24/0 91/24/1 9/10/0 91/12/2 11/24/0 11/12/0 ", 91},
-        {3, 4, 92, true, "5/0/0 6/20/0 92/24/0 91/24/1 92/10/0 91/12/2 11/24/0 11/12/0 ", 92},
-        {kEntry, kEntry, 93, true, "93/0/0 93/20/0 92/24/0 91/24/1 92/10/0 91/12/2 11/24/0 11/12/0 ", 93},
-        {kEntry + 1, INT32_MAX, 94, true, "93/0/0 93/20/0 92/24/0 91/24/1 92/10/0 91/12/2 11/24/0 11/12/0 ", 94},
-        {0, 1, 95, true, "93/0/0 93/20/0 92/24/0 95/24/1 92/10/0 95/12/2 11/24/0 11/12/0 ", 94},
-        {-3, -1, 96, false, "93/0/0 93/20/0 92/24/0 95/24/1 92/10/0 95/12/2 11/24/0 11/12/0 ", 94},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
-        EXPECT_EQ(ReplaceFontInRecordsRange(c.first, c.last, anyFont, MENSORFONT{c.to, 0, 0}, anyFont, fontOnly),
-                  c.matched);
-        EXPECT_EQ(Fonts(), c.fonts);
-        EXPECT_EQ(LoadKeySigAttrib(kKeyFormat).aFontSym, c.keyFont);
-    }
-    // The whole range is the replacement without one.
-    EXPECT_TRUE(ReplaceFontInRecords(anyFont, MENSORFONT{97, 0, 0}, anyFont, fontOnly));
-    EXPECT_EQ(Fonts(), "97/0/0 97/20/0 97/24/0 97/24/1 97/10/0 97/12/2 11/24/0 11/12/0 ");
 }
 
 TEST_F(FontReferencesTest, KeyFormatsHoldTheirSymbolFont) {
