@@ -13,13 +13,20 @@ bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const ME
     return any;
 }
 
-bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
-                         const MENSORFONT& replaceFlags, int num, int den) {
+bool ReplaceFontInRecordsRange(int den, int num, const MENSORFONT& from, const MENSORFONT& to,
+                               const MENSORFONT& findMask, const MENSORFONT& replaceFlags) {
     bool any = false;
     for (int16_t tag : kFontReplacementTags)
-        if (const FontWalk walk = GetFontWalk(tag))
-            any = ReplaceFontsScaled(walk, from, to, findMask, replaceFlags, num, den) || any;
+        if (const FontWalk walk = GetFontWalk(tag)) {
+            const int kindDen = tag == OtherTag::KeySigAttrib ? 0 : den;
+            any = ReplaceFontsScaled(walk, from, to, findMask, replaceFlags, num, kindDen) || any;
+        }
     return any;
+}
+
+bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
+                         const MENSORFONT& replaceFlags, int num, int den) {
+    return ReplaceFontInRecordsRange(den, num, from, to, findMask, replaceFlags);
 }
 
 void ReplaceStemConnectionFont(const MENSORFONT* filter, const bool* flag, int16_t from, int16_t to) {

@@ -22,7 +22,11 @@ inline constexpr int16_t kFontReplacementTags[] = {
 // above; each kind is visited even after one changed something. True when any record changed.
 bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                           const MENSORFONT& replaceFlags);
-// The same matching fonts take replace's font and effects as the flags say, their sizes scaled by num / den.
+// The same matching fonts take replace's font and effects as the flags say, their sizes scaled by num / den (with
+// num = den = -1 a missing size is filled), in every kind in the same order. The key formats store no size of
+// their own: they are visited with den 0, which keeps sizes. True when any record matched or changed.
+bool ReplaceFontInRecordsRange(int den, int num, const MENSORFONT& from, const MENSORFONT& to,
+                               const MENSORFONT& findMask, const MENSORFONT& replaceFlags);
 bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                          const MENSORFONT& replaceFlags, int num, int den);
 // Each of the 128 stem connections takes font `to` when (there is no filter, the filter's font is 0, or the entry's

@@ -1,5 +1,6 @@
 // The document-wide font passes: the replacement visits every kind that stores fonts, in its order and each one
-// even after another changed something; the stem-connection table is replaced and marked by its own passes.
+// even after another changed something, and so does the scaled replacement, whose ratio leaves the key formats'
+// sizes alone; the stem-connection table is replaced and marked by its own passes.
 #include "Mensor/File/Fonts/FontMaintenance.h"
 
 #include "DatabaseFixture.h"
@@ -62,6 +63,38 @@ TEST_F(FontMaintenanceTest, EveryKindIsVisitedInOrderAndTheLastKindsChangeCounts
     EXPECT_EQ(OneFontKind<OtherTag::Shape>::font.font, 7);
 
     EXPECT_FALSE(Replace(5, 9)) << "no kind holds font 5";
+}
+
+TEST_F(FontMaintenanceTest, TheScaledReplacementScalesEveryKindButTheKeyFormats) {
+    const MENSORFONT fontOnly{1, 0, 0}, sizeOnly{0, 1, 0}, four{4, 0, 0};
+    const struct {
+        int num, den;
+        int16_t articBefore, keyBefore;
+        int16_t artic, style, key;
+    } cases[] = {
+        {150, 100, 12, 12, 18, 0, 12},
+        {1, 2, 12, 12, 6, 0, 12},
+        {-1, -1, 0, 0, 12, 12, 0}, // a missing size is filled, but not the key formats', which store none
+        {150, 0, 12, 12, 12, 0, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.num) + "/" + std::to_string(c.den));
+        Register<OtherTag::ArticDef>({4, c.articBefore, 0});
+        Register<OtherTag::StaffStyle>({4, 0, 0});
+        Register<OtherTag::KeySigAttrib>({4, c.keyBefore, 0});
+        Register<OtherTag::Shape>({3, 12, 0});
+        KindVisits().clear();
+        ReplaceFontInRecordsRange(c.den, c.num, four, four, fontOnly, sizeOnly);
+        EXPECT_EQ(OneFontKind<OtherTag::ArticDef>::font.size, c.artic);
+        EXPECT_EQ(OneFontKind<OtherTag::StaffStyle>::font.size, c.style);
+        EXPECT_EQ(OneFontKind<OtherTag::KeySigAttrib>::font.size, c.key);
+        EXPECT_EQ(OneFontKind<OtherTag::Shape>::font.size, 12) << "another face keeps its size";
+        EXPECT_EQ(KindVisits(), (std::vector<int16_t>{OtherTag::ArticDef, OtherTag::KeySigAttrib, OtherTag::StaffStyle,
+                                                      OtherTag::Shape}));
+    }
+    Register<OtherTag::ArticDef>({4, 12, 0});
+    EXPECT_TRUE(ScaleFontsInRecords(four, four, fontOnly, sizeOnly, 150, 100));
+    EXPECT_EQ(OneFontKind<OtherTag::ArticDef>::font.size, 18) << "the scaling pass is the same replacement";
 }
 
 class StemConnectionFontTest : public DatabaseTest {
