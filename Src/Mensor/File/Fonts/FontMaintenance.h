@@ -27,6 +27,7 @@ bool ReplaceFontInRecords(const MENSORFONT& from, const MENSORFONT& to, const ME
 // their own: they are visited with den 0, which keeps sizes. True when any record matched or changed.
 bool ReplaceFontInRecordsRange(int den, int num, const MENSORFONT& from, const MENSORFONT& to,
                                const MENSORFONT& findMask, const MENSORFONT& replaceFlags);
+// The same pass with the ratio given last, as the font utilities give it.
 bool ScaleFontsInRecords(const MENSORFONT& from, const MENSORFONT& to, const MENSORFONT& findMask,
                          const MENSORFONT& replaceFlags, int num, int den);
 // Each of the 128 stem connections takes font `to` when (there is no filter, the filter's font is 0, or the entry's
