@@ -25,6 +25,8 @@ inline constexpr int kOtherAnyFilePatternId = 461;
 inline constexpr int kHtmlPatternId = 417;
 // MusicXML scores: the settings' extension, and the format's own plain and compressed ones.
 inline constexpr int kMusicXmlPatternId = 423;
+// Standard MIDI Files: the settings' extension, and the format's own short and long ones.
+inline constexpr int kMidiPatternId = 402;
 // The file kind of a filter that takes any file.
 inline constexpr int32_t kAnyFileKind = 63;
 // Characters of a dialog's title; units of a filter's default extension, its NUL included.
