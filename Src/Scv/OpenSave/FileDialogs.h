@@ -4,7 +4,8 @@
 // user-interface service with what the description and the program's settings give: the filters with the
 // extensions of the "Extensions" settings, the folder remembered for the kind ("Directories" settings), the name
 // to start from. An open dialog checks the kind of every chosen file against its filters and refuses a file that
-// none takes, with the engine error, staying open; a save dialog's file takes the kind of the chosen filter.
+// none takes, with the engine error, staying open; a save dialog's file takes the kind of the chosen filter, or of
+// the dialog's filter whose extension its name ends in when the chosen filter's does not fit it.
 
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/MensorFile.h"
