@@ -586,6 +586,9 @@ bool ClipPlacer::Place() {
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
+    // Placed entries join the music around them: no tie leads into them or hangs out of them at nothing.
+    if (choice.Entries())
+        FitTiesAtPlacedEdges(destination);
     RemoveDuplicateChordEntries();
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
