@@ -139,8 +139,8 @@ TEST_F(RegionTieCutsTest, PlacedMusicKeepsOnlyTheTiesOutOfItThatTheNextNoteTakes
         .Layer(1, 3, 0, {TiedSpec(Note(WHOLE, {4, 8}), NoteFlag::TiedPrevious, {4})});
     FitTiesAtPlacedEdges(ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure));
     EXPECT_EQ(TieMarks(1, 1), "n n") << "nothing leads into the placed music";
-    EXPECT_EQ(TieMarks(1, 2), "n n|||~") << "the tie with no note to go to goes";
-    EXPECT_EQ(TieMarks(1, 3), "n||^") << "the note taking the tie shows its end, the other's end goes";
+    EXPECT_EQ(TieMarks(1, 2), "n n|~||") << "the tie with no note to go to goes (the notes from the top)";
+    EXPECT_EQ(TieMarks(1, 3), "n|^|") << "the note taking the tie shows its end, the other's end goes";
     EXPECT_EQ(TieMarks(2, 1), "n n~") << "a staff outside the region keeps its ties";
 }
 
