@@ -610,6 +610,8 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     const auto list = static_cast<uint16_t>(destination.start.iuList);
     const auto lastMeasure = static_cast<int16_t>(firstMeasure + measureCount - 1);
     if (!paste) {
+        // The staves the clip leaves out get empty measures between notes that were tied.
+        BreakTiesIntoMeasure(firstMeasure);
         if (!InsertMeasures(measureCount, firstMeasure, false))
             return false;
     } else if (MSPEC::CountMeasures() < lastMeasure) {

@@ -1,5 +1,6 @@
 #include "Scv/Edits/RegionTieCuts.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/EntryStore.h"
@@ -191,6 +192,18 @@ void BreakTiesAtRegionEdges(const SCVREGION& region) {
         BreakTiesIntoEntry(first, staff, region.start.meas);
         BreakTiesOutOfEntry(last, staff, region.end.meas);
     });
+}
+
+void BreakTiesIntoMeasure(int16_t measure) {
+    if (measure <= 1 || measure > MSPEC::CountMeasures())
+        return;
+    ScvRegion whole;
+    whole.SetFullDocument(kScoreIUList, false);
+    whole.region.start.meas = whole.region.end.meas = measure;
+    whole.region.start.duraPos = 0;
+    whole.region.end.duraPos = kEndOfMeasure;
+    ForEachEdgeOfRegion(whole.region,
+                        [&](int16_t staff, int32_t first, int32_t) { BreakTiesIntoEntry(first, staff, measure); });
 }
 
 void FitTiesIntoPlacedEntry(int32_t entry, int16_t staff, int16_t measure) {

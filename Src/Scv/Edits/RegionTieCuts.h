@@ -29,6 +29,9 @@ int CollectTieFlagsWithJoined(int32_t entry, bool forward, int16_t* toneCodes, i
 // The ties into the entry from the previous one, and out of the entry into the next one, cut on both sides.
 void BreakTiesIntoEntry(int32_t entry, int16_t staff, int16_t measure);
 void BreakTiesOutOfEntry(int32_t entry, int16_t staff, int16_t measure);
+// The ties from the measure before into the measure cut in every layer of every ordinary staff of the score, as
+// measures are about to go in between; nothing for the first measure.
+void BreakTiesIntoMeasure(int16_t measure);
 // The ties across the region's edges cut in every layer of every ordinary staff of its slots.
 void BreakTiesAtRegionEdges(const SCVREGION& region);
 // Ties at the edges of music just placed in the region (pasted or inserted): nothing is tied into its first entry,

@@ -87,4 +87,17 @@ TEST_F(PastedTiesTest, APartOfAMeasurePastedKeepsNoTieIntoTheMusicItReplaced) {
     EXPECT_EQ(Marks(), (std::vector<std::string>{"n n", "n n~", "n^ n", "n"}));
 }
 
+TEST_F(PastedTiesTest, MeasuresInsertedForOneStaffCutTheTiesOfTheOthersAcrossThem) {
+    ScoreBuilder()
+        .Staff(2)
+        .Layer(2, 1, 0, {Tied(Note(WHOLE, {2}), NoteFlag::TiedNext)})
+        .Layer(2, 2, 0, {Tied(Note(WHOLE, {2}), NoteFlag::TiedPrevious)});
+    CopySelectionToClip(ScoreRegion(kStaff, 4, 0, kStaff, 4, kEndOfMeasure), false, 0, kClipboardSlot);
+    SCVREGION region = ScoreRegion(kStaff, 2, 0, kStaff, 2, kEndOfMeasure);
+    PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
+    EXPECT_EQ(TieMarks(2, 1), "n");
+    EXPECT_EQ(TieMarks(2, 2), "");
+    EXPECT_EQ(TieMarks(2, 3), "n");
+}
+
 } // namespace
