@@ -141,6 +141,10 @@ TEST(RoadScriptTest, StepsReadWithTheirWords) {
     EXPECT_EQ(file.kind, RoadStep::Kind::ExpectFileText);
     EXPECT_EQ(file.text, "scratch/verse.txt");
     EXPECT_EQ(file.text2, "Sing-ing all day");
+    RoadStep start = One("expect-file-start scratch/song.mid \"MThd\"");
+    EXPECT_EQ(start.kind, RoadStep::Kind::ExpectFileStart);
+    EXPECT_EQ(start.text, "scratch/song.mid");
+    EXPECT_EQ(start.text2, "MThd");
     RoadStep drags = One("answer-dialog cancel 50@40,30>5,-2 50@50,50>20,0,right");
     ASSERT_EQ(drags.dialogItems.size(), 2u);
     EXPECT_TRUE(drags.dialogItems[0].drag);

@@ -68,5 +68,6 @@ bool ChooseFileToOpen(HWND owner, MENSORFILE& file, int dialogKind, int optionBo
 // Open dialog of several files: the chosen ones are appended to the list.
 bool OpenFilesDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& files, int dialogKind);
 // Save dialog, starting from the file context's name when keepName is set: on OK the chosen path and kind (the chosen
-// filter's) go into the file context; true when a file was chosen. A cancel leaves the context as it was.
+// filter's, or the kind the name's extension names among the dialog's filters) go into the file context; true when a
+// file was chosen. A cancel leaves the context as it was.
 bool ChooseFileToSave(HWND owner, MENSORFILE& file, int dialogKind, int keepName);

@@ -586,6 +586,9 @@ bool ClipPlacer::Place() {
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
     if (span ? !PlaceSpan(lastSlot) : !PlaceWholeMeasures(lastSlot))
         return false;
+    // Placed entries join the music around them: no tie leads into them or hangs out of them at nothing.
+    if (choice.Entries())
+        FitTiesAtPlacedEdges(destination);
     RemoveDuplicateChordEntries();
     // Staff styles change how the pasted notes show: they come with the entries.
     if (choice.Entries())
@@ -607,6 +610,8 @@ bool ClipPlacer::PlaceWholeMeasures(int16_t lastSlot) {
     const auto list = static_cast<uint16_t>(destination.start.iuList);
     const auto lastMeasure = static_cast<int16_t>(firstMeasure + measureCount - 1);
     if (!paste) {
+        // The staves the clip leaves out get empty measures between notes that were tied.
+        BreakTiesIntoMeasure(firstMeasure);
         if (!InsertMeasures(measureCount, firstMeasure, false))
             return false;
     } else if (MSPEC::CountMeasures() < lastMeasure) {

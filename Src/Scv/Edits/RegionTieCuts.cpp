@@ -1,5 +1,6 @@
 #include "Scv/Edits/RegionTieCuts.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/EntryStore.h"
@@ -11,6 +12,8 @@
 #include "Mensor/Util/Durations.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Views/ScvRegion.h"
+
+#include <vector>
 
 namespace {
 
@@ -159,7 +162,10 @@ void BreakTiesOutOfEntry(int32_t entry, int16_t staff, int16_t measure) {
         ClearTieFlagsOnPartner(codes, staff, measure, record.next, false, count);
 }
 
-void BreakTiesAtRegionEdges(const SCVREGION& region) {
+namespace {
+
+// The edge entries of the region in every layer of every ordinary staff of its slots, each with its staff.
+template <class Fn> void ForEachEdgeOfRegion(const SCVREGION& region, Fn fn) {
     const auto list = static_cast<uint16_t>(region.start.iuList);
     for (int layer = 0; layer < kLayerCount; ++layer) {
         int16_t firstSlot = 0, lastSlot = 0;
@@ -174,10 +180,89 @@ void BreakTiesAtRegionEdges(const SCVREGION& region) {
                 continue;
             int32_t first = 0, last = 0;
             FindRegionEdgeEntries(region, staff, layer, first, last);
-            BreakTiesIntoEntry(first, staff, region.start.meas);
-            BreakTiesOutOfEntry(last, staff, region.end.meas);
+            fn(staff, first, last);
         }
     }
+}
+
+} // namespace
+
+void BreakTiesAtRegionEdges(const SCVREGION& region) {
+    ForEachEdgeOfRegion(region, [&](int16_t staff, int32_t first, int32_t last) {
+        BreakTiesIntoEntry(first, staff, region.start.meas);
+        BreakTiesOutOfEntry(last, staff, region.end.meas);
+    });
+}
+
+void BreakTiesIntoMeasure(int16_t measure) {
+    if (measure <= 1 || measure > MSPEC::CountMeasures())
+        return;
+    ScvRegion whole;
+    whole.SetFullDocument(kScoreIUList, false);
+    whole.region.start.meas = whole.region.end.meas = measure;
+    whole.region.start.duraPos = 0;
+    whole.region.end.duraPos = kEndOfMeasure;
+    ForEachEdgeOfRegion(whole.region,
+                        [&](int16_t staff, int32_t first, int32_t) { BreakTiesIntoEntry(first, staff, measure); });
+}
+
+void FitTiesIntoPlacedEntry(int32_t entry, int16_t staff, int16_t measure) {
+    ENTRYREC record;
+    if (entry == 0 || !LoadEntry(entry, record))
+        return;
+    const int32_t previous = record.previous;
+    CollectTieFlagsWithJoined(entry, false, nullptr, 0, true, staff, measure);
+    if (previous != 0 && previous != entry)
+        CollectTieFlagsWithJoined(previous, true, nullptr, 0, true, staff, measure);
+}
+
+void FitTiesOutOfPlacedEntry(int32_t entry, int16_t staff, int16_t measure) {
+    ENTRYREC record;
+    if (entry == 0 || !LoadEntry(entry, record))
+        return;
+    ENTRYREC nextRecord;
+    const bool hasNext = record.next != 0 && record.next != entry && LoadEntry(record.next, nextRecord) &&
+                         (nextRecord.flags & EntryFlag::Valid) && (nextRecord.flags & EntryFlag::Note);
+    TENTRY last(record);
+    TENTRY next = hasNext ? TENTRY(nextRecord) : TENTRY();
+    const NotePitchContext context(staff, measure, record);
+    std::vector<bool> taken(static_cast<size_t>(hasNext ? next.NoteCount() : 0), false);
+    bool lastChanged = false;
+    for (int n = 0; n < last.NoteCount(); ++n) {
+        if (!(last.notes[n].flags & NoteFlag::TiedNext))
+            continue;
+        const int found = hasNext ? FindNoteByToneCode(nextRecord, GetEffectiveToneCode(last.notes[n], context),
+                                                       NotePitchContext(staff, measure, nextRecord), nullptr)
+                                  : -1;
+        if (found >= 0 && found < static_cast<int>(taken.size())) {
+            taken[static_cast<size_t>(found)] = true;
+        } else {
+            ClearNoteTie(last, n, true);
+            lastChanged = true;
+        }
+    }
+    if (lastChanged)
+        SaveChangedEntry(last, record);
+    bool nextChanged = false;
+    for (int n = 0; n < static_cast<int>(taken.size()); ++n) {
+        const bool tied = next.notes[n].flags & NoteFlag::TiedPrevious;
+        if (tied == taken[static_cast<size_t>(n)])
+            continue;
+        if (tied)
+            ClearNoteTie(next, n, false);
+        else
+            next.notes[n].flags |= NoteFlag::TiedPrevious;
+        nextChanged = true;
+    }
+    if (nextChanged)
+        SaveChangedEntry(next, nextRecord);
+}
+
+void FitTiesAtPlacedEdges(const SCVREGION& region) {
+    ForEachEdgeOfRegion(region, [&](int16_t staff, int32_t first, int32_t last) {
+        FitTiesIntoPlacedEntry(first, staff, region.start.meas);
+        FitTiesOutOfPlacedEntry(last, staff, region.end.meas);
+    });
 }
 
 void BreakTiesAndClearRegion(const SCVREGION& region, bool deleteEntries) {

@@ -29,8 +29,18 @@ int CollectTieFlagsWithJoined(int32_t entry, bool forward, int16_t* toneCodes, i
 // The ties into the entry from the previous one, and out of the entry into the next one, cut on both sides.
 void BreakTiesIntoEntry(int32_t entry, int16_t staff, int16_t measure);
 void BreakTiesOutOfEntry(int32_t entry, int16_t staff, int16_t measure);
+// The ties from the measure before into the measure cut in every layer of every ordinary staff of the score, as
+// measures are about to go in between; nothing for the first measure.
+void BreakTiesIntoMeasure(int16_t measure);
 // The ties across the region's edges cut in every layer of every ordinary staff of its slots.
 void BreakTiesAtRegionEdges(const SCVREGION& region);
+// Ties at the edges of music just placed in the region (pasted or inserted): nothing is tied into its first entry,
+// from outside or from what the music brought, and each of its last entry's ties to the next note stays only when
+// that entry holds the note, which then shows the tie end; the next entry's other tie ends go. In every layer of
+// every ordinary staff of its slots.
+void FitTiesAtPlacedEdges(const SCVREGION& region);
+void FitTiesIntoPlacedEntry(int32_t entry, int16_t staff, int16_t measure);
+void FitTiesOutOfPlacedEntry(int32_t entry, int16_t staff, int16_t measure);
 // The region's music made rests (deleted with deleteEntries), the ties across its edges cut first; inside the
 // caller's edit transaction.
 void BreakTiesAndClearRegion(const SCVREGION& region, bool deleteEntries);

@@ -9,10 +9,12 @@
 #include "Mensor/Util/ProgramFolders.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/CharCase.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UiService.h"
+#include "Platform/Win32/Wildcards.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/StartupUpkeep.h"
 #include "Scv/Win/Prefs/WindowPositions.h"
@@ -82,6 +84,39 @@ std::u16string TypedExtension(const FileFilterEntry& filter) {
     if (extension.find(u'*') != std::u16string::npos || extension.find(u'?') != std::u16string::npos)
         extension.clear();
     return extension;
+}
+
+// Whether one of the filter's own patterns names the file; a pattern of any name ("*.*") names none.
+bool FilterNames(const FileFilterEntry& filter, std::u16string_view name) {
+    WCHAR patterns[MAX_PATH] = {};
+    GetFilterPattern(filter.patternId, patterns, MAX_PATH);
+    const std::u16string_view all(patterns);
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = std::min(all.find(u';', start), all.size());
+        const std::u16string_view pattern = all.substr(start, end - start);
+        start = end + 1;
+        if (pattern.empty() || pattern == u"*" || pattern == u"*.*")
+            continue;
+        if (MatchesWildcards(pattern, name,
+                             [](char16_t a, char16_t b) { return CharLowerChar(a) == CharLowerChar(b); }))
+            return true;
+    }
+    return false;
+}
+
+// The file kind a save dialog writes under the chosen name: the chosen filter's (a filter of no kind, the dialog's),
+// unless the name ends in the extension of another of the dialog's kinds and not in the chosen filter's: a name typed
+// as "song.mid" saves a Standard MIDI File whichever filter is chosen, so that the name never lies about the bytes.
+int32_t SavedKindOfName(const FileDialogContext& context, size_t chosen, const WCHAR* path) {
+    const FileFilterEntry& filter = context.filters[chosen];
+    const int32_t kind = filter.fileKind != 0 ? filter.fileKind : context.filters.front().fileKind;
+    const std::u16string_view name = FindPathFileName(path);
+    if (FilterNames(filter, name))
+        return kind;
+    for (const FileFilterEntry& other : context.filters)
+        if (other.fileKind != 0 && other.fileKind != kAnyFileKind && FilterNames(other, name))
+            return other.fileKind;
+    return kind;
 }
 
 // The folder setting and the resolved folder that a kind of dialog starts in and remembers.
@@ -182,11 +217,16 @@ int GetFilterPattern(int patternId, WCHAR* buffer, int size) {
     if (patternId != kAnyFilePatternId && patternId != kOtherAnyFilePatternId && entry >= 0 && entry < kFileKindCount &&
         FileKindExtensions[entry][0]) {
         pattern = u"*" + std::u16string(FileKindExtensions[entry]);
+        const std::u16string set = pattern;
         if (patternId == kHtmlPatternId)
             pattern += u";*.HTML";
         if (patternId == kMusicXmlPatternId)
             for (const char16_t* own : {u"*.musicxml", u"*.mxl"})
-                if (pattern != own)
+                if (set != own)
+                    pattern += u";" + std::u16string(own);
+        if (patternId == kMidiPatternId)
+            for (const char16_t* own : {u"*.mid", u"*.midi"})
+                if (!EqualsNoCase(set, own))
                     pattern += u";" + std::u16string(own);
     }
     if (buffer && size > 0) {
@@ -353,12 +393,11 @@ bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& file
     if (!confirmed || (!taken && !question.accept(choice.paths, choice.filter)))
         return false;
     if (save) {
-        // The file takes the chosen filter's kind; a filter of no kind, the dialog's.
+        // The file takes the chosen filter's kind, or the kind its name's extension says.
         const size_t entry = choice.filter >= 0 && static_cast<size_t>(choice.filter) < shown.size()
                                  ? shown[static_cast<size_t>(choice.filter)]
                                  : 0;
-        const int32_t kind = context.filters[entry].fileKind;
-        accepted[0].fileType = kind != 0 ? kind : first.fileKind;
+        accepted[0].fileType = SavedKindOfName(context, entry, accepted[0].path);
     }
     for (int i = 0; i < accepted.GetSize(); ++i)
         if (files.Append(accepted[i]) < 0)

@@ -4,7 +4,8 @@
 // user-interface service with what the description and the program's settings give: the filters with the
 // extensions of the "Extensions" settings, the folder remembered for the kind ("Directories" settings), the name
 // to start from. An open dialog checks the kind of every chosen file against its filters and refuses a file that
-// none takes, with the engine error, staying open; a save dialog's file takes the kind of the chosen filter.
+// none takes, with the engine error, staying open; a save dialog's file takes the kind of the chosen filter, or of
+// the dialog's filter whose extension its name ends in when the chosen filter's does not fit it.
 
 #include "Mensor/Util/FileChoosers.h"
 #include "Mensor/Util/MensorFile.h"
@@ -25,6 +26,8 @@ inline constexpr int kOtherAnyFilePatternId = 461;
 inline constexpr int kHtmlPatternId = 417;
 // MusicXML scores: the settings' extension, and the format's own plain and compressed ones.
 inline constexpr int kMusicXmlPatternId = 423;
+// Standard MIDI Files: the settings' extension, and the format's own short and long ones.
+inline constexpr int kMidiPatternId = 402;
 // The file kind of a filter that takes any file.
 inline constexpr int32_t kAnyFileKind = 63;
 // Characters of a dialog's title; units of a filter's default extension, its NUL included.

@@ -236,16 +236,13 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         }
         if (!ChooseFileToSave(owner, target, GetFileSaveType(saveAs), 1))
             return stop();
-        // The kind of the filter the user chose; a filter of no kind saves nothing.
+        // The kind the dialog gives the chosen name (its filter's, or the one its extension names); none saves
+        // nothing.
         kind = target.fileType;
         if (kind == 0)
             return stop();
-        // A name chosen with the MIDI file's extension saves a Standard MIDI File.
-        int32_t named = FileKind::Unknown;
-        KindFromExtension(target, named);
-        if (named == FileKind::MidiFile)
-            kind = named;
     }
+    target.fileType = kind;
     // A kind this program cannot write is refused before anything is touched.
     if (!IsWritableKind(kind))
         return done(MensorError::UnknownKind, &target);

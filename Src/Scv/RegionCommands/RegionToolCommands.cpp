@@ -29,6 +29,7 @@
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionEntryOperations.h"
 #include "Scv/Edits/RegionPass.h"
+#include "Scv/Edits/RegionTieCuts.h"
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/PlugIns/InternalPlugins.h"
@@ -335,7 +336,11 @@ bool InsertMeasuresAtRegion(const SCVMUSICPOINT& point) {
     if (count == 0)
         return true;
     const int16_t before = std::max<int16_t>(point.meas, 1);
-    if (!RunMassEdit(LibraryString::InsertMeasuresCaption, [&] { return InsertMeasures(count, before, true); }))
+    // Notes on either side of the new measures are no longer neighbours: no tie leads across them.
+    if (!RunMassEdit(LibraryString::InsertMeasuresCaption, [&] {
+            BreakTiesIntoMeasure(before);
+            return InsertMeasures(count, before, true);
+        }))
         return false;
     Notify<PlaybackServices>().MarkMusicChanged(false);
     UpdateScoreViews(ViewUpdateHint::Full);

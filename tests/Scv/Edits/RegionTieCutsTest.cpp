@@ -12,7 +12,6 @@
 #include "support/Mensor/ScoreBuilder.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -21,21 +20,6 @@ constexpr int32_t kTieCutCaption = 4100;
 
 EntrySpec TiedSpec(EntrySpec spec, uint32_t ties, std::initializer_list<int16_t> tones = {}) {
     return WithNoteFlags(spec, ties, tones);
-}
-
-// Per entry: n or r, then ^ when a note is tied from the previous entry and ~ when tied to the next; the notes of a
-// chord each after a bar.
-std::string TieMarks(int16_t staff, int16_t measure, int layer = 0) {
-    const TGRAF graph = LoadedLayer(staff, measure, layer);
-    std::ostringstream out;
-    for (int i = 0; i < graph.GetEntryCount(); ++i) {
-        const TENTRY& e = graph.entries[i];
-        out << (i ? " " : "") << (e.IsNote() ? "n" : "r");
-        for (int n = 0; e.IsNote() && n < e.numNotes; ++n)
-            out << (e.numNotes > 1 ? "|" : "") << ((e.notes[n].flags & NoteFlag::TiedPrevious) ? "^" : "")
-                << ((e.notes[n].flags & NoteFlag::TiedNext) ? "~" : "");
-    }
-    return out.str();
 }
 
 int32_t EdgeEntryAt(int16_t staff, int16_t measure, int index) {
@@ -144,6 +128,20 @@ TEST_F(RegionTieCutsTest, ASpecialStaffOfTheRegionIsSkipped) {
     EXPECT_EQ(TieMarks(1, 1), "n n");
     EXPECT_EQ(TieMarks(2, 1), "n n~");
     EXPECT_EQ(TieMarks(2, 3), "n^");
+}
+
+TEST_F(RegionTieCutsTest, PlacedMusicKeepsOnlyTheTiesOutOfItThatTheNextNoteTakes) {
+    // Measure 2 stands for placed music: a chord whose two upper notes tie on, measure 3 holds one of them.
+    ScoreBuilder()
+        .Layer(1, 2, 0,
+               {TiedSpec(Note(HALF, {2}), NoteFlag::TiedPrevious),
+                TiedSpec(Note(HALF, {4, 6, 8}), NoteFlag::TiedNext, {6, 8})})
+        .Layer(1, 3, 0, {TiedSpec(Note(WHOLE, {4, 8}), NoteFlag::TiedPrevious, {4})});
+    FitTiesAtPlacedEdges(ScoreRegion(1, 2, 0, 1, 2, kEndOfMeasure));
+    EXPECT_EQ(TieMarks(1, 1), "n n") << "nothing leads into the placed music";
+    EXPECT_EQ(TieMarks(1, 2), "n n|~||") << "the tie with no note to go to goes (the notes from the top)";
+    EXPECT_EQ(TieMarks(1, 3), "n|^|") << "the note taking the tie shows its end, the other's end goes";
+    EXPECT_EQ(TieMarks(2, 1), "n n~") << "a staff outside the region keeps its ties";
 }
 
 TEST_F(RegionTieCutsTest, ACopyOfMeasuresCutsTheTiesAtItsDestinationAsOneUndoStep) {

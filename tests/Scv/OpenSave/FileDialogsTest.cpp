@@ -66,8 +66,8 @@ TEST_F(FileDialogsTest, PatternsComeFromTheExtensionSettings) {
         int id;
         const char16_t* pattern;
     } cases[] = {
-        {400, u"*.mus"}, {402, u"*.mid"}, {405, u"*.ps "}, {417, u"*.htm;*.HTML"}, {415, u"*.*"},
-        {461, u"*.*"},   {462, u"*.pdf"}, {399, u"*.*"},   {463, u"*.*"},          {457, u"*.jpg"},
+        {400, u"*.mus"}, {402, u"*.mid;*.midi"}, {405, u"*.ps "}, {417, u"*.htm;*.HTML"}, {415, u"*.*"},
+        {461, u"*.*"},   {462, u"*.pdf"},        {399, u"*.*"},   {463, u"*.*"},          {457, u"*.jpg"},
     };
     for (const Case& c : cases) {
         WCHAR buffer[32] = {};
@@ -79,6 +79,14 @@ TEST_F(FileDialogsTest, PatternsComeFromTheExtensionSettings) {
     WCHAR music[32] = {};
     GetFilterPattern(423, music, 32);
     EXPECT_EQ(std::u16string(music), u"*.xml;*.musicxml;*.mxl");
+    // Standard MIDI Files: the setting's extension and the format's own short and long ones, each once.
+    ASSERT_TRUE(SafeWideStrCopy(FileKindExtensions[2], kExtensionLength, u".smf"));
+    WCHAR midi[32] = {};
+    GetFilterPattern(402, midi, 32);
+    EXPECT_EQ(std::u16string(midi), u"*.smf;*.mid;*.midi");
+    ASSERT_TRUE(SafeWideStrCopy(FileKindExtensions[2], kExtensionLength, u".MIDI"));
+    GetFilterPattern(402, midi, 32);
+    EXPECT_EQ(std::u16string(midi), u"*.MIDI;*.mid");
     // A setting that moved an extension, and one that emptied it.
     ASSERT_TRUE(SafeWideStrCopy(FileKindExtensions[0], kExtensionLength, u".sco"));
     FileKindExtensions[2][0] = 0;
@@ -94,8 +102,9 @@ TEST_F(FileDialogsTest, TheFilterStringListsEachDescribedFilterAndKeepsItsDefaul
     FileDialogContext context;
     ASSERT_TRUE(LoadDialogKind(context, DialogKind::SaveScoreAs));
     EXPECT_EQ(context.style, kSaveDialogStyle);
-    static constexpr char16_t kExpected[] = u"Scorvo Documents (*.mus)\0*.mus\0Scorvo Templates (*.stm)\0*.stm\0"
-                                            u"MIDI Files (*.mid)\0*.mid\0Text Transport Files (*.mtf)\0*.mtf\0\0";
+    static constexpr char16_t kExpected[] =
+        u"Scorvo Documents (*.mus)\0*.mus\0Scorvo Templates (*.stm)\0*.stm\0"
+        u"MIDI Files (*.mid;*.midi)\0*.mid;*.midi\0Text Transport Files (*.mtf)\0*.mtf\0\0";
     EXPECT_EQ(BuildFilterString(context), std::u16string(kExpected, std::size(kExpected) - 1));
     ASSERT_EQ(context.filters.size(), 4u);
     EXPECT_EQ(context.filters[0].fileKind, FileKind::Score);
@@ -155,6 +164,48 @@ TEST_F(FileDialogsTest, SaveAsAsksWithTheFiltersTitleFolderAndTheNameOfTheScore)
     elsewhere.fileType = FileKind::Score;
     EXPECT_FALSE(ChooseFileToSave(nullptr, elsewhere, DialogKind::SaveScoreAs, 0));
     EXPECT_EQ(Asked().name, u"");
+}
+
+TEST_F(FileDialogsTest, ANameEndingInTheExtensionOfAnotherKindSavesThatKind) {
+    // Save As lists scores, templates, MIDI files and transport files; the worksheet dialog worksheets, scores and
+    // MIDI files, the first two both ".mus".
+    struct Case {
+        int dialog;
+        const char* name;
+        int filter;
+        int32_t kind;
+    } cases[] = {
+        {DialogKind::SaveScoreAs, "a.mid", 0, FileKind::MidiFile},
+        {DialogKind::SaveScoreAs, "a.MIDI", 0, FileKind::MidiFile},
+        {DialogKind::SaveScoreAs, "a.mtf", 0, FileKind::Transport},
+        {DialogKind::SaveScoreAs, "a.mid", 3, FileKind::MidiFile},
+        {DialogKind::SaveScoreAs, "a.mus", 2, FileKind::Score},
+        {DialogKind::SaveScoreAs, "a.stm", 2, FileKind::Score},
+        {DialogKind::SaveScoreAs, "a.mid.mus", 2, FileKind::Score},
+        {DialogKind::SaveScoreAs, "a.mid", 2, FileKind::MidiFile},
+        // A name of no kind the dialog lists, or without an extension, keeps the chosen filter's kind.
+        {DialogKind::SaveScoreAs, "a.txt", 2, FileKind::MidiFile},
+        {DialogKind::SaveScoreAs, "a", 0, FileKind::Score},
+        {DialogKind::SaveScoreAs, "mid", 3, FileKind::Transport},
+        {DialogKind::SaveUnnamedScore, "a.mid", 0, FileKind::MidiFile},
+        {DialogKind::SaveWorksheetAs, "a.mus", 0, FileKind::Worksheet},
+        {DialogKind::SaveWorksheetAs, "a.mus", 1, FileKind::Score},
+        {DialogKind::SaveWorksheetAs, "a.mid", 0, FileKind::MidiFile},
+        {DialogKind::SaveUnnamedWorksheet, "a.mus", 2, FileKind::Worksheet},
+    };
+    for (const Case& c : cases) {
+        MENSORFILE file;
+        ui->AnswerFile(Wide(std::string("music/") + c.name), c.filter);
+        ASSERT_TRUE(ChooseFileToSave(nullptr, file, c.dialog, 0)) << c.name;
+        EXPECT_EQ(std::u16string(file.path), Wide(std::string("music/") + c.name)) << "the name is kept";
+        EXPECT_EQ(file.fileType, c.kind) << c.dialog << " " << c.name << " filter " << c.filter;
+    }
+    // The extension of the settings names the kind too.
+    ASSERT_TRUE(SafeWideStrCopy(FileKindExtensions[2], kExtensionLength, u".smf"));
+    MENSORFILE file;
+    ui->AnswerFile(Wide("music/a.smf"), 0);
+    ASSERT_TRUE(ChooseFileToSave(nullptr, file, DialogKind::SaveScoreAs, 0));
+    EXPECT_EQ(file.fileType, FileKind::MidiFile);
 }
 
 TEST_F(FileDialogsTest, TheFolderOfAConfirmedDialogIsRememberedForItsKind) {

@@ -171,6 +171,7 @@ public:
             {"expect-menu", &LineParser::ExpectMenu},
             {"expect-command", &LineParser::ExpectCommand},
             {"expect-file-text", &LineParser::FileText},
+            {"expect-file-start", &LineParser::FileStart},
             {"expect-pdf-text", &LineParser::PdfText},
             {"expect-pdf-page-size", &LineParser::PdfPageSize},
             {"expect-pdf-pages", &LineParser::PdfPages},
@@ -1144,6 +1145,12 @@ private:
     std::string FileText() {
         return PathAndText(RoadStep::Kind::ExpectFileText, "expect-file-text", false,
                            "the file's text in double quotes");
+    }
+
+    // expect-file-start PATH "text": the file's first bytes, as a reader of its kind checks them.
+    std::string FileStart() {
+        return PathAndText(RoadStep::Kind::ExpectFileStart, "expect-file-start", true,
+                           "the file's first bytes in double quotes");
     }
 
     // expect-pdf-page-size PATH "W x H": the first page's size in whole points.

@@ -198,6 +198,7 @@ struct RoadStep {
         ExpectCommand,
         ExpectFile,
         ExpectFileText,
+        ExpectFileStart,
         ExpectDump,
         KeepDump,
         ExpectPlayback,

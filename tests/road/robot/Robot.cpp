@@ -532,6 +532,21 @@ std::string Robot::Resolve(const std::string& path) const {
 namespace {
 
 // Whether the line is the text, where a * of the text stands for any characters.
+// Bytes as a message shows them: other than printable ASCII as \xNN.
+std::string Printable(const std::string& bytes) {
+    std::string text;
+    for (const unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
 bool MatchesWithStars(const std::string& line, const std::string& text) {
     size_t l = 0, t = 0, star = std::string::npos, resume = 0;
     while (l < line.size()) {
@@ -1101,6 +1116,15 @@ std::string Robot::Run(const RoadStep& step) {
             return "there is no file " + Resolve(step.text);
         const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return held == step.text2 ? std::string() : "the file holds \"" + held + "\"";
+    }
+    case Kind::ExpectFileStart: {
+        std::ifstream in(Resolve(step.text), std::ios::binary);
+        if (!in)
+            return "there is no file " + Resolve(step.text);
+        std::string start(step.text2.size(), '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        start.resize(static_cast<size_t>(in.gcount()));
+        return start == step.text2 ? std::string() : "the file begins with \"" + Printable(start) + "\"";
     }
     case Kind::ExpectMenu:
         return Menu(step, true);

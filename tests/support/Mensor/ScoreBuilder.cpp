@@ -77,6 +77,19 @@ TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer) {
     return graph;
 }
 
+std::string TieMarks(int16_t staff, int16_t measure, int layer) {
+    const TGRAF graph = LoadedLayer(staff, measure, layer);
+    std::ostringstream out;
+    for (int i = 0; i < graph.GetEntryCount(); ++i) {
+        const TENTRY& e = graph.entries[i];
+        out << (i ? " " : "") << (e.IsNote() ? "n" : "r");
+        for (int n = 0; e.IsNote() && n < e.numNotes; ++n)
+            out << (e.numNotes > 1 ? "|" : "") << ((e.notes[n].flags & NoteFlag::TiedPrevious) ? "^" : "")
+                << ((e.notes[n].flags & NoteFlag::TiedNext) ? "~" : "");
+    }
+    return out.str();
+}
+
 bool AssignSyllables(int16_t staff, int16_t measure, int layer, int count, int16_t verse, int16_t first) {
     const TGRAF frame = LoadedLayer(staff, measure, layer);
     bool stored = true;

@@ -46,6 +46,9 @@ public:
 TGRAF MakeGraph(const std::vector<EntrySpec>& entries);
 // The layer loaded as the tools load it.
 TGRAF LoadedLayer(int16_t staff, int16_t measure, int layer);
+// The ties of the layer's entries: per entry n or r, then ^ when a note is tied from the previous entry and ~ when
+// tied to the next; the notes of a chord each after a bar.
+std::string TieMarks(int16_t staff, int16_t measure, int layer = 0);
 // Assigns syllables first, first + 1, ... of the verse to the first count entries of the layer, in order; false when
 // an assignment was not stored.
 bool AssignSyllables(int16_t staff, int16_t measure, int layer, int count, int16_t verse = 1, int16_t first = 1);

@@ -132,9 +132,13 @@ bool CScorvoDoc::Save(bool askName) {
     if (!SaveDocumentWorker(nullptr, documentKey_, file, ask, backup, false,
                             file.fileType > 0 ? file.fileType : FileKind::Score))
         return false;
+    // A transport or Standard MIDI File is a copy of the music: the window keeps the score's own name, and an
+    // untitled score stays untitled, so that its next save still asks.
+    if (file.fileType == FileKind::Transport || file.fileType == FileKind::MidiFile)
+        return true;
     EDOCREC saved(documentKey_);
     const std::u16string path = saved.file.path;
-    if (!path.empty() && saved.file.fileType != FileKind::Transport && saved.file.fileType != FileKind::MidiFile) {
+    if (!path.empty()) {
         const std::u16string name = FileNameOf(path);
         const size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
         name.copy(saved.title, n);

@@ -3,6 +3,8 @@
 // does nothing.
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/FileChoosers.h"
 #include "Platform/Mfc/Dialogs.h"
@@ -108,6 +110,43 @@ TEST_F(FileCommandsTest, SaveAsWritesTheChosenFileInTheChosenFilterKind) {
     ui->AnswerFile(folder.WideFile("copy.mid"), 2);
     Command(kCmdFileSaveAs);
     EXPECT_EQ(Head(folder.File("copy.mid"), 4), "MThd");
+}
+
+TEST_F(FileCommandsTest, SaveAsUnderAMidiOrTransportNameWritesThatKindAndTheScoreKeepsItsFile) {
+    CScorvoDoc* document = Open(score);
+    ASSERT_NE(document, nullptr);
+    const int16_t key = document->GetDocumentKey();
+    SetDocumentDirtyValue(key, kDocumentChanged);
+    // The score filter stays chosen: the names' extensions say the kinds.
+    struct Case {
+        const char* name;
+        const char* head;
+    } cases[] = {{"copy.mid", "MThd"}, {"copy.MIDI", "MThd"}, {"copy.mtf", "MENSOR T"}};
+    for (const Case& c : cases) {
+        ui->AnswerFile(folder.WideFile(c.name), 0);
+        Command(kCmdFileSaveAs);
+        EXPECT_EQ(Head(folder.File(c.name), std::string(c.head).size()), c.head) << c.name;
+        EXPECT_EQ(Narrow(document->GetTitle()), "menuett.mus") << c.name;
+        EXPECT_EQ(std::u16string(EDOCREC(key).file.path), score) << c.name;
+        EXPECT_EQ(GetDocumentDirtyValue(key), kDocumentChanged) << c.name << ": the score's changes are still unsaved";
+    }
+    // Its next Save writes the score into its own file, without asking.
+    const size_t asked = ui->fileQuestions.size();
+    Command(kCmdFileSave);
+    EXPECT_EQ(ui->fileQuestions.size(), asked);
+    EXPECT_EQ(Head(folder.File("menuett.mus"), 8), "MENSOR B");
+    EXPECT_EQ(GetDocumentDirtyValue(key), kDocumentUnchanged);
+
+    // A score opened untitled from an older file stays untitled: its next Save asks rather than overwrite that file.
+    EDOCREC older(key);
+    older.untitledNumber = 1;
+    older.StoreAt(key);
+    ui->AnswerFile(folder.WideFile("older.mid"), 0);
+    Command(kCmdFileSaveAs);
+    EXPECT_EQ(Head(folder.File("older.mid"), 4), "MThd");
+    EXPECT_EQ(EDOCREC(key).untitledNumber, 1);
+    Command(kCmdFileSave);
+    EXPECT_EQ(ui->fileQuestions.size(), asked + 2) << "the save asked for a file";
 }
 
 TEST_F(FileCommandsTest, SavingAnUntitledScoreAsksForItsFile) {
