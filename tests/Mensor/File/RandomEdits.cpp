@@ -83,7 +83,7 @@ constexpr KindInfo kKinds[] = {
     {"DeleteEntry", kEntries, kNumber, 2},
     {"SaveTextZ", kTexts, kNumber | kValue, 3},
     {"AddText", kTexts, kValue, 2},
-    {"AppendToText", kTexts, kNumber | kValue, 2},
+    {"AppendTextBytes", kTexts, kNumber | kValue, 2},
     {"DuplicateText", kTexts, kNumber, 1},
     {"DeleteText", kTexts, kNumber, 2},
     {"SaveMeasure", kMeasures, kNumber | kValue, 3},

@@ -133,7 +133,7 @@ public:
     int32_t GetSlackBytes() const override;
 };
 
-// Texts of the current document. Growing: AddText, AddTextW, the SaveText family, AppendToText and
+// Texts of the current document. Growing: AddText, AddTextW, the SaveText family, AppendTextBytes and
 // NewTextNumber (which creates no tag records); the others answer their neutral value without a
 // document.
 
