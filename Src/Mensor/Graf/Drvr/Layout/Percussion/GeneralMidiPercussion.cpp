@@ -2,12 +2,14 @@
 
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -54,6 +56,8 @@ constexpr int kLatinFirstPosition = 4, kLatinPositions = 7;
 constexpr uint32_t kRoundHeads[4] = {207, 250, 119, 87};
 constexpr uint32_t kCrossHeads[4] = {192, 192, 192, 192};
 
+constexpr int kKitLastKey = kFirstKey + static_cast<int>(std::size(kKit)) - 1;
+
 Place PlaceOfKey(int key) {
     if (key - kFirstKey < static_cast<int>(std::size(kKit)))
         return kKit[key - kFirstKey];
@@ -86,17 +90,12 @@ ScvUString GeneralMidiMapName() {
     return ScvUString(CachedStringResource(LibraryString::DefaultPercMidiMapName).c_str());
 }
 
-} // namespace
-
-bool CreateGeneralMidiPercussionMap(int16_t id) {
-    if (id <= 0)
-        return false;
-    if (PercussionMapExists(id))
-        return true;
+// The map of the keys from first to last under the id and name; false when it holds no note.
+bool CreateKitMap(int16_t id, const ScvUString& name, int firstKey, int lastKey) {
     PercussionMap map;
     map.SetId(id);
-    map.SetName(GeneralMidiMapName());
-    for (int key = kFirstKey; key <= kLastKey; ++key) {
+    map.SetName(name);
+    for (int key = firstKey; key <= lastKey; ++key) {
         const uint16_t type = GeneralMidiPercussionType(key);
         if (type == 0)
             continue;
@@ -112,6 +111,27 @@ bool CreateGeneralMidiPercussionMap(int16_t id) {
         return false;
     map.Save(id);
     return PercussionMapExists(id);
+}
+
+} // namespace
+
+bool CreateGeneralMidiPercussionMap(int16_t id) {
+    if (id <= 0)
+        return false;
+    if (PercussionMapExists(id))
+        return true;
+    return CreateKitMap(id, GeneralMidiMapName(), kFirstKey, kLastKey);
+}
+
+bool ProvideBuiltInPercussionLayout(const ScvUString& name) {
+    const ScvUString wanted = UnquotedPercussionLayoutName(name);
+    int16_t id = 0;
+    if (FindPercussionMapByName(wanted, id))
+        return true;
+    if (!wanted.GetText() || std::u16string(wanted.GetText()) != kDrumSetLayoutName)
+        return false;
+    id = GetFreePercussionMapNumber();
+    return id > 0 && CreateKitMap(id, wanted, kFirstKey, kKitLastKey);
 }
 
 int16_t GeneralMidiPercussionMapId() {
