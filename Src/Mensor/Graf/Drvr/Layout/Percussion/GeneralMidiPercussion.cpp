@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,7 +58,21 @@ constexpr int kLatinFirstPosition = 4, kLatinPositions = 7;
 constexpr uint32_t kRoundHeads[4] = {207, 250, 119, 87};
 constexpr uint32_t kCrossHeads[4] = {192, 192, 192, 192};
 
-constexpr int kKitLastKey = kFirstKey + static_cast<int>(std::size(kKit)) - 1;
+// The drum set's layout: the keys of the kit above from the bottom of the staff up, the sound a drummer writes most
+// first where several share a place, so that a note put there is that one (the others are reached in turn).
+constexpr int kDrumSetKeys[] = {
+    44,             // pedal hi-hat
+    35, 36,         // bass drums
+    41, 43, 45, 39, // floor toms, low tom, hand clap
+    38, 40, 37,     // snare, electric snare, side stick
+    47, 58,         // low-mid tom, vibraslap
+    48, 54, 56,     // hi-mid tom, tambourine, cowbell
+    51, 53, 59, 50, // ride cymbal, ride bell, ride cymbal 2, high tom
+    42, 46,         // closed and open hi-hat
+    49, 57,         // crash cymbals
+    52, 55,         // Chinese and splash cymbals
+};
+static_assert(std::size(kDrumSetKeys) == std::size(kKit), "the drum set holds every key of the kit once");
 
 Place PlaceOfKey(int key) {
     if (key - kFirstKey < static_cast<int>(std::size(kKit)))
@@ -90,12 +106,12 @@ ScvUString GeneralMidiMapName() {
     return ScvUString(CachedStringResource(LibraryString::DefaultPercMidiMapName).c_str());
 }
 
-// The map of the keys from first to last under the id and name; false when it holds no note.
-bool CreateKitMap(int16_t id, const ScvUString& name, int firstKey, int lastKey) {
+// The map of the keys in that order under the id and name; false when it holds no note.
+bool CreateKitMap(int16_t id, const ScvUString& name, const std::vector<int>& keys) {
     PercussionMap map;
     map.SetId(id);
     map.SetName(name);
-    for (int key = firstKey; key <= lastKey; ++key) {
+    for (const int key : keys) {
         const uint16_t type = GeneralMidiPercussionType(key);
         if (type == 0)
             continue;
@@ -120,7 +136,9 @@ bool CreateGeneralMidiPercussionMap(int16_t id) {
         return false;
     if (PercussionMapExists(id))
         return true;
-    return CreateKitMap(id, GeneralMidiMapName(), kFirstKey, kLastKey);
+    std::vector<int> keys(kLastKey - kFirstKey + 1);
+    std::iota(keys.begin(), keys.end(), kFirstKey);
+    return CreateKitMap(id, GeneralMidiMapName(), keys);
 }
 
 bool ProvideBuiltInPercussionLayout(const ScvUString& name) {
@@ -131,7 +149,7 @@ bool ProvideBuiltInPercussionLayout(const ScvUString& name) {
     if (!wanted.GetText() || std::u16string(wanted.GetText()) != kDrumSetLayoutName)
         return false;
     id = GetFreePercussionMapNumber();
-    return id > 0 && CreateKitMap(id, wanted, kFirstKey, kKitLastKey);
+    return id > 0 && CreateKitMap(id, wanted, std::vector<int>(std::begin(kDrumSetKeys), std::end(kDrumSetKeys)));
 }
 
 int16_t GeneralMidiPercussionMapId() {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The layout the catalogue's drum set names: the kit of keys 35-59 (drums, hi-hats and cymbals, with the few hand
-// instruments a kit holds) at the places of the General MIDI kit map.
+// instruments a kit holds) at the places of the General MIDI kit map, the sound written most first at each place.
 inline constexpr char16_t kDrumSetLayoutName[] = u"Drum Set";
 
 // Makes the map under the id unless a map of that id exists; false when it could not be made.

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -214,6 +215,8 @@ bool BuildDrumStaff(int16_t target, bool targetIsStyle, const InstrumentRecord& 
     ProvideBuiltInPercussionLayout(layout);
     AssignPercussionLayout(target, targetIsStyle, layout, ScvUString(instrument.percussionNoteNames.c_str()),
                            ScvUString(instrument.fullName.c_str()), UnsetPercussionLayouts::Current());
+    // A layout made now may take the id of one an undo took away: the map drawn and played is read afresh.
+    InvalidateCurrentPercussionMap();
     return DrumStaffRecExists(targetIsStyle, target);
 }
 

@@ -77,6 +77,27 @@ TEST_F(DrumSetLayoutTest, TheKitStandsWhereADrummerReadsIt) {
     EXPECT_FALSE(map.FindEntryByType(FindPercNoteTypeByName("Hi Bongo"), bongo));
 }
 
+TEST_F(DrumSetLayoutTest, ANotePutWhereSeveralShareAPlaceIsTheOneWrittenMost) {
+    ASSERT_TRUE(ProvideBuiltInPercussionLayout(ScvUString(kDrumSetLayoutName)));
+    int16_t id = 0;
+    ASSERT_TRUE(FindPercussionMapByName(ScvUString(kDrumSetLayoutName), id));
+    PercussionMap map;
+    map.Load(id);
+    const auto firstAt = [&map](int16_t position) {
+        for (int k = 0; k < map.GetEntryCount(); ++k) {
+            PercussionNoteInfo e;
+            if (map.GetEntry(k, e) && e.staffPosition == position)
+                return e.noteType;
+        }
+        return uint16_t{0};
+    };
+    EXPECT_EQ(firstAt(7), FindPercNoteTypeByName("Snare Drum")) << "not the side stick";
+    EXPECT_EQ(firstAt(10), FindPercNoteTypeByName("Ride Cymbal%g")) << "not the high tom";
+    EXPECT_EQ(firstAt(11), FindPercNoteTypeByName("Closed Hi-Hat"));
+    EXPECT_EQ(firstAt(12), FindPercNoteTypeByName("Crash Cymbal%g"));
+    EXPECT_EQ(firstAt(6), FindPercNoteTypeByName("Low Tom")) << "not the hand clap";
+}
+
 TEST_F(DrumSetLayoutTest, TheLayoutIsMadeOnceAndTheInstrumentTakesIt) {
     ASSERT_TRUE(ProvideBuiltInPercussionLayout(ScvUString(u"Drum Set")));
     ASSERT_TRUE(ProvideBuiltInPercussionLayout(ScvUString(u"\"Drum Set\"")));
