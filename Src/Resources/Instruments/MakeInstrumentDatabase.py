@@ -155,15 +155,37 @@ def expand(members, family_ids, instruments):
     return ids
 
 
+# The percussion note each single-sound percussion instrument of the catalogue plays, by the note type's name as
+# users read it (its first member: "%g" and "%d" left out). The instruments of several sounds (the drum set) bring
+# a layout of their own name instead.
+PERCUSSION_NOTES = {
+    "Snare Drum": "Snare Drum",
+    "Bass Drum": "Bass Drum",
+    "Cymbals": "Crash Cymbal",
+    "Triangle": "Triangle",
+}
+
+
 def percussion_note_types():
-    """The names of the percussion note types: a percussion instrument of one of these names plays that note."""
-    names = set()
+    """The stored names of the percussion note types by the names users read (the first member's)."""
+    names = {}
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Percussion", "PercNoteTypes.txt")
     for raw in open(path, encoding="utf-8"):
         parts = raw.strip().split(",")
         if len(parts) > 2 and parts[0].isdigit():
-            names.add(parts[2])
+            shown = parts[2].replace("%g", "", 1).replace("%d", "", 1)
+            names.setdefault(shown, parts[2])
     return names
+
+
+def percussion_note(instrument, note_types):
+    """The stored name of the note type the instrument plays, which the program looks up as it stands."""
+    if instrument["notation"] != "percussion" or instrument["name"] not in PERCUSSION_NOTES:
+        return None
+    shown = PERCUSSION_NOTES[instrument["name"]]
+    if shown not in note_types:
+        sys.exit("no percussion note type %r for %r" % (shown, instrument["name"]))
+    return note_types[shown]
 
 
 def write_sql(path, families, instruments, filters, orders, locales):
@@ -185,7 +207,7 @@ def write_sql(path, families, instruments, filters, orders, locales):
                        sql_text(ins["number_style"]), sql_text(notation), sql_text(clefs[0]), sql_text(clefs[1]),
                        sql_text(clefs[2]), sql_text(ins["transclef"]), ins["keysigs"], ins["transposition"],
                        sql_text(ins["name"] if notation == "tab" else None),
-                       sql_text(ins["name"] if notation == "percussion" and ins["name"] in note_types else None),
+                       sql_text(percussion_note(ins, note_types)),
                        sql_text(ins["name"] if notation == "percussion" else None), sql_text(ins["attributes"])))
         out.append("INSERT INTO staff_or_group_names VALUES (%d, %s, %s);" % (
             i, sql_text(ins["full"]), sql_text(ins["abbr"])))

@@ -88,6 +88,21 @@ TEST(InstrumentDatabaseTest, ClefsTranspositionsAndNotationComeFromTheirTextColu
     }
     EXPECT_TRUE(Named("Snare Drum").IsSingleStaffStyle());
     EXPECT_TRUE(Named("Snare Drum").IsSingleStaffOrPercussion());
+    // A percussion instrument of one sound names its note type as the note-type table stores it, every one its
+    // layout; the drum set plays many notes and names no single one.
+    const struct {
+        const char* name;
+        const char* note;
+    } percussion[] = {{"Snare Drum", "Snare Drum"},
+                      {"Bass Drum", "Bass Drum"},
+                      {"Cymbals", "Crash Cymbal%g"},
+                      {"Triangle", "Triangle%g"},
+                      {"Drum Set", ""}};
+    const auto text = [](const ScvString& s) { return std::string(s.GetText() ? s.GetText() : ""); };
+    for (const auto& p : percussion) {
+        EXPECT_EQ(text(Named(p.name).percussionNote), p.note) << p.name;
+        EXPECT_EQ(text(Named(p.name).percussionLayout), p.name) << p.name;
+    }
     int style = -1;
     EXPECT_TRUE(Named("Violin").GetNumberStyle(style));
     EXPECT_EQ(style, 1);

@@ -84,9 +84,14 @@ int16_t BaselineTag(int16_t type, int16_t cmp1) {
 }
 
 bool LoadBaseline(BaselineRecord& record, int16_t type, int16_t cmp1, int16_t cmp2) {
+    return LoadBaselineIncident(record, type, cmp1, cmp2, 0);
+}
+
+bool LoadBaselineIncident(BaselineRecord& record, int16_t type, int16_t cmp1, int16_t cmp2, int16_t incident) {
     record = BaselineRecord{};
     const int16_t tag = BaselineTag(type, cmp1);
-    if (tag == kNoTag || !LoadDetailInci(tag, BaselineCmper(cmp1), BaselineCmper(cmp2), 0, &record)) {
+    if (tag == kNoTag || incident < 0 ||
+        !LoadDetailInci(tag, BaselineCmper(cmp1), BaselineCmper(cmp2), incident, &record)) {
         record = BaselineRecord{};
         return false;
     }

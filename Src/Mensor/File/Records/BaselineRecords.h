@@ -48,6 +48,8 @@ int16_t BaselineTag(int16_t type, int16_t cmp1);
 
 // Incident 0 of the key; false and a zeroed record when missing.
 bool LoadBaseline(BaselineRecord& record, int16_t type, int16_t cmp1, int16_t cmp2);
+// Incident `incident` of the key (a lyric kind keeps one per lyric number); false and a zeroed record when missing.
+bool LoadBaselineIncident(BaselineRecord& record, int16_t type, int16_t cmp1, int16_t cmp2, int16_t incident);
 // The incident of the lyric number (loaded into record), -1 when none.
 int16_t FindLyricBaseline(BaselineRecord& record, int16_t type, int16_t cmp1, int16_t cmp2, int16_t lyricNumber);
 // Writes incident 0. A score-level save in a linked part makes the part's copy its own when its offset differs

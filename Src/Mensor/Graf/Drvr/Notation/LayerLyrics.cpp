@@ -220,9 +220,14 @@ int32_t LowestMusicInSystem(const StaffMeasureContext& ctx) {
 }
 
 // How far the lines of the lyric type on the staff go down together so that the first, on its line of the score
-// and the staff, keeps clear of the lowest music of the system (its text as high as the ascent).
+// and the staff, keeps clear of the lowest music of the system (its text as high as the ascent). Lines that stand
+// under another kind's lines go down at least as far as those, and stay under them.
 int32_t LyricLinesDrop(int16_t assignTag, int16_t staff, int32_t staffTop, int32_t ascent, int32_t lowest) {
-    return std::max(staffTop + GetLyricBaselineOffset(assignTag, 0, staff, 1) + ascent - (lowest - kLyricClearance), 0);
+    int32_t drop = 0;
+    for (int16_t tag = assignTag; tag != 0; tag = LyricKindStackedAbove(tag))
+        drop =
+            std::max(drop, staffTop + GetLyricBaselineOffset(tag, 0, staff, 1) + ascent - (lowest - kLyricClearance));
+    return drop;
 }
 
 // A line that the system's record places (its baseline dragged there) stays there.

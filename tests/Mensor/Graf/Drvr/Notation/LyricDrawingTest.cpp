@@ -395,15 +395,18 @@ TEST_F(LyricDrawingTest, TheScoresBaselineRecordIsTheLineAndTheOthersMoveIt) {
         ASSERT_TRUE(SaveLyricBaseline(r, type, cmp1, cmp2, number, false));
     };
     const int32_t verse1 = kDefaultLyricBaseline, verse2 = kDefaultLyricBaseline + kLyricLineStep;
+    // Without its own record chorus 1 stands a line under the lowest verse line of the staff (without the system's
+    // records).
+    const int32_t underVerse2 = verse2 + kLyricLineStep, under200 = -200 + kLyricLineStep;
     struct Case {
         int16_t type, cmp1, cmp2, number;
         int32_t offset;
         int32_t verse1, verse2, chorus1, verse1OtherSystem;
     } cases[] = {
-        {BaselineType::Verse, 0, kStaff, 1, -10, verse1 - 10, verse2, kDefaultLyricBaseline, verse1 - 10},
-        {BaselineType::Verse, kSystem, kStaff, 1, -5, verse1 - 15, verse2, kDefaultLyricBaseline, verse1 - 10},
-        {BaselineType::Verse, 0, 0, 2, -200, verse1 - 15, -200, kDefaultLyricBaseline, verse1 - 10},
-        {BaselineType::Verse, 0, 0, 1, -144, -159, -200, kDefaultLyricBaseline, -154},
+        {BaselineType::Verse, 0, kStaff, 1, -10, verse1 - 10, verse2, underVerse2, verse1 - 10},
+        {BaselineType::Verse, kSystem, kStaff, 1, -5, verse1 - 15, verse2, underVerse2, verse1 - 10},
+        {BaselineType::Verse, 0, 0, 2, -200, verse1 - 15, -200, under200, verse1 - 10},
+        {BaselineType::Verse, 0, 0, 1, -144, -159, -200, under200, -154},
         {BaselineType::Chorus, 0, 0, 1, -100, -159, -200, -100, -154},
     };
     for (const Case& c : cases) {
@@ -483,6 +486,132 @@ TEST_F(LyricDrawingTest, VersesStandOnOneBaselineUnderTheLowestMusicOfTheSystem)
     EXPECT_EQ(*lines[1].begin() - *lines[2].begin(), -kLyricLineStep * 64);
     // Lower than the score's line, which the low notes reach into.
     EXPECT_LT(*lines[1].begin(), (table.reports.at(0).topLine + kDefaultLyricBaseline) * 64);
+}
+
+// One staff and no baseline records, a measure whose first note lies under the staff. Verse 1 and chorus 1 take
+// turns on sixteen sixteenths, one word a note wider than the room of a note, with a second measure of sixteenths
+// beside them on the system; or with sameNotes both sing each of four quarters.
+void VerseAndChorusOnOneStaff(bool sameNotes) {
+    ScoreBuilder b;
+    b.Measures(sameNotes ? 1 : 2).Staff(1);
+    const int notes = sameNotes ? 4 : 16;
+    std::vector<EntrySpec> entries;
+    // G3 with its ledger line, then C4, E4, G4 and again.
+    for (int i = 0; i < notes; ++i)
+        entries.push_back(Note(sameNotes ? QUARTER : SIXTEENTH, {static_cast<int16_t>(i == 0 ? -48 : 32 * (i % 3))},
+                               EntryFlag::Lyrics));
+    b.Layer(1, 1, 0, entries);
+    if (!sameNotes)
+        b.Layer(1, 2, 0, std::vector<EntrySpec>(16, Note(SIXTEENTH, {32})));
+    std::string verse, chorus;
+    for (int i = 0; i < notes / 2; ++i) {
+        verse += "Joy ";
+        chorus += "Hail ";
+    }
+    b.Text(TextTag::Verse, 1, sameNotes ? "Ev-er-last-ing" : verse.c_str());
+    b.Text(TextTag::Chorus, 1, sameNotes ? "Hal-le-lu-jah" : chorus.c_str());
+    const TGRAF frame = LoadedLayer(1, 1, 0);
+    for (int i = 0; i < notes; ++i)
+        for (int16_t tag : {DetailTag::VerseLyricAssign, DetailTag::ChorusLyricAssign}) {
+            if (!sameNotes && (tag == DetailTag::VerseLyricAssign) != (i % 2 == 0))
+                continue;
+            int16_t words[10] = {1, static_cast<int16_t>(sameNotes ? i + 1 : i / 2 + 1)};
+            ASSERT_GE(AppendEntryDetailIncis(tag, frame.GetEntry(i)->entnum, 2, words), 0);
+        }
+}
+
+bool Intersect(const Lyric_Object& a, const Lyric_Object& b) {
+    const auto lo = [](int32_t p, int32_t q) { return std::min(p, q); };
+    const auto hi = [](int32_t p, int32_t q) { return std::max(p, q); };
+    return hi(a.bounds.left, a.bounds.right) > lo(b.bounds.left, b.bounds.right) &&
+           hi(b.bounds.left, b.bounds.right) > lo(a.bounds.left, a.bounds.right) &&
+           hi(a.bounds.top, a.bounds.bottom) > lo(b.bounds.top, b.bounds.bottom) &&
+           hi(b.bounds.top, b.bounds.bottom) > lo(a.bounds.top, a.bounds.bottom);
+}
+
+// Without records the chorus line stands a line below the verse line, and goes down with it where the low G takes
+// the verse line down: no syllable is drawn over another, none over the music. The words on different notes are
+// spaced without room for the lyrics, so only their lines keep them apart.
+TEST_F(LyricDrawingTest, ChorusLinesStandUnderTheVerseLinesWithoutRecords) {
+    const uint16_t spacing = GetMusicSpacingOptions().flags;
+    for (bool sameNotes : {false, true}) {
+        SCOPED_TRACE(sameNotes);
+        VerseAndChorusOnOneStaff(sameNotes);
+        GetMusicSpacingOptions().flags =
+            sameNotes ? spacing : static_cast<uint16_t>(spacing & ~SpacingFlag::AvoidLyrics);
+        RespaceDocument();
+        BeginBitmap(96);
+        DISPLIST list;
+        RecordPage(list, 1);
+        EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+        ExpectMatchesFile(list.Dump("page 1"),
+                          std::string("Mensor/Graf/Drvr/Notation/expected/") +
+                              (sameNotes ? "VerseAndChorusOnTheSameNotes.txt" : "VerseAndChorusOnOneStaff.txt"));
+        GetGState().EndDrawing();
+        const std::vector<Lyric_Object>& lyrics = GetCurrentReportTable().lyrics;
+        ASSERT_EQ(lyrics.size(), sameNotes ? 8u : 16u);
+        std::set<int32_t> verse, chorus;
+        for (const Lyric_Object& r : lyrics)
+            (r.typeTag == DetailTag::VerseLyricAssign ? verse : chorus).insert(r.baseline64);
+        ASSERT_EQ(verse.size(), 1u);
+        ASSERT_EQ(chorus.size(), 1u);
+        EXPECT_EQ(*verse.begin() - *chorus.begin(), -kLyricLineStep * 64);
+        // The low G moved both lines down from their default places.
+        const int32_t staffTop = GetCurrentReportTable().reports.at(0).topLine;
+        EXPECT_LT(*verse.begin(), (staffTop + kDefaultLyricBaseline) * 64);
+        for (size_t i = 0; i < lyrics.size(); ++i)
+            for (size_t j = i + 1; j < lyrics.size(); ++j)
+                EXPECT_FALSE(Intersect(lyrics[i], lyrics[j])) << i << " " << j;
+    }
+}
+
+// The default lines of the kinds stack: verses from the first line, choruses under the lowest verse line (as the
+// verse texts and the verse records put it on the staff), sections under the lowest of both; a record of a kind's
+// line places that line, and the kinds under it follow.
+TEST_F(LyricDrawingTest, TheDefaultLinesOfTheKindsStackVerseChorusSection) {
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    const auto line = [](int steps) { return kDefaultLyricBaseline + kLyricLineStep * steps; };
+    const auto verse = [](int16_t n) { return GetLyricBaselineOffset(DetailTag::VerseLyricAssign, 0, 1, n); };
+    const auto chorus = [](int16_t n) { return GetLyricBaselineOffset(DetailTag::ChorusLyricAssign, 0, 1, n); };
+    const auto section = [](int16_t n) { return GetLyricBaselineOffset(DetailTag::SectionLyricAssign, 0, 1, n); };
+    // No texts: every kind on the first lines.
+    EXPECT_EQ(chorus(1), line(0));
+    EXPECT_EQ(section(2), line(1));
+    EXPECT_EQ(LyricKindStackedAbove(DetailTag::ChorusLyricAssign), 0);
+    b.Text(TextTag::Verse, 1, "One");
+    b.Text(TextTag::Verse, 3, "Three");
+    b.Text(TextTag::Verse, 4, ""); // an empty text has no line
+    b.Text(TextTag::Section, 1, "Coda");
+    EXPECT_EQ(verse(2), line(1));
+    EXPECT_EQ(chorus(1), line(3));
+    EXPECT_EQ(chorus(2), line(4));
+    EXPECT_EQ(section(1), line(3)); // no chorus text: straight under the verses
+    EXPECT_EQ(LyricKindStackedAbove(DetailTag::SectionLyricAssign), DetailTag::VerseLyricAssign);
+    b.Text(TextTag::Chorus, 1, "Sing");
+    b.Text(TextTag::Chorus, 2, "Again");
+    EXPECT_EQ(section(1), line(5));
+    EXPECT_EQ(LyricKindStackedAbove(DetailTag::SectionLyricAssign), DetailTag::ChorusLyricAssign);
+    EXPECT_EQ(LyricKindStackedAbove(DetailTag::VerseLyricAssign), 0);
+    const auto save = [](int16_t type, int16_t cmp2, int16_t number, int32_t offset) {
+        BaselineRecord r;
+        r.offset = offset;
+        ASSERT_TRUE(SaveLyricBaseline(r, type, 0, cmp2, number, false));
+    };
+    // The staff's record lowers verse 3, the chorus and section lines under it go with it.
+    save(BaselineType::Verse, 1, 3, -20);
+    EXPECT_EQ(chorus(1), line(3) - 20);
+    EXPECT_EQ(section(1), line(5) - 20);
+    // A score record places chorus 2 higher; section 1 stands under the lowest line left, chorus 1's.
+    save(BaselineType::Chorus, 0, 2, -100);
+    EXPECT_EQ(chorus(2), -100);
+    EXPECT_EQ(section(1), line(4) - 20);
+    // A record of chorus 1 places it: the chorus no longer goes down with the verses, and the lowest line left
+    // is verse 3's.
+    save(BaselineType::Chorus, 0, 1, -90);
+    EXPECT_EQ(chorus(1), -90);
+    EXPECT_EQ(LyricKindStackedAbove(DetailTag::ChorusLyricAssign), 0);
+    EXPECT_EQ(section(1), line(3) - 20);
 }
 
 // Two staves with one whole note each: verse 1's only syllable under staff 1's note, verse 2's under staff 2's,

@@ -2,12 +2,16 @@
 
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMaps.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,22 @@ constexpr int kLatinFirstPosition = 4, kLatinPositions = 7;
 constexpr uint32_t kRoundHeads[4] = {207, 250, 119, 87};
 constexpr uint32_t kCrossHeads[4] = {192, 192, 192, 192};
 
+// The drum set's layout: the keys of the kit above from the bottom of the staff up, the sound a drummer writes most
+// first where several share a place, so that a note put there is that one (the others are reached in turn).
+constexpr int kDrumSetKeys[] = {
+    44,             // pedal hi-hat
+    35, 36,         // bass drums
+    41, 43, 45, 39, // floor toms, low tom, hand clap
+    38, 40, 37,     // snare, electric snare, side stick
+    47, 58,         // low-mid tom, vibraslap
+    48, 54, 56,     // hi-mid tom, tambourine, cowbell
+    51, 53, 59, 50, // ride cymbal, ride bell, ride cymbal 2, high tom
+    42, 46,         // closed and open hi-hat
+    49, 57,         // crash cymbals
+    52, 55,         // Chinese and splash cymbals
+};
+static_assert(std::size(kDrumSetKeys) == std::size(kKit), "the drum set holds every key of the kit once");
+
 Place PlaceOfKey(int key) {
     if (key - kFirstKey < static_cast<int>(std::size(kKit)))
         return kKit[key - kFirstKey];
@@ -86,17 +106,12 @@ ScvUString GeneralMidiMapName() {
     return ScvUString(CachedStringResource(LibraryString::DefaultPercMidiMapName).c_str());
 }
 
-} // namespace
-
-bool CreateGeneralMidiPercussionMap(int16_t id) {
-    if (id <= 0)
-        return false;
-    if (PercussionMapExists(id))
-        return true;
+// The map of the keys in that order under the id and name; false when it holds no note.
+bool CreateKitMap(int16_t id, const ScvUString& name, const std::vector<int>& keys) {
     PercussionMap map;
     map.SetId(id);
-    map.SetName(GeneralMidiMapName());
-    for (int key = kFirstKey; key <= kLastKey; ++key) {
+    map.SetName(name);
+    for (const int key : keys) {
         const uint16_t type = GeneralMidiPercussionType(key);
         if (type == 0)
             continue;
@@ -112,6 +127,29 @@ bool CreateGeneralMidiPercussionMap(int16_t id) {
         return false;
     map.Save(id);
     return PercussionMapExists(id);
+}
+
+} // namespace
+
+bool CreateGeneralMidiPercussionMap(int16_t id) {
+    if (id <= 0)
+        return false;
+    if (PercussionMapExists(id))
+        return true;
+    std::vector<int> keys(kLastKey - kFirstKey + 1);
+    std::iota(keys.begin(), keys.end(), kFirstKey);
+    return CreateKitMap(id, GeneralMidiMapName(), keys);
+}
+
+bool ProvideBuiltInPercussionLayout(const ScvUString& name) {
+    const ScvUString wanted = UnquotedPercussionLayoutName(name);
+    int16_t id = 0;
+    if (FindPercussionMapByName(wanted, id))
+        return true;
+    if (!wanted.GetText() || std::u16string(wanted.GetText()) != kDrumSetLayoutName)
+        return false;
+    id = GetFreePercussionMapNumber();
+    return id > 0 && CreateKitMap(id, wanted, std::vector<int>(std::begin(kDrumSetKeys), std::end(kDrumSetKeys)));
 }
 
 int16_t GeneralMidiPercussionMapId() {

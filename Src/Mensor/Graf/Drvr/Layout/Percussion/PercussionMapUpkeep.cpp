@@ -289,16 +289,21 @@ ScvUString* UnsetPercussionLayouts::Current() {
     return innermostUnsetLayouts ? &innermostUnsetLayouts->names_ : nullptr;
 }
 
+ScvUString UnquotedPercussionLayoutName(const ScvUString& name) {
+    std::u16string text = UpkeepText(name);
+    if (!text.empty() && text.front() == u'"') {
+        text.erase(0, 1);
+        if (!text.empty() && text.back() == u'"')
+            text.pop_back();
+    }
+    return ScvUString(text.c_str());
+}
+
 void AssignPercussionLayout(int16_t cmper, bool style, const ScvUString& layoutName, const ScvUString& noteName,
                             const ScvUString& instrumentName, ScvUString* messageList) {
-    std::u16string layout = UpkeepText(layoutName);
-    if (!layout.empty() && layout.front() == u'"') {
-        layout.erase(0, 1);
-        if (!layout.empty() && layout.back() == u'"')
-            layout.pop_back();
-    }
+    const ScvUString layout = UnquotedPercussionLayoutName(layoutName);
     int16_t id = 0;
-    if (!layout.empty() && FindPercussionMapByName(ScvUString(layout.c_str()), id)) {
+    if (!UpkeepText(layout).empty() && FindPercussionMapByName(layout, id)) {
         SaveDrumStaffRec(style, cmper, DrumStaffRec{id, {}});
         return;
     }

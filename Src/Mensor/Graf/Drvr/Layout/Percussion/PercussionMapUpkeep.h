@@ -53,6 +53,8 @@ void NormalizeDrumStaffRecs();
 // The 8-bit names of older documents (system code page) rewritten as UTF-16.
 void ConvertPercussionMapNamesToUnicode();
 
+// A layout's name as the instrument set-up gives it, a double quote at its start (and then at its end) dropped.
+ScvUString UnquotedPercussionLayoutName(const ScvUString& name);
 // The layout an instrument of percussion notation brings to a staff (or staff style): the map of the layout's name
 // (quotes around it dropped), else a one-note map of the note type of that name (found or made, named after the
 // instrument), else the instrument's name added to the message list.

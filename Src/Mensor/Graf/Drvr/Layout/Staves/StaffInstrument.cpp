@@ -8,6 +8,8 @@
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/GeneralMidiPercussion.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -208,9 +210,13 @@ int16_t StaffStyle::CreateFromInstrument(int32_t instrument, int staffIndex) {
 }
 
 bool BuildDrumStaff(int16_t target, bool targetIsStyle, const InstrumentRecord& instrument) {
-    AssignPercussionLayout(target, targetIsStyle, ScvUString(instrument.percussionLayout.c_str()),
-                           ScvUString(instrument.percussionNoteNames.c_str()), ScvUString(instrument.fullName.c_str()),
-                           UnsetPercussionLayouts::Current());
+    const ScvUString layout(instrument.percussionLayout.c_str());
+    // A score without the layout the instrument names gets the program's own of that name, when it has one.
+    ProvideBuiltInPercussionLayout(layout);
+    AssignPercussionLayout(target, targetIsStyle, layout, ScvUString(instrument.percussionNoteNames.c_str()),
+                           ScvUString(instrument.fullName.c_str()), UnsetPercussionLayouts::Current());
+    // A layout made now may take the id of one an undo took away: the map drawn and played is read afresh.
+    InvalidateCurrentPercussionMap();
     return DrumStaffRecExists(targetIsStyle, target);
 }
 

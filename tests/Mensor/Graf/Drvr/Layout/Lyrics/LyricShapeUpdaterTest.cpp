@@ -3,7 +3,9 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/BaselineRecords.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/Graf/Drvr/Layout/Lyrics/LyricLines.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "support/Mensor/ScoreBuilder.h"
@@ -194,7 +196,8 @@ TEST_F(LyricShapeUpdaterTest, ASyllableOnTheLastNoteBeforeABackwardRepeatExtends
 }
 
 // A word may go on in another kind of lyric standing on the same line at the same height: the hyphen ends on that
-// syllable; raised by hand it stands on another line and the hyphen goes.
+// syllable; raised by hand it stands on another line and the hyphen goes. Without a baseline of its own the chorus
+// stands under the verse line, so only the chorus's record puts it on the verse line.
 TEST_F(LyricShapeUpdaterTest, AHyphenEndsOnASyllableOfAnotherKindOnTheSameLine) {
     Score("hap-", Quarters(4), Quarters(4), {0});
     builder.Text(TextTag::Chorus, 1, "py");
@@ -202,6 +205,11 @@ TEST_F(LyricShapeUpdaterTest, AHyphenEndsOnASyllableOfAnotherKindOnTheSameLine) 
     a.words[0] = 1;
     a.words[1] = 1;
     ASSERT_TRUE(AddLyricAssignment(DetailTag::ChorusLyricAssign, entries[1], a));
+    UpdateLyricsAfterEdit(false, true, 0, true);
+    EXPECT_EQ(Shapes(), "") << "the chorus on its own line";
+    BaselineRecord line;
+    line.offset = kDefaultLyricBaseline;
+    ASSERT_TRUE(SaveLyricBaseline(line, BaselineType::Chorus, 0, 0, 1, false));
     UpdateLyricsAfterEdit(false, true, 0, true);
     EXPECT_EQ(Shapes(), "H0-1 ");
     int16_t id = 0;
