@@ -115,8 +115,47 @@ int PlaybackRouteHandler::FindUsableBank() {
     return -1;
 }
 
+void PlaybackRouteHandler::ReleaseStaffRoutes(uint16_t staff, bool style, int16_t oldRoute) {
+    std::vector<int16_t> own, others;
+    CollectPlaySpecRoutes(staff, style, own);
+    CollectRoutesOfAllStaves(others, staff, style, false);
+    // The staff's common route first, so that its channel is the one kept.
+    const int16_t common = GetPlaySpecCommonRoute(staff, style);
+    own.insert(own.begin(), {common, oldRoute});
+    std::vector<int16_t> keptChannels;
+    for (const int16_t route : others)
+        if (route != oldRoute && IsRealRoute(route))
+            keptChannels.push_back(LoadRoute(route).channel);
+    for (const int16_t route : own) {
+        if (!IsRealRoute(route) || (route != oldRoute && std::count(others.begin(), others.end(), route) > 0))
+            continue;
+        const int16_t value = LoadRoute(route).channel;
+        const int bank = BankOfSlot(SlotOfChannel(value));
+        if (value < 0 || bank < 0 || std::count(keptChannels.begin(), keptChannels.end(), value) > 0)
+            continue;
+        if (keptChannel_ < 0)
+            keptChannel_ = value;
+        BankSetupData& data = banks_[static_cast<size_t>(bank)];
+        int16_t& index = data.channels[static_cast<size_t>(ChannelIndexOf(value))];
+        if (index < 0)
+            continue;
+        index = -1;
+        ++data.freeChannels;
+        if (ChannelIndexOf(value) == kPercussionChannel)
+            data.percussionFree = true;
+    }
+}
+
 int16_t PlaybackRouteHandler::FindOrCreateRoute() {
-    int bank = FindUsableBank();
+    int bank = -1;
+    // The bank of the channel the staff keeps, when the handler would pick that channel there.
+    if (const int kept = BankOfSlot(SlotOfChannel(keptChannel_)); kept >= 0) {
+        const BankSetupData& data = banks_[static_cast<size_t>(kept)];
+        if (data.freeChannels > 0 && CanUseBank(data) && PickChannel(data) == ChannelIndexOf(keptChannel_))
+            bank = kept;
+    }
+    if (bank < 0)
+        bank = FindUsableBank();
     if (bank < 0) {
         if (banks_.size() >= static_cast<size_t>(kSlots))
             return kNoRoute;
@@ -183,6 +222,15 @@ int16_t PlaybackRouteHandler::FindSiblingRoute(const SV_PlaySpec&, int) {
 
 int PlaybackRouteHandler::PickChannel(const BankSetupData& bank) {
     auto isFree = [&](int channel) { return bank.channels[static_cast<size_t>(channel)] < 0; };
+    // The staff's own channel when free: a pitched instrument leaves the percussion channel, and a percussion
+    // instrument keeps another channel only where port 0's percussion channel is taken.
+    if (keptChannel_ >= 0 && SlotOfChannel(keptChannel_) == bank.slot) {
+        const int own = ChannelIndexOf(keptChannel_);
+        const bool fits = percussion_ ? own == kPercussionChannel || bank.slot != 0 || !bank.percussionFree
+                                      : own != kPercussionChannel;
+        if (isFree(own) && fits)
+            return own;
+    }
     if (bank.slot != 0) {
         for (int channel = 0; channel < BankSetupData::kChannels; ++channel)
             if (isFree(channel))
@@ -261,8 +309,12 @@ void PlaybackRouteHandler::UpdateRoute(int16_t route) {
 
 int16_t PlaybackRouteHandler::AssignStaffRoute(uint16_t staff, bool style, int16_t oldRoute, bool forceNew) {
     const int16_t common = GetPlaySpecCommonRoute(staff, style);
-    if (IsRouteForeign(common) || forceNew)
-        return SetStaffRoute(staff, style, FindOrCreateRoute(), oldRoute);
+    if (IsRouteForeign(common) || forceNew) {
+        ReleaseStaffRoutes(staff, style, oldRoute);
+        const int16_t route = FindOrCreateRoute();
+        keptChannel_ = -1;
+        return SetStaffRoute(staff, style, route, oldRoute);
+    }
     UpdateRoute(common);
     return SetStaffRoute(staff, style, common, oldRoute);
 }

@@ -122,12 +122,18 @@ public:
 protected:
     const BankSetupData& BankAt(int index) const;
     int FindUsableBank();
+    // The channels of the staff's (or style's) routes that its new route replaces, handed back: each route no other
+    // staff or style keeps (the old route, which all of them leave, among them), unless another kept route plays on
+    // its channel. The staff may keep the first such channel.
+    void ReleaseStaffRoutes(uint16_t staff, bool style, int16_t oldRoute);
     int16_t PercussionMapFor(int slot);
     std::vector<BankSetupData> banks_;
     std::array<int16_t, kSlots> bankOfSlot_;
     int16_t currentRoute_ = kNoRoute;
     int16_t port_;
     bool percussion_;
+    // The channel value the staff being given a new route may keep; -1 when none.
+    int16_t keptChannel_ = -1;
 
 private:
     void CollectSpecRoutes(const SV_PlaySpec& spec, std::vector<int16_t>& seen);

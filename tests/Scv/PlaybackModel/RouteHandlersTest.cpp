@@ -102,6 +102,43 @@ TEST_F(RouteHandlersTest, NewStavesOfOneInstrumentGetChannelsOfTheirOwn) {
     EXPECT_EQ(AssignDefaultStaffRoute(3, false, kFlute, false), -1);
 }
 
+TEST_F(RouteHandlersTest, AnInstrumentChangeHandsBackTheStaffsRouteAndKeepsItsChannel) {
+    // Staff 1 on its own route changes instrument (a new route); staff 2 plays on channel value 1 unless a case
+    // routes it elsewhere; staff 3, without a route, comes last.
+    struct Case {
+        const char* name;
+        int16_t ownChannel;
+        int16_t otherChannel;
+        int32_t instrument;
+        int16_t expected;
+        int16_t thirdExpected;
+    };
+    const Case cases[] = {
+        {"a drum staff on channel 10 changed to a drum set", kPercussionChannel, 1, kDrums, kPercussionChannel, 0},
+        {"a pitched staff changed to another pitched instrument", 3, 1, kFlute, 3, 0},
+        {"a pitched staff on port 2", 21, 1, kFlute, 21, 0},
+        {"a drum staff changed to a pitched instrument leaves channel 10", kPercussionChannel, 1, kFlute, 0, 2},
+        {"a pitched staff changed to a drum set goes to channel 10", 3, 1, kDrums, kPercussionChannel, 0},
+        {"a channel another staff plays on is not kept", 1, 1, kFlute, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(3);
+        Route(1, 0, c.ownChannel);
+        Route(2, 1, c.otherChannel);
+        ASSERT_TRUE(CreatePlaySpecWithRoute(3, false, kRouteUnset));
+        const int16_t route = AssignDefaultStaffRoute(1, false, c.instrument, false);
+        ASSERT_GE(route, 0);
+        EXPECT_NE(route, 0) << "the change makes a new route";
+        EXPECT_EQ(ChannelOfStaff(1), c.expected);
+        EXPECT_EQ(LoadRoute(route).patch.GetProgram(), c.instrument == kFlute ? 73 : 0);
+        EXPECT_EQ(ChannelOfStaff(2), c.otherChannel) << "the other staff stays";
+        // A further staff gets a channel of its own.
+        ASSERT_GE(AssignDefaultStaffRoute(3, false, kFlute, false), 0);
+        EXPECT_EQ(ChannelOfStaff(3), c.thirdExpected);
+    }
+}
+
 TEST_F(RouteHandlersTest, TheCensusKeepsPercussionForLastAndIgnoresExpressionData) {
     Build(16);
     // Fifteen staves on every channel of port 0 but index 9: a plain handler may not take 9 and moves on to port 1.
