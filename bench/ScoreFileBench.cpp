@@ -82,7 +82,8 @@ void Build(Score& score, int measures) {
             int16_t frame[5] = {static_cast<int16_t>(first >> 16), static_cast<int16_t>(first & 0xFFFF), 0, 0, 0};
             SaveDetailInci(DetailTag::BeamStartList, static_cast<uint16_t>(s), static_cast<uint16_t>(m), 0, frame);
             std::string syllable = "la" + std::to_string(m) + " ";
-            AppendTextBytes(TextTag::Verse, static_cast<uint16_t>(s), syllable.c_str(), static_cast<int>(syllable.size()));
+            AppendTextBytes(TextTag::Verse, static_cast<uint16_t>(s), syllable.c_str(),
+                            static_cast<int>(syllable.size()));
         }
     }
     for (int b = 1; b <= measures / 10; ++b)
