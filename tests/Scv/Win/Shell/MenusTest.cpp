@@ -316,13 +316,13 @@ public:
 // command is grayed. The tool option command only turns its flag on.
 TEST_F(MenusTest, TheEditingToolOptionTogglesWithAScoreAndTheToolOptionTurnsOn) {
     RecordingCmdUI ui;
-    ui.m_nID = 53155;
+    ui.m_nID = kCmdEditingToolOption;
     ASSERT_TRUE(ui.DoUpdate(Main()));
     EXPECT_FALSE(ui.enabled) << "no score is open";
     ASSERT_NE(ProgramTest::Open(WriteTwoPageScore("song.mus")), nullptr);
     const bool before = GetProgramOption434();
     for (const bool expected : {!before, before}) {
-        Command(53155);
+        Command(kCmdEditingToolOption);
         EXPECT_EQ(GetProgramOption434(), expected);
         EXPECT_EQ(GetProgramOptionSlot(OptionSlot::ProgramOption434), expected ? 1 : 0) << "kept with the options";
         ui.DoUpdate(Main());
@@ -331,7 +331,7 @@ TEST_F(MenusTest, TheEditingToolOptionTogglesWithAScoreAndTheToolOptionTurnsOn) 
     }
     EXPECT_FALSE(IsToolOptionFlagOn());
     for (int i = 0; i < 2; ++i) {
-        Command(58555);
+        Command(kCmdToolOptionFlagOn);
         EXPECT_TRUE(IsToolOptionFlagOn()) << "on, and on again";
     }
 }
