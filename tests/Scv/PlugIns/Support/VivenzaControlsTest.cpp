@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -241,7 +242,7 @@ TEST_F(DialogControls, TheBrowsersWorkingCopyMarksAndCollapses) {
     RegisterWindow(dialog, &window);
     InstallMouseHook(true);
     RECT row{};
-    *reinterpret_cast<HTREEITEM*>(&row) = folder;
+    std::memcpy(&row, &folder, sizeof folder); // the message takes the item in the rectangle's first bytes
     SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row));
     POINT margin{2, (row.top + row.bottom) / 2};
     ClientToScreen(tree, &margin);
