@@ -1121,7 +1121,7 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
         return status;
     MarkSymbolFontsAfterRead(true);
     FinishReadDocument();
-    // What was left out is told once: the records by kind and place where the reader could name them.
+    // What was left out or damaged is told once: by kind and place where the reader could name it.
     if (leftOut.namedCount > 0) {
         const std::u16string text =
             u"\"" + std::u16string(file.GetPathPointer()) + u"\": " + Utf8ToUtf16(leftOut.Names());
