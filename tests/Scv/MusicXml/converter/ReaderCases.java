@@ -392,6 +392,16 @@ public final class ReaderCases {
             if (!found.contains((String) test[1]))
                 failures.add("XML reader: \"" + test[1] + "\" expected, found \"" + found + "\"");
         }
+        // Characters XML does not allow, as a file from another program may hold them, are left out and named once.
+        try {
+            XmlElement root = XmlReader.parse("<r a='x\u0001'>\na\u0000b\uFFFF</r>".getBytes(StandardCharsets.UTF_8));
+            String found = root.getTextContent() + "|" + root.getAttribute("a") + "|" + root.readNotes();
+            String wanted = "\nab|x|[3 characters that XML does not allow (the first U+0001 in line 1) left out.]";
+            if (!found.equals(wanted))
+                failures.add("XML reader: \"" + wanted + "\" expected, found \"" + found + "\"");
+        } catch (ConversionException e) {
+            failures.add("XML reader: forbidden characters refused: " + e.getMessage());
+        }
     }
 
     // The notes under the file's octave lines stand where the lines show them, and sound where the file has them:

@@ -85,6 +85,8 @@ final class MusicXmlReader {
         MusicXmlReader reader = new MusicXmlReader();
         READING.set(reader.score);
         try {
+            for (String note : root.readNotes())
+                warn(note);
             reader.readRoot(root);
         } finally {
             READING.remove();

@@ -38,8 +38,44 @@ final class XmlReader {
     }
 
     static XmlElement parse(byte[] bytes) throws ConversionException {
-        XmlReader reader = new XmlReader(decode(bytes));
-        return reader.document();
+        String text = decode(bytes);
+        String note = null;
+        int forbidden = firstForbidden(text);
+        if (forbidden >= 0) {
+            // Characters XML does not allow (NUL and the other control characters but tab and line ends) are left
+            // out of the text, as a file from another program may hold them, and named once.
+            int line = 1;
+            for (int i = 0; i < forbidden; ++i)
+                if (text.charAt(i) == '\n')
+                    ++line;
+            StringBuilder kept = new StringBuilder(text.length());
+            int count = 0;
+            for (int i = 0; i < text.length(); ++i) {
+                char c = text.charAt(i);
+                if (isForbidden(c))
+                    ++count;
+                else
+                    kept.append(c);
+            }
+            note = count + (count == 1 ? " character" : " characters") + " that XML does not allow (the first U+" +
+                   String.format("%04X", (int) text.charAt(forbidden)) + " in line " + line + ") left out.";
+            text = kept.toString();
+        }
+        XmlElement root = new XmlReader(text).document();
+        if (note != null)
+            root.noteRead(note);
+        return root;
+    }
+
+    private static boolean isForbidden(char c) {
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    }
+
+    private static int firstForbidden(String text) {
+        for (int i = 0; i < text.length(); ++i)
+            if (isForbidden(text.charAt(i)))
+                return i;
+        return -1;
     }
 
     // The characters of the bytes: a byte-order mark or the XML declaration's encoding decides (UTF-8 else).
