@@ -783,7 +783,11 @@ BOOL SetCurrentDirectoryW(LPCWSTR path) {
     return ::chdir(name.c_str()) == 0 ? TRUE : Fail(errno);
 }
 
-UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+namespace {
+
+// The temporary name of GetTempFileNameW, made and created exclusively; its descriptor (open for reading and
+// writing) when kept, else closed. 0 when none was made.
+UINT MakeTempFile(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName, int* kept) {
     if (!folder || !tempFileName) {
         Fail(EINVAL);
         return 0;
@@ -807,14 +811,17 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFi
             if (!ToUtf8(name.c_str(), utf8))
                 return 0;
             // The caller's own: a temporary file holds a document's data, which other users must not read.
-            int fd = ::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            int fd = ::open(utf8.c_str(), (kept ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno == EEXIST)
                     continue;
                 Fail(errno);
                 return 0;
             }
-            ::close(fd);
+            if (kept)
+                *kept = fd;
+            else
+                ::close(fd);
             Temporaries().Add(utf8);
         }
         name.copy(tempFileName, name.size());
@@ -823,6 +830,17 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFi
     }
     Fail(EEXIST);
     return 0;
+}
+
+} // namespace
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+    return MakeTempFile(folder, prefix, unique, tempFileName, nullptr);
+}
+
+HANDLE CreateTempFileW(LPCWSTR folder, LPCWSTR prefix, LPWSTR tempFileName) {
+    int fd = -1;
+    return MakeTempFile(folder, prefix, 0, tempFileName, &fd) != 0 ? RegisterDescriptor(fd) : INVALID_HANDLE_VALUE;
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {

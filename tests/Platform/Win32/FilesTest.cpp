@@ -229,6 +229,28 @@ TEST_F(FilesTest, ATemporaryNameIsNeverOpenedThroughWhatWasPutInItsPlace) {
     EXPECT_TRUE(openTemp(Path("own-link").c_str(), GENERIC_READ, OPEN_EXISTING));
 }
 
+// A temporary file made open is written through the descriptor it was made with: a link put in place of its name
+// meanwhile changes nothing of it, and nothing is written through the link.
+TEST_F(FilesTest, ATemporaryFileMadeOpenIsWrittenThroughItsOwnDescriptor) {
+    temp.Write("victim", "keep");
+    WCHAR name[MAX_PATH];
+    HANDLE file = CreateTempFileW(Path("").c_str(), u"SCV", name);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::filesystem::path made(std::u16string(name).c_str());
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The name moved aside and a link planted in its place: the writes still reach the file that was made.
+    std::filesystem::rename(made, temp.Path() / "moved");
+    std::filesystem::create_symlink(temp.Path() / "victim", made);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
+    ASSERT_TRUE(CloseHandle(file));
+    EXPECT_EQ(temp.Read("moved"), "abc");
+    EXPECT_EQ(temp.Read("victim"), "keep");
+    EXPECT_EQ(CreateTempFileW(Path("missing").c_str(), u"SCV", name), INVALID_HANDLE_VALUE);
+}
+
 TEST_F(FilesTest, TempPathEndsWithASeparatorAndReportsTheSizeNeeded) {
     WCHAR buffer[MAX_PATH];
     DWORD length = GetTempPathW(MAX_PATH, buffer);

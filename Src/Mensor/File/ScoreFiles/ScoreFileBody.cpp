@@ -591,7 +591,7 @@ int ReadEmbeddedFile(PayloadReader& payload, MENSORFILE& temp, bool& ended) {
     }
     if (n > payload.Left())
         return MensorError::Damaged;
-    if ((status = temp.MakeTempName()) != 0 || (status = temp.Open(1)) != 0)
+    if ((status = temp.CreateTemp()) != 0)
         return status;
     temp.fileType = kind;
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int32_t>(std::max(n, 1), kSectionBufferSize)));

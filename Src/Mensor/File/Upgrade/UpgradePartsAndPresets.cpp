@@ -47,7 +47,7 @@ void MovePresetBlob(uint16_t blob, uint16_t preset) {
     // A length beyond the record's bytes is a damaged record: it moves nothing.
     if (length > 0 && static_cast<size_t>(length) <= bytes.size() - sizeof length) {
         MENSORFILE file;
-        bool written = file.MakeTempName() == 0 && file.Open(1) == 0;
+        bool written = file.CreateTemp() == 0;
         if (written) {
             written = file.Write(&preset, sizeof preset) == 0 && file.Write(&length, sizeof length) == 0 &&
                       file.Write(bytes.data() + sizeof length, length) == 0;
