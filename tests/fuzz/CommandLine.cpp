@@ -1,8 +1,8 @@
 // The program's command line as any bytes (UTF-8): the words and switch words split as the program splits them,
 // each taken by the program's command-line information. The settings path and every file to open fit their
-// buffers with their terminating zero, and every file to open that lies in the harness's own folder (where it runs,
-// with a few files of its own) exists. Files elsewhere are only measured: other processes make and remove files
-// there while a wildcard is expanded.
+// buffers with their terminating zero, and every file to open that lies in the harness's own folder (with a few files
+// of its own) exists. Files elsewhere are only measured: other processes make and remove files there while a
+// wildcard is expanded.
 
 #include "FuzzSupport.h"
 
@@ -17,26 +17,24 @@
 
 namespace {
 
-// A folder of this process's own, made once, with the harness working in it.
+// A folder of the harness's own at a fixed place, so that inputs can name its files (the seeds do), made once with
+// a few files that nothing removes while the harness runs.
 const std::filesystem::path& OwnFolder() {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                     ("scv-fuzz-commandline-" + std::filesystem::read_symlink("/proc/self").string());
-        std::filesystem::create_directories(made);
-        for (const char* name : {"a.mus", "b.mus", "score one.mus", "c.mid", "d.musicxml"})
-            std::ofstream(made / name) << "x";
+        const std::filesystem::path made = "/tmp/scv-fuzz-commandline";
         std::filesystem::create_directories(made / "sub");
-        std::ofstream(made / "sub" / "e.mus") << "x";
-        std::filesystem::current_path(made);
-        std::atexit([] { std::filesystem::remove_all(OwnFolder()); });
+        for (const char* name : {"a.mus", "b.mus", "score one.mus", "c.mid", "d.musicxml", "sub/e.mus"})
+            if (!std::filesystem::exists(made / name))
+                std::ofstream(made / name) << "x";
         return made;
     }();
     return folder;
 }
 
 bool InOwnFolder(const std::filesystem::path& file) {
-    const std::filesystem::path whole = (OwnFolder() / file).lexically_normal();
-    const std::filesystem::path relative = whole.lexically_relative(OwnFolder());
+    if (!file.is_absolute())
+        return false;
+    const std::filesystem::path relative = file.lexically_normal().lexically_relative(OwnFolder());
     return !relative.empty() && *relative.begin() != "..";
 }
 
