@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -237,7 +238,8 @@ void TieList::RecordEntryReport(int16_t reportStaff, int16_t staff, int16_t meas
     copy.staff = staff;
     copy.measure = measure;
     copy.report = report;
-    reports.Append(copy);
+    reportsOfEntry[report.entryNumber].push_back(static_cast<uint32_t>(reports.size()));
+    reports.push_back(std::move(copy));
 }
 
 void TieList::RecordStaffMeasure(const TieStaffMeasure& measure) {
@@ -245,10 +247,12 @@ void TieList::RecordStaffMeasure(const TieStaffMeasure& measure) {
 }
 
 bool TieList::FindEntryReport(int16_t reportStaff, int16_t measure, int32_t entry, ENTREPORT& copy) const {
-    for (int i = 0; i < reports.GetSize(); ++i) {
+    const auto found = reportsOfEntry.find(entry);
+    if (found == reportsOfEntry.end())
+        return false;
+    for (const uint32_t i : found->second) {
         const TEMP_ENTREPORT& r = reports[i];
-        if (r.report.entryNumber != entry || (!standAlone && r.reportStaff != reportStaff) ||
-            (measure >= 0 && r.measure != measure))
+        if ((!standAlone && r.reportStaff != reportStaff) || (measure >= 0 && r.measure != measure))
             continue;
         copy = r.report;
         if (copy.reportFlags & ReportFlag::Hidden)
@@ -277,8 +281,7 @@ void TieList::GetScales(const TIEINFO& item, float& h, float& v) const {
 }
 
 bool TieList::FindTieInNextMeasure(const TIEINFO& item, ENTREPORT& report) const {
-    for (int i = 0; i < reports.GetSize(); ++i) {
-        const TEMP_ENTREPORT& r = reports[i];
+    for (const TEMP_ENTREPORT& r : reports) {
         if (r.staff != static_cast<int16_t>(item.staff) || r.measure != item.measure + 1 ||
             r.report.layer != item.layer)
             continue;
@@ -294,8 +297,7 @@ bool TieList::FindTieInNextMeasure(const TIEINFO& item, ENTREPORT& report) const
 
 bool TieList::FindTieInPreviousMeasure(const TIEINFO& item, ENTREPORT& report) const {
     const TEMP_ENTREPORT* last = nullptr;
-    for (int i = 0; i < reports.GetSize(); ++i) {
-        const TEMP_ENTREPORT& r = reports[i];
+    for (const TEMP_ENTREPORT& r : reports) {
         if (r.staff == static_cast<int16_t>(item.staff) && r.measure == item.measure - 1 &&
             r.report.layer == item.layer)
             last = &r;

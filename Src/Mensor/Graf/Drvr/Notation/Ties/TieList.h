@@ -9,6 +9,9 @@
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
 
 class TGRAF;
 class TENTRY;
@@ -147,7 +150,10 @@ private:
     float hScale = 100, vScale = 100;
     int32_t frameLeft = 0;
     int16_t frameWidth = 0;
-    SCVLIST<TEMP_ENTREPORT> reports;
+    // Every entry drawn on the page, in drawing order: a deque, so that a page of thousands of entries never moves
+    // the reports it holds; and where each entry's reports stand in it.
+    std::deque<TEMP_ENTREPORT> reports;
+    std::unordered_map<int32_t, std::vector<uint32_t>> reportsOfEntry;
     SCVLIST<TieStaffMeasure> measures;
     int16_t count = 0;
     int16_t countMeasure = 0;
