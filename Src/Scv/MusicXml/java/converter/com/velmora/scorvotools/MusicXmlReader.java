@@ -1164,7 +1164,7 @@ final class MusicXmlReader {
                 // A microtone stands at the semitone its accidental leans to.
                 read.alter = (int) (semitones < 0 ? -Math.round(-semitones) : Math.round(semitones));
                 if (read.alter != semitones)
-                    warn("The <alter> " + MusicXmlWriter.decimalText(semitones) + " of " + where +
+                    warn("The <alter> " + TextScan.decimalText(semitones) + " of " + where +
                          " is no semitone; the note is written and played at " + read.alter + ".");
             }
             read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
@@ -1800,8 +1800,8 @@ final class MusicXmlReader {
         }
         if (!(value >= least && value <= most)) {
             double kept = Double.isNaN(value) ? least : Math.max(least, Math.min(most, value));
-            warn(MusicXmlWriter.decimalText(value) + " in " + where + " lies outside " + MusicXmlWriter.decimalText(least) +
-                 " to " + MusicXmlWriter.decimalText(most) + " and was taken as " + MusicXmlWriter.decimalText(kept) + ".");
+            warn(TextScan.decimalText(value) + " in " + where + " lies outside " + TextScan.decimalText(least) +
+                 " to " + TextScan.decimalText(most) + " and was taken as " + TextScan.decimalText(kept) + ".");
             value = kept;
         }
         return value;

@@ -111,6 +111,17 @@ final class TextScan {
         return true;
     }
 
+    // A decimal to four places (halves rounded up, from the shortest decimal that names the double, as a formatted
+    // "%.4f" rounds), without the zeros that end it; no formatter, whose first use loads the locale's data.
+    static String decimalText(double value) {
+        if (Double.isNaN(value) || Double.isInfinite(value))
+            throw new NumberFormatException("Not a finite number: " + value);
+        return new java.math.BigDecimal(Double.toString(value))
+            .setScale(4, java.math.RoundingMode.HALF_UP)
+            .stripTrailingZeros()
+            .toPlainString();
+    }
+
     // The index past the white space from `at`.
     static int skipSpace(String text, int at) {
         while (at < text.length() && isSpace(text.charAt(at)))
