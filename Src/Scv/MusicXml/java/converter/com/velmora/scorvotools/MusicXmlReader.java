@@ -57,19 +57,18 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
-    // Plain classes rather than lambdas: a conversion links no method handles.
     private static final java.util.Comparator<ScoreModel.Direction> DIRECTIONS_BY_START =
-        new java.util.Comparator<ScoreModel.Direction>() {
+        new ScoreModel.IntOrder<ScoreModel.Direction>() {
             @Override
-            public int compare(ScoreModel.Direction a, ScoreModel.Direction b) {
-                return Integer.compare(a.start, b.start);
+            int key(ScoreModel.Direction item) {
+                return item.start;
             }
         };
     private static final java.util.Comparator<ScoreModel.ClefChange> CLEF_CHANGES_BY_START =
-        new java.util.Comparator<ScoreModel.ClefChange>() {
+        new ScoreModel.IntOrder<ScoreModel.ClefChange>() {
             @Override
-            public int compare(ScoreModel.ClefChange a, ScoreModel.ClefChange b) {
-                return Integer.compare(a.start, b.start);
+            int key(ScoreModel.ClefChange item) {
+                return item.start;
             }
         };
     // The line break of the program's texts.

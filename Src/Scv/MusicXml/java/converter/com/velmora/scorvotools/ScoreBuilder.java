@@ -10,26 +10,25 @@ import java.util.Map;
 // their first clefs, measures with their keys and meters, verse texts, then each staff measure's layers with their
 // entries, notes, ties, tuplets and syllables, and last the clef changes of the frame holders.
 final class ScoreBuilder {
-    // Plain classes rather than lambdas: a conversion links no method handles.
     private static final java.util.Comparator<ScoreModel.Event> EVENTS_BY_STAFF =
-        new java.util.Comparator<ScoreModel.Event>() {
+        new ScoreModel.IntOrder<ScoreModel.Event>() {
             @Override
-            public int compare(ScoreModel.Event a, ScoreModel.Event b) {
-                return Integer.compare(a.staff, b.staff);
+            int key(ScoreModel.Event item) {
+                return item.staff;
             }
         };
     private static final java.util.Comparator<ScoreModel.Event> EVENTS_BY_START =
-        new java.util.Comparator<ScoreModel.Event>() {
+        new ScoreModel.IntOrder<ScoreModel.Event>() {
             @Override
-            public int compare(ScoreModel.Event a, ScoreModel.Event b) {
-                return Integer.compare(a.start, b.start);
+            int key(ScoreModel.Event item) {
+                return item.start;
             }
         };
     private static final java.util.Comparator<ScoreModel.Pitch> PITCHES_UPWARD =
-        new java.util.Comparator<ScoreModel.Pitch>() {
+        new ScoreModel.IntOrder<ScoreModel.Pitch>() {
             @Override
-            public int compare(ScoreModel.Pitch a, ScoreModel.Pitch b) {
-                return Integer.compare(a.fromMiddleC(), b.fromMiddleC());
+            int key(ScoreModel.Pitch item) {
+                return item.fromMiddleC();
             }
         };
     static final int MEASURE_SPEC = 0x534F4D53;
