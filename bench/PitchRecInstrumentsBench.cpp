@@ -532,6 +532,7 @@ int main() {
     // A SoundFont that must be there and is not, or cannot be read, fails the run; the figures are the target's.
     bool setUp = true, anySoundFont = false;
     double lowestFigure = 100;
+    size_t splitNotes = 0;
     std::printf("%-10s %-9s %-11s %-6s %7s %9s %7s %9s %7s %6s %6s %6s\n", "SoundFont", "", "analyzer", "peak",
                 "recall", "precision", "raw rec", "raw prec", "lag ms", "split", "merged", "notes");
     for (const SoundFont& font : kSoundFonts) {
@@ -626,9 +627,10 @@ int main() {
                     const Figures& total = totals[l][a];
                     const bool ok = total.Recall() >= kTarget && total.Precision() >= kTarget &&
                                     (a != kMicrophoneStart || total.split == 0);
-                    if (a == kMicrophoneStart)
-                        lowestFigure =
-                            std::min({lowestFigure, total.Recall(), total.Precision(), total.split == 0 ? 100.0 : 0.0});
+                    if (a == kMicrophoneStart) {
+                        lowestFigure = std::min({lowestFigure, total.Recall(), total.Precision()});
+                        splitNotes += total.split;
+                    }
                     const std::string peak = kLevels[l] > 0.0f ? std::to_string(kLevels[l]).substr(0, 5) : "own";
                     std::printf("%-10s %-9s %-11s %-6s %6.1f%% %8.1f%% %6.1f%% %8.1f%% %7.0f %6zu %6zu %6zu %s\n",
                                 font.name, instrument.name, kAnalyzerNames[a], peak.c_str(), total.Recall(),
@@ -647,8 +649,8 @@ int main() {
     std::printf(
         "real-time factor (seconds heard per second of analysis): note entry %.0f, F0 tracker %.0f, wave-in %.0f\n",
         heardSeconds / seconds[kMicrophoneStart], heardSeconds / seconds[kAssessment], heardSeconds / seconds[kWaveIn]);
-    Target("pitch recognition: the note entry's lowest recall and precision at any level (split notes count as "
-           "missed)",
-           lowestFigure, kTarget, TargetSide::AtLeast, " %");
+    Target("pitch recognition: the note entry's lowest recall or precision at any level", lowestFigure, kTarget,
+           TargetSide::AtLeast, " %");
+    Target("pitch recognition: the note entry's split notes", static_cast<double>(splitNotes), 0);
     return setUp ? 0 : 1;
 }
