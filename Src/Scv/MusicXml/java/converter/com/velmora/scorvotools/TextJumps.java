@@ -35,7 +35,6 @@ final class TextJumps {
     static final String TARGET_PLACEHOLDER = " #";
     static final String[] SIGNS = {ScoreModel.Jump.SEGNO, ScoreModel.Jump.CODA};
 
-
     // Whether the words name a jump: its abbreviation (its two letters, each with its full stop, white space between
     // them allowed) or its name, in either case, alone or followed by white space and more words on the line.
     private static boolean namesJump(String words, char first, char second, String name) {
@@ -78,7 +77,7 @@ final class TextJumps {
             jump.kind = ScoreModel.Jump.DAL_SEGNO;
         } else if (namesJump(words, (char) 0, (char) 0, "to coda")) {
             jump.kind = ScoreModel.Jump.TO_CODA;
-        } else if ((words.length() == 4 && TextScan.startsWithAscii(words, 0, "fine"))) {
+        } else if (words.length() == 4 && TextScan.startsWithAscii(words, 0, "fine")) {
             jump.kind = ScoreModel.Jump.FINE;
         } else {
             return null;
