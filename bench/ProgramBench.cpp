@@ -6,10 +6,9 @@
 // against 200. Each of the project's MIDI pieces imported and printed to PDF. Where MuseScore 3 is installed
 // (tools/packages-bench.txt, a yardstick only) it prints the same files side by side: the MIDI pieces, and the
 // 24-staff scores as the program's own MIDI files of them, which the program prints too; the ratios are its times
-// over the program's on the same file. MusicXML
-// files of 150 to 900 notes imported through the bridge's Java converter and printed, side by side with the yardstick
-// on the same files; the share of the Java VM is the print of a MusicXML file of one measure over the print of the
-// native one-page score.
+// over the program's on the same file. MusicXML files of one measure and of 150 to 900 notes imported through the
+// bridge's Java converter and printed, side by side with the yardstick on the same files, with both sides' peak
+// memory; the share of the Java VM is the print of the file of one measure over the print of the native one-page score.
 
 #include "BenchMusicXml.h"
 #include "BenchScores.h"
