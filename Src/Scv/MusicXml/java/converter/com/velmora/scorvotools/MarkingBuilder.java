@@ -550,11 +550,13 @@ final class MarkingBuilder {
     // The category's positioning, as the program gives a definition made in it; words and tempo marks stand where
     // the file puts them, above or below the staff.
     private void place(TextExpression definition, int number, ScoreModel.Direction direction) {
-        MarkingCategory category = categories.computeIfAbsent(number, n -> {
+        MarkingCategory category = categories.get(number);
+        if (category == null) {
             MarkingCategory loaded = new MarkingCategory();
             loaded.tagValue = MARKING_CATEGORY;
-            return Pdk.loadOther(loaded, (short) (int) n, (short) 0, 0) ? loaded : null;
-        });
+            if (Pdk.loadOther(loaded, (short) number, (short) 0, 0))
+                categories.put(number, category = loaded);
+        }
         definition.measAlign = MEASURE_ALIGN;
         definition.noteAlign = NOTE_ALIGN;
         definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;

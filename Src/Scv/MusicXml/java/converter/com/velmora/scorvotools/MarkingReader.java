@@ -314,7 +314,7 @@ final class MarkingReader {
         StringBuilder out = new StringBuilder();
         for (String[] run : runs(text))
             out.append(run[1]);
-        return out.toString().replaceAll("\\s+", " ").trim();
+        return TextScan.collapseSpace(out.toString()).trim();
     }
 
     // A tempo mark's words, then its metronome mark in the music font: the note, its dots, " = " and the count.

@@ -57,17 +57,24 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
-    // The patterns the reader matches numbers, names and texts with, compiled once rather than at each element.
+    private static final java.util.Comparator<ScoreModel.Direction> DIRECTIONS_BY_START =
+        new ScoreModel.IntOrder<ScoreModel.Direction>() {
+            @Override
+            int key(ScoreModel.Direction item) {
+                return item.start;
+            }
+        };
+    private static final java.util.Comparator<ScoreModel.ClefChange> CLEF_CHANGES_BY_START =
+        new ScoreModel.IntOrder<ScoreModel.ClefChange>() {
+            @Override
+            int key(ScoreModel.ClefChange item) {
+                return item.start;
+            }
+        };
     // The line break of the program's texts.
     private static final String LINE_BREAK = "\r";
-    private static final java.util.regex.Pattern LINE_BREAKS = java.util.regex.Pattern.compile("\\s*[\\r\\n]+\\s*");
-    private static final java.util.regex.Pattern VERSE_NUMBER = java.util.regex.Pattern.compile("[0-9]{1,2}");
-    private static final java.util.regex.Pattern FONT_FAMILY = java.util.regex.Pattern.compile("[^(),^]{1,63}");
-    private static final java.util.regex.Pattern COUNT_DIGITS = java.util.regex.Pattern.compile("[0-9]{1,4}");
-    private static final java.util.regex.Pattern BEAM_NUMBER = java.util.regex.Pattern.compile("[1-8]");
-    private static final java.util.regex.Pattern PASS_SEPARATORS = java.util.regex.Pattern.compile("[,\\s]+");
-    private static final java.util.regex.Pattern PASS_RANGE =
-        java.util.regex.Pattern.compile("([0-9]{1,3})(?:-([0-9]{1,3}))?");
+    // The longest font family name the program's texts take, and the digits of a metronome's count read.
+    private static final int MOST_FAMILY_LENGTH = 63, MOST_COUNT_DIGITS = 4;
     // The sizes of a note's type that draw it at the cue size.
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
     private static final String MIDDLE_LINE_STEP = "B";
@@ -152,12 +159,11 @@ final class MusicXmlReader {
                 for (XmlElement part : children(measure, "part")) {
                     XmlElement copy = part.copy();
                     copy.setAttribute("number", measure.getAttribute("number"));
-                    measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>()).add(copy);
+                    measuresOf(measures, part.getAttribute("id")).add(copy);
                 }
         } else {
             for (XmlElement part : children(root, "part"))
-                measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>())
-                    .addAll(children(part, "measure"));
+                measuresOf(measures, part.getAttribute("id")).addAll(children(part, "measure"));
         }
         for (Map.Entry<String, List<XmlElement>> entry : measures.entrySet()) {
             ScoreModel.Part part = byId.get(entry.getKey());
@@ -443,7 +449,7 @@ final class MusicXmlReader {
 
     // One line (the file's line breaks become spaces: the page texts that show these take one line), bounded.
     private static String bounded(String text) {
-        text = LINE_BREAKS.matcher(text).replaceAll(" ");
+        text = TextScan.joinLines(text, " ");
         return text.length() > MOST_TEXT ? text.substring(0, MOST_TEXT) : text;
     }
 
@@ -561,7 +567,8 @@ final class MusicXmlReader {
                     for (Integer slur : event.slurStarts)
                         if (!last.slurStarts.contains(slur))
                             last.slurStarts.add(slur);
-                    event.slurSides.forEach(last.slurSides::putIfAbsent);
+                    for (Map.Entry<Integer, Integer> side : event.slurSides.entrySet())
+                        last.slurSides.putIfAbsent(side.getKey(), side.getValue());
                     for (Integer slur : event.slurStops)
                         if (!last.slurStops.contains(slur))
                             last.slurStops.add(slur);
@@ -634,7 +641,7 @@ final class MusicXmlReader {
             direction.start = Math.min(direction.start, end);
         for (ScoreModel.Harmony chord : bar.harmonies)
             chord.start = Math.min(chord.start, end);
-        bar.directions.sort((a, b) -> Integer.compare(a.start, b.start));
+        bar.directions.sort(DIRECTIONS_BY_START);
     }
 
     // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
@@ -762,7 +769,9 @@ final class MusicXmlReader {
             part.staves = Math.max(part.staves, staff);
             if (cursor == 0) {
                 bar.clefs.put(staff, read);
-                bar.clefChanges.removeIf(change -> change.staff == staff);
+                for (java.util.Iterator<ScoreModel.ClefChange> i = bar.clefChanges.iterator(); i.hasNext();)
+                    if (i.next().staff == staff)
+                        i.remove();
                 continue;
             }
             // A change inside the measure takes over at its place; a later one at the same place replaces it.
@@ -770,10 +779,14 @@ final class MusicXmlReader {
             change.staff = staff;
             change.start = units(cursor, state, where);
             change.clef = read;
-            bar.clefChanges.removeIf(other -> other.staff == staff && other.start == change.start);
+            for (java.util.Iterator<ScoreModel.ClefChange> i = bar.clefChanges.iterator(); i.hasNext();) {
+                ScoreModel.ClefChange other = i.next();
+                if (other.staff == staff && other.start == change.start)
+                    i.remove();
+            }
             if (bar.clefChanges.size() < MOST_CLEF_CHANGES)
                 bar.clefChanges.add(change);
-            bar.clefChanges.sort((a, b) -> Integer.compare(a.start, b.start));
+            bar.clefChanges.sort(CLEF_CHANGES_BY_START);
         }
     }
 
@@ -796,7 +809,7 @@ final class MusicXmlReader {
             if (part.getTagName().equals("key-step")) {
                 int at = STEPS.indexOf(text(part).trim());
                 step = null;
-                if (at >= 0 && text(part).trim().length() == 1 && steps.stream().noneMatch(s -> s[0] == at)) {
+                if (at >= 0 && text(part).trim().length() == 1 && !hasStep(steps, at)) {
                     step = new int[] {at, 0};
                     steps.add(step);
                 }
@@ -806,7 +819,9 @@ final class MusicXmlReader {
                 step[1] = (int) Math.round(alter);
             }
         }
-        steps.removeIf(s -> s[1] == 0);
+        for (java.util.Iterator<int[]> i = steps.iterator(); i.hasNext();)
+            if (i.next()[1] == 0)
+                i.remove();
         if (rounded)
             warn("A <key-alter> of " + where + " is no whole number of semitones; it is kept at the nearest one.");
         int mode = steps.isEmpty() ? 0 : Keys.own(steps.toArray(new int[0][]));
@@ -1091,7 +1106,7 @@ final class MusicXmlReader {
             number = lyric.getAttribute("name").trim();
         if (number.isEmpty())
             number = "1";
-        if (VERSE_NUMBER.matcher(number).matches() && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
+        if (TextScan.digits(number, 1, 2) && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
             state.versesUsed.add(Integer.parseInt(number));
             return Integer.parseInt(number);
         }
@@ -1150,7 +1165,7 @@ final class MusicXmlReader {
                 // A microtone stands at the semitone its accidental leans to.
                 read.alter = (int) (semitones < 0 ? -Math.round(-semitones) : Math.round(semitones));
                 if (read.alter != semitones)
-                    warn("The <alter> " + MusicXmlWriter.decimalText(semitones) + " of " + where +
+                    warn("The <alter> " + TextScan.decimalText(semitones) + " of " + where +
                          " is no semitone; the note is written and played at " + read.alter + ".");
             }
             read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
@@ -1299,7 +1314,7 @@ final class MusicXmlReader {
                         boolean newLine = wordsBreak || breaksBefore(raw);
                         if (words.length() > 0)
                             words.append(newLine ? LINE_BREAK : " ");
-                        words.append(LINE_BREAKS.matcher(text(item)).replaceAll(LINE_BREAK));
+                        words.append(TextScan.joinLines(text(item), LINE_BREAK));
                         wordsBreak = breaksAfter(raw);
                     }
                     break;
@@ -1476,7 +1491,7 @@ final class MusicXmlReader {
             family = family.substring(1);
         if (family.endsWith("\"") || family.endsWith("'"))
             family = family.substring(0, family.length() - 1);
-        if (!family.isEmpty() && FONT_FAMILY.matcher(family).matches())
+        if (!family.isEmpty() && family.length() <= MOST_FAMILY_LENGTH && !containsAny(family, "(),^"))
             commands.append("^fontTxt(").append(family).append(",0)");
         double size = size(item.getAttribute("font-size"));
         if (size >= LEAST_FONT_SIZE && size <= MOST_FONT_SIZE)
@@ -1648,10 +1663,15 @@ final class MusicXmlReader {
 
     // The first whole number of a metronome's count ("c. 120", "132-144"); 0 when it names none the program holds.
     private static int perMinute(String text) {
-        java.util.regex.Matcher digits = COUNT_DIGITS.matcher(text);
-        if (!digits.find())
+        int first = 0;
+        while (first < text.length() && !TextScan.isDigit(text.charAt(first)))
+            ++first;
+        if (first == text.length())
             return 0;
-        int value = Integer.parseInt(digits.group());
+        int end = first;
+        while (end < text.length() && end - first < MOST_COUNT_DIGITS && TextScan.isDigit(text.charAt(end)))
+            ++end;
+        int value = Integer.parseInt(text.substring(first, end));
         return value >= 1 && value <= MOST_PER_MINUTE ? value : 0;
     }
 
@@ -1690,21 +1710,47 @@ final class MusicXmlReader {
         }
     }
 
+    // The list of a part's measures, made at its first.
+    private static List<XmlElement> measuresOf(Map<String, List<XmlElement>> measures, String part) {
+        List<XmlElement> list = measures.get(part);
+        if (list == null)
+            measures.put(part, list = new ArrayList<>());
+        return list;
+    }
+
+    private static boolean hasStep(List<int[]> steps, int step) {
+        for (int[] s : steps)
+            if (s[0] == step)
+                return true;
+        return false;
+    }
+
+    private static boolean containsAny(String text, String characters) {
+        for (int i = 0; i < text.length(); ++i)
+            if (characters.indexOf(text.charAt(i)) >= 0)
+                return true;
+        return false;
+    }
+
     // A beam's number 1-8; 0 for a number of no beam.
     static int beamLevel(String number) {
-        return BEAM_NUMBER.matcher(number).matches() ? Integer.parseInt(number) : number.isEmpty() ? 1 : 0;
+        return number.length() == 1 && number.charAt(0) >= '1' && number.charAt(0) <= '8' ? number.charAt(0) - '0'
+               : number.isEmpty()                                                         ? 1
+                                                                                          : 0;
     }
 
     // The passes an ending's number names ("1", "1, 2", "1 2", and ranges "1-3"), in order without repeats; names
     // of no pass the program holds are passed over.
     static List<Integer> passes(String number) {
         java.util.TreeSet<Integer> found = new java.util.TreeSet<>();
-        for (String item : PASS_SEPARATORS.split(number)) {
-            java.util.regex.Matcher range = PASS_RANGE.matcher(item);
-            if (!range.matches())
+        for (String item : TextScan.words(number, ",")) {
+            // A pass, or a range of them: one to three digits, a dash and one to three more.
+            int dash = item.indexOf('-');
+            String from = dash < 0 ? item : item.substring(0, dash), to = dash < 0 ? from : item.substring(dash + 1);
+            if (!TextScan.digits(from, 1, 3) || !TextScan.digits(to, 1, 3))
                 continue;
-            int first = Integer.parseInt(range.group(1));
-            int last = range.group(2) != null ? Integer.parseInt(range.group(2)) : first;
+            int first = Integer.parseInt(from);
+            int last = Integer.parseInt(to);
             for (int pass = Math.max(1, first); pass <= Math.min(last, MOST_PASSES); ++pass)
                 found.add(pass);
         }
@@ -1755,8 +1801,8 @@ final class MusicXmlReader {
         }
         if (!(value >= least && value <= most)) {
             double kept = Double.isNaN(value) ? least : Math.max(least, Math.min(most, value));
-            warn(MusicXmlWriter.decimalText(value) + " in " + where + " lies outside " + MusicXmlWriter.decimalText(least) +
-                 " to " + MusicXmlWriter.decimalText(most) + " and was taken as " + MusicXmlWriter.decimalText(kept) + ".");
+            warn(TextScan.decimalText(value) + " in " + where + " lies outside " + TextScan.decimalText(least) +
+                 " to " + TextScan.decimalText(most) + " and was taken as " + TextScan.decimalText(kept) + ".");
             value = kept;
         }
         return value;

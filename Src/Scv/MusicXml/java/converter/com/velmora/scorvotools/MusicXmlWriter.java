@@ -1115,8 +1115,7 @@ final class MusicXmlWriter {
 
     // A decimal to four places, without the zeros that end it.
     static String decimalText(double value) {
-        return new java.math.BigDecimal(String.format(java.util.Locale.ROOT, "%.4f", value)).stripTrailingZeros()
-            .toPlainString();
+        return TextScan.decimalText(value);
     }
 
     // The id of the part's instrument that plays the key: the one the part lists, else one named by the key.

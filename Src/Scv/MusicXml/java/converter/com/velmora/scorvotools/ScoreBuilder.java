@@ -10,6 +10,27 @@ import java.util.Map;
 // their first clefs, measures with their keys and meters, verse texts, then each staff measure's layers with their
 // entries, notes, ties, tuplets and syllables, and last the clef changes of the frame holders.
 final class ScoreBuilder {
+    private static final java.util.Comparator<ScoreModel.Event> EVENTS_BY_STAFF =
+        new ScoreModel.IntOrder<ScoreModel.Event>() {
+            @Override
+            int key(ScoreModel.Event item) {
+                return item.staff;
+            }
+        };
+    private static final java.util.Comparator<ScoreModel.Event> EVENTS_BY_START =
+        new ScoreModel.IntOrder<ScoreModel.Event>() {
+            @Override
+            int key(ScoreModel.Event item) {
+                return item.start;
+            }
+        };
+    private static final java.util.Comparator<ScoreModel.Pitch> PITCHES_UPWARD =
+        new ScoreModel.IntOrder<ScoreModel.Pitch>() {
+            @Override
+            int key(ScoreModel.Pitch item) {
+                return item.fromMiddleC();
+            }
+        };
     static final int MEASURE_SPEC = 0x534F4D53;
     static final int STAFF_SPEC = 0x534F4953;
     static final int FRAME_HOLDER = 0x53444746;
@@ -475,7 +496,8 @@ final class ScoreBuilder {
         for (Verse verse : verses.values()) {
             short number = slotStaff(verse.slot);
             int line = verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line);
-            lowest.merge(number, line, Math::min);
+            Integer known = lowest.get(number);
+            lowest.put(number, known == null ? line : Math.min(known, line));
         }
         if (gaps.isEmpty() && lowest.isEmpty())
             return;
@@ -522,10 +544,15 @@ final class ScoreBuilder {
             for (ScoreModel.Event event : part.bars.get(m).events)
                 if (event.arpeggioNumber > 0 && !event.rest && !event.grace && !event.pitches.isEmpty() &&
                     event.articulations.contains(Articulations.ARPEGGIATE))
-                    moments.computeIfAbsent(event.start + "/" + event.arpeggioNumber, k -> new ArrayList<>())
-                        .add(event);
+                {
+                    String moment = event.start + "/" + event.arpeggioNumber;
+                    List<ScoreModel.Event> at = moments.get(moment);
+                    if (at == null)
+                        moments.put(moment, at = new ArrayList<>());
+                    at.add(event);
+                }
             for (List<ScoreModel.Event> chords : moments.values()) {
-                chords.sort((a, b) -> Integer.compare(a.staff, b.staff));
+                chords.sort(EVENTS_BY_STAFF);
                 ScoreModel.Event top = chords.get(0), bottom = chords.get(chords.size() - 1);
                 if (top.staff == bottom.staff || bottom.staff > staves.length)
                     continue;
@@ -534,8 +561,9 @@ final class ScoreBuilder {
                                                     lowestNoteY(bottom, clefAt(part, bottom.staff, m)));
                 for (ScoreModel.Event chord : chords)
                     if (chord != top && chord.staff != top.staff)
-                        chord.articulations.replaceAll(
-                            name -> name.equals(Articulations.ARPEGGIATE) ? Articulations.ARPEGGIATE_JOINED : name);
+                        for (int a = 0; a < chord.articulations.size(); ++a)
+                            if (chord.articulations.get(a).equals(Articulations.ARPEGGIATE))
+                                chord.articulations.set(a, Articulations.ARPEGGIATE_JOINED);
             }
         }
     }
@@ -1034,8 +1062,13 @@ final class ScoreBuilder {
                 for (Layer layer : layersOf(part, part.bars.get(m)))
                     for (ScoreModel.Event event : layer.events)
                         for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
-                            Verse verse = verses.computeIfAbsent(verseKey(layer, lyric.getKey()),
-                                                                 key -> newVerse(layer, lyric.getKey()));
+                            String key = verseKey(layer, lyric.getKey());
+                            Verse verse = verses.get(key);
+                            if (verse == null) {
+                                verse = newVerse(layer, lyric.getKey());
+                                if (verse != null)
+                                    verses.put(key, verse);
+                            }
                             ScoreModel.Syllable syllable = lyric.getValue();
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
@@ -1135,7 +1168,7 @@ final class ScoreBuilder {
         }
         List<Layer> kept = new ArrayList<>();
         for (Layer layer : found.values()) {
-            layer.events.sort((a, b) -> Integer.compare(a.start, b.start));
+            layer.events.sort(EVENTS_BY_START);
             if (!layer.events.isEmpty())
                 kept.add(layer);
         }
@@ -1280,7 +1313,7 @@ final class ScoreBuilder {
             entry.xef |= SLASHED_GRACE;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
-        event.pitches.sort((a, b) -> Integer.compare(a.fromMiddleC(), b.fromMiddleC()));
+        event.pitches.sort(PITCHES_UPWARD);
         for (int n = 0; n < entry.numNotes; ++n) {
             ScoreModel.Pitch pitch = event.pitches.get(n);
             Note note = new Note();

@@ -339,6 +339,17 @@ final class ScoreModel {
         }
     }
 
+    // An order by a whole number each item gives: a plain class rather than a lambda, so that a conversion links no
+    // method handles.
+    abstract static class IntOrder<T> implements java.util.Comparator<T> {
+        abstract int key(T item);
+
+        @Override
+        public final int compare(T a, T b) {
+            return Integer.compare(key(a), key(b));
+        }
+    }
+
     // A clef that takes over inside a measure: its staff of the part and its place.
     static final class ClefChange {
         int staff = 1;

@@ -7,8 +7,6 @@ import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 // The converter's own reader of XML text into elements. It reads nothing but the bytes it is given: a document type
 // declaration is passed over with its internal subset, so that no DTD, external entity or declared entity is read
@@ -19,7 +17,6 @@ final class XmlReader {
     static final int MOST_CHARACTER = 0x10FFFF;
     private static final java.util.Map<String, Character> PREDEFINED =
         java.util.Map.of("lt", '<', "gt", '>', "amp", '&', "quot", '"', "apos", '\'');
-    private static final Pattern ENCODING = Pattern.compile("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)");
     // The bytes of the XML declaration looked at for its encoding.
     private static final int DECLARATION_BYTES = 256;
     // The longest reference read between its "&" and its ";".
@@ -35,6 +32,35 @@ final class XmlReader {
 
     private XmlReader(String text) {
         this.text = text;
+    }
+
+    // The name the XML declaration at the head gives its encoding (the last "encoding" before the declaration's
+    // end that is followed by "=", a quote and the name); null when it gives none.
+    static String declaredEncoding(String head) {
+        if (!head.startsWith("<?xml"))
+            return null;
+        int end = head.indexOf('>');
+        for (int p = (end < 0 ? head.length() : end) - 1; p >= 5; --p) {
+            if (!head.startsWith("encoding", p))
+                continue;
+            int at = TextScan.skipSpace(head, p + "encoding".length());
+            if (at >= head.length() || head.charAt(at) != '=')
+                continue;
+            at = TextScan.skipSpace(head, at + 1);
+            if (at >= head.length() || (head.charAt(at) != '"' && head.charAt(at) != '\''))
+                continue;
+            int first = ++at;
+            while (at < head.length() && isEncodingChar(head.charAt(at)))
+                ++at;
+            if (at > first)
+                return head.substring(first, at);
+        }
+        return null;
+    }
+
+    private static boolean isEncodingChar(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || TextScan.isDigit(c) || c == '.' || c == '_' ||
+            c == '-';
     }
 
     static XmlElement parse(byte[] bytes) throws ConversionException {
@@ -96,13 +122,13 @@ final class XmlReader {
             charset = StandardCharsets.UTF_16LE;
         } else {
             String head = new String(bytes, 0, Math.min(bytes.length, DECLARATION_BYTES), StandardCharsets.ISO_8859_1);
-            Matcher declared = ENCODING.matcher(head);
-            if (declared.find()) {
+            String declared = declaredEncoding(head);
+            if (declared != null) {
                 try {
-                    charset = Charset.forName(declared.group(1));
+                    charset = Charset.forName(declared);
                 } catch (IllegalArgumentException unknown) {
-                    throw new ConversionException("The file could not be read as XML: its encoding \"" +
-                                                  declared.group(1) + "\" is unknown.");
+                    throw new ConversionException("The file could not be read as XML: its encoding \"" + declared +
+                                                  "\" is unknown.");
                 }
             }
         }
