@@ -49,7 +49,8 @@
 <!ELEMENT midi-unpitched (#PCDATA)>
 <!ELEMENT volume (#PCDATA)>
 <!ELEMENT pan (#PCDATA)>
-<!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
+<!ENTITY % music-data
+    "(print | attributes | note | backup | forward | direction | harmony | figured-bass | sound | barline)*">
 <!ELEMENT print (system-layout?, staff-layout*, measure-numbering?)>
 <!ELEMENT measure-numbering (#PCDATA)>
 <!ELEMENT staff-layout (staff-distance?)>
@@ -264,3 +265,11 @@
 <!ELEMENT credit-type (#PCDATA)>
 <!ATTLIST credit page CDATA #IMPLIED>
 <!ELEMENT credit-words (#PCDATA)>
+<!ATTLIST credit-words default-x CDATA #IMPLIED default-y CDATA #IMPLIED %font; justify (left | center | right) #IMPLIED
+                       valign (top | middle | bottom | baseline) #IMPLIED>
+<!-- A figured bass's figures over the note that follows, the top one first. -->
+<!ELEMENT figured-bass (figure+)>
+<!ELEMENT figure (prefix?, figure-number?, suffix?)>
+<!ELEMENT prefix (#PCDATA)>
+<!ELEMENT figure-number (#PCDATA)>
+<!ELEMENT suffix (#PCDATA)>

@@ -769,7 +769,10 @@ public final class ReaderCases {
                             out.append(pitch.alter > 0 ? '#' : 'b');
                         out.append(pitch.octave);
                         if (pitch.accidentalShown)
-                            out.append(pitch.accidentalParenthesized ? "(!)" : "!");
+                            out.append(pitch.accidentalBracketed       ? "[!]"
+                                       : pitch.accidentalParenthesized ? "(!)"
+                                                                       : "!")
+                                .append(pitch.accidentalEditorial ? "ed" : "");
                         if (pitch.tieStop)
                             out.append("<");
                         if (pitch.tieStart)

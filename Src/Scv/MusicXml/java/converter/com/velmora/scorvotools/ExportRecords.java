@@ -3,8 +3,9 @@ package com.velmora.scorvotools;
 // What an export writes beyond the score's notes as the model reads them: the meters of composite records and the
 // common and cut time symbols, the widths of the measures of a frozen system (which then comes in frozen again), the
 // multimeasure rests of the measures, where the measure numbers show,
-// the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), and the word
-// extensions of the syllables the verse texts end with an underscore. The model
+// the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), the rests of the
+// measures whose first layer is empty, and the word extensions of the syllables the verse texts end with an
+// underscore. The model
 // comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
 // of the frames' entries.
 final class ExportRecords {
@@ -28,9 +29,28 @@ final class ExportRecords {
             } catch (NumberFormatException | IndexOutOfBoundsException e) {
                 continue;
             }
-            for (int m = 1; m <= part.bars.size(); ++m)
+            short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
+            for (int m = 1; m <= part.bars.size(); ++m) {
                 readAccidentals(part.bars.get(m - 1), slot, m, layers);
+                addMeasureRest(part.bars.get(m - 1), staff, m);
+            }
         }
+    }
+
+    // A staff measure whose first layer holds nothing shows the measure's rest there.
+    private static void addMeasureRest(ScoreModel.Bar bar, short staff, int m) {
+        for (ScoreModel.Event event : bar.events)
+            if (event.voice.equals("1"))
+                return;
+        int length = Pdk.getMeasureDuration(staff, (short) m);
+        if (length <= 0 && bar.beats != null && bar.beatType != null && bar.beatType > 0)
+            length = bar.beats * 4 * ScoreModel.QUARTER / bar.beatType;
+        if (length <= 0)
+            return;
+        ScoreModel.Event rest = new ScoreModel.Event();
+        rest.rest = rest.measureRest = true;
+        rest.actual = rest.notated = length;
+        bar.events.add(0, rest);
     }
 
     // A composite meter's groups (each group's beats, its beat type last) with the measure as long as all of them in
@@ -216,8 +236,9 @@ final class ExportRecords {
             if (syllable.syllStr == null || syllable.syll < 1 || syllable.syll > words.length ||
                 !words[syllable.syll - 1].endsWith("_"))
                 continue;
+            String shown = ScoreReader.sungText(syllable.syllStr);
             for (ScoreModel.Syllable sung : event.lyrics.values())
-                if (sung.text.equals(syllable.syllStr) || (sung.text + "_").equals(syllable.syllStr))
+                if (sung.text.equals(shown) || (sung.text + "_").equals(shown))
                     sung.extend = true;
         }
     }

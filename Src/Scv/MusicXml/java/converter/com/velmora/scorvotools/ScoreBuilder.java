@@ -1040,7 +1040,7 @@ final class ScoreBuilder {
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
                             // A syllable's own spaces and hyphens would split it in two.
-                            verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
+                            verse.text.append(ScoreReader.verseText(syllable.text));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
                             // An underscore ends a syllable that the program extends.
                             verse.text.append(joined ? "-" : syllable.extend ? "_ " : " ");
