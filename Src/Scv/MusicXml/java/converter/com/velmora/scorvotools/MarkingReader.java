@@ -228,6 +228,10 @@ final class MarkingReader {
         if (shown != null && (definition.flag & MarkingBuilder.HAS_ENCLOSURE) != 0 &&
             (shown.kind.equals(ScoreModel.Direction.REHEARSAL) || shown.kind.equals(ScoreModel.Direction.WORDS)))
             shown.enclosure = enclosureOf(number);
+        // Words and tempo marks stand on the side of the staff the definition places them.
+        if (shown != null &&
+            (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))
+            shown.below = definition.vertMeasAlign == MarkingBuilder.BELOW_STAFF;
         // Words keep the font the text gives them (a rehearsal mark's is the program's own).
         if (shown != null && !shown.text.isEmpty() &&
             (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))
@@ -267,8 +271,8 @@ final class MarkingReader {
         });
     }
 
-    // The words' own font: what the font commands the text starts with give other than its category's text font
-    // (family, size and effects, each where it differs); empty where they give nothing else, or the music font.
+    // The words' own font: the family the font commands the text starts with give other than its category's text
+    // font, and the size and effects they give; empty for a text that starts in the music font.
     static String leadingFont(String text, MarkingCategory category) {
         RawText style = new RawText();
         style.tagValue = ScoreBuilder.BLOCK_TEXT;
@@ -290,11 +294,12 @@ final class MarkingReader {
         String family = style.font > 0 && style.font != category.textFont ? Pdk.fontNumToName(style.font) : null;
         if (family != null && !family.isEmpty())
             font.append("^fontTxt(").append(family).append(",0)");
-        if (style.size > 0 && style.size != category.textFontSize)
+        // The size and the effects always: a text without commands of its own is stored in plain letters of the
+        // program's size, whatever its category says.
+        if (style.size > 0)
             font.append("^size(").append(style.size).append(')');
-        int effects = MarkingBuilder.BOLD | MarkingBuilder.ITALIC;
-        if (style.efx != UNSET && (style.efx & effects) != (category.textFontEfx & effects))
-            font.append("^nfx(").append(style.efx & effects).append(')');
+        if (style.efx != UNSET)
+            font.append("^nfx(").append(style.efx & (MarkingBuilder.BOLD | MarkingBuilder.ITALIC)).append(')');
         return font.toString();
     }
 

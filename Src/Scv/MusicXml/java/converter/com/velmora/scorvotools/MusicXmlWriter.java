@@ -1174,7 +1174,8 @@ final class MusicXmlWriter {
         return null;
     }
 
-    // The rest being written fills its measure: it shows as the measure's rest, of no written value.
+    // The rest being written fills its measure: it shows as the measure's rest (which, as a rest of no written
+    // value, is written without one).
     private boolean wholeMeasureRest;
 
     // The beam of the note being written: begin, continue or end; null for none.
@@ -1353,7 +1354,7 @@ final class MusicXmlWriter {
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n));
             if (pitch == null) {
                 Element rest = add(note, "rest");
-                if (event.measureRest)
+                if (wholeMeasureRest)
                     rest.setAttribute("measure", "yes");
             } else if (part.percussion) {
                 Element unpitched = add(note, "unpitched");
@@ -1379,13 +1380,14 @@ final class MusicXmlWriter {
                 add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
             int base = Integer.highestOneBit(Math.max(1, shown));
-            int type = wholeMeasureRest ? -1 : Integer.numberOfTrailingZeros(base) - 2;
+            boolean valueless = event.rest && event.measureRest;
+            int type = valueless ? -1 : Integer.numberOfTrailingZeros(base) - 2;
             if (type >= 0 && type < TYPES.length) {
                 Element typeElement = add(note, "type", TYPES[type]);
                 if (event.cueSized)
                     typeElement.setAttribute("size", "cue");
             }
-            for (int rest = wholeMeasureRest ? 0 : shown - base, dot = base >> 1; rest > 0 && dot > 0;
+            for (int rest = valueless ? 0 : shown - base, dot = base >> 1; rest > 0 && dot > 0;
                  rest -= dot, dot >>= 1)
                 add(note, "dot");
             // Every accidental the page shows; one the score shows whatever the key and the measure say is an

@@ -90,6 +90,7 @@ final class ScoreReader {
 
     static ScoreModel read() {
         HYPHENS.clear();
+        VERSE_WORDS.clear();
         ENTRIES.clear();
         LINES.clear();
         MarkingReader.forget();
@@ -526,6 +527,21 @@ final class ScoreReader {
         FIGURE = java.util.regex.Pattern.compile("(" + signs + ")?[0-9]{0,2}(" + signs + ")?");
     }
 
+    // The syllable of a verse text by its number (1 up), its accidentals as their commands' written form; "" for none.
+    private static final java.util.Map<Integer, String[]> VERSE_WORDS = new java.util.HashMap<>();
+
+    private static String figureText(int text, int number) {
+        String[] words = VERSE_WORDS.computeIfAbsent(text, key -> {
+            RawText verse = new RawText();
+            verse.tagValue = ScoreBuilder.VERSE_TEXT;
+            if (!Pdk.loadRawText(verse, (short) (int) key, 0) || verse.text == null)
+                return new String[0];
+            return verse.text.trim().split("[-\\s]+");
+        });
+        return number >= 1 && number <= words.length ? CaretTexts.fromPlain(CaretTexts.toPlain(words[number - 1]))
+                                                      : "";
+    }
+
     static boolean isFigure(String text) {
         return !text.isEmpty() && FIGURE.matcher(text).matches();
     }
@@ -563,10 +579,13 @@ final class ScoreReader {
                                              key -> ScoreBuilder.verseLine(staff, text));
             // A figure of a figured bass stands on a figure's line as a verse of its own.
             int figureLine = (line - ScoreModel.FIGURE_TOP) / ScoreModel.FIGURE_STEP;
-            if ((line - ScoreModel.FIGURE_TOP) % ScoreModel.FIGURE_STEP == 0 && figureLine >= 0 &&
-                figureLine < MusicXmlReader.MOST_FIGURES && isFigure(sung)) {
+            String figureText = (line - ScoreModel.FIGURE_TOP) % ScoreModel.FIGURE_STEP == 0 && figureLine >= 0 &&
+                                        figureLine < MusicXmlReader.MOST_FIGURES
+                                    ? figureText(text, syllable.syll)
+                                    : "";
+            if (isFigure(figureText)) {
                 ScoreModel.Syllable figure = new ScoreModel.Syllable();
-                figure.text = sung;
+                figure.text = figureText;
                 figure.y = line;
                 figure.figure = true;
                 event.lyrics.putIfAbsent(ScoreModel.FIGURE_VERSE + figureLine, figure);
