@@ -170,6 +170,10 @@ final class MarkingReader {
                     continue;
                 ScoreModel.Direction direction = copy(shown);
                 direction.start = Math.max(0, (assignment.horzMdurOffHi << 16) | (assignment.horzMdurOffLo & 0xFFFF));
+                // A tempo heading at the measure's start is bold where the file says nothing of its font.
+                if (direction.kind.equals(ScoreModel.Direction.TEMPO) && direction.start == 0 &&
+                    direction.font.equals(MarkingBuilder.HEADING_WEIGHT))
+                    direction.font = "";
                 direction.xOffset = assignment.horzMvpuOff;
                 direction.yOffset = assignment.vertOff;
                 // Words above the staff moved from a definition's own height go out at their height, since words
@@ -235,7 +239,7 @@ final class MarkingReader {
         // Words keep the font the text gives them (a rehearsal mark's is the program's own).
         if (shown != null && !shown.text.isEmpty() &&
             (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))
-            shown.font = leadingFont(definition.descText, categoryOf(definition.category & 0x3FFF));
+            shown.font = leadingFont(definition.descText, expressionFont());
         definitions.put(number, shown);
         return shown;
     }
@@ -258,27 +262,28 @@ final class MarkingReader {
                                                                      : "rectangle";
     }
 
-    private final Map<Integer, MarkingCategory> categories = new HashMap<>();
+    // The font a definition's text takes where it gives none of its own (the expressions' default font).
+    static final short EXPRESSION_FONT_KIND = 15;
+    private DefaultFontPrefs expressionFont;
 
-    private MarkingCategory categoryOf(int number) {
-        return categories.computeIfAbsent(number, n -> {
-            MarkingCategory loaded = new MarkingCategory();
-            loaded.tagValue = MarkingBuilder.MARKING_CATEGORY;
-            if (Pdk.loadOther(loaded, (short) (int) n, (short) 0, 0))
-                return loaded;
-            loaded.textFont = loaded.textFontSize = loaded.textFontEfx = UNSET;
-            return loaded;
-        });
+    private DefaultFontPrefs expressionFont() {
+        if (expressionFont == null) {
+            expressionFont = new DefaultFontPrefs();
+            expressionFont.tagValue = ScoreBuilder.DEFAULT_FONT_PREFS;
+            if (!Pdk.loadPrefs(expressionFont, EXPRESSION_FONT_KIND))
+                expressionFont.font = expressionFont.size = expressionFont.efx = UNSET;
+        }
+        return expressionFont;
     }
 
-    // The words' own font: the family the font commands the text starts with give other than its category's text
-    // font, and the size and effects they give; empty for a text that starts in the music font.
-    static String leadingFont(String text, MarkingCategory category) {
+    // The words' own font: what the font commands the text starts with give other than the font a text of no
+    // commands takes (family, size and effects, each where it differs); empty for a text in the music font.
+    static String leadingFont(String text, DefaultFontPrefs otherwise) {
         RawText style = new RawText();
         style.tagValue = ScoreBuilder.BLOCK_TEXT;
-        style.font = category.textFont;
-        style.size = category.textFontSize;
-        style.efx = category.textFontEfx;
+        style.font = otherwise.font;
+        style.size = otherwise.size;
+        style.efx = otherwise.efx;
         String rest = text;
         for (int commands = 0; commands < MOST_LEADING_COMMANDS && rest.length() > 1 && rest.charAt(0) == '^' &&
                                rest.charAt(1) != '^';
@@ -291,15 +296,14 @@ final class MarkingReader {
             rest = after;
         }
         StringBuilder font = new StringBuilder();
-        String family = style.font > 0 && style.font != category.textFont ? Pdk.fontNumToName(style.font) : null;
+        String family = style.font > 0 && style.font != otherwise.font ? Pdk.fontNumToName(style.font) : null;
         if (family != null && !family.isEmpty())
             font.append("^fontTxt(").append(family).append(",0)");
-        // The size and the effects always: a text without commands of its own is stored in plain letters of the
-        // program's size, whatever its category says.
-        if (style.size > 0)
+        if (style.size > 0 && style.size != otherwise.size)
             font.append("^size(").append(style.size).append(')');
-        if (style.efx != UNSET)
-            font.append("^nfx(").append(style.efx & (MarkingBuilder.BOLD | MarkingBuilder.ITALIC)).append(')');
+        int effects = MarkingBuilder.BOLD | MarkingBuilder.ITALIC;
+        if ((style.efx & effects) != (otherwise.efx & effects))
+            font.append("^nfx(").append(style.efx & effects).append(')');
         return font.toString();
     }
 
