@@ -20,6 +20,8 @@ final class DrawnAccidentals {
     }
 
     private final Map<Integer, Slot> slots = new HashMap<>();
+    // The last note asked about shows its accidental by the rules alone.
+    boolean byRule;
 
     // Whether a note shows an accidental: its steps from middle C, its alteration against the key, whether it is
     // tied from the note before, and whether the score shows its accidental whatever the rules say.
@@ -40,7 +42,8 @@ final class DrawnAccidentals {
             rule = true;
             slots.put(steps, slot = new Slot(alteration, false));
         }
-        boolean shown = forced || (rule && !tiedFromBefore);
+        byRule = rule && !tiedFromBefore;
+        boolean shown = forced || byRule;
         if (slot != null && slots.get(steps) == slot && rule)
             slot.shown = shown;
         return shown;

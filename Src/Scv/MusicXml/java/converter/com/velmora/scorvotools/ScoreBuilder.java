@@ -1155,6 +1155,7 @@ final class ScoreBuilder {
                 layer.events.get(0).lyrics.isEmpty() && layer.events.get(0).articulations.isEmpty())
                 continue;
             List<ScoreModel.Event> entries = withGaps(layer.events);
+            keepCourtesies(entries, fifths, mode);
             Tgf frame = new Tgf();
             frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
             if (frame.ptr == 0)
@@ -1234,6 +1235,20 @@ final class ScoreBuilder {
             if (tuplet[0] == index)
                 return true;
         return false;
+    }
+
+    // An accidental the file writes where the key and the measure would show none (a courtesy) stays shown; a note
+    // tied over from before shows none.
+    private static void keepCourtesies(List<ScoreModel.Event> entries, int fifths, int mode) {
+        DrawnAccidentals rules = new DrawnAccidentals();
+        for (ScoreModel.Event event : entries)
+            for (ScoreModel.Pitch pitch : event.rest ? List.<ScoreModel.Pitch>of() : event.pitches) {
+                boolean forced = pitch.accidentalShown || pitch.accidentalParenthesized;
+                rules.shows(pitch.fromMiddleC(), pitch.alter - Keys.alteration(pitch.step, fifths, mode), pitch.tieStop,
+                            forced || (pitch.accidentalWritten && !pitch.tieStop));
+                if (pitch.accidentalWritten && !pitch.tieStop && !rules.byRule && pitch.percussionKey < 0)
+                    pitch.accidentalShown = true;
+            }
     }
 
     // The columns the accidentals of an entry's notes take: those the file writes or the key does not give; two
