@@ -191,7 +191,19 @@
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
 <!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda | rehearsal | dashes |
-                          bracket | pedal)+>
+                          bracket | pedal | harp-pedals | damp | damp-all | eyeglasses | accordion-registration)+>
+<!-- Signs the program carries as words. -->
+<!ELEMENT harp-pedals (pedal-tuning)+>
+<!ELEMENT pedal-tuning (pedal-step, pedal-alter)>
+<!ELEMENT pedal-step (#PCDATA)>
+<!ELEMENT pedal-alter (#PCDATA)>
+<!ELEMENT damp EMPTY>
+<!ELEMENT damp-all EMPTY>
+<!ELEMENT eyeglasses EMPTY>
+<!ELEMENT accordion-registration (accordion-high?, accordion-middle?, accordion-low?)>
+<!ELEMENT accordion-high EMPTY>
+<!ELEMENT accordion-middle (#PCDATA)>
+<!ELEMENT accordion-low EMPTY>
 <!ENTITY % placed "relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED">
 <!ELEMENT rehearsal (#PCDATA)>
 <!ENTITY % font "font-family CDATA #IMPLIED font-size CDATA #IMPLIED font-weight CDATA #IMPLIED font-style CDATA #IMPLIED">
@@ -273,3 +285,8 @@
 <!ELEMENT prefix (#PCDATA)>
 <!ELEMENT figure-number (#PCDATA)>
 <!ELEMENT suffix (#PCDATA)>
+<!ATTLIST harp-pedals %placed;>
+<!ATTLIST damp %placed;>
+<!ATTLIST damp-all %placed;>
+<!ATTLIST eyeglasses %placed;>
+<!ATTLIST accordion-registration %placed;>

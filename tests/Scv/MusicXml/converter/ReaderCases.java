@@ -559,6 +559,9 @@ public final class ReaderCases {
              "<credit-type>composer</credit-type>", "<credit-type>lyricist</credit-type>",
              "<credit-type>arranger</credit-type>", "<credit-type>rights</credit-type>"},
             {"lyric-texts", "<text>o mi</text>", "<text>well-a</text>", "<text>-</text>", "<text/>"},
+            // The signs carried as words go out as their signs again.
+            {"sign-words", "<pedal-step>C</pedal-step>", "<pedal-alter>1</pedal-alter>", "<damp/>", "<damp-all/>",
+             "<eyeglasses/>", "<accordion-middle>2</accordion-middle>", "<accordion-low/>", "no words"},
             // A tempo mark's words, then its metronome mark, and the tempo it plays.
             {"directions", "<words font-size=\"14\" font-style=\"normal\" font-weight=\"bold\">Andante</words>",
              "<beat-unit>quarter</beat-unit>", "<beat-unit-dot/>", "<sound tempo=\"108\"/>"},
@@ -581,6 +584,8 @@ public final class ReaderCases {
                 } else if (line.equals("no measure rest of a written value")) {
                     holds = !java.util.regex.Pattern.compile("(?s)<rest measure=\"yes\"/>(?:(?!</note>).)*<type>")
                                  .matcher(xml).find();
+                } else if (line.equals("no words")) {
+                    holds = !xml.contains("<words");
                 } else if (line.equals("no lyric")) {
                     holds = !xml.contains("<lyric");
                 } else {

@@ -402,6 +402,9 @@ final class MarkingBuilder {
             // A rehearsal mark stands in bold letters, as far as the file does not give its font.
             if (direction.kind.equals(ScoreModel.Direction.REHEARSAL))
                 return REHEARSAL_FONT + direction.font + direction.text;
+            // A harp's pedals show their accidentals in the music font.
+            if (SignWords.isHarpPedals(direction.text))
+                return direction.font + CaretTexts.fromPlain(direction.text);
             return direction.font + direction.text;
         }
     }

@@ -232,6 +232,10 @@ final class MarkingReader {
         if (shown != null && (definition.flag & MarkingBuilder.HAS_ENCLOSURE) != 0 &&
             (shown.kind.equals(ScoreModel.Direction.REHEARSAL) || shown.kind.equals(ScoreModel.Direction.WORDS)))
             shown.enclosure = enclosureOf(number);
+        // A harp's pedals keep their accidentals.
+        if (shown != null && shown.kind.equals(ScoreModel.Direction.WORDS) &&
+            SignWords.isHarpPedals(CaretTexts.toPlain(definition.descText)))
+            shown.text = CaretTexts.toPlain(definition.descText);
         // Words and tempo marks stand on the side of the staff the definition places them.
         if (shown != null &&
             (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))

@@ -1347,6 +1347,20 @@ final class MusicXmlReader {
                     }
                     break;
                 }
+                case "harp-pedals":
+                case "damp":
+                case "damp-all":
+                case "eyeglasses":
+                case "accordion-registration": {
+                    String sign = SignWords.of(item);
+                    if (sign == null)
+                        break;
+                    ScoreModel.Direction mark = direction(ScoreModel.Direction.WORDS, staff, start);
+                    mark.text = sign;
+                    mark.below = placement.equals("below");
+                    found.add(mark);
+                    break;
+                }
                 case ScoreModel.Direction.REHEARSAL: {
                     if (text(item).isEmpty())
                         break;

@@ -875,6 +875,8 @@ final class MusicXmlWriter {
             break;
         }
         default: {
+            if (direction.kind.equals(ScoreModel.Direction.WORDS) && SignWords.write(type, direction.text))
+                break;
             if (pedalSign(direction) != null) {
                 Element pedal = add(type, "pedal");
                 pedal.setAttribute("type", pedalSign(direction));
