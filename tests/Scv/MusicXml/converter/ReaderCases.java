@@ -573,7 +573,8 @@ public final class ReaderCases {
                 boolean holds;
                 if (line.startsWith("accidentals ")) {
                     StringBuilder shown = new StringBuilder("accidentals");
-                    java.util.regex.Matcher note = java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
+                    java.util.regex.Matcher note =
+                        java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
                     while (note.find()) {
                         java.util.regex.Matcher sign =
                             java.util.regex.Pattern.compile("<accidental>([a-z-]+)<").matcher(note.group(1));

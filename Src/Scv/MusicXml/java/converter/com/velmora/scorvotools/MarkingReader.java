@@ -460,14 +460,10 @@ final class MarkingReader {
     // staff (its hooks up) a pedal's line, the other lines brackets with the hooks they show.
     void readLine(SmartShape shape) {
         int type = shape.shapeType;
-        if (!LINE_TYPES.contains(type) ||
-            (shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES || shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
-            shape.endTermSeg.endPt == null)
+        ScoreModel.Part part = LINE_TYPES.contains(type) ? levelShapePart(shape) : null;
+        if (part == null)
             return;
-        ScoreModel.Part part = staffParts.get(shape.startTermSeg.endPt.inst);
         SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
-        if (part == null || start.meas < 1 || end.meas < start.meas || end.meas > part.bars.size())
-            return;
         boolean below = type == MarkingBuilder.SOLID_BRACKET_BELOW || type == MarkingBuilder.DASHED_BRACKET_BELOW ||
                         (shape.startTermSeg.endPtAdj != null && shape.startTermSeg.endPtAdj.yoffset < 0);
         boolean dashed = type == MarkingBuilder.DASHED_LINE || type == MarkingBuilder.DASHED_BRACKET_ABOVE ||
@@ -513,18 +509,26 @@ final class MarkingReader {
         return edge;
     }
 
+    // The part of a shape of the measures whose edges stand in measures of its staff; null for a shape on entries,
+    // one without its edges, or one whose measures the part lacks.
+    private ScoreModel.Part levelShapePart(SmartShape shape) {
+        if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES ||
+            shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
+            shape.endTermSeg.endPt == null)
+            return null;
+        ScoreModel.Part part = staffParts.get(shape.startTermSeg.endPt.inst);
+        SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
+        return part == null || start.meas < 1 || end.meas < start.meas || end.meas > part.bars.size() ? null : part;
+    }
+
     // A hairpin of the measures becomes its two edges.
     void readHairpin(SmartShape shape) {
         boolean crescendo = shape.shapeType == MarkingBuilder.CRESCENDO;
-        if ((!crescendo && shape.shapeType != MarkingBuilder.DECRESCENDO) ||
-            (shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES ||
-            shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
-            shape.endTermSeg.endPt == null)
+        ScoreModel.Part part =
+            crescendo || shape.shapeType == MarkingBuilder.DECRESCENDO ? levelShapePart(shape) : null;
+        if (part == null)
             return;
-        ScoreModel.Part part = staffParts.get(shape.startTermSeg.endPt.inst);
         SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
-        if (part == null || start.meas < 1 || end.meas < start.meas || end.meas > part.bars.size())
-            return;
         int number = hairpins++ % WEDGE_NUMBERS + 1;
         boolean below = shape.startTermSeg.endPtAdj == null || shape.startTermSeg.endPtAdj.yoffset < 0;
         part.bars.get(start.meas - 1).directions.add(edge(crescendo ? "crescendo" : "diminuendo", number,

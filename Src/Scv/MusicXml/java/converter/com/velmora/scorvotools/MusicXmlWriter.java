@@ -1149,7 +1149,7 @@ final class MusicXmlWriter {
             if (bass == null)
                 bass = add(measure, "figured-bass");
             Element figure = add(bass, "figure");
-            String shown = syllable.text.replace('\u00A0', ' ');
+            String shown = syllable.text.replace(ScoreReader.OWN_SPACE, ' ');
             String prefix = figureSign(shown, true);
             shown = shown.substring(prefix == null ? 0 : MusicXmlReader.FIGURE_SIGNS.get(prefix).length());
             int digits = 0;
