@@ -2,12 +2,10 @@ package com.velmora.scorvotools;
 
 // What an export writes beyond the score's notes as the model reads them: the meters of composite records and the
 // common and cut time symbols, the widths of the measures of a frozen system (which then comes in frozen again), the
-// multimeasure rests of the measures, where the measure numbers show,
-// the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), the rests of the
-// measures whose first layer is empty, and the word extensions of the syllables the verse texts end with an
-// underscore. The model
-// comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
-// of the frames' entries.
+// multimeasure rests of the measures, where the measure numbers show, the accidentals the notes show whatever the key
+// and the measure say (in parentheses: a courtesy), the rest the page draws in an empty staff measure, and the word
+// extensions of the syllables the verse texts end with an underscore. The model comes from the score's staves, one
+// part each, the parts' ids naming their slots, the events of a bar in the order of the frames' entries.
 final class ExportRecords {
     // A walk of the rests stops here whatever the program answers.
     static final int MOST_RESTS = 32767;
@@ -37,11 +35,10 @@ final class ExportRecords {
         }
     }
 
-    // A staff measure whose first layer holds nothing shows the measure's rest there.
+    // A staff measure none of whose layers holds anything shows the measure's rest.
     private static void addMeasureRest(ScoreModel.Bar bar, short staff, int m) {
-        for (ScoreModel.Event event : bar.events)
-            if (event.voice.equals("1"))
-                return;
+        if (!bar.events.isEmpty())
+            return;
         int length = Pdk.getMeasureDuration(staff, (short) m);
         if (length <= 0 && bar.beats != null && bar.beatType != null && bar.beatType > 0)
             length = bar.beats * 4 * ScoreModel.QUARTER / bar.beatType;
@@ -50,7 +47,7 @@ final class ExportRecords {
         ScoreModel.Event rest = new ScoreModel.Event();
         rest.rest = rest.measureRest = true;
         rest.actual = rest.notated = length;
-        bar.events.add(0, rest);
+        bar.events.add(rest);
     }
 
     // A composite meter's groups (each group's beats, its beat type last) with the measure as long as all of them in
