@@ -14,7 +14,6 @@ final class ExportRecords {
     }
 
     static void read(ScoreModel score) {
-        VERSES.clear();
         readMeters(score);
         readFrozenSystems(score);
         readMultimeasureRests(score);
@@ -213,9 +212,6 @@ final class ExportRecords {
         }
     }
 
-    // The words of each verse text as its syllables stand, by text number.
-    private static final java.util.Map<Integer, String[]> VERSES = new java.util.HashMap<>();
-
     // A syllable whose word in its verse text ends with an underscore is extended over the notes that follow.
     private static void readExtensions(ScoreModel.Event event, int entryNumber) {
         for (short inci = 0; inci < MusicXmlReader.MOST_VERSES; ++inci) {
@@ -223,13 +219,7 @@ final class ExportRecords {
             syllable.tagValue = ScoreBuilder.VERSE_SYLLABLE;
             if (!Pdk.loadEntryDetail(syllable, entryNumber, inci, 0))
                 return;
-            String[] words = VERSES.computeIfAbsent((int) syllable.rawTextNum, number -> {
-                RawText verse = new RawText();
-                verse.tagValue = ScoreBuilder.VERSE_TEXT;
-                if (!Pdk.loadRawText(verse, (short) (int) number, 0) || verse.text == null)
-                    return new String[0];
-                return verse.text.trim().split("[-\\s]+");
-            });
+            String[] words = ScoreReader.verseWords(syllable.rawTextNum);
             if (syllable.syllStr == null || syllable.syll < 1 || syllable.syll > words.length ||
                 !words[syllable.syll - 1].endsWith("_"))
                 continue;

@@ -527,17 +527,22 @@ final class ScoreReader {
         FIGURE = java.util.regex.Pattern.compile("(" + signs + ")?[0-9]{0,2}(" + signs + ")?");
     }
 
-    // The syllable of a verse text by its number (1 up), its accidentals as their commands' written form; "" for none.
+    // The words of each verse text as its syllables stand, by text number, read once an export.
     private static final java.util.Map<Integer, String[]> VERSE_WORDS = new java.util.HashMap<>();
 
-    private static String figureText(int text, int number) {
-        String[] words = VERSE_WORDS.computeIfAbsent(text, key -> {
+    static String[] verseWords(int text) {
+        return VERSE_WORDS.computeIfAbsent(text, key -> {
             RawText verse = new RawText();
             verse.tagValue = ScoreBuilder.VERSE_TEXT;
             if (!Pdk.loadRawText(verse, (short) (int) key, 0) || verse.text == null)
                 return new String[0];
             return verse.text.trim().split("[-\\s]+");
         });
+    }
+
+    // The syllable of a verse text by its number (1 up), its accidentals as their commands' written form; "" for none.
+    private static String figureText(int text, int number) {
+        String[] words = verseWords(text);
         return number >= 1 && number <= words.length ? CaretTexts.fromPlain(CaretTexts.toPlain(words[number - 1]))
                                                       : "";
     }
