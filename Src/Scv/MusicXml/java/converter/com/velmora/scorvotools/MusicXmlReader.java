@@ -668,8 +668,8 @@ final class MusicXmlReader {
         }
     }
 
-    private static final int MOST_FIGURES = 4;
-    private static final Map<String, String> FIGURE_SIGNS =
+    static final int MOST_FIGURES = 4;
+    static final Map<String, String> FIGURE_SIGNS =
         // The accidentals are the program's accidental commands, drawn in the music font.
         Map.of("sharp", "^sharp()", "flat", "^flat()", "natural", "^natural()", "double-sharp", "^dbsharp()",
                "flat-flat", "^dbflat()", "slash", "\u0338", "plus", "+", "backslash", "\\");
@@ -1092,7 +1092,8 @@ final class MusicXmlReader {
             syllable.extend = extend != null && !extend.getAttribute("type").equals("stop") &&
                               !extend.getAttribute("type").equals("continue");
             syllable.y = offsetUnits(lyric.getAttribute("default-y"), ScoreModel.NO_PLACE);
-            if (!syllable.text.isEmpty())
+            // A syllable the file leaves empty keeps its place under its note.
+            if (!syllable.text.isEmpty() || child(lyric, "text") != null)
                 event.lyrics.putIfAbsent(verse, syllable);
         }
         return event;
@@ -1190,6 +1191,8 @@ final class MusicXmlReader {
         if (accidental != null && pitch != null) {
             read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
                                            accidental.getAttribute("bracket").equals("yes");
+            read.accidentalEditorial = accidental.getAttribute("editorial").equals("yes");
+            read.accidentalBracketed = accidental.getAttribute("bracket").equals("yes");
             read.accidentalShown = read.accidentalParenthesized ||
                                    accidental.getAttribute("cautionary").equals("yes") ||
                                    accidental.getAttribute("editorial").equals("yes");
@@ -1359,6 +1362,20 @@ final class MusicXmlReader {
                         line.below = true;
                         found.add(line);
                     }
+                    break;
+                }
+                case "harp-pedals":
+                case "damp":
+                case "damp-all":
+                case "eyeglasses":
+                case "accordion-registration": {
+                    String sign = SignWords.of(item);
+                    if (sign == null)
+                        break;
+                    ScoreModel.Direction mark = direction(ScoreModel.Direction.WORDS, staff, start);
+                    mark.text = sign;
+                    mark.below = placement.equals("below");
+                    found.add(mark);
                     break;
                 }
                 case ScoreModel.Direction.REHEARSAL: {

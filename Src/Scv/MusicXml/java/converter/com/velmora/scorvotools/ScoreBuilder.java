@@ -1073,7 +1073,7 @@ final class ScoreBuilder {
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
                             // A syllable's own spaces and hyphens would split it in two.
-                            verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
+                            verse.text.append(ScoreReader.verseText(syllable.text));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
                             // An underscore ends a syllable that the program extends.
                             verse.text.append(joined ? "-" : syllable.extend ? "_ " : " ");
@@ -1188,6 +1188,7 @@ final class ScoreBuilder {
                 layer.events.get(0).lyrics.isEmpty() && layer.events.get(0).articulations.isEmpty())
                 continue;
             List<ScoreModel.Event> entries = withGaps(layer.events);
+            keepCourtesies(entries, fifths, mode);
             Tgf frame = new Tgf();
             frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
             if (frame.ptr == 0)
@@ -1267,6 +1268,20 @@ final class ScoreBuilder {
             if (tuplet[0] == index)
                 return true;
         return false;
+    }
+
+    // An accidental the file writes where the key and the measure would show none (a courtesy) stays shown; a note
+    // tied over from before shows none.
+    private static void keepCourtesies(List<ScoreModel.Event> entries, int fifths, int mode) {
+        DrawnAccidentals rules = new DrawnAccidentals();
+        for (ScoreModel.Event event : entries)
+            for (ScoreModel.Pitch pitch : event.rest ? List.<ScoreModel.Pitch>of() : event.pitches) {
+                boolean forced = pitch.accidentalShown || pitch.accidentalParenthesized;
+                rules.shows(pitch.fromMiddleC(), pitch.alter - Keys.alteration(pitch.step, fifths, mode), pitch.tieStop,
+                            forced || (pitch.accidentalWritten && !pitch.tieStop));
+                if (pitch.accidentalWritten && !pitch.tieStop && !rules.byRule && pitch.percussionKey < 0)
+                    pitch.accidentalShown = true;
+            }
     }
 
     // The columns the accidentals of an entry's notes take: those the file writes or the key does not give; two

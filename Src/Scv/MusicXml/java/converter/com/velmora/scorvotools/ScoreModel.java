@@ -414,8 +414,8 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
-        // The file writes an accidental on the note.
-        boolean accidentalWritten;
+        // The file writes an accidental on the note; the shown one is an editorial one, or stands in brackets.
+        boolean accidentalWritten, accidentalEditorial, accidentalBracketed;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;
