@@ -1,6 +1,7 @@
 #include "Mensor/Play/PlaybackDelta.h"
 
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/Play/HeldNotes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,9 @@ void ApplyArticulationPlayback(int32_t entry, int noteCount, int32_t duration, P
         delta.end[1] = values[ArticDef::kDurTopNote];
         delta.velocity[0] = values[ArticDef::kAmpBotNote];
         delta.velocity[1] = values[ArticDef::kAmpTopNote];
+        // A held note keeps its written length: the time stops around it (QueueHeldNotes).
+        if (HeldLengthPercent(definition) > 0)
+            delta.end[0] = delta.end[1] = kWhole;
         ApplyPlaybackDelta(delta, notes, 0, noteCount, duration);
     }
 }
