@@ -347,6 +347,7 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
                                   {request.recordedTimes, request.recordedVelocities})) ||
         !PlayMeasureExpressions(nullptr, range, request.list, time, request.runType) ||
         !QueueHeldNotes(range, request.list, time, request.runType, request.recordedTimes) ||
+        (notes && !QueueExpressionMarkers(range, time, request.runType)) ||
         (notes && !PlayMeasureChords(request.list, range, time, length, request.runType)))
         return false;
     KeepMeasureChanges(changes);

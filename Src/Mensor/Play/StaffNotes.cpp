@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Play/FileEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/NotePerformance.h"
@@ -273,6 +274,8 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
                 }
                 ApplyOttavas(graph, shapes, range.measure, deltas.data());
                 const NoteSource source{index, staff, static_cast<uint16_t>(layer), route};
+                if (!QueueEntryLyrics(graph.GetEntry(0), count, source, time, range, runType))
+                    return false;
                 NoteResume resume;
                 if (!ScheduleWaiting([&] {
                         return ScheduleEntryNotes(graph.GetEntry(0), count, deltas.data(), source, time, resume,

@@ -949,3 +949,19 @@ int32_t GetLyricLineInSystem(int16_t assignTag, const StaffSystemLayout* system,
     }
     return line - LyricLinesDrop(assignTag, staff, staffTop, ascent, LowestMusicInSystem(ctx));
 }
+
+std::vector<std::u16string> EntrySyllableTexts(int32_t entry) {
+    std::vector<EntryAssignment> assignments;
+    LoadEntryAssignments(entry, assignments);
+    std::vector<std::u16string> texts;
+    for (const EntryAssignment& item : assignments) {
+        TextScratch* slot = LoadLyricSyllable(item.type->textTag, LyricNumber(item.a), item.a.syll());
+        if (!slot)
+            continue;
+        if (slot->syllable)
+            if (const int32_t length = SyllableLength(slot->syllable); length > 0)
+                texts.emplace_back(slot->syllable, static_cast<size_t>(length));
+        ReleaseTextScratch(slot);
+    }
+    return texts;
+}
