@@ -28,6 +28,8 @@ std::vector<PLAYPACKET> LyricPackets(std::string_view syllable, const NoteSource
         p.layerKey = source.layerKey;
         p.route = source.route;
         p.kind = PlayPacketKind::PP_LYRIC;
+        // Delivered late, a syllable's packets keep their order among the packets of their time.
+        p.flags = PlayPacketFlag::kLateDelivery;
         const size_t n = std::min(kLyricPacketBytes, syllable.size() - at);
         p.count = static_cast<uint8_t>(n);
         int16_t* values[] = {&p.value2, &p.value3, &p.value4};
