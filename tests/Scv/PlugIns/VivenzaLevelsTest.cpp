@@ -2,6 +2,8 @@
 // library (a SoundFont of one sine wave made by the audio tests' builder): the mixer's fader is heard after the run as
 // before it, because the run writes its levels as expression (controller 11), never as the channel volume; and the
 // written lengths, fermatas and dynamics of a string part, before and after the run.
+#include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Records/StandardArticulations.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -10,8 +12,6 @@
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
-#include "Mensor/Play/PlaybackRun.h"
-#include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/RealTimePositions.h"
 #include "Mensor/Util/ProgramFolders.h"
 #include "Scv/Playback/AudioExport.h"
@@ -175,7 +175,7 @@ std::string Ladder(const std::vector<double>& levels) {
     std::string text;
     char cell[16];
     for (double level : levels) {
-        std::snprintf(cell, sizeof cell, " %.1f", level);
+        std::snprintf(cell, sizeof cell, " %.2f", level);
         text += cell;
     }
     return text;
@@ -186,8 +186,8 @@ TEST_F(VivenzaLevelsTest, EachDynamicOfAStringPartIsLouderThanTheOneBelowIt) {
     const struct {
         const char16_t* letters;
         int16_t velocity;
-    } marks[] = {{u"ppp", 23}, {u"pp", 36}, {u"p", 49}, {u"mp", 62}, {u"mf", 75}, {u"f", 88}, {u"ff", 101},
-                 {u"fff", 114}};
+    } marks[] = {{u"ppp", 23}, {u"pp", 36}, {u"p", 49},   {u"mp", 62},
+                 {u"mf", 75},  {u"f", 88},  {u"ff", 101}, {u"fff", 114}};
     constexpr auto kMarks = static_cast<int16_t>(std::size(marks));
     ScoreBuilder b;
     b.Measures(kMarks).Staff(1).Staff(2).Staff(3).Staff(4);
@@ -235,7 +235,8 @@ TEST_F(VivenzaLevelsTest, ADiminuendoFallsAsFarAfterTheRunAsBefore) {
     for (int16_t staff = 1; staff <= 4; ++staff) {
         const auto key = static_cast<int16_t>(kE5 - 32 * (staff - 1));
         for (int16_t m = 1; m <= kMeasures; ++m)
-            b.Layer(staff, m, 0, {Note(QUARTER, {key}), Note(QUARTER, {key}), Note(QUARTER, {key}), Note(QUARTER, {key})});
+            b.Layer(staff, m, 0,
+                    {Note(QUARTER, {key}), Note(QUARTER, {key}), Note(QUARTER, {key}), Note(QUARTER, {key})});
         AssignMeasureExpression(1, staff, forte);
         Hairpin(SmartShapeType::Decrescendo, staff, 2, 4);
         AssignMeasureExpression(5, staff, piano);
@@ -244,22 +245,67 @@ TEST_F(VivenzaLevelsTest, ADiminuendoFallsAsFarAfterTheRunAsBefore) {
         Fader(channel, 0);
     const std::vector<double> plain = MeasureLevels(Render(), kMeasures);
     Run();
-    {
-        PLAYPACKET_LIST packets;
-        RunRequest request;
-        request.runType = RunType::kCaptureFirst;
-        request.capture = &packets;
-        RunPlayback(MusicPoint{1, 0}, 1, request);
-        for (int i = 0; i < packets.GetSize(); ++i)
-            if (packets[i].route == 0 && (packets[i].kind == 176 || packets[i].kind == 144))
-                std::printf("DBG %d k%d %d %d %d %d\n", packets[i].time, packets[i].kind, packets[i].value1, packets[i].value2, packets[i].value3, packets[i].value4);
-    }
     const std::vector<double> applied = MeasureLevels(Render(), kMeasures);
     std::printf("f, dim. over 2-4, p plain:%s\nafter the run:%s\n", Ladder(plain).c_str(), Ladder(applied).c_str());
     const double plainFall = plain.front() - plain.back(), appliedFall = applied.front() - applied.back();
     EXPECT_GE(appliedFall, plainFall - 1.5) << Ladder(plain) << " /" << Ladder(applied);
     for (size_t k = 1; k < applied.size(); ++k)
         EXPECT_LT(applied[k], applied[k - 1]) << "falls measure by measure:" << Ladder(applied);
+}
+
+// Five fermatas of a violin part, each on a note followed by another (the last one the final whole note): every one
+// holds the time, twice the note before the run, 1.4 to 3 times after it.
+TEST_F(VivenzaLevelsTest, EveryFermataHoldsTheTimeBeforeAndAfterTheRun) {
+    GetDocOptions().playbackT53W3 = 96;
+    GetDocOptions().playbackT27W1 = QUARTER;
+    ScoreBuilder b;
+    b.Measures(5).Staff(1);
+    Staves({u"Violin"});
+    const ArticDef fermata = MakeStandardArticDef(StandardArticulations()[4]);
+    ASSERT_EQ(fermata.MainChar() != 0, true);
+    ASSERT_TRUE(fermata.Save(1));
+    constexpr uint32_t kMarked = EntryFlag::Articulations;
+    const auto q = [](int16_t key, uint32_t flags = 0) { return Note(QUARTER, {key}, flags); };
+    b.Layer(1, 1, 0, {q(kC5), q(kE5), q(kG5), q(kE5, kMarked)});
+    b.Layer(1, 2, 0, {q(kC5), q(kE5), Note(HALF, {kG5}, kMarked)});
+    b.Layer(1, 3, 0, {q(kG5, kMarked), q(kE5), q(kC5), q(kE5)});
+    b.Layer(1, 4, 0, {q(kC5), q(kE5, kMarked), q(kG5), q(kE5)});
+    b.Layer(1, 5, 0, {Note(WHOLE, {kC5}, kMarked)});
+    struct Held {
+        int16_t measure;
+        int entry;
+        int32_t position, length;
+    } const held[] = {{1, 3, 3 * QUARTER, QUARTER},
+                      {2, 2, HALF, HALF},
+                      {3, 0, 0, QUARTER},
+                      {4, 1, QUARTER, QUARTER},
+                      {5, 0, 0, WHOLE}};
+    for (const Held& h : held) {
+        ArticAssign assign;
+        assign.def = 1;
+        ASSERT_GE(AppendArticulationAssign(LoadedLayer(1, h.measure, 0).GetEntry(h.entry)->entnum, assign), 0);
+    }
+    // Each held note's time to the next note (the last one's to the end), as a share of its written time.
+    constexpr double kQuarterSeconds = 0.625;
+    auto shares = [&] {
+        std::vector<double> out;
+        for (const Held& h : held) {
+            const int32_t next = h.position + h.length;
+            const double end = next >= WHOLE ? At(static_cast<int16_t>(h.measure + 1)) : At(h.measure, next);
+            out.push_back((end - At(h.measure, h.position)) / (kQuarterSeconds * h.length / QUARTER));
+        }
+        return out;
+    };
+    const std::vector<double> plain = shares();
+    Run();
+    const std::vector<double> applied = shares();
+    std::printf("fermatas held (share of the written time) plain:%s\nafter the run:%s\n", Ladder(plain).c_str(),
+                Ladder(applied).c_str());
+    for (size_t k = 0; k < plain.size(); ++k) {
+        EXPECT_NEAR(plain[k], 2.0, 0.01) << "fermata " << k + 1 << ":" << Ladder(plain);
+        EXPECT_GE(applied[k], 1.4) << "fermata " << k + 1 << " held after the run:" << Ladder(applied);
+        EXPECT_LE(applied[k], 3.01) << "fermata " << k + 1 << " after the run:" << Ladder(applied);
+    }
 }
 
 } // namespace vivenza_levels
