@@ -332,6 +332,31 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
     return true;
 }
 
+int16_t DynamicKeyVelocity(const PlayStaff& staff, uint16_t list, int16_t measure, int32_t position, bool after,
+                           int32_t limit) {
+    int16_t found = -1;
+    int32_t foundAt = 0;
+    ScoreExpressionRecord record;
+    for (int n = 0; LoadMeasureExpression(measure, n, record); ++n) {
+        ExpressionPlayback playback;
+        if (!LoadExpressionPlayback(record, playback) || playback.type != PlayPacketKind::PP_KEYVELOCITY ||
+            playback.executableShape)
+            continue;
+        ExpressionPlacement placement;
+        const bool placed = LoadExpressionPlacement(record, placement);
+        bool early = false;
+        const int32_t at = ExpressionPosition(record, placement, placed, measure, early);
+        if ((after ? at < position || at > limit : at > position) ||
+            !ExpressionOnStaff(record, placement, staff, list, MeasPoint{measure, at}))
+            continue;
+        if (found < 0 || (after ? at < foundAt : at >= foundAt)) {
+            found = playback.value;
+            foundAt = at;
+        }
+    }
+    return found;
+}
+
 bool QueueExpressionMarkers(const MeasureRange& range, int32_t time, int16_t runType) {
     if (!RunKeepsFileEvents(runType) || !(MSPEC(range.measure).meflag & MeasureFlag::HasExpressions))
         return true;

@@ -224,8 +224,8 @@ void Hairpin(int16_t type, int16_t staff, int16_t from, int16_t to) {
     ASSERT_NE(shape.CreateNew(), 0);
 }
 
-// A diminuendo of a string quartet from "f" to "p" falls as far after the run as before it, and spans the difference
-// of its ends; the quarters of each measure take the levels between.
+// A diminuendo of a string quartet from "f" to "p" falls measure by measure from the one to the other, before the
+// run and after it, and as far after it as before.
 TEST_F(VivenzaLevelsTest, ADiminuendoFallsAsFarAfterTheRunAsBefore) {
     constexpr int16_t kMeasures = 5;
     ScoreBuilder b;
@@ -249,8 +249,10 @@ TEST_F(VivenzaLevelsTest, ADiminuendoFallsAsFarAfterTheRunAsBefore) {
     std::printf("f, dim. over 2-4, p plain:%s\nafter the run:%s\n", Ladder(plain).c_str(), Ladder(applied).c_str());
     const double plainFall = plain.front() - plain.back(), appliedFall = applied.front() - applied.back();
     EXPECT_GE(appliedFall, plainFall - 1.5) << Ladder(plain) << " /" << Ladder(applied);
-    for (size_t k = 1; k < applied.size(); ++k)
-        EXPECT_LT(applied[k], applied[k - 1]) << "falls measure by measure:" << Ladder(applied);
+    for (size_t k = 1; k < applied.size(); ++k) {
+        EXPECT_LT(plain[k], plain[k - 1]) << "plain, falls measure by measure:" << Ladder(plain);
+        EXPECT_LT(applied[k], applied[k - 1]) << "after the run, falls measure by measure:" << Ladder(applied);
+    }
 }
 
 // Five fermatas of a violin part, each on a note followed by another (the last one the final whole note): every one
