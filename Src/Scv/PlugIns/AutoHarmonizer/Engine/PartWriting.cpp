@@ -8,20 +8,19 @@
 namespace harm {
 namespace {
 
-// A voice moves at most an octave to its next tone; beyond an octave from where the table puts it each semitone
-// weighs as much as a few of motion.
+// Beyond an octave from where the table puts a voice each semitone weighs as much as a few of motion.
 constexpr int kFarthestFromTable = 12;
 constexpr int kRegisterWeight = 4;
 constexpr int kOctave = 12;
 constexpr int kPitchClasses = 12;
-constexpr int kFifth = 7;
+constexpr int kPerfectFifth = 7;
 constexpr int kParallelWeight = 1000;
 constexpr int kMissingToneWeight = 300;
 constexpr size_t kMostVoices = 8;
 
 bool Perfect(int a, int b) {
     const int interval = std::abs(a - b) % kPitchClasses;
-    return interval == 0 || interval == kFifth;
+    return interval == 0 || interval == kPerfectFifth;
 }
 
 int Span(const std::vector<int>& pitches) {
@@ -90,15 +89,6 @@ void LeadVoices(SlotNote (&output)[kOutputSlots], int melodyTag, LastVoicing& la
         remember();
         return;
     }
-    // Each voice's choices: the chord's tones near its last pitch, on the side of the melody the table gives it.
-    // Each voice's choices: the chord's tones within an octave of its last pitch, on its side of the melody.
-    for (Voice& v : voices) {
-        for (int x = std::max(1, v.last - kOctave); x <= std::min(127, v.last + kOctave); ++x)
-            if ((classes >> (x % kPitchClasses) & 1) && x != melody && (x < melody) == (v.table < melody))
-                v.candidates.push_back(x);
-        if (v.candidates.empty())
-            v.candidates.push_back(v.table);
-    }
     const size_t n = voices.size();
     // A close voicing stays close: within an octave and without a semitone between neighbouring voices.
     std::vector<int> table{melody};
@@ -111,37 +101,51 @@ void LeadVoices(SlotNote (&output)[kOutputSlots], int melodyTag, LastVoicing& la
     for (size_t i = 0; i < n; ++i)
         before[i + 1] = voices[i].last;
     int bestScore = 0;
-    std::vector<size_t> pick(n, 0);
-    for (;;) {
-        uint16_t covered = static_cast<uint16_t>(1u << (melody % kPitchClasses));
-        bool fits = true;
-        for (size_t i = 0; i < n && fits; ++i) {
-            now[i + 1] = voices[i].candidates[pick[i]];
-            covered = static_cast<uint16_t>(covered | 1u << (now[i + 1] % kPitchClasses));
-            // None crossing another (or the melody); two voices may meet on one pitch, never on the melody's.
-            for (size_t j = 0; j <= i && fits; ++j)
-                fits = (j == 0 ? now[i + 1] != now[0] : true) && (now[i + 1] == now[j] || before[i + 1] == before[j] ||
-                                                                  (before[i + 1] > before[j]) == (now[i + 1] > now[j]));
+    // Each voice's choices: the chord's tones within a fifth of its last pitch, on its side of the melody; within an
+    // octave where no voicing fits that.
+    for (const int step : {kPerfectFifth, kOctave}) {
+        for (Voice& v : voices) {
+            v.candidates.clear();
+            for (int x = std::max(1, v.last - step); x <= std::min(127, v.last + step); ++x)
+                if ((classes >> (x % kPitchClasses) & 1) && x != melody && (x < melody) == (v.table < melody))
+                    v.candidates.push_back(x);
+            if (v.candidates.empty())
+                v.candidates.push_back(v.table);
         }
-        if (fits && close)
-            fits = Span(now) <= kOctave && !HasSemitone(now);
-        if (fits) {
-            // A parallel weighs more than a tone of the chord left out, which weighs more than any motion.
-            int score = kParallelWeight * CountParallels(before.data(), now.data(), static_cast<int>(n + 1)) +
-                        kMissingToneWeight * std::popcount(static_cast<uint16_t>(classes & ~covered));
-            // The smallest motion, in the register the table gives each voice.
-            for (size_t i = 1; i <= n; ++i)
-                score += std::abs(now[i] - before[i]) +
-                         kRegisterWeight * std::max(0, std::abs(now[i] - voices[i - 1].table) - kFarthestFromTable);
-            if (best.empty() || score < bestScore) {
-                best = now;
-                bestScore = score;
+        std::vector<size_t> pick(n, 0);
+        for (;;) {
+            uint16_t covered = static_cast<uint16_t>(1u << (melody % kPitchClasses));
+            bool fits = true;
+            for (size_t i = 0; i < n && fits; ++i) {
+                now[i + 1] = voices[i].candidates[pick[i]];
+                covered = static_cast<uint16_t>(covered | 1u << (now[i + 1] % kPitchClasses));
+                // None crossing another (or the melody); two voices may meet on one pitch, never on the melody's.
+                for (size_t j = 0; j <= i && fits; ++j)
+                    fits = (j != 0 || now[i + 1] != now[0]) && (now[i + 1] == now[j] || before[i + 1] == before[j] ||
+                                                                (before[i + 1] > before[j]) == (now[i + 1] > now[j]));
             }
+            if (fits && close)
+                fits = Span(now) <= kOctave && !HasSemitone(now);
+            if (fits) {
+                // A parallel weighs more than a tone of the chord left out, which weighs more than any motion.
+                int score = kParallelWeight * CountParallels(before.data(), now.data(), static_cast<int>(n + 1)) +
+                            kMissingToneWeight * std::popcount(static_cast<uint16_t>(classes & ~covered));
+                // The smallest motion, in the register the table gives each voice.
+                for (size_t i = 1; i <= n; ++i)
+                    score += std::abs(now[i] - before[i]) +
+                             kRegisterWeight * std::max(0, std::abs(now[i] - voices[i - 1].table) - kFarthestFromTable);
+                if (best.empty() || score < bestScore) {
+                    best = now;
+                    bestScore = score;
+                }
+            }
+            size_t k = 0;
+            while (k < n && ++pick[k] == voices[k].candidates.size())
+                pick[k++] = 0;
+            if (k == n)
+                break;
         }
-        size_t k = 0;
-        while (k < n && ++pick[k] == voices[k].candidates.size())
-            pick[k++] = 0;
-        if (k == n)
+        if (!best.empty() && bestScore < kParallelWeight)
             break;
     }
     if (!best.empty())

@@ -1,7 +1,7 @@
 #pragma once
 // Harmonies that sing keep the rules of four-part writing: each voice moves from its last pitch to the nearest
 // chord tone that leaves no two voices in parallel fifths or octaves, crosses no other voice and keeps every tone
-// of the chord; the table's voicing stands where no such leading exists (the first chord, a new register).
+// of the chord; the table's voicing stands at the first chord and where no leading fits.
 
 #include "Scv/PlugIns/AutoHarmonizer/Engine/EngineState.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyFile.h"
