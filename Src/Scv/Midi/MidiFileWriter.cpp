@@ -16,6 +16,7 @@
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/FileEvents.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -58,6 +59,8 @@ constexpr uint8_t kMetaMarker = 0x06;
 constexpr uint8_t kMetaLyric = 0x05;
 constexpr int16_t kRehearsalMarkerCode = 14;
 constexpr int kLyricBytes = 3;
+// A syllable's text is cut here, whatever its packets say.
+constexpr size_t kLongestLyric = 255;
 constexpr uint8_t kMetaSmpteOffset = 0x54;
 // The frame-rate codes of a time-code offset, from the rate types of the playback settings: 24, 25, 29.97 drop-frame
 // and 30 keep their numbers, 29.94003 (type 5) is written as 29.97 drop-frame and every other rate as 30.
@@ -213,6 +216,8 @@ struct RouteState {
     int pressure = 0;
     int wheel = 0x2000;
     std::vector<HeldNote> held;
+    // The bytes of a syllable whose further packets are still to come.
+    std::string lyric;
 };
 
 // The events of one track: the conductor's (tempo, time and key signatures where the measures change them) when
@@ -274,8 +279,11 @@ private:
     bool WriteExpressionMarker(const PLAYPACKET& p) {
         TextExpression expression;
         std::string text;
-        if (!expression.LoadRecords(p.value1) ||
-            !BuildExpressionMarkerText(expression, expression.GetPlayback().value, p.value2, text))
+        if (!expression.LoadRecords(p.value1))
+            return true;
+        // The marker code the playback pass gave the packet, else the definition's own.
+        const int16_t code = p.value3 != 0 ? p.value3 : expression.GetPlayback().value;
+        if (!BuildExpressionMarkerText(expression, code, p.value2, text))
             return true;
         return WriteMarkerMeta(p.time, text);
     }
@@ -449,10 +457,15 @@ private:
         case PP_SYSEX:
             return WriteSysExEvent(p);
         case PP_LYRIC: {
-            std::string syllable;
+            // A syllable longer than a packet's three bytes comes in packets that say it continues.
+            int taken = 0;
             for (int16_t word : {p.value2, p.value3, p.value4})
-                if (const auto byte = static_cast<char>(word & 0xFF); byte != 0 && syllable.size() < kLyricBytes)
-                    syllable.push_back(byte);
+                if (const auto byte = static_cast<char>(word & 0xFF); byte != 0 && taken++ < kLyricBytes)
+                    state.lyric.push_back(byte);
+            if (p.value1 == kLyricContinues && state.lyric.size() < kLongestLyric)
+                return true;
+            const std::string syllable = std::move(state.lyric);
+            state.lyric.clear();
             return WriteLyricMeta(p.time, syllable);
         }
         default:

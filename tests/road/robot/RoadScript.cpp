@@ -181,6 +181,7 @@ public:
             {"expect-control-text", &LineParser::ExpectControlText},
             {"start", &LineParser::Start},
             {"expect-file-line", &LineParser::FileLine},
+            {"expect-midi-texts", &LineParser::MidiTexts},
             {"run", &LineParser::RunProgram},
         };
         struct PathStep {
@@ -1145,6 +1146,18 @@ private:
     std::string FileText() {
         return PathAndText(RoadStep::Kind::ExpectFileText, "expect-file-text", false,
                            "the file's text in double quotes");
+    }
+
+    // expect-midi-texts FILE PATH: the MIDI file's lyrics and markers (text) against the expected dump (text2).
+    std::string MidiTexts() {
+        step_.kind = RoadStep::Kind::ExpectMidiTexts;
+        if (std::string fault = TakePath("expect-midi-texts", false); !fault.empty())
+            return fault;
+        if (!More())
+            return "expect-midi-texts: expected the path of the expected dump after the file, found " + Found();
+        step_.text2 = Peek();
+        ++next_;
+        return Done("expect-midi-texts");
     }
 
     // expect-file-start PATH "text": the file's first bytes, as a reader of its kind checks them.

@@ -105,6 +105,8 @@
 //   expect-midi-export PATH        the active document written as a Standard MIDI File by the program's writer
 //                                   (the capture run of the MIDI export and the audio export): each track's channel,
 //                                   its set-up controllers and programs and its count of notes equal the file
+//   expect-midi-texts FILE PATH    the lyric and marker events of a Standard MIDI File on disk (one the program
+//                                   saved), by track and tick, equal the file PATH
 //   expect-audio PATH quieter than PATH2   the audio file's loudness (RMS of each channel) lies below the other's;
 //                                   "right-quieter" compares the right channel alone
 //   expect-audio PATH differs from PATH2   both sound, at one rate, and their first channels differ by more than 1 %
@@ -222,6 +224,7 @@ struct RoadStep {
         ExpectMidiExport,
         ExpectMidiEvents,
         ExpectMidiNotes,
+        ExpectMidiTexts,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,

@@ -1194,6 +1194,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ExpectMidiExport:
     case Kind::ExpectMidiEvents:
     case Kind::ExpectMidiNotes:
+    case Kind::ExpectMidiTexts:
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
@@ -2244,15 +2245,21 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
     const bool notesOnly = step.kind == RoadStep::Kind::ExpectMidiNotes;
     const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
-    CScorvoDoc* document = GetActiveScoreDocument();
-    if (!document)
-        return "no score window is active";
-    SetCurrentDocument(document->GetDocumentKey());
-    const std::filesystem::path file = Resolve("scratch/export.mid");
-    const std::u16string wide = Utf8ToUtf16(file.string());
-    MENSORFILE target(wide.c_str());
-    if (const int status = WriteStandardMidiFile(target, MidiExportMode::kAudioExport); status != 0)
-        return "the MIDI writer answered " + std::to_string(status);
+    // With expect-midi-texts the file the program saved, its lyrics and markers alone.
+    const bool texts = step.kind == RoadStep::Kind::ExpectMidiTexts;
+    std::filesystem::path file = Resolve("scratch/export.mid");
+    if (texts) {
+        file = Resolve(step.text);
+    } else {
+        CScorvoDoc* document = GetActiveScoreDocument();
+        if (!document)
+            return "no score window is active";
+        SetCurrentDocument(document->GetDocumentKey());
+        const std::u16string wide = Utf8ToUtf16(file.string());
+        MENSORFILE target(wide.c_str());
+        if (const int status = WriteStandardMidiFile(target, MidiExportMode::kAudioExport); status != 0)
+            return "the MIDI writer answered " + std::to_string(status);
+    }
     bool found = false;
     const std::string bytes = ReadFile(file.string(), found);
     if (!found || bytes.size() < 14 || bytes.compare(0, 4, "MThd") != 0)
@@ -2319,6 +2326,9 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     break;
                 if (type == MidiMeta::kTrackName)
                     name = bytes.substr(source.at, size);
+                if (texts && (type == MidiMeta::kLyric || type == MidiMeta::kMarker))
+                    timeline += "  " + std::to_string(tick) + (type == MidiMeta::kLyric ? " lyric \"" : " marker \"") +
+                                bytes.substr(source.at, size) + "\"\n";
                 if ((events || notesOnly) && type == MidiMeta::kTempo && size == 3)
                     timeline += "  " + std::to_string(tick) + " tempo " +
                                 std::to_string(static_cast<uint8_t>(bytes[source.at]) << 16 |
@@ -2375,12 +2385,12 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
         for (const std::string& line : noteLines)
             timeline += line;
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
-        if (channel > 0)
+        if (channel > 0 && !texts)
             dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";
         dump += "\n" + timeline;
         at += 8 + length;
     }
-    return CompareWithExpected(dump, step.text);
+    return CompareWithExpected(dump, texts ? step.text2 : step.text);
 }
 
 std::string Robot::ExpectAudio(const RoadStep& step) {

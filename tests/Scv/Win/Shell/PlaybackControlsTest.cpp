@@ -517,6 +517,72 @@ TEST_F(PlaybackOutputTest, TheTimeBesideTheCounterRunsFromTheFirstBeat) {
     }
 }
 
+namespace counter_samples {
+struct Sample {
+    int64_t ms;
+    MeasurePos position;
+    int shownMs;
+};
+std::vector<Sample> samples;
+const play_button::PumpedClock* clock = nullptr;
+SVPlaybackControls* controls = nullptr;
+HWND bar = nullptr;
+// Each time the clock has moved, where the counter and the time beside it stand, the counter made to follow.
+void Take(HWND, UINT, UINT_PTR, DWORD) {
+    if (!clock || (!samples.empty() && samples.back().ms == clock->Elapsed()))
+        return;
+    controls->FollowPlayback(true);
+    samples.push_back(Sample{clock->Elapsed(), controls->CounterPosition(),
+                             ShownMilliseconds(ControlItemText(bar, static_cast<int>(Transport::TimeField)), 30)});
+}
+} // namespace counter_samples
+
+// Through the count-off the counter stays on the first beat and its time at 0:00.0; from the first beat on both run
+// with the music and never go back: at 1000 quarters a minute two measures of count-off last 480 ms.
+TEST_F(PlaybackOutputTest, TheCounterWaitsThroughTheCountOffAndThenOnlyRunsForward) {
+    using namespace play_button;
+    PumpedClock clock;
+    midi.SetAvailable(false);
+    AudioDevice(true);
+    SetCountOffModes(true, false);
+    ASSERT_TRUE(StartMIDIDriver(false));
+    Controls().GoToStart();
+    counter_samples::samples.clear();
+    counter_samples::clock = &clock;
+    counter_samples::controls = &Controls();
+    counter_samples::bar = Bar();
+    const UINT_PTR sampler = ::SetTimer(nullptr, 0, 1, counter_samples::Take);
+    PlayUntil(clock, clock.Elapsed() + 1400);
+    ::KillTimer(nullptr, sampler);
+    counter_samples::clock = nullptr;
+    SetCountOffModes(false, false);
+    StopMidiDriver();
+    const auto& taken = counter_samples::samples;
+    ASSERT_GT(taken.size(), 50u);
+    const int64_t start = taken.front().ms;
+    std::string seen;
+    for (const auto& sample : taken)
+        seen += std::to_string(sample.ms - start) + ":" + std::to_string(sample.position.measure) + "|" +
+                std::to_string(sample.position.offset) + "=" + std::to_string(sample.shownMs) + " ";
+    MeasurePos before{1, 0};
+    int shownBefore = 0;
+    bool ran = false;
+    for (const auto& sample : taken) {
+        const int64_t at = sample.ms - start;
+        if (at < 460) {
+            EXPECT_EQ(sample.position, (MeasurePos{1, 0})) << "counting off at " << at << " ms: " << seen;
+            EXPECT_EQ(sample.shownMs, 0) << "counting off at " << at << " ms: " << seen;
+        }
+        EXPECT_FALSE(sample.position < before) << "back at " << at << " ms: " << seen;
+        EXPECT_GE(sample.shownMs, shownBefore) << "back at " << at << " ms: " << seen;
+        ran = ran || sample.position.measure >= 3;
+        before = std::max(before, sample.position);
+        shownBefore = std::max(shownBefore, sample.shownMs);
+    }
+    EXPECT_TRUE(ran) << seen;
+    EXPECT_GE(shownBefore, 600) << "the time ran with the music: " << seen;
+}
+
 TEST_F(PlaybackOutputTest, WithoutAnyOutputPlayRunsOnTheClockAndSaysWhyOnce) {
     using namespace play_button;
     PumpedClock clock;
