@@ -201,6 +201,8 @@ private:
     // which the staves then show as their own.
     uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
+    // The score's playback tempo from microseconds per quarter.
+    void TakeStartingTempo(int32_t micros);
     // The markers of track 0 in the measure become bookmarks of it.
     void ImportMarkers(int16_t measure);
     // The controllers, program changes, pressure and pitch wheel of the record's tracks in the measure, stored as
@@ -259,6 +261,8 @@ private:
     int32_t measureEnd = 0;
     MidiTrackState tracks[kMidiMaxTracks];
     int32_t trackEnds[kMidiMaxTracks] = {};
+    // Per track the channels its notes play on (bit n: channel n), found by the staff set-up.
+    uint16_t noteChannels[kMidiMaxTracks] = {};
     int32_t timeCodeStart = 0;
     int timeCodeRate = 0;
     std::unique_ptr<MidiStaffSetup> staffSetups[kMidiStaffSetupCount];

@@ -242,8 +242,9 @@ public:
             return false;
         if (conductor_ && options_.timeCodeOffset && !WriteSmpteOffsetMeta())
             return false;
-        if (conductor_ && !WriteTempoMeta(0))
-            return false;
+        // The score's tempo starts the file unless a tempo change of the music's own stands at its start: one
+        // tempo at tick 0.
+        startTempoPending_ = conductor_;
         for (int16_t route : routes) {
             const PlaybackRoute record = LoadRoute(route);
             RouteState& state = states_[route];
@@ -259,6 +260,8 @@ public:
 
     bool Add(const PLAYPACKET& p) {
         using namespace PlayPacketKind;
+        if (p.time > 0 && !WritePendingStartTempo())
+            return false;
         if (p.kind == PP_MEASURE || p.kind == PP_TEMPO || p.kind == PP_TEMPOCHANGE)
             return !conductor_ || Conduct(p);
         if (p.kind == PP_EXPRESSIONMARKER)
@@ -267,7 +270,7 @@ public:
         return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
 
-    bool WriteEndOfTrack(int32_t end) { return track_.WriteEndOfTrack(end); }
+    bool WriteEndOfTrack(int32_t end) { return WritePendingStartTempo() && track_.WriteEndOfTrack(end); }
     const std::vector<uint8_t>& Events() const { return track_.Events(); }
 
 private:
@@ -294,7 +297,16 @@ private:
         if (next < 1)
             return true;
         tempo_ = next;
+        if (p.time <= 0)
+            startTempoPending_ = false;
         return WriteTempoMeta(p.time);
+    }
+
+    bool WritePendingStartTempo() {
+        if (!startTempoPending_)
+            return true;
+        startTempoPending_ = false;
+        return WriteTempoMeta(0);
     }
 
     // Where a measure starts as it plays: its markers, and its time and key signatures where they change.
@@ -521,6 +533,7 @@ private:
     MIDIBYTE_LIST sysex_;
     int32_t sysexTime_ = -1;
     double tempo_ = 0;
+    bool startTempoPending_ = false;
     TimeSig lastTime_;
     uint16_t lastKey_ = kNoKeyWritten;
     std::map<int16_t, RouteState> states_;

@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -190,14 +191,15 @@ public:
 // Controllers, program changes, pressure and pitch wheel of a channel (255: any) before the end tick.
 class ContinuousDataSweeper : public MidiTrackSweeper {
 public:
-    ContinuousDataSweeper(uint8_t channel, int32_t end) : channel(channel) {
+    // With all channels, those of the mask (bit n: channel n).
+    ContinuousDataSweeper(uint8_t channel, int32_t end, uint16_t mask) : channel(channel), mask(mask) {
         stopOnChannel = true;
         endTick = end;
     }
     void OnEvent(const uint8_t* event, int32_t tick) override {
         const uint8_t kind = event[0] & 0xF0;
         if (kind < MidiStatus::kPolyPressure || kind >= MidiStatus::kSysex ||
-            (channel != kMidiAllChannels && (event[0] & 0x0F) != channel))
+            (channel != kMidiAllChannels && (event[0] & 0x0F) != channel) || !(mask >> (event[0] & 0x0F) & 1))
             return;
         const bool oneByte = kind == MidiStatus::kProgram || kind == MidiStatus::kChannelPressure;
         data.push_back({tick, kind, event[1], oneByte ? uint8_t(0) : event[2]});
@@ -207,6 +209,7 @@ public:
         uint8_t status, data1, data2;
     };
     uint8_t channel;
+    uint16_t mask;
     std::vector<Datum> data;
 };
 
@@ -372,8 +375,24 @@ void MidiFile::ImportTempos(int16_t measure) {
             lastPlaced = position;
             SaveTempoChange(measure, position, TempoChangeFromMicroseconds(event.micros));
             tempo = event.micros;
+            // The file's own tempo at its start is the score's tempo, shown by the playback controls and written
+            // by an export as its one tempo at the start.
+            if (IsNewDocument() && measure == GetFirstMeasure() && position == 0)
+                TakeStartingTempo(event.micros);
         }
     }
+}
+
+void MidiFile::TakeStartingTempo(int32_t micros) {
+    constexpr double kMicrosPerMinute = 60000000.0;
+    constexpr int32_t kQuarter = 1024;
+    constexpr int kSlowest = 1, kFastest = 999;
+    DOCOPTIONBLOCK& options = GetDocOptions();
+    const int32_t unit = options.playbackT27W1 > 0 ? options.playbackT27W1 : kQuarter;
+    const long beats = std::lround(kMicrosPerMinute / micros * kQuarter / unit);
+    options.playbackT53W3 = static_cast<int16_t>(std::clamp<long>(beats, kSlowest, kFastest));
+    options.playbackT27W1 = static_cast<int16_t>(unit);
+    SaveDocumentOptions();
 }
 
 void MidiFile::ImportMarkers(int16_t measure) {
@@ -520,7 +539,11 @@ void MidiFile::ImportContinuousData(const MidiStaffSetup& setup, int16_t measure
     USavedMidiExpressions expressions(staff, measure);
     expressions.SetWindow(kPatchWindow);
     for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
-        ContinuousDataSweeper sweep(setup.channels[slot], measureEnd);
+        // A track that sets up channels its notes never play on (a sequencer's spare channels) brings only the
+        // data of the channels its notes play on: the staff plays them all on its own channel.
+        const int track = setup.tracks[slot];
+        const uint16_t played = ValidTrack(track) && noteChannels[track] != 0 ? noteChannels[track] : 0xFFFF;
+        ContinuousDataSweeper sweep(setup.channels[slot], measureEnd, played);
         sweep.Sweep(*this, setup.tracks[slot]);
         // A bank select at the file's start leaves the track without an initial patch (ReadInitialPatches): its
         // program change is then kept as an item of the measure.

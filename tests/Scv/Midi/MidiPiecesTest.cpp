@@ -379,7 +379,7 @@ TEST_F(MidiPiecesTest, EachPieceReadsLikeAScore) {
         {midi_pieces::PianoTwoTracks, 2, 2, {"Acoustic Grand Piano", ""}},
         {midi_pieces::DrumTrack, 1, 2, {"Drums"}},
         {midi_pieces::StringQuartet, 4, 3, {"Violin I", "Violin II", "Viola", "Cello"}},
-        {midi_pieces::HumanisedWaltz, 2, 4, {"Flute", "Piano"}},
+        {midi_pieces::HumanisedWaltz, 3, 4, {"Flute", "Piano", ""}},
         {midi_pieces::TallScore, 24, 4, {}},
     };
     for (const PieceCase& c : cases) {
