@@ -201,6 +201,10 @@ private:
     // which the staves then show as their own.
     uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
+    // Swung eighths (the off-beat at two thirds of the quarter in most beats of the file) are found once; the
+    // beats that hold nothing but a downbeat and such an off-beat are read as straight eighths.
+    void FindSwing();
+    int32_t Straightened(int32_t tick) const;
     // The score's playback tempo from microseconds per quarter.
     void TakeStartingTempo(int32_t micros);
     // The markers of track 0 in the measure become bookmarks of it.
@@ -263,6 +267,8 @@ private:
     int32_t trackEnds[kMidiMaxTracks] = {};
     // Per track the channels its notes play on (bit n: channel n), found by the staff set-up.
     uint16_t noteChannels[kMidiMaxTracks] = {};
+    // The quarters (from the file's start) whose swung off-beat is read as a straight eighth; empty without swing.
+    std::vector<bool> swungBeats;
     int32_t timeCodeStart = 0;
     int timeCodeRate = 0;
     std::unique_ptr<MidiStaffSetup> staffSetups[kMidiStaffSetupCount];

@@ -21,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/ExpressivePlaybackRecord.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiLogger.h"
@@ -186,6 +187,17 @@ public:
         uint8_t bytes[3];
     };
     std::vector<Note> notes;
+};
+
+// The ticks of every note struck.
+class AttackSweeper : public MidiTrackSweeper {
+public:
+    AttackSweeper() { stopOnNotes = true; }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        if ((event[0] & 0xF0) == MidiStatus::kNoteOn && event[2] != 0)
+            ticks.push_back(tick);
+    }
+    std::vector<int32_t> ticks;
 };
 
 // Controllers, program changes, pressure and pitch wheel of a channel (255: any) before the end tick.
@@ -381,6 +393,76 @@ void MidiFile::ImportTempos(int16_t measure) {
                 TakeStartingTempo(event.micros);
         }
     }
+}
+
+namespace {
+
+// Where an attack lies in its quarter: on the beat, at the swung off-beat (two thirds), or elsewhere.
+enum class BeatPlace { Down, Swung, Other };
+
+BeatPlace PlaceInBeat(int32_t tick, int32_t quarter) {
+    // A twenty-fourth of a quarter either way: a player's unevenness, not another rhythm.
+    const int32_t tolerance = std::max(1, quarter / 24);
+    const int32_t phase = tick % quarter;
+    if (phase <= tolerance || quarter - phase <= tolerance)
+        return BeatPlace::Down;
+    return std::abs(phase - 2 * quarter / 3) <= tolerance ? BeatPlace::Swung : BeatPlace::Other;
+}
+
+} // namespace
+
+void MidiFile::FindSwing() {
+    swungBeats.clear();
+    const int32_t quarter = division;
+    if (quarter < 3)
+        return;
+    std::vector<int32_t> attacks;
+    for (int t = 0; t < trackCount; ++t) {
+        AttackSweeper sweep;
+        sweep.Sweep(*this, t);
+        attacks.insert(attacks.end(), sweep.ticks.begin(), sweep.ticks.end());
+    }
+    // A beat is swung when it holds a swung off-beat and nothing but the beat besides, in every track: a beat of
+    // three triplet eighths, or one of straight eighths, keeps its rhythm on every staff.
+    enum : uint8_t { kNone = 0, kSwung = 1, kOther = 2 };
+    std::vector<uint8_t> beats;
+    int swung = 0, other = 0;
+    for (int32_t tick : attacks) {
+        const size_t beat = size_t(tick / quarter);
+        if (beats.size() <= beat)
+            beats.resize(beat + 1, kNone);
+        // An attack just before the next beat belongs to it.
+        const BeatPlace place = PlaceInBeat(tick, quarter);
+        if (place == BeatPlace::Swung)
+            beats[beat] |= kSwung;
+        else if (place == BeatPlace::Other)
+            beats[beat] |= kOther;
+    }
+    for (uint8_t beat : beats) {
+        swung += beat == kSwung;
+        other += (beat & kOther) != 0;
+    }
+    // A swung performance: most beats that hold an off-beat hold it at two thirds.
+    constexpr int kFewestSwungBeats = 4;
+    if (swung < kFewestSwungBeats || swung < 2 * other)
+        return;
+    swungBeats.resize(beats.size());
+    for (size_t b = 0; b < beats.size(); ++b)
+        swungBeats[b] = beats[b] == kSwung;
+}
+
+int32_t MidiFile::Straightened(int32_t tick) const {
+    const int32_t quarter = division;
+    if (swungBeats.empty() || tick < 0 || quarter < 3)
+        return tick;
+    const size_t beat = size_t(tick / quarter);
+    if (beat >= swungBeats.size() || !swungBeats[beat])
+        return tick;
+    // The first two thirds of the quarter become its first half, the last third its second half.
+    const int64_t start = int64_t(beat) * quarter, phase = tick - start, off = 2 * quarter / 3;
+    const int64_t straight = phase <= off ? phase * (quarter / 2) / off
+                                          : quarter / 2 + (phase - off) * (quarter - quarter / 2) / (quarter - off);
+    return static_cast<int32_t>(start + straight);
 }
 
 void MidiFile::TakeStartingTempo(int32_t micros) {
@@ -614,7 +696,7 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
             if (setup.splitMode == MidiSplitMode::kTrackRanges &&
                 !InRange(key, setup.ranges[2 * slot], setup.ranges[2 * slot + 1]))
                 continue;
-            const int32_t position = TicksToMdur(note.tick - measureStart);
+            const int32_t position = TicksToMdur(std::max(Straightened(note.tick), measureStart) - measureStart);
             const bool off = (status & 0xF0) == MidiStatus::kNoteOff || velocity == 0;
             if (off) {
                 bool closed = false;
@@ -767,7 +849,12 @@ void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, in
 void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list, int16_t measure,
                                     int32_t measureLength, const TimeSig& ts, uint16_t keyWord) {
     SavedQuantiseMaps saved;
-    if (GetQuantiseOptions().fqMode != 0 && !BuildBeatMap(measure, measureLength, ts.beatDuration))
+    // Beats of a half note or longer are analysed by their quarters: a triplet of eighths is a tuplet over its
+    // quarter, not a sextuplet over the half.
+    constexpr int32_t kQuarterBeat = 1024;
+    const int32_t analysed =
+        ts.beatDuration > kQuarterBeat && ts.beatDuration % kQuarterBeat == 0 ? kQuarterBeat : ts.beatDuration;
+    if (GetQuantiseOptions().fqMode != 0 && !BuildBeatMap(measure, measureLength, analysed))
         return;
     const KeySigInfo key(setup.percussion[0] ? 0 : keyWord);
     switch (setup.splitMode) {
@@ -893,6 +980,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     TimeSig ts = startTimeSig;
     ScrbList list;
     bool firstMeasure = true;
+    FindSwing();
     analysedKey = keyWord;
     verseSyllables.clear();
     keyPending = false;
@@ -1002,7 +1090,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     if (IsNewDocument()) {
         int16_t style[kPlaybackStyleBytes / 2] = {};
         LoadOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
-        style[kPlaybackStyleWord] = kNoExpressivePlayback;
+        // A swung performance plays swung again: the score is marked swing.
+        style[kPlaybackStyleWord] = swungBeats.empty() ? kNoExpressivePlayback : PlaybackStyle::kSwing;
         SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
     }
     return true;
