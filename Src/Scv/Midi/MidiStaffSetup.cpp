@@ -380,22 +380,57 @@ int StringOfRange(int lowest, int average) {
     return lowest < kViolinLowest || average < kViolinAverage ? kViola : kViolin;
 }
 
-// The catalogue's instrument that a track of this program plays in this range; false when the catalogue has none
-// (or there is no catalogue).
-bool CatalogueInstrumentOfTrack(int program, int lowest, int average, InstrumentRecord& instrument) {
-    if (program < 0 || !IsSubsystemRegistered<InstrumentServices>())
+// Choir sounds stand for every voice: the track's range, not the program, says which.
+bool IsChoirProgram(int program) {
+    constexpr int kChoirAahs = 52, kSynthVoice = 54;
+    return program >= kChoirAahs && program <= kSynthVoice;
+}
+
+// The catalogue's instrument that a track of this program plays in this range; false when the catalogue has none.
+bool CatalogueInstrumentOfProgram(InstrumentServices& catalogue, int program, int lowest, int average,
+                                  InstrumentRecord& instrument) {
+    if (program < 0 || IsChoirProgram(program))
         return false;
-    InstrumentServices& catalogue = Subsystem<InstrumentServices>();
     if (IsStringEnsembleProgram(program))
         program = StringOfRange(lowest, average);
     for (const UsualInstrument& usual : kUsualInstruments)
         if (usual.program == program) {
             const int32_t id = catalogue.FindInstrumentIdByName(ScvUString(usual.name));
-            if (id >= 0 && catalogue.GetInstrumentById(id, instrument))
+            // A name that a tablature instrument shares stands for the instrument written on a staff.
+            if (id >= 0 && catalogue.GetInstrumentById(id, instrument) &&
+                instrument.notation == InstrumentNotation::Standard)
                 return true;
         }
     return catalogue.FindInstrumentByProgram(program, false, instrument) &&
            instrument.notation == InstrumentNotation::Standard;
+}
+
+std::u16string Lower(std::u16string text) {
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
+// The catalogue's instrument of a track: the one its name names, unless the program's instrument carries the name
+// in its own ("Bass" played by a bass guitar, not sung); false when the catalogue has none (or there is none).
+bool CatalogueInstrumentOfTrack(const char* name, int program, int lowest, int average, InstrumentRecord& instrument) {
+    if (!IsSubsystemRegistered<InstrumentServices>())
+        return false;
+    InstrumentServices& catalogue = Subsystem<InstrumentServices>();
+    const bool byProgram = CatalogueInstrumentOfProgram(catalogue, program, lowest, average, instrument);
+    if (!name || !*name)
+        return byProgram;
+    const std::u16string wide = AnsiToWide(std::string_view(name));
+    if (byProgram && Lower(instrument.fullName).find(Lower(wide)) != std::u16string::npos)
+        return true;
+    InstrumentRecord named;
+    const int32_t id = catalogue.FindInstrumentIdByName(ScvUString(wide.c_str()));
+    if (id >= 0 && catalogue.GetInstrumentById(id, named) && named.notation == InstrumentNotation::Standard) {
+        instrument = named;
+        return true;
+    }
+    return byProgram;
 }
 
 std::string RomanNumeral(int n) {
@@ -616,7 +651,8 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             InstrumentRecord instrument;
             int lowest = 0, highest = 0;
             const bool catalogued = !drums && sweep.KeyRange(channel, lowest, highest) &&
-                                    CatalogueInstrumentOfTrack(program, lowest, trait.averageKey, instrument);
+                                    CatalogueInstrumentOfTrack(sweep.hasName ? name : nullptr, program, lowest,
+                                                               trait.averageKey, instrument);
             CopyName(setup.staves[0].name, name);
             if (catalogued && !sweep.hasName) {
                 CopyName(setup.staves[0].name, WideToAnsi(std::u16string_view(instrument.fullName)).c_str());

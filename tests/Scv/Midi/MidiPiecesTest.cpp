@@ -31,11 +31,13 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/ExpressivePlaybackRecord.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 
 #include "MidiImportFixture.h"
 #include "MidiPieces.h"
@@ -787,4 +789,98 @@ TEST_F(MidiPiecesTest, HandsAtOnePlaceAreJoinedByTheirNames) {
     ASSERT_TRUE(group.Load(1, kScoreIUList));
     EXPECT_EQ(group.bracket.id, BracketKind::Piano);
     EXPECT_EQ(group.endInst - group.startInst, 1);
+}
+
+namespace {
+
+// The score as the catalogue's instruments make it: per staff its name, clef, transposition word, and the channel
+// and program of its route, then the entries of every measure.
+std::string DumpStavesAndRoutes() {
+    std::ostringstream out;
+    for (int16_t staff : ScoreStaves()) {
+        const StaffSpec spec(staff);
+        const PlaybackRoute route = LoadRoute(GetPlaySpecRoute(uint16_t(staff), false, 0));
+        out << "staff " << staff << " \"" << StaffName(staff) << "\" clef " << int(spec.clefs[0]) << " transposition "
+            << spec.transposition << " channel " << route.channel << " program " << int(route.patch.GetProgram())
+            << "\n";
+    }
+    return out.str();
+}
+
+// Files from other editors, read with the catalogue the program installs.
+class MidiFromEditorsTest : public MidiPiecesTest {
+protected:
+    void SetUp() override {
+        MidiPiecesTest::SetUp();
+        before = RegisterSubsystem<InstrumentServices>(nullptr);
+        RegisterInstrumentServices();
+        ASSERT_TRUE(GetInstrumentDatabase()->IsLoaded());
+        ASSERT_TRUE(GetInstrumentDatabase()->LoadSoundmaps());
+    }
+    void TearDown() override {
+        RegisterSubsystem<InstrumentServices>(before);
+        MidiPiecesTest::TearDown();
+    }
+    InstrumentServices* before = nullptr;
+};
+
+} // namespace
+
+// Each track keeps the channel its notes play on and that channel's program; the catalogue's instrument of the
+// program names an unnamed track, numbered where two share it, and gives the staff its clef and transposition: the
+// B-flat trumpet and the F horn transposed, the bass guitar an octave down, the viola in the alto clef, the string
+// ensemble's tracks the strings of their ranges; a piano on two channels of one track is one grand staff.
+TEST_F(MidiFromEditorsTest, TracksTakeTheCataloguesInstrumentsAndTheirOwnChannels) {
+    for (midi_pieces::Piece (*make)() : {midi_pieces::SwingBrass, midi_pieces::StringEnsemble, midi_pieces::FolkBand,
+                                         midi_pieces::ChannelQuartet, midi_pieces::ChoirSong}) {
+        const midi_pieces::Piece piece = make();
+        SCOPED_TRACE(piece.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Import(piece.bytes));
+        ExpectDumpBeside(__FILE__, DumpStavesAndRoutes() + DumpPiece(), "editors_" + piece.name + ".txt");
+    }
+}
+
+// A track that sets up three channels and plays on the last: the staff's route is the channel of the notes, so
+// that its fader and pan are those its notes are heard through, and the set-up of the other channels is no MIDI
+// data of the staff.
+TEST_F(MidiFromEditorsTest, AStaffPlaysOnTheChannelOfItsNotesWhateverChannelsItsTrackSetsUp) {
+    ASSERT_TRUE(Import(midi_pieces::ChannelQuartet().bytes));
+    const std::vector<int16_t> staves = ScoreStaves();
+    ASSERT_EQ(staves.size(), 4u);
+    const int16_t noteChannels[] = {2, 5, 8, 12};
+    for (size_t s = 0; s < staves.size(); ++s) {
+        EXPECT_EQ(LoadRoute(GetPlaySpecRoute(uint16_t(staves[s]), false, 0)).channel, noteChannels[s]);
+        EXPECT_EQ(MixerOfStaff(staves[s]), std::make_pair(100, 64));
+        EXPECT_EQ(MidiDataOf(staves[s], 1), (std::vector<std::tuple<int32_t, int, int, int>>{}));
+    }
+}
+
+// Swung eighths (the off-beat at two thirds of the quarter) are written as straight eighths and the score plays
+// swing; the one triplet the four parts play together is a triplet on every staff, over its quarter, and no other
+// entry stands under a tuplet; every measure of 2/2 holds its two halves.
+TEST_F(MidiFromEditorsTest, SwingIsReadAsStraightEighthsAndATripletIsWholeOnEveryStaff) {
+    ASSERT_TRUE(Import(midi_pieces::SwingBrass().bytes));
+    for (int16_t staff : ScoreStaves())
+        for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
+            const TGRAF graph = LoadedLayer(staff, m, 0);
+            int32_t written = 0;
+            std::vector<int32_t> tupletStarts;
+            for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsValid() || e.IsVoice2())
+                    continue;
+                if (e.HasTuplets())
+                    tupletStarts.push_back(e.elldur);
+                // The last entry of each measure here is a plain note.
+                written = e.elldur + e.dura;
+            }
+            SCOPED_TRACE("staff " + std::to_string(staff) + " measure " + std::to_string(m));
+            EXPECT_EQ(written, 4096);
+            EXPECT_EQ(tupletStarts, m == 3 ? std::vector<int32_t>{2048} : std::vector<int32_t>{});
+        }
+    ExpressivePlaybackRecord style;
+    ASSERT_TRUE(ReadExpressivePlaybackSettings(style));
+    EXPECT_EQ(style.Style(), PlaybackStyle::kSwing);
 }
