@@ -93,6 +93,16 @@ bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& ke
             lowered = step < 0;
             return true;
         }
+    // A chromatic note that moves on by a semitone to a note of the scale leads to it: raised when it rises (the
+    // leading note of the dominant, F-sharp to G in F major), lowered when it falls.
+    for (const int step : {1, -1}) {
+        int alteration = 0;
+        key.StepOfKeyNumber(k + step, &alteration);
+        if (alteration == 0 && NextEntryHasKey(entry, frame, k + step) && !EntryHoldsKey(frame, entry, k + step)) {
+            lowered = step < 0;
+            return true;
+        }
+    }
     constexpr int kRelativeLeadingTone = 8;
     constexpr int kMajorRow = 0;
     if (ChromaticSpellingRow(key) == kMajorRow &&

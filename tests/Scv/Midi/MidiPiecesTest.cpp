@@ -469,16 +469,22 @@ TEST_F(MidiPiecesTest, ChromaticNotesOfAMinorPieceInTheRelativeMajorsSignatureAr
     });
 }
 
-// In a key of flats or of sharps a chromatic note is spelled by its distance above the tonic: a raised fourth, a
-// lowered third, sixth and seventh; a scale step after a note spelled through it shows its natural.
+// In a key of flats or of sharps a chromatic note is spelled by its distance above the tonic (a raised fourth, a
+// lowered third, sixth and seventh) unless its line leads it a semitone on to a note of the scale: raised when it
+// rises (C, C-sharp, D in B-flat major), lowered when it falls; a scale step after a note spelled through it shows
+// its natural. A choir song in F major: the alto's F-sharp rising to G, the soprano's C-sharp to D, the bass's
+// D-sharp to E.
 TEST_F(MidiPiecesTest, ChromaticNotesInKeysOfFlatsAndSharpsAreSpelledByTheirDegree) {
     ExpectSpelledLines({
         {midi_pieces::FlatKeyLine, 0, 1, {"Bb4", "D5", "E4", "F4"}},
-        {midi_pieces::FlatKeyLine, 0, 2, {"C4", "Db4", "D4", "Eb4"}},
+        {midi_pieces::FlatKeyLine, 0, 2, {"C4", "C#4", "D4", "Eb4"}},
         {midi_pieces::FlatKeyLine, 0, 3, {"Ab4", "G4", "Gb4", "F4"}},
         {midi_pieces::SharpKeyLine, 0, 1, {"E4", "G#4", "A#4", "B4"}},
         {midi_pieces::SharpKeyLine, 0, 2, {"D5", "C#5", "B4", "A4"}},
         {midi_pieces::SharpKeyLine, 0, 3, {"G4", "F#4", "F4", "E4"}},
+        {midi_pieces::ChoirSong, 1, 1, {"F4", "F4", "F#4", "G4"}},
+        {midi_pieces::ChoirSong, 0, 3, {"D5", "C#5", "D5"}},
+        {midi_pieces::ChoirSong, 3, 4, {"D3", "D#3", "E3"}},
     });
 }
 

@@ -407,7 +407,7 @@ Piece KeyLine(const std::string& name, int8_t sharps, std::initializer_list<Step
 } // namespace
 
 Piece FlatKeyLine() {
-    // In quarters: E natural rising to F; C, D flat, D (its natural shown again), E flat; A flat and G flat falling
+    // In quarters: E natural rising to F; C, C sharp, D, E flat; A flat and G flat falling
     // to F; then a quarter half a beat late between two eighths.
     return KeyLine("flats", -2,
                    {{70, 2},
