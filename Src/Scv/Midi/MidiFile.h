@@ -207,6 +207,9 @@ private:
     int32_t Straightened(int32_t tick) const;
     // The score's playback tempo from microseconds per quarter.
     void TakeStartingTempo(int32_t micros);
+    // The clef of the measure of a record whose instrument reads the tenor clef: tenor while its notes lie high,
+    // back to the staff's clef when they go low.
+    int16_t PassageClef(int n, int16_t clef, const ScrbList& list);
     // The markers of track 0 in the measure become bookmarks of it.
     void ImportMarkers(int16_t measure);
     // The controllers, program changes, pressure and pitch wheel of the record's tracks in the measure, stored as
@@ -269,6 +272,10 @@ private:
     uint16_t noteChannels[kMidiMaxTracks] = {};
     // The quarters (from the file's start) whose swung off-beat is read as a straight eighth; empty without swing.
     std::vector<bool> swungBeats;
+    // Per staff set-up record of the automatic set-up: its instrument reads its high passages in the tenor clef
+    // (cello, bassoon, trombone); and whether the measure written last was in it.
+    std::vector<bool> tenorReaders;
+    std::vector<bool> inTenor;
     int32_t timeCodeStart = 0;
     int timeCodeRate = 0;
     std::unique_ptr<MidiStaffSetup> staffSetups[kMidiStaffSetupCount];

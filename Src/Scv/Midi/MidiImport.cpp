@@ -284,12 +284,17 @@ bool MidiFile::Import() {
         SetMidiImportTrackMode(kMidiDialogSetupMode);
         if (!ReadImportSetupFile())
             AutoSetup(trackCount, false, true);
+        else
+            tenorReaders.clear();
     } else {
         // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
         const bool asked = mode != 0 && mode != 1 && trackSetupDialog;
         AutoSetup(trackCount, mode == 1, true);
         if (asked && !trackSetupDialog(*this, trackCount))
             AutoSetup(trackCount, false, true);
+        // Records the user set up keep the clefs they were given.
+        else if (asked)
+            tenorReaders.clear();
     }
     if (GetMidiImportTimeSigChoice() == MidiTimeMode::kFixed)
         LoadMidiImportTimeSig(timeSig);

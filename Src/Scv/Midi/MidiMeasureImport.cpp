@@ -915,11 +915,33 @@ void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list
         }
         break;
     }
-    default:
+    default: {
+        MidiSetupStaff staff = setup.staves[0];
+        staff.clef = PassageClef(n, staff.clef, list);
         // The import's own General MIDI kit of a new score is written in two layers.
-        WriteStaff(list, setup.staves[0], measure, measureLength, ts, key, setup.percussion[0] && IsNewDocument());
+        WriteStaff(list, staff, measure, measureLength, ts, key, setup.percussion[0] && IsNewDocument());
         break;
     }
+    }
+}
+
+int16_t MidiFile::PassageClef(int n, int16_t clef, const ScrbList& list) {
+    if (!IsNewDocument() || n < 0 || size_t(n) >= tenorReaders.size() || !tenorReaders[size_t(n)])
+        return clef;
+    int lowest = kMidiKeys, highest = -1;
+    for (int i = 0, end = list.EndIndex(); i < end; ++i)
+        if (list[i].key != 0) {
+            lowest = std::min<int>(lowest, list[i].key);
+            highest = std::max<int>(highest, list[i].key);
+        }
+    // A measure of notes from G below middle C up past D above it reads in the tenor clef; one that reaches down
+    // to the E below that in the bass clef; any other keeps the clef before it.
+    constexpr int kTenorLowest = 55, kTenorReach = 62, kBassReach = 52;
+    if (highest >= 0 && lowest >= kTenorLowest && highest > kTenorReach)
+        inTenor[size_t(n)] = true;
+    else if (highest >= 0 && lowest <= kBassReach)
+        inTenor[size_t(n)] = false;
+    return inTenor[size_t(n)] ? kMidiTenorClef : clef;
 }
 
 // Each measure was spelled on its own: a line that resolves across a barline is spelled again as it moves there.

@@ -342,8 +342,8 @@ struct SetupTrait {
     bool octaves[kMidiOctaves] = {};
     // The catalogue's number style of the record's instrument (-1: none, or no catalogue instrument).
     int16_t numberStyle = -1;
-    // The name is the catalogue's, or the track's own.
-    bool namedByCatalogue = false;
+    // The instrument reads its high passages in the tenor clef.
+    bool tenorReader = false;
 };
 
 // General MIDI programs whose usual instrument is not the first the catalogue plays on the program, by their
@@ -431,6 +431,14 @@ bool CatalogueInstrumentOfTrack(const char* name, int program, int lowest, int a
         return true;
     }
     return byProgram;
+}
+
+// The cello, the bassoon and the trombone read their high passages in the tenor clef.
+bool ReadsTenorClef(int program, int lowest, int average) {
+    constexpr int kCello = 42, kTrombone = 57, kBassoon = 70;
+    if (IsStringEnsembleProgram(program))
+        program = StringOfRange(lowest, average);
+    return program == kCello || program == kTrombone || program == kBassoon;
 }
 
 std::string RomanNumeral(int n) {
@@ -654,10 +662,8 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                                     CatalogueInstrumentOfTrack(sweep.hasName ? name : nullptr, program, lowest,
                                                                trait.averageKey, instrument);
             CopyName(setup.staves[0].name, name);
-            if (catalogued && !sweep.hasName) {
+            if (catalogued && !sweep.hasName)
                 CopyName(setup.staves[0].name, WideToAnsi(std::u16string_view(instrument.fullName)).c_str());
-                trait.namedByCatalogue = true;
-            }
             if (byChannel && usedChannels > 1) {
                 // The suffix overwrites the end of a name too long to hold it.
                 char suffix[8];
@@ -673,6 +679,8 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             constexpr int kGMViola = 41;
             if (!catalogued && program == kGMViola && setup.splitMode == MidiSplitMode::kOneStaff)
                 setup.staves[0].clef = kMidiAltoClef;
+            trait.tenorReader = ReadsTenorClef(program, lowest, trait.averageKey) &&
+                                setup.splitMode == MidiSplitMode::kOneStaff && setup.staves[0].clef == kMidiBassClef;
             if (catalogued) {
                 trait.numberStyle = instrument.numberStyle;
                 if (!instrument.HasSecondClef() && setup.splitMode == MidiSplitMode::kOneStaff) {
@@ -695,6 +703,10 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
     if (allowTwoStaffSplit)
         next = JoinKeyboardHands(*this, next, traits);
     NumberSharedNames(*this, next, traits);
+    tenorReaders.assign(size_t(std::max(next, 0)), false);
+    for (int n = 0; n < next; ++n)
+        tenorReaders[size_t(n)] = traits[size_t(n)].tenorReader;
+    inTenor.assign(tenorReaders.size(), false);
     ResetStaffSpacing();
     if (options.percussionDetection) {
         for (int n = 0; n < next; ++n) {

@@ -7,6 +7,7 @@
 #include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -889,4 +890,23 @@ TEST_F(MidiFromEditorsTest, SwingIsReadAsStraightEighthsAndATripletIsWholeOnEver
     ExpressivePlaybackRecord style;
     ASSERT_TRUE(ReadExpressivePlaybackSettings(style));
     EXPECT_EQ(style.Style(), PlaybackStyle::kSwing);
+}
+
+// The cello of the string ensemble reads its high third measure in the tenor clef and goes back to the bass clef
+// for its low last one; the violins and the viola keep their clefs.
+TEST_F(MidiFromEditorsTest, ACelloReadsItsHighPassageInTheTenorClef) {
+    constexpr int16_t kTreble = 0, kAlto = 1, kTenor = 2, kBass = 3;
+    ASSERT_TRUE(Import(midi_pieces::StringEnsemble().bytes));
+    const std::vector<int16_t> staves = ScoreStaves();
+    ASSERT_EQ(staves.size(), 4u);
+    const std::vector<std::vector<int16_t>> clefs = {{kTreble, kTreble, kTreble, kTreble},
+                                                     {kTreble, kTreble, kTreble, kTreble},
+                                                     {kAlto, kAlto, kAlto, kAlto},
+                                                     {kBass, kBass, kTenor, kBass}};
+    for (size_t s = 0; s < staves.size(); ++s) {
+        std::vector<int16_t> measures;
+        for (int16_t m = 1; m <= 4; ++m)
+            measures.push_back(GFHOLD(staves[s], m).data.clef);
+        EXPECT_EQ(measures, clefs[s]) << "staff " << s + 1;
+    }
 }
