@@ -425,10 +425,14 @@ void MidiFile::FindSwing() {
     // A beat is swung when it holds a swung off-beat and nothing but the beat besides, in every track: a beat of
     // three triplet eighths, or one of straight eighths, keeps its rhythm on every staff.
     enum : uint8_t { kNone = 0, kSwung = 1, kOther = 2 };
+    // Hours of music: an attack of a damaged file far past them is not looked at.
+    constexpr size_t kMostSwingBeats = size_t(1) << 20;
     std::vector<uint8_t> beats;
     int swung = 0, other = 0;
     for (int32_t tick : attacks) {
         const size_t beat = size_t(tick / quarter);
+        if (beat >= kMostSwingBeats)
+            continue;
         if (beats.size() <= beat)
             beats.resize(beat + 1, kNone);
         // An attack just before the next beat belongs to it.

@@ -910,3 +910,22 @@ TEST_F(MidiFromEditorsTest, ACelloReadsItsHighPassageInTheTenorClef) {
         EXPECT_EQ(measures, clefs[s]) << "staff " << s + 1;
     }
 }
+
+// A file at 120 a minute: the score's tempo is the file's, and a MIDI export of it writes one tempo, the file's own,
+// at its start (and not the score's tempo before it).
+TEST_F(MidiFromEditorsTest, TheFilesTempoIsTheScoresAndTheOneTempoOfAnExport) {
+    ASSERT_TRUE(Import(midi_pieces::FolkBand().bytes));
+    EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
+    EXPECT_EQ(GetDocOptions().playbackT27W1, 1024);
+    MENSORFILE out(reinterpret_cast<const WCHAR*>(folder.WideFile("out.mid").c_str()));
+    ASSERT_EQ(WriteStandardMidiFile(out, MidiExportMode::kSave), 0);
+    std::ifstream saved(folder.File("out.mid"), std::ios::binary);
+    const SmfBuilder::Bytes bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    std::vector<uint32_t> tempos;
+    for (size_t i = 0; i + 6 <= bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0x51 && bytes[i + 2] == 0x03)
+            tempos.push_back(uint32_t(bytes[i + 3]) << 16 | uint32_t(bytes[i + 4]) << 8 | bytes[i + 5]);
+    ASSERT_EQ(tempos.size(), 1u);
+    // The tempo change's stored form keeps a hundredth of a beat a minute.
+    EXPECT_NEAR(double(tempos[0]), 500000.0, 2.0);
+}
