@@ -85,6 +85,35 @@ bool ByContextLowered(const KeySpellingTable& table, const TGRAF& frame, int ent
     return byDefault;
 }
 
+// The scale step a key of the scale is written on; false for a chromatic key.
+bool ScaleStep(const KeySigInfo& key, int k, int& step) {
+    int alteration = 0;
+    step = key.StepOfKeyNumber(k, &alteration);
+    return alteration == 0;
+}
+
+// The scale step that the key p is written on in the entry before: its own when it is a key of the scale, the one
+// its spelling took when it is chromatic; false when the entry before does not hold it.
+bool WrittenStepBefore(const TGRAF& frame, int entry, int p, const KeySigInfo& key, int& step) {
+    const TENTRY* before = entry > 0 ? frame.GetEntry(entry - 1) : nullptr;
+    if (!before || !before->IsValid() || !before->IsNote())
+        return false;
+    const int count = std::clamp<int>(before->numNotes, 0, kMaxEntryNotes);
+    for (int n = 0; n < count; ++n) {
+        if (before->notes[n].tcd != p)
+            continue;
+        if (ScaleStep(key, p, step))
+            return true;
+        const uint32_t flags = before->notes[n].flags;
+        if ((flags & SpelledNoteFlag::Lowered) == SpelledNoteFlag::Lowered)
+            return ScaleStep(key, p + 1, step);
+        if ((flags & SpelledNoteFlag::Raised) == SpelledNoteFlag::Raised)
+            return ScaleStep(key, p - 1, step);
+        return false;
+    }
+    return false;
+}
+
 // The line decides before the table: a neighbour note (the notes before and after it on one key a semitone away) is
 // spelled from that key, and in a major key the note rising to the tonic of the relative minor is its leading tone.
 bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& key, bool& lowered) {
@@ -103,12 +132,42 @@ bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& ke
             return true;
         }
     }
+    // A whole tone from the note before is written as a second, on the next step: G A B C-sharp, E F-sharp
+    // G-sharp, D-flat E-flat.
+    for (const int from : {-2, 2}) {
+        int before = 0, raisedStep = 0, loweredStep = 0;
+        if (!WrittenStepBefore(frame, entry, k + from, key, before))
+            continue;
+        const int wanted = before + (from < 0 ? 1 : -1);
+        const bool raisedFits = ScaleStep(key, k - 1, raisedStep) && raisedStep == wanted;
+        const bool loweredFits = ScaleStep(key, k + 1, loweredStep) && loweredStep == wanted;
+        if (raisedFits != loweredFits) {
+            lowered = loweredFits;
+            return true;
+        }
+    }
     constexpr int kRelativeLeadingTone = 8;
     constexpr int kMajorRow = 0;
     if (ChromaticSpellingRow(key) == kMajorRow &&
         ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
         NextEntryHasKey(entry, frame, k + 1)) {
         lowered = false;
+        return true;
+    }
+    // The chord it sounds in, or the notes beside it, say which: the third of a major chord over a note of the
+    // scale is raised (G-sharp with E or B in C major, the relative minor's leading note), the third of a minor
+    // chord or the root of a major one lowered (A-flat with F or C, in the chord of F minor).
+    auto near = [&](int interval) {
+        for (int octave = -24; octave <= 24; octave += 12)
+            for (int e = entry - 1; e <= entry + 1; ++e)
+                if (e >= 0 && EntryHoldsKey(frame, e, k + interval + octave))
+                    return true;
+        return false;
+    };
+    const bool raisedThird = near(-4) || near(3);
+    const bool loweredThird = near(-3) || near(4);
+    if (raisedThird != loweredThird) {
+        lowered = loweredThird;
         return true;
     }
     return false;
