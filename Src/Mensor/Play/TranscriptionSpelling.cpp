@@ -85,6 +85,15 @@ bool ByContextLowered(const KeySpellingTable& table, const TGRAF& frame, int ent
     return byDefault;
 }
 
+constexpr int kOctaveKeys = 12;
+
+// The keys a sharp or a flat names on the keyboard (C-sharp, E-flat, F-sharp, A-flat, B-flat).
+bool IsBlackKey(int k) {
+    constexpr bool kBlack[kOctaveKeys] = {false, true,  false, true,  false, false,
+                                          true,  false, true,  false, true,  false};
+    return kBlack[((k % kOctaveKeys) + kOctaveKeys) % kOctaveKeys];
+}
+
 // The scale step a key of the scale is written on; false for a chromatic key.
 bool ScaleStep(const KeySigInfo& key, int k, int& step) {
     int alteration = 0;
@@ -268,6 +277,17 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
     else if (strategy == KeySpellingStrategy::ByContext)
         lowered = ByContextLowered(table, frame, entry, k, key, leadingTone, byDefault);
 
+    // A double sharp or double flat only where the other spelling would need one too: G natural in E major is G,
+    // not F double sharp.
+    if (standard && divisions == kOctaveKeys && IsTableKey(k - 1) && IsTableKey(k + 1)) {
+        auto doubled = [&](bool down) {
+            const int neighbour = down ? k + 1 : k - 1;
+            int neighbourStep = 0;
+            return ScaleStep(key, neighbour, neighbourStep) && IsBlackKey(neighbour) && (down ? count < 0 : count > 0);
+        };
+        if (doubled(lowered) && !doubled(!lowered))
+            lowered = !lowered;
+    }
     SetSpellingOverride(lowered ? kRememberedLowered : kRememberedRaised, step, key);
     if (lowered) {
         MarkSpellingUp(table, k);
