@@ -131,6 +131,19 @@ bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& ke
             lowered = step < 0;
             return true;
         }
+    constexpr int kRelativeLeadingTone = 8;
+    constexpr int kMajorRow = 0;
+    if (ChromaticSpellingRow(key) == kMajorRow &&
+        ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
+        NextEntryHasKey(entry, frame, k + 1)) {
+        lowered = false;
+        return true;
+    }
+    return false;
+}
+
+// A transcribed performance's line and chords decide before the table too.
+bool PerformanceLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& key, bool& lowered) {
     // A chromatic note that moves on by a semitone to a note of the scale leads to it: raised when it rises (the
     // leading note of the dominant, F-sharp to G in F major), lowered when it falls.
     for (const int step : {1, -1}) {
@@ -154,14 +167,6 @@ bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& ke
             lowered = loweredFits;
             return true;
         }
-    }
-    constexpr int kRelativeLeadingTone = 8;
-    constexpr int kMajorRow = 0;
-    if (ChromaticSpellingRow(key) == kMajorRow &&
-        ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
-        NextEntryHasKey(entry, frame, k + 1)) {
-        lowered = false;
-        return true;
     }
     // The chord it sounds in, or the notes beside it, say which: the third of a major chord over a note of the
     // scale is raised (G-sharp with E or B in C major, the relative minor's leading note), the third of a minor
@@ -239,13 +244,12 @@ bool CompareKeySpellings(int key, uint8_t& lowered, const KeySigInfo& keySig) {
     return true;
 }
 
-NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
-                           const KeySigInfo& key) {
-    return ChooseKeySpelling(table, frame, entry, note, key, GetChromaticSpellingMethod());
-}
+namespace {
 
-NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
-                           int strategy) {
+// The spelling of the note by the strategy; a transcribed performance's line and chords take part, and a double
+// accidental only stands where the other spelling needs one too.
+NoteRec& ChooseSpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
+                        int strategy, bool transcribed) {
     const int k = note.tcd;
     if (!IsTableKey(k))
         return note;
@@ -271,7 +275,8 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
     else if (strategy == KeySpellingStrategy::Lowered)
         lowered = true;
     else if (bool byLine = false; strategy == KeySpellingStrategy::ByTable)
-        lowered = LineLeadsThrough(frame, entry, k, key, byLine)
+        lowered = LineLeadsThrough(frame, entry, k, key, byLine) ||
+                          (transcribed && PerformanceLeadsThrough(frame, entry, k, key, byLine))
                       ? byLine
                       : SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
     else if (strategy == KeySpellingStrategy::ByContext)
@@ -279,7 +284,7 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
 
     // A double sharp or double flat only where the other spelling would need one too: G natural in E major is G,
     // not F double sharp.
-    if (standard && divisions == kOctaveKeys && IsTableKey(k - 1) && IsTableKey(k + 1)) {
+    if (transcribed && standard && divisions == kOctaveKeys && IsTableKey(k - 1) && IsTableKey(k + 1)) {
         auto doubled = [&](bool down) {
             const int neighbour = down ? k + 1 : k - 1;
             int neighbourStep = 0;
@@ -297,6 +302,18 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
         note.flags = (note.flags | SpelledNoteFlag::Raised) & ~ChromaticNoteFlag::NeighbourAbove;
     }
     return note;
+}
+
+} // namespace
+
+NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
+                           const KeySigInfo& key) {
+    return ChooseSpelling(table, frame, entry, note, key, GetChromaticSpellingMethod(), false);
+}
+
+NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
+                           int strategy) {
+    return ChooseSpelling(table, frame, entry, note, key, strategy, false);
 }
 
 namespace {
@@ -324,7 +341,7 @@ void SpellNote(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& 
     }
     const uint32_t spelled = word & KeySpellingWord::SpelledBits;
     if (spelled == 0) {
-        ChooseKeySpelling(table, frame, entry, note, key);
+        ChooseSpelling(table, frame, entry, note, key, GetChromaticSpellingMethod(), true);
         return;
     }
     if (spelled == KeySpellingWord::Accidental || spelled == kLoweredBits)
