@@ -155,8 +155,17 @@ private:
 
 // Microseconds a quarter note of a tempo in MDUR per driver tick (16.16).
 std::vector<uint8_t> TempoBytes(double tempo) {
-    const auto microseconds = static_cast<uint32_t>(
-        std::clamp<int64_t>(std::llround(kMicrosecondsPerQuarterFactor / std::max(tempo, 1.0)), 1, 0xFFFFFF));
+    // A tempo change keeps hundredths of a beat a minute in a value that rounds them: a value within half a unit of
+    // a hundredth stands for that hundredth, so that a file's 500,000 microseconds a quarter come back as 500,000.
+    constexpr double kHundredthsPerTempoUnit = 6000000.0 / (1024.0 * 65536.0);
+    constexpr double kMicrosecondHundredths = 6000000000.0;
+    constexpr double kSnap = kHundredthsPerTempoUnit / 2;
+    const double hundredths = std::max(tempo, 1.0) * kHundredthsPerTempoUnit;
+    const double exact = std::round(hundredths);
+    const double micros = std::abs(hundredths - exact) < kSnap && exact > 0
+                              ? kMicrosecondHundredths / exact
+                              : kMicrosecondsPerQuarterFactor / std::max(tempo, 1.0);
+    const auto microseconds = static_cast<uint32_t>(std::clamp<int64_t>(std::llround(micros), 1, 0xFFFFFF));
     return {static_cast<uint8_t>(microseconds >> 16), static_cast<uint8_t>(microseconds >> 8),
             static_cast<uint8_t>(microseconds)};
 }

@@ -925,7 +925,5 @@ TEST_F(MidiFromEditorsTest, TheFilesTempoIsTheScoresAndTheOneTempoOfAnExport) {
     for (size_t i = 0; i + 6 <= bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == 0x51 && bytes[i + 2] == 0x03)
             tempos.push_back(uint32_t(bytes[i + 3]) << 16 | uint32_t(bytes[i + 4]) << 8 | bytes[i + 5]);
-    ASSERT_EQ(tempos.size(), 1u);
-    // The tempo change's stored form keeps a hundredth of a beat a minute.
-    EXPECT_NEAR(double(tempos[0]), 500000.0, 2.0);
+    EXPECT_EQ(tempos, std::vector<uint32_t>{500000});
 }
