@@ -158,8 +158,17 @@ private:
 
 // Microseconds a quarter note of a tempo in MDUR per driver tick (16.16).
 std::vector<uint8_t> TempoBytes(double tempo) {
-    const auto microseconds = static_cast<uint32_t>(
-        std::clamp<int64_t>(std::llround(kMicrosecondsPerQuarterFactor / std::max(tempo, 1.0)), 1, 0xFFFFFF));
+    // A tempo change keeps hundredths of a beat a minute in a value that rounds them: a value within half a unit of
+    // a hundredth stands for that hundredth, so that a file's 500,000 microseconds a quarter come back as 500,000.
+    constexpr double kHundredthsPerTempoUnit = 6000000.0 / (1024.0 * 65536.0);
+    constexpr double kMicrosecondHundredths = 6000000000.0;
+    constexpr double kSnap = kHundredthsPerTempoUnit / 2;
+    const double hundredths = std::max(tempo, 1.0) * kHundredthsPerTempoUnit;
+    const double exact = std::round(hundredths);
+    const double micros = std::abs(hundredths - exact) < kSnap && exact > 0
+                              ? kMicrosecondHundredths / exact
+                              : kMicrosecondsPerQuarterFactor / std::max(tempo, 1.0);
+    const auto microseconds = static_cast<uint32_t>(std::clamp<int64_t>(std::llround(micros), 1, 0xFFFFFF));
     return {static_cast<uint8_t>(microseconds >> 16), static_cast<uint8_t>(microseconds >> 8),
             static_cast<uint8_t>(microseconds)};
 }
@@ -247,8 +256,9 @@ public:
             return false;
         if (conductor_ && options_.timeCodeOffset && !WriteSmpteOffsetMeta())
             return false;
-        if (conductor_ && !WriteTempoMeta(0))
-            return false;
+        // The score's tempo starts the file unless a tempo change of the music's own stands at its start: one
+        // tempo at tick 0.
+        startTempoPending_ = conductor_;
         for (int16_t route : routes) {
             const PlaybackRoute record = LoadRoute(route);
             RouteState& state = states_[route];
@@ -264,6 +274,8 @@ public:
 
     bool Add(const PLAYPACKET& p) {
         using namespace PlayPacketKind;
+        if (p.time > 0 && !WritePendingStartTempo())
+            return false;
         if (p.kind == PP_MEASURE || p.kind == PP_TEMPO || p.kind == PP_TEMPOCHANGE)
             return !conductor_ || Conduct(p);
         if (p.kind == PP_EXPRESSIONMARKER)
@@ -272,7 +284,7 @@ public:
         return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
 
-    bool WriteEndOfTrack(int32_t end) { return track_.WriteEndOfTrack(end); }
+    bool WriteEndOfTrack(int32_t end) { return WritePendingStartTempo() && track_.WriteEndOfTrack(end); }
     const std::vector<uint8_t>& Events() const { return track_.Events(); }
 
 private:
@@ -302,7 +314,16 @@ private:
         if (next < 1)
             return true;
         tempo_ = next;
+        if (p.time <= 0)
+            startTempoPending_ = false;
         return WriteTempoMeta(p.time);
+    }
+
+    bool WritePendingStartTempo() {
+        if (!startTempoPending_)
+            return true;
+        startTempoPending_ = false;
+        return WriteTempoMeta(0);
     }
 
     // Where a measure starts as it plays: its markers, and its time and key signatures where they change.
@@ -534,6 +555,7 @@ private:
     MIDIBYTE_LIST sysex_;
     int32_t sysexTime_ = -1;
     double tempo_ = 0;
+    bool startTempoPending_ = false;
     TimeSig lastTime_;
     uint16_t lastKey_ = kNoKeyWritten;
     std::map<int16_t, RouteState> states_;

@@ -74,11 +74,12 @@ TEST_F(MidiFileWriterTest, ATinyScoreInSixEight) {
     builder.Measures(1, 2, DOTTED_QUARTER).Staff(1);
     builder.Layer(1, 1, 0, {Note(DOTTED_QUARTER, {kC4}), Note(DOTTED_QUARTER, {kE4})});
     EXPECT_EQ(Hex(Saved()), "4D 54 68 64 00 00 00 06 00 01 00 02 04 00 "
-                            // The conductor: the time-code offset of the document (0 at 24 frames a second), 625,000
-                            // microseconds a quarter (96 a minute), 6/8 with 36 clocks a click, C major, the end at
-                            // the measure's end (3072 ticks).
-                            "4D 54 72 6B 00 00 00 23 00 FF 54 05 00 00 00 00 00 00 FF 51 03 09 89 68 00 FF 58 04 06 "
-                            "03 24 08 00 FF 59 02 00 00 "
+                            // The conductor: the time-code offset of the document (0 at 24 frames a second), 6/8
+                            // with 36 clocks a click, C major, then the score's tempo at the start, which no tempo
+                            // change of the music replaces there: 625,000 microseconds a quarter (96 a minute); the
+                            // end at the measure's end (3072 ticks).
+                            "4D 54 72 6B 00 00 00 23 00 FF 54 05 00 00 00 00 00 00 FF 58 04 06 03 24 08 00 FF 59 02 "
+                            "00 00 00 FF 51 03 09 89 68 "
                             "98 00 FF 2F 00 "
                             // The staff's route on channel 1: its patch, then the notes, each ending where the next
                             // begins.
