@@ -168,7 +168,6 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         return ran;
     // The routes the import made are the new score's: the mixer and playback read them afresh.
     Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
-    const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
     {
         // Where the score's undo starts, like the import itself.
         const UndoRecordingScope unrecorded(kUndoRecordingPaused);
@@ -194,7 +193,8 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
     // converter's writing is no step of the user's to take back.
     if (const uint32_t first = FindUndoStepAfter(0, true); first != 0)
         DeleteUndoSteps(GetCurrentDocumentNumber(), first, GetLastUndoStepNumber());
-    SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
+    // Nothing of the user's is in it yet: closing it unedited asks nothing, as a score just opened.
+    SetDocumentDirtyValue(GetCurrentDocumentNumber(), kDocumentUnchanged);
     UpdateScoreViews(0);
     return ran;
 }

@@ -245,7 +245,11 @@ bool GetSimpleMenuItemState(int32_t command, SimpleMenuItemState& state) {
     }
     for (const SimpleItemRange& range : kSimpleItemRules)
         if (command >= range.first && command <= range.last) {
-            state.enabled = RuleHolds(range.rule, CurrentSimpleMenuFacts());
+            // An item whose command chooses a tool of the palette without a selection (a duration, a rest, an
+            // accidental) does so from its menu as from its key.
+            int kind = kStandardShortcuts;
+            state.enabled = RuleHolds(range.rule, CurrentSimpleMenuFacts()) ||
+                            SimpleCommandToTool(SimpleMenuItemCommand(command, kind)) != 0;
             return true;
         }
     return false;

@@ -202,7 +202,11 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
         std::function<void()> setUp;
         std::vector<int32_t> enabled, greyed;
     } cases[] = {
-        {"nothing selected, no caret", [] {}, {27094}, {27044, 27069, 27082, 27098, 27111, 27115, 27037}},
+        // A duration item chooses the palette's tool without a selection, as its key does.
+        {"nothing selected, no caret",
+         [] {},
+         {27094, 27098, 27101, 27106},
+         {27044, 27069, 27082, 27109, 27111, 27115, 27037}},
         {"a rest",
          [] { Select(1, NoteSelection::kWholeEntry); },
          {27069, 27082, 27098, 27062, 27115, 27095},
@@ -215,7 +219,7 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
         {"the caret shown",
          [&] { options.caret = true, state.active = true; },
          {27035, 27037, 27111, 27113, 27115, 27095},
-         {27123, 27182, 27098}},
+         {27123, 27182, 27109}},
         {"the caret hidden",
          [&] { options.caret = true, state.active = true, state.caretHidden = true; },
          {27037},

@@ -437,8 +437,11 @@ void CMainFrame::OnExportInterchange() {
     ExportInterchangeScore();
 }
 
+// The chosen file opens as File > Open opens it: a new score named after the file.
 void CMainFrame::OnImportInterchange() {
-    ImportInterchangeScoreFile(nullptr);
+    MENSORFILE file;
+    if (ChooseFileToOpen(m_hWnd, file, DialogKind::ImportMusicXml, 0))
+        AfxGetApp()->OpenDocumentFile(file.path);
 }
 
 // The export needs an open document.
