@@ -154,7 +154,7 @@ int ClassifyChunkFile(MENSORFILE& file, int32_t& kind) {
     for (;;) {
         CHUNKHEADER head;
         if ((status = ReadStreamChunkHead(file, header, position, fileLength, head)) != 0) {
-            if (status == MensorError::Damaged)
+            if (status == MensorError::Damaged || status == MensorError::CutShort)
                 file.lastError = status;
             return status;
         }

@@ -141,7 +141,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     } else {
         ShowMovieWindow(false);
     }
-    SetDocumentDirtyValue(key, record.dirty);
+    // A score read from a MIDI file holds nothing of the user's yet: closing it unedited asks nothing.
+    SetDocumentDirtyValue(key, record.file.fileType == FileKind::MidiFile ? kDocumentUnchanged : record.dirty);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
         child->RecalcScrollRanges();
     if (makeVisible)
