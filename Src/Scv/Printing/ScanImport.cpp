@@ -26,6 +26,7 @@
 #include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
+#include "Scv/PlaybackModel/ChordSymbolRoutes.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Text/TitlePageTexts.h"
 #include "Scv/Views/ScoreViews.h"
@@ -188,6 +189,8 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
             UpdateLayout(false, 1, kToLastPage, true, true);
         // Its pages filled as an engraver fills them, below the heading.
         Notify<PartPageLayoutServices>().SpreadFilledPages();
+        // Its chord symbols play on a route of their own, not on their staves' instruments.
+        GiveEveryStaffsChordSymbolsTheirOwnRoute();
     }
     // The score as the file brings it is where its undo starts, as a score opened from a file of its own: the
     // converter's writing is no step of the user's to take back.
