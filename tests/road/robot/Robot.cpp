@@ -1428,7 +1428,8 @@ std::string Robot::Menu(const RoadStep& step, bool expectState) {
             GetMenuStringW(menu, static_cast<UINT>(found), text, 256, MF_BYPOSITION);
             const std::u16string_view shown(text);
             const size_t tab = shown.find(u'\t');
-            const std::string keys = tab == std::u16string_view::npos ? std::string() : Utf16ToUtf8(shown.substr(tab + 1));
+            const std::string keys =
+                tab == std::u16string_view::npos ? std::string() : Utf16ToUtf8(shown.substr(tab + 1));
             return keys == step.text2 ? std::string() : "the item shows the keys \"" + keys + "\"";
         }
         if (last && expectState)
