@@ -76,6 +76,12 @@ EPOINT WindowPointAtFullSize(POINT point) {
     return {RoundToInt(at.x * 100 / zoom), RoundToInt(at.y * 100 / zoom)};
 }
 
+// A page height at full size in the units of the staff-measure's lines: a reduced system draws its staves' lines,
+// and the offsets from them, at its reduction (a first system reduced to fit under a heading).
+int32_t InStaffUnits(const IMTREPORT& report, int32_t pageY) {
+    return report.vScale > 0 ? RoundToInt(pageY * 100.0 / report.vScale) : pageY;
+}
+
 void SetTermAnchor(SmartShapeTerm& term, int16_t staff, int16_t measure, int32_t entry) {
     term.staff = staff;
     term.measure = measure;
@@ -146,7 +152,7 @@ bool SmartShapeEditContext::BeginCreateAt(POINT point, bool alt, int32_t metatoo
     if (!report)
         return false;
     const EPOINT page = WindowPointAtFullSize(point);
-    bool above = page.y > (report->topLine + report->bottomLine) / 2;
+    bool above = InStaffUnits(*report, page.y) > (report->topLine + report->bottomLine) / 2;
     if (alt)
         above = !above;
     const SmartShapeTypeKey key = ChooseShapeType(0, above);
@@ -204,7 +210,7 @@ bool SmartShapeEditContext::BeginOnMeasure(SmartShape& shape, POINT point, int32
     for (SmartShapeTerm* term : {&shape.startTerm, &shape.endTerm}) {
         SetTermAnchor(*term, static_cast<int16_t>(report->staff), report->measure, position);
         term->xOffset = static_cast<int16_t>(remainder);
-        term->yOffset = static_cast<int16_t>(page.y - report->topLine);
+        term->yOffset = static_cast<int16_t>(InStaffUnits(*report, page.y) - report->topLine);
         term->termFlags = SmartShapeAdjFlag::Active;
     }
     return BeginNewShape(shape, report->system);
@@ -336,7 +342,7 @@ int16_t SmartShapeEditContext::MoveMeasureEnd(SmartShapeTerm& term, POINT previo
     term.xOffset = static_cast<int16_t>(remainder);
     term.termFlags = static_cast<uint16_t>((term.termFlags | SmartShapeAdjFlag::Active) &
                                            ~(SmartShapeAdjFlag::DirectionTag | SmartShapeAdjFlag::ConnectionType));
-    auto y = static_cast<int16_t>(page.y - report->topLine);
+    auto y = static_cast<int16_t>(InStaffUnits(*report, page.y) - report->topLine);
     // Every vertical movement changes the stored offset.
     if (previous.y != point.y && y == term.yOffset)
         y = static_cast<int16_t>(y + (point.y < previous.y ? 1 : -1));
