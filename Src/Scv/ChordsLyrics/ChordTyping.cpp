@@ -23,7 +23,6 @@
 #include "Scv/ChordsLyrics/ChordMidiInput.h"
 #include "Scv/ChordsLyrics/ChordTool.h"
 #include "Scv/ChordsLyrics/ScoreTextPlace.h"
-#include "Scv/PlaybackModel/ChordSymbolRoutes.h"
 #include "Scv/Tools/BaseLineWindow.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/ScoreViewToolAdapter.h"
@@ -281,7 +280,7 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
         RepaintActiveScoreView();
         return true;
     }
-    bool changed = false, newChord = false;
+    bool changed = false;
     const uint32_t stepBefore = GetLastUndoStepNumber();
     if (e.chordIndex >= 0 && text.find_first_not_of(" \t") == std::string::npos) {
         StartEditTransaction(LibraryString::DeleteChordCaption);
@@ -313,7 +312,6 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
                 const int index = CreateChordAt(chord, staff, measure, e.position, LibraryString::NewChordCaption);
                 changed = index >= 0;
                 e.chordIndex = index;
-                newChord = changed;
             }
         }
     }
@@ -321,11 +319,8 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
     if (changed) {
         // What the chord symbols draw keeps clear of the page's heading and of the systems next to it, as an update
         // of the layout leaves them: the page is laid out again, in the chord's undo step.
-        // The staff's first chord symbols take a route of their own, so that its instrument does not play them.
         if (const int16_t page = PageSpec::FindPageOfMeasure(measure); page > 0) {
             StartEditTransaction(LibraryString::ChangeCaption);
-            if (newChord && GiveChordSymbolsTheirOwnRoute(staff))
-                Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
             UpdateLayout(false, page, page, false, false);
             EndEditTransaction(true, true);
             JoinStepsSince(stepBefore, 0);

@@ -295,7 +295,8 @@ void RememberDialogFolder(int dialogKind, const WCHAR* folder, bool keep) {
 
 int CheckChosenFileKind(const FileDialogContext& context, MENSORFILE& file) {
     const int32_t dialogFileKind = context.file.fileType;
-    if (IsMediaFileKind(dialogFileKind) || dialogFileKind == kAnyFileKind) {
+    // The interchange converter reads what it is given and names its own refusal.
+    if (IsMediaFileKind(dialogFileKind) || dialogFileKind == kAnyFileKind || dialogFileKind == FileKind::XmlBridge) {
         file.fileType = dialogFileKind;
         return 0;
     }
