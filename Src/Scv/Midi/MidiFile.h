@@ -261,6 +261,10 @@ private:
 
     MENSORFILE file;
     int16_t trackCount = kMidiDefaultTrackCount;
+    // What the header read of a file that ends too soon: the tracks its chunks hold (the last perhaps only in
+    // part), and whether that last track's chunk runs past the file's end.
+    int16_t tracksFound = 0;
+    bool lastTrackCut = false;
     int16_t division = kMidiDefaultDivision;
     int16_t scale = kMidiDefaultScale;
     int32_t tempo = kMidiDefaultTempo;

@@ -301,7 +301,13 @@ bool MidiFile::Import() {
     if (GetMidiImportKeyChoice() == MidiKeyMode::kFixed)
         keyWord = static_cast<uint16_t>(GetMidiImportKey());
     const MidiStaffSetup* first = GetStaffSetup(0);
-    if (!first || first->tracks[0] == kMidiNoTrack)
-        return true;
-    return ImportMeasures(keyWord, timeSig);
+    const bool imported = !first || first->tracks[0] == kMidiNoTrack || ImportMeasures(keyWord, timeSig);
+    // A file that ends too soon opens with what it holds, and says what is missing.
+    if (imported && lastTrackCut)
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileCutInTrackAlert, file.path,
+                 int(tracksFound), int(trackCount));
+    else if (imported && tracksFound < trackCount)
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileTracksMissingAlert, file.path,
+                 int(tracksFound), int(trackCount));
+    return imported;
 }

@@ -293,6 +293,11 @@ std::u16string TrackSoundName(int track) {
 }
 
 std::u16string TrackRouteName(int track) {
+    // A staff's strip is named after its staff, as the score names it; the route's own name where it has none.
+    ScvUString staffName;
+    GetInstrumentPlaybackModel().GetSlotName(track, staffName);
+    if (const std::u16string name = staffName.GetText(); !name.empty())
+        return name;
     const int16_t route = GetInstrumentPlaybackModel().GetSlotRoute(track);
     if (route == ModelValue::kDiffering)
         return CachedStringResource(LibraryString::DifferingSoundsText);

@@ -635,7 +635,14 @@ TEST_F(MidiImportTest, TheTimeAFileLeavesEmptyMakesAtMostSixteenMeasures) {
             if (LoadedLayer(1, static_cast<int16_t>(m), 0).GetEntryCount() > 0)
                 withEntries.push_back(m);
         EXPECT_EQ(withEntries, c.withEntries);
-        EXPECT_TRUE(ui->messages.empty());
+        // A file that ends inside its track says so; the others are whole.
+        if (c.bytes == longChunk) {
+            ASSERT_EQ(ui->messages.size(), 1u);
+            EXPECT_NE(ui->messages[0].text.find(u"is cut short: it ends inside track 1 of its 1 tracks"),
+                      std::u16string::npos);
+        } else {
+            EXPECT_TRUE(ui->messages.empty());
+        }
         EXPECT_EQ(ui->progressValues.back(), 100);
     }
     // The held note is tied on to the last measure of the silence and ends there.

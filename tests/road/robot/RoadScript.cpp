@@ -349,6 +349,17 @@ private:
     }
 
     std::string ExpectMenu() {
+        // expect-menu Edit > Cut keys "Ctrl+X": the keys the item shows after its name.
+        if (words_.size() >= 4 && words_[words_.size() - 2] == "keys" && IsQuoted(words_.back())) {
+            step_.text2 = words_.back().substr(1);
+            words_.resize(words_.size() - 2);
+            const std::string error = Menu();
+            if (!error.empty())
+                return "expect-" + error;
+            step_.kind = RoadStep::Kind::ExpectMenu;
+            step_.text = "keys";
+            return {};
+        }
         if (words_.size() < 2 || !(IsItemState(words_.back()) || words_.back() == "absent"))
             return "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed, "
                    "enabled or absent, as in \"expect-menu Simple > Play Entered Notes checked\"";
@@ -819,6 +830,10 @@ private:
         if (More() && Peek() == "shown") {
             ++next_;
             step_.shownAtOpen = true;
+        }
+        if (More() && Peek() == "refused") {
+            ++next_;
+            step_.refusedAtOpen = true;
         }
         return Done("answer-file");
     }

@@ -1424,6 +1424,15 @@ std::string Robot::Menu(const RoadStep& step, bool expectState) {
         if (absent)
             return "the item \"" + step.path[level] + "\" is in the menu";
         const UINT state = GetMenuState(menu, static_cast<UINT>(found), MF_BYPOSITION);
+        if (last && expectState && step.text == "keys") {
+            WCHAR text[256] = {};
+            GetMenuStringW(menu, static_cast<UINT>(found), text, 256, MF_BYPOSITION);
+            const std::u16string_view shown(text);
+            const size_t tab = shown.find(u'\t');
+            const std::string keys =
+                tab == std::u16string_view::npos ? std::string() : Utf16ToUtf8(shown.substr(tab + 1));
+            return keys == step.text2 ? std::string() : "the item shows the keys \"" + keys + "\"";
+        }
         if (last && expectState)
             return ItemStateFault(step.text, (state & (MF_GRAYED | MF_DISABLED)) != 0, (state & MF_CHECKED) != 0);
         if (state & (MF_GRAYED | MF_DISABLED))

@@ -1069,14 +1069,17 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
         head = {kEndOfChunksId, kHeadSize};
         return 0;
     }
+    // A file that ends inside a head, or before the end a head gives its chunk, was cut short.
     if (fileLength - position < kHeadSize)
-        return MensorError::Damaged;
+        return MensorError::CutShort;
     if (int status = file.ReadChunkHeader(head))
         return status;
     if (head.id == kEndOfChunksId)
         // A head of length 0 stands for the end in files of earlier releases only.
         return endMarkerWritten && head.length != kHeadSize ? MensorError::Damaged : 0;
-    return head.length < kHeadSize || head.length > fileLength - position ? MensorError::Damaged : 0;
+    if (head.length < kHeadSize)
+        return MensorError::Damaged;
+    return head.length > fileLength - position ? MensorError::CutShort : 0;
 }
 
 int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, bool showStatus, bool wait) {
