@@ -1,7 +1,6 @@
 #include "Scv/Win/Shell/ViewFollower.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
-#include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/DisplayList.h"
@@ -115,18 +114,8 @@ void ViewFollower::ApplyViewScale() const {
 }
 
 void ViewFollower::RedrawFollowView() {
-    if (!offscreen_)
-        return;
-    PaintViewPaper(*offscreen_);
-    IMTReportTable& table = GetCurrentReportTable();
-    GState& g = GetGState();
-    if (!g.BeginDrawingOn(offscreen_.get(), viewZoom_, OutputType::Screen, 0))
-        return;
-    g.SetOrigin(table.drawOriginX, table.drawOriginY);
-    g.SetPageHeight(table.drawPageHeight);
-    table.displayList.PlayDisplayList(viewZoom_, PlayMode::All, {.drawPaper = true});
-    g.EndDrawing();
-    ApplyViewScale();
+    if (offscreen_ && DrawViewCopy(*offscreen_, viewZoom_, PlayMode::All))
+        ApplyViewScale();
 }
 
 bool ViewFollower::ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int32_t& right) {
