@@ -450,10 +450,10 @@ private:
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
     // with the respacing); a measure of a span its key and time signature alone. Whether the time signature changed.
     bool PasteMeasureSpec(const ClipMeasure& source, int16_t measure, bool wholeMeasure);
-    // The clip measure's key (in this document's copy of its format) and time signature (with its composite
-    // meters) into the destination's record, as the filter chooses.
     // The measure's record saved; whether its time signature differs from before (its beat staff made again).
     static bool SaveMeasureSpec(MSPEC& spec, const TimeSig& before);
+    // The clip measure's key (in this document's copy of its format) and time signature (with its composite
+    // meters) into the destination's record, as the filter chooses.
     void PasteKeySignature(const MSPEC& from, MSPEC& spec);
     void PasteTimeSignature(const ClipMeasure& source, const MSPEC& from, MSPEC& spec);
     // The staves' own key and time signatures, on destination staves whose staff record uses them.
