@@ -1264,6 +1264,36 @@ TEST_F(MusicClipboardTest, APartialPasteOfAnotherMeterBarsTheMusicAgain) {
     EXPECT_EQ(after, expected);
 }
 
+// A text repeat of a measure of the clip comes with part of its measures into another document, its definition
+// once, on the measure its music starts in.
+TEST_F(MusicClipboardTest, APartialPasteBringsATextRepeatAndItsDefinition) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        TextRepeatDef definition;
+        definition.font = 1, definition.size = 12;
+        ASSERT_TRUE(definition.Save(3));
+        ASSERT_TRUE(TextRepeatDef::SaveText(3, ScvUString(u"To Coda")));
+        TextRepeatAssign assign;
+        assign.repnum() = 3;
+        ASSERT_GE(assign.Append(2), 0);
+        MSPEC spec(2);
+        spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopySelectionToClip(ScoreRegion(1, 1, QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    OpenOtherScore(6, [] {});
+    SCVREGION region = ScoreRegion(1, 3, QUARTER, 1, 3, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    ASSERT_EQ(TextRepeatAssign::Count(4), 1) << "measure 2 of the clip lands on measure 4";
+    TextRepeatAssign pasted;
+    ASSERT_TRUE(pasted.Load(4, 0));
+    ScvUString text;
+    ASSERT_TRUE(TextRepeatDef::LoadText(pasted.repnum(), text));
+    EXPECT_TRUE(text == ScvUString(u"To Coda"));
+    EXPECT_NE(MSPEC(4).meflag & MeasureRepeatFlag::TextRepeats, 0);
+    EXPECT_EQ(TextRepeatAssign::Count(3), 0);
+}
+
 // Esc (or Ctrl+C) waiting in the queue stops a partial paste: the document is as it was and no step is left.
 TEST_F(MusicClipboardTest, EscapeStopsAPartialPasteAndLeavesTheScoreAsItWas) {
     CopySelectionToClip(ScoreRegion(1, 1, QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
