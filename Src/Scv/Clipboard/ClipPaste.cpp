@@ -650,14 +650,20 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
     const int32_t length = clip.header.spanDuration;
     if (length <= 0)
         return false;
-    // The measures take their signatures first, so that the span's end and the rebarring follow them.
-    const int16_t lastSigned = PasteSpanSignatures();
+    // The measures take their signatures first, so that the span's end and the rebarring follow them; measures
+    // appended for the span take theirs too, which may move its end again.
+    int16_t lastSigned = PasteSpanSignatures();
     ScvRegion filled;
     filled.SetFromPointAndDuration(destination.start, length);
     filled.SetIUList(destination.start.iuList);
     filled.SetEndSlot(lastSlot);
-    if (paste && MSPEC::CountMeasures() < filled.GetEndMeas())
+    for (int round = 0; paste && MSPEC::CountMeasures() < filled.GetEndMeas() && round <= measureCount; ++round) {
         AppendMeasuresUpTo(filled.GetEndMeas());
+        lastSigned = std::max(lastSigned, PasteSpanSignatures());
+        filled.SetFromPointAndDuration(destination.start, length);
+        filled.SetIUList(destination.start.iuList);
+        filled.SetEndSlot(lastSlot);
+    }
     // The layers that take part: those the clip fills and those the destination has music in from the start on.
     const int16_t last =
         paste ? std::max(filled.GetEndMeas(), lastSigned) : static_cast<int16_t>(MSPEC::CountMeasures());

@@ -1262,6 +1262,18 @@ TEST_F(MusicClipboardTest, APartialPasteOfAnotherMeterBarsTheMusicAgain) {
             expected.push_back(Tone(m, beat));
     after.erase(std::remove(after.begin(), after.end(), int16_t{-1}), after.end());
     EXPECT_EQ(after, expected);
+
+    // Pasted at the last measure, the measure the paste appends takes the meter of its clip measure too.
+    UndoStep();
+    region = ScoreRegion(1, 8, 0, 1, 8, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    ASSERT_GE(MSPEC::CountMeasures(), 9);
+    EXPECT_EQ(MSPEC(8).beats, 4);
+    EXPECT_EQ(MSPEC(9).beats, 3) << "the appended measure";
+    EXPECT_EQ(Tones(8), (std::vector<int16_t>{Tone(1, 2), Tone(1, 3), Tone(2, 0), Tone(2, 1)}));
+    const std::vector<int16_t> last = Tones(9);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front(), Tone(2, 2));
 }
 
 // A text repeat of a measure of the clip comes with part of its measures into another document, its definition
