@@ -417,13 +417,13 @@ void DeleteSetupRecords() {
 
 namespace {
 
-// The cmper of a chunk (16-bit, wrapping as the stored numbers do).
 // Every incident of the one cmper (cmper 0 too, which the record walks take for every cmper).
 void DeleteCmper(int16_t tag, uint16_t cmper) {
     if (const int count = CountOtherIncis(tag, cmper); count > 0)
         DeleteOtherIncis(tag, cmper, 0, static_cast<int16_t>(std::min(count, 0x7FFF)));
 }
 
+// The cmper of a chunk (16-bit, wrapping as the stored numbers do).
 uint16_t ChunkCmper(uint16_t cmper, int chunk) {
     return chunk == 0 ? cmper : static_cast<uint16_t>(cmper * kChunkCmperStep + kChunkCmperBase + chunk - 1);
 }
