@@ -10,6 +10,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackSettings.h"
@@ -18,9 +20,11 @@
 #include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Views/ScvRegion.h"
@@ -285,6 +289,59 @@ TEST_F(FastPlaybackTest, ThePageViewTurnsToThePageOfTheMeasurePlaying) {
     EXPECT_FALSE(toolbarEnabled);
     EXPECT_TRUE(::IsWindowEnabled(view));
     EXPECT_TRUE(::IsWindowEnabled(Main()->FileToolbar().m_hWnd));
+}
+
+// At twice the size the cursor stands in the measure that sounds; while the view follows, the drawing and font
+// scales are the view's zoom, and after they are what they were; the cursor is taken away with the view's own
+// pixels, which the follower drew off the screen.
+TEST_F(FastPlaybackTest, AtTwiceTheSizeTheCursorStandsInTheMeasurePlayingAndLeavesNoTrace) {
+    using namespace play_button;
+    Command(kCmdViewZoom200Pct);
+    ASSERT_EQ(GetCurrentZoom(), 200);
+    const HWND view = View(document)->m_hWnd;
+    ::UpdateWindow(view);
+    const GState& g = GetGState();
+    const float drawingScale = g.uniformZoom, fontScale = g.fontScaling;
+    // The backing image's colour (0x00RRGGBB) of the cursor's colour.
+    const COLORREF cursorColour = GetDisplayColorAlways(19, false, false, 0);
+    const DWORD cursorPixel = ((cursorColour & 0xFF) << 16) | (cursorColour & 0xFF00) | ((cursorColour >> 16) & 0xFF);
+    RECT measure{};
+    float followingScale = 0, followingFontScale = 0;
+    DWORD onTheLine = 0;
+    COLORREF offscreenOnTheLine = cursorColour;
+    clock->At(240 + 120, [&] {
+        UpdateViewFollowing(true);
+        const ViewFollower& follower = GetMainFrame()->PlaybackControls().Follower();
+        followedMeasure = follower.CurrentMeasure();
+        cursor = follower.CursorRect();
+        IMTRACKER frame;
+        if (FindIMTReport(1, 2, &frame) >= 0)
+            measure = ReportRectToWindow(frame.frameRect);
+        followingScale = GetGState().uniformZoom;
+        followingFontScale = GetGState().fontScaling;
+        const int x = (cursor.left + cursor.right) / 2, y = (cursor.top + cursor.bottom) / 2;
+        onTheLine = WindowCore::BackingPixel(view, x, y);
+        if (GdiDC* offscreen = follower.OffscreenView())
+            offscreenOnTheLine = offscreen->GetPixel(x, y);
+        Click(Item(kCmdMIDIStop));
+    });
+    Click(Item(kCmdMIDIPlay));
+    EXPECT_EQ(followedMeasure, 2);
+    EXPECT_FLOAT_EQ(followingScale, 200);
+    EXPECT_FLOAT_EQ(followingFontScale, 200);
+    EXPECT_FLOAT_EQ(g.uniformZoom, drawingScale);
+    EXPECT_FLOAT_EQ(g.fontScaling, fontScale);
+    ASSERT_GT(cursor.bottom - cursor.top, 0);
+    const int lineX = (cursor.left + cursor.right) / 2;
+    EXPECT_GE(lineX, measure.left);
+    EXPECT_LT(lineX, measure.right);
+    // Half-way through the measure, the line stands in its middle half.
+    EXPECT_GT(lineX, measure.left + (measure.right - measure.left) / 4);
+    EXPECT_LT(lineX, measure.right - (measure.right - measure.left) / 4);
+    EXPECT_EQ(onTheLine, cursorPixel);
+    EXPECT_NE(offscreenOnTheLine, cursorColour) << "the off-screen view holds the music without the cursor";
+    for (int y = cursor.top; y < cursor.bottom; ++y)
+        ASSERT_EQ(WindowCore::BackingPixel(view, lineX, y) == cursorPixel, false) << "row " << y;
 }
 
 // A click in the score stops the music; it is not a click of the current tool: Simple Entry enters no note with it.
