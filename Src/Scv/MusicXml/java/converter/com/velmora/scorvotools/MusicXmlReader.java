@@ -633,6 +633,7 @@ final class MusicXmlReader {
         for (ScoreModel.Harmony chord : bar.harmonies)
             chord.start = Math.min(chord.start, end);
         bar.directions.sort((a, b) -> Integer.compare(a.start, b.start));
+        TempoMarks.join(bar.directions);
     }
 
     // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
