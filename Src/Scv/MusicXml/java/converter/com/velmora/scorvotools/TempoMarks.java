@@ -5,7 +5,8 @@ import java.util.List;
 
 // One tempo mark a point of a part: files repeat a metronome mark in directions of their own at one point (once a
 // staff, or once for each layer they were written from) and give its words ("Andante") in another direction there.
-// The copies are one mark, and the words above the staff at its point are its words, before the metronome mark,
+// The copies are one mark, and the words above the staff at its point (words, or a tempo word that only sets the
+// tempo) are its words, before the metronome mark,
 // unless the file places them at a height of their own that is not the mark's.
 final class TempoMarks {
     // Words this far from a metronome mark's height (program units: a staff space and a half) stand beside it.
@@ -40,12 +41,15 @@ final class TempoMarks {
         }
         for (int i = 0; i < directions.size(); ++i) {
             ScoreModel.Direction words = directions.get(i);
-            if (!words.kind.equals(ScoreModel.Direction.WORDS) || words.below || words.text.isEmpty())
+            boolean tempoWords = words.kind.equals(ScoreModel.Direction.TEMPO) && words.perMinute == 0;
+            if (!(words.kind.equals(ScoreModel.Direction.WORDS) || tempoWords) || words.below || words.text.isEmpty())
                 continue;
             ScoreModel.Direction mark = bareMetronomeAt(directions, words);
             if (mark == null)
                 continue;
             takeWords(mark, words);
+            // The metronome mark's tempo plays; the words' where it gives none.
+            mark.soundTempo = mark.soundTempo > 0 ? mark.soundTempo : words.soundTempo;
             directions.remove(i--);
         }
     }
