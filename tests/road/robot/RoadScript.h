@@ -241,6 +241,8 @@ struct RoadStep {
         PutClipboardMidi,
         ExpectViewAsRedrawn,
         ExpectMarkOverlaps,
+        ExpectDrawnOverlaps,
+        ExpectPageSystems,
         Press,
         SetWindow,
         ClickCell,
