@@ -476,6 +476,7 @@ final class MusicXmlReader {
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
         }
+        TempoMarks.joinOverPickup(part);
         if (!state.beamed)
             beamByBeats(part);
         if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))

@@ -54,6 +54,36 @@ final class TempoMarks {
         }
     }
 
+    // A pickup's metronome mark without words, given again with its words at the first beat of the next measure, is
+    // one mark: over the pickup, with the words.
+    static void joinOverPickup(ScoreModel.Part part) {
+        if (part.bars.size() < 2 || !isPickup(part.bars.get(0)))
+            return;
+        for (ScoreModel.Direction early : part.bars.get(0).directions) {
+            if (!isMetronome(early) || !early.text.isEmpty())
+                continue;
+            for (Iterator<ScoreModel.Direction> next = part.bars.get(1).directions.iterator(); next.hasNext();) {
+                ScoreModel.Direction later = next.next();
+                if (later.start == 0 && isMetronome(later) && later.beat == early.beat &&
+                    later.perMinute == early.perMinute && !later.text.isEmpty() && later.staff == early.staff) {
+                    takeWords(early, later);
+                    next.remove();
+                    break;
+                }
+            }
+        }
+    }
+
+    // A first measure that holds less than its meter.
+    private static boolean isPickup(ScoreModel.Bar bar) {
+        if (bar.beats == null || bar.beatType == null || bar.beatType <= 0)
+            return false;
+        int reached = 0;
+        for (ScoreModel.Event event : bar.events)
+            reached = Math.max(reached, event.start + event.actual);
+        return reached > 0 && reached < (long) bar.beats * ScoreModel.QUARTER * 4 / bar.beatType;
+    }
+
     private static boolean isMetronome(ScoreModel.Direction direction) {
         return direction.kind.equals(ScoreModel.Direction.TEMPO) && direction.perMinute > 0;
     }
