@@ -173,6 +173,7 @@ final class MusicXmlReader {
         }
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
+        TempoMarks.joinAcrossParts(score.parts);
     }
 
     // A group's start opens it under its number (a start of a number still open ends that one first); its stop

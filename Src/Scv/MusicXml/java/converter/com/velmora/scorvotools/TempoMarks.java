@@ -54,6 +54,40 @@ final class TempoMarks {
         }
     }
 
+    // A tempo mark that a later part repeats at the same point (each part of a file carries the score's tempo) is the
+    // score's one mark, shown by the first part that has it; the copy's words go to it where it has none.
+    static void joinAcrossParts(List<ScoreModel.Part> parts) {
+        for (int later = 1; later < parts.size(); ++later)
+            for (int m = 0; m < parts.get(later).bars.size(); ++m)
+                for (Iterator<ScoreModel.Direction> copies = parts.get(later).bars.get(m).directions.iterator();
+                     copies.hasNext();) {
+                    ScoreModel.Direction copy = copies.next();
+                    if (!copy.kind.equals(ScoreModel.Direction.TEMPO) || copy.below)
+                        continue;
+                    ScoreModel.Direction kept = earlierMark(parts, later, m, copy);
+                    if (kept == null)
+                        continue;
+                    takeWords(kept, copy);
+                    copies.remove();
+                }
+    }
+
+    // The tempo mark of a part before the given one at the copy's measure and point that the copy repeats.
+    private static ScoreModel.Direction earlierMark(List<ScoreModel.Part> parts, int part, int measure,
+                                                    ScoreModel.Direction copy) {
+        for (int earlier = 0; earlier < part; ++earlier) {
+            if (measure >= parts.get(earlier).bars.size())
+                continue;
+            for (ScoreModel.Direction mark : parts.get(earlier).bars.get(measure).directions)
+                if (mark.kind.equals(ScoreModel.Direction.TEMPO) && !mark.below && mark.start == copy.start &&
+                    mark.perMinute == copy.perMinute && (copy.perMinute == 0 || mark.beat == copy.beat) &&
+                    (copy.text.isEmpty() || mark.text.isEmpty() || copy.text.equals(mark.text)) &&
+                    (copy.perMinute > 0 || copy.text.equals(mark.text)))
+                    return mark;
+        }
+        return null;
+    }
+
     // A pickup's metronome mark without words, given again with its words at the first beat of the next measure, is
     // one mark: over the pickup, with the words.
     static void joinOverPickup(ScoreModel.Part part) {
