@@ -3,14 +3,15 @@ package com.velmora.scorvotools;
 import java.util.Iterator;
 import java.util.List;
 
-// One tempo mark a point of a part: files repeat a metronome mark in directions of their own at one point (once a
-// staff, or once for each layer they were written from) and give its words ("Andante") in another direction there.
+// One tempo mark a point: files repeat a metronome mark in directions of their own at one point (once a staff, once
+// a part, or once for each layer they were written from) and give its words ("Andante") in another direction there.
 // The copies are one mark, and the words above the staff at its point (words, or a tempo word that only sets the
-// tempo) are its words, before the metronome mark,
-// unless the file places them at a height of their own that is not the mark's.
+// tempo) are its words, before the metronome mark, unless the file places them at a height of their own that is not
+// the mark's.
 final class TempoMarks {
     // Words this far from a metronome mark's height (program units: a staff space and a half) stand beside it.
     static final int MOST_HEIGHT_APART = 36;
+
     private TempoMarks() {
     }
 
