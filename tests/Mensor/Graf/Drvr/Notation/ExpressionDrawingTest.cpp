@@ -890,3 +890,36 @@ TEST_F(ExpressionDrawingTest, ADynamicOfAGrandStaffStandsCentredBetweenItsStaves
 }
 
 } // namespace expression_drawing_test
+
+namespace expression_drawing_test {
+
+// A mark under high notes whose stems and tuplet bracket reach down under the staff stands under the bracket and
+// its number, not on them.
+TEST_F(ExpressionDrawingTest, AMarkStandsClearOfATupletsBracket) {
+    constexpr int16_t kUnderTheTriplet = 32;
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    std::vector<EntrySpec> entries = {Note(QUARTER, {128}), Note(QUARTER, {144}), Note(QUARTER, {128}),
+                                      Note(QUARTER, {64})};
+    entries[0].flags |= EntryFlag::TupletStart | EntryDrawBits::BeamStart;
+    std::vector<int32_t> run = StoreEntryRun(entries);
+    TupletDef triplet;
+    triplet.tupNum = 3, triplet.tupSymDur = QUARTER, triplet.refNum = 2, triplet.refDur = QUARTER;
+    ASSERT_GE(triplet.Append(run[0]), 0);
+    StoreFrame(1, 1, 0, run);
+    DefineText(kUnderTheTriplet, u"^fontMus(Engraver Font Set,0)^size(24)f", ExprPositioning::kEntryAnchor, 1,
+               ExprPositioning::kBelowStaffOrEntries);
+    Assign(1, kUnderTheTriplet, 1, QUARTER);
+    RespaceDocument();
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    const Expression_Object* forte = FindDrawn(1, kUnderTheTriplet);
+    ASSERT_TRUE(forte);
+    ASSERT_EQ(GetCurrentReportTable().multiPoint.tuplets.size(), 1u);
+    EXPECT_LT(forte->bounds.top, GetCurrentReportTable().multiPoint.tuplets.front().bounds.bottom);
+    GetGState().EndDrawing();
+}
+
+} // namespace expression_drawing_test

@@ -258,6 +258,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         if (music && syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
             !IsEmptyFloatRect(syllable.bounds))
             obstacles.push_back(Unzoomed(syllable.bounds));
+    // The tuplets' brackets and numbers the staff's layers drew before its marks.
+    for (const Tuplet_Object& tuplet : GetCurrentReportTable().multiPoint.tuplets)
+        if (music && (tuplet.startStaff == clearance.staff || tuplet.endStaff == clearance.staff) &&
+            !IsEmptyFloatRect(tuplet.bounds))
+            obstacles.push_back(Unzoomed(tuplet.bounds));
     // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end), and its ending's bracket
     // and number, which marks and chord symbols stand over.
     for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
