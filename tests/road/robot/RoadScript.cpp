@@ -1047,6 +1047,12 @@ private:
                 return "expect mark-overlaps: expected a number from 0, found " + Found();
             return Done("expect mark-overlaps");
         }
+        if (what == "drawn-overlaps") {
+            step_.kind = RoadStep::Kind::ExpectDrawnOverlaps;
+            if (!TakeNumber(step_.number, 0))
+                return "expect drawn-overlaps: expected a number from 0, found " + Found();
+            return Done("expect drawn-overlaps");
+        }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;
             if (!TakeNumber(step_.number, 0))
@@ -1061,6 +1067,13 @@ private:
             step_.text = Peek();
             ++next_;
             return Done("expect window");
+        }
+        if (what == "page-systems") {
+            step_.kind = RoadStep::Kind::ExpectPageSystems;
+            if (!TakeText(step_.text))
+                return "expect page-systems: expected the systems of each page in double quotes, as \"4 4 3\", found " +
+                       Found();
+            return Done("expect page-systems");
         }
         if (what == "page") {
             step_.kind = RoadStep::Kind::ExpectPage;

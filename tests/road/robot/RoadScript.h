@@ -246,6 +246,8 @@ struct RoadStep {
         PutClipboardMidi,
         ExpectViewAsRedrawn,
         ExpectMarkOverlaps,
+        ExpectDrawnOverlaps,
+        ExpectPageSystems,
         Press,
         SetWindow,
         ClickCell,

@@ -1069,6 +1069,13 @@ std::string Robot::Run(const RoadStep& step) {
         const int16_t page = frame->Bars().page;
         return page == step.number ? std::string() : "the window shows page " + std::to_string(page);
     }
+    case Kind::ExpectPageSystems: {
+        if (!GetActiveScoreView())
+            return "no score window is active";
+        Settle();
+        const std::string shown = PageSystems();
+        return shown == step.text ? std::string() : "the pages hold \"" + shown + "\" systems";
+    }
     case Kind::DoubleClickTool:
         return DoubleClickTool(step);
     case Kind::ExpectBookmarks: {
@@ -1172,6 +1179,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectViewAsRedrawn();
     case Kind::ExpectMarkOverlaps:
         return ExpectMarkOverlaps(step);
+    case Kind::ExpectDrawnOverlaps:
+        return ExpectDrawnOverlaps(step);
     case Kind::Mixer:
         return Mixer(step);
     case Kind::ExpectMixer:
@@ -2093,11 +2102,27 @@ std::string Robot::ExpectViewAsRedrawn() {
            std::to_string(firstX) + ", " + std::to_string(firstY) + " (view-shown.ppm and view-redrawn.ppm show both)";
 }
 
-std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
-    if (!GetActiveScoreView())
-        return "no score window";
+// The systems of each page of the active score that holds music, "4 4 3".
+std::string Robot::PageSystems() {
+    std::vector<int16_t> firsts;
+    for (int16_t page = 1; page <= PageSpec::CountPages(); ++page)
+        if (const PageSpec spec(page); spec.stavestr > 0)
+            firsts.push_back(spec.stavestr);
+    int16_t last = 0;
+    for (int16_t n = 0; StaffSystemSpec::StepNext(n);)
+        if (StaffSystemSpec(n).mestart > 0)
+            last = std::max(last, n);
+    std::string text;
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        const int next = i + 1 < firsts.size() ? firsts[i + 1] : last + 1;
+        text += (text.empty() ? "" : " ") + std::to_string(std::max(0, next - firsts[i]));
+    }
+    return text;
+}
+
+// Every page of the active score drawn anew into a list of its own, each list handed to look.
+void Robot::SurveyPages(const std::function<void(const DISPLIST&)>& look) {
     Settle();
-    std::vector<DrawnOverlap> found;
     {
         const GStateSaver saved;
         const SCVPAINT paint(100);
@@ -2107,24 +2132,48 @@ std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
             list.BeginRecording(100);
             GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
             list.EndRecording();
-            const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
-            found.insert(found.end(), marks.begin(), marks.end());
+            look(list);
         }
     }
     UpdateScoreViews(ViewUpdateHint::Full);
     Settle();
-    // SCV_OVERLAP_LOG, for a survey of many scores: the figure and the overlaps of each step go to the file.
+}
+
+// SCV_OVERLAP_LOG, for a survey of many scores: the figure and the overlaps of each step go to the file.
+void Robot::LogOverlaps(const std::string& figure, const std::string& overlaps) {
     if (const char* log = std::getenv("SCV_OVERLAP_LOG"); log && *log) {
         WCHAR title[512] = {};
         if (CFrameWnd* child = GetActiveChildFrame(); child && child->m_hWnd)
             GetWindowTextW(child->m_hWnd, title, 512);
-        std::ofstream(log, std::ios::app) << Utf16ToUtf8(title) << ": " << found.size() << "\n"
-                                          << DescribeOverlaps(found);
+        std::ofstream(log, std::ios::app) << Utf16ToUtf8(title) << ": " << figure << "\n" << overlaps;
     }
+}
+
+std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
+    if (!GetActiveScoreView())
+        return "no score window";
+    std::vector<DrawnOverlap> found;
+    SurveyPages([&](const DISPLIST& list) {
+        const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
+        found.insert(found.end(), marks.begin(), marks.end());
+    });
+    LogOverlaps(std::to_string(found.size()), DescribeOverlaps(found));
     if (static_cast<int>(found.size()) == step.number)
         return {};
     return std::to_string(found.size()) + " marks lie over other drawn items, not " + std::to_string(step.number) +
            ":\n" + DescribeOverlaps(found);
+}
+
+std::string Robot::ExpectDrawnOverlaps(const RoadStep& step) {
+    if (!GetActiveScoreView())
+        return "no score window";
+    OverlapSurvey survey;
+    SurveyPages([&](const DISPLIST& list) { survey.Add(SurveyDrawnOverlaps(list)); });
+    LogOverlaps("drawn " + DescribeSurvey(survey), DescribeOverlaps(survey.faults));
+    if (static_cast<int>(survey.faults.size()) == step.number)
+        return {};
+    return std::to_string(survey.faults.size()) + " drawn items of different kinds lie over each other, not " +
+           std::to_string(step.number) + ": " + DescribeSurvey(survey) + "\n" + DescribeOverlaps(survey.faults);
 }
 
 std::string Robot::Mixer(const RoadStep& step) {

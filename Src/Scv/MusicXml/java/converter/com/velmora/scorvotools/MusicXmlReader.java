@@ -181,6 +181,7 @@ final class MusicXmlReader {
         }
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
+        TempoMarks.joinAcrossParts(score.parts);
     }
 
     // A group's start opens it under its number (a start of a number still open ends that one first); its stop
@@ -484,6 +485,7 @@ final class MusicXmlReader {
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
         }
+        TempoMarks.joinOverPickup(part);
         if (!state.beamed)
             beamByBeats(part);
         if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
@@ -642,6 +644,7 @@ final class MusicXmlReader {
         for (ScoreModel.Harmony chord : bar.harmonies)
             chord.start = Math.min(chord.start, end);
         bar.directions.sort(DIRECTIONS_BY_START);
+        TempoMarks.join(bar.directions);
     }
 
     // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
