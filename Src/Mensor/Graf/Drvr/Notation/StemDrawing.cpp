@@ -11,6 +11,7 @@
 #include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/NotePositions.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DrawingObserver.h"
 #include "Mensor/Output/FontState.h"
@@ -29,6 +30,8 @@ constexpr int32_t kWholeRestHang = kStaffSpace;
 
 constexpr int16_t kDownStemShape = DetailTag::Tagsl;
 constexpr int16_t kUpStemShape = DetailTag::TagSU;
+// Custom stem shapes are drawn at their own size.
+constexpr int32_t kFullStemShapeScale = 100;
 
 EGraphicsContext* DrawingContext() {
     return IsDrawingNow() ? CurrentContext() : nullptr;
@@ -278,19 +281,36 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     return up;
 }
 
+// The page x of a stem of the entry (MVPU): at the notes' right edge going up, their left edge going down.
+static float StemX(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward) {
+    const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[upward ? 0 : 1];
+    return static_cast<float>(ctx.left + entry.xpos) + static_cast<float>(offset) / 64.0f;
+}
+
 // One stem line from its start to its tip (MVPU); a stem into a beam ends inside the beam, not on its edge. A stem
-// with a custom shape draws the shape instead (shape drawing belongs to the shape library).
+// with a custom shape has no line: its shape stands for it.
 static void DrawStemLine(EGraphicsContext& c, const TENTRY& entry, const EntryGraphics& g,
                          const StaffMeasureContext& ctx, bool upward, float from, float tip, int stemKind) {
     if (HasCustomStemShape(entry.entnum, entry.ef, upward))
         return;
-    const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[upward ? 0 : 1];
     const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
                                ? static_cast<float>(GetDocOptions().beamThickness) / 128.0f
                                : 0.0f;
     StemPen(c);
-    const float x = static_cast<float>(ctx.left + entry.xpos) + static_cast<float>(offset) / 64.0f;
-    c.VerticalLineWithBounds(x, from, tip - (upward ? beamHalf : -beamHalf), upward ? 4 : 3);
+    c.VerticalLineWithBounds(StemX(entry, g, ctx, upward), from, tip - (upward ? beamHalf : -beamHalf), upward ? 4 : 3);
+}
+
+// The custom shape of a stem, drawn from the stem's notehead end at its record's offsets; false when the stem has
+// none. A shape that cannot be loaded (shape 0 included) draws nothing, and the stem stays without a line.
+static bool DrawCustomStemShape(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
+                                bool upward, float start) {
+    StemShapeRecord record;
+    if (!(entry.ef & EntryFlag::StemAlterations) ||
+        !LoadEntryDetailInci(upward ? kUpStemShape : kDownStemShape, entry.entnum, 0, &record))
+        return false;
+    DrawShapeAt(nullptr, RoundToInt(StemX(entry, g, ctx, upward)) + record.x, RoundToInt(start) + record.y,
+                record.shape, nullptr, true, kFullStemShapeScale, kFullStemShapeScale);
+    return true;
 }
 
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
@@ -332,7 +352,9 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
             handle.beamed = stemKind != StemKind::Plain && stemKind != StemKind::Flagged;
             OnDrawStemForHandles(handle);
         }
-        DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
+        // A custom shape starts at the note itself: the stem alteration's start adjustment is the plain stem's.
+        if (!DrawCustomStemShape(entry, g, ctx, upward, start(upward, group)))
+            DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
     };
     if (first)
         stem(FirstStemUp(entry), 1, firstTip);
