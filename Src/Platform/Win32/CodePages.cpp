@@ -38,6 +38,25 @@ const char* IcuName(UINT codePage) {
         return "windows-949-2000";
     case kTraditionalChinese:
         return "windows-950-2000";
+    // The single-byte pages of the other Windows character sets.
+    case 874:
+        return "windows-874-2000";
+    case 1250:
+        return "windows-1250";
+    case 1251:
+        return "windows-1251";
+    case 1253:
+        return "windows-1253";
+    case 1254:
+        return "windows-1254";
+    case 1255:
+        return "windows-1255";
+    case 1256:
+        return "windows-1256";
+    case 1257:
+        return "windows-1257";
+    case 1258:
+        return "windows-1258";
     default:
         return nullptr;
     }

@@ -28,6 +28,10 @@ TEST_F(CodePagesTest, TextsMakeTheRoundTripThroughEachPage) {
          u"\u4E2Da"},
         {949, "\xC7\xD1", u"\uD55C"},
         {950, "\xA4\xA4", u"\u4E2D"},
+        {1250, "\xA5", u"\u0104"},
+        {1251, "\xC0\xFF", u"\u0410\u044F"},
+        {1253, "\xC1", u"\u0391"},
+        {874, "\xA1", u"\u0E01"},
     };
     for (const auto& c : cases) {
         std::u16string wide;
