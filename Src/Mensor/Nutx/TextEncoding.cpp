@@ -112,7 +112,6 @@ template <class Visit> void EveryMacFont(Visit visit) {
     }
 }
 
-// Our conversions know no symbol page: its bytes convert as the system page's, one for one.
 // The font numbers that stand for the current drawing context's font.
 constexpr int16_t kContextFontBit = static_cast<int16_t>(0x8000);
 constexpr int16_t kNoCachedFont = -1;
@@ -124,6 +123,7 @@ struct DbcsFontCache {
     bool doubleByte = false;
 };
 DbcsFontCache dbcsFontCache;
+const GlobalReset dbcsFontCacheReset([] { dbcsFontCache = DbcsFontCache(); });
 
 // The document font a font number names: one with bit 15 set stands for the drawing context's font.
 int16_t DocumentFontOf(int16_t font) {
@@ -132,8 +132,8 @@ int16_t DocumentFontOf(int16_t font) {
     const EGraphicsContext* context = CurrentContext();
     return context ? context->fontState.font.font : 0;
 }
-const GlobalReset dbcsFontCacheReset([] { dbcsFontCache = DbcsFontCache(); });
 
+// Our conversions know no symbol page: its bytes convert as the system page's, one for one.
 UINT Convertible(UINT codePage) {
     return codePage == CP_SYMBOL ? CP_ACP : codePage;
 }

@@ -13,6 +13,7 @@
 #include <unicode/ucnv_err.h>
 
 namespace {
+// The East Asian pages whose characters take one or two bytes.
 constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
@@ -333,10 +334,6 @@ std::string WideToAnsi(std::u16string_view wide) {
 BOOL IsValidCodePage(UINT codePage) {
     return IcuName(codePage) != nullptr;
 }
-
-namespace {
-// The East Asian pages whose characters take one or two bytes.
-} // namespace
 
 bool CharsetToCodePage(UINT charset, UINT& codePage) {
     static constexpr struct {
