@@ -10,6 +10,7 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/NotePositions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
 #include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -44,6 +45,11 @@ void StemPen(EGraphicsContext& c) {
 bool StemsShown() {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     return o.shortenedStemLength != 0 || o.normalStemLength != 0;
+}
+
+// Stems and flags are drawn while the document shows stems, never on the slashes of slash notation.
+bool EntryShowsStems(const TENTRY& entry) {
+    return StemsShown() && entry.layout.mode != NoteheadMode::Slash;
 }
 
 struct FlagGlyphs {
@@ -316,7 +322,7 @@ static bool DrawCustomStemShape(const TENTRY& entry, const EntryGraphics& g, con
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
-    if (!StemsShown() || entry.IsRest() || entry.dura >= WHOLE)
+    if (!EntryShowsStems(entry) || entry.IsRest() || entry.dura >= WHOLE)
         return false;
     const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
     const bool both = (entry.ef & EntryDrawBits::BothStems) != 0 || split;
@@ -366,7 +372,7 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
 void DrawStemThroughBeams(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward,
                           int32_t from, int32_t tip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
-    if (!c || !StemsShown())
+    if (!c || !EntryShowsStems(entry))
         return;
     DrawStemLine(*c, entry, g, ctx, upward, static_cast<float>(from) / 64.0f, static_cast<float>(tip) / 64.0f,
                  stemKind);
@@ -415,7 +421,7 @@ int32_t SecondStemTipNote(const TENTRY& entry, const EntryGraphics& g, float rat
 }
 
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
-    if (!StemsShown() || entry.IsRest() || entry.dura >= QUARTER)
+    if (!EntryShowsStems(entry) || entry.IsRest() || entry.dura >= QUARTER)
         return;
     const bool both = (entry.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) != 0;
     const bool first = both || (entry.ef & EntryFlag::StemUp);
@@ -427,8 +433,8 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 }
 
 void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstLine) {
-    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= QUARTER || !StemsShown() ||
-        !(entry.layout.flags & SecondFlag::ShowsStem))
+    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= QUARTER ||
+        !EntryShowsStems(entry) || !(entry.layout.flags & SecondFlag::ShowsStem))
         return;
     DrawFlagsOfStem(entry, g, ctx, firstLine, false);
     // The stem ends at the flag, not inside a beam's thickness as the group's other stems do.

@@ -4,7 +4,9 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 
 #include <cstdio>
@@ -191,6 +193,37 @@ TEST_F(StemShapeDrawingTest, AShapeThatCannotBeLoadedLeavesTheStemWithoutALineAn
     // A downward stem's shape does not touch a stem drawn upward.
     const int16_t downward[5] = {kTriangle, 0, 0, 0, 0};
     EXPECT_EQ(Draw(downward, DetailTag::Tagsl), plain);
+}
+
+// The slashes of slash notation have neither stems nor flags, whatever their entries say; rhythmic slashes keep
+// theirs.
+TEST_F(StemShapeDrawingTest, SlashNotationDrawsNoStemsAndNoFlags) {
+    BeginBitmap(96);
+    auto lines = [](int32_t mode, int32_t duration) {
+        TENTRY e;
+        e.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::StemUp;
+        e.dura = static_cast<int16_t>(duration);
+        e.layout.mode = mode;
+        e.layout.flags = SecondFlag::ShowsStem;
+        EntryGraphics g;
+        g.noteCount = 1;
+        g.heads[0].y = 1000;
+        g.firstTip = 1084;
+        g.secondTip = 916;
+        StaffMeasureContext ctx;
+        ctx.left = 500;
+        DISPLIST list;
+        list.BeginRecording(100);
+        DrawStemFlags(e, g, ctx);
+        DrawStems(e, g, ctx, g.secondTip, g.firstTip, StemKind::Flagged);
+        list.EndRecording();
+        return list.ItemCount();
+    };
+    EXPECT_GT(lines(NoteheadMode::Default, EIGHTH), 1) << "a stem and a flag";
+    EXPECT_GT(lines(NoteheadMode::RhythmicSlash, EIGHTH), 1);
+    EXPECT_EQ(lines(NoteheadMode::Slash, EIGHTH), 0);
+    EXPECT_EQ(lines(NoteheadMode::Slash, QUARTER), 0);
+    GetGState().EndDrawing();
 }
 
 } // namespace stem_shape_drawing_test
