@@ -37,6 +37,27 @@ void InsertByPosition(int16_t tag, uint16_t staff, uint16_t measure, const Recor
         AppendDetailInci(tag, staff, measure, &record);
 }
 
+// The measure says it holds items of a kind (on), or that it holds none (off); saved only when that changes.
+void SetMeasureHoldsFlag(int16_t measure, uint16_t flag, bool on) {
+    MSPEC spec;
+    if (!spec.Load(measure) || ((spec.meflag & flag) != 0) == on)
+        return;
+    spec.meflag = on ? static_cast<uint16_t>(spec.meflag | flag) : static_cast<uint16_t>(spec.meflag & ~flag);
+    spec.Save();
+}
+
+// Items placed by an offset from the measure's left barline (MVPU): the offset read as a position of the measure,
+// and a position as an offset in its measure.
+MeasPoint PlacedPoint(int16_t staff, int16_t measure, int32_t offset) {
+    return {measure, MeasureXToMDUR(MSPEC(measure).measpace, offset, staff, measure, MapFlag::AllowNegative, 0)};
+}
+
+int16_t OffsetIn(int16_t staff, const MeasPoint& point) {
+    const int32_t x = MeasureMDURToX(staff, point.meas, point.pos, 0, MapFlag::AllowNegative, 0);
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(x, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
 class TimeShift {
 public:
     TimeShift(const SCVREGION& region, int32_t duration)
@@ -60,11 +81,8 @@ private:
     }
     void ShiftExpressionsAfterInsert(int16_t measure);
     void ShiftChords(int16_t staff, int16_t measure);
-    // Items placed by an offset from the measure's left barline (MVPU): the offset is read as a position, the
-    // position moves on, and it becomes an offset again in the measure it lands in.
-    MeasPoint PlacedPoint(int16_t staff, int16_t measure, int32_t offset) const;
+    // Whether an item placed by its offset moves: all from the insertion point on, before the first beat too.
     bool MovesPlaced(const MeasPoint& point) const { return !(point.meas == from.meas && point.pos < from.pos); }
-    int16_t OffsetIn(int16_t staff, const MeasPoint& point) const;
     void ShiftGraphicsAfterInsert(int16_t staff, int16_t measure);
     void ShiftOssiasAfterInsert(int16_t staff, int16_t measure);
     // The details of the staff's measure that stand at an MDUR position (a field of their record); in a later
@@ -96,16 +114,6 @@ void TimeShift::Run() {
     }
     ShiftSmartShapesAfterInsert();
     RefreshPlacedGraphics();
-}
-
-MeasPoint TimeShift::PlacedPoint(int16_t staff, int16_t measure, int32_t offset) const {
-    return {measure, MeasureXToMDUR(MSPEC(measure).measpace, offset, staff, measure, MapFlag::AllowNegative, 0)};
-}
-
-int16_t TimeShift::OffsetIn(int16_t staff, const MeasPoint& point) const {
-    const int32_t x = MeasureMDURToX(staff, point.meas, point.pos, 0, MapFlag::AllowNegative, 0);
-    return static_cast<int16_t>(
-        std::clamp<int32_t>(x, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 void TimeShift::ShiftGraphicsAfterInsert(int16_t staff, int16_t measure) {
@@ -151,18 +159,12 @@ void TimeShift::ShiftOssiasAfterInsert(int16_t staff, int16_t measure) {
         DeleteMeasOssiaAssign(staff, measure, index);
         left = true;
         if (SaveMeasOssiaAssign(assign, staff, toMeasure, kAppendOssiaAssign, false) >= 0)
-            if (MSPEC spec; spec.Load(toMeasure) && (spec.meflag & MeasureFlag::HasOssias) == 0) {
-                spec.meflag |= MeasureFlag::HasOssias;
-                spec.Save();
-            }
+            SetMeasureHoldsFlag(toMeasure, MeasureFlag::HasOssias, true);
     }
     // The measure says it holds ossias only while one of any staff is left in it.
     int16_t anyStaff = -1, incident = -1;
     if (left && !NextMeasOssiaAssignInMeasure(anyStaff, measure, incident))
-        if (MSPEC spec; spec.Load(measure) && (spec.meflag & MeasureFlag::HasOssias) != 0) {
-            spec.meflag &= static_cast<uint16_t>(~MeasureFlag::HasOssias);
-            spec.Save();
-        }
+        SetMeasureHoldsFlag(measure, MeasureFlag::HasOssias, false);
 }
 
 void TimeShift::ShiftExpressionsAfterInsert(int16_t measure) {
@@ -235,10 +237,8 @@ void TimeShift::ShiftStaffDetails(int16_t tag, int16_t staff, int16_t measure, P
         }
         DeleteDetailInci(tag, s, m, i);
         InsertByPosition(tag, s, static_cast<uint16_t>(toMeasure), record, position);
-        if (MSPEC spec; presenceFlag != 0 && spec.Load(toMeasure) && (spec.meflag & presenceFlag) == 0) {
-            spec.meflag |= presenceFlag;
-            spec.Save();
-        }
+        if (presenceFlag != 0)
+            SetMeasureHoldsFlag(toMeasure, presenceFlag, true);
     }
 }
 
