@@ -15,6 +15,7 @@
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/Win/Mfc/DeviceTextHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -44,10 +45,7 @@ std::array<HFONT, kMixerFontCount> fonts{};
 
 void ResetFonts() {
     for (HFONT& f : fonts)
-        if (f) {
-            DeleteObject(f);
-            f = nullptr;
-        }
+        f = static_cast<HFONT>(DeleteGdiObject(f));
 }
 const GlobalReset fontsReset(ResetFonts);
 

@@ -4,6 +4,7 @@
 // them; repeated paste lays copy after copy; an empty or damaged clip changes nothing.
 #include "Scv/Clipboard/MusicClipboard.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -13,6 +14,7 @@
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
@@ -35,6 +37,7 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
@@ -585,6 +588,55 @@ TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
         }
     EXPECT_EQ(data,
               (std::vector<std::tuple<int16_t, int32_t, int16_t>>{{1, 0, 10}, {2, QUARTER, 13}, {2, 2 * QUARTER, 20}}));
+}
+
+// Graphics and ossias stand at an offset from the measure's barline: the offset is read as a beat, the beat moves on
+// and becomes an offset in the measure it lands in.
+TEST_F(MusicClipboardTest, APartialInsertMovesTheGraphicsAndOssiasAfterItByTheirBeats) {
+    const auto offsetOf = [](int16_t measure, int32_t position) {
+        return static_cast<int16_t>(MeasureMDURToX(kStaff, measure, position, 0, MapFlag::AllowNegative, 0));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (const int32_t beat : {0, 3}) {
+            GraphicRecord graphic;
+            graphic.left = offsetOf(1, beat * QUARTER);
+            graphic.bottom = static_cast<int16_t>(100 + beat);
+            ASSERT_GE(SaveGraphicRecord(DetailTag::MeasureGraphic, kStaff, 1, kAppendGraphic, graphic), 0);
+        }
+        MeasOssiaAssign ossia;
+        ossia.arbnum = 1;
+        ossia.leftadd = offsetOf(1, 3 * QUARTER);
+        ASSERT_GE(SaveMeasOssiaAssign(ossia, kStaff, 1, kAppendOssiaAssign, false), 0);
+        MSPEC spec(1);
+        spec.meflag |= MeasureFlag::HasOssias;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopySelectionToClip(ScoreRegion(1, 2, QUARTER, 1, 2, 3 * QUARTER - 1), false, 0, kClipboardSlot);
+    // Two beats inserted on the second beat of measure 1: the items on beat 4 go to beat 2 of measure 2; the graphic
+    // on the first beat stays.
+    SCVREGION region = ScoreRegion(1, 1, QUARTER, 1, 1, kEndOfMeasure);
+    PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
+    ASSERT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 1), 1);
+    GraphicRecord kept, moved;
+    ASSERT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, kStaff, 1, 0, kept));
+    EXPECT_EQ(kept.bottom, 100);
+    EXPECT_EQ(kept.left, offsetOf(1, 0));
+    ASSERT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 2), 1);
+    ASSERT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, kStaff, 2, 0, moved));
+    EXPECT_EQ(moved.bottom, 103);
+    EXPECT_EQ(moved.left, offsetOf(2, QUARTER));
+    MeasOssiaAssign ossia;
+    EXPECT_FALSE(LoadMeasOssiaAssign(ossia, kStaff, 1, 0));
+    ASSERT_TRUE(LoadMeasOssiaAssign(ossia, kStaff, 2, 0));
+    EXPECT_EQ(ossia.arbnum, 1);
+    EXPECT_EQ(ossia.leftadd, offsetOf(2, QUARTER));
+    EXPECT_EQ(MSPEC(1).meflag & MeasureFlag::HasOssias, 0) << "no ossia is left in measure 1";
+    EXPECT_NE(MSPEC(2).meflag & MeasureFlag::HasOssias, 0);
+    // One undo takes the paste back with the moves.
+    UndoStep();
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 1), 2);
+    EXPECT_TRUE(LoadMeasOssiaAssign(ossia, kStaff, 1, 0));
 }
 
 TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
