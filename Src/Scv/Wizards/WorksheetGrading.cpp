@@ -27,6 +27,9 @@ constexpr int kStudentLayer = WorksheetLayer::kStudent;
 constexpr int kKeyLayer = WorksheetLayer::kKey;
 // The triplet: the one tuplet grading understands in an answer key.
 constexpr int16_t kTripletNotes = 3;
+// The staff's clefs, time and key signatures, hidden and shown together.
+constexpr uint16_t kSignatureTrio =
+    StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
 constexpr int kMostTupletDefs = 32;
 constexpr uint32_t kTieFlags = NoteFlag::TiedNext | NoteFlag::TiedPrevious;
 // The note flags a worksheet sets on the student's notes it greys: hidden, and coloured on its own.
@@ -314,15 +317,13 @@ void SetStaffFlagOnAllStaves(bool show) {
 }
 
 void SetStaffFlagTrioOnAllStaves(bool show) {
-    constexpr uint16_t kTrio =
-        StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
     ChangeEveryStaff(show ? LibraryString::ShowWorksheetSignaturesCaption
                           : LibraryString::HideWorksheetSignaturesCaption,
                      [show](StaffSpec& spec) {
-                         const uint16_t asked = show ? 0 : kTrio;
-                         if ((spec.instflag & kTrio) == asked)
+                         const uint16_t asked = show ? 0 : kSignatureTrio;
+                         if ((spec.instflag & kSignatureTrio) == asked)
                              return false;
-                         spec.instflag = static_cast<uint16_t>((spec.instflag & ~kTrio) | asked);
+                         spec.instflag = static_cast<uint16_t>((spec.instflag & ~kSignatureTrio) | asked);
                          return true;
                      });
 }
@@ -334,9 +335,6 @@ bool EveryStaffHas(const std::function<bool(const StaffSpec&)>& has) {
     return !staves.empty() &&
            std::all_of(staves.begin(), staves.end(), [&has](int16_t staff) { return has(StaffSpec(staff)); });
 }
-
-constexpr uint16_t kSignatureTrio =
-    StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
 
 uint16_t LayerFlags(int layer) {
     LayerAttributes attributes{};
