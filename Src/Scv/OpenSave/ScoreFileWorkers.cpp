@@ -27,6 +27,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
 #include "Scv/OpenSave/DocumentNaming.h"
+#include "Scv/OpenSave/FileImports.h"
 #include "Scv/OpenSave/PracticeExportPrompt.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 
@@ -155,7 +156,7 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
         return 0;
     }
     int32_t kind = FileKind::Unknown;
-    int status = OpenScoreFile(owner, file, &kind, upgradeOption1 != 0, upgradeOption2 != 0, quiet);
+    int status = OpenFileByKind(owner, file, &kind, upgradeOption1 != 0, upgradeOption2 != 0, quiet);
     if (status != 0) {
         CloseDocumentRecord(slot);
         SetCurrentDocument(previous);

@@ -23,6 +23,7 @@
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Scv/OpenSave/FileImports.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 #include "support/RecordingUiService.h"
@@ -167,7 +168,7 @@ int OpenScoreFileBesideWitness(const DiskInputFile& disk, const std::function<vo
     int status = 0;
     {
         UndoRecordingScope loading(kUndoRecordingBulk);
-        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
+        status = OpenFileByKind(nullptr, file, &kind, false, false, true);
     }
     FUZZ_CHECK(!IsConvertingDocument());
     if (status == 0 && checkOpened)
