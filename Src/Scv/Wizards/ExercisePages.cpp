@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -214,8 +215,7 @@ void WizardSelectExercise::PaintPreview(HWND window) {
     ::GetClientRect(window, &client);
     const int zoom = PreviewZoom(client.right - client.left, enlarged);
     if (previewLoaded && previewDocument > 0) {
-        const int16_t previous = GetCurrentDocumentNumber();
-        SetCurrentDocument(previewDocument);
+        const DocumentScope scope(previewDocument, DocumentScope::End::PreviousIfAny);
         PaintPreviewWindow(window, static_cast<float>(zoom), [&](const RECT&) {
             const GStateSaver saved;
             GetGState().SetOrigin(0, 0);
@@ -223,8 +223,6 @@ void WizardSelectExercise::PaintPreview(HWND window) {
             table.DrawPage(kExercisePreviewPage, GetPageDrawOptions() & ~kExerciseNoDrawingFlag, nullptr, true, 0,
                            nullptr, true);
         });
-        if (previous > 0 && previous != previewDocument)
-            SetCurrentDocument(previous);
         return;
     }
     const std::string text = ScvString(Utf16ToUtf8(message).c_str()).GetText();

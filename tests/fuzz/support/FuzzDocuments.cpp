@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/DatabaseGlobals.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/DrawingServices.h"
 #include "Mensor/File/Stores/EntryServices.h"
 #include "Mensor/File/Stores/LayoutServices.h"
@@ -102,7 +103,7 @@ int CountTemporaryFiles() {
 
 void CheckSavedDocumentReopens() {
     static DiskInputFile first("saved.scv"), second("again.scv");
-    const int16_t original = GetCurrentDocumentNumber();
+    const DocumentScope back;
     auto save = [](DiskInputFile& to) {
         MENSORFILE file(to.WidePath());
         FUZZ_CHECK(file.Open(1) == 0);
@@ -132,7 +133,6 @@ void CheckSavedDocumentReopens() {
         CloseDocumentRecord(slot);
         ClearDocument(slot);
     }
-    SetCurrentDocument(original);
 }
 
 namespace {
