@@ -186,18 +186,16 @@ bool WizardSelectExercise::LoadPreview(const std::u16string& path) {
     int16_t document = 0;
     int32_t kind = 0;
     // A document only looked at: no window, no untitled number, no edit steps.
-    if (!file.Exists() || OpenDocumentWorker(nullptr, file, document, true, 1, 0, false, false, &kind, true) != 0 ||
-        document < 1) {
-        if (previous > 0)
-            SetCurrentDocument(previous);
+    const bool opened = file.Exists() &&
+                        OpenDocumentWorker(nullptr, file, document, true, 1, 0, false, false, &kind, true) == 0 &&
+                        document >= 1;
+    // The preview's layout is made in its document; the wizard's document is current again afterwards.
+    const DocumentScope scope(opened ? document : GetCurrentDocumentNumber(), previous);
+    if (!opened)
         return false;
-    }
     previewDocument = document;
     previewLoaded = true;
-    SetCurrentDocument(document);
     UpdateLayout(false, 1, kToLastPage, true, false);
-    if (previous > 0)
-        SetCurrentDocument(previous);
     return true;
 }
 

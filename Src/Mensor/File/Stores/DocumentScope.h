@@ -19,6 +19,10 @@ public:
 
     explicit DocumentScope(int16_t document, End end = End::Previous)
         : previous_(GetCurrentDocumentNumber()), end_(end), entered_(SetCurrentDocument(document)) {}
+    // Makes document current and, at the end, the document back when there is one (a dialog's own document, kept
+    // from before the work began), in place of the one current before.
+    DocumentScope(int16_t document, int16_t back)
+        : previous_(back), end_(End::PreviousIfAny), entered_(SetCurrentDocument(document)) {}
     // Remembers the current document, for work that switches documents itself (a new slot is made current).
     explicit DocumentScope(End end = End::Previous) : DocumentScope(GetCurrentDocumentNumber(), end) {}
     ~DocumentScope() {
@@ -28,7 +32,7 @@ public:
     DocumentScope(const DocumentScope&) = delete;
     DocumentScope& operator=(const DocumentScope&) = delete;
 
-    // The document current before the scope.
+    // The document current before the scope (or the one given to go back to).
     int16_t Previous() const { return previous_; }
     // What SetCurrentDocument answered when the scope began: negative when the document could not be made current.
     int16_t Entered() const { return entered_; }

@@ -103,6 +103,15 @@ TEST_F(DocumentSwitchTest, ADocumentScopeGivesBackTheDocumentCurrentBefore) {
     }
     EXPECT_GT(kept, second);
     EXPECT_EQ(GetCurrentDocumentNumber(), kept);
+
+    // A scope told where to go back: there, whatever was current before; nowhere when it names no document.
+    {
+        const DocumentScope scope(second, document);
+        EXPECT_EQ(GetCurrentDocumentNumber(), second);
+    }
+    EXPECT_EQ(GetCurrentDocumentNumber(), document);
+    { const DocumentScope scope(second, int16_t{0}); }
+    EXPECT_EQ(GetCurrentDocumentNumber(), second);
 }
 
 TEST_F(DocumentSwitchTest, ClosingADocumentEmptiesItsDatabase) {
