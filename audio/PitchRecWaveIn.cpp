@@ -61,8 +61,11 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     lastNoteOn = INT32_MIN;
     lastKey = kNoNote;
     lastAttack = INT32_MIN;
+    lastOff = INT32_MIN;
+    cutOff = false;
     reattackTime = INT32_MIN;
-    past.assign(size_t(2 * blockLength), 0.0f);
+    past.assign(size_t(kPastBlocks * blockLength), 0.0f);
+    similarities.assign(size_t(blockLength / 2 + 2), 0.0f);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
@@ -125,14 +128,19 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
 }
 
 void PitchRecWaveIn::KeepPast(int32_t firstSampleTime) {
-    std::copy_n(past.begin() + blockLength, blockLength, past.begin());
-    std::copy_n(buffer.begin(), blockLength, past.begin() + blockLength);
-    pastTime = firstSampleTime - FramesToMs(blockLength, sampleRate);
-    pastBlocks = std::min(pastBlocks + 1, 2);
+    std::copy(past.begin() + blockLength, past.end(), past.begin());
+    std::copy_n(buffer.begin(), blockLength, past.end() - blockLength);
+    pastTime = firstSampleTime - FramesToMs((kPastBlocks - 1) * blockLength, sampleRate);
+    pastBlocks = std::min(pastBlocks + 1, kPastBlocks);
 }
 
 int32_t PitchRecWaveIn::LagOfKey(int32_t key) const {
     return int32_t(std::lround(sampleRate / (OwnerReferenceA() * std::exp2(float(key - kKeyOfA) / 12.0f))));
+}
+
+float PitchRecWaveIn::PastSample(int32_t i) const {
+    const int32_t kept = kPastBlocks * blockLength;
+    return i < kept ? past[size_t(i)] : buffer[size_t(i - kept)];
 }
 
 int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding) const {
@@ -140,10 +148,10 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool be
         return otherwise;
     const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
     const int32_t soundingLag = soundingKey == kNoNote ? lag : LagOfKey(soundingKey);
-    const int32_t total = 3 * blockLength;
-    auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
+    const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
+    auto at = [this](int32_t i) { return PastSample(i); };
     int32_t start = total;
-    for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
+    for (int32_t s = total - hop; s >= std::max({lag, soundingLag, earliest}); s -= hop) {
         const float own = SelfSimilarity(at, s, s + hop, lag);
         const float sounding = SelfSimilarity(at, s, s + hop, soundingLag);
         if (own < kRepeats || (beatSounding ? own < sounding + kSlurMargin : own + kSlurMargin < sounding))
@@ -152,6 +160,42 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool be
     }
     const int32_t began = pastTime + FramesToMs(start, sampleRate);
     return start < total && began > lastNoteOn ? began : otherwise;
+}
+
+float PitchRecWaveIn::BestSimilarity(int32_t from, int32_t lag) const {
+    auto at = [this](int32_t i) { return PastSample(i); };
+    const int32_t reach = std::max(1, int32_t(float(lag) * kPlayedPeriodReach));
+    float best = -1.0f;
+    for (int32_t l = std::max(1, lag - reach); l <= lag + reach && l <= from; ++l)
+        best = std::max(best, SelfSimilarity(at, from, from + hop, l));
+    return best;
+}
+
+int32_t PitchRecWaveIn::SoundingEnd(int32_t soundingKey, int32_t otherwise) const {
+    if (soundingKey == kNoNote || soundingKey == current.stableNote || current.frequency <= 0.0f)
+        return otherwise;
+    int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
+    int32_t soundingLag = LagOfKey(soundingKey);
+    // Keys a tone or two apart repeat about as much at each other's period: a few periods on, they differ by more.
+    if (float(std::abs(lag - soundingLag)) < kCloseKeys * float(std::max(lag, soundingLag))) {
+        lag *= kCloseKeysPeriods;
+        soundingLag *= kCloseKeysPeriods;
+    }
+    const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
+    const int32_t step = hop / 2, gap = int32_t(kSlurGapMs * sampleRate / 1000.0f);
+    // Back over the new note while it repeats at its period, then across at most a short crossing to where the
+    // sounding note still repeated at its own.
+    int32_t newBegan = total;
+    for (int32_t s = total - hop; s >= std::max({lag, soundingLag, earliest}) && s >= newBegan - gap; s -= step) {
+        const float own = BestSimilarity(s, lag), sounding = BestSimilarity(s, soundingLag);
+        if (own >= kRepeats && own > sounding + kSlurMargin) {
+            newBegan = s;
+        } else if (sounding >= kRepeats && sounding > own + kSlurMargin) {
+            const int32_t ended = pastTime + FramesToMs(s + hop, sampleRate);
+            return newBegan < total && ended > lastNoteOn ? ended : otherwise;
+        }
+    }
+    return otherwise;
 }
 
 int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
@@ -287,18 +331,21 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
         d, J, 1, [](int32_t m, int32_t F) { return std::abs(m - F) <= Tolerance(m); },
         [](int32_t sum, int32_t F) { return std::abs(sum - F) <= Tolerance(F); },
         [](int32_t a, int32_t b) { return std::abs(a - b) <= a * kTolerancePercent / 100; }, clusters);
-    if (used == 0)
-        return;
     int32_t best = 0;
     for (int32_t c = 1; c < used; ++c) {
         int32_t difference = std::abs(clusters[c].count - clusters[best].count);
         if (difference > 2 ? clusters[c].count > clusters[best].count : clusters[c].hits > clusters[best].hits)
             best = c;
     }
-    if (clusters[best].count < 2 || clusters[best].sum == 0)
-        return;
-    NoteDecision(sampleRate /
-                 FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used));
+    if (used == 0 || clusters[best].count < 2 || clusters[best].sum == 0) {
+        const float period = SelfSimilarPeriod();
+        if (period <= 0.0f)
+            return;
+        NoteDecision(sampleRate / period);
+    } else {
+        NoteDecision(sampleRate /
+                     FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used));
+    }
     // A note that changes while the sound decays is its decay, not a new note.
     if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
         3.0f * current.amplitude < 2.0f * previous.amplitude) {
@@ -312,12 +359,31 @@ float PitchRecWaveIn::Periodicity(int32_t lag) const {
     return SelfSimilarity([x](int32_t i) { return x[i]; }, lag, blockLength, lag);
 }
 
+float PitchRecWaveIn::SelfSimilarPeriod() {
+    const float* x = buffer.data();
+    const int32_t shortest = std::max(2, int32_t(sampleRate / kHighestPitchHz)), longest = blockLength / 2;
+    std::vector<float>& r = similarities;
+    r.assign(size_t(longest + 2), 0.0f);
+    float top = 0.0f;
+    for (int32_t lag = shortest; lag <= longest + 1; ++lag) {
+        r[size_t(lag)] = SelfSimilarity([x](int32_t i) { return x[i]; }, longest + 1, blockLength, lag);
+        top = std::max(top, r[size_t(lag)]);
+    }
+    if (top < kRepeats)
+        return 0.0f;
+    for (int32_t lag = shortest + 1; lag <= longest; ++lag)
+        if (r[size_t(lag)] >= kNearBestRepeat * top && r[size_t(lag)] >= r[size_t(lag - 1)] &&
+            r[size_t(lag)] >= r[size_t(lag + 1)])
+            return float(lag);
+    return 0.0f;
+}
+
 float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const {
     // A strong upper partial gives crossings at its own period: the block repeats only at a multiple of it or at
     // another cluster's period.
     const float own = Periodicity(int32_t(std::lround(period)));
     if (own >= kRepeats)
-        return period;
+        return ShortestRepeat(period, own);
     std::array<float, kMaxPartial - 1 + kMaxClusters> candidates{};
     int32_t count = 0;
     for (int32_t k = 2; k <= kMaxPartial; ++k)
@@ -341,7 +407,31 @@ float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int3
             }
         }
         if (bestLag > 0)
-            return float(bestLag);
+            return ShortestRepeat(float(bestLag), best);
+    }
+    return period;
+}
+
+float PitchRecWaveIn::ShortestRepeat(float period, float similarity) const {
+    // Crossings a whole number of cycles apart (weak even partials, as a clarinet's): the block repeats as well at a
+    // half or a third of that period, which is the note's.
+    for (bool shorter = true; shorter;) {
+        shorter = false;
+        for (int32_t k : {3, 2}) {
+            const float centre = period / float(k);
+            const int32_t reach = std::max(1, int32_t(centre * kTolerancePercent / 100));
+            int32_t bestLag = 0;
+            float best = std::max(kRepeatsAtMultiple, similarity - kSlurMargin);
+            for (int32_t lag = std::max(2, int32_t(centre) - reach); lag <= int32_t(centre) + reach; ++lag)
+                if (const float r = Periodicity(lag); r >= best)
+                    best = r, bestLag = lag;
+            if (bestLag > 0) {
+                period = float(bestLag);
+                similarity = best;
+                shorter = true;
+                break;
+            }
+        }
     }
     return period;
 }
@@ -413,8 +503,11 @@ void PitchRecWaveIn::PostChanges() {
         if (current.rawNote != previous.rawNote && current.rawNote != kNoNote)
             owner->PushMessage(t, kPitchRecRaw, kPitchRecNoteOn, uint8_t(current.rawNote), velocity);
     }
-    if (previous.stableNote != current.stableNote && previous.stableNote != kNoNote)
+    if (previous.stableNote != current.stableNote && previous.stableNote != kNoNote) {
         owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOff, uint8_t(previous.stableNote), kPitchRecOffVelocity);
+        lastOff = t;
+        cutOff = current.amplitude >= lowerLevel;
+    }
     if (!owner->RawStream() && bends && current.stableNote != kNoNote)
         postBend(kPitchRecNotes);
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
@@ -424,9 +517,15 @@ void PitchRecWaveIn::PostChanges() {
         const bool replayed = reattackTime > lastNoteOn && current.stableNote == lastKey;
         const int32_t agreed = current.stableNote == previous.rawNote ? previous.time : t;
         const int32_t blockMs = FramesToMs(blockLength, sampleRate);
-        lastNoteOn = AttackTime(replayed ? reattackTime
-                                         : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs,
-                                                      SlurTime(agreed, previous.stableNote)));
+        // A note cut while loud (played again, or a block without a period) still sounds for the next one.
+        const int32_t sounding = previous.stableNote != kNoNote  ? previous.stableNote
+                                 : cutOff && lastOff >= pastTime ? lastKey
+                                                                 : kNoNote;
+        const int32_t soundingEnd = SoundingEnd(sounding, INT32_MAX);
+        lastNoteOn =
+            std::min(soundingEnd, AttackTime(replayed ? reattackTime
+                                                      : ValleyTime(agreed - kSlurReachBlocks * blockMs,
+                                                                   agreed + blockMs, SlurTime(agreed, sounding))));
         lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }

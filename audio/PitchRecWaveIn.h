@@ -38,6 +38,18 @@ public:
     static constexpr int32_t kMaxPartial = 8;
     // A sub-block that repeats at the sounding note's period by this much more than at the new one's is still it.
     static constexpr float kSlurMargin = 0.05f;
+    // A slurred note's crossing from the sounding one: where neither repeats at its period, at most this long.
+    static constexpr float kSlurGapMs = 60.0f;
+    // A key's period as played (vibrato, intonation): within this share of its tempered period.
+    static constexpr float kPlayedPeriodReach = 0.015f;
+    // Keys whose periods differ by less than this share (a whole tone or less) are told apart at so many periods,
+    // where neither repeats the other (a third apart, four periods of one are five of the other).
+    static constexpr float kCloseKeys = 0.125f;
+    static constexpr int32_t kCloseKeysPeriods = 4;
+    // A block's period found from its self-similarity alone: at most this high, and its lag repeating at least this
+    // share of the best lag's self-similarity.
+    static constexpr float kHighestPitchHz = 2100.0f;
+    static constexpr float kNearBestRepeat = 0.9f;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
@@ -77,12 +89,18 @@ public:
     // The key of the last note-on and where the rise that began it began.
     int32_t lastKey = kNoNote;
     int32_t lastAttack = INT32_MIN;
+    // When the last note ended, and whether it ended while still loud (cut, not let go).
+    int32_t lastOff = INT32_MIN;
+    bool cutOff = false;
     // The valley of the latest re-attack.
     int32_t reattackTime = INT32_MIN;
-    // The two blocks before the current one, oldest first, and when the older began: where a slurred note began.
+    // The blocks before the current one, oldest first, and when the oldest began: where a slurred note began.
+    static constexpr int32_t kPastBlocks = 4;
     std::vector<float> past;
     int32_t pastBlocks = 0;
     int32_t pastTime = 0;
+    // The self-similarity of the current block at each lag, for its period when its crossings found none.
+    std::vector<float> similarities;
 
 private:
     void AnalyseBlock(int32_t firstSampleTime);
@@ -95,6 +113,13 @@ private:
     // blocks before and this one repeat at its period about as much as at the sounding key's (`beatSounding`: by
     // kSlurMargin more); `otherwise` when none does.
     int32_t SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding = false) const;
+    // When the sounding key, slurred to the steadied note, stopped repeating at its period in the kept blocks;
+    // `otherwise` when it did not sound there.
+    int32_t SoundingEnd(int32_t soundingKey, int32_t otherwise) const;
+    // Sample i of the kept blocks followed by the current one.
+    float PastSample(int32_t i) const;
+    // The self-similarity of the kept sub-block from `from` at the best lag near `lag` (kPlayedPeriodReach).
+    float BestSimilarity(int32_t from, int32_t lag) const;
     // When the quietest sub-block between from and to began, if it is a dip; `otherwise` when none is.
     int32_t ValleyTime(int32_t from, int32_t to, int32_t otherwise) const;
     int32_t LagOfKey(int32_t key) const;
@@ -102,9 +127,14 @@ private:
     void PeriodAnalysis(int32_t firstSampleTime);
     // The block's self-similarity at a lag of so many samples, -1 … 1.
     float Periodicity(int32_t lag) const;
+    // The period of a loud block whose crossings form no cluster (a struck tone's beating strings, two notes
+    // crossing): the shortest lag at which it repeats nearly as well as at its best, 0 when it does not repeat.
+    float SelfSimilarPeriod();
     // The period of the fundamental, given the period of the chosen crossings: itself, or the shortest multiple of
     // it or longer cluster period at which the block repeats.
     float FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const;
+    // The shortest period, of a third or a half of this one, at which the block repeats about as much.
+    float ShortestRepeat(float period, float similarity) const;
     void NoteDecision(float frequency);
     void PostChanges();
     void ClearHistories();

@@ -431,3 +431,135 @@ TEST_F(ZeroCrossingMelodyTest, TheNoteEntryHearsEachFamilyAsItsNotes) {
 }
 
 } // namespace
+
+// The microphone note entry's analyzer as the program enables it: instrument type 0 under the accompaniment use.
+class NoteEntryTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        controller.SetLevelTracking(true);
+        Restart();
+    }
+    // A new analyzer, as for the next signal.
+    void Restart() {
+        controller.Prepare(kSignalRate);
+        PitchRecInstrument typeZero;
+        ASSERT_TRUE(BuildPitchRecInstrument(0, typeZero));
+        controller.ApplyInstrument(&typeZero, kUseAccompaniment, -1);
+        ASSERT_EQ(controller.CurrentMethod(), kMethodZeroCrossing);
+        ASSERT_TRUE(controller.Enable(true));
+    }
+    // The note-ons of the signal fed as the file device feeds it, from 0 ms.
+    std::vector<PitchRecMessage> NoteOnsOf(const std::vector<float>& signal) {
+        device.Feed(signal, 512, 0);
+        return NoteOns(Drain(controller));
+    }
+
+    ScratchFolder scratch;
+    ScopedEnvironment appData{"XDG_DATA_HOME", scratch.Path().c_str()};
+    FeedDevice device;
+    PitchRecController controller{&device};
+};
+
+// A played note: its partials' amplitudes, a 10 ms attack and, after `held`, a release to a tenth in 50 ms.
+std::vector<float> PlayedNote(int note, float held, const std::vector<float>& partials, float gap = 0.07f) {
+    std::vector<float> tone = Tone(NoteHz(note), held + gap, partials);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const float t = float(i) / kSignalRate;
+        tone[i] *= t < 0.01f ? t / 0.01f : t < held ? 1.0f : std::exp(-46.0f * (t - held));
+    }
+    return tone;
+}
+
+TEST_F(NoteEntryTest, AToneWithStrongUpperPartialsIsOneNoteOfItsFundamental) {
+    struct Case {
+        const char* name;
+        std::vector<float> partials;
+    };
+    const Case cases[] = {{"third partial strongest", {0.5f, 0.2f, 1.0f, 0.1f}},
+                          {"second partial strongest", {0.4f, 1.0f, 0.3f, 0.2f}},
+                          {"odd partials only", {1.0f, 0.0f, 0.7f, 0.0f, 0.5f, 0.0f, 0.3f}},
+                          {"second and third above the first", {0.3f, 0.8f, 1.0f, 0.4f, 0.2f}}};
+    for (const Case& c : cases)
+        for (int note : {55, 62, 69, 76, 83}) {
+            Restart();
+            std::vector<float> signal = PlayedNote(note, 0.6f, c.partials);
+            ScaleToPeak(signal, 0.5f);
+            Append(signal, Silence(0.2f));
+            std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+            ASSERT_EQ(ons.size(), 1u) << c.name << ", note " << note;
+            EXPECT_EQ(ons[0].data1, note) << c.name;
+            EXPECT_NEAR(ons[0].time, 0, 15) << c.name << ", note " << note;
+        }
+}
+
+TEST_F(NoteEntryTest, AHeldNoteWithVibratoAndTremoloGivesOneNoteOn) {
+    // A4 for two seconds: vibrato of 25 cents and a swell of a third of its level, both at 5.5 Hz.
+    std::vector<float> signal;
+    double phase = 0;
+    for (size_t i = 0; i < size_t(2.0f * kSignalRate); ++i) {
+        const double t = double(i) / kSignalRate, wobble = std::sin(2.0 * std::numbers::pi * 5.5 * t);
+        phase += 2.0 * std::numbers::pi * 440.0 * std::exp2(0.25 / 12.0 * wobble) / kSignalRate;
+        const double level = std::min(1.0, t / 0.01) * (1.0 - 0.33 * (0.5 + 0.5 * wobble));
+        signal.push_back(float(level * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase))));
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].data1, 69);
+}
+
+TEST_F(NoteEntryTest, RepeatedNotesEachGiveOneNoteOn) {
+    // Four G4s and four D5s of 230 ms, each let go for 70 ms before the next.
+    std::vector<float> signal;
+    std::vector<int32_t> onsets;
+    for (int note : {67, 67, 67, 67, 74, 74, 74, 74}) {
+        onsets.push_back(int32_t(std::lround(signal.size() * 1000.0 / kSignalRate)));
+        Append(signal, PlayedNote(note, 0.23f, {1.0f, 0.6f, 0.3f}));
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+    ASSERT_EQ(ons.size(), onsets.size());
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, i < 4 ? 67 : 74) << "note " << i;
+        EXPECT_NEAR(ons[i].time, onsets[i], 20) << "note " << i;
+    }
+}
+
+// The sounding note let go over 60 ms from `at` while the next one rises over the same 60 ms, as a slur between two
+// voices of a sampled instrument.
+std::vector<float> Crossfade(int from, int to, float at, float after) {
+    const std::vector<float> partials = {1.0f, 0.6f, 0.4f, 0.2f};
+    std::vector<float> first = Tone(NoteHz(from), at + 0.06f, partials), second = Tone(NoteHz(to), after, partials);
+    const size_t start = size_t(at * kSignalRate), fade = size_t(0.06f * kSignalRate);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] *= std::min(1.0f, float(i) / (0.01f * kSignalRate)) *
+                    (i < start ? 1.0f : 1.0f - float(i - start) / float(fade));
+    for (size_t i = 0; i < fade; ++i)
+        second[i] *= float(i) / float(fade);
+    std::vector<float> signal(start + second.size(), 0.0f);
+    for (size_t i = 0; i < first.size(); ++i)
+        signal[i] += first[i];
+    for (size_t i = 0; i < second.size(); ++i)
+        signal[start + i] += second[i];
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    return signal;
+}
+
+TEST_F(NoteEntryTest, ASlurredNoteStartsWhereTheSoundingOneGaveWay) {
+    struct Case {
+        int from, to;
+    };
+    // A semitone, a whole tone, a third and a fifth, up and down.
+    for (const Case& c : {Case{69, 70}, {70, 69}, {64, 66}, {72, 76}, {67, 62}, {62, 69}}) {
+        Restart();
+        std::vector<PitchRecMessage> ons = NoteOnsOf(Crossfade(c.from, c.to, 0.5f, 0.5f));
+        ASSERT_EQ(ons.size(), 2u) << c.from << " to " << c.to;
+        EXPECT_EQ(ons[0].data1, c.from);
+        EXPECT_EQ(ons[1].data1, c.to);
+        EXPECT_NEAR(ons[1].time, 500, 30) << c.from << " to " << c.to;
+    }
+}
