@@ -20,6 +20,7 @@
 // (the controller the library makes for it, with instrument type 0) over the same renders fed as fast as they go.
 
 #include "BenchSmoke.h"
+#include "BenchTargets.h"
 #include "MelodyRendering.h"
 #include "PitchSignals.h"
 #include "Tutorio/PitchRec.h"
@@ -528,7 +529,10 @@ int main() {
         ("scv-pitchrec-instruments-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(folder);
     double seconds[kAnalyzers] = {}, heardSeconds = 0;
-    bool holds = true, anySoundFont = false;
+    // A SoundFont that must be there and is not, or cannot be read, fails the run; the figures are the target's.
+    bool setUp = true, anySoundFont = false;
+    double lowestFigure = 100;
+    size_t splitNotes = 0;
     std::printf("%-10s %-9s %-11s %-6s %7s %9s %7s %9s %7s %6s %6s %6s\n", "SoundFont", "", "analyzer", "peak",
                 "recall", "precision", "raw rec", "raw prec", "lag ms", "split", "merged", "notes");
     for (const SoundFont& font : kSoundFonts) {
@@ -545,13 +549,13 @@ int main() {
         }
         if (!std::filesystem::exists(font.path)) {
             std::printf("%s is missing%s\n", font.path, font.required ? " (tools/packages.txt)" : "");
-            holds = holds && !font.required;
+            setUp = setUp && !font.required;
             continue;
         }
         SynthEngine engine(kRate);
         if (!engine.LoadBankSlot(0, std::string(font.path))) {
             std::printf("the library cannot read %s\n", font.path);
-            holds = false;
+            setUp = false;
             continue;
         }
         anySoundFont = true;
@@ -623,7 +627,10 @@ int main() {
                     const Figures& total = totals[l][a];
                     const bool ok = total.Recall() >= kTarget && total.Precision() >= kTarget &&
                                     (a != kMicrophoneStart || total.split == 0);
-                    holds = holds && (a != kMicrophoneStart || ok);
+                    if (a == kMicrophoneStart) {
+                        lowestFigure = std::min({lowestFigure, total.Recall(), total.Precision()});
+                        splitNotes += total.split;
+                    }
                     const std::string peak = kLevels[l] > 0.0f ? std::to_string(kLevels[l]).substr(0, 5) : "own";
                     std::printf("%-10s %-9s %-11s %-6s %6.1f%% %8.1f%% %6.1f%% %8.1f%% %7.0f %6zu %6zu %6zu %s\n",
                                 font.name, instrument.name, kAnalyzerNames[a], peak.c_str(), total.Recall(),
@@ -642,7 +649,8 @@ int main() {
     std::printf(
         "real-time factor (seconds heard per second of analysis): note entry %.0f, F0 tracker %.0f, wave-in %.0f\n",
         heardSeconds / seconds[kMicrophoneStart], heardSeconds / seconds[kAssessment], heardSeconds / seconds[kWaveIn]);
-    std::printf("the note entry: at least %.0f %% recall and precision at every level, no split notes: %s\n", kTarget,
-                holds ? "holds" : "FAILS");
-    return holds || SmokePass() ? 0 : 1;
+    Target("pitch recognition: the note entry's lowest recall or precision at any level", lowestFigure, kTarget,
+           TargetSide::AtLeast, " %");
+    Target("pitch recognition: the note entry's split notes", static_cast<double>(splitNotes), 0);
+    return setUp ? 0 : 1;
 }
