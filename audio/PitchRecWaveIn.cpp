@@ -123,7 +123,10 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
         current.time = firstSampleTime + FramesToMs(reattack, sampleRate);
     }
     PostChanges();
-    notePeak = current.stableNote == kNoNote ? 0.0f : std::max(notePeak, current.amplitude);
+    // A slurred note's level is its own, not that of the note it took over from.
+    notePeak = current.stableNote == kNoNote               ? 0.0f
+               : current.stableNote != previous.stableNote ? current.amplitude
+                                                           : std::max(notePeak, current.amplitude);
     KeepPast(firstSampleTime);
 }
 
@@ -337,15 +340,14 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
         if (difference > 2 ? clusters[c].count > clusters[best].count : clusters[c].hits > clusters[best].hits)
             best = c;
     }
-    if (used == 0 || clusters[best].count < 2 || clusters[best].sum == 0) {
-        const float period = SelfSimilarPeriod();
-        if (period <= 0.0f)
-            return;
-        NoteDecision(sampleRate / period);
-    } else {
-        NoteDecision(sampleRate /
-                     FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used));
-    }
+    float period = 0.0f;
+    if (used == 0 || clusters[best].count < 2 || clusters[best].sum == 0)
+        period = SelfSimilarPeriod();
+    else
+        period = FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used);
+    if (period <= 0.0f)
+        return;
+    NoteDecision(sampleRate / SoundingOrCommonPeriod(period));
     // A note that changes while the sound decays is its decay, not a new note.
     if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
         3.0f * current.amplitude < 2.0f * previous.amplitude) {
@@ -410,6 +412,21 @@ float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int3
             return ShortestRepeat(float(bestLag), best);
     }
     return period;
+}
+
+float PitchRecWaveIn::SoundingOrCommonPeriod(float period) const {
+    const int32_t sounding = previous.stableNote;
+    if (sounding == kNoNote)
+        return period;
+    int32_t key = kNoNote, bend = 0;
+    NoteOfFrequency(sampleRate / period, OwnerReferenceA(), key, bend);
+    // The sounding note's release under the next note's rise repeats at a common multiple of both periods: an octave
+    // or a twelfth below the sounding note while that one still repeats in the block.
+    const int32_t below = sounding - key;
+    if (below != 12 && below != 19 && below != 24)
+        return period;
+    const int32_t lag = LagOfKey(sounding);
+    return Periodicity(lag) >= kStillSounding ? float(lag) : period;
 }
 
 float PitchRecWaveIn::ShortestRepeat(float period, float similarity) const {
@@ -522,10 +539,17 @@ void PitchRecWaveIn::PostChanges() {
                                  : cutOff && lastOff >= pastTime ? lastKey
                                                                  : kNoNote;
         const int32_t soundingEnd = SoundingEnd(sounding, INT32_MAX);
-        lastNoteOn =
-            std::min(soundingEnd, AttackTime(replayed ? reattackTime
-                                                      : ValleyTime(agreed - kSlurReachBlocks * blockMs,
-                                                                   agreed + blockMs, SlurTime(agreed, sounding))));
+        const int32_t slur = SlurTime(agreed, sounding);
+        // A slurred note began where the sounding one stopped repeating; else at its attack, but not at a swell of
+        // the sounding note well before its own period began.
+        if (soundingEnd != INT32_MAX) {
+            lastNoteOn = soundingEnd;
+        } else {
+            lastNoteOn = AttackTime(replayed ? reattackTime
+                                             : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs, slur));
+            if (sounding != kNoNote)
+                lastNoteOn = std::max(lastNoteOn, std::min(agreed, slur) - int32_t(kSlurGapMs));
+        }
         lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }

@@ -50,6 +50,7 @@ public:
     // share of the best lag's self-similarity.
     static constexpr float kHighestPitchHz = 2100.0f;
     static constexpr float kNearBestRepeat = 0.9f;
+    static constexpr float kStillSounding = 0.5f;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
     ~PitchRecWaveIn() override;
@@ -133,6 +134,9 @@ private:
     // The period of the fundamental, given the period of the chosen crossings: itself, or the shortest multiple of
     // it or longer cluster period at which the block repeats.
     float FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const;
+    // The sounding note's period where the block's is an octave or a twelfth below it and the sounding note still
+    // repeats in the block (kStillSounding): the next note rising under its release; else the block's.
+    float SoundingOrCommonPeriod(float period) const;
     // The shortest period, of a third or a half of this one, at which the block repeats about as much.
     float ShortestRepeat(float period, float similarity) const;
     void NoteDecision(float frequency);

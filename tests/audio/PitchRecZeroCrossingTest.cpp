@@ -563,3 +563,31 @@ TEST_F(NoteEntryTest, ASlurredNoteStartsWhereTheSoundingOneGaveWay) {
         EXPECT_NEAR(ons[1].time, 500, 30) << c.from << " to " << c.to;
     }
 }
+
+TEST_F(NoteEntryTest, ANoteRisingUnderTheLastOnesReleaseIsNotHeardAsTheirCommonBass) {
+    struct Case {
+        int from, to;
+    };
+    // A fifth and a fourth up, whose periods meet an octave or a twelfth below the first: B4's release rings
+    // for 300 ms as F#5 swells in over 150 ms, each with a few partials.
+    for (const Case& c : {Case{71, 78}, {69, 74}, {64, 71}}) {
+        Restart();
+        const std::vector<float> partials = {1.0f, 0.5f, 0.3f};
+        std::vector<float> first = Tone(NoteHz(c.from), 0.9f, partials), second = Tone(NoteHz(c.to), 0.5f, partials);
+        const size_t start = size_t(0.4f * kSignalRate);
+        for (size_t i = 0; i < first.size(); ++i) {
+            const float t = float(i) / kSignalRate;
+            first[i] *= std::min(1.0f, t / 0.01f) * (t < 0.4f ? 1.0f : std::exp(-(t - 0.4f) / 0.1f));
+        }
+        for (size_t i = 0; i < second.size(); ++i)
+            second[i] *= std::min(1.0f, float(i) / (0.15f * kSignalRate));
+        for (size_t i = 0; i < second.size(); ++i)
+            first[start + i] += second[i];
+        ScaleToPeak(first, 0.6f);
+        Append(first, Silence(0.2f));
+        std::vector<int> keys;
+        for (const PitchRecMessage& m : NoteOnsOf(first))
+            keys.push_back(m.data1);
+        EXPECT_EQ(keys, (std::vector<int>{c.from, c.to})) << c.from << " to " << c.to;
+    }
+}
