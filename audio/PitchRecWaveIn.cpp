@@ -27,6 +27,20 @@ template <typename At> float SelfSimilarity(At at, int32_t from, int32_t to, int
     }
     return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
 }
+// The sum of a[i] × b[i] over count samples, in eight running sums that the compiler keeps in vector registers.
+double Products(const float* a, const float* b, int32_t count) {
+    float sums[8] = {};
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int32_t k = 0; k < 8; ++k)
+            sums[k] += a[i + k] * b[i + k];
+    double total = 0.0;
+    for (float sum : sums)
+        total += sum;
+    for (; i < count; ++i)
+        total += double(a[i]) * b[i];
+    return total;
+}
 } // namespace
 
 PitchRecWaveIn::PitchRecWaveIn(PitchRecController* owner) : PitchRecAnalyze(owner) {
@@ -66,6 +80,7 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     reattackTime = INT32_MIN;
     past.assign(size_t(kPastBlocks * blockLength), 0.0f);
     similarities.assign(size_t(blockLength / 2 + 2), 0.0f);
+    energies.assign(size_t(blockLength) + 1, 0.0);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
@@ -118,7 +133,8 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
     if (current.amplitude >= threshold)
         PeriodAnalysis(firstSampleTime);
     // The sounding note ends at a re-attack; the next block that agrees with this one starts it again from there.
-    if (reattack >= 0) {
+    // A block that steadies another note starts that one.
+    if (reattack >= 0 && (current.stableNote == previous.stableNote || current.stableNote == kNoNote)) {
         current.stableNote = kNoNote;
         current.time = firstSampleTime + FramesToMs(reattack, sampleRate);
     }
@@ -364,11 +380,20 @@ float PitchRecWaveIn::Periodicity(int32_t lag) const {
 float PitchRecWaveIn::SelfSimilarPeriod() {
     const float* x = buffer.data();
     const int32_t shortest = std::max(2, int32_t(sampleRate / kHighestPitchHz)), longest = blockLength / 2;
+    const int32_t from = longest + 1, count = blockLength - from;
+    // Every lag's window energy from running sums of squares; only the products are summed per lag.
+    std::vector<double>& energy = energies;
+    energy.assign(size_t(blockLength) + 1, 0.0);
+    for (int32_t i = 0; i < blockLength; ++i)
+        energy[size_t(i) + 1] = energy[size_t(i)] + double(x[i]) * x[i];
+    const double here = energy[size_t(blockLength)] - energy[size_t(from)];
     std::vector<float>& r = similarities;
     r.assign(size_t(longest + 2), 0.0f);
     float top = 0.0f;
     for (int32_t lag = shortest; lag <= longest + 1; ++lag) {
-        r[size_t(lag)] = SelfSimilarity([x](int32_t i) { return x[i]; }, longest + 1, blockLength, lag);
+        const double before = energy[size_t(blockLength - lag)] - energy[size_t(from - lag)];
+        const double cross = Products(x + from, x + from - lag, count);
+        r[size_t(lag)] = here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
         top = std::max(top, r[size_t(lag)]);
     }
     if (top < kRepeats)

@@ -102,6 +102,7 @@ public:
     int32_t pastTime = 0;
     // The self-similarity of the current block at each lag, for its period when its crossings found none.
     std::vector<float> similarities;
+    std::vector<double> energies;
 
 private:
     void AnalyseBlock(int32_t firstSampleTime);

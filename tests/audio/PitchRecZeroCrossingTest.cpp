@@ -461,12 +461,14 @@ protected:
     PitchRecController controller{&device};
 };
 
-// A played note: its partials' amplitudes, a 10 ms attack and, after `held`, a release to a tenth in 50 ms.
-std::vector<float> PlayedNote(int note, float held, const std::vector<float>& partials, float gap = 0.07f) {
+// A played note: its partials' amplitudes, an attack of `attack` seconds and, after `held`, a release to a tenth in
+// 50 ms.
+std::vector<float> PlayedNote(int note, float held, const std::vector<float>& partials, float gap = 0.07f,
+                              float attack = 0.01f) {
     std::vector<float> tone = Tone(NoteHz(note), held + gap, partials);
     for (size_t i = 0; i < tone.size(); ++i) {
         const float t = float(i) / kSignalRate;
-        tone[i] *= t < 0.01f ? t / 0.01f : t < held ? 1.0f : std::exp(-46.0f * (t - held));
+        tone[i] *= t < attack ? t / attack : t < held ? 1.0f : std::exp(-46.0f * (t - held));
     }
     return tone;
 }
@@ -589,5 +591,33 @@ TEST_F(NoteEntryTest, ANoteRisingUnderTheLastOnesReleaseIsNotHeardAsTheirCommonB
         for (const PitchRecMessage& m : NoteOnsOf(first))
             keys.push_back(m.data1);
         EXPECT_EQ(keys, (std::vector<int>{c.from, c.to})) << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(NoteEntryTest, AShortNoteBetweenTwoLongerOnesIsHeard) {
+    // As quick notes are played: 340 ms, then 112 ms and 450 ms, each let go 13 to 40 ms before the next with a
+    // release that the next one's attack of 20 ms overlaps.
+    struct Played {
+        int note;
+        float held, gap;
+    };
+    const Played played[] = {{81, 0.34f, 0.037f}, {77, 0.112f, 0.013f}, {75, 0.45f, 0.2f}};
+    std::vector<float> signal(size_t(1.2f * kSignalRate), 0.0f);
+    std::vector<int32_t> onsets;
+    size_t at = 0;
+    for (const Played& p : played) {
+        onsets.push_back(int32_t(std::lround(at * 1000.0 / kSignalRate)));
+        const std::vector<float> tone = PlayedNote(p.note, p.held, {1.0f, 0.5f, 0.3f}, p.gap + 0.05f, 0.02f);
+        for (size_t i = 0; i < tone.size() && at + i < signal.size(); ++i)
+            signal[at + i] += tone[i];
+        at += size_t((p.held + p.gap) * kSignalRate);
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+    ASSERT_EQ(ons.size(), std::size(played));
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, played[i].note) << "note " << i;
+        EXPECT_NEAR(ons[i].time, onsets[i], 25) << "note " << i;
     }
 }
