@@ -17,16 +17,6 @@ int32_t Tolerance(int32_t value) {
     return std::max(1, value * kTolerancePercent / 100);
 }
 
-// How much the samples at(from … to − 1) repeat those a lag before them, −1 … 1.
-template <typename At> float SelfSimilarity(At at, int32_t from, int32_t to, int32_t lag) {
-    double cross = 0.0, here = 0.0, before = 0.0;
-    for (int32_t i = from; i < to; ++i) {
-        cross += double(at(i)) * at(i - lag);
-        here += double(at(i)) * at(i);
-        before += double(at(i - lag)) * at(i - lag);
-    }
-    return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
-}
 // The sum of a[i] × b[i] over count samples, in eight running sums that the compiler keeps in vector registers.
 double Products(const float* a, const float* b, int32_t count) {
     float sums[8] = {};
@@ -42,6 +32,33 @@ double Products(const float* a, const float* b, int32_t count) {
     return total;
 }
 } // namespace
+
+void PitchRecWaveIn::SampleRun::Assign(const float* first, int32_t firstCount, const float* second,
+                                       int32_t secondCount) {
+    samples.assign(first, first + firstCount);
+    samples.insert(samples.end(), second, second + secondCount);
+    energy.resize(samples.size() + 1);
+    energy[0] = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        energy[i + 1] = energy[i] + double(samples[i]) * samples[i];
+}
+
+float PitchRecWaveIn::SampleRun::Similarity(int32_t from, int32_t to, int32_t lag) const {
+    if (from < lag || to > int32_t(samples.size()) || from >= to)
+        return 0.0f;
+    const double here = energy[size_t(to)] - energy[size_t(from)];
+    const double before = energy[size_t(to - lag)] - energy[size_t(from - lag)];
+    const double cross = Products(samples.data() + from, samples.data() + from - lag, to - from);
+    return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
+}
+
+const PitchRecWaveIn::SampleRun& PitchRecWaveIn::Kept() const {
+    if (!keptFresh) {
+        kept.Assign(past.data(), kPastBlocks * blockLength, buffer.data(), blockLength);
+        keptFresh = true;
+    }
+    return kept;
+}
 
 PitchRecWaveIn::PitchRecWaveIn(PitchRecController* owner) : PitchRecAnalyze(owner) {
     current.Reset();
@@ -80,7 +97,6 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     reattackTime = INT32_MIN;
     past.assign(size_t(kPastBlocks * blockLength), 0.0f);
     similarities.assign(size_t(blockLength / 2 + 2), 0.0f);
-    energies.assign(size_t(blockLength) + 1, 0.0);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
@@ -122,6 +138,7 @@ void PitchRecWaveIn::AddSamples(const kvAudioBuffer& block) {
 }
 
 void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
+    keptFresh = false;
     previous = current;
     current.Reset();
     current.time = firstSampleTime;
@@ -157,22 +174,17 @@ int32_t PitchRecWaveIn::LagOfKey(int32_t key) const {
     return int32_t(std::lround(sampleRate / (OwnerReferenceA() * std::exp2(float(key - kKeyOfA) / 12.0f))));
 }
 
-float PitchRecWaveIn::PastSample(int32_t i) const {
-    const int32_t kept = kPastBlocks * blockLength;
-    return i < kept ? past[size_t(i)] : buffer[size_t(i - kept)];
-}
-
 int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding) const {
     if (pastBlocks < 2 || current.frequency <= 0.0f)
         return otherwise;
     const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
     const int32_t soundingLag = soundingKey == kNoNote ? lag : LagOfKey(soundingKey);
     const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
-    auto at = [this](int32_t i) { return PastSample(i); };
+    const SampleRun& run = Kept();
     int32_t start = total;
     for (int32_t s = total - hop; s >= std::max({lag, soundingLag, earliest}); s -= hop) {
-        const float own = SelfSimilarity(at, s, s + hop, lag);
-        const float sounding = SelfSimilarity(at, s, s + hop, soundingLag);
+        const float own = run.Similarity(s, s + hop, lag);
+        const float sounding = run.Similarity(s, s + hop, soundingLag);
         if (own < kRepeats || (beatSounding ? own < sounding + kSlurMargin : own + kSlurMargin < sounding))
             break;
         start = s;
@@ -182,11 +194,11 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool be
 }
 
 float PitchRecWaveIn::BestSimilarity(int32_t from, int32_t lag) const {
-    auto at = [this](int32_t i) { return PastSample(i); };
+    const SampleRun& run = Kept();
     const int32_t reach = std::max(1, int32_t(float(lag) * kPlayedPeriodReach));
     float best = -1.0f;
     for (int32_t l = std::max(1, lag - reach); l <= lag + reach && l <= from; ++l)
-        best = std::max(best, SelfSimilarity(at, from, from + hop, l));
+        best = std::max(best, run.Similarity(from, from + hop, l));
     return best;
 }
 
@@ -310,6 +322,7 @@ int32_t PitchRecWaveIn::ValleyTime(int32_t from, int32_t to, int32_t otherwise) 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
     const float* x = buffer.data();
     const int32_t N = blockLength;
+    block.Assign(x, N, nullptr, 0);
     int32_t loud = 0;
     while (loud < N && std::fabs(x[loud]) < upperLevel)
         ++loud;
@@ -373,27 +386,16 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
 }
 
 float PitchRecWaveIn::Periodicity(int32_t lag) const {
-    const float* x = buffer.data();
-    return SelfSimilarity([x](int32_t i) { return x[i]; }, lag, blockLength, lag);
+    return block.Similarity(lag, blockLength, lag);
 }
 
 float PitchRecWaveIn::SelfSimilarPeriod() {
-    const float* x = buffer.data();
     const int32_t shortest = std::max(2, int32_t(sampleRate / kHighestPitchHz)), longest = blockLength / 2;
-    const int32_t from = longest + 1, count = blockLength - from;
-    // Every lag's window energy from running sums of squares; only the products are summed per lag.
-    std::vector<double>& energy = energies;
-    energy.assign(size_t(blockLength) + 1, 0.0);
-    for (int32_t i = 0; i < blockLength; ++i)
-        energy[size_t(i) + 1] = energy[size_t(i)] + double(x[i]) * x[i];
-    const double here = energy[size_t(blockLength)] - energy[size_t(from)];
     std::vector<float>& r = similarities;
     r.assign(size_t(longest + 2), 0.0f);
     float top = 0.0f;
     for (int32_t lag = shortest; lag <= longest + 1; ++lag) {
-        const double before = energy[size_t(blockLength - lag)] - energy[size_t(from - lag)];
-        const double cross = Products(x + from, x + from - lag, count);
-        r[size_t(lag)] = here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
+        r[size_t(lag)] = block.Similarity(longest + 1, blockLength, lag);
         top = std::max(top, r[size_t(lag)]);
     }
     if (top < kRepeats)

@@ -102,7 +102,20 @@ public:
     int32_t pastTime = 0;
     // The self-similarity of the current block at each lag, for its period when its crossings found none.
     std::vector<float> similarities;
-    std::vector<double> energies;
+
+    // Samples in one run with the running sums of their squares: how much a stretch repeats at a lag takes one sum
+    // of products.
+    struct SampleRun {
+        std::vector<float> samples;
+        std::vector<double> energy; // energy[i]: the squares of samples 0 … i − 1
+        void Assign(const float* first, int32_t firstCount, const float* second, int32_t secondCount);
+        // How much samples from … to − 1 repeat those a lag before them, −1 … 1; 0 outside the run.
+        float Similarity(int32_t from, int32_t to, int32_t lag) const;
+    };
+    // The analysed block, and the kept blocks followed by the current one (made when first asked for in a block).
+    SampleRun block;
+    mutable SampleRun kept;
+    mutable bool keptFresh = false;
 
 private:
     void AnalyseBlock(int32_t firstSampleTime);
@@ -118,8 +131,7 @@ private:
     // When the sounding key, slurred to the steadied note, stopped repeating at its period in the kept blocks;
     // `otherwise` when it did not sound there.
     int32_t SoundingEnd(int32_t soundingKey, int32_t otherwise) const;
-    // Sample i of the kept blocks followed by the current one.
-    float PastSample(int32_t i) const;
+    const SampleRun& Kept() const;
     // The self-similarity of the kept sub-block from `from` at the best lag near `lag` (kPlayedPeriodReach).
     float BestSimilarity(int32_t from, int32_t lag) const;
     // When the quietest sub-block between from and to began, if it is a dip; `otherwise` when none is.
