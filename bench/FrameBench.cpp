@@ -11,6 +11,7 @@
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Mensor/File/Undo/UndoState.h"
 
+#include "BenchTargets.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -119,16 +120,13 @@ void PrintFigures(const RatioReporter& reporter) {
     double ours = reporter.Time(CaseName("ours", 200, kStaves));
     double baseline = reporter.Time(CaseName("baseline", 200, kStaves));
     if (ours > 0 && baseline > 0) {
-        double ratio = ours / baseline;
-        std::printf("\nload and save unchanged / vector copies, 24 staves x 200 measures (target 3): %.2f%s\n", ratio,
-                    ratio > 3 ? "  above 3" : "");
+        std::printf("\n");
+        Target("frames: load and save unchanged / vector copies, 24 staves x 200 measures", ours / baseline, 3);
     }
     double few = reporter.Time(CaseName("ours", 200, kFewStaves));
     double many = reporter.Time(CaseName("ours", 2000, kFewStaves));
     if (few > 0 && many > 0) {
-        double linear = (many / 2000) / (few / 200);
-        std::printf("cost per measure at 2,000 / at 200, 3 staves (target 1.2): %.2f%s\n", linear,
-                    linear > 1.2 ? "  above 1.2" : "");
+        Target("frames: cost per measure at 2,000 / at 200, 3 staves", (many / 2000) / (few / 200), 1.2);
     }
 }
 

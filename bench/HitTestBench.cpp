@@ -5,6 +5,7 @@
 // filling the report table adds to a drawing (target at most 15 %).
 
 #include "BenchScores.h"
+#include "BenchTargets.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -110,12 +111,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (figures.entries > 0 && figures.drawWith < 1e30 && figures.click < 1e30) {
         std::printf("\nPage 1 of 24 staves of dense notation: %zu entries\n", figures.entries);
-        std::printf(
-            "  a click: %.1f us; a page drawing: %.0f us; a click costs %.4f of a drawing (target under 0.05)\n",
-            figures.click * 1e6, figures.drawWith * 1e6, figures.click / figures.drawWith);
+        std::printf("  a click: %.1f us; a page drawing: %.0f us\n", figures.click * 1e6, figures.drawWith * 1e6);
+        Target("hit test: a click over a page drawing", figures.click / figures.drawWith, 0.05);
         if (figures.drawWithout < 1e30)
-            std::printf("  filling the report table adds %.1f %% to drawing the page (target at most 15 %%)\n",
-                        (figures.drawWith / figures.drawWithout - 1) * 100);
+            Target("hit test: what filling the report table adds to drawing the page",
+                   (figures.drawWith / figures.drawWithout - 1) * 100, 15, TargetSide::AtMost, " %");
     }
     benchmark::Shutdown();
     return 0;

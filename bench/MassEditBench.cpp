@@ -11,6 +11,7 @@
 #include "Scv/Edits/RegionEdits.h"
 
 #include "BenchScores.h"
+#include "BenchTargets.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -85,16 +86,13 @@ void PrintFigures(const RatioReporter& reporter) {
     const double ours = reporter.Time(CaseName("ours", 100, kStaves));
     const double baseline = reporter.Time(CaseName("baseline", 100, kStaves));
     if (ours > 0 && baseline > 0) {
-        const double ratio = ours / baseline;
-        std::printf("\ncopy and undo / bare load and save, 24 staves x 100 measures (target 3): %.2f%s\n", ratio,
-                    ratio > 3 ? "  above 3" : "");
+        std::printf("\n");
+        Target("mass edit: copy and undo / bare load and save, 24 staves x 100 measures", ours / baseline, 3);
     }
     const double few = reporter.Time(CaseName("ours", 100, kFewStaves));
     const double many = reporter.Time(CaseName("ours", 1000, kFewStaves));
     if (few > 0 && many > 0) {
-        const double linear = (many / 1000) / (few / 100);
-        std::printf("cost per measure at 1,000 / at 100, 3 staves (target 1.2): %.2f%s\n", linear,
-                    linear > 1.2 ? "  above 1.2" : "");
+        Target("mass edit: cost per measure at 1,000 / at 100, 3 staves", (many / 1000) / (few / 100), 1.2);
     }
 }
 

@@ -2,6 +2,8 @@
 // way playback tops up the output queues; the slot notes how late each packet reaches it. The baseline in the same
 // run is a bare thread sleeping to each millisecond on the same clock, 10 s of it, in rounds between the driver's.
 // Median and 99th-percentile lateness; the driver's median at most 0.1 ms over the bare thread's.
+#include "BenchTargets.h"
+
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/MidiCallbacks.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
@@ -195,7 +197,6 @@ int main() {
     const double driverMedian = Summarise("driver", driver);
     const double bareMedian = Summarise("baseline", bare);
     const double over = driverMedian - bareMedian;
-    std::printf("median lateness over the bare thread's (target %.1f ms at most): %.3f ms  %s\n", kLatenessOverBareMs,
-                over, over <= kLatenessOverBareMs ? "met" : "above");
+    Target("MIDI timer: median lateness over the bare thread's", over, kLatenessOverBareMs, TargetSide::AtMost, " ms");
     return 0;
 }

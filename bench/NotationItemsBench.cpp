@@ -4,6 +4,7 @@
 // score without them. Printed after the runs: microseconds per note of both and their ratio (target: at most 1.3).
 
 #include "BenchScores.h"
+#include "BenchTargets.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
@@ -146,9 +147,7 @@ int main(int argc, char** argv) {
         std::printf(
             "  articulations, lyrics, measure numbers and repeats: %.2f us per note; without: %.2f us per note\n",
             withItems, without);
-        const double ratio = withItems / without;
-        std::printf("  cost per note with the items / without (target 1.3 at most): %.2f%s\n", ratio,
-                    ratio > 1.3 ? "  above 1.3" : "");
+        Target("notation items: cost per note with the items / without", withItems / without, 1.3);
     }
     benchmark::Shutdown();
     return 0;

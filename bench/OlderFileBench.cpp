@@ -2,6 +2,7 @@
 // 16-byte records and the older entry records, upgraded from data version 0) against opening the same music saved in
 // the current layout. And the decoder of imploded sections against zlib's inflate of the same bytes deflated.
 
+#include "BenchTargets.h"
 #include "RatioReporter.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
@@ -152,8 +153,10 @@ int main(int argc, char** argv) {
         for (auto _ : s)
             benchmark::DoNotOptimize(Inflate());
     })->Unit(ms);
-    const int status = RunWithRatios(argc, argv);
-    std::printf("  (target: opening the block format at most 2)\n");
+    const int status = RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        if (const double ratio = reporter.Ratio("open 200 measures of the block format"); ratio > 0)
+            Target("older file: opening 200 measures of the block format / the current layout", ratio, 2);
+    });
     std::printf("file bytes: %lld (block format), %lld (current layout); section of %zu bytes: %zu imploded, %zu "
                 "deflated\n",
                 static_cast<long long>(std::filesystem::file_size(olderPath)),

@@ -6,6 +6,7 @@
 // (per note), the ratio to the baseline, and the cost at 1,000 measures against that at 200.
 
 #include "BenchScores.h"
+#include "BenchTargets.h"
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
@@ -119,9 +120,11 @@ int main(int argc, char** argv) {
                 continue;
             std::printf("\n%s, 24 staves x %d measures: %lld entries, %lld notes, %d pages\n", kKindNames[kind],
                         measures, static_cast<long long>(f.entries), static_cast<long long>(f.notes), f.pages);
-            std::printf("  layout and drawing: %.2f us per entry, %.2f us per note (target 10), %.0f us per page\n",
-                        f.seconds * 1e6 / f.entries, f.seconds * 1e6 / std::max<int64_t>(f.notes, 1),
+            std::printf("  layout and drawing: %.2f us per entry, %.0f us per page\n", f.seconds * 1e6 / f.entries,
                         f.seconds * 1e6 / f.pages);
+            Target(std::string("page layout: ") + kKindNames[kind] + ", 24 staves x " + std::to_string(measures) +
+                       " measures, layout and drawing per note",
+                   f.seconds * 1e6 / std::max<int64_t>(f.notes, 1), 10, TargetSide::AtMost, " us");
             std::printf("  display-list bytes: %.0f per entry, %.0f per note\n", double(f.bytes) / f.entries,
                         double(f.bytes) / std::max<int64_t>(f.notes, 1));
             const Figures& b = baseline[{kind, measures}];
@@ -130,9 +133,8 @@ int main(int argc, char** argv) {
         }
         const Figures &small = ours[{kind, 200}], &large = ours[{kind, 1000}];
         if (small.notes && large.notes) {
-            double linear = (large.seconds / large.notes) / (small.seconds / small.notes);
-            std::printf("%s: cost per note at 1,000 / at 200 measures (target 1.2): %.2f%s\n", kKindNames[kind], linear,
-                        linear > 1.2 ? "  above 1.2" : "");
+            Target(std::string("page layout: ") + kKindNames[kind] + ", cost per note at 1,000 / at 200 measures",
+                   (large.seconds / large.notes) / (small.seconds / small.notes), 1.2);
         }
     }
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // note at 1,000 measures against that at 200 (linear: within 1.2).
 
 #include "BenchScores.h"
+#include "BenchTargets.h"
 
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Play/MidiPlayer.h"
@@ -92,9 +93,8 @@ int main(int argc, char** argv) {
     }
     const Figures &small = ours[200], &large = ours[1000];
     if (small.notes && large.notes) {
-        const double linear = (large.seconds / large.notes) / (small.seconds / small.notes);
-        std::printf("cost per note at 1,000 / at 200 measures (target 1.2): %.2f%s\n", linear,
-                    linear > 1.2 ? "  above 1.2" : "");
+        Target("playback capture: cost per note at 1,000 / at 200 measures",
+               (large.seconds / large.notes) / (small.seconds / small.notes), 1.2);
     }
     benchmark::Shutdown();
     return 0;

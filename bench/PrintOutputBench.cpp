@@ -6,6 +6,7 @@
 
 #include "BenchScores.h"
 #include "BenchSmoke.h"
+#include "BenchTargets.h"
 
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
@@ -180,12 +181,12 @@ int main(int argc, char** argv) {
         std::printf("\n24 staves x %d measures, dense notation: %lld notes, %d pages\n", kMeasures,
                     static_cast<long long>(notes), lists.pages);
         std::printf("  display lists: %.2f us per note\n", lists.seconds * 1e6 / notes);
-        std::printf("  PostScript: %.2f us per note, ratio to display lists %.2f (target 1.5), %.0f bytes per page\n",
-                    postScript.seconds * 1e6 / notes, postScript.seconds / lists.seconds,
+        std::printf("  PostScript: %.2f us per note, %.0f bytes per page\n", postScript.seconds * 1e6 / notes,
                     static_cast<double>(postScript.bytes) / std::max(1, postScript.pages));
-        std::printf("  PDF: %.2f us per note, ratio to display lists %.2f (target 1.5), %.0f bytes per page\n",
-                    pdf.seconds * 1e6 / notes, pdf.seconds / lists.seconds,
+        Target("print output: PostScript pages / display lists", postScript.seconds / lists.seconds, 1.5);
+        std::printf("  PDF: %.2f us per note, %.0f bytes per page\n", pdf.seconds * 1e6 / notes,
                     static_cast<double>(pdf.bytes) / std::max(1, pdf.pages));
+        Target("print output: PDF pages / display lists", pdf.seconds / lists.seconds, 1.5);
     }
     if (type1.seconds < 1e30 && freetype.seconds < 1e30)
         std::printf("TrueType to Type 1 of %d glyphs: ratio to reading them through FreeType %.1f\n", type1.pages,

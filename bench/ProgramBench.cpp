@@ -4,15 +4,16 @@
 // and 1,000 measures (about 50,000 and 252,000 notes) opened from their binary score files, laid out and printed to
 // PDF: microseconds and bytes of peak memory (/usr/bin/time) per note, and the cost per note at 1,000 measures
 // against 200. Each of the project's MIDI pieces imported and printed to PDF. Where MuseScore 3 is installed
-// (tools/packages-bench.txt, a yardstick only) it prints the same music side by side: the MIDI pieces, and the
-// 24-staff scores as the program's own MIDI files of them; the ratios are its times over the program's. MusicXML
-// files of 150 to 900 notes imported through the bridge's Java converter and printed, side by side with the yardstick
-// on the same files; the share of the Java VM is the print of a MusicXML file of one measure over the print of the
-// native one-page score.
+// (tools/packages-bench.txt, a yardstick only) it prints the same files side by side: the MIDI pieces, and the
+// 24-staff scores as the program's own MIDI files of them, which the program prints too; the ratios are its times
+// over the program's on the same file. MusicXML files of one measure and of 150 to 900 notes imported through the
+// bridge's Java converter and printed, side by side with the yardstick on the same files, with both sides' peak
+// memory; the share of the Java VM is the print of the file of one measure over the print of the native one-page score.
 
 #include "BenchMusicXml.h"
 #include "BenchScores.h"
 #include "BenchSmoke.h"
+#include "BenchTargets.h"
 #include "support/Midi/MidiPieces.h"
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
@@ -58,13 +59,13 @@ bool anyRunFailed = false;
 struct PrintCase {
     std::string name;
     fs::path score;    // what the program opens
-    fs::path peerFile; // what the yardstick opens (the same music)
+    fs::path peerFile; // what the yardstick opens (the same music), and the program too beside its own file
     int64_t notes = 0;
-    double ours = kUnmeasured, peer = kUnmeasured;
-    long peakKilobytes = 0;
+    double ours = kUnmeasured, peer = kUnmeasured, oursOnPeerFile = kUnmeasured;
+    long peakKilobytes = 0, peerPeakKilobytes = 0;
 };
 std::vector<PrintCase> scoreCases, midiCases, xmlCases;
-constexpr int64_t kMusicXmlNotes[] = {150, 450, 900};
+constexpr int64_t kMusicXmlNotes[] = {1, 150, 450, 900};
 double smallXmlSeconds = kUnmeasured;
 
 bool Save(const fs::path& path) {
@@ -110,10 +111,15 @@ void Measure(benchmark::State& state, const std::string& command, double& best) 
     }
 }
 
-// The peak resident memory of one print run of the score, in kilobytes (0 when /usr/bin/time is missing).
-long PeakKilobytes(const fs::path& score) {
+// The peak resident memory of one print run of the score by the program, or of the file by the yardstick, in
+// kilobytes (0 when /usr/bin/time is missing).
+long PeakKilobytes(const fs::path& score, bool peer = false) {
     const fs::path report = folder / "peak.txt";
-    const std::string command = PrintCommand(score, "/usr/bin/time -f %M -o '" + report.string() + "'");
+    const std::string time = "/usr/bin/time -f %M -o '" + report.string() + "'";
+    const std::string command = peer ? "HOME='" + (folder / "peer-home").string() + "' QT_QPA_PLATFORM=offscreen " +
+                                           time + " " + kPeerProgram + " -o '" + (folder / "peer.pdf").string() +
+                                           "' '" + score.string() + "' >/dev/null 2>&1"
+                                     : PrintCommand(score, time);
     if (std::system(command.c_str()) != 0)
         return 0;
     long kilobytes = 0;
@@ -132,8 +138,11 @@ void Register(const std::string& name, const std::string& command, double& best)
 void RegisterCases(const char* group, std::vector<PrintCase>& cases) {
     for (PrintCase& c : cases) {
         Register(std::string(group) + "/" + c.name + "/ours", PrintCommand(c.score), c.ours);
-        if (peerInstalled)
-            Register(std::string(group) + "/" + c.name + "/musescore", PeerCommand(c.peerFile), c.peer);
+        if (!peerInstalled)
+            continue;
+        Register(std::string(group) + "/" + c.name + "/musescore", PeerCommand(c.peerFile), c.peer);
+        if (c.peerFile != c.score)
+            Register(std::string(group) + "/" + c.name + "/ours-same-file", PrintCommand(c.peerFile), c.oursOnPeerFile);
     }
 }
 
@@ -142,10 +151,15 @@ double PerNote(double seconds, int64_t notes) {
     return (seconds - floorSeconds) * 1e6 / static_cast<double>(notes);
 }
 
+// The yardstick against the program on the same file.
 void PrintPeer(const PrintCase& c) {
-    if (peerInstalled && c.peer < kUnmeasured && c.ours < kUnmeasured)
-        std::printf("  MuseScore 3 on the same music: %.3f s, %.2f us per note; %.2fx the program's time\n", c.peer,
-                    PerNote(c.peer, c.notes), c.peer / c.ours);
+    const double ours = c.peerFile != c.score ? c.oursOnPeerFile : c.ours;
+    if (!peerInstalled || c.peer >= kUnmeasured || ours >= kUnmeasured)
+        return;
+    std::printf("  the same music as a MIDI file, printed by both: the program %.3f s, MuseScore 3 %.3f s\n", ours,
+                c.peer);
+    Target("program: MuseScore 3's time over the program's, " + c.name + " as a MIDI file", c.peer / ours, 3,
+           TargetSide::AtLeast);
 }
 
 bool BuildScores() {
@@ -179,41 +193,46 @@ bool BuildScores() {
             return false;
         midiCases.push_back(c);
     }
+    // A one-measure file first: the Java VM's start and the converter's with hardly any music.
     for (int64_t wanted : kMusicXmlNotes) {
         PrintCase c;
-        c.name = "musicxml-" + std::to_string(wanted);
+        c.name = wanted == 1 ? std::string("musicxml-one-measure") : "musicxml-" + std::to_string(wanted);
         c.score = c.peerFile = folder / (c.name + ".musicxml");
         c.notes = WriteBenchMusicXml(c.score, wanted);
         if (c.notes == 0)
             return false;
         xmlCases.push_back(c);
     }
-    return WriteBenchMusicXml(folder / "OneMeasure.musicxml", 1) > 0;
+    return true;
 }
 
 void Report(long onePagePeakKilobytes) {
-    if (floorSeconds < kUnmeasured && firstPageSeconds < kUnmeasured)
-        std::printf("\nstart-up to the first drawn page: %.3f s; process floor (--version): %.3f s; ratio %.1f "
-                    "(target: under 0.07 s)\n",
+    if (floorSeconds < kUnmeasured && firstPageSeconds < kUnmeasured) {
+        std::printf("\nstart-up to the first drawn page: %.3f s; process floor (--version): %.3f s; ratio %.1f\n",
                     firstPageSeconds, floorSeconds, firstPageSeconds / floorSeconds);
+        Target("program: start-up to the first drawn page", firstPageSeconds, 0.07, TargetSide::AtMost, " s");
+    }
     if (floorSeconds >= kUnmeasured)
         return;
     std::printf("\nnative score file -> PDF, whole process (per note: above the --version floor):\n");
     for (const PrintCase& c : scoreCases) {
         if (c.ours >= kUnmeasured)
             continue;
-        std::printf("  %s staves x measures, %lld notes: %.3f s, %.2f us per note (target 10); peak memory %ld KB",
-                    c.name.c_str(), static_cast<long long>(c.notes), c.ours, PerNote(c.ours, c.notes), c.peakKilobytes);
+        std::printf("  %s staves x measures, %lld notes: %.3f s; peak memory %ld KB\n", c.name.c_str(),
+                    static_cast<long long>(c.notes), c.ours, c.peakKilobytes);
+        Target("program: native score file -> PDF, " + c.name + ", per note", PerNote(c.ours, c.notes), 10,
+               TargetSide::AtMost, " us");
         if (onePagePeakKilobytes > 0 && c.peakKilobytes > 0)
-            std::printf(", %.2f KB per note above the one-page run (target 0.7)",
-                        static_cast<double>(c.peakKilobytes - onePagePeakKilobytes) / static_cast<double>(c.notes));
-        std::printf("\n");
+            Target("program: native score file -> PDF, " + c.name + ", peak memory per note above the one-page run",
+                   static_cast<double>(c.peakKilobytes - onePagePeakKilobytes) / static_cast<double>(c.notes), 0.7,
+                   TargetSide::AtMost, " KB");
         PrintPeer(c);
     }
     if (scoreCases.size() == 2 && scoreCases[0].ours < kUnmeasured && scoreCases[1].ours < kUnmeasured)
-        std::printf("  cost per note at %d measures against %d: %.2f (target 1.2)\n", kMeasures[1], kMeasures[0],
-                    PerNote(scoreCases[1].ours, scoreCases[1].notes) /
-                        PerNote(scoreCases[0].ours, scoreCases[0].notes));
+        Target("program: native score file -> PDF, cost per note at " + std::to_string(kMeasures[1]) +
+                   " measures against " + std::to_string(kMeasures[0]),
+               PerNote(scoreCases[1].ours, scoreCases[1].notes) / PerNote(scoreCases[0].ours, scoreCases[0].notes),
+               1.2);
     std::printf("\nMIDI file -> PDF, whole process%s:\n",
                 peerInstalled ? "; MuseScore 3's time over the program's (target 3)" : "");
     std::printf("  %-20s %6s %9s %12s %10s %6s\n", "file", "notes", "ours s", "us per note", "MuseScore", "ratio");
@@ -223,19 +242,34 @@ void Report(long onePagePeakKilobytes) {
         std::printf("  %-20s %6lld %9.3f %12.1f", c.name.c_str(), static_cast<long long>(c.notes), c.ours,
                     PerNote(c.ours, c.notes));
         if (peerInstalled && c.peer < kUnmeasured)
-            std::printf(" %10.3f %6.2f%s", c.peer, c.peer / c.ours, c.peer / c.ours < 3 ? "  below 3" : "");
+            std::printf(" %10.3f %6.2f", c.peer, c.peer / c.ours);
         std::printf("\n");
     }
+    for (const PrintCase& c : midiCases)
+        if (peerInstalled && c.peer < kUnmeasured && c.ours < kUnmeasured)
+            Target("program: MIDI file -> PDF, MuseScore 3's time over the program's, " + c.name, c.peer / c.ours, 3,
+                   TargetSide::AtLeast);
     std::printf("\nMusicXML file -> PDF, whole process with the Java VM's start%s:\n",
                 peerInstalled ? "; MuseScore 3's time over the program's (target 3)" : "");
+    std::printf("  %-20s %6s %9s %12s %10s %6s %10s %10s\n", "file", "notes", "ours s", "us per note", "MuseScore",
+                "ratio", "ours KB", "its KB");
     for (const PrintCase& c : xmlCases) {
         if (c.ours >= kUnmeasured)
             continue;
         std::printf("  %-20s %6lld %9.3f %12.1f", c.name.c_str(), static_cast<long long>(c.notes), c.ours,
                     PerNote(c.ours, c.notes));
         if (peerInstalled && c.peer < kUnmeasured)
-            std::printf(" %10.3f %6.2f%s", c.peer, c.peer / c.ours, c.peer / c.ours < 3 ? "  below 3" : "");
+            std::printf(" %10.3f %6.2f %10ld %10ld", c.peer, c.peer / c.ours, c.peakKilobytes, c.peerPeakKilobytes);
         std::printf("\n");
+    }
+    for (const PrintCase& c : xmlCases) {
+        if (!peerInstalled || c.peer >= kUnmeasured || c.ours >= kUnmeasured)
+            continue;
+        Target("program: MusicXML file -> PDF, MuseScore 3's time over the program's, " + c.name, c.peer / c.ours, 3,
+               TargetSide::AtLeast);
+        if (c.peakKilobytes > 0 && c.peerPeakKilobytes > 0)
+            Target("program: MusicXML file -> PDF, peak memory over MuseScore 3's, " + c.name,
+                   static_cast<double>(c.peakKilobytes) / static_cast<double>(c.peerPeakKilobytes), 1);
     }
     if (smallXmlSeconds < kUnmeasured && firstPageSeconds < kUnmeasured)
         std::printf("  the Java VM's share: a one-measure MusicXML file prints in %.3f s, the native one-page score "
@@ -265,11 +299,17 @@ int main(int argc, char** argv) {
     Register("startup/first-page", PrintCommand(folder / "OnePage.mus"), firstPageSeconds);
     RegisterCases("print", scoreCases);
     RegisterCases("midi", midiCases);
-    Register("musicxml/one-measure", PrintCommand(folder / "OneMeasure.musicxml"), smallXmlSeconds);
     RegisterCases("musicxml", xmlCases);
     benchmark::RunSpecifiedBenchmarks();
     for (PrintCase& c : scoreCases)
         c.peakKilobytes = PeakKilobytes(c.score);
+    for (PrintCase& c : xmlCases)
+        if (peerInstalled) {
+            c.peakKilobytes = PeakKilobytes(c.score);
+            c.peerPeakKilobytes = PeakKilobytes(c.score, true);
+        }
+    if (!xmlCases.empty())
+        smallXmlSeconds = xmlCases.front().ours;
     Report(PeakKilobytes(folder / "OnePage.mus"));
     fs::remove_all(folder);
     benchmark::Shutdown();

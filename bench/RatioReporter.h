@@ -48,6 +48,12 @@ public:
         return it == Times().end() ? 0 : it->second;
     }
 
+    // The ratio of the case's "<case>/ours" to its "<case>/baseline"; 0 when either did not run.
+    double Ratio(const std::string& name) const {
+        const double ours = Time(name + "/ours"), baseline = Time(name + "/baseline");
+        return ours > 0 && baseline > 0 ? ours / baseline : 0;
+    }
+
 private:
     const std::map<std::string, double>& Times() const { return medians.empty() ? singles : medians; }
 

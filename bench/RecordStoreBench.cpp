@@ -10,6 +10,7 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/File/Undo/UndoTransactions.h"
 
+#include "BenchTargets.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -229,8 +230,8 @@ public:
             auto base = times.find(std::string(op) + "/" + Baseline::name);
             if (ours == times.end() || base == times.end() || Median(base->second) <= 0)
                 continue;
-            double ratio = Median(ours->second) / Median(base->second);
-            std::printf("  %-10s %6.2f%s\n", op, ratio, ratio > 1.5 ? "  above 1.5" : "");
+            Target(std::string("record store: ") + op + " / " + Baseline::name,
+                   Median(ours->second) / Median(base->second), 1.5);
         }
     }
 
@@ -265,9 +266,9 @@ int main(int argc, char** argv) {
     reporter.PrintRatios();
     size_t ours = FullBytes<Ours>();
     size_t base = FullBytes<Baseline>();
-    double ratio = static_cast<double>(ours) / static_cast<double>(base);
-    std::printf("  %-10s %6.2f%s   (%zu bytes / %zu bytes when full)\n", "Memory", ratio,
-                ratio > 1.5 ? "  above 1.5" : "", ours, base);
+    std::printf("  memory when full: %zu bytes / %zu bytes\n", ours, base);
+    Target(std::string("record store: memory / ") + Baseline::name,
+           static_cast<double>(ours) / static_cast<double>(base), 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // into another such block. After the runs: the ratio, and the bytes per incident of the file form and of the
 // filled store.
 
+#include "BenchTargets.h"
 #include "RatioReporter.h"
 
 #include "Mensor/File/Stores/DatabaseGlobals.h"
@@ -174,8 +175,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("transfer/baseline", Baseline)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("transfer by single records/ours", Ours, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("transfer by single records/baseline", Baseline)->Unit(benchmark::kMillisecond);
-    int status = RunWithRatios(argc, argv);
-    std::printf("  (target 4)\nbytes per incident: file records %zu (Others), %zu (Details); filled store %.1f\n",
+    int status = RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        for (const char* name : {"transfer", "transfer by single records"})
+            if (const double ratio = reporter.Ratio(name); ratio > 0)
+                Target(std::string("record transfer: ") + name + " / copying the bytes", ratio, 4);
+    });
+    std::printf("bytes per incident: file records %zu (Others), %zu (Details); filled store %.1f\n",
                 sizeof(OtherRecPre2007), sizeof(DetailRecPre2007),
                 static_cast<double>(storeBytes) / (kOtherCount + kDetailCount));
     return status;

@@ -5,6 +5,7 @@
 // per note and the peak memory per note. The text transport file of the small document: reading it against writing
 // it.
 
+#include "BenchTargets.h"
 #include "RatioReporter.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 
@@ -284,8 +285,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("transport read against write, 200 measures/baseline", [](benchmark::State& s) {
         Run(s, small, 1, WriteTransport);
     })->Unit(ms);
-    int status = RunWithRatios(argc, argv);
-    std::printf("  (targets: save and open at most 2; per note at most 1.2; transport read at most 3)\n");
+    int status = RunWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        const std::pair<const char*, double> targets[] = {{"save 200 measures", 2},
+                                                          {"open 200 measures", 2},
+                                                          {"save per note, 2000 against 200 measures", 1.2},
+                                                          {"open per note, 2000 against 200 measures", 1.2},
+                                                          {"transport read against write, 200 measures", 3}};
+        for (const auto& [name, target] : targets)
+            if (const double ratio = reporter.Ratio(name); ratio > 0)
+                Target(std::string("score file: ") + name, ratio, target);
+    });
     std::printf("notes: %lld (200 measures), %lld (2000 measures)\n", static_cast<long long>(small.notes),
                 static_cast<long long>(large.notes));
     std::printf("file bytes per note: %.2f (200 measures), %.2f (2000 measures)\n",

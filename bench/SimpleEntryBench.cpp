@@ -6,6 +6,7 @@
 // the runs: microseconds per click and per page redraw and their ratio (target at most 0.1).
 
 #include "BenchScores.h"
+#include "BenchTargets.h"
 
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -202,10 +203,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Medians of the processor time (milliseconds per run), which a busy machine disturbs less than the clock.
     const double click = reporter.Time(kClick), page = reporter.Time(kPage);
-    if (click > 0 && page > 0)
+    if (click > 0 && page > 0) {
         std::printf("\n24 staves of dense notation: a Simple Entry click adding a note with its in-place redraw "
-                    "%.0f us; the page redrawn %.0f us; ratio %.3f (target at most 0.1)\n",
-                    click * 1e3, page * 1e3, click / page);
+                    "%.0f us; the page redrawn %.0f us\n",
+                    click * 1e3, page * 1e3);
+        Target("simple entry: a click adding a note / the page redrawn", click / page, 0.1);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@
 // off).
 #include "BenchMidiFiles.h"
 #include "BenchSmoke.h"
+#include "BenchTargets.h"
 #include "PitchSignals.h"
 #include "RatioReporter.h"
 #include "RenderSides.h"
@@ -171,11 +172,6 @@ Recognition Recognise(std::vector<float> samples, const std::vector<BenchMidiNot
     return r;
 }
 
-bool Check(bool ok, const char* what) {
-    std::printf("  %-68s %s\n", what, ok ? "holds" : "FAILS");
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +208,8 @@ int main(int argc, char** argv) {
 
     std::printf("\n%-18s %13s %13s %8s %15s %15s %9s %9s %9s\n", "file", "seconds ours", "fluid", "speed x",
                 "peak MB ours", "fluid", "clipped", "fluid", "level dB");
-    bool holds = true;
+    // A file that did not render is a failure of the run; the figures below are the targets'.
+    bool allRendered = true;
     long clipped = 0;
     double drift = 1e9, fluidDrift = 1e9, slowest = 1e9;
     long ourPeak = 0, fluidPeak = 0;
@@ -230,7 +227,7 @@ int main(int argc, char** argv) {
         const Heard a = Hear(WavOf(file, "ours")), b = Hear(WavOf(file, "fluid"));
         if (ours.failed || fluid.failed || ours.seconds.empty() || fluid.seconds.empty() || !a.ok || !b.ok) {
             std::printf("%-18s no render\n", file.name.c_str());
-            holds = false;
+            allRendered = false;
             continue;
         }
         const double t = Median(ours.seconds), u = Median(fluid.seconds);
@@ -263,14 +260,18 @@ int main(int argc, char** argv) {
                         r.name.c_str(), side, heard->right, heard->notes, share(*heard), heard->noteOns,
                         heard->latencyMs);
     }
-    std::printf("\ncheck:\n");
-    holds &= Check(clipped == 0, "no sample at full scale");
-    holds &= Check(widestLevel <= 2.0, "every piece's level within 2 dB of FluidSynth's (RMS, the tutti apart)");
-    holds &= Check(std::fabs(drift) < 1.0, "clicks drift less than 1 ms over two minutes");
-    holds &= Check(slowest >= 3.0, "every file at least three times as fast as FluidSynth, start-up included");
-    holds &= Check(ourPeak * 4 <= fluidPeak * 3, "peak memory at most three quarters of FluidSynth's");
-    holds &= Check(recognised >= 95.0, "pitch recognition of our flute and piano renders: at least 95 % of notes");
+    std::printf("\n");
+    Target("audio rendering: samples at full scale", static_cast<double>(clipped), 0);
+    Target("audio rendering: widest level difference from FluidSynth's (RMS, the tutti apart)", widestLevel, 2,
+           TargetSide::AtMost, " dB");
+    Target("audio rendering: click drift over two minutes", std::fabs(drift), 1, TargetSide::AtMost, " ms");
+    Target("audio rendering: speed on the slowest file against FluidSynth, start-up included", slowest, 3,
+           TargetSide::AtLeast);
+    Target("audio rendering: peak memory against FluidSynth's",
+           fluidPeak > 0 ? double(ourPeak) / double(fluidPeak) : 0.0, 0.75);
+    Target("audio rendering: pitch recognition of the flute and piano renders", recognised, 95, TargetSide::AtLeast,
+           " %");
     benchmark::Shutdown();
     fs::remove_all(folder);
-    return holds ? 0 : 1;
+    return allRendered ? 0 : 1;
 }

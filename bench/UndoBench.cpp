@@ -2,6 +2,7 @@
 // off; undoing all of them and redoing all of them. After the runs: the ratio of the recorded writes to the
 // unrecorded ones, the undo and redo times against the unrecorded writes, and the undo memory per change.
 
+#include "BenchTargets.h"
 #include "Mensor/File/Stores/DatabaseGlobals.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
@@ -105,9 +106,9 @@ int main(int argc, char** argv) {
         if (base <= 0)
             return;
         const double ratio = reporter.Time("Edits/ours") / base;
-        std::printf("\nundo recording, %d transactions of %d changes, against the same writes unrecorded (target 3):\n",
+        std::printf("\nundo recording, %d transactions of %d changes, against the same writes unrecorded:\n",
                     kTransactions, kChanges);
-        std::printf("  %-26s %6.2f%s\n", "recorded writes", ratio, ratio > 3 ? "  above 3" : "");
+        Target("undo: recorded writes / the same writes unrecorded", ratio, 3);
         std::printf("  %-26s %6.2f\n", "undo all / writes", reporter.Time("Undo all") / base);
         std::printf("  %-26s %6.2f\n", "redo all / writes", reporter.Time("Redo all") / base);
         std::printf("  %-26s %6.1f bytes\n", "undo memory per change",

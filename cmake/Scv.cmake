@@ -232,6 +232,8 @@ function(scv_test_folder folder)
     endif()
     string(REPLACE "/" "_" name "test_${folder}")
     add_executable(${name} ${srcs})
+    # The scan of LV2 bundles starts the reader program found beside the running one.
+    add_dependencies(${name} scorvo-lv2-reader)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} scv_test_support GTest::gtest_main GTest::gmock)
     if(SCV_TSAN)
         target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/tsan/DefaultSuppressions.cpp)

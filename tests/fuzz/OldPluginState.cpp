@@ -1,6 +1,7 @@
 // A virtual instrument's state as older score files keep it: a 'VP' record (int32 size, then the bytes) in chunks at
 // a cmper and at cmper × 5000 + 1000 on. Input: a byte giving where the first chunk ends (in incidents of 12 bytes,
-// times 256), then the record's bytes. A state read is exactly the size the record gives and the bytes after it.
+// times 256), then the record's bytes, as whole incidents. A state read is exactly the size the record gives and
+// the bytes after it.
 
 #include "FuzzDocuments.h"
 #include "FuzzSupport.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr uint16_t kCmper = 3, kSecondChunk = 16000;
@@ -23,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t split = 0;
     if (!in.Take(split))
         return 0;
-    const size_t length = in.Left();
-    const uint8_t* record = in.TakeBytes(length);
+    // A record holds whole incidents, in the store as in every file (whose reader refuses other lengths): the bytes
+    // are taken as the store keeps them, the last incident filled with zeros.
+    std::vector<uint8_t> padded(in.TakeBytes(in.Left()), data + size);
+    padded.resize((padded.size() + 11) / 12 * 12);
+    const size_t length = padded.size();
+    const uint8_t* record = padded.data();
     // The record as the score file left it: its first part at the cmper, the rest where the next chunk lies.
     const size_t first = std::min(length, size_t{split} * 256 * 12);
     if (first > 0)

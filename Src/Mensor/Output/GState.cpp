@@ -187,40 +187,40 @@ int32_t GState::ClassifyVertical(int32_t y1, int32_t y2) const {
 }
 
 int32_t GState::MVPUToDeviceX(int32_t v) const {
-    return Round(static_cast<long double>(v) * mvpuToDeviceX);
+    return RoundProduct(v, mvpuToDeviceX);
 }
 int32_t GState::MVPUToDeviceY(int32_t v) const {
-    return Round(static_cast<long double>(v) * mvpuToDeviceY);
+    return RoundProduct(v, mvpuToDeviceY);
 }
 int32_t GState::HiResToDeviceX(int32_t v) const {
-    return Round(static_cast<long double>(v) * hiResToDeviceX);
+    return RoundProduct(v, hiResToDeviceX);
 }
 int32_t GState::HiResToDeviceY(int32_t v) const {
-    return Round(static_cast<long double>(v) * hiResToDeviceY);
+    return RoundProduct(v, hiResToDeviceY);
 }
 int32_t GState::DeviceToMVPUX(int32_t v) const {
-    return Round(static_cast<long double>(v) * deviceToMvpuX);
+    return RoundProduct(v, deviceToMvpuX);
 }
 int32_t GState::DeviceToMVPUY(int32_t v) const {
-    return Round(static_cast<long double>(v) * deviceToMvpuY);
+    return RoundProduct(v, deviceToMvpuY);
 }
 int32_t GState::DeviceToHiResX(int32_t v) const {
-    return Round(static_cast<long double>(v) * deviceToHiResX);
+    return RoundProduct(v, deviceToHiResX);
 }
 int32_t GState::DeviceToHiResY(int32_t v) const {
-    return Round(static_cast<long double>(v) * deviceToHiResY);
+    return RoundProduct(v, deviceToHiResY);
 }
 int32_t GState::MVPUToSubUnitX(int32_t v) const {
-    return Round(static_cast<long double>(v) * mvpuToSubUnitX);
+    return RoundProduct(v, mvpuToSubUnitX);
 }
 int32_t GState::MVPUToSubUnitY(int32_t v) const {
-    return Round(static_cast<long double>(v) * mvpuToSubUnitY);
+    return RoundProduct(v, mvpuToSubUnitY);
 }
 int32_t GState::SubUnitToMVPUX(int32_t v) const {
-    return Round(static_cast<long double>(v) * subUnitToMvpuX);
+    return RoundProduct(v, subUnitToMvpuX);
 }
 int32_t GState::SubUnitToMVPUY(int32_t v) const {
-    return Round(static_cast<long double>(v) * subUnitToMvpuY);
+    return RoundProduct(v, subUnitToMvpuY);
 }
 
 RECT GState::HiResRectToDeviceSize(const RECT& r) const {

@@ -400,6 +400,16 @@ int MENSORFILE::MakeTempName() {
     return SetPath(name);
 }
 
+int MENSORFILE::CreateTemp() {
+    WCHAR name[MAX_PATH];
+    handle = CreateTempFileW(TempFolderPath, u"SCV", name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ClearPath();
+        return StoreError(MensorError::CannotOpen);
+    }
+    return SetPath(name);
+}
+
 int MENSORFILE::DeleteTempName() {
     int result = MakeTempName();
     if (result == 0)

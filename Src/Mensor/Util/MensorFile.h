@@ -110,6 +110,10 @@ struct MENSORFILE {
     int MakeTempName();
     // The same, without leaving a file of that name.
     int DeleteTempName();
+    // A fresh file in the program's temporary folder, created empty and left open for reading and writing (the
+    // written file is never opened again by its name). On failure the path is emptied and MensorError::CannotOpen
+    // returned.
+    int CreateTemp();
     // A new file of its own beside the other file (see CreateFileBesideW), open for reading and writing: no link
     // or file that was there is written through. On failure the path is emptied and MensorError::CannotOpen
     // returned.

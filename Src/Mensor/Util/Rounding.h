@@ -2,6 +2,7 @@
 // Integer scaling with rounding and the float comparison with tolerance. Products and quotients of whole numbers
 // are exact; those of fractions are taken in extended precision; rounding is half away from zero.
 
+#include <bit>
 #include <cstdint>
 
 // True when a equals b or lies strictly within 2^-23 of it.
@@ -51,4 +52,23 @@ inline int RoundToInt(double value) {
 }
 inline int RoundToInt(float value) {
     return RoundToInt(static_cast<double>(value));
+}
+// RoundToInt of the exact product of a whole number and a float (as the extended product rounds it), in whole
+// numbers: the float's mantissa times the value is exact in 64 bits, and so is its rounding. A conversion of the
+// drawing's coordinates, made for every reported item a click is tested against.
+inline int RoundProduct(int32_t value, float factor) {
+    const uint32_t bits = std::bit_cast<uint32_t>(factor);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF);
+    // Zero, subnormal, infinite and not-a-number factors, and those of 2^23 and above, take the extended product.
+    const int shift = 150 - exponent;
+    if (exponent == 0 || exponent == 0xFF || shift <= 0)
+        return RoundToInt(static_cast<long double>(value) * factor);
+    const int64_t mantissa = static_cast<int64_t>((bits & 0x7FFFFF) | 0x800000);
+    const int64_t product = static_cast<int64_t>(value) * ((bits >> 31) ? -mantissa : mantissa);
+    // Below a 2^-8 (the product holds at most 55 bits): nothing to round up to.
+    if (shift > 62)
+        return 0;
+    const int64_t half = int64_t{1} << (shift - 1);
+    const int64_t rounded = product >= 0 ? (product + half) >> shift : -((half - product) >> shift);
+    return rounded >= INT32_MIN && rounded <= INT32_MAX ? static_cast<int>(rounded) : INT32_MIN;
 }

@@ -56,27 +56,30 @@ double Rounded(double v) {
 
 void Number(std::string& out, double v) {
     long long milli = Thousandths(v);
-    if (milli < 0) {
-        out.push_back('-');
+    // Written backwards into a buffer of its own and appended at once: a page writes hundreds of thousands.
+    char digits[32];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    const bool negative = milli < 0;
+    if (negative)
         milli = -milli;
-    }
     long long whole = milli / 1000;
     int fraction = static_cast<int>(milli % 1000);
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
+    if (fraction) {
+        int places = 3;
+        while (fraction % 10 == 0)
+            fraction /= 10, --places;
+        for (; places > 0; --places, fraction /= 10)
+            *--p = static_cast<char>('0' + fraction % 10);
+        *--p = '.';
+    }
     do {
         *--p = static_cast<char>('0' + whole % 10);
         whole /= 10;
     } while (whole);
+    if (negative)
+        *--p = '-';
     out.append(p, static_cast<size_t>(end - p));
-    if (fraction) {
-        out.push_back('.');
-        for (int step = 100; fraction && step; step /= 10) {
-            out.push_back(static_cast<char>('0' + fraction / step));
-            fraction %= step;
-        }
-    }
 }
 
 void Integer(std::string& out, long long v) {

@@ -1,6 +1,8 @@
 #include "Platform/Media/Lv2Instruments.h"
 
 #include "Platform/Media/ProcessThreads.h"
+#include "Platform/Win32/KnownFolders.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -22,9 +24,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace Lv2 {
 namespace {
@@ -267,17 +272,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// The reading process: its crash is its own, with no handler of the program's, and it leaves by _exit so that
-// nothing of the program's (buffers, handlers at exit) runs twice.
-[[noreturn]] void ReadBundlesAndExit(int fd, const std::vector<std::string>& bundles, size_t from) {
-    for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE})
-        std::signal(s, SIG_DFL);
-    for (size_t i = from; i < bundles.size(); ++i)
-        if (!WriteAll(fd, BundleAnswer(static_cast<uint32_t>(i), PluginsInBundle(bundles[i]))))
-            ::_exit(1);
-    ::_exit(0);
-}
-
 // The answers of one reading process, each read by its deadline.
 class AnswerReader {
 public:
@@ -340,6 +334,53 @@ private:
 
 } // namespace
 
+int ReadBundlesInto(int fd, const std::vector<std::string>& bundles) {
+    for (size_t i = 0; i < bundles.size(); ++i)
+        if (!WriteAll(fd, BundleAnswer(static_cast<uint32_t>(i), PluginsInBundle(bundles[i]))))
+            return 1;
+    return 0;
+}
+
+std::string ReaderProgramPath() {
+    const std::string program = Utf16ToUtf8(GetProgramFilePath());
+    const size_t slash = program.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : program.substr(0, slash)) + "/" + kReaderProgram;
+}
+
+namespace {
+
+// A process of the reader program that reads the bundles from the first on and answers on the pipe's writing end;
+// its id, or -1. Started afresh (not a copy of this threaded process, whose locks a copy could find held), with no
+// signal handler or mask of the program's.
+pid_t StartReader(int answerEnd, const std::vector<std::string>& bundles, size_t first) {
+    const std::string program = ReaderProgramPath();
+    std::vector<std::string> words = {program, std::to_string(kReaderAnswerDescriptor)};
+    words.insert(words.end(), bundles.begin() + static_cast<std::ptrdiff_t>(first), bundles.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, answerEnd, kReaderAnswerDescriptor);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ) != 0)
+        child = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+} // namespace
+
 std::vector<BundleScan> ScanBundles(const std::vector<std::string>& bundles, int timeLimitMs) {
     std::vector<BundleScan> scans(bundles.size());
     for (size_t i = 0; i < bundles.size(); ++i)
@@ -350,20 +391,17 @@ std::vector<BundleScan> ScanBundles(const std::vector<std::string>& bundles, int
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
             break;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            ReadBundlesAndExit(pipeEnds[1], bundles, next);
-        }
+        const pid_t child = StartReader(pipeEnds[1], bundles, next);
         ::close(pipeEnds[1]);
         if (child < 0) {
             ::close(pipeEnds[0]);
             break;
         }
         AnswerReader reader(pipeEnds[0]);
-        for (; next < bundles.size(); ++next) {
+        // The reader numbers the bundles it was given from 0.
+        for (const size_t first = next; next < bundles.size(); ++next) {
             reader.StartDeadline(timeLimitMs);
-            if (!reader.Answer(static_cast<uint32_t>(next), scans[next].plugins)) {
+            if (!reader.Answer(static_cast<uint32_t>(next - first), scans[next].plugins)) {
                 scans[next].plugins.clear();
                 scans[next].outcome = reader.TimedOut() ? BundleOutcome::TimedOut : BundleOutcome::Crashed;
                 ++next;

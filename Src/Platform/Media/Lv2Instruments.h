@@ -41,10 +41,19 @@ struct BundleScan {
     BundleOutcome outcome = BundleOutcome::Read;
     std::vector<PluginDescription> plugins;
 };
-// The plug-ins of each bundle, read in a child process so that a parser that crashes or never returns on a damaged
-// bundle cannot take the program with it: such a bundle is reported with its outcome and no plug-ins, each bundle
-// given at most timeLimitMs. In the order of the bundles.
+// The plug-ins of each bundle, read by a process of the reader program so that a parser that crashes or never returns
+// on a damaged bundle cannot take the program with it: such a bundle is reported with its outcome and no plug-ins,
+// each bundle given at most timeLimitMs. In the order of the bundles. Without the reader program beside the
+// program, every bundle is reported as not answering.
 std::vector<BundleScan> ScanBundles(const std::vector<std::string>& bundles, int timeLimitMs);
+
+// The reader program, beside the program: "scorvo-lv2-reader FD BUNDLE...", which writes the answers of the
+// bundles (numbered from 0) to descriptor FD and ends.
+inline constexpr const char* kReaderProgram = "scorvo-lv2-reader";
+inline constexpr int kReaderAnswerDescriptor = 3;
+std::string ReaderProgramPath();
+// The reader program's work: the answer of each bundle written to the descriptor; 0, or 1 when a write failed.
+int ReadBundlesInto(int fd, const std::vector<std::string>& bundles);
 
 // A short MIDI message at a frame of the block.
 struct MidiEvent {

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <string>
 #include <string_view>
@@ -28,6 +30,62 @@ std::atomic<FileFaultCheck> faultCheck{nullptr};
 BOOL Fail(int error) {
     lastError = static_cast<DWORD>(error);
     return FALSE;
+}
+
+// The temporary files GetTempFileNameW made. A temporary folder may be shared with other users, who can put a link
+// or a file of theirs in place of one of ours between the creation and each later opening by name: such a name is
+// then opened without following a link and only when what it names is a plain file of this user's with no second
+// name, so that nothing is written or read through a planted link.
+class TemporaryNames {
+public:
+    void Add(const std::string& path) {
+        std::lock_guard hold(lock_);
+        names_.insert(path);
+    }
+    void Forget(const std::string& path) {
+        std::lock_guard hold(lock_);
+        names_.erase(path);
+    }
+    bool Holds(const std::string& path) {
+        std::lock_guard hold(lock_);
+        return names_.count(path) != 0;
+    }
+
+private:
+    std::mutex lock_;
+    std::set<std::string> names_;
+};
+
+TemporaryNames& Temporaries() {
+    static TemporaryNames names;
+    return names;
+}
+
+// A descriptor of the temporary file at the name, or -1 with errno: opened without following a link, without
+// creating unless asked (then exclusively), truncated only once it is known to be this user's own file.
+int OpenTemporary(const std::string& name, int flags) {
+    if (flags & O_EXCL) // a new file only: nothing planted is opened
+        return ::open(name.c_str(), flags | O_NOFOLLOW, 0600);
+    const bool create = flags & O_CREAT, truncate = flags & O_TRUNC;
+    const int plain = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW;
+    int fd = ::open(name.c_str(), plain);
+    if (fd < 0 && errno == ENOENT && create)
+        fd = ::open(name.c_str(), plain | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 // The error a test seam makes the operation fail with, 0 without one.
@@ -138,7 +196,7 @@ BOOL CopyUtf8(const std::string& from, const std::string& to, bool failIfExists)
         return Fail(error);
     }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
-    int out = ::open(to.c_str(), flags, source.st_mode & 0777);
+    int out = Temporaries().Holds(to) ? OpenTemporary(to, flags) : ::open(to.c_str(), flags, source.st_mode & 0777);
     if (out < 0) {
         error = errno;
         ::close(in);
@@ -327,7 +385,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
             Fail(injected);
             return INVALID_HANDLE_VALUE;
         }
-    int fd = ::open(name.c_str(), openFlags, 0666);
+    int fd = Temporaries().Holds(name) ? OpenTemporary(name, openFlags) : ::open(name.c_str(), openFlags, 0666);
     if (fd < 0) {
         Fail(errno);
         return INVALID_HANDLE_VALUE;
@@ -484,6 +542,7 @@ BOOL DeleteFileW(LPCWSTR path) {
     std::string name;
     if (!ToUtf8(path, name))
         return FALSE;
+    Temporaries().Forget(name);
     return ::unlink(name.c_str()) == 0 ? TRUE : Fail(errno);
 }
 
@@ -513,6 +572,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     }
     if (error)
         return Fail(error);
+    Temporaries().Forget(source);
     // The new folder entry on the disk; the file is in place whatever this answers.
     if (writeThrough)
         FlushPath(FolderOf(target), true);
@@ -723,7 +783,11 @@ BOOL SetCurrentDirectoryW(LPCWSTR path) {
     return ::chdir(name.c_str()) == 0 ? TRUE : Fail(errno);
 }
 
-UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+namespace {
+
+// The temporary name of GetTempFileNameW, made and created exclusively; its descriptor (open for reading and
+// writing) when kept, else closed. 0 when none was made.
+UINT MakeTempFile(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName, int* kept) {
     if (!folder || !tempFileName) {
         Fail(EINVAL);
         return 0;
@@ -747,14 +811,18 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFi
             if (!ToUtf8(name.c_str(), utf8))
                 return 0;
             // The caller's own: a temporary file holds a document's data, which other users must not read.
-            int fd = ::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            int fd = ::open(utf8.c_str(), (kept ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno == EEXIST)
                     continue;
                 Fail(errno);
                 return 0;
             }
-            ::close(fd);
+            if (kept)
+                *kept = fd;
+            else
+                ::close(fd);
+            Temporaries().Add(utf8);
         }
         name.copy(tempFileName, name.size());
         tempFileName[name.size()] = 0;
@@ -762,6 +830,17 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFi
     }
     Fail(EEXIST);
     return 0;
+}
+
+} // namespace
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+    return MakeTempFile(folder, prefix, unique, tempFileName, nullptr);
+}
+
+HANDLE CreateTempFileW(LPCWSTR folder, LPCWSTR prefix, LPWSTR tempFileName) {
+    int fd = -1;
+    return MakeTempFile(folder, prefix, 0, tempFileName, &fd) != 0 ? RegisterDescriptor(fd) : INVALID_HANDLE_VALUE;
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {

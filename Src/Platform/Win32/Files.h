@@ -123,6 +123,10 @@ BOOL SetCurrentDirectoryW(LPCWSTR path);
 // name is chosen and the file is created, empty; otherwise only the name is made. Returns the unique value
 // used (non-zero), or 0 on failure.
 UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName);
+// A fresh temporary file as GetTempFileNameW makes it, kept open for reading and writing, so that the file is
+// written through the descriptor it was created with and never opened again by its name; INVALID_HANDLE_VALUE when
+// none can be made.
+HANDLE CreateTempFileW(LPCWSTR folder, LPCWSTR prefix, LPWSTR tempFileName);
 
 // The path of the running program (module null) into a buffer; returns its length, 0 on failure.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);

@@ -1,6 +1,7 @@
 #include "Platform/Win32/InstanceChannel.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +14,11 @@
 
 namespace {
 
-// How long a hand-off may take to arrive once connected, and a sender to wait for its answer.
+// How long a whole hand-off may take to arrive once connected, and a sender to wait for its answer: a peer that
+// sends slowly or nothing holds the listener no longer.
 constexpr int kReadTimeoutMs = 2000;
+// A sender's wait for its answer also covers the connections queued before its own.
+constexpr int kAnswerTimeoutMs = 3 * kReadTimeoutMs;
 constexpr uint8_t kAccepted = 1;
 
 class OwnedSocket {
@@ -51,11 +55,24 @@ std::string UserRuntimeFolder() {
 
 namespace {
 
-// The folder is this user's and closed to others: a folder that is not refuses the channel.
+// The folder is this user's own folder, closed to others, and not a link to one elsewhere: a folder that is not
+// refuses the channel.
 bool FolderIsPrivate(const std::string& folder) {
     struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & 0077) == 0;
+}
+
+std::string SocketFolder(const std::string& socketPath) {
+    return socketPath.substr(0, socketPath.rfind('/'));
+}
+
+// The other end of a connection runs as this user.
+bool PeerIsThisUser(int connection) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == getuid();
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -87,13 +104,21 @@ bool WriteAll(int fd, const void* data, size_t size) {
                        [fd](const uint8_t* p, size_t left) { return send(fd, p, left, MSG_NOSIGNAL); });
 }
 
-bool ReadAll(int fd, void* data, size_t size) {
-    return TransferAll(static_cast<uint8_t*>(data), size, [fd](uint8_t* p, size_t left) -> ssize_t {
+using Clock = std::chrono::steady_clock;
+
+// Reads all size bytes by the deadline.
+bool ReadAll(int fd, void* data, size_t size, Clock::time_point deadline) {
+    return TransferAll(static_cast<uint8_t*>(data), size, [fd, deadline](uint8_t* p, size_t left) -> ssize_t {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, kReadTimeoutMs) <= 0)
+        if (wait <= 0 || poll(&waiting, 1, static_cast<int>(wait)) <= 0)
             return 0;
         return recv(fd, p, left, 0);
     });
+}
+
+Clock::time_point Deadline(int ms = kReadTimeoutMs) {
+    return Clock::now() + std::chrono::milliseconds(ms);
 }
 
 uint64_t Fnv1a(std::u16string_view text) {
@@ -131,7 +156,7 @@ std::string InstanceChannel::SocketPath(std::u16string_view key) {
 std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key, bool& another) {
     another = false;
     const std::string socketPath = SocketPath(key);
-    const std::string folder = socketPath.substr(0, socketPath.rfind('/'));
+    const std::string folder = SocketFolder(socketPath);
     sockaddr_un address{};
     if (!FolderIsPrivate(folder) || !FillAddress(socketPath, address))
         return nullptr;
@@ -140,6 +165,11 @@ std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key
         if (fd.Get() < 0)
             return nullptr;
         if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            // The folder is checked again once the socket is made: a folder swapped for a link meanwhile refuses.
+            if (!FolderIsPrivate(folder)) {
+                unlink(socketPath.c_str());
+                return nullptr;
+            }
             chmod(socketPath.c_str(), 0600);
             if (listen(fd.Get(), 8) != 0) {
                 unlink(socketPath.c_str());
@@ -163,7 +193,8 @@ std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key
         // Someone listens, or a process that ended left its socket behind.
         OwnedSocket probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (probe.Get() >= 0 && connect(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            another = true;
+            // Only a listener of this user's is another start of the program; anything else makes no channel.
+            another = PeerIsThisUser(probe.Get());
             return nullptr;
         }
         unlink(socketPath.c_str());
@@ -174,10 +205,12 @@ std::unique_ptr<InstanceChannel> InstanceChannel::Listen(std::u16string_view key
 bool InstanceChannel::Send(std::u16string_view key, std::u16string_view commandLine) {
     const std::string socketPath = SocketPath(key);
     sockaddr_un address{};
-    if (!FillAddress(socketPath, address))
+    // A command line (file names) goes only to this user's own listener in this user's own folder.
+    if (!FolderIsPrivate(SocketFolder(socketPath)) || !FillAddress(socketPath, address))
         return false;
     OwnedSocket fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0 || connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (fd.Get() < 0 || connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIsThisUser(fd.Get()))
         return false;
     const uint64_t bytes = commandLine.size() * 2;
     if (bytes > kLargestMessage)
@@ -193,7 +226,7 @@ bool InstanceChannel::Send(std::u16string_view key, std::u16string_view commandL
     }
     uint8_t answer = 0;
     return WriteAll(fd.Get(), header, sizeof header) && WriteAll(fd.Get(), body.data(), body.size()) &&
-           ReadAll(fd.Get(), &answer, 1) && answer == kAccepted;
+           ReadAll(fd.Get(), &answer, 1, Deadline(kAnswerTimeoutMs)) && answer == kAccepted;
 }
 
 bool InstanceChannel::Receive(std::u16string& commandLine) {
@@ -209,22 +242,21 @@ bool InstanceChannel::Receive(std::u16string& commandLine) {
 namespace {
 
 // Reads one hand-off from a connection: true with its text; false for a connection of another
-// user, a length beyond the limit or a message cut short.
+// user, a length beyond the limit or a message cut short or not whole by the deadline.
 bool ReadHandOff(int connection, std::u16string& commandLine) {
     const int flags = fcntl(connection, F_GETFL);
     fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid())
+    if (!PeerIsThisUser(connection))
         return false;
+    const Clock::time_point deadline = Deadline();
     uint8_t header[4];
-    if (!ReadAll(connection, header, sizeof header))
+    if (!ReadAll(connection, header, sizeof header, deadline))
         return false;
     const uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | static_cast<uint32_t>(header[3]) << 24;
     if (length > InstanceChannel::kLargestMessage || length % 2 != 0)
         return false;
     std::string body(length, '\0');
-    if (length > 0 && !ReadAll(connection, body.data(), length))
+    if (length > 0 && !ReadAll(connection, body.data(), length, deadline))
         return false;
     commandLine.resize(length / 2);
     for (size_t i = 0; i < commandLine.size(); ++i)

@@ -14,6 +14,9 @@ namespace {
 constexpr long kHttpOk = 200;
 constexpr const char* kNetworkSchemes = "http,https";
 constexpr const char* kSecureSchemes = "https";
+// Where a redirect may lead, whatever the first address was: a plain-http address is one of this machine's, which
+// must not send a transfer on over plain http.
+constexpr const char* kRedirectSchemes = kSecureSchemes;
 constexpr long kConnectTimeoutSeconds = 30;
 // The whole transfer, however fast its bytes come.
 constexpr long kTotalTimeoutSeconds = 600;
@@ -116,7 +119,7 @@ bool Fetch(const char* url, const char* agent, UrlDownloadSink sink, UrlDownload
     // Each bound is set or nothing is fetched: an option refused by this libcurl must not lift it.
     const char* schemes = secureOnly ? kSecureSchemes : kNetworkSchemes;
     const bool bounded = curl->setopt(h, CURLOPT_PROTOCOLS_STR, schemes) == CURLE_OK &&
-                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, schemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes) == CURLE_OK &&
                          curl->setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) == CURLE_OK &&
                          curl->setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
     if (!bounded)
@@ -211,7 +214,7 @@ bool UploadUrl(const char* url, const char* agent, const void* bytes, size_t cou
     CURL* h = handle.get();
     const char* schemes = secureOnly ? kSecureSchemes : kNetworkSchemes;
     const bool bounded = curl->setopt(h, CURLOPT_PROTOCOLS_STR, schemes) == CURLE_OK &&
-                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, schemes) == CURLE_OK &&
+                         curl->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes) == CURLE_OK &&
                          curl->setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds) == CURLE_OK;
     if (!bounded)
         return false;

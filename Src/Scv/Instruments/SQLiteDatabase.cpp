@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,12 @@ namespace {
 constexpr int kOpenReadOnly = SQLITE_OPEN_READONLY;
 constexpr int kOpenReadWriteCreate = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 constexpr size_t kParameterNameBuffer = 256;
+// The bounds of a connection to a database that may come from outside: one text or blob, one statement's text, the
+// pages of one database (its file or its copy in memory), the page cache.
+constexpr int kLongestValue = 1 << 20;
+constexpr int kLongestStatement = 1 << 16;
+constexpr int64_t kLargestDatabaseBytes = int64_t{32} << 20;
+constexpr const char* kGuardedReading = "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0; PRAGMA cache_size = -2048";
 
 int CollectRow(void* context, int count, char** values, char**) {
     auto& out = *static_cast<std::string*>(context);
@@ -33,16 +40,60 @@ const char16_t* Utf16(const void* text) {
     return static_cast<const char16_t*>(text);
 }
 
+// The size of the database's file in bytes; -1 for a database without one (in memory).
+int64_t FileBytes(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = -1;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return -1;
+    return size;
+}
+
+// A pragma's number; -1 when it gives none (a database that cannot be read).
+int64_t PragmaValue64(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// A database file past the bound, whose first page cannot be read, or whose header claims more pages than the file
+// holds is damaged: reading or copying it would make room for pages that are not there.
+bool PagesFitTheFile(sqlite3* db) {
+    const int64_t bytes = FileBytes(db);
+    if (bytes < 0)
+        return true;
+    if (bytes > kLargestDatabaseBytes)
+        return false;
+    const int64_t pages = PragmaValue64(db, "PRAGMA page_count");
+    const int64_t pageBytes = PragmaValue64(db, "PRAGMA page_size");
+    return pages >= 0 && pageBytes > 0 && pages <= bytes / pageBytes;
+}
+
 } // namespace
 
 int SQLiteDatabase::Open(const char* path, bool readOnly, int pageSize) {
     Close(true);
     const int result = sqlite3_open_v2(path, &db_, readOnly ? kOpenReadOnly : kOpenReadWriteCreate, nullptr);
-    if (result != SQLITE_OK)
+    if (result != SQLITE_OK) {
+        // A connection that failed to open still holds its handle, which must be closed.
+        Close(true);
         return result;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kLongestValue);
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, kLongestStatement);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_exec(db_, kGuardedReading, nullptr, nullptr, nullptr);
+    if (!PagesFitTheFile(db_)) {
+        Close(true);
+        return SQLITE_CORRUPT;
+    }
     if (pageSize > 0)
         SetPageSize(pageSize);
-    sqlite3_extended_result_codes(db_, 1);
     return result;
 }
 
@@ -58,6 +109,14 @@ void SQLiteDatabase::Close(bool finalizeAll) {
 
 int SQLiteDatabase::Backup(SQLiteDatabase& source, const char* schema) {
     const char* name = schema ? schema : "main";
+    // The copy, with what is added to it later, holds no more than a file may.
+    const int64_t pageBytes = PragmaValue64(db_, "PRAGMA page_size");
+    if (std::strcmp(name, "main") == 0 && pageBytes > 0) {
+        char bound[64];
+        std::snprintf(bound, sizeof bound, "PRAGMA main.max_page_count = %lld",
+                      static_cast<long long>(kLargestDatabaseBytes / pageBytes));
+        Exec(bound);
+    }
     sqlite3_backup* backup = sqlite3_backup_init(db_, name, source.db_, name);
     if (!backup)
         return ErrorCode();

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,16 @@ std::mutex hostLock;
 std::unique_ptr<Lv2::Instance> OpenInstance(const std::string& bundle, const std::string& uri, std::string& error) {
     WindowCore::EnsureApplication();
     return Lv2::Instance::Open(bundle, uri, Lv2InstrumentHost::kRate, &error);
+}
+
+// The plug-in as the bundle's data files describe it when a reader process reads them, or null: the data files are
+// parsed in the program's process (when the instance is made) only once a reader survived them.
+std::optional<Lv2::PluginDescription> ReadInReader(const std::string& bundle, const std::string& uri) {
+    const Lv2::BundleScan scan = Lv2::ScanBundles({bundle}, Lv2InstrumentHost::kBundleReadLimitMs).front();
+    for (const Lv2::PluginDescription& plugin : scan.plugins)
+        if (plugin.uri == uri)
+            return plugin;
+    return std::nullopt;
 }
 
 void CopyText(char* field, size_t size, const std::string& text) {
@@ -124,6 +135,9 @@ std::string Lv2InstrumentHost::GetAuxEffectPluginName(int16_t aux) const {
 bool Lv2InstrumentHost::LoadInto(int16_t slot, int kind, const VirtInstPluginFileInfo& plugin) {
     Held* held = Place(slot, kind);
     if (!held)
+        return false;
+    // A bundle may have changed since the scan: its data files are read again by a reader first.
+    if (!ReadInReader(plugin.parent, plugin.filename))
         return false;
     std::string error;
     std::unique_ptr<Lv2::Instance> instance = OpenInstance(plugin.parent, plugin.filename, error);
@@ -338,10 +352,8 @@ int Lv2InstrumentHost::ProbePlugin(const std::u16string& folder, const std::u16s
     const std::string bundle = Utf16ToUtf8(folder), uri = Utf16ToUtf8(name);
     // The data files are read where a parser that fails on them cannot end the program; the code is then loaded
     // under the probe's crumb.
-    const std::vector<Lv2::PluginDescription> plugins = Lv2::ScanBundles({bundle}, kBundleReadLimitMs).front().plugins;
-    const auto found =
-        std::find_if(plugins.begin(), plugins.end(), [&](const Lv2::PluginDescription& p) { return p.uri == uri; });
-    if (found == plugins.end() || (!found->instrument && !found->effect))
+    const std::optional<Lv2::PluginDescription> found = ReadInReader(bundle, uri);
+    if (!found || (!found->instrument && !found->effect))
         return 0;
     std::string error;
     std::unique_ptr<Lv2::Instance> instance = OpenInstance(bundle, uri, error);

@@ -80,6 +80,42 @@ TEST_F(ConversionsTest, ConversionsToIntEqualTheLibrarysRoundingAndRange) {
     }
 }
 
+// A whole number scaled by a float rounds as the extended-precision product rounds: at halves, at the ends of the
+// range, for tiny, huge, subnormal, infinite and undefined factors, and over many drawn values.
+TEST_F(ConversionsTest, ScalingByAFloatEqualsTheExtendedPrecisionProduct) {
+    const auto reference = [](int32_t v, float f) { return RoundToInt(static_cast<long double>(v) * f); };
+    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -(1 << 30), -12345,        -3,       -1, 0, 1, 2, 3,
+                              5,         12345,         1 << 30,    INT32_MAX - 1, INT32_MAX};
+    const float factors[] = {0.0f,
+                             -0.0f,
+                             0.5f,
+                             -0.5f,
+                             1.5f,
+                             0.015625f,
+                             0.0195313f,
+                             1.0f / 3,
+                             -2.75f,
+                             1e-12f,
+                             3e-39f,
+                             8388608.0f,
+                             1e20f,
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::nanf("")};
+    for (int32_t v : values)
+        for (float f : factors)
+            EXPECT_EQ(RoundProduct(v, f), reference(v, f)) << v << " * " << f;
+    std::mt19937 draw(2027);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), small(-100000, 100000);
+    std::uniform_real_distribution<float> scale(-8, 8);
+    for (int i = 0; i < 200000; ++i) {
+        const int32_t v = i % 2 ? small(draw) : any(draw);
+        // Every third factor a half or a quarter, so that products fall on halves.
+        const float f = i % 3 ? scale(draw) : std::round(scale(draw) * 4) / 4;
+        ASSERT_EQ(RoundProduct(v, f), reference(v, f)) << v << " * " << f;
+    }
+}
+
 // The whole-number scaling gives what the extended-precision quotient rounded gives, at the ends of the range, at
 // halves and over many drawn values.
 TEST_F(ConversionsTest, WholeNumberScalingEqualsTheExtendedPrecisionQuotient) {

@@ -165,6 +165,92 @@ TEST_F(FilesTest, AttributesDeleteAndTemporaryNames) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
 }
 
+// A temporary file is opened again by its name (written, then read back); in a temporary folder others may write to,
+// its name may meanwhile lead elsewhere. Such a name is opened only when it is still a plain file of this user's
+// own with no second name: never through a link put in its place (the link's target stays as it was), never a hard
+// link to another file, never a file another user put there. A file of this user's put in its place by a rename
+// (a writer that writes beside and renames) is opened.
+TEST_F(FilesTest, ATemporaryNameIsNeverOpenedThroughWhatWasPutInItsPlace) {
+    temp.Write("victim", "keep");
+    const std::filesystem::path victim = temp.Path() / "victim";
+    auto openTemp = [](const WCHAR* name, DWORD access, DWORD disposition) {
+        HANDLE h = CreateFileW(name, access, 0, nullptr, disposition, 0, nullptr);
+        const bool opened = h != INVALID_HANDLE_VALUE;
+        if (opened)
+            CloseHandle(h);
+        return opened;
+    };
+    enum class Planted { Nothing, Link, HardLink, OtherUsers, OwnRenamed, Removed };
+    struct Case {
+        Planted planted;
+        bool opens;
+    };
+    for (const Case& c :
+         {Case{Planted::Nothing, true}, Case{Planted::Link, false}, Case{Planted::HardLink, false},
+          Case{Planted::OtherUsers, false}, Case{Planted::OwnRenamed, true}, Case{Planted::Removed, true}}) {
+        WCHAR name[MAX_PATH];
+        ASSERT_NE(GetTempFileNameW(Path("").c_str(), u"SCV", 0, name), 0u);
+        const std::filesystem::path made(std::u16string(name).c_str());
+        switch (c.planted) {
+        case Planted::Nothing:
+            break;
+        case Planted::Link:
+            std::filesystem::remove(made);
+            std::filesystem::create_symlink(victim, made);
+            break;
+        case Planted::HardLink:
+            std::filesystem::remove(made);
+            std::filesystem::create_hard_link(victim, made);
+            break;
+        case Planted::OtherUsers:
+            if (::geteuid() != 0)
+                continue; // only the superuser can give a file away
+            ASSERT_EQ(::chown(made.c_str(), 65534, 65534), 0);
+            break;
+        case Planted::OwnRenamed:
+            temp.Write("beside", "new");
+            std::filesystem::rename(temp.Path() / "beside", made);
+            break;
+        case Planted::Removed:
+            std::filesystem::remove(made);
+            break;
+        }
+        const int planted = static_cast<int>(c.planted);
+        EXPECT_EQ(openTemp(name, GENERIC_WRITE, CREATE_ALWAYS), c.opens) << planted;
+        EXPECT_EQ(openTemp(name, GENERIC_READ, OPEN_EXISTING), c.opens) << planted;
+        EXPECT_EQ(temp.Read("victim"), "keep") << planted;
+        if (c.opens) {
+            EXPECT_EQ(std::filesystem::file_size(made), 0u) << planted;
+        }
+        std::filesystem::remove(made);
+    }
+    // A name the program did not make for a temporary file is opened as any other.
+    std::filesystem::create_symlink(victim, temp.Path() / "own-link");
+    EXPECT_TRUE(openTemp(Path("own-link").c_str(), GENERIC_READ, OPEN_EXISTING));
+}
+
+// A temporary file made open is written through the descriptor it was made with: a link put in place of its name
+// meanwhile changes nothing of it, and nothing is written through the link.
+TEST_F(FilesTest, ATemporaryFileMadeOpenIsWrittenThroughItsOwnDescriptor) {
+    temp.Write("victim", "keep");
+    WCHAR name[MAX_PATH];
+    HANDLE file = CreateTempFileW(Path("").c_str(), u"SCV", name);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::filesystem::path made(std::u16string(name).c_str());
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The name moved aside and a link planted in its place: the writes still reach the file that was made.
+    std::filesystem::rename(made, temp.Path() / "moved");
+    std::filesystem::create_symlink(temp.Path() / "victim", made);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
+    ASSERT_TRUE(CloseHandle(file));
+    EXPECT_EQ(temp.Read("moved"), "abc");
+    EXPECT_EQ(temp.Read("victim"), "keep");
+    EXPECT_EQ(CreateTempFileW(Path("missing").c_str(), u"SCV", name), INVALID_HANDLE_VALUE);
+}
+
 TEST_F(FilesTest, TempPathEndsWithASeparatorAndReportsTheSizeNeeded) {
     WCHAR buffer[MAX_PATH];
     DWORD length = GetTempPathW(MAX_PATH, buffer);

@@ -83,6 +83,9 @@ private:
             Send(client, "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         else if (path == "/drop")
             return;
+        else if (path == "/tohttp") // on, over plain http, to the same server's whole body
+            Send(client, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(port) +
+                             "/whole\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         else if (path == "/tofile")
             Send(client, "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n"
                          "Connection: close\r\n\r\n");

@@ -61,6 +61,16 @@ TEST_F(UrlDownloadTest, FileUrlsAreRefusedAlsoThroughARedirect) {
     }
 }
 
+// A redirect is followed over https only: a plain-http address (which only this machine may serve) cannot send a
+// transfer on over plain http, to itself or elsewhere.
+TEST_F(UrlDownloadTest, ARedirectOverPlainHttpIsRefused) {
+    std::string body;
+    long status = -1;
+    EXPECT_FALSE(DownloadUrl(server.Url("/tohttp").c_str(), nullptr, Collect, &body, &status));
+    EXPECT_TRUE(body.empty());
+    EXPECT_TRUE(DownloadUrl(server.Url("/whole").c_str(), nullptr, Collect, &body, &status)) << "no redirect";
+}
+
 // A body longer than the bound stops, whether its length was announced or not; the sink never gets more.
 TEST_F(UrlDownloadTest, ABodyPastTheBoundIsRefused) {
     const size_t whole = LocalHttpServer::kBody.size();

@@ -107,4 +107,46 @@ TEST(SQLiteDatabaseCopy, AFileOfAnotherPageSizeIsCopiedWholeIntoMemory) {
     EXPECT_NE(file.Exec("INSERT INTO t VALUES (4)"), SQLiteResult::Ok);
 }
 
+// A damaged file whose header claims more pages than the file holds is refused before anything reads it or copies
+// it into memory (where the claimed pages would be made room for); a file whose header and size agree opens.
+TEST(SQLiteDatabaseCopy, AHeaderClaimingMorePagesThanTheFileHoldsIsRefused) {
+    ScratchFolder folder;
+    const std::string path = folder.File("claims.db");
+    {
+        SQLiteDatabase file;
+        ASSERT_EQ(file.Open(path, false, 65536), SQLiteResult::Ok);
+        ASSERT_EQ(file.Exec("CREATE TABLE t (x); INSERT INTO t VALUES (1)"), SQLiteResult::Ok);
+    }
+    const std::string whole = folder.Read("claims.db");
+    ASSERT_EQ(whole.size(), 2u * 65536);
+    struct Case {
+        uint32_t claimedPages;
+        bool opens;
+    };
+    for (const Case& c : {Case{2, true}, Case{3, false}, Case{1032, false}, Case{0x7FFFFFFF, false}}) {
+        std::string bytes = whole;
+        // The header's database size in pages: big-endian at offset 28, believed while the change counter at 24
+        // matches the one at 92.
+        for (int i = 0; i < 4; ++i)
+            bytes[28 + i] = static_cast<char>(c.claimedPages >> (24 - 8 * i));
+        folder.Write("claims.db", bytes);
+        SQLiteDatabase file;
+        EXPECT_EQ(file.Open(path, true, 0) == SQLiteResult::Ok, c.opens) << c.claimedPages;
+        EXPECT_EQ(file.IsOpen(), c.opens) << c.claimedPages;
+    }
+}
+
+TEST_F(SQLiteDatabaseTest, AValuePastTheBoundOfOneTextIsRefused) {
+    SQLiteStatement insert("INSERT INTO t (name) VALUES (:name)", db);
+    const std::string name(1 << 19, 'a');
+    EXPECT_EQ(insert.Bind("name", name.c_str()), SQLiteResult::Ok);
+    EXPECT_EQ(insert.Step(), SQLiteResult::Done);
+    insert.Reset();
+    const std::string past((1 << 20) + 1, 'a');
+    EXPECT_NE(insert.Bind("name", past.c_str()), SQLiteResult::Ok);
+    std::string rows;
+    ASSERT_EQ(db.ExecCollect("SELECT count(*) FROM t", rows), SQLiteResult::Ok);
+    EXPECT_EQ(rows, "1");
+}
+
 } // namespace

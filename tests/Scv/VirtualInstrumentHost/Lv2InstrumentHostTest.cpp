@@ -210,6 +210,24 @@ TEST_F(Lv2Host, ABundleThatCrashesItsReaderIsOneLineOfTheIgnoredList) {
     EXPECT_EQ(host->probes, 1) << "the synthesizer alone was checked";
 }
 
+// An instrument found by the scan whose bundle was damaged afterwards (its manifest now a file that never ends, which
+// a parser would wait on for ever) is read again by a reader process before the program parses it: the instrument
+// is not made once the reader's time is up, and the program goes on.
+TEST_F(Lv2Host, ABundleDamagedAfterTheScanIsNotParsedByTheProgram) {
+    const std::filesystem::path bundle = root / "lv2" / "synthv1.lv2";
+    std::filesystem::create_directories(bundle);
+    for (const auto& entry : std::filesystem::directory_iterator(kSynthBundle))
+        std::filesystem::create_symlink(entry.path(), bundle / entry.path().filename());
+    Lv2InstrumentHost& host = CreateVirtualInstrumentHost();
+    host.RescanPlugins();
+    ASSERT_EQ(InstrumentPluginNames(), std::vector<std::string>{"synthv1"});
+    std::filesystem::remove(bundle / "manifest.ttl");
+    // A named pipe, made by the system's command: a file a reader waits on until a writer comes.
+    ASSERT_EQ(std::system(("mkfifo '" + (bundle / "manifest.ttl").string() + "'").c_str()), 0);
+    EXPECT_FALSE(host.LoadInstrumentPlugin(2, "synthv1"));
+    EXPECT_EQ(host.GetInstrumentLoaded(2), 0);
+}
+
 double Energy(const std::vector<float>& samples) {
     double sum = 0;
     for (float s : samples)

@@ -29,12 +29,16 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -117,6 +121,32 @@ struct LeftOutParts {
     bool untaggedShown = false; // shared by the plain sections of 16-byte records
     bool untagged = false;
     bool untold = false;
+    // The damaged parts that the message at the end names (records left out by kind and place, pictures whose check
+    // values fail): the first few, then how many more.
+    std::string named;
+    int namedCount = 0;
+    static constexpr int kMostNamed = 4;
+    void Name(const std::string& text) {
+        if (namedCount++ < kMostNamed)
+            named += (named.empty() ? "" : "; ") + text;
+    }
+    void NameRecord(bool details, int16_t tag, int16_t cmper1, int16_t cmper2, int16_t part, const char* why) {
+        char text[160];
+        if (details)
+            std::snprintf(text, sizeof text, "a Details record of kind %d at %d, %d of part %d, left out (%s)", tag,
+                          cmper1, cmper2, part, why);
+        else
+            std::snprintf(text, sizeof text, "an Others record of kind %d at %d of part %d, left out (%s)", tag, cmper1,
+                          part, why);
+        Name(text);
+    }
+    // The names, with the count of those past the first few.
+    std::string Names() const {
+        std::string text = named;
+        if (namedCount > kMostNamed)
+            text += "; and " + std::to_string(namedCount - kMostNamed) + " more";
+        return text;
+    }
 };
 
 // What a section's bytes go to.
@@ -155,12 +185,14 @@ protected:
     // Takes one record from the front of the bytes: used 0 when the record is not complete yet.
     virtual int TakeRecord(const uint8_t* p, size_t n, size_t& used) = 0;
 
-    // A record without a tag is skipped; the first one of the section is shown as damage.
-    void SkipUntagged() {
-        if (!untaggedShown)
-            ReportMensorError(MensorError::Damaged, &file);
-        untaggedShown = true;
-        leftOut.untagged = true;
+    // A record without a kind, or of a kind that files never hold, is skipped and named in the message at the end.
+    void LeftOut(bool details, const uint8_t* p, bool scratch) {
+        const int16_t tag = Get<int16_t>(p, swap), cmper1 = Get<int16_t>(p + 2, swap),
+                      cmper2 = details ? Get<int16_t>(p + 4, swap) : int16_t{0},
+                      part = Get<int16_t>(p + (details ? 6 : 4), swap);
+        leftOut.NameRecord(details, tag, cmper1, cmper2, part,
+                           scratch ? "a kind not kept among the records of files" : "no kind");
+        (scratch ? leftOut.untold : leftOut.untagged) = true;
     }
     // The writer gives every key one record: a second one would replace the first. The records of a shared tag and
     // the measures are one for every part.
@@ -196,7 +228,6 @@ protected:
     HeldPartRecords& held;
     const MENSORFILE& file;
     LeftOutParts& leftOut;
-    bool untaggedShown = false;
     // The keys of the section so far. The writer writes them in ascending order, so that a key above the last is
     // new and is only appended; one out of that order is looked up among them and kept apart.
     class SeenKeys {
@@ -237,7 +268,7 @@ protected:
         if (status != 0 || used == 0)
             return status;
         if (tag <= kNoTag) {
-            SkipUntagged();
+            LeftOut(false, p, false);
             return 0;
         }
         if (tag > kLastOtherTag)
@@ -245,7 +276,7 @@ protected:
         if (length == 0)
             return 0;
         if (!IsOtherTagSaved(tag)) {
-            leftOut.untold = true;
+            LeftOut(false, p, true);
             return 0;
         }
         // The score's measure records have their whole layout, a part's only its own fields.
@@ -286,7 +317,7 @@ protected:
             return status;
         int16_t tag = Get<int16_t>(p, swap);
         if (tag <= kNoTag) {
-            SkipUntagged();
+            LeftOut(true, p, false);
             return 0;
         }
         if (tag < kFirstDetailTag || tag > kLastDetailTag)
@@ -294,7 +325,7 @@ protected:
         if (length == 0)
             return 0;
         if (IsScratchDetailTag(tag)) {
-            leftOut.untold = true;
+            LeftOut(true, p, true);
             return 0;
         }
         const uint8_t* data = p + kDetailRecordHead;
@@ -502,7 +533,33 @@ int ReadImplodedSection(PayloadReader& payload, SectionConsumer& consumer, Secti
 }
 
 // The payload of a section that is not compressed, in pieces.
-int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) {
+// The status bar shows how far the records of an older file are read, and what it showed before comes back after.
+class OlderReadingStatus {
+public:
+    explicit OlderReadingStatus(int32_t total) : saved(GetUiService().GetStatusBar()), total(std::max(total, 1)) {
+        Show(0);
+    }
+    ~OlderReadingStatus() { GetUiService().SetStatusBar(saved); }
+    OlderReadingStatus(const OlderReadingStatus&) = delete;
+    OlderReadingStatus& operator=(const OlderReadingStatus&) = delete;
+    void Show(int32_t done) const {
+        UiService::StatusBarState status;
+        status.progressRange = total;
+        status.progressPosition = std::clamp(done, 0, total);
+        status.text = CachedStringResource(LibraryString::ReadingOlderRecordsStatus);
+        status.idle = false;
+        GetUiService().SetStatusBar(status);
+    }
+
+private:
+    UiService::StatusBarState saved;
+    int32_t total;
+};
+
+// With a progress, each piece read shows how much of the payload has been read.
+int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece,
+              const OlderReadingStatus* progress = nullptr) {
+    const int32_t total = payload.Left();
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min(piece, std::max(payload.Left(), 1))));
     while (payload.Left() > 0) {
         int32_t got = payload.Some(buffer.data(), static_cast<int32_t>(buffer.size()));
@@ -510,6 +567,8 @@ int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) 
             return got;
         if (int status = consumer.Take(buffer.data(), got))
             return status;
+        if (progress)
+            progress->Show(total - payload.Left());
     }
     return consumer.Finish();
 }
@@ -562,7 +621,7 @@ int ReadEmbeddedFile(PayloadReader& payload, MENSORFILE& temp, bool& ended) {
     }
     if (n > payload.Left())
         return MensorError::Damaged;
-    if ((status = temp.MakeTempName()) != 0 || (status = temp.Open(1)) != 0)
+    if ((status = temp.CreateTemp()) != 0)
         return status;
     temp.fileType = kind;
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int32_t>(std::max(n, 1), kSectionBufferSize)));
@@ -583,7 +642,42 @@ int ReadEmbeddedFile(PayloadReader& payload, MENSORFILE& temp, bool& ended) {
     return status;
 }
 
-int ReadGraphicFiles(PayloadReader& payload) {
+// Whether a PNG file's own check values hold: every chunk's CRC-32 over its type and data, up to the end chunk.
+// Files of other kinds hold no check value of their own and count as whole.
+bool PictureChecksHold(MENSORFILE& picture) {
+    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    int32_t length = 0;
+    if (picture.Open(0) != 0)
+        return true;
+    std::vector<uint8_t> bytes(8);
+    const bool png = picture.GetLength(length) == 0 && length >= 8 && picture.Read(bytes.data(), 8) == 0 &&
+                     std::memcmp(bytes.data(), kPngSignature, 8) == 0;
+    if (png) {
+        bytes.resize(static_cast<size_t>(length));
+        if (picture.Read(bytes.data() + 8, length - 8) != 0)
+            bytes.resize(8);
+    }
+    picture.Close();
+    if (!png)
+        return true;
+    auto bigEndian = [&](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    };
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t size = bigEndian(at);
+        if (size > bytes.size() - at - 12)
+            return false;
+        const uLong crc = crc32(crc32(0, nullptr, 0), bytes.data() + at + 4, static_cast<uInt>(size + 4));
+        if (static_cast<uint32_t>(crc) != bigEndian(at + 8 + size))
+            return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + size;
+    }
+    return false;
+}
+
+int ReadGraphicFiles(PayloadReader& payload, LeftOutParts& leftOut) {
     while (payload.Left() > 0) {
         MENSORFILE temp;
         bool ended = false;
@@ -601,8 +695,15 @@ int ReadGraphicFiles(PayloadReader& payload) {
                                             : payload.Read(unused.data(), static_cast<int32_t>(unused.size()));
             }
         }
-        if (status == 0 && ImportGraphicFile(temp, false) == 0)
+        // A picture whose own check values fail is kept (its place on the page stays) and named as damaged.
+        const bool whole = status == 0 && PictureChecksHold(temp);
+        const uint16_t number = status == 0 ? ImportGraphicFile(temp, false) : 0;
+        if (status == 0 && number == 0)
             status = MensorError::RecordRefused;
+        if (number != 0 && !whole) {
+            leftOut.Name("picture " + std::to_string(number) + " (a PNG file whose check values do not match)");
+            leftOut.untold = true;
+        }
         temp.Delete();
         if (status != 0)
             return status;
@@ -657,7 +758,10 @@ int ReadOlderRecordsChunk(bool details, PayloadReader& payload, MENSORFILE& file
                           LeftOutParts& leftOut) {
     OlderRecordConsumer records(details, file.byteSwap != 0, version, file, damageShown, leftOut.untagged,
                                 leftOut.untold);
-    return FeedPlain(payload, records, kOlderPlainPiece);
+    if (payload.Left() == 0)
+        return FeedPlain(payload, records, kOlderPlainPiece);
+    const OlderReadingStatus progress(payload.Left());
+    return FeedPlain(payload, records, kOlderPlainPiece, &progress);
 }
 int ReadOlderOthersChunk(PayloadReader& payload, MENSORFILE& file, uint32_t version, bool& damageShown,
                          LeftOutParts& leftOut) {
@@ -726,7 +830,7 @@ int ReadChunk(MENSORFILE& file, uint16_t id, int32_t length, uint32_t version, H
                                     : FeedPlain(payload, texts, kSectionBufferSize);
     }
     case ChunkId::GraphicFiles:
-        return ReadGraphicFiles(payload);
+        return ReadGraphicFiles(payload, leftOut);
     case ChunkId::PresetFiles:
         return ReadPresetFiles(payload);
     case ChunkId::WorksheetText:
@@ -998,14 +1102,17 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
         head = {kEndOfChunksId, kHeadSize};
         return 0;
     }
+    // A file that ends inside a head, or before the end a head gives its chunk, was cut short.
     if (fileLength - position < kHeadSize)
-        return MensorError::Damaged;
+        return MensorError::CutShort;
     if (int status = file.ReadChunkHeader(head))
         return status;
     if (head.id == kEndOfChunksId)
         // A head of length 0 stands for the end in files of earlier releases only.
         return endMarkerWritten && head.length != kHeadSize ? MensorError::Damaged : 0;
-    return head.length < kHeadSize || head.length > fileLength - position ? MensorError::Damaged : 0;
+    if (head.length < kHeadSize)
+        return MensorError::Damaged;
+    return head.length > fileLength - position ? MensorError::CutShort : 0;
 }
 
 int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, bool showStatus, bool wait) {
@@ -1050,8 +1157,12 @@ int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, boo
         return status;
     MarkSymbolFontsAfterRead(true);
     FinishReadDocument();
-    // The records without a tag were shown as they were skipped; what else was left out is told once.
-    if (leftOut.untold)
+    // What was left out or damaged is told once: by kind and place where the reader could name it.
+    if (leftOut.namedCount > 0) {
+        const std::u16string text =
+            u"\"" + std::u16string(file.GetPathPointer()) + u"\": " + Utf8ToUtf16(leftOut.Names());
+        ReportMensorError(MensorError::DamagedParts, text.c_str());
+    } else if (leftOut.untold)
         ReportMensorError(MensorError::PartsLeftOut, &file);
     if (leftOut.untold || leftOut.untagged)
         file.lastError = MensorError::PartsLeftOut;

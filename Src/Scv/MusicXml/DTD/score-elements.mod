@@ -49,7 +49,8 @@
 <!ELEMENT midi-unpitched (#PCDATA)>
 <!ELEMENT volume (#PCDATA)>
 <!ELEMENT pan (#PCDATA)>
-<!ENTITY % music-data "(print | attributes | note | backup | forward | direction | harmony | sound | barline)*">
+<!ENTITY % music-data
+    "(print | attributes | note | backup | forward | direction | harmony | figured-bass | sound | barline)*">
 <!ELEMENT print (system-layout?, staff-layout*, measure-numbering?)>
 <!ELEMENT measure-numbering (#PCDATA)>
 <!ELEMENT staff-layout (staff-distance?)>
@@ -190,7 +191,19 @@
 <!ELEMENT direction (direction-type+, offset?, staff?, sound?)>
 <!ATTLIST direction placement (above | below) #IMPLIED>
 <!ELEMENT direction-type (dynamics | words | metronome | wedge | octave-shift | segno | coda | rehearsal | dashes |
-                          bracket | pedal)+>
+                          bracket | pedal | harp-pedals | damp | damp-all | eyeglasses | accordion-registration)+>
+<!-- Signs the program carries as words. -->
+<!ELEMENT harp-pedals (pedal-tuning)+>
+<!ELEMENT pedal-tuning (pedal-step, pedal-alter)>
+<!ELEMENT pedal-step (#PCDATA)>
+<!ELEMENT pedal-alter (#PCDATA)>
+<!ELEMENT damp EMPTY>
+<!ELEMENT damp-all EMPTY>
+<!ELEMENT eyeglasses EMPTY>
+<!ELEMENT accordion-registration (accordion-high?, accordion-middle?, accordion-low?)>
+<!ELEMENT accordion-high EMPTY>
+<!ELEMENT accordion-middle (#PCDATA)>
+<!ELEMENT accordion-low EMPTY>
 <!ENTITY % placed "relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED">
 <!ELEMENT rehearsal (#PCDATA)>
 <!ENTITY % font "font-family CDATA #IMPLIED font-size CDATA #IMPLIED font-weight CDATA #IMPLIED font-style CDATA #IMPLIED">
@@ -264,3 +277,16 @@
 <!ELEMENT credit-type (#PCDATA)>
 <!ATTLIST credit page CDATA #IMPLIED>
 <!ELEMENT credit-words (#PCDATA)>
+<!ATTLIST credit-words default-x CDATA #IMPLIED default-y CDATA #IMPLIED %font; justify (left | center | right) #IMPLIED
+                       valign (top | middle | bottom | baseline) #IMPLIED>
+<!-- A figured bass's figures over the note that follows, the top one first. -->
+<!ELEMENT figured-bass (figure+)>
+<!ELEMENT figure (prefix?, figure-number?, suffix?)>
+<!ELEMENT prefix (#PCDATA)>
+<!ELEMENT figure-number (#PCDATA)>
+<!ELEMENT suffix (#PCDATA)>
+<!ATTLIST harp-pedals %placed;>
+<!ATTLIST damp %placed;>
+<!ATTLIST damp-all %placed;>
+<!ATTLIST eyeglasses %placed;>
+<!ATTLIST accordion-registration %placed;>

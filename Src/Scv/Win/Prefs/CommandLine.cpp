@@ -121,7 +121,10 @@ int32_t SVCommandLineInfo::ExpandFileSpec(const WCHAR* spec) {
             continue;
         FILENAME name{};
         const std::u16string path = folder + found.cFileName;
-        path.copy(name.path, std::min<size_t>(path.size(), MAX_PATH - 1));
+        // A path too long for the name's buffer would name another file once cut: it is left out.
+        if (path.size() >= MAX_PATH)
+            continue;
+        path.copy(name.path, path.size());
         if (files.Append(name) >= 0)
             ++added;
     } while (FindNextFileW(search, &found));

@@ -84,6 +84,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -392,14 +393,14 @@ void SVScorvoApp::LateSetUp(CMainFrame& frame) {
 
 namespace {
 
-// Answers as a run without windows does, each question with its default, and keeps the last message instead of
-// showing it.
+// Answers as a run without windows does, each question with its default, and keeps the messages instead of showing
+// them.
 class MessageKeepingUi : public WindowlessUiService {
 public:
-    std::u16string last;
+    std::vector<std::u16string> messages;
 
     int MessageBox(HWND, std::u16string_view text, std::u16string_view, UINT type) override {
-        last = text;
+        messages.emplace_back(text);
         return DefaultMessageBoxButton(type);
     }
     // A progress window that is not shown and never cancelled.
@@ -408,16 +409,17 @@ public:
     }
 };
 
-// Runs an open with the messages kept instead of shown; the last message, as one line.
-template <class Open> bool OpenKeepingMessage(Open open, std::u16string& message) {
+// Runs an open with the messages kept instead of shown; each message as one line.
+template <class Open> bool OpenKeepingMessages(Open open, std::vector<std::u16string>& messages) {
     MessageKeepingUi keeping;
     UiService* previous = SetUiService(&keeping);
     const bool opened = open();
     SetUiService(previous);
-    message = keeping.last;
-    for (char16_t& c : message)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
+    messages = std::move(keeping.messages);
+    for (std::u16string& message : messages)
+        for (char16_t& c : message)
+            if (c == u'\r' || c == u'\n')
+                c = u' ';
     return opened;
 }
 
@@ -453,13 +455,17 @@ void SVScorvoApp::OpenCommandLineFiles() {
     // run stops there; the program ends with the code once its main window has closed.
     auto print = [this](const WCHAR* path, bool matched) {
         CDocument* document = nullptr;
-        std::u16string message;
-        OpenKeepingMessage([&] { return (document = OpenNamedFile(path, matched)) != nullptr; }, message);
+        std::vector<std::u16string> messages;
+        OpenKeepingMessages([&] { return (document = OpenNamedFile(path, matched)) != nullptr; }, messages);
         if (!document) {
-            std::fprintf(stderr, "scorvo: %s\n", Utf8Of(message.empty() ? UnknownKindText(path) : message).c_str());
+            std::fprintf(stderr, "scorvo: %s\n",
+                         Utf8Of(messages.empty() ? UnknownKindText(path) : messages.back()).c_str());
             printFailure_ = ExitCode::FileFailed;
             return false;
         }
+        // What the open changed or left out (a damaged part, a value taken as another) is said before the pages.
+        for (const std::u16string& message : messages)
+            std::fprintf(stderr, "scorvo: %s: %s\n", Utf8Of(path).c_str(), Utf8Of(message).c_str());
         const std::string pdf = PrintDocumentToPdf(document, path);
         if (pdf.empty()) {
             std::fprintf(stderr, "scorvo: %s: the score could not be printed\n", Utf8Of(path).c_str());

@@ -8,6 +8,7 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/ScoreRecords.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <zlib.h>
 
 namespace {
 
@@ -262,6 +264,50 @@ TEST_F(DamagedScoreFilesTest, SectionsThatCannotBeReadWholeAreRefusedOrToldAsLef
         EXPECT_EQ(opened.lastError, c.lastError) << c.what;
         EXPECT_TRUE(c.lastError == 0 || Told(c.lastError)) << c.what;
     }
+}
+
+// A PNG picture holds a check value of each of its chunks: a byte of it changed on the way is caught when the score
+// opens, and the picture is named as damaged (it stays, so that the pages keep their pictures in place). A picture
+// of a kind without check values (the bitmaps) opens as it is.
+TEST_F(DamagedScoreFilesTest, APngPictureWhoseCheckValuesFailIsNamed) {
+    auto chunk = [](const char* type, const Bytes& data) {
+        Bytes bytes;
+        for (int shift : {24, 16, 8, 0})
+            bytes += static_cast<char>(data.size() >> shift);
+        const Bytes typed = type + data;
+        bytes += typed;
+        const uLong crc =
+            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+        for (int shift : {24, 16, 8, 0})
+            bytes += static_cast<char>(crc >> shift);
+        return bytes;
+    };
+    const Bytes png = Bytes("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", Bytes("\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 13)) +
+                      chunk("IDAT", "picture data of the test") + chunk("IEND", "");
+    {
+        ScoreRecords b;
+        b.Graphic(folder.File("third.png"), png, FileKind::Bitmap).PageGraphic(1, 3);
+        ASSERT_TRUE(b.ok);
+    }
+    MENSORFILE file(folder.File("png.scv").c_str());
+    ASSERT_EQ(file.Open(1), 0);
+    ASSERT_EQ(SaveScoreFile(file, nullptr), 0);
+    file.Close();
+    const Bytes saved = folder.Read("png.scv");
+    const size_t data = saved.find("picture data");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(Open(saved).lastError, 0) << "whole, it opens as ever";
+    EXPECT_TRUE(ui->messages.empty());
+    Bytes flipped = saved;
+    flipped[data + 3] ^= 0x20;
+    const Opened opened = Open(flipped);
+    ASSERT_EQ(opened.status, 0);
+    EXPECT_EQ(opened.lost, "");
+    EXPECT_EQ(opened.lastError, MensorError::PartsLeftOut);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(Utf16ToUtf8(ui->messages[0].text).find("picture 3 (a PNG file whose check values do not match)"),
+              std::string::npos)
+        << Utf16ToUtf8(ui->messages[0].text);
 }
 
 } // namespace

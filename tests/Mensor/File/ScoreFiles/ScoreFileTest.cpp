@@ -21,6 +21,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Win32/LocaleInfo.h"
 #include "Platform/Win32/TimeFormats.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WideFormat.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
@@ -220,13 +221,13 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
             file.Close();
         }
     }
-    // A chunk reaching past the end of the file is damage.
+    // A chunk reaching past the end of the file: the file was cut short.
     Bytes cut = MakeScoreFile({{26, "abcdef", false}});
     folder.Write("cut", cut.substr(0, cut.size() - 2));
     MENSORFILE file(folder.File("cut").c_str());
     ASSERT_EQ(file.Open(0), 0);
     int32_t kind = FileKind::Unknown;
-    EXPECT_EQ(DetermineFileType(file, kind), MensorError::Damaged);
+    EXPECT_EQ(DetermineFileType(file, kind), MensorError::CutShort);
     file.Close();
 }
 
@@ -603,7 +604,7 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
         int code;
     } cases[] = {
         {"crc", badCrc, MensorError::Damaged},
-        {"chunk past the end", longerHead, MensorError::Damaged},
+        {"chunk past the end", longerHead, MensorError::CutShort},
         {"payload of 3 bytes", shortPayload, MensorError::Damaged},
         {"data not whole incidents", others(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(11, '\2'))),
          MensorError::Damaged},
@@ -656,8 +657,8 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
          MensorError::UnknownKind},
         {"short file", "MENSOR", MensorError::UnknownKind},
         {"empty file", "", MensorError::EmptyFile},
-        {"cut inside the first bytes", good.substr(0, 20), MensorError::Damaged},
-        {"cut inside the header", good.substr(0, 200), MensorError::Damaged},
+        {"cut inside the first bytes", good.substr(0, 20), MensorError::CutShort},
+        {"cut inside the header", good.substr(0, 200), MensorError::CutShort},
         {"entry without its first record", withSection(ChunkId::Entries, moreNotes), MensorError::Damaged},
         {"text longer than the section", withSection(ChunkId::Texts, "^block(1,50)short^end"), MensorError::Damaged},
         {"decompression bomb", bomb, MensorError::Damaged},
@@ -724,7 +725,7 @@ std::vector<size_t> CutPoints(const Bytes& file) {
     return cuts;
 }
 
-TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAndOneOfAnEarlierReleaseOpens) {
+TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAsCutShortAndOneOfAnEarlierReleaseOpens) {
     ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     const std::string before = ScoreRecords::Dump();
     ASSERT_EQ(Save("full.scv"), 0);
@@ -740,7 +741,7 @@ TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAndOneOfAnEarlierReleaseOpens) {
         folder.Write("cut.scv", full.substr(0, cut));
         const int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
         ui->Clear();
-        EXPECT_EQ(Open("cut.scv"), MensorError::Damaged) << "cut at " << cut;
+        EXPECT_EQ(Open("cut.scv"), MensorError::CutShort) << "cut at " << cut;
         EXPECT_FALSE(ui->messages.empty()) << "cut at " << cut;
         EXPECT_EQ(CountDocumentSlots(true), slots);
         ASSERT_EQ(GetCurrentDocumentNumber(), document);
@@ -812,9 +813,9 @@ TEST_F(ScoreFileTest, TextsComeBackByteForByte) {
     EXPECT_EQ(stored(TextTag::Block), (std::vector<std::pair<uint16_t, std::string>>{{7, "plain" + binary + "after"}}));
 }
 
-// Records without a tag and of the tags never written are skipped; the first are shown as damage as they come, the
-// others told at the end as left out; either way the file's last error says that parts were left out.
-TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndTold) {
+// Records without a tag and of the tags never written are skipped and told once at the end, each by its kind and
+// place; the file's last error says that parts were left out.
+TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndToldByKindAndPlace) {
     const Bytes untagged = OtherSection(0, 1, 0, Bytes(12, 1)),
                 header = OtherSection(OtherTag::FileHeader, 1, 0, Bytes(12, 1));
     const Bytes kept = OtherSection(OtherTag::BeatChart, 1, 0, Bytes(12, 2));
@@ -823,46 +824,58 @@ TEST_F(ScoreFileTest, RecordsWithoutTagAndScratchTagsAreSkippedAndTold) {
     // A Details record of tag 0, of a negative tag, or of the renumbering's scratch tag 1002.
     auto detailTagged = [&](int16_t tag) {
         std::vector<Chunk> chunks = MinimalChunks(kept);
-        chunks[1].content = DetailSection(tag, 1, 1, 0, Bytes(10, 1)) + chunks[1].content;
+        chunks[1].content = DetailSection(tag, 3, 2, 0, Bytes(10, 1)) + chunks[1].content;
         return MakeScoreFile(chunks);
     };
+    const std::string header0 = "an Others record of kind " + std::to_string(OtherTag::FileHeader) +
+                                " at 1 of part 0, left out (a kind not kept among the records of files)";
     const struct {
         const char* what;
         Bytes file;
-        std::vector<int> told;
+        std::string named;
     } cases[] = {
-        {"without tag", MakeScoreFile(MinimalChunks(untagged + kept)), {MensorError::Damaged}},
-        {"the header's tag", MakeScoreFile(MinimalChunks(header + kept)), {MensorError::PartsLeftOut}},
-        {"a scratch Details tag", MakeScoreFile(scratchDetail), {MensorError::PartsLeftOut}},
-        {"a Details record of tag 0", detailTagged(0), {MensorError::Damaged}},
-        {"a Details record of tag -5", detailTagged(-5), {MensorError::Damaged}},
-        {"a Details record of tag 1002", detailTagged(1002), {MensorError::PartsLeftOut}},
-        {"both",
-         MakeScoreFile(MinimalChunks(untagged + header + kept)),
-         {MensorError::Damaged, MensorError::PartsLeftOut}},
+        {"without tag", MakeScoreFile(MinimalChunks(untagged + kept)),
+         "an Others record of kind 0 at 1 of part 0, left out (no kind)"},
+        {"the header's tag", MakeScoreFile(MinimalChunks(header + kept)), header0},
+        {"a scratch Details tag", MakeScoreFile(scratchDetail),
+         "a Details record of kind 1004 at 1, 1 of part 0, left out (a kind not kept among the records of files)"},
+        {"a Details record of tag 0", detailTagged(0),
+         "a Details record of kind 0 at 3, 2 of part 0, left out (no kind)"},
+        {"a Details record of tag -5", detailTagged(-5),
+         "a Details record of kind -5 at 3, 2 of part 0, left out (no kind)"},
+        {"a Details record of tag 1002", detailTagged(1002),
+         "a Details record of kind 1002 at 3, 2 of part 0, left out (a kind not kept among the records of files)"},
+        {"both", MakeScoreFile(MinimalChunks(untagged + header + kept)),
+         "an Others record of kind 0 at 1 of part 0, left out (no kind); " + header0},
     };
     for (const auto& c : cases) {
         folder.Write("skips", c.file);
         ui->Clear();
         ASSERT_EQ(Open("skips"), 0) << c.what;
         EXPECT_EQ(lastError, MensorError::PartsLeftOut) << c.what;
-        std::vector<std::u16string> expected;
-        for (int code : c.told) {
-            WCHAR format[kEngineErrorTextLength + 1], text[kEngineErrorTextLength + MAX_PATH];
-            MensorErrorText(code, format, kEngineErrorTextLength + 1);
-            _snwprintf_s(text, std::size(text), _TRUNCATE, format, folder.WideFile("skips").c_str());
-            expected.push_back(text);
-        }
+        WCHAR format[kEngineErrorTextLength + 1], text[2 * kEngineErrorTextLength + MAX_PATH];
+        MensorErrorText(MensorError::DamagedParts, format, kEngineErrorTextLength + 1);
+        const std::u16string named = u"\"" + folder.WideFile("skips") + u"\": " + Utf8ToUtf16(c.named);
+        _snwprintf_s(text, std::size(text), _TRUNCATE, format, named.c_str());
         std::vector<std::u16string> shown;
         for (const auto& message : ui->messages)
             shown.push_back(message.text);
-        EXPECT_EQ(shown, expected) << c.what;
+        EXPECT_EQ(shown, std::vector<std::u16string>{text}) << c.what;
         EXPECT_TRUE(OtherInciExists(OtherTag::BeatChart, 1, 0));
         // The header kept in the document is the file's, not the skipped record.
         unsigned char copy[12];
         LoadOtherInci(OtherTag::FileHeader, 1, 0, copy);
         EXPECT_EQ(std::memcmp(copy, "MENSOR BINAR", 12), 0);
     }
+    // Past the first few, the message counts the rest.
+    std::vector<Chunk> many = MinimalChunks(kept);
+    for (int16_t cmper = 1; cmper <= 6; ++cmper)
+        many[1].content = DetailSection(0, cmper, 0, 0, Bytes(10, 1)) + many[1].content;
+    folder.Write("skips", MakeScoreFile(many));
+    ui->Clear();
+    ASSERT_EQ(Open("skips"), 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(Utf16ToUtf8(ui->messages[0].text).find("; and 2 more. Please check"), std::string::npos);
 }
 
 TEST_F(ScoreFileTest, TextBlocksSplitIntoTexts) {

@@ -103,6 +103,7 @@ public final class ReaderCases {
         checkTempoText(scores.resolve("directions.musicxml"), failures);
         checkWordLines(failures);
         checkWrittenValues(written, failures);
+        checkWrittenNotations(written, failures);
         for (String failure : failures)
             System.out.println("FAILED " + failure);
         System.out.println(files.size() + 6 - failures.size() + " of " + (files.size() + 6) + " scores read as expected");
@@ -392,6 +393,16 @@ public final class ReaderCases {
             if (!found.contains((String) test[1]))
                 failures.add("XML reader: \"" + test[1] + "\" expected, found \"" + found + "\"");
         }
+        // Characters XML does not allow, as a file from another program may hold them, are left out and named once.
+        try {
+            XmlElement root = XmlReader.parse("<r a='x\u0001'>\na\u0000b\uFFFF</r>".getBytes(StandardCharsets.UTF_8));
+            String found = root.getTextContent() + "|" + root.getAttribute("a") + "|" + root.readNotes();
+            String wanted = "\nab|x|[3 characters that XML does not allow (the first U+0001 in line 1) left out.]";
+            if (!found.equals(wanted))
+                failures.add("XML reader: \"" + wanted + "\" expected, found \"" + found + "\"");
+        } catch (ConversionException e) {
+            failures.add("XML reader: forbidden characters refused: " + e.getMessage());
+        }
     }
 
     // The notes under the file's octave lines stand where the lines show them, and sound where the file has them:
@@ -530,6 +541,70 @@ public final class ReaderCases {
                 failures.add("values written as" + shown);
         } catch (ConversionException e) {
             failures.add("the values' score: " + e.getMessage());
+        }
+    }
+
+    // What the writer wrote of the scores of one notation each: the lines another editor reads them by.
+    private static void checkWrittenNotations(Path written, List<String> failures) throws IOException {
+        String[][] cases = {
+            // Every accidental the page shows, none on a note tied over: in the notes' order, "-" for none.
+            {"carried-accidentals", "accidentals natural - sharp natural flat natural - flat sharp"},
+            // An editorial accidental in brackets stays editorial; a courtesy one is cautionary.
+            {"accidentals", "<accidental bracket=\"yes\" editorial=\"yes\">sharp</accidental>",
+             "<accidental cautionary=\"yes\">natural</accidental>", "<accidental>sharp</accidental>"},
+            {"measure-rests", "<rest measure=\"yes\"/>", "no measure rest of a written value"},
+            {"pedal-lines", "<pedal line=\"yes\" sign=\"no\" type=\"start\"/>",
+             "<pedal line=\"yes\" sign=\"no\" type=\"change\"/>", "<pedal line=\"yes\" sign=\"no\" type=\"stop\"/>",
+             "<pedal line=\"no\" type=\"start\"/>", "<pedal line=\"no\" type=\"stop\"/>",
+             "<dashes number=\"1\" type=\"start\"/>", "<dashes number=\"1\" type=\"stop\"/>",
+             "<bracket line-end=\"down\" line-type=\"solid\" number=\"2\" type=\"start\"/>"},
+            {"word-fonts", "<words font-style=\"italic\" font-weight=\"normal\">dolce</words>",
+             "<words font-style=\"normal\" font-weight=\"bold\">Solo</words>",
+             "<words font-size=\"14\" font-style=\"italic\" font-weight=\"bold\">con fuoco</words>",
+             "<words font-family=\"Arial\" font-style=\"italic\" font-weight=\"normal\">sotto voce</words>",
+             "<words>pizz.</words>"},
+            {"figured-bass", "<prefix>flat</prefix>", "<figure-number>7</figure-number>", "<suffix>slash</suffix>",
+             "<prefix>sharp</prefix>", "no lyric"},
+            {"credits", "<credit-type>title</credit-type>", "<credit-type>subtitle</credit-type>",
+             "<credit-type>composer</credit-type>", "<credit-type>lyricist</credit-type>",
+             "<credit-type>arranger</credit-type>", "<credit-type>rights</credit-type>"},
+            {"lyric-texts", "<text>o mi</text>", "<text>well-a</text>", "<text>-</text>", "<text/>"},
+            // The signs carried as words go out as their signs again.
+            {"sign-words", "<pedal-step>C</pedal-step>", "<pedal-alter>1</pedal-alter>", "<damp/>", "<damp-all/>",
+             "<eyeglasses/>", "<accordion-middle>2</accordion-middle>", "<accordion-low/>", "no words"},
+            // A tempo mark's words, then its metronome mark, and the tempo it plays.
+            {"directions", "<words font-size=\"14\" font-style=\"normal\" font-weight=\"bold\">Andante</words>",
+             "<beat-unit>quarter</beat-unit>", "<beat-unit-dot/>", "<sound tempo=\"108\"/>"},
+        };
+        for (String[] test : cases) {
+            String xml = Files.readString(written.resolve(test[0] + ".musicxml"));
+            for (int k = 1; k < test.length; ++k) {
+                String line = test[k];
+                boolean holds;
+                if (line.startsWith("accidentals ")) {
+                    StringBuilder shown = new StringBuilder("accidentals");
+                    java.util.regex.Matcher note =
+                        java.util.regex.Pattern.compile("(?s)<note>(.*?)</note>").matcher(xml);
+                    while (note.find()) {
+                        java.util.regex.Matcher sign =
+                            java.util.regex.Pattern.compile("<accidental>([a-z-]+)<").matcher(note.group(1));
+                        shown.append(' ').append(sign.find() ? sign.group(1) : "-");
+                    }
+                    holds = shown.toString().equals(line);
+                    line += " (written " + shown + ")";
+                } else if (line.equals("no measure rest of a written value")) {
+                    holds = !java.util.regex.Pattern.compile("(?s)<rest measure=\"yes\"/>(?:(?!</note>).)*<type>")
+                                 .matcher(xml).find();
+                } else if (line.equals("no words")) {
+                    holds = !xml.contains("<words");
+                } else if (line.equals("no lyric")) {
+                    holds = !xml.contains("<lyric");
+                } else {
+                    holds = xml.contains(line);
+                }
+                if (!holds)
+                    failures.add(test[0] + " written without " + line);
+            }
         }
     }
 
@@ -769,7 +844,10 @@ public final class ReaderCases {
                             out.append(pitch.alter > 0 ? '#' : 'b');
                         out.append(pitch.octave);
                         if (pitch.accidentalShown)
-                            out.append(pitch.accidentalParenthesized ? "(!)" : "!");
+                            out.append(pitch.accidentalBracketed       ? "[!]"
+                                       : pitch.accidentalParenthesized ? "(!)"
+                                                                       : "!")
+                                .append(pitch.accidentalEditorial ? "ed" : "");
                         if (pitch.tieStop)
                             out.append("<");
                         if (pitch.tieStart)

@@ -5,15 +5,19 @@
 #include "Mensor/Graf/Drvr/Notation/AccidentalDraw.h"
 #include "Mensor/Graf/Drvr/Notation/LayerGrafs.h"
 
+#include <memory>
+
 void LAYERGRAFS::DrawEntryAccidentals(int16_t i, int32_t noteheadLeft, int32_t noteheadWidth, RECT* accidentalRects,
                                       const KeySigInfo* key) {
     TENTRY* entry = Current().GetEntry(i);
     if (!entry || i >= static_cast<int16_t>(graphics.size()))
         return;
-    KeySigInfo own;
     if (!key) {
-        own.LoadShownForMeasure(staff, measure);
-        key = &own;
+        if (!shownKey) {
+            shownKey = std::make_unique<KeySigInfo>();
+            shownKey->LoadShownForMeasure(staff, measure);
+        }
+        key = shownKey.get();
     }
     // The note positions the notehead drawing found are the accidentals' heights.
     const EntryGraphics& g = Graphics(i);

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -264,9 +265,14 @@ void AssignStaffMeasureXPositions(TGRAF& graph, const StaffMeasureContext& ctx) 
         CentreEntriesForStaffSize(graph, ctx.fullSize.fontScale, GetGState().fontScaling);
 }
 
+LAYERGRAFS::LAYERGRAFS() = default;
+LAYERGRAFS::~LAYERGRAFS() = default;
+
 bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
-    if (ctx.staff != staff || ctx.measure != measure)
-        crossLayersLoaded = false;
+    if (ctx.staff != staff || ctx.measure != measure) {
+        std::fill(std::begin(crossLayerLoaded), std::end(crossLayerLoaded), false);
+        shownKey.reset();
+    }
     staff = ctx.staff;
     measure = ctx.measure;
     layerIndex = ctx.layer;
@@ -296,19 +302,19 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
 const TGRAF* LAYERGRAFS::CrossLayer(int16_t layer, const StaffMeasureContext& ctx) {
     if (layer == layerIndex)
         return &Current();
-    if (!crossLayersLoaded) {
-        // Every layer's notes with their heights, as their own drawing will place them.
-        for (int16_t l = 0; l < kLayers; ++l) {
-            crossLayerPresent[l] = LoadDrawnFrame(crossLayers[l], ctx, l);
-            TGRAF& graph = crossLayers[l];
-            for (int i = 0; crossLayerPresent[l] && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
-                TENTRY& e = *graph.GetEntry(i);
-                e.layout.verticalBase = 0;
-                for (int n = 0; n < e.NoteCount() && e.IsNote(); ++n)
-                    e.layout.notePositions[n] = NoteVerticalPosition(e, n, ctx, nullptr);
-            }
+    if (layer < 0 || layer >= kLayers)
+        return nullptr;
+    if (!crossLayerLoaded[layer]) {
+        // The layer's notes with their heights, as its own drawing will place them.
+        TGRAF& graph = crossLayers[layer];
+        crossLayerPresent[layer] = LoadDrawnFrame(graph, ctx, layer);
+        for (int i = 0; crossLayerPresent[layer] && i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
+            TENTRY& e = *graph.GetEntry(i);
+            e.layout.verticalBase = 0;
+            for (int n = 0; n < e.NoteCount() && e.IsNote(); ++n)
+                e.layout.notePositions[n] = NoteVerticalPosition(e, n, ctx, nullptr);
         }
-        crossLayersLoaded = true;
+        crossLayerLoaded[layer] = true;
     }
     return crossLayerPresent[layer] ? &crossLayers[layer] : nullptr;
 }

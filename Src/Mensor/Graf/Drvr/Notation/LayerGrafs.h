@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Notation/TupletDraw.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class KeySigInfo;
@@ -31,6 +32,11 @@ void AssignStaffMeasureXPositions(TGRAF& graph, const StaffMeasureContext& ctx);
 class LAYERGRAFS {
 public:
     static constexpr int kLayers = kLayerCount;
+
+    LAYERGRAFS();
+    ~LAYERGRAFS();
+    LAYERGRAFS(const LAYERGRAFS&) = delete;
+    LAYERGRAFS& operator=(const LAYERGRAFS&) = delete;
 
     // Loads the layer's frame graph and lays out its entries' horizontal positions; false when it has none.
     bool LoadLayer(const StaffMeasureContext& ctx);
@@ -83,9 +89,12 @@ public:
 
 private:
     const StaffMeasureContext* drawingContext = nullptr;
+    // Each other layer loaded when an accidental first asks for it.
     TGRAF crossLayers[kLayers];
     bool crossLayerPresent[kLayers] = {};
-    bool crossLayersLoaded = false;
+    bool crossLayerLoaded[kLayers] = {};
+    // The key shown in the staff-measure, loaded for its first accidental.
+    std::unique_ptr<KeySigInfo> shownKey;
     int16_t DrawEntryNoteheads(int16_t i, const StaffMeasureContext& ctx);
     void DrawNote(int16_t i, int note, const StaffMeasureContext& ctx);
     // The next entry of the walk: from a chained run's start past its members, from a member to the next member

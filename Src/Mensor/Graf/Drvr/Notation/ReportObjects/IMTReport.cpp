@@ -6,6 +6,9 @@
 
 namespace {
 
+// The entries a staff-measure's report list makes room for at its first.
+constexpr size_t kFirstEntryRoom = 8;
+
 // Two reports of a kind are the same item when their identifying fields agree.
 bool SameItem(const Clef_Object& a, const Clef_Object& b) {
     return a.midMeasure == b.midMeasure && a.clefListIndex == b.clefListIndex;
@@ -208,6 +211,10 @@ void EntryReportList::AddOrReplace(const ENTREPORT& report) {
                     stored.notes.AddOrUpdateAttached(l);
         }
     } else {
+        // A staff-measure holds a handful of entries or a few dozen: room for a measure of eighths at once, so that
+        // the reports (large, and copied on every move) are not copied at each doubling from one.
+        if (capacity() == 0)
+            reserve(kFirstEntryRoom);
         push_back(report);
     }
 }

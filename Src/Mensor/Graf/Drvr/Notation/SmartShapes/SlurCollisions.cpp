@@ -118,13 +118,17 @@ std::vector<EPOINT> SlurHull(const std::vector<EPOINT>& points) {
 // The lowest curve over the chord that clears the points: the control points keep their places along the chord and
 // rise each on its own, so that the peak leans toward the highest point and stands just clear of it, the heights of
 // the contour the least. False (the curve unchanged) when the controls do not lie in order over the chord.
-constexpr int kSlurFitRatios = 25;
 constexpr double kSlurFitSteepest = 3;
-constexpr int kSlurFitSamples = 32;
 constexpr double kSlurFitFloor = 0.6;
 // What leaning the curve and moving its controls cost against its height (page units).
 constexpr double kSlurFitLeanCost = 4;
 constexpr double kSlurFitMoveCost = 8;
+// The lean is looked for on a coarse row first, then narrowed around the best of it until the bracket is this narrow.
+constexpr double kSlurFitLeans[] = {-1, -0.5, 0, 0.5, 1};
+constexpr double kSlurFitLeanPrecision = 1.0 / 512;
+// Newton's steps for a curve parameter: far more than it takes (it converges in a handful).
+constexpr int kSlurParameterSteps = 32;
+constexpr double kSlurParameterPrecision = 1e-9;
 
 struct SlurFrame {
     DPOINT origin, along, across;
@@ -145,15 +149,42 @@ double SlurBernstein2(double t) {
     return 3 * (1 - t) * t * t;
 }
 
-// The curve parameter at a distance along the chord (the controls' distances in order, so x grows with t).
+// The curve parameter at a distance along the chord (the controls' distances in order, so x grows with t): Newton's
+// steps from the chord's own proportion, held inside the bracket the steps have narrowed.
 double SlurParameterAt(double x, double a1, double a2, double length) {
-    double lo = 0, hi = 1;
-    for (int i = 0; i < 40; ++i) {
-        const double t = (lo + hi) / 2;
-        const double at = SlurBernstein1(t) * a1 + SlurBernstein2(t) * a2 + t * t * t * length;
-        (at < x ? lo : hi) = t;
+    double lo = 0, hi = 1, t = std::clamp(x / length, 0.0, 1.0);
+    for (int i = 0; i < kSlurParameterSteps; ++i) {
+        const double u = 1 - t;
+        const double error = SlurBernstein1(t) * a1 + SlurBernstein2(t) * a2 + t * t * t * length - x;
+        if (std::abs(error) < kSlurParameterPrecision)
+            break;
+        (error < 0 ? lo : hi) = t;
+        const double slope = 3 * (u * u * a1 + 2 * u * t * (a2 - a1) + t * t * (length - a2));
+        const double next = slope > 0 ? t - error / slope : (lo + hi) / 2;
+        t = next > lo && next < hi ? next : (lo + hi) / 2;
     }
-    return (lo + hi) / 2;
+    return t;
+}
+
+// The highest point over the chord of the curve whose controls stand h1 and h2 above it: where its slope is zero.
+double SlurPeak(double h1, double h2) {
+    // The slope over 3 is a + b t + c t^2.
+    const double a = h1, b = 2 * (h2 - h1) - 2 * h1, c = h1 - 2 * (h2 - h1) - h2;
+    const auto height = [&](double t) { return SlurBernstein1(t) * h1 + SlurBernstein2(t) * h2; };
+    double peak = std::max(height(0.5), 0.0);
+    const auto consider = [&](double t) {
+        if (t > 0 && t < 1)
+            peak = std::max(peak, height(t));
+    };
+    if (std::abs(c) < 1e-12) {
+        if (b != 0)
+            consider(-a / b);
+    } else if (const double d = b * b - 4 * a * c; d >= 0) {
+        const double root = std::sqrt(d);
+        consider((-b + root) / (2 * c));
+        consider((-b - root) / (2 * c));
+    }
+    return peak;
 }
 
 bool FitSlurClear(FBezier& curve, const std::vector<EPOINT>& points, int32_t dir) {
@@ -194,25 +225,45 @@ bool FitSlurClear(FBezier& curve, const std::vector<EPOINT>& points, int32_t dir
                 b1[j] = SlurBernstein1(t), b2[j] = SlurBernstein2(t);
             }
             const double moved = (std::abs(a1 - c1.x) + std::abs(a2 - c2.x)) / f.length;
-            const int middle = (kSlurFitRatios - 1) / 2;
-            for (int i = 0; i < kSlurFitRatios; ++i) {
-                // Ratios of the second control's height to the first's, from 1/steepest to steepest.
-                const double lean = static_cast<double>(i - middle) / middle;
+            // The curve of a lean (the second control's height over the first's, from 1/steepest to steepest): as
+            // low as clears every point, one unit more than each for the rounding of the drawn curve; its score.
+            const auto score = [&](double lean, double& h1) {
                 const double r = std::pow(kSlurFitSteepest, lean);
-                double h1 = std::max(floor1, floor2 / r);
-                // One unit more than each point, for the rounding of the drawn curve.
+                h1 = std::max(floor1, floor2 / r);
                 for (size_t j = 0; j < local.size(); ++j)
                     h1 = std::max(h1, (local[j].y + 1) / (b1[j] + r * b2[j]));
-                const double h2 = r * h1;
-                double peak = 0;
-                for (int k = 1; k < kSlurFitSamples; ++k) {
-                    const double t = static_cast<double>(k) / kSlurFitSamples;
-                    peak = std::max(peak, SlurBernstein1(t) * h1 + SlurBernstein2(t) * h2);
-                }
                 // Of curves about as low, the one nearest the contour's even shape.
-                const double score = peak + kSlurFitLeanCost * std::abs(lean) + kSlurFitMoveCost * moved;
-                if (score < bestScore)
-                    bestScore = score, best1 = DPOINT{a1, h1}, best2 = DPOINT{a2, h2};
+                return SlurPeak(h1, r * h1) + kSlurFitLeanCost * std::abs(lean) + kSlurFitMoveCost * moved;
+            };
+            const auto keep = [&](double lean) {
+                double h1 = 0;
+                const double value = score(lean, h1);
+                if (value < bestScore)
+                    bestScore = value, best1 = DPOINT{a1, h1},
+                    best2 = DPOINT{a2, std::pow(kSlurFitSteepest, lean) * h1};
+                return value;
+            };
+            // The best of the coarse row, then a golden-section search between its neighbours.
+            size_t k = 0;
+            double coarse = HUGE_VAL;
+            for (size_t i = 0; i < std::size(kSlurFitLeans); ++i)
+                if (const double value = keep(kSlurFitLeans[i]); value < coarse)
+                    coarse = value, k = i;
+            double lo = kSlurFitLeans[k > 0 ? k - 1 : k],
+                   hi = kSlurFitLeans[k + 1 < std::size(kSlurFitLeans) ? k + 1 : k];
+            const double golden = (std::sqrt(5.0) - 1) / 2;
+            double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+            double v1 = keep(x1), v2 = keep(x2);
+            while (hi - lo > kSlurFitLeanPrecision) {
+                if (v1 < v2) {
+                    hi = x2, x2 = x1, v2 = v1;
+                    x1 = hi - golden * (hi - lo);
+                    v1 = keep(x1);
+                } else {
+                    lo = x1, x1 = x2, v1 = v2;
+                    x2 = lo + golden * (hi - lo);
+                    v2 = keep(x2);
+                }
             }
         }
     curve.p[1] = f.Page(best1.x, best1.y);

@@ -13,11 +13,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
 TieList* current = nullptr;
 const GlobalReset currentReset([] { current = nullptr; });
+
+// The report blocks of the page lists drawn before, kept for the next: a page of dense music fills dozens, and taking
+// them from the heap and giving them back for every page drawn costs more than filling them.
+constexpr size_t kMostSpareBlocks = 128;
+using ReportBlock = std::unique_ptr<TEMP_ENTREPORT[]>;
+std::vector<ReportBlock> spareBlocks;
+const GlobalReset spareBlocksReset([] { spareBlocks.clear(); });
 
 // Notes closer than this count as neighbours (a second apart).
 constexpr int32_t kNeighbourDistance = 24;
@@ -203,6 +211,12 @@ void GetTiePlacements(const TieAlter& alteration, const ENTREPORT& own, TieEnds&
 
 TieList::TieList() = default;
 
+TieList::~TieList() {
+    for (ReportBlock& block : reportBlocks)
+        if (spareBlocks.size() < kMostSpareBlocks)
+            spareBlocks.push_back(std::move(block));
+}
+
 TieList::TieList(const TieFrame& frame)
     : standAlone(1), hScale(frame.hScale), vScale(frame.vScale), frameLeft(frame.left), frameWidth(frame.width) {}
 
@@ -232,12 +246,21 @@ bool TieList::HasTiesInto(int16_t measure) const {
 }
 
 void TieList::RecordEntryReport(int16_t reportStaff, int16_t staff, int16_t measure, const ENTREPORT& report) {
-    TEMP_ENTREPORT copy;
+    if (reportCount == reportBlocks.size() * kReportBlock) {
+        if (spareBlocks.empty()) {
+            reportBlocks.push_back(std::make_unique<TEMP_ENTREPORT[]>(kReportBlock));
+        } else {
+            reportBlocks.push_back(std::move(spareBlocks.back()));
+            spareBlocks.pop_back();
+        }
+    }
+    TEMP_ENTREPORT& copy = reportBlocks[reportCount / kReportBlock][reportCount % kReportBlock];
     copy.reportStaff = reportStaff;
     copy.staff = staff;
     copy.measure = measure;
     copy.report = report;
-    reports.Append(copy);
+    reportsByEntry.emplace_back(report.entryNumber, static_cast<uint32_t>(reportCount));
+    ++reportCount;
 }
 
 void TieList::RecordStaffMeasure(const TieStaffMeasure& measure) {
@@ -245,10 +268,16 @@ void TieList::RecordStaffMeasure(const TieStaffMeasure& measure) {
 }
 
 bool TieList::FindEntryReport(int16_t reportStaff, int16_t measure, int32_t entry, ENTREPORT& copy) const {
-    for (int i = 0; i < reports.GetSize(); ++i) {
-        const TEMP_ENTREPORT& r = reports[i];
-        if (r.report.entryNumber != entry || (!standAlone && r.reportStaff != reportStaff) ||
-            (measure >= 0 && r.measure != measure))
+    // By entry, then in drawing order: the first report of the entry that fits is the one drawn first.
+    if (reportsSorted != reportsByEntry.size()) {
+        std::sort(reportsByEntry.begin(), reportsByEntry.end());
+        reportsSorted = reportsByEntry.size();
+    }
+    for (auto at =
+             std::lower_bound(reportsByEntry.begin(), reportsByEntry.end(), std::pair<int32_t, uint32_t>(entry, 0));
+         at != reportsByEntry.end() && at->first == entry; ++at) {
+        const TEMP_ENTREPORT& r = Report(at->second);
+        if ((!standAlone && r.reportStaff != reportStaff) || (measure >= 0 && r.measure != measure))
             continue;
         copy = r.report;
         if (copy.reportFlags & ReportFlag::Hidden)
@@ -277,8 +306,8 @@ void TieList::GetScales(const TIEINFO& item, float& h, float& v) const {
 }
 
 bool TieList::FindTieInNextMeasure(const TIEINFO& item, ENTREPORT& report) const {
-    for (int i = 0; i < reports.GetSize(); ++i) {
-        const TEMP_ENTREPORT& r = reports[i];
+    for (size_t i = 0; i < reportCount; ++i) {
+        const TEMP_ENTREPORT& r = Report(i);
         if (r.staff != static_cast<int16_t>(item.staff) || r.measure != item.measure + 1 ||
             r.report.layer != item.layer)
             continue;
@@ -294,8 +323,8 @@ bool TieList::FindTieInNextMeasure(const TIEINFO& item, ENTREPORT& report) const
 
 bool TieList::FindTieInPreviousMeasure(const TIEINFO& item, ENTREPORT& report) const {
     const TEMP_ENTREPORT* last = nullptr;
-    for (int i = 0; i < reports.GetSize(); ++i) {
-        const TEMP_ENTREPORT& r = reports[i];
+    for (size_t i = 0; i < reportCount; ++i) {
+        const TEMP_ENTREPORT& r = Report(i);
         if (r.staff == static_cast<int16_t>(item.staff) && r.measure == item.measure - 1 &&
             r.report.layer == item.layer)
             last = &r;

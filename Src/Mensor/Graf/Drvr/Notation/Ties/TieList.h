@@ -9,6 +9,9 @@
 #include "Mensor/Util/ScvList.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class TGRAF;
 class TENTRY;
@@ -105,7 +108,7 @@ public:
     TieList();
     // A list of one measure drawn on its own.
     explicit TieList(const TieFrame& frame);
-    ~TieList() = default;
+    ~TieList();
     TieList(const TieList&) = delete;
     TieList& operator=(const TieList&) = delete;
 
@@ -147,7 +150,15 @@ private:
     float hScale = 100, vScale = 100;
     int32_t frameLeft = 0;
     int16_t frameWidth = 0;
-    SCVLIST<TEMP_ENTREPORT> reports;
+    // Every entry drawn on the page, in drawing order, in blocks that are made as they fill: a page of thousands of
+    // entries neither moves the (large) reports it holds nor takes a block from the heap for each.
+    static constexpr size_t kReportBlock = 32;
+    std::vector<std::unique_ptr<TEMP_ENTREPORT[]>> reportBlocks;
+    size_t reportCount = 0;
+    const TEMP_ENTREPORT& Report(size_t i) const { return reportBlocks[i / kReportBlock][i % kReportBlock]; }
+    // Each report's entry number and place, put in entry order when an entry's reports are looked for.
+    mutable std::vector<std::pair<int32_t, uint32_t>> reportsByEntry;
+    mutable size_t reportsSorted = 0;
     SCVLIST<TieStaffMeasure> measures;
     int16_t count = 0;
     int16_t countMeasure = 0;

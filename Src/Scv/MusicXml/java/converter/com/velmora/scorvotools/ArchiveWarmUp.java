@@ -75,11 +75,16 @@ public final class ArchiveWarmUp {
                     Class.forName(name.substring(0, name.length() - 6).replace('/', '.'), false, loader);
             }
         }
-        // The patterns an import matches words, beams, metronome counts and endings with.
+        // The texts an import reads words, beams, metronome counts and endings from.
         TextJumps.jumpOf(null, "D.C. al Fine");
         MusicXmlReader.beamLevel("1");
         MusicXmlReader.passes("1-2, 3");
         MarkingReader.plain("^fontTxt(Times New Roman,0)Andante");
+        // An encoding named as files name it, and the sort of plain keys.
+        java.nio.charset.Charset.forName("utf-8");
+        java.util.Collections.sort(new java.util.ArrayList<>(java.util.List.of(2, 1)));
+        // The decimals of an import's warnings.
+        TextScan.decimalText(1.5);
         // A score read from memory, and a compressed file (the converter's own archive, which holds none) read from
         // its file, as an import reads them; an export's classes (the XML writer's) are left out, so that the archive
         // holds what an import maps and no more.

@@ -2,11 +2,10 @@ package com.velmora.scorvotools;
 
 // What an export writes beyond the score's notes as the model reads them: the meters of composite records and the
 // common and cut time symbols, the widths of the measures of a frozen system (which then comes in frozen again), the
-// multimeasure rests of the measures, where the measure numbers show,
-// the accidentals the notes show whatever the key and the measure say (in parentheses: a courtesy), and the word
-// extensions of the syllables the verse texts end with an underscore. The model
-// comes from the score's staves, one part each, the parts' ids naming their slots, the events of a bar in the order
-// of the frames' entries.
+// multimeasure rests of the measures, where the measure numbers show, the accidentals the notes show whatever the key
+// and the measure say (in parentheses: a courtesy), the rest the page draws in an empty staff measure, and the word
+// extensions of the syllables the verse texts end with an underscore. The model comes from the score's staves, one
+// part each, the parts' ids naming their slots, the events of a bar in the order of the frames' entries.
 final class ExportRecords {
     // A walk of the rests stops here whatever the program answers.
     static final int MOST_RESTS = 32767;
@@ -15,7 +14,6 @@ final class ExportRecords {
     }
 
     static void read(ScoreModel score) {
-        VERSES.clear();
         readMeters(score);
         readFrozenSystems(score);
         readMultimeasureRests(score);
@@ -28,9 +26,27 @@ final class ExportRecords {
             } catch (NumberFormatException | IndexOutOfBoundsException e) {
                 continue;
             }
-            for (int m = 1; m <= part.bars.size(); ++m)
+            short staff = Pdk.slotToInst((short) slot, (short) ScoreBuilder.SCORE_LIST);
+            for (int m = 1; m <= part.bars.size(); ++m) {
                 readAccidentals(part.bars.get(m - 1), slot, m, layers);
+                addMeasureRest(part.bars.get(m - 1), staff, m);
+            }
         }
+    }
+
+    // A staff measure none of whose layers holds anything shows the measure's rest.
+    private static void addMeasureRest(ScoreModel.Bar bar, short staff, int m) {
+        if (!bar.events.isEmpty())
+            return;
+        int length = Pdk.getMeasureDuration(staff, (short) m);
+        if (length <= 0 && bar.beats != null && bar.beatType != null && bar.beatType > 0)
+            length = bar.beats * 4 * ScoreModel.QUARTER / bar.beatType;
+        if (length <= 0)
+            return;
+        ScoreModel.Event rest = new ScoreModel.Event();
+        rest.rest = rest.measureRest = true;
+        rest.actual = rest.notated = length;
+        bar.events.add(rest);
     }
 
     // A composite meter's groups (each group's beats, its beat type last) with the measure as long as all of them in
@@ -196,9 +212,6 @@ final class ExportRecords {
         }
     }
 
-    // The words of each verse text as its syllables stand, by text number.
-    private static final java.util.Map<Integer, String[]> VERSES = new java.util.HashMap<>();
-
     // A syllable whose word in its verse text ends with an underscore is extended over the notes that follow.
     private static void readExtensions(ScoreModel.Event event, int entryNumber) {
         for (short inci = 0; inci < MusicXmlReader.MOST_VERSES; ++inci) {
@@ -206,18 +219,13 @@ final class ExportRecords {
             syllable.tagValue = ScoreBuilder.VERSE_SYLLABLE;
             if (!Pdk.loadEntryDetail(syllable, entryNumber, inci, 0))
                 return;
-            String[] words = VERSES.computeIfAbsent((int) syllable.rawTextNum, number -> {
-                RawText verse = new RawText();
-                verse.tagValue = ScoreBuilder.VERSE_TEXT;
-                if (!Pdk.loadRawText(verse, (short) (int) number, 0) || verse.text == null)
-                    return new String[0];
-                return verse.text.trim().split("[-\\s]+");
-            });
+            String[] words = ScoreReader.verseWords(syllable.rawTextNum);
             if (syllable.syllStr == null || syllable.syll < 1 || syllable.syll > words.length ||
                 !words[syllable.syll - 1].endsWith("_"))
                 continue;
+            String shown = ScoreReader.sungText(syllable.syllStr);
             for (ScoreModel.Syllable sung : event.lyrics.values())
-                if (sung.text.equals(syllable.syllStr) || (sung.text + "_").equals(syllable.syllStr))
+                if (sung.text.equals(shown) || (sung.text + "_").equals(shown))
                     sung.extend = true;
         }
     }

@@ -365,6 +365,8 @@ final class MarkingBuilder {
     }
 
     // The expression's text with its font commands, and its category.
+    static final String HEADING_WEIGHT = "^nfx(" + BOLD + ")";
+
     static String expressionText(ScoreModel.Direction direction) {
         switch (direction.kind) {
         case ScoreModel.Direction.DYNAMICS: {
@@ -377,7 +379,7 @@ final class MarkingBuilder {
         case ScoreModel.Direction.TEMPO: {
             // The words in the file's font, a heading at the measure's start in bold as far as the file does not say
             // its weight or style; the metronome mark beside them in plain text.
-            String weight = direction.start == 0 && !direction.font.contains("^nfx(") ? "^nfx(" + BOLD + ")" : "";
+            String weight = direction.start == 0 && !direction.font.contains("^nfx(") ? HEADING_WEIGHT : "";
             StringBuilder text =
                 new StringBuilder(direction.text.isEmpty() ? "" : direction.font + weight + direction.text);
             if (direction.perMinute > 0) {
@@ -400,6 +402,9 @@ final class MarkingBuilder {
             // A rehearsal mark stands in bold letters, as far as the file does not give its font.
             if (direction.kind.equals(ScoreModel.Direction.REHEARSAL))
                 return REHEARSAL_FONT + direction.font + direction.text;
+            // A harp's pedals show their accidentals in the music font.
+            if (SignWords.isHarpPedals(direction.text))
+                return direction.font + CaretTexts.fromPlain(direction.text);
             return direction.font + direction.text;
         }
     }
@@ -550,11 +555,13 @@ final class MarkingBuilder {
     // The category's positioning, as the program gives a definition made in it; words and tempo marks stand where
     // the file puts them, above or below the staff.
     private void place(TextExpression definition, int number, ScoreModel.Direction direction) {
-        MarkingCategory category = categories.computeIfAbsent(number, n -> {
+        MarkingCategory category = categories.get(number);
+        if (category == null) {
             MarkingCategory loaded = new MarkingCategory();
             loaded.tagValue = MARKING_CATEGORY;
-            return Pdk.loadOther(loaded, (short) (int) n, (short) 0, 0) ? loaded : null;
-        });
+            if (Pdk.loadOther(loaded, (short) number, (short) 0, 0))
+                categories.put(number, category = loaded);
+        }
         definition.measAlign = MEASURE_ALIGN;
         definition.noteAlign = NOTE_ALIGN;
         definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;

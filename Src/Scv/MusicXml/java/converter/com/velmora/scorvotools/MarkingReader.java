@@ -170,6 +170,10 @@ final class MarkingReader {
                     continue;
                 ScoreModel.Direction direction = copy(shown);
                 direction.start = Math.max(0, (assignment.horzMdurOffHi << 16) | (assignment.horzMdurOffLo & 0xFFFF));
+                // A tempo heading at the measure's start is bold where the file says nothing of its font.
+                if (direction.kind.equals(ScoreModel.Direction.TEMPO) && direction.start == 0 &&
+                    direction.font.equals(MarkingBuilder.HEADING_WEIGHT))
+                    direction.font = "";
                 direction.xOffset = assignment.horzMvpuOff;
                 direction.yOffset = assignment.vertOff;
                 // Words above the staff moved from a definition's own height go out at their height, since words
@@ -228,6 +232,18 @@ final class MarkingReader {
         if (shown != null && (definition.flag & MarkingBuilder.HAS_ENCLOSURE) != 0 &&
             (shown.kind.equals(ScoreModel.Direction.REHEARSAL) || shown.kind.equals(ScoreModel.Direction.WORDS)))
             shown.enclosure = enclosureOf(number);
+        // A harp's pedals keep their accidentals.
+        if (shown != null && shown.kind.equals(ScoreModel.Direction.WORDS) &&
+            SignWords.isHarpPedals(CaretTexts.toPlain(definition.descText)))
+            shown.text = CaretTexts.toPlain(definition.descText);
+        // Words and tempo marks stand on the side of the staff the definition places them.
+        if (shown != null &&
+            (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))
+            shown.below = definition.vertMeasAlign == MarkingBuilder.BELOW_STAFF;
+        // Words keep the font the text gives them (a rehearsal mark's is the program's own).
+        if (shown != null && !shown.text.isEmpty() &&
+            (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))
+            shown.font = leadingFont(definition.descText, expressionFont());
         definitions.put(number, shown);
         return shown;
     }
@@ -249,6 +265,54 @@ final class MarkingReader {
         return shape >= 3 && shape - 3 < MarkingBuilder.POLYGONS.size() ? MarkingBuilder.POLYGONS.get(shape - 3)
                                                                      : "rectangle";
     }
+
+    // The font a definition's text takes where it gives none of its own (the expressions' default font).
+    static final short EXPRESSION_FONT_KIND = 15;
+    private DefaultFontPrefs expressionFont;
+
+    private DefaultFontPrefs expressionFont() {
+        if (expressionFont == null) {
+            expressionFont = new DefaultFontPrefs();
+            expressionFont.tagValue = ScoreBuilder.DEFAULT_FONT_PREFS;
+            if (!Pdk.loadPrefs(expressionFont, EXPRESSION_FONT_KIND))
+                expressionFont.font = expressionFont.size = expressionFont.efx = UNSET;
+        }
+        return expressionFont;
+    }
+
+    // The words' own font: what the font commands the text starts with give other than the font a text of no
+    // commands takes (family, size and effects, each where it differs); empty for a text in the music font.
+    static String leadingFont(String text, DefaultFontPrefs otherwise) {
+        RawText style = new RawText();
+        style.tagValue = ScoreBuilder.BLOCK_TEXT;
+        style.font = otherwise.font;
+        style.size = otherwise.size;
+        style.efx = otherwise.efx;
+        String rest = text;
+        for (int commands = 0; commands < MOST_LEADING_COMMANDS && rest.length() > 1 && rest.charAt(0) == '^' &&
+                               rest.charAt(1) != '^';
+             ++commands) {
+            if (rest.charAt(1) == MUSIC_FONT || rest.startsWith("^fontMus"))
+                return "";
+            String after = Pdk.parseCaretCommand(style, rest);
+            if (after == null || after.length() >= rest.length())
+                break;
+            rest = after;
+        }
+        StringBuilder font = new StringBuilder();
+        String family = style.font > 0 && style.font != otherwise.font ? Pdk.fontNumToName(style.font) : null;
+        if (family != null && !family.isEmpty())
+            font.append("^fontTxt(").append(family).append(",0)");
+        if (style.size > 0 && style.size != otherwise.size)
+            font.append("^size(").append(style.size).append(')');
+        int effects = MarkingBuilder.BOLD | MarkingBuilder.ITALIC;
+        if ((style.efx & effects) != (otherwise.efx & effects))
+            font.append("^nfx(").append(style.efx & effects).append(')');
+        return font.toString();
+    }
+
+    private static final short UNSET = -1;
+    private static final int MOST_LEADING_COMMANDS = 16;
 
     // A text's runs by font: the program keeps its style commands in their binary form (a caret, the command's
     // code and the digits of its values); the written form ^word(...) is read too. Each run is {music font?, text}.
@@ -314,7 +378,7 @@ final class MarkingReader {
         StringBuilder out = new StringBuilder();
         for (String[] run : runs(text))
             out.append(run[1]);
-        return out.toString().replaceAll("\\s+", " ").trim();
+        return TextScan.collapseSpace(out.toString()).trim();
     }
 
     // A tempo mark's words, then its metronome mark in the music font: the note, its dots, " = " and the count.
@@ -346,12 +410,23 @@ final class MarkingReader {
         java.util.regex.Matcher count =
             java.util.regex.Pattern.compile("^\\s*=\\s*([0-9]{1,3})\\s*\\)?\\s*$").matcher(after);
         boolean metronome = note.matches() && count.matches();
+        // A tempo mark whose note the text's font commands draw in the music font by its name (the setup
+        // wizard's): the note's letter stands alone before " = " and the count.
+        java.util.regex.Matcher named = SPELLED_METRONOME.matcher(words);
+        if (!metronome && (category == MarkingBuilder.TEMPO_MARKS || category == MarkingBuilder.TEMPO_ALTERATIONS) &&
+            named.matches()) {
+            before.setLength(0);
+            before.append(named.group(1));
+            note = java.util.regex.Pattern.compile("([hqexw])(k*)").matcher(named.group(2));
+            count = java.util.regex.Pattern.compile("([0-9]{1,3})").matcher(named.group(3));
+            metronome = note.matches() && count.matches();
+        }
         if (category == MarkingBuilder.TEMPO_MARKS || category == MarkingBuilder.TEMPO_ALTERATIONS || metronome) {
             direction.kind = ScoreModel.Direction.TEMPO;
             direction.text = words;
             if (metronome) {
                 direction.text = before.toString().replaceAll("\\s+", " ").trim().replaceAll("\\s*\\($", "");
-                int beat = ScoreModel.QUARTER;
+                int beat = note.group(1).charAt(0) == WHOLE_NOTE ? 4 * ScoreModel.QUARTER : ScoreModel.QUARTER;
                 for (Map.Entry<Integer, Character> value : MarkingBuilder.METRONOME_NOTES.entrySet())
                     if (value.getValue() == note.group(1).charAt(0))
                         beat = value.getKey();
@@ -367,6 +442,11 @@ final class MarkingReader {
         return direction;
     }
 
+    // The words, the note with its dots, and the count of a metronome mark in one font run; the whole note's letter.
+    private static final java.util.regex.Pattern SPELLED_METRONOME =
+        java.util.regex.Pattern.compile("^(|.*?[\\s(])\\(?\\s*([hqexw]k*)\\s*=\\s*([0-9]{1,3})\\s*\\)?$");
+    private static final char WHOLE_NOTE = 'w';
+
     // An octave line of the measures becomes its two edges.
     void readOctaveLine(SmartShape shape) {
         if (OctaveLines.read(shape, shape.startTermSeg == null || shape.startTermSeg.endPt == null
@@ -376,18 +456,79 @@ final class MarkingReader {
             ++octaveLines;
     }
 
+    // A level line of the measures becomes its two edges: a dashed line the file's dashes, a solid bracket below the
+    // staff (its hooks up) a pedal's line, the other lines brackets with the hooks they show.
+    void readLine(SmartShape shape) {
+        int type = shape.shapeType;
+        ScoreModel.Part part = LINE_TYPES.contains(type) ? levelShapePart(shape) : null;
+        if (part == null)
+            return;
+        SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
+        boolean below = type == MarkingBuilder.SOLID_BRACKET_BELOW || type == MarkingBuilder.DASHED_BRACKET_BELOW ||
+                        (shape.startTermSeg.endPtAdj != null && shape.startTermSeg.endPtAdj.yoffset < 0);
+        boolean dashed = type == MarkingBuilder.DASHED_LINE || type == MarkingBuilder.DASHED_BRACKET_ABOVE ||
+                         type == MarkingBuilder.DASHED_BRACKET_BELOW || type == MarkingBuilder.DASHED_START_HOOK_UP ||
+                         type == MarkingBuilder.DASHED_START_HOOK_DOWN;
+        String kind = type == MarkingBuilder.DASHED_LINE ? "dashes"
+                      : type == MarkingBuilder.SOLID_BRACKET_BELOW ? "pedal"
+                                                                   : "bracket";
+        boolean bothHooks = type == MarkingBuilder.SOLID_BRACKET_ABOVE || type == MarkingBuilder.SOLID_BRACKET_BELOW ||
+                            type == MarkingBuilder.DASHED_BRACKET_ABOVE || type == MarkingBuilder.DASHED_BRACKET_BELOW;
+        boolean hookUp = type == MarkingBuilder.SOLID_START_HOOK_UP || type == MarkingBuilder.DASHED_START_HOOK_UP;
+        boolean startHook = bothHooks || hookUp || type == MarkingBuilder.SOLID_START_HOOK_DOWN ||
+                            type == MarkingBuilder.DASHED_START_HOOK_DOWN;
+        String hook = bothHooks ? (below ? "up" : "down") : hookUp ? "up" : "down";
+        int number = lines++ % WEDGE_NUMBERS + 1;
+        ScoreModel.Direction opens = lineEdge(kind, number, Math.max(0, start.mdurOrEntry), below, dashed, false,
+                                              startHook ? hook : "none");
+        ScoreModel.Direction closes = lineEdge(kind, number, Math.max(0, end.mdurOrEntry), below, dashed, true,
+                                               bothHooks ? hook : "none");
+        part.bars.get(start.meas - 1).directions.add(opens);
+        part.bars.get(end.meas - 1).directions.add(closes);
+    }
+
+    private static final java.util.Set<Integer> LINE_TYPES = java.util.Set.of(
+        (int) MarkingBuilder.DASHED_BRACKET_BELOW, (int) MarkingBuilder.DASHED_BRACKET_ABOVE,
+        (int) MarkingBuilder.DASHED_LINE, (int) MarkingBuilder.SOLID_LINE, (int) MarkingBuilder.SOLID_BRACKET_ABOVE,
+        (int) MarkingBuilder.SOLID_BRACKET_BELOW, (int) MarkingBuilder.SOLID_START_HOOK_UP,
+        (int) MarkingBuilder.SOLID_START_HOOK_DOWN, (int) MarkingBuilder.DASHED_START_HOOK_UP,
+        (int) MarkingBuilder.DASHED_START_HOOK_DOWN);
+    private int lines;
+
+    private static ScoreModel.Direction lineEdge(String kind, int number, int start, boolean below, boolean dashed,
+                                                 boolean stops, String hook) {
+        ScoreModel.Direction edge = new ScoreModel.Direction();
+        edge.kind = ScoreModel.Direction.LINE;
+        edge.text = kind;
+        edge.number = number;
+        edge.start = start;
+        edge.below = below;
+        edge.dashed = dashed;
+        edge.stops = stops;
+        edge.hook = hook;
+        return edge;
+    }
+
+    // The part of a shape of the measures whose edges stand in measures of its staff; null for a shape on entries,
+    // one without its edges, or one whose measures the part lacks.
+    private ScoreModel.Part levelShapePart(SmartShape shape) {
+        if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES ||
+            shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
+            shape.endTermSeg.endPt == null)
+            return null;
+        ScoreModel.Part part = staffParts.get(shape.startTermSeg.endPt.inst);
+        SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
+        return part == null || start.meas < 1 || end.meas < start.meas || end.meas > part.bars.size() ? null : part;
+    }
+
     // A hairpin of the measures becomes its two edges.
     void readHairpin(SmartShape shape) {
         boolean crescendo = shape.shapeType == MarkingBuilder.CRESCENDO;
-        if ((!crescendo && shape.shapeType != MarkingBuilder.DECRESCENDO) ||
-            (shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES ||
-            shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
-            shape.endTermSeg.endPt == null)
+        ScoreModel.Part part =
+            crescendo || shape.shapeType == MarkingBuilder.DECRESCENDO ? levelShapePart(shape) : null;
+        if (part == null)
             return;
-        ScoreModel.Part part = staffParts.get(shape.startTermSeg.endPt.inst);
         SsEndPt start = shape.startTermSeg.endPt, end = shape.endTermSeg.endPt;
-        if (part == null || start.meas < 1 || end.meas < start.meas || end.meas > part.bars.size())
-            return;
         int number = hairpins++ % WEDGE_NUMBERS + 1;
         boolean below = shape.startTermSeg.endPtAdj == null || shape.startTermSeg.endPtAdj.yoffset < 0;
         part.bars.get(start.meas - 1).directions.add(edge(crescendo ? "crescendo" : "diminuendo", number,

@@ -57,17 +57,24 @@ final class MusicXmlReader {
     private static final String[] TYPES = {"1024th", "512th", "256th", "128th", "64th", "32nd", "16th", "eighth",
                                            "quarter", "half", "whole", "breve", "long", "maxima"};
     private static final String STEPS = "CDEFGAB";
-    // The patterns the reader matches numbers, names and texts with, compiled once rather than at each element.
+    private static final java.util.Comparator<ScoreModel.Direction> DIRECTIONS_BY_START =
+        new ScoreModel.IntOrder<ScoreModel.Direction>() {
+            @Override
+            int key(ScoreModel.Direction item) {
+                return item.start;
+            }
+        };
+    private static final java.util.Comparator<ScoreModel.ClefChange> CLEF_CHANGES_BY_START =
+        new ScoreModel.IntOrder<ScoreModel.ClefChange>() {
+            @Override
+            int key(ScoreModel.ClefChange item) {
+                return item.start;
+            }
+        };
     // The line break of the program's texts.
     private static final String LINE_BREAK = "\r";
-    private static final java.util.regex.Pattern LINE_BREAKS = java.util.regex.Pattern.compile("\\s*[\\r\\n]+\\s*");
-    private static final java.util.regex.Pattern VERSE_NUMBER = java.util.regex.Pattern.compile("[0-9]{1,2}");
-    private static final java.util.regex.Pattern FONT_FAMILY = java.util.regex.Pattern.compile("[^(),^]{1,63}");
-    private static final java.util.regex.Pattern COUNT_DIGITS = java.util.regex.Pattern.compile("[0-9]{1,4}");
-    private static final java.util.regex.Pattern BEAM_NUMBER = java.util.regex.Pattern.compile("[1-8]");
-    private static final java.util.regex.Pattern PASS_SEPARATORS = java.util.regex.Pattern.compile("[,\\s]+");
-    private static final java.util.regex.Pattern PASS_RANGE =
-        java.util.regex.Pattern.compile("([0-9]{1,3})(?:-([0-9]{1,3}))?");
+    // The longest font family name the program's texts take, and the digits of a metronome's count read.
+    private static final int MOST_FAMILY_LENGTH = 63, MOST_COUNT_DIGITS = 4;
     // The sizes of a note's type that draw it at the cue size.
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
     private static final String MIDDLE_LINE_STEP = "B";
@@ -85,6 +92,8 @@ final class MusicXmlReader {
         MusicXmlReader reader = new MusicXmlReader();
         READING.set(reader.score);
         try {
+            for (String note : root.readNotes())
+                warn(note);
             reader.readRoot(root);
         } finally {
             READING.remove();
@@ -150,12 +159,11 @@ final class MusicXmlReader {
                 for (XmlElement part : children(measure, "part")) {
                     XmlElement copy = part.copy();
                     copy.setAttribute("number", measure.getAttribute("number"));
-                    measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>()).add(copy);
+                    measuresOf(measures, part.getAttribute("id")).add(copy);
                 }
         } else {
             for (XmlElement part : children(root, "part"))
-                measures.computeIfAbsent(part.getAttribute("id"), id -> new ArrayList<>())
-                    .addAll(children(part, "measure"));
+                measuresOf(measures, part.getAttribute("id")).addAll(children(part, "measure"));
         }
         for (Map.Entry<String, List<XmlElement>> entry : measures.entrySet()) {
             ScoreModel.Part part = byId.get(entry.getKey());
@@ -173,6 +181,7 @@ final class MusicXmlReader {
         }
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
+        TempoMarks.joinAcrossParts(score.parts);
     }
 
     // A group's start opens it under its number (a start of a number still open ends that one first); its stop
@@ -441,7 +450,7 @@ final class MusicXmlReader {
 
     // One line (the file's line breaks become spaces: the page texts that show these take one line), bounded.
     private static String bounded(String text) {
-        text = LINE_BREAKS.matcher(text).replaceAll(" ");
+        text = TextScan.joinLines(text, " ");
         return text.length() > MOST_TEXT ? text.substring(0, MOST_TEXT) : text;
     }
 
@@ -476,6 +485,7 @@ final class MusicXmlReader {
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
         }
+        TempoMarks.joinOverPickup(part);
         if (!state.beamed)
             beamByBeats(part);
         if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
@@ -559,7 +569,8 @@ final class MusicXmlReader {
                     for (Integer slur : event.slurStarts)
                         if (!last.slurStarts.contains(slur))
                             last.slurStarts.add(slur);
-                    event.slurSides.forEach(last.slurSides::putIfAbsent);
+                    for (Map.Entry<Integer, Integer> side : event.slurSides.entrySet())
+                        last.slurSides.putIfAbsent(side.getKey(), side.getValue());
                     for (Integer slur : event.slurStops)
                         if (!last.slurStops.contains(slur))
                             last.slurStops.add(slur);
@@ -632,7 +643,8 @@ final class MusicXmlReader {
             direction.start = Math.min(direction.start, end);
         for (ScoreModel.Harmony chord : bar.harmonies)
             chord.start = Math.min(chord.start, end);
-        bar.directions.sort((a, b) -> Integer.compare(a.start, b.start));
+        bar.directions.sort(DIRECTIONS_BY_START);
+        TempoMarks.join(bar.directions);
     }
 
     // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
@@ -659,8 +671,8 @@ final class MusicXmlReader {
         }
     }
 
-    private static final int MOST_FIGURES = 4;
-    private static final Map<String, String> FIGURE_SIGNS =
+    static final int MOST_FIGURES = 4;
+    static final Map<String, String> FIGURE_SIGNS =
         // The accidentals are the program's accidental commands, drawn in the music font.
         Map.of("sharp", "^sharp()", "flat", "^flat()", "natural", "^natural()", "double-sharp", "^dbsharp()",
                "flat-flat", "^dbflat()", "slash", "\u0338", "plus", "+", "backslash", "\\");
@@ -760,7 +772,9 @@ final class MusicXmlReader {
             part.staves = Math.max(part.staves, staff);
             if (cursor == 0) {
                 bar.clefs.put(staff, read);
-                bar.clefChanges.removeIf(change -> change.staff == staff);
+                for (java.util.Iterator<ScoreModel.ClefChange> i = bar.clefChanges.iterator(); i.hasNext();)
+                    if (i.next().staff == staff)
+                        i.remove();
                 continue;
             }
             // A change inside the measure takes over at its place; a later one at the same place replaces it.
@@ -768,10 +782,14 @@ final class MusicXmlReader {
             change.staff = staff;
             change.start = units(cursor, state, where);
             change.clef = read;
-            bar.clefChanges.removeIf(other -> other.staff == staff && other.start == change.start);
+            for (java.util.Iterator<ScoreModel.ClefChange> i = bar.clefChanges.iterator(); i.hasNext();) {
+                ScoreModel.ClefChange other = i.next();
+                if (other.staff == staff && other.start == change.start)
+                    i.remove();
+            }
             if (bar.clefChanges.size() < MOST_CLEF_CHANGES)
                 bar.clefChanges.add(change);
-            bar.clefChanges.sort((a, b) -> Integer.compare(a.start, b.start));
+            bar.clefChanges.sort(CLEF_CHANGES_BY_START);
         }
     }
 
@@ -794,7 +812,7 @@ final class MusicXmlReader {
             if (part.getTagName().equals("key-step")) {
                 int at = STEPS.indexOf(text(part).trim());
                 step = null;
-                if (at >= 0 && text(part).trim().length() == 1 && steps.stream().noneMatch(s -> s[0] == at)) {
+                if (at >= 0 && text(part).trim().length() == 1 && !hasStep(steps, at)) {
                     step = new int[] {at, 0};
                     steps.add(step);
                 }
@@ -804,7 +822,9 @@ final class MusicXmlReader {
                 step[1] = (int) Math.round(alter);
             }
         }
-        steps.removeIf(s -> s[1] == 0);
+        for (java.util.Iterator<int[]> i = steps.iterator(); i.hasNext();)
+            if (i.next()[1] == 0)
+                i.remove();
         if (rounded)
             warn("A <key-alter> of " + where + " is no whole number of semitones; it is kept at the nearest one.");
         int mode = steps.isEmpty() ? 0 : Keys.own(steps.toArray(new int[0][]));
@@ -1075,7 +1095,8 @@ final class MusicXmlReader {
             syllable.extend = extend != null && !extend.getAttribute("type").equals("stop") &&
                               !extend.getAttribute("type").equals("continue");
             syllable.y = offsetUnits(lyric.getAttribute("default-y"), ScoreModel.NO_PLACE);
-            if (!syllable.text.isEmpty())
+            // A syllable the file leaves empty keeps its place under its note.
+            if (!syllable.text.isEmpty() || child(lyric, "text") != null)
                 event.lyrics.putIfAbsent(verse, syllable);
         }
         return event;
@@ -1089,7 +1110,7 @@ final class MusicXmlReader {
             number = lyric.getAttribute("name").trim();
         if (number.isEmpty())
             number = "1";
-        if (VERSE_NUMBER.matcher(number).matches() && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
+        if (TextScan.digits(number, 1, 2) && Integer.parseInt(number) >= 1 && Integer.parseInt(number) <= MOST_VERSES) {
             state.versesUsed.add(Integer.parseInt(number));
             return Integer.parseInt(number);
         }
@@ -1148,7 +1169,7 @@ final class MusicXmlReader {
                 // A microtone stands at the semitone its accidental leans to.
                 read.alter = (int) (semitones < 0 ? -Math.round(-semitones) : Math.round(semitones));
                 if (read.alter != semitones)
-                    warn("The <alter> " + MusicXmlWriter.decimalText(semitones) + " of " + where +
+                    warn("The <alter> " + TextScan.decimalText(semitones) + " of " + where +
                          " is no semitone; the note is written and played at " + read.alter + ".");
             }
             read.octave = (int) number(child(pitch, "octave"), 0, 9, where);
@@ -1173,6 +1194,8 @@ final class MusicXmlReader {
         if (accidental != null && pitch != null) {
             read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
                                            accidental.getAttribute("bracket").equals("yes");
+            read.accidentalEditorial = accidental.getAttribute("editorial").equals("yes");
+            read.accidentalBracketed = accidental.getAttribute("bracket").equals("yes");
             read.accidentalShown = read.accidentalParenthesized ||
                                    accidental.getAttribute("cautionary").equals("yes") ||
                                    accidental.getAttribute("editorial").equals("yes");
@@ -1297,7 +1320,7 @@ final class MusicXmlReader {
                         boolean newLine = wordsBreak || breaksBefore(raw);
                         if (words.length() > 0)
                             words.append(newLine ? LINE_BREAK : " ");
-                        words.append(LINE_BREAKS.matcher(text(item)).replaceAll(LINE_BREAK));
+                        words.append(TextScan.joinLines(text(item), LINE_BREAK));
                         wordsBreak = breaksAfter(raw);
                     }
                     break;
@@ -1342,6 +1365,20 @@ final class MusicXmlReader {
                         line.below = true;
                         found.add(line);
                     }
+                    break;
+                }
+                case "harp-pedals":
+                case "damp":
+                case "damp-all":
+                case "eyeglasses":
+                case "accordion-registration": {
+                    String sign = SignWords.of(item);
+                    if (sign == null)
+                        break;
+                    ScoreModel.Direction mark = direction(ScoreModel.Direction.WORDS, staff, start);
+                    mark.text = sign;
+                    mark.below = placement.equals("below");
+                    found.add(mark);
                     break;
                 }
                 case ScoreModel.Direction.REHEARSAL: {
@@ -1474,7 +1511,7 @@ final class MusicXmlReader {
             family = family.substring(1);
         if (family.endsWith("\"") || family.endsWith("'"))
             family = family.substring(0, family.length() - 1);
-        if (!family.isEmpty() && FONT_FAMILY.matcher(family).matches())
+        if (!family.isEmpty() && family.length() <= MOST_FAMILY_LENGTH && !containsAny(family, "(),^"))
             commands.append("^fontTxt(").append(family).append(",0)");
         double size = size(item.getAttribute("font-size"));
         if (size >= LEAST_FONT_SIZE && size <= MOST_FONT_SIZE)
@@ -1646,10 +1683,15 @@ final class MusicXmlReader {
 
     // The first whole number of a metronome's count ("c. 120", "132-144"); 0 when it names none the program holds.
     private static int perMinute(String text) {
-        java.util.regex.Matcher digits = COUNT_DIGITS.matcher(text);
-        if (!digits.find())
+        int first = 0;
+        while (first < text.length() && !TextScan.isDigit(text.charAt(first)))
+            ++first;
+        if (first == text.length())
             return 0;
-        int value = Integer.parseInt(digits.group());
+        int end = first;
+        while (end < text.length() && end - first < MOST_COUNT_DIGITS && TextScan.isDigit(text.charAt(end)))
+            ++end;
+        int value = Integer.parseInt(text.substring(first, end));
         return value >= 1 && value <= MOST_PER_MINUTE ? value : 0;
     }
 
@@ -1688,21 +1730,47 @@ final class MusicXmlReader {
         }
     }
 
+    // The list of a part's measures, made at its first.
+    private static List<XmlElement> measuresOf(Map<String, List<XmlElement>> measures, String part) {
+        List<XmlElement> list = measures.get(part);
+        if (list == null)
+            measures.put(part, list = new ArrayList<>());
+        return list;
+    }
+
+    private static boolean hasStep(List<int[]> steps, int step) {
+        for (int[] s : steps)
+            if (s[0] == step)
+                return true;
+        return false;
+    }
+
+    private static boolean containsAny(String text, String characters) {
+        for (int i = 0; i < text.length(); ++i)
+            if (characters.indexOf(text.charAt(i)) >= 0)
+                return true;
+        return false;
+    }
+
     // A beam's number 1-8; 0 for a number of no beam.
     static int beamLevel(String number) {
-        return BEAM_NUMBER.matcher(number).matches() ? Integer.parseInt(number) : number.isEmpty() ? 1 : 0;
+        return number.length() == 1 && number.charAt(0) >= '1' && number.charAt(0) <= '8' ? number.charAt(0) - '0'
+               : number.isEmpty()                                                         ? 1
+                                                                                          : 0;
     }
 
     // The passes an ending's number names ("1", "1, 2", "1 2", and ranges "1-3"), in order without repeats; names
     // of no pass the program holds are passed over.
     static List<Integer> passes(String number) {
         java.util.TreeSet<Integer> found = new java.util.TreeSet<>();
-        for (String item : PASS_SEPARATORS.split(number)) {
-            java.util.regex.Matcher range = PASS_RANGE.matcher(item);
-            if (!range.matches())
+        for (String item : TextScan.words(number, ",")) {
+            // A pass, or a range of them: one to three digits, a dash and one to three more.
+            int dash = item.indexOf('-');
+            String from = dash < 0 ? item : item.substring(0, dash), to = dash < 0 ? from : item.substring(dash + 1);
+            if (!TextScan.digits(from, 1, 3) || !TextScan.digits(to, 1, 3))
                 continue;
-            int first = Integer.parseInt(range.group(1));
-            int last = range.group(2) != null ? Integer.parseInt(range.group(2)) : first;
+            int first = Integer.parseInt(from);
+            int last = Integer.parseInt(to);
             for (int pass = Math.max(1, first); pass <= Math.min(last, MOST_PASSES); ++pass)
                 found.add(pass);
         }
@@ -1753,8 +1821,8 @@ final class MusicXmlReader {
         }
         if (!(value >= least && value <= most)) {
             double kept = Double.isNaN(value) ? least : Math.max(least, Math.min(most, value));
-            warn(MusicXmlWriter.decimalText(value) + " in " + where + " lies outside " + MusicXmlWriter.decimalText(least) +
-                 " to " + MusicXmlWriter.decimalText(most) + " and was taken as " + MusicXmlWriter.decimalText(kept) + ".");
+            warn(TextScan.decimalText(value) + " in " + where + " lies outside " + TextScan.decimalText(least) +
+                 " to " + TextScan.decimalText(most) + " and was taken as " + TextScan.decimalText(kept) + ".");
             value = kept;
         }
         return value;

@@ -180,6 +180,48 @@ final class MusicXmlWriter {
         return element;
     }
 
+    // The heading's lines on the first page, each where the page shows it: the title and subtitle centred under the
+    // top margin, the composer and arranger at the right margin and the lyricist at the left one below them, the
+    // rights over the bottom margin (in tenths from the page's lower left corner).
+    static final int TITLE_SIZE = 24, SUBTITLE_SIZE = 16, CREDIT_SIZE = 12;
+    // Tenths between the heading's lines.
+    static final int CREDIT_LINE = 60;
+
+    private void writeCredits(Element root, ScoreModel score, int version) {
+        ScoreModel.Page page = score.page;
+        double tenths = (double) ScoreModel.STAFF_TENTHS /
+                        (score.staffHeight > 0 ? score.staffHeight : ScoreModel.DEFAULT_STAFF_HEIGHT);
+        double top = page == null ? 0 : (page.height - page.oddTop) * tenths;
+        double left = page == null ? 0 : page.oddLeft * tenths;
+        double right = page == null ? 0 : (page.width - page.oddRight) * tenths;
+        double middle = page == null ? 0 : page.width * tenths / 2;
+        double bottom = page == null ? 0 : page.oddBottom * tenths;
+        Object[][] lines = {
+            {"title", score.title, middle, top, "center", "top", TITLE_SIZE},
+            {"subtitle", score.subtitle, middle, top - CREDIT_LINE, "center", "top", SUBTITLE_SIZE},
+            {"composer", score.composer, right, top - 2 * CREDIT_LINE, "right", "bottom", CREDIT_SIZE},
+            {"arranger", score.arranger, right, top - 2.5 * CREDIT_LINE, "right", "bottom", CREDIT_SIZE},
+            {"lyricist", score.lyricist, left, top - 2 * CREDIT_LINE, "left", "bottom", CREDIT_SIZE},
+            {"rights", score.rights, middle, bottom, "center", "bottom", CREDIT_SIZE},
+        };
+        for (Object[] line : lines) {
+            if (((String) line[1]).isEmpty())
+                continue;
+            Element credit = add(root, "credit");
+            credit.setAttribute("page", "1");
+            if (version >= 30)
+                add(credit, "credit-type", (String) line[0]);
+            Element words = add(credit, "credit-words", fileLines((String) line[1]));
+            if (page != null) {
+                words.setAttribute("default-x", String.format(java.util.Locale.ROOT, "%.2f", (double) line[2]));
+                words.setAttribute("default-y", String.format(java.util.Locale.ROOT, "%.2f", (double) line[3]));
+            }
+            words.setAttribute("font-size", Integer.toString((int) line[6]));
+            words.setAttribute("justify", (String) line[4]);
+            words.setAttribute("valign", (String) line[5]);
+        }
+    }
+
     // The staff height as the scaling (a staff is 40 tenths), the page and the distances between systems in tenths.
     private void writeDefaults(Element root, ScoreModel score) {
         boolean systems = !Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance);
@@ -266,6 +308,8 @@ final class MusicXmlWriter {
             add(identification, "rights", score.rights);
         add(add(identification, "encoding"), "software", "scorvo");
         writeDefaults(root, score);
+        if (version >= 20)
+            writeCredits(root, score, version);
         Element partList = add(root, "part-list");
         // Each group's first and last part; at a part the outer groups start first and the inner ones stop first.
         Map<String, Integer> partIndex = new java.util.HashMap<>();
@@ -472,13 +516,18 @@ final class MusicXmlWriter {
         for (ScoreModel.Jump sign : bar.jumps)
             if (sign.isSign())
                 writeJump(measure, sign);
+        markDrawnAccidentals(part, bar, first, soundingFifths, soundingMode);
         Cursor cursor = new Cursor();
+        int length = bar.beats == null || bar.beatType == null || bar.beatType <= 0 || bar.senzaMisura
+                         ? 0
+                         : bar.beats * 4 * ScoreModel.QUARTER / bar.beatType;
         tremoloStarts = true;
         String voice = null;
         List<int[]> tuplets = ScoreBuilder.tupletsOf(bar.events);
         // The directions stand before the first voice's note at their place (with the offset of a place between).
         List<ScoreModel.Direction> directions = new java.util.ArrayList<>(bar.directions);
         directions.sort((a, b) -> Integer.compare(a.start, b.start));
+        pedalChanges(directions);
         int written = 0, chords = 0, changes = 0;
         List<ScoreModel.Harmony> harmonies = new java.util.ArrayList<>(bar.harmonies);
         harmonies.sort((a, b) -> Integer.compare(a.start, b.start));
@@ -518,8 +567,11 @@ final class MusicXmlWriter {
                 cursor.at = event.start;
                 cursor.out = start;
             }
+            writeFiguredBass(measure, event);
             long duration = event.grace ? 0 : lasts(event);
-            List<Integer> pieces = pieces(event);
+            wholeMeasureRest = event.rest && event.measureRest && event.start == 0 && length > 0 &&
+                               event.actual >= length;
+            List<Integer> pieces = wholeMeasureRest ? List.of(event.notated) : pieces(event);
             if (pieces.size() == 1) {
                 writeEvent(measure, event, part, duration, event.notated, true, true);
             } else {
@@ -564,6 +616,42 @@ final class MusicXmlWriter {
     }
 
     private static final String[] ACCIDENTALS = {"flat-flat", "flat", "natural", "sharp", "double-sharp"};
+
+    // The keys single staves of the part keep (sounding {fifths, mode} by staff), until a key of every staff.
+    private final Map<Integer, int[]> staffKeysInEffect = new java.util.HashMap<>();
+    // The notes of the bar being written that show an accidental.
+    private final java.util.Set<ScoreModel.Pitch> drawnAccidentals =
+        java.util.Collections.newSetFromMap(new java.util.IdentityHashMap<>());
+
+    // The accidentals the page shows in the bar: each voice of each staff in its written key, as the drawing
+    // reckons them (a tablature or percussion staff shows none).
+    private void markDrawnAccidentals(ScoreModel.Part part, ScoreModel.Bar bar, boolean first, Integer fifths,
+                                      int mode) {
+        drawnAccidentals.clear();
+        if (first || (bar.fifths != null && (bar.keyOfAll || bar.staffKeys.isEmpty())))
+            staffKeysInEffect.clear();
+        staffKeysInEffect.putAll(bar.staffKeys);
+        if (part.percussion || part.tuning != null)
+            return;
+        Map<String, DrawnAccidentals> voices = new java.util.HashMap<>();
+        for (ScoreModel.Event event : bar.events) {
+            if (event.rest)
+                continue;
+            int[] key = staffKeysInEffect.get(event.staff);
+            int keyMode = key != null ? key[1] : mode;
+            int keyFifths = Keys.isOwn(keyMode) ? 0
+                            : ScoreModel.movedKey(key != null ? key[0] : fifths != null ? fifths : 0,
+                                                  fifthsOf(transposing));
+            DrawnAccidentals drawn = voices.computeIfAbsent(event.staff + "/" + event.voice,
+                                                            v -> new DrawnAccidentals());
+            for (ScoreModel.Pitch sounding : event.pitches) {
+                ScoreModel.Pitch pitch = written(sounding);
+                if (drawn.shows(pitch.fromMiddleC(), pitch.alter - Keys.alteration(pitch.step, keyFifths, keyMode),
+                                pitch.tieStop, sounding.accidentalShown || sounding.accidentalParenthesized))
+                    drawnAccidentals.add(sounding);
+            }
+        }
+    }
 
     static String accidentalName(int alter) {
         return ACCIDENTALS[Math.max(-2, Math.min(2, alter)) + 2];
@@ -681,8 +769,46 @@ final class MusicXmlWriter {
                                                                           : (long) Math.max(0, event.actual) * parts;
     }
 
+    // The pedal lines of the bar that stop where the next starts on the same staff: each such stop is a change, and
+    // the start it makes is not written again.
+    private final java.util.Set<ScoreModel.Direction> changes =
+        java.util.Collections.newSetFromMap(new java.util.IdentityHashMap<>());
+    private final java.util.Set<ScoreModel.Direction> changed =
+        java.util.Collections.newSetFromMap(new java.util.IdentityHashMap<>());
+
+    private static boolean isPedalLine(ScoreModel.Direction direction, boolean stops) {
+        return direction.kind.equals(ScoreModel.Direction.LINE) && direction.text.equals("pedal") &&
+               direction.stops == stops;
+    }
+
+    private void pedalChanges(List<ScoreModel.Direction> directions) {
+        changes.clear();
+        changed.clear();
+        for (ScoreModel.Direction stop : directions)
+            if (isPedalLine(stop, true))
+                for (ScoreModel.Direction start : directions)
+                    if (isPedalLine(start, false) && start.start == stop.start && start.staff == stop.staff &&
+                        !changed.contains(start)) {
+                        changes.add(stop);
+                        changed.add(start);
+                        break;
+                    }
+    }
+
+    // The signs of a pedal the file gives without its line: the words the program shows for them.
+    private static String pedalSign(ScoreModel.Direction direction) {
+        if (!direction.kind.equals(ScoreModel.Direction.WORDS) || !direction.below ||
+            !direction.font.contains("^nfx(" + (MarkingBuilder.BOLD | MarkingBuilder.ITALIC) + ")"))
+            return null;
+        return direction.text.equals(MusicXmlReader.PEDAL_DOWN) ? "start"
+               : direction.text.equals(MusicXmlReader.PEDAL_UP) ? "stop"
+                                                                : null;
+    }
+
     private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor,
                                 ScoreModel.Part part) {
+        if (changed.contains(direction))
+            return;
         Element element = add(measure, "direction");
         Element type = add(element, "direction-type");
         switch (direction.kind) {
@@ -731,7 +857,7 @@ final class MusicXmlWriter {
         }
         case ScoreModel.Direction.LINE: {
             // Dashes, a bracket or a pedal line; the pedal line drawn as MusicXML's pedal without its sign.
-            String edge = direction.stops ? "stop" : "start";
+            String edge = changes.contains(direction) ? "change" : direction.stops ? "stop" : "start";
             if (direction.text.equals("pedal")) {
                 Element pedal = add(type, "pedal");
                 pedal.setAttribute("type", edge);
@@ -749,6 +875,14 @@ final class MusicXmlWriter {
             break;
         }
         default: {
+            if (direction.kind.equals(ScoreModel.Direction.WORDS) && SignWords.write(type, direction.text))
+                break;
+            if (pedalSign(direction) != null) {
+                Element pedal = add(type, "pedal");
+                pedal.setAttribute("type", pedalSign(direction));
+                pedal.setAttribute("line", "no");
+                break;
+            }
             Element words = add(type, "words", fileLines(direction.text));
             writeFont(words, direction.font);
             if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
@@ -1005,6 +1139,47 @@ final class MusicXmlWriter {
         }
     }
 
+    // The figures of a figured bass over the note, the top one first: each its sign before, its number and its
+    // sign after, as the signs show them.
+    private void writeFiguredBass(Element measure, ScoreModel.Event event) {
+        Element bass = null;
+        for (ScoreModel.Syllable syllable : event.lyrics.values()) {
+            if (!syllable.figure)
+                continue;
+            if (bass == null)
+                bass = add(measure, "figured-bass");
+            Element figure = add(bass, "figure");
+            String shown = syllable.text.replace(ScoreReader.OWN_SPACE, ' ');
+            String prefix = figureSign(shown, true);
+            shown = shown.substring(prefix == null ? 0 : MusicXmlReader.FIGURE_SIGNS.get(prefix).length());
+            int digits = 0;
+            while (digits < shown.length() && Character.isDigit(shown.charAt(digits)))
+                ++digits;
+            String number = shown.substring(0, digits), rest = shown.substring(digits);
+            String suffix = figureSign(rest, false);
+            if (prefix != null)
+                add(figure, "prefix", prefix);
+            if (!number.isEmpty())
+                add(figure, "figure-number", number);
+            if (suffix != null)
+                add(figure, "suffix", suffix);
+            else if (!rest.isEmpty())
+                add(figure, "suffix", rest);
+        }
+    }
+
+    // The name of the figure's sign that starts (or is all of) the text; null for none.
+    private static String figureSign(String text, boolean starts) {
+        for (Map.Entry<String, String> sign : MusicXmlReader.FIGURE_SIGNS.entrySet())
+            if (starts ? text.startsWith(sign.getValue()) : text.equals(sign.getValue()))
+                return sign.getKey();
+        return null;
+    }
+
+    // The rest being written fills its measure: it shows as the measure's rest (which, as a rest of no written
+    // value, is written without one).
+    private boolean wholeMeasureRest;
+
     // The beam of the note being written: begin, continue or end; null for none.
     private String currentBeam;
     private String[] currentSecondary;
@@ -1115,8 +1290,7 @@ final class MusicXmlWriter {
 
     // A decimal to four places, without the zeros that end it.
     static String decimalText(double value) {
-        return new java.math.BigDecimal(String.format(java.util.Locale.ROOT, "%.4f", value)).stripTrailingZeros()
-            .toPlainString();
+        return TextScan.decimalText(value);
     }
 
     // The id of the part's instrument that plays the key: the one the part lists, else one named by the key.
@@ -1181,7 +1355,7 @@ final class MusicXmlWriter {
             ScoreModel.Pitch pitch = event.rest ? null : written(event.pitches.get(n));
             if (pitch == null) {
                 Element rest = add(note, "rest");
-                if (event.measureRest)
+                if (wholeMeasureRest)
                     rest.setAttribute("measure", "yes");
             } else if (part.percussion) {
                 Element unpitched = add(note, "unpitched");
@@ -1207,21 +1381,28 @@ final class MusicXmlWriter {
                 add(note, "instrument").setAttribute("id", instrumentId(part, pitch.percussionKey));
             add(note, "voice", event.voice);
             int base = Integer.highestOneBit(Math.max(1, shown));
-            int type = Integer.numberOfTrailingZeros(base) - 2;
+            boolean valueless = event.rest && event.measureRest;
+            int type = valueless ? -1 : Integer.numberOfTrailingZeros(base) - 2;
             if (type >= 0 && type < TYPES.length) {
                 Element typeElement = add(note, "type", TYPES[type]);
                 if (event.cueSized)
                     typeElement.setAttribute("size", "cue");
             }
-            for (int rest = shown - base, dot = base >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
+            for (int rest = valueless ? 0 : shown - base, dot = base >> 1; rest > 0 && dot > 0;
+                 rest -= dot, dot >>= 1)
                 add(note, "dot");
-            // An accidental the score shows whatever the key and the measure say is a cautionary one (the others are
-            // the reader's to work out), in parentheses where the score has them.
-            if (pitch != null && !part.percussion && firstPiece &&
-                (pitch.accidentalShown || pitch.accidentalParenthesized)) {
+            // Every accidental the page shows; one the score shows whatever the key and the measure say is an
+            // editorial or a cautionary one, in parentheses or brackets where the score has them.
+            ScoreModel.Pitch sounding = event.rest ? null : event.pitches.get(n);
+            if (pitch != null && firstPiece && drawnAccidentals.contains(sounding)) {
                 Element accidental = add(note, "accidental", accidentalName(pitch.alter));
-                accidental.setAttribute("cautionary", "yes");
-                if (pitch.accidentalParenthesized)
+                if (sounding.accidentalEditorial)
+                    accidental.setAttribute("editorial", "yes");
+                else if (sounding.accidentalShown)
+                    accidental.setAttribute("cautionary", "yes");
+                if (sounding.accidentalBracketed)
+                    accidental.setAttribute("bracket", "yes");
+                else if (sounding.accidentalParenthesized)
                     accidental.setAttribute("parentheses", "yes");
             }
             if (event.tupletActual != event.tupletNormal) {
@@ -1295,6 +1476,8 @@ final class MusicXmlWriter {
             }
             if (n == 0 && firstPiece)
                 for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
+                    if (lyric.getValue().figure)
+                        continue;
                     Element lyricElement = add(note, "lyric");
                     lyricElement.setAttribute("number", Integer.toString(lyric.getKey()));
                     if (lyric.getValue().y != ScoreModel.NO_PLACE)

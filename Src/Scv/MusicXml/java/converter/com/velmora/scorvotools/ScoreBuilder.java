@@ -10,6 +10,27 @@ import java.util.Map;
 // their first clefs, measures with their keys and meters, verse texts, then each staff measure's layers with their
 // entries, notes, ties, tuplets and syllables, and last the clef changes of the frame holders.
 final class ScoreBuilder {
+    private static final java.util.Comparator<ScoreModel.Event> EVENTS_BY_STAFF =
+        new ScoreModel.IntOrder<ScoreModel.Event>() {
+            @Override
+            int key(ScoreModel.Event item) {
+                return item.staff;
+            }
+        };
+    private static final java.util.Comparator<ScoreModel.Event> EVENTS_BY_START =
+        new ScoreModel.IntOrder<ScoreModel.Event>() {
+            @Override
+            int key(ScoreModel.Event item) {
+                return item.start;
+            }
+        };
+    private static final java.util.Comparator<ScoreModel.Pitch> PITCHES_UPWARD =
+        new ScoreModel.IntOrder<ScoreModel.Pitch>() {
+            @Override
+            int key(ScoreModel.Pitch item) {
+                return item.fromMiddleC();
+            }
+        };
     static final int MEASURE_SPEC = 0x534F4D53;
     static final int STAFF_SPEC = 0x534F4953;
     static final int FRAME_HOLDER = 0x53444746;
@@ -174,6 +195,7 @@ final class ScoreBuilder {
             throw new ConversionException("The document cannot be changed now.");
         boolean done = false;
         try {
+            takeUsualLayout();
             writePageFormat();
             makeStaves();
             nameStaves();
@@ -212,6 +234,38 @@ final class ScoreBuilder {
                 Pdk.cancelScorvoEdit();
         }
         Pdk.updateLayout((short) 1, false);
+        List<ScoreModel.Bar> lead = leadBars();
+        int filePages = 1;
+        for (int m = 1; m < lead.size(); ++m)
+            filePages += lead.get(m).newPage ? 1 : 0;
+        PageBalance.balance(filePages, lead.size());
+    }
+
+    // The layout of a file that lays out its systems but gives no page and no staff size: the staff's height (mm),
+    // the tenths between staves and between systems.
+    static final double USUAL_STAFF_MILLIMETERS = 7, USUAL_STAFF_DISTANCE = 65, USUAL_SYSTEM_DISTANCE = 100;
+
+    // A file that breaks its systems or pages, or gives their distances, but gives no page and no staff size was laid
+    // out by an editor at the staff size editors lay out a page they are given no layout for: its breaks hold at a
+    // staff of 7 mm, with 6.5 spaces between the staves of a system and 10 between systems where it gives none. A
+    // file that lays out nothing is laid out at the program's own size.
+    private void takeUsualLayout() {
+        if (score.page != null || score.staffHeight > 0)
+            return;
+        boolean breaks = false, staffDistances = !score.staffDistances.isEmpty();
+        for (ScoreModel.Part part : score.parts) {
+            staffDistances |= !part.staffDistances.isEmpty();
+            for (ScoreModel.Bar bar : part.bars)
+                breaks |= bar.newSystem || bar.newPage;
+        }
+        boolean systemDistances = !Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance);
+        if (!breaks && !staffDistances && !systemDistances)
+            return;
+        score.staffHeight = (int) Math.round(USUAL_STAFF_MILLIMETERS * ScoreModel.PAGE_UNITS_PER_MM);
+        if (!systemDistances)
+            score.systemDistance = USUAL_SYSTEM_DISTANCE;
+        if (!staffDistances)
+            score.staffDistances.put(ScoreModel.EVERY_STAFF, USUAL_STAFF_DISTANCE);
     }
 
     // The page and staff size of the file become the score's page format, which the pages and systems the layout
@@ -475,7 +529,8 @@ final class ScoreBuilder {
         for (Verse verse : verses.values()) {
             short number = slotStaff(verse.slot);
             int line = verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line);
-            lowest.merge(number, line, Math::min);
+            Integer known = lowest.get(number);
+            lowest.put(number, known == null ? line : Math.min(known, line));
         }
         if (gaps.isEmpty() && lowest.isEmpty())
             return;
@@ -522,10 +577,15 @@ final class ScoreBuilder {
             for (ScoreModel.Event event : part.bars.get(m).events)
                 if (event.arpeggioNumber > 0 && !event.rest && !event.grace && !event.pitches.isEmpty() &&
                     event.articulations.contains(Articulations.ARPEGGIATE))
-                    moments.computeIfAbsent(event.start + "/" + event.arpeggioNumber, k -> new ArrayList<>())
-                        .add(event);
+                {
+                    String moment = event.start + "/" + event.arpeggioNumber;
+                    List<ScoreModel.Event> at = moments.get(moment);
+                    if (at == null)
+                        moments.put(moment, at = new ArrayList<>());
+                    at.add(event);
+                }
             for (List<ScoreModel.Event> chords : moments.values()) {
-                chords.sort((a, b) -> Integer.compare(a.staff, b.staff));
+                chords.sort(EVENTS_BY_STAFF);
                 ScoreModel.Event top = chords.get(0), bottom = chords.get(chords.size() - 1);
                 if (top.staff == bottom.staff || bottom.staff > staves.length)
                     continue;
@@ -534,8 +594,9 @@ final class ScoreBuilder {
                                                     lowestNoteY(bottom, clefAt(part, bottom.staff, m)));
                 for (ScoreModel.Event chord : chords)
                     if (chord != top && chord.staff != top.staff)
-                        chord.articulations.replaceAll(
-                            name -> name.equals(Articulations.ARPEGGIATE) ? Articulations.ARPEGGIATE_JOINED : name);
+                        for (int a = 0; a < chord.articulations.size(); ++a)
+                            if (chord.articulations.get(a).equals(Articulations.ARPEGGIATE))
+                                chord.articulations.set(a, Articulations.ARPEGGIATE_JOINED);
             }
         }
     }
@@ -1034,13 +1095,18 @@ final class ScoreBuilder {
                 for (Layer layer : layersOf(part, part.bars.get(m)))
                     for (ScoreModel.Event event : layer.events)
                         for (Map.Entry<Integer, ScoreModel.Syllable> lyric : event.lyrics.entrySet()) {
-                            Verse verse = verses.computeIfAbsent(verseKey(layer, lyric.getKey()),
-                                                                 key -> newVerse(layer, lyric.getKey()));
+                            String key = verseKey(layer, lyric.getKey());
+                            Verse verse = verses.get(key);
+                            if (verse == null) {
+                                verse = newVerse(layer, lyric.getKey());
+                                if (verse != null)
+                                    verses.put(key, verse);
+                            }
                             ScoreModel.Syllable syllable = lyric.getValue();
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
                             // A syllable's own spaces and hyphens would split it in two.
-                            verse.text.append(syllable.text.replace(' ', '\u00A0').replace('-', '\u2010'));
+                            verse.text.append(ScoreReader.verseText(syllable.text));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
                             // An underscore ends a syllable that the program extends.
                             verse.text.append(joined ? "-" : syllable.extend ? "_ " : " ");
@@ -1135,7 +1201,7 @@ final class ScoreBuilder {
         }
         List<Layer> kept = new ArrayList<>();
         for (Layer layer : found.values()) {
-            layer.events.sort((a, b) -> Integer.compare(a.start, b.start));
+            layer.events.sort(EVENTS_BY_START);
             if (!layer.events.isEmpty())
                 kept.add(layer);
         }
@@ -1155,6 +1221,7 @@ final class ScoreBuilder {
                 layer.events.get(0).lyrics.isEmpty() && layer.events.get(0).articulations.isEmpty())
                 continue;
             List<ScoreModel.Event> entries = withGaps(layer.events);
+            keepCourtesies(entries, fifths, mode);
             Tgf frame = new Tgf();
             frame.ptr = Pdk.loadTgf(frame, (short) SCORE_LIST, (short) layer.slot, measure, (short) layer.layer, true);
             if (frame.ptr == 0)
@@ -1236,6 +1303,20 @@ final class ScoreBuilder {
         return false;
     }
 
+    // An accidental the file writes where the key and the measure would show none (a courtesy) stays shown; a note
+    // tied over from before shows none.
+    private static void keepCourtesies(List<ScoreModel.Event> entries, int fifths, int mode) {
+        DrawnAccidentals rules = new DrawnAccidentals();
+        for (ScoreModel.Event event : entries)
+            for (ScoreModel.Pitch pitch : event.rest ? List.<ScoreModel.Pitch>of() : event.pitches) {
+                boolean forced = pitch.accidentalShown || pitch.accidentalParenthesized;
+                rules.shows(pitch.fromMiddleC(), pitch.alter - Keys.alteration(pitch.step, fifths, mode), pitch.tieStop,
+                            forced || (pitch.accidentalWritten && !pitch.tieStop));
+                if (pitch.accidentalWritten && !pitch.tieStop && !rules.byRule && pitch.percussionKey < 0)
+                    pitch.accidentalShown = true;
+            }
+    }
+
     // The columns the accidentals of an entry's notes take: those the file writes or the key does not give; two
     // when two of them lie closer than a seventh, where the second stands beside the first.
     static int accidentalColumns(ScoreModel.Event event, int fifths, int mode) {
@@ -1280,7 +1361,7 @@ final class ScoreBuilder {
             entry.xef |= SLASHED_GRACE;
         entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
-        event.pitches.sort((a, b) -> Integer.compare(a.fromMiddleC(), b.fromMiddleC()));
+        event.pitches.sort(PITCHES_UPWARD);
         for (int n = 0; n < entry.numNotes; ++n) {
             ScoreModel.Pitch pitch = event.pitches.get(n);
             Note note = new Note();

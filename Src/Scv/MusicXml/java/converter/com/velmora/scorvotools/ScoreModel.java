@@ -339,6 +339,17 @@ final class ScoreModel {
         }
     }
 
+    // An order by a whole number each item gives: a plain class rather than a lambda, so that a conversion links no
+    // method handles.
+    abstract static class IntOrder<T> implements java.util.Comparator<T> {
+        abstract int key(T item);
+
+        @Override
+        public final int compare(T a, T b) {
+            return Integer.compare(key(a), key(b));
+        }
+    }
+
     // A clef that takes over inside a measure: its staff of the part and its place.
     static final class ClefChange {
         int staff = 1;
@@ -403,8 +414,8 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
-        // The file writes an accidental on the note.
-        boolean accidentalWritten;
+        // The file writes an accidental on the note; the shown one is an editorial one, or stands in brackets.
+        boolean accidentalWritten, accidentalEditorial, accidentalBracketed;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
         int head;

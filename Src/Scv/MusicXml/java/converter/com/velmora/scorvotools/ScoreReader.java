@@ -90,6 +90,7 @@ final class ScoreReader {
 
     static ScoreModel read() {
         HYPHENS.clear();
+        VERSE_WORDS.clear();
         ENTRIES.clear();
         LINES.clear();
         MarkingReader.forget();
@@ -226,6 +227,7 @@ final class ScoreReader {
                 return;
             at = shape.cmper;
             markings.readHairpin(shape);
+            markings.readLine(shape);
             markings.readOctaveLine(shape);
             if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) != ScoreBuilder.SHAPE_ON_ENTRIES ||
                 !SLURS.contains((int) shape.shapeType) || shape.startTermSeg == null || shape.endTermSeg == null ||
@@ -516,6 +518,53 @@ final class ScoreReader {
         }
     }
 
+    // A figure's text: its sign before, its number, its sign after, each of a figured bass's signs.
+    private static final java.util.regex.Pattern FIGURE;
+    static {
+        StringBuilder signs = new StringBuilder();
+        for (String sign : MusicXmlReader.FIGURE_SIGNS.values())
+            signs.append(signs.length() > 0 ? "|" : "").append(java.util.regex.Pattern.quote(sign));
+        FIGURE = java.util.regex.Pattern.compile("(" + signs + ")?[0-9]{0,2}(" + signs + ")?");
+    }
+
+    // The words of each verse text as its syllables stand, by text number, read once an export.
+    private static final java.util.Map<Integer, String[]> VERSE_WORDS = new java.util.HashMap<>();
+
+    static String[] verseWords(int text) {
+        return VERSE_WORDS.computeIfAbsent(text, key -> {
+            RawText verse = new RawText();
+            verse.tagValue = ScoreBuilder.VERSE_TEXT;
+            if (!Pdk.loadRawText(verse, (short) (int) key, 0) || verse.text == null)
+                return new String[0];
+            return verse.text.trim().split("[-\\s]+");
+        });
+    }
+
+    // The syllable of a verse text by its number (1 up), its accidentals as their commands' written form; "" for none.
+    private static String figureText(int text, int number) {
+        String[] words = verseWords(text);
+        return number >= 1 && number <= words.length ? CaretTexts.fromPlain(CaretTexts.toPlain(words[number - 1]))
+                                                      : "";
+    }
+
+    static boolean isFigure(String text) {
+        return !text.isEmpty() && FIGURE.matcher(text).matches();
+    }
+
+    // A syllable's text as a file has it: the verse text keeps a syllable's own spaces and hyphens as characters that
+    // do not split it (no-break spaces and the hyphen sign), and an empty syllable as a no-break space alone.
+    static final char OWN_SPACE = '\u00A0', OWN_HYPHEN = '\u2010';
+    static final String EMPTY_SYLLABLE = String.valueOf(OWN_SPACE);
+
+    static String sungText(String syllable) {
+        return syllable.equals(EMPTY_SYLLABLE) ? "" : syllable.replace(OWN_SPACE, ' ').replace(OWN_HYPHEN, '-');
+    }
+
+    // A syllable as the verse text holds it.
+    static String verseText(String sung) {
+        return sung.isEmpty() ? EMPTY_SYLLABLE : sung.replace(' ', OWN_SPACE).replace('-', OWN_HYPHEN);
+    }
+
     // The line each verse text stands on below each staff, by staff and text number.
     private static final java.util.Map<Long, Integer> LINES = new java.util.HashMap<>();
 
@@ -529,15 +578,31 @@ final class ScoreReader {
                 break;
             if (syllable.syllStr == null || syllable.syllStr.isEmpty())
                 continue;
-            int verse = verses.computeIfAbsent((int) syllable.rawTextNum, text -> verses.size() + 1);
+            String sung = sungText(syllable.syllStr);
+            int text = syllable.rawTextNum;
+            int line = LINES.computeIfAbsent((long) staff << 16 | (text & 0xFFFF),
+                                             key -> ScoreBuilder.verseLine(staff, text));
+            // A figure of a figured bass stands on a figure's line as a verse of its own.
+            int figureLine = (line - ScoreModel.FIGURE_TOP) / ScoreModel.FIGURE_STEP;
+            String figureText = (line - ScoreModel.FIGURE_TOP) % ScoreModel.FIGURE_STEP == 0 && figureLine >= 0 &&
+                                        figureLine < MusicXmlReader.MOST_FIGURES
+                                    ? figureText(text, syllable.syll)
+                                    : "";
+            if (isFigure(figureText)) {
+                ScoreModel.Syllable figure = new ScoreModel.Syllable();
+                figure.text = figureText;
+                figure.y = line;
+                figure.figure = true;
+                event.lyrics.putIfAbsent(ScoreModel.FIGURE_VERSE + figureLine, figure);
+                continue;
+            }
+            int verse = verses.computeIfAbsent(text, number -> verses.size() + 1);
             boolean before = hyphenated.getOrDefault(verse, false);
             boolean after = hyphenAfter(syllable.rawTextNum, syllable.syll);
             ScoreModel.Syllable read = new ScoreModel.Syllable();
-            read.text = syllable.syllStr;
+            read.text = sung;
             read.syllabic = before ? (after ? "middle" : "end") : (after ? "begin" : "single");
-            int text = syllable.rawTextNum;
-            read.y = LINES.computeIfAbsent((long) staff << 16 | (text & 0xFFFF),
-                                           key -> ScoreBuilder.verseLine(staff, text));
+            read.y = line;
             hyphenated.put(verse, after);
             event.lyrics.putIfAbsent(verse, read);
         }

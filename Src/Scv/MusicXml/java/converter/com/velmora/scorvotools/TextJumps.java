@@ -3,7 +3,6 @@ package com.velmora.scorvotools;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.regex.Pattern;
 
 // Segno, coda, D.C., D.S., Fine and To Coda as the program's text repeats: a definition for each look (the sign in
 // the music font, or the words), and at each measure an assignment that playback follows, as the Repeat tool makes
@@ -36,10 +35,16 @@ final class TextJumps {
     static final String TARGET_PLACEHOLDER = " #";
     static final String[] SIGNS = {ScoreModel.Jump.SEGNO, ScoreModel.Jump.CODA};
 
-    private static final Pattern DA_CAPO = Pattern.compile("(?i)^(d\\.\\s*c\\.|da capo)(\\s.*)?$");
-    private static final Pattern DAL_SEGNO = Pattern.compile("(?i)^(d\\.\\s*s\\.|dal segno)(\\s.*)?$");
-    private static final Pattern FINE = Pattern.compile("(?i)^fine$");
-    private static final Pattern TO_CODA = Pattern.compile("(?i)^to coda(\\s.*)?$");
+    // Whether the words name a jump: its abbreviation (its two letters, each with its full stop, white space between
+    // them allowed) or its name, in either case, alone or followed by white space and more words on the line.
+    private static boolean namesJump(String words, char first, char second, String name) {
+        if (TextScan.startsWithAscii(words, 0, name) && TextScan.endsOrSpaceAndLine(words, name.length()))
+            return true;
+        if (first == 0 || !TextScan.startsWithAscii(words, 0, first + "."))
+            return false;
+        int at = TextScan.skipSpace(words, 2);
+        return TextScan.startsWithAscii(words, at, second + ".") && TextScan.endsOrSpaceAndLine(words, at + 2);
+    }
 
     private TextJumps() {
     }
@@ -66,13 +71,13 @@ final class TextJumps {
             jump.name = sound.getAttribute("tocoda");
         } else if (sound != null && sound.hasAttribute("fine")) {
             jump.kind = ScoreModel.Jump.FINE;
-        } else if (DA_CAPO.matcher(words).matches()) {
+        } else if (namesJump(words, 'd', 'c', "da capo")) {
             jump.kind = ScoreModel.Jump.DA_CAPO;
-        } else if (DAL_SEGNO.matcher(words).matches()) {
+        } else if (namesJump(words, 'd', 's', "dal segno")) {
             jump.kind = ScoreModel.Jump.DAL_SEGNO;
-        } else if (TO_CODA.matcher(words).matches()) {
+        } else if (namesJump(words, (char) 0, (char) 0, "to coda")) {
             jump.kind = ScoreModel.Jump.TO_CODA;
-        } else if (FINE.matcher(words).matches()) {
+        } else if (words.length() == 4 && TextScan.startsWithAscii(words, 0, "fine")) {
             jump.kind = ScoreModel.Jump.FINE;
         } else {
             return null;
@@ -287,11 +292,14 @@ final class TextJumps {
     }
 
     private static String textOf(Map<Short, String> texts, short definition) {
-        return texts.computeIfAbsent(definition, number -> {
-            OtherString words = new OtherString();
-            words.tagValue = TEXT_REPEAT_TEXT;
-            return Pdk.loadOther(words, number, (short) 0, 0) && words.text != null ? words.text : "";
-        });
+        String known = texts.get(definition);
+        if (known != null)
+            return known;
+        OtherString words = new OtherString();
+        words.tagValue = TEXT_REPEAT_TEXT;
+        String text = Pdk.loadOther(words, definition, (short) 0, 0) && words.text != null ? words.text : "";
+        texts.put(definition, text);
+        return text;
     }
 
     // The text that names a sign: its one character at the symbol page, as the music font shows it.

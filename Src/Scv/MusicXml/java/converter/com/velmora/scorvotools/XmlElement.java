@@ -17,6 +17,19 @@ final class XmlElement {
         this.name = name;
     }
 
+    // What reading the text changed, on the document's root element: the reader of the score names it.
+    private List<String> readNotes;
+
+    void noteRead(String note) {
+        if (readNotes == null)
+            readNotes = new ArrayList<>();
+        readNotes.add(note);
+    }
+
+    List<String> readNotes() {
+        return readNotes == null ? List.of() : readNotes;
+    }
+
     String getTagName() {
         return name;
     }

@@ -7,8 +7,6 @@ import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 // The converter's own reader of XML text into elements. It reads nothing but the bytes it is given: a document type
 // declaration is passed over with its internal subset, so that no DTD, external entity or declared entity is read
@@ -19,7 +17,6 @@ final class XmlReader {
     static final int MOST_CHARACTER = 0x10FFFF;
     private static final java.util.Map<String, Character> PREDEFINED =
         java.util.Map.of("lt", '<', "gt", '>', "amp", '&', "quot", '"', "apos", '\'');
-    private static final Pattern ENCODING = Pattern.compile("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)");
     // The bytes of the XML declaration looked at for its encoding.
     private static final int DECLARATION_BYTES = 256;
     // The longest reference read between its "&" and its ";".
@@ -37,9 +34,74 @@ final class XmlReader {
         this.text = text;
     }
 
+    // The name the XML declaration at the head gives its encoding (the last "encoding" before the declaration's
+    // end that is followed by "=", a quote and the name); null when it gives none.
+    static String declaredEncoding(String head) {
+        if (!head.startsWith("<?xml"))
+            return null;
+        int end = head.indexOf('>');
+        for (int p = (end < 0 ? head.length() : end) - 1; p >= 5; --p) {
+            if (!head.startsWith("encoding", p))
+                continue;
+            int at = TextScan.skipSpace(head, p + "encoding".length());
+            if (at >= head.length() || head.charAt(at) != '=')
+                continue;
+            at = TextScan.skipSpace(head, at + 1);
+            if (at >= head.length() || (head.charAt(at) != '"' && head.charAt(at) != '\''))
+                continue;
+            int first = ++at;
+            while (at < head.length() && isEncodingChar(head.charAt(at)))
+                ++at;
+            if (at > first)
+                return head.substring(first, at);
+        }
+        return null;
+    }
+
+    private static boolean isEncodingChar(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || TextScan.isDigit(c) || c == '.' || c == '_' ||
+            c == '-';
+    }
+
     static XmlElement parse(byte[] bytes) throws ConversionException {
-        XmlReader reader = new XmlReader(decode(bytes));
-        return reader.document();
+        String text = decode(bytes);
+        String note = null;
+        int forbidden = firstForbidden(text);
+        if (forbidden >= 0) {
+            // Characters XML does not allow (NUL and the other control characters but tab and line ends) are left
+            // out of the text, as a file from another program may hold them, and named once.
+            int line = 1;
+            for (int i = 0; i < forbidden; ++i)
+                if (text.charAt(i) == '\n')
+                    ++line;
+            StringBuilder kept = new StringBuilder(text.length());
+            int count = 0;
+            for (int i = 0; i < text.length(); ++i) {
+                char c = text.charAt(i);
+                if (isForbidden(c))
+                    ++count;
+                else
+                    kept.append(c);
+            }
+            note = count + (count == 1 ? " character" : " characters") + " that XML does not allow (the first U+" +
+                   String.format("%04X", (int) text.charAt(forbidden)) + " in line " + line + ") left out.";
+            text = kept.toString();
+        }
+        XmlElement root = new XmlReader(text).document();
+        if (note != null)
+            root.noteRead(note);
+        return root;
+    }
+
+    private static boolean isForbidden(char c) {
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    }
+
+    private static int firstForbidden(String text) {
+        for (int i = 0; i < text.length(); ++i)
+            if (isForbidden(text.charAt(i)))
+                return i;
+        return -1;
     }
 
     // The characters of the bytes: a byte-order mark or the XML declaration's encoding decides (UTF-8 else).
@@ -60,13 +122,13 @@ final class XmlReader {
             charset = StandardCharsets.UTF_16LE;
         } else {
             String head = new String(bytes, 0, Math.min(bytes.length, DECLARATION_BYTES), StandardCharsets.ISO_8859_1);
-            Matcher declared = ENCODING.matcher(head);
-            if (declared.find()) {
+            String declared = declaredEncoding(head);
+            if (declared != null) {
                 try {
-                    charset = Charset.forName(declared.group(1));
+                    charset = Charset.forName(declared);
                 } catch (IllegalArgumentException unknown) {
-                    throw new ConversionException("The file could not be read as XML: its encoding \"" +
-                                                  declared.group(1) + "\" is unknown.");
+                    throw new ConversionException("The file could not be read as XML: its encoding \"" + declared +
+                                                  "\" is unknown.");
                 }
             }
         }
