@@ -233,18 +233,22 @@ int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
     const bool sounding = previous.stableNote != kNoNote && notePeak > 0.0f;
     int32_t again = -1;
     // The lowest sub-block since the level last reached its top after the last note-on, and when it was: a bow
-    // change falls and climbs back over several blocks.
-    float top = 0.0f, lowest = envelope.back().peak;
+    // change falls and climbs back over several blocks; and the steepest fall from one sub-block to the next on the
+    // way down to it.
+    float top = 0.0f, lowest = envelope.back().peak, steepest = 1.0f, valleySteepest = 1.0f;
     int32_t valley = envelope.back().time;
-    auto follow = [&](const SubBlockPeak& e) {
+    auto follow = [&](size_t k) {
+        const SubBlockPeak& e = envelope[k];
+        if (k > 0 && envelope[k - 1].peak > 0.0f)
+            steepest = std::min(steepest, e.peak / envelope[k - 1].peak);
         if (e.peak >= top)
-            top = e.peak, lowest = e.peak, valley = e.time;
+            top = e.peak, lowest = e.peak, valley = e.time, steepest = valleySteepest = 1.0f;
         else if (e.peak < lowest)
-            lowest = e.peak, valley = e.time;
+            lowest = e.peak, valley = e.time, valleySteepest = steepest;
     };
-    for (const SubBlockPeak& e : envelope)
-        if (e.time > lastNoteOn)
-            follow(e);
+    for (size_t k = 0; k < envelope.size(); ++k)
+        if (envelope[k].time > lastNoteOn)
+            follow(k);
     const int32_t settle = FramesToMs(kReattackSettleBlocks * blockLength, sampleRate);
     for (int32_t start = 0; start + hop <= blockLength; start += hop) {
         auto [low, high] = std::minmax_element(buffer.begin() + start, buffer.begin() + start + hop);
@@ -253,25 +257,62 @@ int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
         envelope.back() = {peak, firstSampleTime + FramesToMs(start, sampleRate)};
         const bool settled = lastNoteOn == INT32_MIN || valley - lastNoteOn >= settle;
         if (again < 0 && settled && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest &&
-            peak >= upperLevel) {
+            peak >= upperLevel &&
+            (valleySteepest <= kSuddenFall || lowest <= kDeepDip * notePeak || !RepeatsThrough(valley, start))) {
             again = start;
             reattackTime = valley;
         }
-        follow(envelope.back());
+        follow(envelope.size() - 1);
     }
     return sounding ? again : -1;
 }
 
-int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) {
+bool PitchRecWaveIn::RepeatsThrough(int32_t valley, int32_t rise) const {
+    if (previous.frequency <= 0.0f || pastBlocks < 1)
+        return false;
+    const int32_t lag = int32_t(std::lround(sampleRate / previous.frequency));
+    const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
+    // From the sub-block before the valley's: a new stroke may begin as the level reaches its bottom.
+    const int32_t from = int32_t(std::lround(double(valley - pastTime) * sampleRate / 1000.0)) - hop;
+    const int32_t to = kPastBlocks * blockLength + rise;
+    if (from < std::max(lag, earliest) || to + hop > total)
+        return false;
+    for (int32_t s = from; s <= to; s += hop)
+        if (BestSimilarity(s, lag) < kTremoloRepeats)
+            return false;
+    return true;
+}
+
+int32_t PitchRecWaveIn::QuietestSince(int32_t from) const {
+    int32_t time = INT32_MIN;
+    float lowest = 0.0f;
+    for (const SubBlockPeak& e : envelope)
+        if (e.time >= from && (time == INT32_MIN || e.peak < lowest))
+            time = e.time, lowest = e.peak;
+    return time;
+}
+
+int32_t PitchRecWaveIn::AttackTime(int32_t otherwise, int32_t valley) {
     auto before = [this](int i) { return std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak); };
     auto rises = [&](int i) {
         return envelope[size_t(i)].peak >= kReattackRise * before(i) && envelope[size_t(i)].peak >= upperLevel;
     };
     // The rise that began the last note is not this one's, even where that note was stamped before it.
     const int32_t after = std::max(lastNoteOn, lastAttack);
-    int i = kEnvelope - 1 - blockLength / hop;
-    while (i >= 2 && envelope[size_t(i)].time > after && !rises(i))
-        --i;
+    const int newest = kEnvelope - 1 - blockLength / hop;
+    int i = newest;
+    if (valley != INT32_MIN) {
+        // A note rising from a valley: the first rise after it is its attack, the wavering of a bowed or blown
+        // attack after that is not.
+        i = 2;
+        while (i <= newest && (envelope[size_t(i)].time <= valley || !rises(i)))
+            ++i;
+        if (i > newest)
+            i = 1;
+    } else {
+        while (i >= 2 && envelope[size_t(i)].time > after && !rises(i))
+            --i;
+    }
     if (i < 2 || envelope[size_t(i)].time <= after)
         return otherwise;
     const float top = envelope[size_t(i)].peak;
@@ -572,8 +613,14 @@ void PitchRecWaveIn::PostChanges() {
         if (soundingEnd != INT32_MAX) {
             lastNoteOn = soundingEnd;
         } else {
+            // A note played again rises from its re-attack's valley, one after a silence from the quietest point
+            // since the last note ended.
+            const int32_t valley = replayed                                      ? reattackTime
+                                   : sounding == kNoNote && lastOff > lastNoteOn ? QuietestSince(lastOff)
+                                                                                 : INT32_MIN;
             lastNoteOn = AttackTime(replayed ? reattackTime
-                                             : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs, slur));
+                                             : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs, slur),
+                                    valley);
             if (sounding != kNoNote)
                 lastNoteOn = std::max(lastNoteOn, std::min(agreed, slur) - int32_t(kSlurGapMs));
         }

@@ -22,6 +22,12 @@ public:
     static constexpr float kReattackDip = 0.5f;
     static constexpr float kReattackRise = 1.5f;
     static constexpr int32_t kReattackSettleBlocks = 2;
+    // A dip that no sub-block fell into by more than a quarter from the one before it (a tremolo fades over its
+    // half-cycle), not below a third of the note's peak, through which the sound kept repeating at the note's period
+    // at least this much, is the note's tremolo, not its re-attack.
+    static constexpr float kSuddenFall = 0.75f;
+    static constexpr float kDeepDip = 0.33f;
+    static constexpr float kTremoloRepeats = 0.9f;
     // An attack begins at the last sub-block before its rise that is below this share of the note's level.
     static constexpr float kAttackFloor = 0.1f;
     // Each sub-block of a slow attack is at least this much louder than the one before it.
@@ -50,6 +56,7 @@ public:
     // share of the best lag's self-similarity.
     static constexpr float kHighestPitchHz = 2100.0f;
     static constexpr float kNearBestRepeat = 0.9f;
+    // A sounding note still repeats in a block at least this much at its period while the next one rises under it.
     static constexpr float kStillSounding = 0.5f;
 
     explicit PitchRecWaveIn(PitchRecController* owner);
@@ -122,15 +129,22 @@ private:
     // Adds the block's sub-blocks to the envelope; answers the offset of the sub-block where the sounding note is
     // played again, -1 when it is not.
     int32_t Reattack(int32_t firstSampleTime);
-    // When the latest attack before this block and after the last note's began; `otherwise` when there is none.
-    int32_t AttackTime(int32_t otherwise);
-    // When the steadied note, slurred from the sounding key, began: the earliest sub-block from which the two
-    // blocks before and this one repeat at its period about as much as at the sounding key's (`beatSounding`: by
+    // Whether the kept sub-blocks from the valley's to the rising one at `rise` in this block repeat at the sounding
+    // note's period (kTremoloRepeats); false where they are not all kept.
+    bool RepeatsThrough(int32_t valley, int32_t rise) const;
+    // When the latest attack before this block and after the last note's began (the first after `valley` where
+    // one is given); `otherwise` when there is none.
+    int32_t AttackTime(int32_t otherwise, int32_t valley = INT32_MIN);
+    // When the quietest kept sub-block from `from` on began; INT32_MIN when none is kept.
+    int32_t QuietestSince(int32_t from) const;
+    // When the steadied note, slurred from the sounding key, began: the earliest sub-block from which the kept
+    // blocks and this one repeat at its period about as much as at the sounding key's (`beatSounding`: by
     // kSlurMargin more); `otherwise` when none does.
     int32_t SlurTime(int32_t otherwise, int32_t soundingKey, bool beatSounding = false) const;
     // When the sounding key, slurred to the steadied note, stopped repeating at its period in the kept blocks;
     // `otherwise` when it did not sound there.
     int32_t SoundingEnd(int32_t soundingKey, int32_t otherwise) const;
+    // The kept blocks followed by the current one, as one run.
     const SampleRun& Kept() const;
     // The self-similarity of the kept sub-block from `from` at the best lag near `lag` (kPlayedPeriodReach).
     float BestSimilarity(int32_t from, int32_t lag) const;

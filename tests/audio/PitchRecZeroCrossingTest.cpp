@@ -621,3 +621,104 @@ TEST_F(NoteEntryTest, AShortNoteBetweenTwoLongerOnesIsHeard) {
         EXPECT_NEAR(ons[i].time, onsets[i], 25) << "note " << i;
     }
 }
+
+TEST_F(NoteEntryTest, AHeldNoteWhoseUpperPartialSwellsDoesNotJumpToIt) {
+    // A held note of 1.2 s whose second or third partial swells from a fifth of the fundamental to twice it over
+    // 300 ms, holds, and falls back: the timbre changes, the note does not.
+    for (int partial : {2, 3})
+        for (int note : {57, 64, 69}) {
+            Restart();
+            std::vector<float> signal;
+            const double hz = NoteHz(note);
+            for (size_t i = 0; i < size_t(1.2f * kSignalRate); ++i) {
+                const double t = double(i) / kSignalRate;
+                const double swell = t < 0.3 ? 0.2 : t < 0.6 ? 0.2 + 1.8 * (t - 0.3) / 0.3 : t < 0.9 ? 2.0 : 0.2;
+                double v = std::sin(2 * std::numbers::pi * hz * t) + 0.3 * std::sin(2 * std::numbers::pi * hz * 4 * t);
+                v += swell * std::sin(2 * std::numbers::pi * hz * partial * t);
+                signal.push_back(float(std::min(1.0, t / 0.01) * v));
+            }
+            ScaleToPeak(signal, 0.6f);
+            Append(signal, Silence(0.2f));
+            std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+            ASSERT_EQ(ons.size(), 1u) << "partial " << partial << ", note " << note;
+            EXPECT_EQ(ons[0].data1, note) << "partial " << partial;
+        }
+}
+
+// A4 held for 1.2 s whose level dips once, from 400 ms: down to `depth` of its level over `fallMs`, there for 20 ms,
+// back over 50 ms.
+// `newPhase`: the tone starts again at another phase at the bottom of the dip, as a new bow stroke or breath does.
+std::vector<float> HeldNoteWithDip(float depth, float fallMs, bool newPhase) {
+    std::vector<float> signal;
+    const double hz = NoteHz(69), fall = fallMs / 1000.0, bottom = 0.4 + fall;
+    for (size_t i = 0; i < size_t(1.2f * kSignalRate); ++i) {
+        const double t = double(i) / kSignalRate;
+        const double phase = 2 * std::numbers::pi * hz * t + (newPhase && t >= bottom ? 2.0 : 0.0);
+        const double level = t < 0.4             ? 1.0
+                             : t < bottom        ? 1.0 - (1.0 - depth) * (t - 0.4) / fall
+                             : t < bottom + 0.02 ? depth
+                             : t < bottom + 0.07 ? depth + (1.0 - depth) * (t - bottom - 0.02) / 0.05
+                                                 : 1.0;
+        signal.push_back(float(std::min(1.0, t / 0.01) * level *
+                               (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase))));
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    return signal;
+}
+
+TEST_F(NoteEntryTest, ATremoloDipIsNotANotePlayedAgain) {
+    struct Case {
+        const char* name;
+        float depth, fallMs;
+        bool newPhase;
+        size_t notes;
+    };
+    const Case cases[] = {
+        {"a tremolo's fade to 0.38 over 100 ms", 0.38f, 100.0f, false, 1},
+        {"the same fade, the tone starting again at its bottom", 0.38f, 100.0f, true, 2},
+        {"a fall to 0.38 within 10 ms", 0.38f, 10.0f, false, 2},
+        {"a fade to a fifth over 100 ms", 0.2f, 100.0f, false, 2},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        std::vector<PitchRecMessage> ons = NoteOnsOf(HeldNoteWithDip(c.depth, c.fallMs, c.newPhase));
+        ASSERT_EQ(ons.size(), c.notes) << c.name;
+        for (const PitchRecMessage& on : ons)
+            EXPECT_EQ(on.data1, 69) << c.name;
+        if (c.notes == 2) {
+            EXPECT_NEAR(ons[1].time, 410 + c.fallMs, 25) << c.name << ": the second note at the dip's bottom";
+        }
+    }
+}
+
+TEST_F(NoteEntryTest, ANoteStartsAtTheFirstRiseOfAWaveringAttack) {
+    // G4 of 400 ms, then after `gap` (a faint tail of 0.05 where it is not silent) G4 or D5 again: rising to 0.3 over
+    // 40 ms, holding there for 30 ms and climbing to full in 15 ms, as a blown attack wavers.
+    struct Case {
+        int second;
+        float gap, tail;
+    };
+    for (const Case& c : {Case{67, 0.1f, 0.0f}, Case{67, 0.07f, 0.05f}, Case{74, 0.1f, 0.0f}, Case{74, 0.07f, 0.05f}}) {
+        Restart();
+        std::vector<float> signal = PlayedNote(67, 0.4f, {1.0f, 0.6f, 0.3f}, c.gap);
+        for (size_t i = size_t(0.43f * kSignalRate); i < signal.size(); ++i)
+            signal[i] += c.tail * float(std::sin(2 * std::numbers::pi * NoteHz(67) * double(i) / kSignalRate));
+        const int32_t onset = int32_t(std::lround(signal.size() * 1000.0 / kSignalRate));
+        std::vector<float> next = Tone(NoteHz(c.second), 0.5f, {1.0f, 0.6f, 0.3f});
+        for (size_t i = 0; i < next.size(); ++i) {
+            const float t = float(i) / kSignalRate;
+            next[i] *= t < 0.04f    ? 0.3f * t / 0.04f
+                       : t < 0.07f  ? 0.3f
+                       : t < 0.085f ? 0.3f + 0.7f * (t - 0.07f) / 0.015f
+                                    : 1.0f;
+        }
+        Append(signal, next);
+        ScaleToPeak(signal, 0.6f);
+        Append(signal, Silence(0.2f));
+        std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+        ASSERT_EQ(ons.size(), 2u) << "to " << c.second << " after " << c.gap;
+        EXPECT_EQ(ons[1].data1, c.second);
+        EXPECT_NEAR(ons[1].time, onset, 20) << "to " << c.second << " after " << c.gap << ": at the first rise";
+    }
+}
