@@ -482,8 +482,12 @@ float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int3
     return period;
 }
 
+int32_t PitchRecWaveIn::SoundingKey() const {
+    return previous.stableNote != kNoNote ? previous.stableNote : cutOff && lastOff >= pastTime ? lastKey : kNoNote;
+}
+
 float PitchRecWaveIn::SoundingOrCommonPeriod(float period) const {
-    const int32_t sounding = previous.stableNote;
+    const int32_t sounding = SoundingKey();
     if (sounding == kNoNote)
         return period;
     int32_t key = kNoNote, bend = 0;
@@ -494,7 +498,19 @@ float PitchRecWaveIn::SoundingOrCommonPeriod(float period) const {
     if (below != 12 && below != 19 && below != 24)
         return period;
     const int32_t lag = LagOfKey(sounding);
-    return Periodicity(lag) >= kStillSounding ? float(lag) : period;
+    if (Periodicity(lag) >= kStillSounding)
+        return float(lag);
+    // The sounding note has faded under the next one: the block is the part of the common period it repeats at most,
+    // the next note's (a fifth or a fourth above the sounding one) or the sounding note's octave.
+    float best = kStillSounding, chosen = period;
+    for (int32_t k = 2; k <= 4; ++k) {
+        const float centre = period / float(k);
+        const int32_t reach = std::max(1, int32_t(centre * kPlayedPeriodReach));
+        for (int32_t l = std::max(2, int32_t(centre) - reach); l <= int32_t(centre) + reach + 1; ++l)
+            if (const float r = Periodicity(l); r > best)
+                best = r, chosen = float(l);
+    }
+    return chosen;
 }
 
 float PitchRecWaveIn::ShortestRepeat(float period, float similarity) const {
@@ -602,10 +618,7 @@ void PitchRecWaveIn::PostChanges() {
         const bool replayed = reattackTime > lastNoteOn && current.stableNote == lastKey;
         const int32_t agreed = current.stableNote == previous.rawNote ? previous.time : t;
         const int32_t blockMs = FramesToMs(blockLength, sampleRate);
-        // A note cut while loud (played again, or a block without a period) still sounds for the next one.
-        const int32_t sounding = previous.stableNote != kNoNote  ? previous.stableNote
-                                 : cutOff && lastOff >= pastTime ? lastKey
-                                                                 : kNoNote;
+        const int32_t sounding = SoundingKey();
         const int32_t soundingEnd = SoundingEnd(sounding, INT32_MAX);
         const int32_t slur = SlurTime(agreed, sounding);
         // A slurred note began where the sounding one stopped repeating; else at its attack, but not at a swell of

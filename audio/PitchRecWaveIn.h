@@ -161,8 +161,13 @@ private:
     // The period of the fundamental, given the period of the chosen crossings: itself, or the shortest multiple of
     // it or longer cluster period at which the block repeats.
     float FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const;
+    // The key still sounding for the next note: the steadied one, or one cut while loud (played again, or a block
+    // without a period) in the kept blocks; kNoNote when none is.
+    int32_t SoundingKey() const;
     // The sounding note's period where the block's is an octave or a twelfth below it and the sounding note still
-    // repeats in the block (kStillSounding): the next note rising under its release; else the block's.
+    // repeats in the block (kStillSounding): the next note rising under its release; where it has faded, the part of
+    // the block's period (a half, a third or a quarter) the block repeats at most, if that is at least as much; else
+    // the block's.
     float SoundingOrCommonPeriod(float period) const;
     // The shortest period, of a third or a half of this one, at which the block repeats about as much.
     float ShortestRepeat(float period, float similarity) const;

@@ -722,3 +722,35 @@ TEST_F(NoteEntryTest, ANoteStartsAtTheFirstRiseOfAWaveringAttack) {
         EXPECT_NEAR(ons[1].time, onset, 20) << "to " << c.second << " after " << c.gap << ": at the first rise";
     }
 }
+
+TEST_F(NoteEntryTest, ANoteRisingAsTheLastOneFadesIsNotHeardAsTheirCommonBass) {
+    // As a bowed note gives way to one a fifth above: the first falls to `depth` of its level over 30 ms, stays
+    // there for 80 ms and fades out (to a third every 80 ms) while the next one swells in over 80 ms to `level`.
+    struct Case {
+        int from, to;
+        float depth, level;
+    };
+    for (const Case& c :
+         {Case{68, 75, 0.33f, 0.45f}, {68, 75, 0.5f, 0.8f}, {64, 71, 0.33f, 0.8f}, {64, 71, 0.5f, 0.45f}}) {
+        Restart();
+        const std::vector<float> partials = {1.0f, 0.5f, 0.3f};
+        std::vector<float> first = Tone(NoteHz(c.from), 0.8f, partials), second = Tone(NoteHz(c.to), 0.5f, partials);
+        for (size_t i = 0; i < first.size(); ++i) {
+            const float t = float(i) / kSignalRate;
+            first[i] *= std::min(1.0f, t / 0.01f) * (t < 0.4f    ? 1.0f
+                                                     : t < 0.43f ? 1.0f - (1.0f - c.depth) * (t - 0.4f) / 0.03f
+                                                     : t < 0.51f ? c.depth
+                                                                 : c.depth * std::exp(-(t - 0.51f) / 0.08f));
+        }
+        const size_t start = size_t(0.43f * kSignalRate);
+        first.resize(start + second.size(), 0.0f);
+        for (size_t i = 0; i < second.size(); ++i)
+            first[start + i] += c.level * std::min(1.0f, float(i) / (0.08f * kSignalRate)) * second[i];
+        ScaleToPeak(first, 0.6f);
+        Append(first, Silence(0.2f));
+        std::vector<int> keys;
+        for (const PitchRecMessage& m : NoteOnsOf(first))
+            keys.push_back(m.data1);
+        EXPECT_EQ(keys, (std::vector<int>{c.from, c.to})) << c.from << " to " << c.to << ", dip " << c.depth;
+    }
+}
