@@ -649,6 +649,10 @@ public final class ReaderCases {
                     out.append(" symbol ").append(bar.timeSymbol);
                 if (bar.senzaMisura)
                     out.append(" senza-misura");
+                if (bar.keyHidden)
+                    out.append(" key-hidden");
+                if (bar.timeHidden)
+                    out.append(" time-hidden");
                 for (Map.Entry<Integer, ScoreModel.Clef> clef : bar.clefs.entrySet())
                     out.append(" clef ").append(clef.getKey()).append('=').append(clef.getValue().sign)
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
@@ -757,6 +761,8 @@ public final class ReaderCases {
                     if (event.tupletActual != event.tupletNormal)
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
+                    if (event.restPlace != null)
+                        out.append(" on ").append("CDEFGAB".charAt(event.restPlace.step)).append(event.restPlace.octave);
                     if (event.rest)
                         out.append(event.measureRest ? " measure-rest" : " rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
@@ -787,6 +793,8 @@ public final class ReaderCases {
                         out.append(" line-stop ").append(line);
                     if (event.tremoloBetween)
                         out.append(" tremolo-between");
+                    if (event.crossStaves != 0)
+                        out.append(" across ").append(event.crossStaves);
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);
                     for (Integer slur : event.slurStarts) {

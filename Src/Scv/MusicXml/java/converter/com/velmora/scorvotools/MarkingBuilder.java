@@ -86,17 +86,28 @@ final class MarkingBuilder {
     // The default font of the prefixes' accidentals, and the gap the drawing leaves after one.
     static final short ACCIDENTAL_FONT_KIND = 5, ACCIDENTAL_SIZE = 24, PREFIX_GAP = 4;
 
+    // The height one mark over an entry takes in a stack of them.
+    static final short MARK_STACK = 40;
+
     // The marks of one stored entry.
     void attachMarks(ScoreModel.Event event, int entryNumber) {
         short inci = 0;
-        for (String name : event.articulations) {
-            short definition = articulation(name);
+        // A string player's marks over the entry stand one above the other, a fingering's or a string's figure
+        // nearest the note.
+        int stacked = 0;
+        java.util.List<String> names = new java.util.ArrayList<>(event.articulations);
+        names.sort(java.util.Comparator.comparing(name -> Articulations.byName(name) == null ||
+                                                          Articulations.byName(name).font == null));
+        for (String name : names) {
+            Articulations.Mark known = Articulations.byName(name);
+            boolean stacks = known != null && (known.flags & Articulations.ABOVE) == Articulations.ABOVE &&
+                             Articulations.group(name).equals(Articulations.TECHNICAL);
+            short definition = articulation(name, stacks ? stacked++ : 0);
             if (definition == 0)
                 continue;
             ArticulationDetail mark = new ArticulationDetail();
             mark.tagValue = Articulations.ARTICULATION;
             mark.imrkdef = definition;
-            Articulations.Mark known = Articulations.byName(name);
             mark.noteadd = known.distance;
             if (Articulations.isRun(known)) {
                 mark.posadd = (short) (Articulations.RUN_LEFT - event.accidentalColumns * Articulations.ACCIDENTAL_COLUMN);
@@ -107,8 +118,10 @@ final class MarkingBuilder {
         }
     }
 
-    private short articulation(String name) {
-        Short known = articulations.get(name);
+    // The definition of a mark, raised by its level in a stack of marks (0 for the lowest): the program keeps the
+    // marks over an entry clear of the staff at one height, so each level is a definition of its own.
+    private short articulation(String name, int level) {
+        Short known = articulations.get(name + "/" + level);
         if (known != null)
             return known;
         Articulations.Mark mark = Articulations.byName(name);
@@ -119,14 +132,15 @@ final class MarkingBuilder {
             definition.charMain = definition.charAlt = Articulations.codePoint(mark);
             if (musicFont < 0)
                 musicFont = (short) Math.max(0, Pdk.fontNameToNum(Articulations.MUSIC_FONT_NAME));
-            definition.fontMain = definition.fontAlt = musicFont;
+            definition.fontMain = definition.fontAlt =
+                mark.font == null ? musicFont : (short) Math.max(0, Pdk.fontNameToNum(mark.font));
             definition.sizeMain = definition.sizeAlt = mark.size;
-            definition.yOffsetMain = mark.raise;
+            definition.yOffsetMain = (short) (mark.raise + MARK_STACK * level);
             definition.flag1 = mark.flags;
             definition.flag2 = mark.flags2;
             definition.xOffsetMain = mark.xOffset;
             definition.xOffsetAlt = mark.xOffsetAlternate;
-            definition.yOffsetAlt = mark.yOffsetAlternate;
+            definition.yOffsetAlt = (short) (mark.yOffsetAlternate + MARK_STACK * level);
             // The change reaches every note of a chord alike (the top and the bottom note the same); a value that
             // is no percentage adds to the note, so an unchanged one is 0.
             short duration = (mark.flags2 & Articulations.DURATION_PERCENT) != 0 ? mark.durationPercent : 0;
@@ -140,7 +154,7 @@ final class MarkingBuilder {
             if (Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 number = definition.cmper;
         }
-        articulations.put(name, number);
+        articulations.put(name + "/" + level, number);
         return number;
     }
 

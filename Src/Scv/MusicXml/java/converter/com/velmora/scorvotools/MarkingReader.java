@@ -28,7 +28,9 @@ final class MarkingReader {
                 definition.tagValue = Articulations.ARTICULATION_DEFINITION;
                 if (!Pdk.loadOther(definition, number, (short) 0, 0))
                     return "";
-                Articulations.Mark known = Articulations.byCharacter(definition.charMain);
+                Articulations.Mark known =
+                    Articulations.byCharacter(definition.charMain, Pdk.fontNumToName(definition.fontMain),
+                                              definition.flag1);
                 return known == null ? "" : known.name;
             });
             if (!name.isEmpty() && !event.articulations.contains(name))

@@ -74,6 +74,8 @@ final class ScoreBuilder {
     static final int VALID = 0x80000000;
     static final int NOTE = 0x40000000;
     static final int FLOATING_REST = 0x01000000;
+    // The note slot that holds a placed rest's place.
+    static final short REST_PLACE_NOTE = 31;
     static final int GRACE = 0x00800000;
     static final int STEM_UP = 0x00000001;
     static final short SLASHED_GRACE = 0x0100;
@@ -93,6 +95,8 @@ final class ScoreBuilder {
     // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
     static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // An entry with notes on another staff, such a note, and the detail that names the staff.
+    static final int CROSS_STAFF_ENTRY = 0x00000040, CROSS_STAFF_NOTE = 0x10000000, CROSS_STAFF = 0x65644344;
     // A staff measure's own key: the record, its flag, and the staff's switch that reads it.
     static final int STAFF_MEASURE_KEY = 0x4402464C;
     static final short OWN_KEY = 0x0800, INDEPENDENT_KEY = (short) 0x8000;
@@ -120,6 +124,8 @@ final class ScoreBuilder {
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
     static final int BACKWARD_REPEAT_AUX = 0x8000;
+    // The measure draws no key, no meter (of its own or at a system's start).
+    static final int NEVER_TIME = 0x0010, NEVER_KEY = 0x0020;
     // The measure starts a system (its flag word) or a page (its newer flag word).
     static final int NEW_SYSTEM = 0x8000, NEW_PAGE = 0x0800;
     static final int MINOR = 1;
@@ -805,6 +811,8 @@ final class ScoreBuilder {
                                    BarStyles.flagBits(barStyle) | (bar.newSystem && m > 0 ? NEW_SYSTEM : 0));
             spec.newflag = (short) ((spec.newflag & ~NEW_PAGE) | (bar.newPage && m > 0 ? NEW_PAGE : 0));
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
+            spec.auxflag = (short) ((spec.auxflag & ~(NEVER_KEY | NEVER_TIME)) | (bar.keyHidden ? NEVER_KEY : 0) |
+                                    (bar.timeHidden ? NEVER_TIME : 0));
             Pdk.saveOther(spec);
         }
         writeMultimeasureRests(lead);
@@ -1259,7 +1267,8 @@ final class ScoreBuilder {
             throw new ConversionException("An entry could not be written.");
         event.accidentalColumns = accidentalColumns(event, fifths, mode);
         entry.dura = (short) event.notated;
-        int flags = VALID | (event.rest ? FLOATING_REST : NOTE);
+        boolean placedRest = event.rest && event.restPlace != null;
+        int flags = VALID | (event.rest ? (placedRest ? 0 : FLOATING_REST) : NOTE);
         if (event.grace)
             flags |= event.graceStemDown ? GRACE : GRACE | STEM_UP;
         if (event.hidden)
@@ -1273,13 +1282,24 @@ final class ScoreBuilder {
         for (ScoreModel.Pitch pitch : event.pitches)
             if (pitch.head != 0)
                 flags |= NOTE_DETAILS;
+        if (event.crossStaves != 0)
+            flags |= CROSS_STAFF_ENTRY;
         if (event.cueSized)
             flags |= NOTE_DETAILS;
         entry.ef = flags;
         if (event.graceSlash)
             entry.xef |= SLASHED_GRACE;
-        entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
+        entry.numNotes = (short) (placedRest ? 1 : event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
+        if (placedRest) {
+            // A placed rest keeps one note slot, whose tone code is its place.
+            Note note = new Note();
+            note.tcd = (short) (event.restPlace.fromMiddleC() - Keys.tonic(fifths, mode));
+            note.noteID = REST_PLACE_NOTE;
+            note.flag = PRESENT;
+            Pdk.setNote(note, entry.exentry, (short) 0);
+            return;
+        }
         event.pitches.sort((a, b) -> Integer.compare(a.fromMiddleC(), b.fromMiddleC()));
         for (int n = 0; n < entry.numNotes; ++n) {
             ScoreModel.Pitch pitch = event.pitches.get(n);
@@ -1289,7 +1309,8 @@ final class ScoreBuilder {
             note.noteID = (short) (n + 1);
             note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
                         (event.cue ? MUTED_NOTE : 0) | (pitch.accidentalShown ? ACCIDENTAL_SHOWN | ACCIDENTAL_FROZEN : 0) |
-                        (pitch.accidentalParenthesized ? ACCIDENTAL_IN_PARENTHESES : 0);
+                        (pitch.accidentalParenthesized ? ACCIDENTAL_IN_PARENTHESES : 0) |
+                        (event.crossStaves != 0 ? CROSS_STAFF_NOTE : 0);
             Pdk.setNote(note, entry.exentry, (short) n);
         }
     }
@@ -1326,6 +1347,13 @@ final class ScoreBuilder {
                 continue;
             markings.attachMarks(event, entry.entnum);
             attachNoteDetails(event, entry.entnum);
+            for (int n = 0; event.crossStaves != 0 && n < event.pitches.size(); ++n) {
+                CrossStaff across = new CrossStaff();
+                across.tagValue = CROSS_STAFF;
+                across.noteID = (short) (n + 1);
+                across.instrument = slotStaff(layer.slot + event.crossStaves);
+                Pdk.createEntryDetail(across, entry.entnum, APPEND_SLOT);
+            }
             if (event.cueSized) {
                 Alter size = new Alter();
                 size.tagValue = ENTRY_SIZE;
@@ -1378,7 +1406,8 @@ final class ScoreBuilder {
             percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
                !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
-               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized;
+               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized ||
+               event.crossStaves != 0;
     }
 
     // Each unpitched note keeps the program's note type of its instrument's key (which it plays and is named by)

@@ -115,6 +115,7 @@ final class ScoreReader {
         int[] keys = new int[measures + 1];
         int[] flags = new int[measures + 1];
         int[] newFlags = new int[measures + 1];
+        int[] auxFlags = new int[measures + 1];
         int[][] meters = new int[measures + 1][];
         for (int m = 1; m <= measures; ++m) {
             MeasureSpec spec = new MeasureSpec();
@@ -123,6 +124,7 @@ final class ScoreReader {
                 keys[m] = spec.key & 0xFFFF;
                 flags[m] = spec.meflag & 0xFFFF;
                 newFlags[m] = spec.newflag & 0xFFFF;
+                auxFlags[m] = spec.auxflag & 0xFFFF;
                 meters[m] = meter(spec.beats, spec.divBeat);
             } else {
                 meters[m] = new int[] {4, 4};
@@ -179,12 +181,27 @@ final class ScoreReader {
                     bar.fifths = 0;
                     bar.mode = Math.max(0, Keys.own(own));
                 }
+                // A staff of its own key holds it in the measure.
+                MeasureFloat staffKey = new MeasureFloat();
+                staffKey.tagValue = ScoreBuilder.STAFF_MEASURE_KEY;
+                if (Pdk.loadDetail(staffKey, staff, (short) m, (short) 0, 0) &&
+                    (staffKey.flag & ScoreBuilder.OWN_KEY) != 0) {
+                    int word = staffKey.key & 0xFFFF;
+                    bar.fifths = Keys.fifthsOf(word);
+                    bar.mode = Keys.modeOf(word) == ScoreBuilder.MINOR ? 1 : 0;
+                    if (OwnKeys.read(word).length > 0) {
+                        bar.fifths = 0;
+                        bar.mode = Math.max(0, Keys.own(OwnKeys.read(word)));
+                    }
+                }
                 bar.beats = meters[m][0];
                 bar.beatType = meters[m][1];
                 bar.repeatForward = (flags[m] & ScoreBuilder.FORWARD_REPEAT) != 0;
                 bar.repeatBackward = (flags[m] & ScoreBuilder.BACKWARD_REPEAT) != 0;
                 bar.newSystem = (flags[m] & ScoreBuilder.NEW_SYSTEM) != 0;
                 bar.newPage = (newFlags[m] & ScoreBuilder.NEW_PAGE) != 0;
+                bar.keyHidden = (auxFlags[m] & ScoreBuilder.NEVER_KEY) != 0;
+                bar.timeHidden = (auxFlags[m] & ScoreBuilder.NEVER_TIME) != 0;
                 if (!bar.repeatBackward)
                     bar.barStyle = BarStyles.nameOf(flags[m]);
                 clef = clefsOf(staff, m, clef, bar);
@@ -406,9 +423,13 @@ final class ScoreReader {
             }
             if (!event.rest && event.pitches.isEmpty())
                 event.rest = true;
+            else if (event.rest && (entry.ef & ScoreBuilder.FLOATING_REST) == 0 && entry.numNotes > 0)
+                event.restPlace = restPlace(entry, fifths, mode);
             // A cue-sized note none of whose notes plays is a cue note (expressive playback silences full-sized
             // notes that its figures play).
             event.cue = muted && !event.rest && event.cueSized;
+            if ((entry.ef & ScoreBuilder.CROSS_STAFF_ENTRY) != 0 && !event.rest)
+                event.crossStaves = crossStaves(entry.entnum, slot);
             if ((entry.ef & LYRICS) != 0)
                 readSyllables(event, entry.entnum, slot, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
@@ -419,6 +440,32 @@ final class ScoreReader {
             ENTRIES.put(entry.entnum, event);
         }
         Pdk.freeTgf(frame);
+    }
+
+    // The staves below (negative: above) its own slot that an entry's notes stand on: its first crossed note's
+    // staff; 0 when none is found.
+    private static int crossStaves(int entryNumber, int slot) {
+        CrossStaff across = new CrossStaff();
+        across.tagValue = ScoreBuilder.CROSS_STAFF;
+        if (!Pdk.loadEntryDetail(across, entryNumber, (short) 0, 0))
+            return 0;
+        int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
+        for (int other = 1; other <= staves; ++other)
+            if (Pdk.slotToInst((short) other, (short) ScoreBuilder.SCORE_LIST) == across.instrument)
+                return other - slot;
+        return 0;
+    }
+
+    // The place of a rest that its note slot holds; null when the slot cannot be read.
+    private static ScoreModel.Pitch restPlace(Entry entry, int fifths, int mode) {
+        Note note = new Note();
+        if (!Pdk.getNote(note, entry.exentry, (short) 0))
+            return null;
+        ScoreModel.Pitch place = new ScoreModel.Pitch();
+        int steps = note.tcd + Keys.tonic(fifths, mode);
+        place.step = Math.floorMod(steps, 7);
+        place.octave = 4 + Math.floorDiv(steps, 7);
+        return place;
     }
 
     // An entry drawn smaller than its staff is a cue-sized one.
