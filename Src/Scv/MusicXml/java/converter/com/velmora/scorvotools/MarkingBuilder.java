@@ -581,7 +581,9 @@ final class MarkingBuilder {
             definition.noteYadjustBaseline = category.vertOffsetBaseline;
             definition.noteYadjustEntry = category.vertOffsetEntry;
         }
-        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS) || placedByFile(direction))
+        // Dynamics stand where their category places them (under the staff) unless the file places them, or sets
+        // them above the staff (a singer's dynamics over the words).
+        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS) || placedByFile(direction) || !direction.below)
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
         // Words the file does not place stand just above the staff, where the drawing moves them clear of the notes;
         // the expressions' baseline above is the tempo marks' height.

@@ -222,6 +222,11 @@ final class MarkingReader {
         }
         if (shown != null)
             Playbacks.read(definition, shown);
+        // Dynamics stand below the staff unless their definition sets them above it.
+        if (shown != null && shown.kind.equals(ScoreModel.Direction.DYNAMICS) &&
+            (definition.vertMeasAlign == MarkingBuilder.ABOVE_STAFF ||
+             definition.vertMeasAlign == MarkingBuilder.ABOVE_STAFF_OR_NOTES))
+            shown.below = false;
         // A rehearsal mark stands for itself; a rehearsal mark or words keep the frame drawn around them.
         if (shown != null && (definition.category & 0x3FFF) == MarkingBuilder.REHEARSAL_MARKS) {
             shown.kind = ScoreModel.Direction.REHEARSAL;

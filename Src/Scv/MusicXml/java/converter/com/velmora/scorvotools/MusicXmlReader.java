@@ -666,9 +666,9 @@ final class MusicXmlReader {
                 throw new ConversionException("Measure " + where + " is longer than the program holds.");
             reached = Math.max(reached, cursor);
         }
-        crossStaffBeams(bar);
         // A direction placed past the measure's last note stands at its end; they are kept in time order.
         int end = units(reached, state, where);
+        crossStaffBeams(bar, end);
         if (state.senzaMisura) {
             bar.senzaMisura = true;
             freeMeter(bar, end);
@@ -700,7 +700,10 @@ final class MusicXmlReader {
     // A beam that a voice takes from one staff of the part to another is one beam: its notes belong to the staff
     // of the voice's notes in the measure (the staff most of them stand on) and those on the other staff stand
     // across on theirs.
-    private static void crossStaffBeams(ScoreModel.Bar bar) {
+    private static void crossStaffBeams(ScoreModel.Bar bar, int length) {
+        java.util.Set<Integer> before = new java.util.TreeSet<>();
+        for (ScoreModel.Event event : bar.events)
+            before.add(event.staff);
         Map<String, List<List<ScoreModel.Event>>> runs = new LinkedHashMap<>();
         Map<String, Map<Integer, Integer>> staves = new java.util.HashMap<>();
         for (ScoreModel.Event event : bar.events) {
@@ -726,6 +729,18 @@ final class MusicXmlReader {
                         event.staff = staff;
                     }
             }
+        }
+        // A staff whose only notes stand across from the other staff holds a hidden rest: it shows no rest of its
+        // own where the music stands on it.
+        for (ScoreModel.Event event : bar.events)
+            before.remove(event.staff);
+        for (int staff : before) {
+            ScoreModel.Event rest = new ScoreModel.Event();
+            rest.staff = staff;
+            rest.voice = "";
+            rest.rest = rest.hidden = rest.beamStart = true;
+            rest.actual = rest.notated = Math.min(length, MOST_NOTATED);
+            bar.events.add(rest);
         }
     }
 
