@@ -99,6 +99,7 @@
 <!ELEMENT instrument EMPTY>
 <!ATTLIST instrument id IDREF #REQUIRED>
 <!ELEMENT notehead (#PCDATA)>
+<!ATTLIST notehead parentheses (yes | no) #IMPLIED>
 <!ELEMENT beam (#PCDATA)>
 <!ATTLIST beam number CDATA #IMPLIED>
 <!ATTLIST note print-object (yes | no) #IMPLIED>

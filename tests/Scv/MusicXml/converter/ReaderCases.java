@@ -775,7 +775,7 @@ public final class ReaderCases {
                             out.append(pitch.alter > 0 ? '#' : 'b');
                         out.append(pitch.octave);
                         if (pitch.accidentalShown)
-                            out.append(pitch.accidentalParenthesized ? "(!)" : "!");
+                            out.append(pitch.accidentalParenthesized ? "(!)" : pitch.accidentalBracketed ? "[!]" : "!");
                         if (pitch.tieStop)
                             out.append("<");
                         if (pitch.tieStart)

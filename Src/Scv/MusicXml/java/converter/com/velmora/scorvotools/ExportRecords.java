@@ -258,6 +258,8 @@ final class ExportRecords {
                             continue;
                         pitch.accidentalShown = (note.flag & ScoreBuilder.ACCIDENTAL_SHOWN) != 0;
                         pitch.accidentalParenthesized = (note.flag & ScoreBuilder.ACCIDENTAL_IN_PARENTHESES) != 0;
+                        pitch.accidentalBracketed = (entry.ef & ScoreBuilder.NOTE_DETAILS) != 0 &&
+                                                    ScoreReader.bracketedAccidental(entry.entnum, note.noteID);
                     }
                 }
             } finally {

@@ -324,11 +324,14 @@ final class MusicXmlReader {
                 double y = size(first.getAttribute("default-y"));
                 boolean foot = pageHeight > 0 ? y < pageHeight * FOOT_OF_PAGE : first.getAttribute("valign").equals("bottom");
                 boolean centred = !justify.equals("right") && !justify.equals("left") && !foot;
-                type = words.contains(COPYRIGHT_SIGN) || words.startsWith("Copyright") ? "rights"
+                // Words the heading already holds (a title whose file measures its height from the top) are
+                // none of its other texts.
+                type = words.equals(score.title) || words.equals(score.composer)             ? ""
+                       : words.contains(COPYRIGHT_SIGN) || words.startsWith("Copyright") ? "rights"
                        : justify.equals("right")                                          ? "composer"
                        : justify.equals("left")                                           ? "lyricist"
                        : foot                                                              ? "rights"
-                       : titleLine && !words.equals(score.title)                           ? "subtitle"
+                       : titleLine                                                         ? "subtitle"
                                                                                            : "";
                 titleLine |= centred;
             }
@@ -1288,17 +1291,24 @@ final class MusicXmlReader {
             if (instrument != null)
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
         }
-        read.head = Percussion.headChar(text(child(note, "notehead")), notated);
+        XmlElement notehead = child(note, "notehead");
+        read.head = Percussion.headChar(text(notehead), notated);
+        // The usual head in parentheses (a note one may leave out); the other shapes keep their own.
+        if (read.head == 0 && notehead != null && notehead.getAttribute("parentheses").equals("yes") &&
+            (text(notehead).isEmpty() || text(notehead).equals(Percussion.NORMAL_HEAD)))
+            read.head = Percussion.parenthesizedHead(notated);
         // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
         // both); the program shows the others where the key and the measure ask for them.
         XmlElement accidental = child(note, "accidental");
         read.accidentalWritten = accidental != null;
         if (accidental != null && pitch != null) {
-            read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
-                                           accidental.getAttribute("bracket").equals("yes");
-            read.accidentalShown = read.accidentalParenthesized ||
-                                   accidental.getAttribute("cautionary").equals("yes") ||
-                                   accidental.getAttribute("editorial").equals("yes");
+            read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes");
+            // An editor's accidental stands in square brackets, as a bracketed one does.
+            read.accidentalBracketed = !read.accidentalParenthesized &&
+                                       (accidental.getAttribute("bracket").equals("yes") ||
+                                        accidental.getAttribute("editorial").equals("yes"));
+            read.accidentalShown = read.accidentalParenthesized || read.accidentalBracketed ||
+                                   accidental.getAttribute("cautionary").equals("yes");
         }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)

@@ -1255,6 +1255,8 @@ final class MusicXmlWriter {
                 accidental.setAttribute("cautionary", "yes");
                 if (pitch.accidentalParenthesized)
                     accidental.setAttribute("parentheses", "yes");
+                if (pitch.accidentalBracketed)
+                    accidental.setAttribute("bracket", "yes");
             }
             if (event.tupletActual != event.tupletNormal) {
                 Element modification = add(note, "time-modification");
@@ -1263,8 +1265,11 @@ final class MusicXmlWriter {
             }
             if (pitch != null && event.graceStemDown)
                 add(note, "stem", "down");
-            if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
-                add(note, "notehead", Percussion.headName(pitch.head));
+            if (pitch != null && !Percussion.headName(pitch.head).isEmpty()) {
+                Element head = add(note, "notehead", Percussion.headName(pitch.head));
+                if (Percussion.parenthesized(pitch.head))
+                    head.setAttribute("parentheses", "yes");
+            }
             if (staffOf(part, event.staff + event.crossStaves) != null)
                 add(note, "staff", staffOf(part, event.staff + event.crossStaves));
             if (currentBeam != null)

@@ -133,6 +133,22 @@ final class ScoreBuilder {
     static final int PERCUSSION_STAFF = 0x2000, TABLATURE_STAFF = 0x0200;
     static final int PERC_NOTE_CODE = 0x65646E43;
     static final int NOTEHEAD_MODS = 0x4502636E;
+    // A note's own accidental character, and the music font's accidentals in square brackets by alteration (a
+    // double flat first).
+    static final int ACCIDENTAL_MODS = 0x45024168;
+    static final int[] BRACKETED_ACCIDENTALS = {249, 246, 247, 245, 248};
+
+    static int bracketedAccidental(int alter) {
+        return BRACKETED_ACCIDENTALS[Math.max(-2, Math.min(2, alter)) + 2];
+    }
+
+    // Whether a note's own accidental character is one in brackets.
+    static boolean isBracketedAccidental(int character) {
+        for (int bracketed : BRACKETED_ACCIDENTALS)
+            if (bracketed == character)
+                return true;
+        return false;
+    }
     static final short FULL_SIZE = 100;
     // The incident that appends an entry detail after the entry's others.
     static final short APPEND_SLOT = (short) 0x8000;
@@ -1280,7 +1296,7 @@ final class ScoreBuilder {
         if (event.beamBreaks != 0)
             flags |= SECONDARY_BREAKS;
         for (ScoreModel.Pitch pitch : event.pitches)
-            if (pitch.head != 0)
+            if (pitch.head != 0 || pitch.accidentalBracketed)
                 flags |= NOTE_DETAILS;
         if (event.crossStaves != 0)
             flags |= CROSS_STAFF_ENTRY;
@@ -1403,7 +1419,7 @@ final class ScoreBuilder {
     private static boolean hasDetails(ScoreModel.Event event) {
         boolean percussive = false;
         for (ScoreModel.Pitch pitch : event.pitches)
-            percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
+            percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0 || pitch.accidentalBracketed;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
                !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
                !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized ||
@@ -1434,6 +1450,14 @@ final class ScoreBuilder {
                 string.noteID = (short) (n + 1);
                 string.stringNumber = (short) pitch.string;
                 Pdk.createEntryDetail(string, entryNumber, APPEND_SLOT);
+            }
+            if (pitch.accidentalBracketed) {
+                AccidentalMods sign = new AccidentalMods();
+                sign.tagValue = ACCIDENTAL_MODS;
+                sign.noteID = (short) (n + 1);
+                sign.resizePercent = FULL_SIZE;
+                sign.fontChar = bracketedAccidental(pitch.alter);
+                Pdk.createEntryDetail(sign, entryNumber, APPEND_SLOT);
             }
             if (pitch.head != 0) {
                 NoteheadMods head = new NoteheadMods();

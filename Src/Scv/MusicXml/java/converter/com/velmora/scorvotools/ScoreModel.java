@@ -411,6 +411,8 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
+        // The accidental is drawn in square brackets (an editor's).
+        boolean accidentalBracketed;
         // The file writes an accidental on the note.
         boolean accidentalWritten;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).

@@ -503,6 +503,19 @@ final class ScoreReader {
         }
     }
 
+    // Whether a note's own accidental is one in square brackets.
+    static boolean bracketedAccidental(int entryNumber, short noteID) {
+        AccidentalMods sign = new AccidentalMods();
+        sign.tagValue = ScoreBuilder.ACCIDENTAL_MODS;
+        for (short slot = 0; slot < MOST_HEADS; ++slot) {
+            if (!Pdk.loadEntryDetail(sign, entryNumber, slot, 0))
+                break;
+            if (sign.noteID == noteID)
+                return ScoreBuilder.isBracketedAccidental(sign.fontChar);
+        }
+        return false;
+    }
+
     // The notehead a note has of its own.
     private static void readHead(ScoreModel.Pitch pitch, Entry entry, short noteID) {
         if ((entry.ef & ScoreBuilder.NOTE_DETAILS) == 0)
