@@ -604,7 +604,8 @@ final class MarkingBuilder {
         boolean hooked = !edge.hook.equals("none") && !edge.hook.isEmpty();
         if (!edge.stops) {
             openLines.put(key, new int[] {staff, measure, edge.start, edge.dashed ? 1 : 0, edge.below ? 1 : 0,
-                                          hooked ? 1 : 0, edge.hook.equals("up") ? 1 : 0});
+                                          hooked ? 1 : 0, edge.hook.equals("up") ? 1 : 0,
+                                          wordsBefore(part.bars.get(measure - 1), edge)});
             return;
         }
         int[] start = openLines.remove(key);
@@ -624,15 +625,63 @@ final class MarkingBuilder {
         line.tagValue = ScoreBuilder.SMART_SHAPE;
         line.shapeType = type;
         line.flag = LEVEL_SHAPE_FLAGS;
-        short height = below ? LINE_BELOW : LINE_ABOVE;
+        short height = below ? clearOfVerses((short) start[0], LINE_BELOW) : LINE_ABOVE;
         line.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
         line.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
         line.startTermSeg.endPtAdj.yoffset = height;
+        if (start[7] != 0) {
+            line.startTermSeg.endPtAdj.xoffset = (short) start[7];
+            line.startTermSeg.endPtAdj.flag |= ADJUSTED_END;
+        }
         line.endTermSeg.endPtAdj.yoffset = height;
         line.fullCtlPtAdj = new SsCtlPtAdj();
         if (!Pdk.createOther(line, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
             return;
         ScoreBuilder.markMeasures(line.cmper, start[1], measure);
+    }
+
+    // A line that goes on from words at its start ("cresc. - - -") starts after them: about half their size a
+    // letter, and a gap (page units); 0 without such words.
+    static final double LETTER_WIDTH = 0.5;
+    // An end's sideways move counts only where its flag says it is adjusted.
+    static final short ADJUSTED_END = 0x4000;
+    static final int TEXT_POINTS = 12, WORDS_GAP = 12, MOST_WORDS_WIDTH = 2000;
+
+    private static int wordsBefore(ScoreModel.Bar bar, ScoreModel.Direction edge) {
+        if (!edge.dashed)
+            return 0;
+        for (ScoreModel.Direction words : bar.directions)
+            if (words.kind.equals(ScoreModel.Direction.WORDS) && words.staff == edge.staff &&
+                words.start == edge.start && words.below == edge.below && !words.text.isEmpty()) {
+                java.util.regex.Matcher size = java.util.regex.Pattern.compile("\\^size\\((\\d+)\\)").matcher(words.font);
+                int points = size.find() ? Integer.parseInt(size.group(1)) : TEXT_POINTS;
+                return (int) Math.min(MOST_WORDS_WIDTH,
+                                      Math.round(words.text.length() * points * LETTER_WIDTH * UNITS_PER_POINT) +
+                                          WORDS_GAP);
+            }
+        return 0;
+    }
+
+    // The baselines of each staff's words below it (page units under the top line, negative).
+    private final Map<Short, java.util.List<Integer>> verseLines = new HashMap<>();
+
+    void underVerse(short staff, int baseline) {
+        if (baseline < 0)
+            verseLines.computeIfAbsent(staff, s -> new java.util.ArrayList<>()).add(baseline);
+    }
+
+    // A line or hairpin below a staff of words that would run through its lowest line of them stands under that
+    // line, clear of the words' descenders and of its own height; the words reach this far over their baseline.
+    static final int UNDER_VERSES = 66, VERSE_ASCENT = 40;
+
+    private short clearOfVerses(short staff, short height) {
+        java.util.List<Integer> lines = verseLines.getOrDefault(staff, java.util.List.of());
+        boolean through = false;
+        for (int verse : lines)
+            through |= height > verse - UNDER_VERSES && height < verse + VERSE_ASCENT;
+        if (!through)
+            return height;
+        return (short) Math.max(Short.MIN_VALUE, java.util.Collections.min(lines) - UNDER_VERSES);
     }
 
     // A hairpin opens at a crescendo or diminuendo edge and closes at the stop of the same number.
@@ -651,7 +700,7 @@ final class MarkingBuilder {
         hairpin.tagValue = ScoreBuilder.SMART_SHAPE;
         hairpin.shapeType = (short) start[3];
         hairpin.flag = LEVEL_SHAPE_FLAGS;
-        short height = start[4] != 0 ? HAIRPIN_BELOW : HAIRPIN_ABOVE;
+        short height = start[4] != 0 ? clearOfVerses((short) start[0], HAIRPIN_BELOW) : HAIRPIN_ABOVE;
         hairpin.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
         hairpin.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
         hairpin.startTermSeg.endPtAdj.yoffset = height;

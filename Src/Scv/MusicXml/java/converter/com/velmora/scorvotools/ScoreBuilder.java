@@ -1079,6 +1079,7 @@ final class ScoreBuilder {
             verse.number = nextText++;
             Pdk.createRawText(text, verse.number);
             placeVerse(verse);
+            markings.underVerse(slotStaff(verse.slot), verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line));
         }
     }
 
