@@ -1392,11 +1392,23 @@ final class ScoreBuilder {
             }
             for (String line : event.lineStops) {
                 int[] start = openLines.remove(layer.part + "/" + line);
-                if (start != null)
+                if (start != null && line.startsWith(WAVY_LINE))
+                    makeTrillLine(start, new int[] {staff, measure, event.start + event.actual});
+                else if (start != null)
                     makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line);
             }
-            for (String line : event.lineStarts)
-                openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
+            for (String line : event.lineStarts) {
+                if (!line.startsWith(WAVY_LINE)) {
+                    openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
+                    continue;
+                }
+                int[] start = {staff, measure, event.start, event.articulations.contains(TRILL_MARK) ? 1 : 0};
+                // A wavy line that starts and stops on one note runs over that note.
+                if (event.lineStops.contains(line))
+                    makeTrillLine(start, new int[] {staff, measure, event.start + event.actual});
+                else
+                    openLines.put(layer.part + "/" + line, start);
+            }
             for (Integer number : event.slurStarts)
                 openSlurs.put(slurKey(layer, number) + layer.slot + "." + layer.layer,
                               new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
@@ -1512,6 +1524,28 @@ final class ScoreBuilder {
             mark.shapeNum = shape.cmper;
             Pdk.createEntryDetail(mark, at[2], (short) 0);
         }
+    }
+
+    // A trill's wavy line is a shape of the measures, from its first note's place (after the trill sign the note
+    // carries) to the end of its last note, over the staff.
+    static final String WAVY_LINE = "wavy-line", TRILL_MARK = "trill-mark";
+    static final short TRILL_LINE_ABOVE = 40, AFTER_TRILL_SIGN = 36;
+
+    private static void makeTrillLine(int[] start, int[] end) {
+        SmartShape shape = new SmartShape();
+        shape.tagValue = SMART_SHAPE;
+        shape.shapeType = TRILL_LINE;
+        shape.flag = MarkingBuilder.LEVEL_SHAPE_FLAGS;
+        shape.startTermSeg = term(new int[] {start[0], start[1], start[2]});
+        shape.endTermSeg = term(end);
+        shape.startTermSeg.endPtAdj.yoffset = shape.endTermSeg.endPtAdj.yoffset = TRILL_LINE_ABOVE;
+        if (start[3] != 0) {
+            shape.startTermSeg.endPtAdj.xoffset = AFTER_TRILL_SIGN;
+            shape.startTermSeg.endPtAdj.flag |= MarkingBuilder.ADJUSTED_END;
+        }
+        shape.fullCtlPtAdj = new SsCtlPtAdj();
+        if (Pdk.createOther(shape, CHOOSE_NUMBER, (short) 0))
+            markMeasures(shape.cmper, start[1], end[1]);
     }
 
     private static void makeSlur(int[] start, int[] end) {

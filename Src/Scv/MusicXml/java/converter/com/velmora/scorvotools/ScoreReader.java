@@ -91,6 +91,7 @@ final class ScoreReader {
     static ScoreModel read() {
         HYPHENS.clear();
         ENTRIES.clear();
+        LINE_COUNTS.clear();
         LINES.clear();
         MarkingReader.forget();
         ScoreModel score = new ScoreModel();
@@ -244,6 +245,7 @@ final class ScoreReader {
             at = shape.cmper;
             markings.readHairpin(shape);
             markings.readOctaveLine(shape);
+            readLine(markings, shape);
             if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) != ScoreBuilder.SHAPE_ON_ENTRIES ||
                 !SLURS.contains((int) shape.shapeType) || shape.startTermSeg == null || shape.endTermSeg == null ||
                 shape.startTermSeg.endPt == null || shape.endTermSeg.endPt == null)
@@ -259,6 +261,48 @@ final class ScoreReader {
                                                                                       : ScoreModel.BELOW);
             end.slurStops.add(number);
         }
+    }
+
+    // A glissando or slide between two entries, and a trill's wavy line of the measures, become the lines of their
+    // notes: the wavy line from the note at its start to the last note starting before its end.
+    private static final java.util.Map<String, Integer> LINE_COUNTS = new java.util.HashMap<>();
+
+    private static void readLine(MarkingReader markings, SmartShape shape) {
+        if (shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
+            shape.endTermSeg.endPt == null)
+            return;
+        boolean onEntries = (shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES;
+        String kind = onEntries && shape.shapeType == ScoreBuilder.GLISSANDO ? "glissando"
+                      : onEntries && shape.shapeType == ScoreBuilder.TAB_SLIDE ? "slide"
+                      : !onEntries && shape.shapeType == ScoreBuilder.TRILL_LINE ? ScoreBuilder.WAVY_LINE
+                                                                                : null;
+        if (kind == null)
+            return;
+        ScoreModel.Event start, end;
+        if (onEntries) {
+            start = ENTRIES.get(shape.startTermSeg.endPt.mdurOrEntry);
+            end = ENTRIES.get(shape.endTermSeg.endPt.mdurOrEntry);
+        } else {
+            ScoreModel.Part part = markings.staffParts.get(shape.startTermSeg.endPt.inst);
+            SsEndPt from = shape.startTermSeg.endPt, to = shape.endTermSeg.endPt;
+            if (part == null || from.meas < 1 || to.meas < from.meas || to.meas > part.bars.size())
+                return;
+            start = null;
+            for (ScoreModel.Event event : part.bars.get(from.meas - 1).events)
+                if (!event.grace && event.start >= from.mdurOrEntry && (start == null || event.start < start.start))
+                    start = event;
+            end = null;
+            for (ScoreModel.Event event : part.bars.get(to.meas - 1).events)
+                if (!event.grace && event.start < to.mdurOrEntry && (end == null || event.start > end.start))
+                    end = event;
+        }
+        // A wavy line may run over one note; a glissando joins two.
+        if (start == null || end == null || (start == end && onEntries))
+            return;
+        int count = LINE_COUNTS.merge(kind, 1, Integer::sum);
+        String line = kind + "/" + ((count - 1) % SLUR_NUMBERS + 1);
+        start.lineStarts.add(line);
+        end.lineStops.add(line);
     }
 
     // Beats of a dotted value are read as the compound meter they make (two dotted quarters: 6/8).
