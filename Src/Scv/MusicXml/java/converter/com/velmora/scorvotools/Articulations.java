@@ -235,10 +235,13 @@ final class Articulations {
         int code = music && character >= SYMBOL_PAGE && character < SYMBOL_PAGE + 0x100 ? character - SYMBOL_PAGE
                                                                                           : character;
         Mark found = null;
-        for (Mark mark : MARKS)
-            if (mark.character == code && (music ? mark.font == null : font.equals(mark.font)) &&
-                (found == null || (mark.flags & PLACEMENT) == (flags & PLACEMENT) && (found.flags & PLACEMENT) != (flags & PLACEMENT)))
+        for (Mark mark : MARKS) {
+            if (mark.character != code || !(music ? mark.font == null : font.equals(mark.font)))
+                continue;
+            boolean placed = (mark.flags & PLACEMENT) == (flags & PLACEMENT);
+            if (found == null || placed && (found.flags & PLACEMENT) != (flags & PLACEMENT))
                 found = mark;
+        }
         return found;
     }
 

@@ -647,13 +647,15 @@ final class MarkingBuilder {
     static final short ADJUSTED_END = 0x4000;
     static final int TEXT_POINTS = 12, WORDS_GAP = 12, MOST_WORDS_WIDTH = 2000;
 
+    private static final java.util.regex.Pattern FONT_SIZE = java.util.regex.Pattern.compile("\\^size\\((\\d+)\\)");
+
     private static int wordsBefore(ScoreModel.Bar bar, ScoreModel.Direction edge) {
         if (!edge.dashed)
             return 0;
         for (ScoreModel.Direction words : bar.directions)
             if (words.kind.equals(ScoreModel.Direction.WORDS) && words.staff == edge.staff &&
                 words.start == edge.start && words.below == edge.below && !words.text.isEmpty()) {
-                java.util.regex.Matcher size = java.util.regex.Pattern.compile("\\^size\\((\\d+)\\)").matcher(words.font);
+                java.util.regex.Matcher size = FONT_SIZE.matcher(words.font);
                 int points = size.find() ? Integer.parseInt(size.group(1)) : TEXT_POINTS;
                 return (int) Math.min(MOST_WORDS_WIDTH,
                                       Math.round(words.text.length() * points * LETTER_WIDTH * UNITS_PER_POINT) +

@@ -322,7 +322,8 @@ final class MusicXmlReader {
             if (type.isEmpty() && !score.title.isEmpty() && first != null) {
                 String justify = first.getAttribute("justify");
                 double y = size(first.getAttribute("default-y"));
-                boolean foot = pageHeight > 0 ? y < pageHeight * FOOT_OF_PAGE : first.getAttribute("valign").equals("bottom");
+                boolean foot = pageHeight > 0 ? y < pageHeight * FOOT_OF_PAGE
+                                              : first.getAttribute("valign").equals("bottom");
                 boolean centred = !justify.equals("right") && !justify.equals("left") && !foot;
                 // Words the heading already holds (a title whose file measures its height from the top) are
                 // none of its other texts.
@@ -1297,8 +1298,8 @@ final class MusicXmlReader {
         if (read.head == 0 && notehead != null && notehead.getAttribute("parentheses").equals("yes") &&
             (text(notehead).isEmpty() || text(notehead).equals(Percussion.NORMAL_HEAD)))
             read.head = Percussion.parenthesizedHead(notated);
-        // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
-        // both); the program shows the others where the key and the measure ask for them.
+        // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (an editorial one in
+        // brackets); the program shows the others where the key and the measure ask for them.
         XmlElement accidental = child(note, "accidental");
         read.accidentalWritten = accidental != null;
         if (accidental != null && pitch != null) {
@@ -1359,7 +1360,8 @@ final class MusicXmlReader {
                 // A fingering stands below where the file says so, or under a staff's second voice it places none.
                 String placement = mark.getAttribute("placement");
                 boolean below = name.equals(Articulations.FINGERING) &&
-                                (placement.equals("below") || placement.isEmpty() && SECOND_VOICES.contains(event.voice));
+                                (placement.equals("below") ||
+                                 placement.isEmpty() && SECOND_VOICES.contains(event.voice));
                 if (figure.length() == 1 && figure.charAt(0) >= '0' && figure.charAt(0) <= '0' + most)
                     addMark(event, name + "-" + figure + (below ? Articulations.BELOW_NOTES : ""));
             } else if (Articulations.group(name).equals(Articulations.TECHNICAL)) {
