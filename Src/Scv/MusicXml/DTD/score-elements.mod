@@ -56,7 +56,7 @@
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key*, time?, staves?, part-symbol?, clef*, staff-details?, transpose?,
+<!ELEMENT attributes (divisions?, key*, time?, staves?, part-symbol?, clef*, staff-details*, transpose?,
                       measure-style*)>
 <!ELEMENT measure-style (multiple-rest)>
 <!ELEMENT multiple-rest (#PCDATA)>

@@ -622,6 +622,8 @@ public final class ReaderCases {
                     .append(" semitones from sounding");
             if (part.percussion)
                 out.append(" percussion");
+            if (!part.staffLines.isEmpty())
+                out.append(" staff lines ").append(part.staffLines);
             if (part.tuning != null)
                 out.append(" tuning ").append(java.util.Arrays.toString(part.tuning));
             for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())

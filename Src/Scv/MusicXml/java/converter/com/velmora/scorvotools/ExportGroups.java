@@ -108,6 +108,8 @@ final class ExportGroups {
             int staff = ++part.staves;
             if (other.staffDistances.containsKey(ScoreModel.EVERY_STAFF))
                 part.staffDistances.put(staff, other.staffDistances.get(ScoreModel.EVERY_STAFF));
+            if (other.staffLines.containsKey(1))
+                part.staffLines.put(staff, other.staffLines.get(1));
             for (int m = 0; m < part.bars.size() && m < other.bars.size(); ++m) {
                 ScoreModel.Bar bar = part.bars.get(m), from = other.bars.get(m);
                 // Each staff's voices are numbered after the staff before it's, so that a voice that crosses to

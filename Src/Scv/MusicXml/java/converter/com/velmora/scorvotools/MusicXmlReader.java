@@ -14,6 +14,8 @@ final class MusicXmlReader {
     // The numbers that tell the arpeggios of one moment apart.
     static final int MOST_ARPEGGIOS = 16;
     static final int MOST_STAVES_IN_PART = 4;
+    // A staff's lines: the usual count and the most a file may give.
+    static final int STANDARD_STAFF_LINES = 5, MOST_STAFF_LINES = 9;
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
     static final int MOST_VERSES = 16;
@@ -1007,6 +1009,20 @@ final class MusicXmlReader {
 
     // The first staff's lines and tuning (a tablature staff's strings); later details change nothing.
     private void readStaffDetails(ScoreModel.Part part, XmlElement attributes, String where) throws ConversionException {
+        // A staff of other than five lines (a percussion instrument's single line), tablature apart.
+        for (XmlElement details : children(attributes, "staff-details")) {
+            XmlElement lines = child(details, "staff-lines");
+            if (lines == null || !children(details, "staff-tuning").isEmpty())
+                continue;
+            int staff = details.hasAttribute("number")
+                            ? (int) number(details.getAttribute("number"), 1, MOST_STAVES_IN_PART, where)
+                            : 1;
+            int count = (int) number(lines, 0, MOST_STAFF_LINES, where);
+            if (count == STANDARD_STAFF_LINES)
+                part.staffLines.remove(staff);
+            else
+                part.staffLines.put(staff, count);
+        }
         for (XmlElement details : children(attributes, "staff-details")) {
             if (part.tuning != null || (details.hasAttribute("number") && !details.getAttribute("number").equals("1")))
                 continue;

@@ -452,6 +452,13 @@ final class MusicXmlWriter {
                 writeClef(attributes, bar.clefs.get(staff), staffOf(part, staff));
             if (first && part.tuning != null)
                 writeTuning(attributes, part.tuning);
+            for (Map.Entry<Integer, Integer> lines : first ? part.staffLines.entrySet()
+                                                          : java.util.Set.<Map.Entry<Integer, Integer>>of()) {
+                Element details = add(attributes, "staff-details");
+                if (staffOf(part, lines.getKey()) != null)
+                    details.setAttribute("number", staffOf(part, lines.getKey()));
+                add(details, "staff-lines", Integer.toString(lines.getValue()));
+            }
             // The written notes of a transposing instrument, and how they sound.
             if ((first && (transposing[0] != 0 || transposing[1] != 0)) || transposes) {
                 Element transpose = add(attributes, "transpose");

@@ -408,6 +408,9 @@ final class ScoreBuilder {
                         spec.flag = (short) ((spec.flag | TABLATURE_STAFF) & ~PERCUSSION_STAFF);
                     }
                     spec.transposition = Transpositions.word(part.transposeSteps, part.transposeFifths());
+                    Integer lines = part.staffLines.get(staff);
+                    if (lines != null)
+                        StaffLines.set(spec, lines);
                     Pdk.saveOther(spec);
                 }
             }

@@ -120,6 +120,8 @@ final class ScoreModel {
         final List<Bar> bars = new ArrayList<>();
         // The part's own distances above its staves, as the score's.
         final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
+        // The staves of other than five lines: their line counts by staff of the part (1 up).
+        final java.util.Map<Integer, Integer> staffLines = new TreeMap<>();
 
         // The fifths the written key adds to the sounding one.
         int transposeFifths() {

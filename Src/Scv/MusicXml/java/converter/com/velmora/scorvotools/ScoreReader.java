@@ -145,6 +145,11 @@ final class ScoreReader {
             part.transposeSemitones = transposition[1];
             int clef = firstClef(staff);
             part.percussion = (staffFlag(staff) & ScoreBuilder.PERCUSSION_STAFF) != 0;
+            StaffSpec lines = new StaffSpec();
+            lines.tagValue = ScoreBuilder.STAFF_SPEC;
+            if (Pdk.loadOther(lines, staff, (short) 0, 0) && StaffLines.of(lines) != StaffLines.STANDARD &&
+                (lines.flag & ScoreBuilder.TABLATURE_STAFF) == 0)
+                part.staffLines.put(1, StaffLines.of(lines));
             Channels.read(part, staff);
             int[] openKeys = tablatureKeys(staff);
             if (openKeys != null) {
