@@ -1430,15 +1430,15 @@ final class ScoreBuilder {
         Pdk.freeTgf(frame);
     }
 
-    // What an entry carries besides its notes: syllables, slur ends, marks, secondary beam breaks, the instruments
-    // and noteheads of percussion notes and a cue size.
+    // What an entry carries besides its notes: syllables, slur and line ends, marks, secondary beam breaks, its
+    // notes' instruments, noteheads, strings and bracketed accidentals, a cue size and the staff its notes cross to.
     private static boolean hasDetails(ScoreModel.Event event) {
-        boolean percussive = false;
+        boolean noteDetails = false;
         for (ScoreModel.Pitch pitch : event.pitches)
-            percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0 || pitch.accidentalBracketed;
+            noteDetails |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0 || pitch.accidentalBracketed;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
                !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
-               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized ||
+               !event.articulations.isEmpty() || event.beamBreaks != 0 || noteDetails || event.cueSized ||
                event.crossStaves != 0;
     }
 
