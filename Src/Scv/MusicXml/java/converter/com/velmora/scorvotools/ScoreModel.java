@@ -120,6 +120,8 @@ final class ScoreModel {
         final List<Bar> bars = new ArrayList<>();
         // The part's own distances above its staves, as the score's.
         final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
+        // The staves of other than five lines: their line counts by staff of the part (1 up).
+        final java.util.Map<Integer, Integer> staffLines = new TreeMap<>();
 
         // The fifths the written key adds to the sounding one.
         int transposeFifths() {
@@ -182,6 +184,8 @@ final class ScoreModel {
         final TreeMap<Integer, int[]> staffKeys = new TreeMap<>();
         // The measure's key is every staff's.
         boolean keyOfAll;
+        // The key and the meter the measure sets are not drawn in it (the file's print-object="no").
+        boolean keyHidden, timeHidden;
         Integer beats, beatType;
         // A meter of several groups or added beats: each group's beats and its beat type last (empty for a plain
         // meter, whose beats and beat type above are the whole measure's); its symbol (common or cut, else empty);
@@ -372,6 +376,9 @@ final class ScoreModel {
         int actual;
         int notated;
         boolean rest, grace, hidden;
+        // A rest the file places on the staff: the note whose place it takes (as the notes, sounding); null where
+        // the program places it.
+        Pitch restPlace;
         // A rest of the whole measure as the file marks it (or one of no written value).
         boolean measureRest;
         // The note is written shorter than it lasts (longer than the program holds): a hidden rest holds the rest.
@@ -386,6 +393,9 @@ final class ScoreModel {
         boolean tupletStart, tupletStop;
         // The note is one of two a tremolo alternates between: its tuplet is not shown.
         boolean tremoloBetween;
+        // The notes stand this many staves of the part below (negative: above) the event's staff, where a beam across
+        // the staves takes them; 0 on its own staff.
+        int crossStaves;
         final List<Pitch> pitches = new ArrayList<>();
         // Syllables by verse number.
         final TreeMap<Integer, Syllable> lyrics = new TreeMap<>();
@@ -414,7 +424,7 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
-        // The file writes an accidental on the note; the shown one is an editorial one, or stands in brackets.
+        // The file writes an accidental on the note; the shown one is an editor's; it is drawn in square brackets.
         boolean accidentalWritten, accidentalEditorial, accidentalBracketed;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
@@ -441,6 +451,9 @@ final class ScoreModel {
     }
 
     static final int NO_PLACE = Integer.MIN_VALUE;
+    // The baseline of words set above the staff that the file does not place: a staff space and a half over the top
+    // line (program units, y up).
+    static final int LYRIC_ABOVE = 36;
     // The verses of a figured bass's figures (after the verses of words), the top figure's baseline below the staff's
     // top line and the step to the next one (program units, y up).
     static final int FIGURE_VERSE = 13, FIGURE_TOP = -150, FIGURE_STEP = -42;
