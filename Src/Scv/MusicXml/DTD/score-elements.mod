@@ -138,9 +138,11 @@
 <!ELEMENT non-arpeggiate EMPTY>
 <!ATTLIST non-arpeggiate type (top | bottom) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT glissando (#PCDATA)>
-<!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED>
+<!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED
+    line-type (solid | dashed | dotted | wavy) #IMPLIED>
 <!ELEMENT slide (#PCDATA)>
-<!ATTLIST slide type (start | stop) #REQUIRED number CDATA #IMPLIED>
+<!ATTLIST slide type (start | stop) #REQUIRED number CDATA #IMPLIED
+    line-type (solid | dashed | dotted | wavy) #IMPLIED>
 <!ELEMENT technical (string | fret | fingering | up-bow | down-bow | harmonic | open-string | thumb-position |
     stopped)*>
 <!ELEMENT up-bow EMPTY>

@@ -867,8 +867,12 @@ public final class ReaderCases {
                         if (pitch.string != 0)
                             out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
-                    for (String line : event.lineStarts)
+                    for (String line : event.lineStarts) {
                         out.append(" line-start ").append(line);
+                        ScoreModel.LineLook look = event.lineLooks.get(line);
+                        if (look != null)
+                            out.append(' ').append(look.type()).append(look.text().isEmpty() ? "" : " \"" + look.text() + "\"");
+                    }
                     for (String line : event.lineStops)
                         out.append(" line-stop ").append(line);
                     if (event.tremoloBetween)

@@ -1414,7 +1414,20 @@ final class MusicXmlReader {
         List<String> edges = type.equals("start") ? event.lineStarts : type.equals("stop") ? event.lineStops : null;
         if (edges != null && !edges.contains(key) && edges.size() < MOST_SLURS)
             edges.add(key);
+        if (edges == event.lineStarts && !line.getTagName().equals("wavy-line")) {
+            String lineType = line.getAttribute("line-type");
+            String shown = text(line).trim();
+            event.lineLooks.put(key, new ScoreModel.LineLook(ScoreModel.LineLook.TYPES.contains(lineType)
+                                                                 ? lineType
+                                                                 : ScoreModel.LineLook.usual(key).type(),
+                                                             shown.length() > MOST_LINE_TEXT
+                                                                 ? shown.substring(0, MOST_LINE_TEXT)
+                                                                 : shown));
+        }
     }
+
+    // The longest text along a line that is kept.
+    static final int MOST_LINE_TEXT = 40;
 
     // A tremolo: strokes on one note's stem (its type single, or none; unmeasured), or between two notes (start and
     // stop), whose shortened time the file marks as a tuplet that the program does not show.

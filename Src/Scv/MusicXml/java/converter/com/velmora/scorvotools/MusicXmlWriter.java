@@ -1092,9 +1092,14 @@ final class MusicXmlWriter {
                     if (parent == null)
                         parent = add(notations, Articulations.ORNAMENTS);
                 }
-                Element element = add(parent, kind);
+                ScoreModel.LineLook look =
+                    edge == 0 || kind.equals("wavy-line") ? null
+                                                          : event.lineLooks.getOrDefault(line, ScoreModel.LineLook.usual(kind));
+                Element element = look == null || look.text().isEmpty() ? add(parent, kind) : add(parent, kind, look.text());
                 element.setAttribute("type", edge == 0 ? "stop" : "start");
                 element.setAttribute("number", number);
+                if (look != null)
+                    element.setAttribute("line-type", look.type());
             }
     }
 

@@ -193,6 +193,8 @@ final class ScoreBuilder {
     // The glissandos, slides and wavy lines begun and not yet ended, by part, kind and number: {staff, measure,
     // entry number}.
     private final Map<String, int[]> openLines = new HashMap<>();
+    private final Map<String, ScoreModel.LineLook> openLooks = new HashMap<>();
+    private final LineStyles lineStyles = new LineStyles();
     private final MarkingBuilder markings = new MarkingBuilder();
     private final ClefLists clefLists = new ClefLists();
     // The program's percussion note types, read once an import meets an unpitched instrument.
@@ -1446,11 +1448,13 @@ final class ScoreBuilder {
                 if (start != null && line.startsWith(WAVY_LINE))
                     makeTrillLine(start, new int[] {staff, measure, event.start + event.actual});
                 else if (start != null)
-                    makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line);
+                    makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line,
+                                  lineStyles.styleOf(openLooks.remove(layer.part + "/" + line)));
             }
             for (String line : event.lineStarts) {
                 if (!line.startsWith(WAVY_LINE)) {
                     openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
+                    openLooks.put(layer.part + "/" + line, event.lineLooks.get(line));
                     continue;
                 }
                 int[] start = {staff, measure, event.start, event.articulations.contains(TRILL_MARK) ? 1 : 0};
@@ -1557,11 +1561,12 @@ final class ScoreBuilder {
     }
 
     // A glissando, slide or wavy line from entry to entry: the program's glissando, its slide of tablature, or a
-    // trill's extension line.
-    private static void makeEntryLine(int[] start, int[] end, String line) {
+    // trill's extension line; a glissando or slide drawn in its line style.
+    private static void makeEntryLine(int[] start, int[] end, String line, short style) {
         SmartShape shape = new SmartShape();
         shape.tagValue = SMART_SHAPE;
         shape.shapeType = line.startsWith("glissando") ? GLISSANDO : line.startsWith("slide") ? TAB_SLIDE : TRILL_LINE;
+        shape.ssLineStyleID = style;
         shape.flag = SHAPE_ON_ENTRIES;
         shape.startTermSeg = term(start);
         shape.endTermSeg = term(end);

@@ -362,6 +362,17 @@ final class ScoreModel {
     }
 
     // A note, chord or rest of one voice.
+    // A line from note to note: its line type (solid, dashed, dotted, wavy) and the text along it ("gliss.").
+    record LineLook(String type, String text) {
+        static final String SOLID = "solid", DASHED = "dashed", DOTTED = "dotted", WAVY = "wavy";
+        static final java.util.List<String> TYPES = java.util.List.of(SOLID, DASHED, DOTTED, WAVY);
+
+        // What a line of the kind looks like where the file says nothing: a glissando wavy, a slide solid.
+        static LineLook usual(String kind) {
+            return new LineLook(kind.startsWith("glissando") ? WAVY : SOLID, "");
+        }
+    }
+
     static final class Event {
         // The columns of accidentals left of the entry's note heads, as the converter reckons them (where an arpeggio
         // stands).
@@ -407,6 +418,8 @@ final class ScoreModel {
         // Lines from note to note that start and stop here (glissando, slide, wavy-line), as "kind/number".
         final List<String> lineStarts = new ArrayList<>();
         final List<String> lineStops = new ArrayList<>();
+        // How a glissando or slide that starts here is drawn, by its "kind/number".
+        final java.util.Map<String, LineLook> lineLooks = new java.util.HashMap<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).

@@ -310,6 +310,8 @@ final class ScoreReader {
         String line = kind + "/" + ((count - 1) % SLUR_NUMBERS + 1);
         start.lineStarts.add(line);
         end.lineStops.add(line);
+        if (onEntries)
+            start.lineLooks.put(line, LineStyles.lookOf(shape.ssLineStyleID));
     }
 
     // Beats of a dotted value are read as the compound meter they make (two dotted quarters: 6/8).
