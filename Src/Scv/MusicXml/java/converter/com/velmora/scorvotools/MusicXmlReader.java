@@ -1677,8 +1677,14 @@ final class MusicXmlReader {
         int soundTempo = sound != null && sound.hasAttribute("tempo")
                              ? (int) Math.round(decimal(sound.getAttribute("tempo"), 0, MOST_PER_MINUTE, where))
                              : 0;
-        // The file's loudness, in percent of a forte of velocity 90, plays the dynamics of the direction.
-        if (sound != null && sound.hasAttribute("dynamics")) {
+        // The file's loudness, in percent of a forte of velocity 90, plays the dynamics of the direction. Editors
+        // write a negative loudness where a mark sets none of its own (words, a sforzando): such a mark plays as
+        // the program plays it.
+        boolean dynamics = false;
+        for (ScoreModel.Direction item : found)
+            dynamics |= item.kind.equals(ScoreModel.Direction.DYNAMICS);
+        if (dynamics && sound != null && sound.hasAttribute("dynamics") &&
+            !sound.getAttribute("dynamics").trim().startsWith("-")) {
             double percent = decimal(sound.getAttribute("dynamics"), 0, MOST_DYNAMICS_PERCENT, where);
             int velocity = (int) Math.max(1, Math.min(127, Math.round(percent * FORTE_VELOCITY / 100)));
             for (ScoreModel.Direction item : found)
