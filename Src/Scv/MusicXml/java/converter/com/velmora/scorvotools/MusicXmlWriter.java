@@ -396,6 +396,9 @@ final class MusicXmlWriter {
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
+        // A first measure numbered 0 is a pickup, which the numbers do not count.
+        if (before == null && bar.number.equals("0"))
+            measure.setAttribute("implicit", "yes");
         transposingBefore = transposing;
         if (before == null) {
             transposing = new int[] {part.transposeSteps, part.transposeSemitones};
