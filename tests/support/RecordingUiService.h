@@ -72,6 +72,13 @@ public:
     int cancelProgressAt = -1;
     bool progressCancelled = false;
 
+    // Every state the status bar was given, first to last.
+    std::vector<StatusBarState> statusBars;
+    void SetStatusBar(const StatusBarState& state) override {
+        statusBars.push_back(state);
+        UiService::SetStatusBar(state);
+    }
+
     static HWND MainHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10)); }
     static HWND InstrumentListHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x20)); }
     static HWND ProgressHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x30)); }

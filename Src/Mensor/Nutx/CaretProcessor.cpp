@@ -190,12 +190,12 @@ MENSORFONT DefaultFontForTextKind(int16_t textTag) {
 }
 
 void RefreshStyleEncoding(TextStyle* style) {
-    style->encodingCache = UseDoubleByteText() && IsDoubleByteCodePage(GetFontDrawCodePage(style->font.font))
+    style->encodingCache = DbcsEnabled() && IsDoubleByteCodePage(GetFontDrawCodePage(style->font.font))
                                ? TextStyle::kEncodingDoubleByte
                                : TextStyle::kEncodingSingleByte;
 }
 
-bool UseDoubleByteText() {
+bool DbcsEnabled() {
     if (doubleByteText < 0) {
         const int32_t setting =
             Subsystem<ApplicationServices>().ReadSettingInt(kSettingsSection, kDoubleByteKey, kDoubleByteIfSystem);

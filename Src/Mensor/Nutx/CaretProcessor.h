@@ -31,7 +31,7 @@ extern template int16_t ResolveFontArgument(const WCHAR*, int16_t, CaretArgument
 
 // Whether 8-bit text is read as double-byte characters (settings "DBCS": 1 yes, 2 when the system's code page
 // is a double-byte one, else no); read once a run.
-bool UseDoubleByteText();
+bool DbcsEnabled();
 
 // Sets a font command's font and the category of its word.
 void SetCaretFont(TextStyle* style, int16_t font, CaretToken token);

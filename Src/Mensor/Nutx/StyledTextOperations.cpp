@@ -183,7 +183,7 @@ void STYLED_TEXT_STREAM::ApplyStyleToRange(int from, int to, const TextStyle& st
         if (!element)
             continue;
         TEXTSTYLE_LISTELEM changed = *element;
-        mask.Apply(changed.style, style, mode);
+        mask.CopyMaskedStyle(changed.style, style, mode);
         RestyleRun(i, changed);
     }
     runs.NormalizeRange(from, to);

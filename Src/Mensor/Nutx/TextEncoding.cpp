@@ -2,12 +2,15 @@
 
 #include "Mensor/File/Fonts/FontReferences.h"
 #include "Mensor/File/Options/FontOptionsBlock.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Nutx/CaretCommands.h"
 #include "Mensor/Nutx/CaretProcessor.h"
 #include "Mensor/Nutx/ScoreViewServices.h"
 #include "Mensor/Nutx/TextFontNames.h"
+#include "Mensor/Output/EGraphicsContext.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Util/DataFiles.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ProgramFolders.h"
@@ -107,6 +110,27 @@ template <class Visit> void EveryMacFont(Visit visit) {
         if ((encoding & FontEncoding::ClassMask) == FontEncoding::OtherPlatformScript)
             visit(font, static_cast<uint16_t>(encoding & FontEncoding::ValueMask), name);
     }
+}
+
+// The font numbers that stand for the current drawing context's font.
+constexpr int16_t kContextFontBit = static_cast<int16_t>(0x8000);
+constexpr int16_t kNoCachedFont = -1;
+
+// The double-byte answer for the last font asked, kept while the current document stays.
+struct DbcsFontCache {
+    int16_t document = 0;
+    int16_t font = kNoCachedFont;
+    bool doubleByte = false;
+};
+DbcsFontCache dbcsFontCache;
+const GlobalReset dbcsFontCacheReset([] { dbcsFontCache = DbcsFontCache(); });
+
+// The document font a font number names: one with bit 15 set stands for the drawing context's font.
+int16_t DocumentFontOf(int16_t font) {
+    if (!(font & kContextFontBit))
+        return font;
+    const EGraphicsContext* context = CurrentContext();
+    return context ? context->fontState.font.font : 0;
 }
 
 // Our conversions know no symbol page: its bytes convert as the system page's, one for one.
@@ -418,6 +442,37 @@ bool UnicodeToFontText(const ScvUString& text, int16_t font, ScvString& out) {
     return UTF8ToFontText(ScvStringUTF8(text).GetText(), font, out);
 }
 
+bool UseWideTextOutput() {
+    return true;
+}
+
+bool IsDbcsFont(int16_t font) {
+    if (!UseWideTextOutput())
+        return false;
+    const int16_t document = GetCurrentDocumentNumber();
+    if (document == 0)
+        return false;
+    font = DocumentFontOf(font);
+    if (document != dbcsFontCache.document)
+        dbcsFontCache = {document, kNoCachedFont, false};
+    if (font != dbcsFontCache.font)
+        dbcsFontCache = {document, font, IsDoubleByteCodePage(GetFontDrawCodePage(font))};
+    return dbcsFontCache.doubleByte;
+}
+
+int NextCharPos(const char* text, int pos, int16_t font, int16_t* code, int mode) {
+    const auto lead = static_cast<uint8_t>(text[pos]);
+    const bool pairs = mode > 0 || (mode < 0 && IsDbcsFont(font));
+    if (pairs && text[pos + 1] != 0 && IsDBCSLeadByteEx(GetFontDrawCodePage(DocumentFontOf(font)), lead)) {
+        if (code)
+            *code = static_cast<int16_t>(lead | static_cast<uint8_t>(text[pos + 1]) << 8);
+        return pos + 2;
+    }
+    if (code)
+        *code = static_cast<int16_t>(lead);
+    return pos + 1;
+}
+
 std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t font, int& count, int doubleByte) {
     count = 0;
     if (!text || n < 0)
@@ -425,17 +480,18 @@ std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t 
     std::unique_ptr<uint16_t[]> codes(new (std::nothrow) uint16_t[static_cast<size_t>(n) + 1]);
     if (!codes)
         return nullptr;
-    const UINT codePage = GetFontDrawCodePage(font);
-    const bool pairs = doubleByte > 0 || (doubleByte < 0 && UseDoubleByteText());
+    const int mode = doubleByte > 0 || (doubleByte < 0 && DbcsEnabled()) ? 1 : 0;
     for (int i = 0; i < n && text[i] != 0;) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        if (pairs && i + 1 < n && text[i + 1] != 0 && IsDBCSLeadByteEx(codePage, lead)) {
-            codes[count++] = static_cast<uint16_t>(lead | static_cast<uint8_t>(text[i + 1]) << 8);
-            i += 2;
-        } else {
-            codes[count++] = lead;
+        int16_t code = 0;
+        // A character whose trail byte lies past n is read as its lead byte alone.
+        const int next = NextCharPos(text, i, font, &code, mode);
+        if (next > n) {
+            codes[count++] = static_cast<uint8_t>(text[i]);
             ++i;
+            continue;
         }
+        codes[count++] = static_cast<uint16_t>(code);
+        i = next;
     }
     codes[count] = 0;
     return codes;

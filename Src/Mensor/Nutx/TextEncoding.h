@@ -68,6 +68,16 @@ uint32_t FontCharToUnicode(uint8_t character, int16_t font);
 uint8_t UnicodeToFontChar(uint32_t codePoint, int16_t font);
 bool UTF8ToFontText(const char* text, int16_t font, ScvString& out);
 bool UnicodeToFontText(const ScvUString& text, int16_t font, ScvString& out);
+// Whether the text is drawn and measured as UTF-16 (always on this platform); otherwise it would follow the
+// double-byte setting.
+bool UseWideTextOutput();
+// Whether the document font (a number with bit 15 set: the current drawing context's font) draws in a double-byte
+// code page. The answer is kept for the last font asked until the current document changes.
+bool IsDbcsFont(int16_t font);
+// The position after the character of 8-bit text at pos. Mode 0 reads one byte; mode > 0, or mode < 0 with a
+// double-byte font, reads a lead byte of the font's code page with its trail byte (a NUL is never taken as a trail
+// byte). The character's code (a two-byte character: lead byte + 256 x trail byte) goes to code when given.
+int NextCharPos(const char* text, int pos, int16_t font, int16_t* code, int mode);
 // The characters of the first n bytes as 16-bit codes, NUL-terminated; null (count 0) when memory runs out.
 std::unique_ptr<uint16_t[]> SplitTextCharCodes(const char* text, int n, int16_t font, int& count, int doubleByte);
 int16_t GetMidiTextFont();

@@ -39,16 +39,16 @@ void Mark(TEXT_STYLE_MASK& mask, int bit, bool differs, int on) {
 
 } // namespace
 
-void TEXT_STYLE_MASK::SetStyleBits(bool on) {
+void TEXT_STYLE_MASK::SetStyleGroup(bool on) {
     SetBits(*this, kStyleBits, on);
 }
 
-void TEXT_STYLE_MASK::SetFontAndStyleBits(bool on) {
+void TEXT_STYLE_MASK::SetFontGroup(bool on) {
     SetBits(*this, kFontBits, on);
-    SetStyleBits(on);
+    SetStyleGroup(on);
 }
 
-bool TEXT_STYLE_MASK::AllStyleBitsSet() const {
+bool TEXT_STYLE_MASK::IsStyleGroupSet() const {
     return std::all_of(std::begin(kStyleBits), std::end(kStyleBits), [this](int bit) { return GetBit(bit); });
 }
 
@@ -86,7 +86,7 @@ void TEXT_STYLE_MASK::ApplyRelative(TextStyle& target, const TextStyle& source) 
         target.font.size = static_cast<int16_t>(std::max(target.font.size + source.font.size, 1));
 }
 
-void TEXT_STYLE_MASK::Apply(TextStyle& target, const TextStyle& source, int mode) const {
+void TEXT_STYLE_MASK::CopyMaskedStyle(TextStyle& target, const TextStyle& source, int mode) const {
     if (mode == CopyMaskedAttributes)
         CopyMasked(target, source);
     else if (mode == AddRelativeSize)

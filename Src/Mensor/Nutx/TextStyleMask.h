@@ -34,10 +34,10 @@ public:
     TEXT_STYLE_MASK() : BitVector(TextStyleBit::Count, false) {}
 
     // The style bits: bold, italic, underline and strikeout.
-    void SetStyleBits(bool on);
+    void SetStyleGroup(bool on);
     // The font bits (font, size, fixed size, hidden) and the style bits.
-    void SetFontAndStyleBits(bool on);
-    bool AllStyleBitsSet() const;
+    void SetFontGroup(bool on);
+    bool IsStyleGroupSet() const;
     // The effect word of the set bits among the style bits, fixed size and hidden.
     uint16_t GetEffects() const;
 
@@ -46,7 +46,7 @@ public:
     // Adds the source size to the target's (at least 1) when the size bit is set; nothing else.
     void ApplyRelative(TextStyle& target, const TextStyle& source) const;
     // By mode: CopyMasked, ApplyRelative, or nothing for any other mode.
-    void Apply(TextStyle& target, const TextStyle& source, int mode) const;
+    void CopyMaskedStyle(TextStyle& target, const TextStyle& source, int mode) const;
 
     // For font, size and the eight effect bits where a and b differ: on 1 sets the bit, any other value clears it.
     void MarkDifferences(const TextStyle& a, const TextStyle& b, int on);

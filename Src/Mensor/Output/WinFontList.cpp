@@ -55,6 +55,24 @@ int32_t KerningTable::Lookup(uint32_t first, uint32_t second) const {
     return it != pairs.end() && it->first == first && it->second == second ? it->amount : 0;
 }
 
+void WINFONTHEAD::AddCharset(int16_t set) {
+    for (int16_t& slot : charsets)
+        if (slot == -1) {
+            slot = set;
+            return;
+        }
+}
+
+bool WINFONTHEAD::ServesCharset(int16_t set) const {
+    for (int16_t slot : charsets) {
+        if (slot == -1)
+            break;
+        if (slot == set || slot == DefaultCharset || set == DefaultCharset)
+            return true;
+    }
+    return false;
+}
+
 WinFontList& GetWinFontList() {
     static WinFontList* list = new WinFontList;
     return *list;
@@ -69,10 +87,15 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
     if (!LookupFontName(font, &record))
         return -1;
     efx &= RealizedEffectBits;
+    // A face of the name that serves the character set is the answer; one that serves another set is kept in mind.
+    int32_t sameFace = -1;
     for (size_t i = 0; i < faces.size(); ++i)
         if (faces[i].dpiX == dpiX && faces[i].dpiY == dpiY && faces[i].efx == efx &&
-            EqualsNoCaseAscii(faces[i].faceName, record.name))
-            return static_cast<int32_t>(i);
+            EqualsNoCaseAscii(faces[i].faceName, record.name)) {
+            if (faces[i].ServesCharset(record.charset))
+                return static_cast<int32_t>(i);
+            sameFace = static_cast<int32_t>(i);
+        }
     bool bold = efx & FontEffect::Bold, italic = efx & FontEffect::Italic;
     std::shared_ptr<GdiFace> face = GdiFace::Find(record.name, bold, italic);
     if (!face) {
@@ -83,11 +106,19 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
         if (!face)
             return -1;
     }
+    // A face drawn in the same code page for this set as for one it already serves serves this set too; another
+    // code page makes a face of its own, with its own 8-bit widths.
+    const int32_t codePage =
+        face->IsSymbol() ? SymbolCodePage : static_cast<int32_t>(CharsetDrawCodePage(record.charset));
+    if (sameFace >= 0 && faces[static_cast<size_t>(sameFace)].codePage == codePage) {
+        faces[static_cast<size_t>(sameFace)].AddCharset(record.charset);
+        return sameFace;
+    }
     WINFONTHEAD head;
     head.dpiX = dpiX, head.dpiY = dpiY;
     head.faceName = record.name;
     head.efx = efx;
-    head.charset = record.charset;
+    head.charsets[0] = record.charset;
     head.pitchFamily = record.pitchFamily;
     head.face = face;
     head.designHeight = face->UnitsPerEm();
@@ -95,7 +126,7 @@ int32_t WinFontList::Realize(int16_t font, uint16_t efx, int16_t dpiX, int16_t d
     head.ascent = face->Ascent();
     head.descent = face->Descent();
     head.lineGap = face->LineGap();
-    head.codePage = face->IsSymbol() ? SymbolCodePage : static_cast<int32_t>(CharsetDrawCodePage(record.charset));
+    head.codePage = codePage;
     head.doubleByte = IsDoubleByteCodePage(static_cast<UINT>(head.codePage));
     for (int c = 0; c < 256; ++c) {
         head.widths.widths8[c] = face->Advance(ByteToCodePoint(head.codePage, static_cast<unsigned char>(c)));
@@ -320,7 +351,7 @@ bool GetCurrentFontCharset(uint16_t* encoding, bool* pitchFlag) {
     if (!head)
         return false;
     constexpr uint16_t EncodingCharsetWord = 0x2000;
-    int16_t charset = head->codePage == SymbolCodePage ? SymbolCharset : head->charset;
+    int16_t charset = head->codePage == SymbolCodePage ? SymbolCharset : head->charsets[0];
     *encoding = static_cast<uint16_t>(EncodingCharsetWord | (charset & 0xFFF));
     *pitchFlag = false;
     return true;

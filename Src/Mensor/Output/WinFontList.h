@@ -40,7 +40,8 @@ struct WINFONTHEAD {
     int16_t dpiX = 0, dpiY = 0;
     std::string faceName; // as asked
     uint16_t efx = 0;
-    int16_t charset = 0;
+    // The character sets the face serves (-1: an unused slot); the first is the one it was realised for.
+    int16_t charsets[4] = {-1, -1, -1, -1};
     int16_t pitchFamily = 0;
     std::string postScriptName; // of the face's 'name' table, looked up on first use
     std::shared_ptr<GdiFace> face;
@@ -53,6 +54,11 @@ struct WINFONTHEAD {
     bool doubleByte = false;
     bool listedFont = false;
     int32_t annotationIndex = -1;
+
+    // Stores the set in the first unused slot; nothing when every slot is used.
+    void AddCharset(int16_t set);
+    // Whether a used slot holds the set, or either is DEFAULT_CHARSET.
+    bool ServesCharset(int16_t set) const;
 };
 
 class WinFontList {

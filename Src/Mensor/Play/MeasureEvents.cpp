@@ -14,8 +14,10 @@
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Dyna/TextExpression.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Play/ExpressionSweep.h"
+#include "Mensor/Play/FileEvents.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/PlayPacket.h"
 #include "Mensor/Play/PlaySpec.h"
@@ -336,6 +338,64 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
     if (changes) {
         SortBy(changes->swings, [](const OUTPUTROUTE_MEAS_STATE& c) { return std::make_tuple(c.route, c.time); });
         SortPercMapChanges(*changes);
+    }
+    return true;
+}
+
+int16_t DynamicKeyVelocity(const PlayStaff& staff, uint16_t list, int16_t measure, int32_t position, bool after,
+                           int32_t limit) {
+    int16_t found = -1;
+    int32_t foundAt = 0;
+    ScoreExpressionRecord record;
+    for (int n = 0; LoadMeasureExpression(measure, n, record); ++n) {
+        ExpressionPlayback playback;
+        if (!LoadExpressionPlayback(record, playback) || playback.type != PlayPacketKind::PP_KEYVELOCITY ||
+            playback.executableShape)
+            continue;
+        ExpressionPlacement placement;
+        const bool placed = LoadExpressionPlacement(record, placement);
+        bool early = false;
+        const int32_t at = ExpressionPosition(record, placement, placed, measure, early);
+        if ((after ? at < position || at > limit : at > position) ||
+            !ExpressionOnStaff(record, placement, staff, list, MeasPoint{measure, at}))
+            continue;
+        if (found < 0 || (after ? at < foundAt : at >= foundAt)) {
+            found = playback.value;
+            foundAt = at;
+        }
+    }
+    return found;
+}
+
+bool QueueExpressionMarkers(const MeasureRange& range, int32_t time, int16_t runType) {
+    if (!RunKeepsFileEvents(runType) || !(MSPEC(range.measure).meflag & MeasureFlag::HasExpressions))
+        return true;
+    // An expression shown on several staves is one marker.
+    std::vector<std::pair<int16_t, int32_t>> marked;
+    ScoreExpressionRecord record;
+    for (int n = 0; LoadMeasureExpression(range.measure, n, record); ++n) {
+        ExpressionPlayback playback;
+        TextExpression expression;
+        if (record.IsShape() || !LoadExpressionPlayback(record, playback) || !expression.LoadRecords(record.dynumber))
+            continue;
+        const bool rehearsal = expression.IsRehearsalMark();
+        if (!rehearsal && playback.type != 0)
+            continue;
+        ExpressionPlacement placement;
+        const bool found = LoadExpressionPlacement(record, placement);
+        bool early = false;
+        const int32_t position = ExpressionPosition(record, placement, found, range.measure, early);
+        const std::pair<int16_t, int32_t> key{record.dynumber, position};
+        if (!range.Holds(position) || std::find(marked.begin(), marked.end(), key) != marked.end())
+            continue;
+        marked.push_back(key);
+        PLAYPACKET p =
+            MeasurePacket(std::max<int32_t>(0, time + position - range.start), PlayPacketKind::PP_EXPRESSIONMARKER, 3);
+        p.value1 = record.dynumber;
+        p.value2 = range.measure;
+        p.value3 = rehearsal ? kRehearsalMarkMarker : kTextExpressionMarker;
+        if (!SchedulePacketWaiting(p, runType))
+            return false;
     }
     return true;
 }

@@ -99,6 +99,14 @@ bool ScheduleExpressionFully(const ExpressionPlayback& playback, const Expressio
 // percussion-map expressions, which are collected there; without (after the notes) every other one.
 bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, uint16_t list, int32_t time,
                             int16_t runType);
+// The key velocity a dynamic of the measure sets on the staff: the last one at or before the position, or with
+// after the first one from the position up to limit; -1 for none.
+struct PlayStaff;
+int16_t DynamicKeyVelocity(const PlayStaff& staff, uint16_t list, int16_t measure, int32_t position, bool after,
+                           int32_t limit = 0);
+// The markers of the measure's text expressions that play nothing and of its rehearsal marks (each once, at its
+// place), for runs whose packets are kept; false when stopped.
+bool QueueExpressionMarkers(const MeasureRange& range, int32_t time, int16_t runType);
 // The chord symbols of every staff of the list on its PlaySpec's chords route, each to the next one's position
 // (the last to the measure's end).
 bool PlayMeasureChords(uint16_t list, const MeasureRange& range, int32_t time, int32_t measureLength, int16_t runType);

@@ -44,8 +44,9 @@ inline constexpr uint8_t PP_TEMPOOFF = 8;
 inline constexpr uint8_t PP_TEMPOCHANGE = 10;
 inline constexpr uint8_t PP_MEASURE = 11;
 inline constexpr uint8_t PP_CALLBACK = 12;
-// A syllable of up to three bytes (values 2-4), and a text expression's playback marker (value 1 the expression,
-// value 2 the measure): both only for MIDI files.
+// Three bytes of a syllable (values 2-4; value 1 set while more of it follows), and a text expression's marker
+// (value 1 the expression, value 2 the measure, value 3 its marker code or 0 for the definition's): both only for
+// MIDI files.
 inline constexpr uint8_t PP_LYRIC = 13;
 inline constexpr uint8_t PP_EXPRESSIONMARKER = 15;
 inline constexpr uint8_t PP_NOTEOFF = 128;

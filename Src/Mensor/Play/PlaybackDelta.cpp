@@ -1,9 +1,12 @@
 #include "Mensor/Play/PlaybackDelta.h"
 
 #include "Mensor/File/Records/ArticDef.h"
+#include "Mensor/File/Records/StandardArticulations.h"
+#include "Mensor/Play/HeldNotes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -55,12 +58,19 @@ void ApplyPlaybackDelta(const PlaybackDelta& delta, PLAYDELTA* notes, int from, 
 }
 
 void ApplyArticulationPlayback(int32_t entry, int noteCount, int32_t duration, PLAYDELTA* notes) {
+    std::vector<ArticDef> definitions;
     ArticAssign assign;
     int16_t count = 0;
-    for (int a = 0; LoadArticulationAssign(assign, entry, a, &count) && a < count; ++a) {
-        ArticDef definition;
-        if (!definition.Load(assign.def))
-            continue;
+    for (int a = 0; LoadArticulationAssign(assign, entry, a, &count) && a < count; ++a)
+        if (ArticDef definition; definition.Load(assign.def))
+            definitions.push_back(definition);
+    // A tenuto over a shortening mark (a portato, a staccato under a tenuto) sounds halfway between the shortened
+    // length and the whole one.
+    const bool tenuto = std::any_of(definitions.begin(), definitions.end(), [](const ArticDef& definition) {
+        const StandardArticulation* known = FindStandardArticulation(definition);
+        return known && known->character == kTenutoCharacter;
+    });
+    for (const ArticDef& definition : definitions) {
         PlaybackDelta delta;
         delta.flags = definition.flags2;
         const int16_t* values = definition.placement19to24;
@@ -71,6 +81,12 @@ void ApplyArticulationPlayback(int32_t entry, int noteCount, int32_t duration, P
         delta.end[1] = values[ArticDef::kDurTopNote];
         delta.velocity[0] = values[ArticDef::kAmpBotNote];
         delta.velocity[1] = values[ArticDef::kAmpTopNote];
+        // A held note keeps its written length: the time stops around it (QueueHeldNotes).
+        if (HeldLengthPercent(definition) > 0)
+            delta.end[0] = delta.end[1] = kWhole;
+        if (tenuto && (delta.flags & PlaybackDelta::kEndPercent))
+            for (int16_t& end : delta.end)
+                end = end < kWhole ? static_cast<int16_t>((end + kWhole) / 2) : end;
         ApplyPlaybackDelta(delta, notes, 0, noteCount, duration);
     }
 }

@@ -6,6 +6,7 @@
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
 #include "Mensor/Play/ClickSettings.h"
+#include "Mensor/Play/HeldNotes.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlayQueue.h"
@@ -345,6 +346,8 @@ bool PlayOneMeasure(MusicPoint& point, int16_t& pass, const RunRequest& request,
         (notes && !PlayStaffNotes(range, request.list, time, request.runType, request.midiData, changes,
                                   {request.recordedTimes, request.recordedVelocities})) ||
         !PlayMeasureExpressions(nullptr, range, request.list, time, request.runType) ||
+        !QueueHeldNotes(range, request.list, time, request.runType, request.recordedTimes) ||
+        (notes && !QueueExpressionMarkers(range, time, request.runType)) ||
         (notes && !PlayMeasureChords(request.list, range, time, length, request.runType)))
         return false;
     KeepMeasureChanges(changes);
@@ -586,6 +589,10 @@ OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunReq
 
 bool IsPlaybackRunActive() {
     return runActive;
+}
+
+int32_t PlaybackMusicStartTime() {
+    return countOffLength;
 }
 
 namespace {

@@ -77,6 +77,9 @@ enum class OfflineRender { kDone, kCancelled, kFailed };
 OfflineRender RenderPlaybackOffline(MusicPoint start, int16_t pass, const RunRequest& request);
 // Whether a run is preparing, generating or waiting.
 bool IsPlaybackRunActive();
+// The score time (MDUR on the player's main queue) at which the run's music starts: after its count-off, whose
+// measures carry markers of the start measure before it.
+int32_t PlaybackMusicStartTime();
 
 // A live run that its caller drives without waiting (a real-time take playing along with the score): each step
 // generates measures until the music is far enough ahead of the player, and the beats of every measure (the

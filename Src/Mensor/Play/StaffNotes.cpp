@@ -9,6 +9,7 @@
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffStyle.h"
+#include "Mensor/Play/FileEvents.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/NotePackets.h"
 #include "Mensor/Play/NotePerformance.h"
@@ -103,6 +104,66 @@ void ApplyOttavas(TGRAF& graph, const std::vector<SmartShape>& shapes, int16_t m
                 continue;
             for (int n = 0; n < kMaxEntryNotes; ++n)
                 deltas[static_cast<size_t>(e) * kMaxEntryNotes + static_cast<size_t>(n)].keyOffset = offset;
+        }
+    }
+}
+
+// A hairpin with no dynamic at its end rises or falls by one step of the dynamics (a p to an mp); a dynamic at
+// its end is looked for up to a beat into the next measure, and the one before it as far back as this.
+constexpr int16_t kDynamicStep = 13;
+constexpr int32_t kEndDynamicReach = 1024;
+constexpr int kLevelSearchMeasures = 64;
+constexpr int16_t kHighestVelocity = 127;
+
+// MDUR from one point to a later one.
+int32_t Distance(int16_t fromMeasure, int32_t from, int16_t toMeasure, int32_t to) {
+    int32_t d = to - from;
+    for (int16_t m = fromMeasure; m < toMeasure; ++m)
+        d += MeasureDuration(m);
+    return d;
+}
+
+// The key velocity in force on the staff at the point: the last dynamic at or before it, else the document's.
+int16_t LevelAt(const PlayStaff& staff, uint16_t list, int16_t measure, int32_t position) {
+    for (int16_t m = measure; m >= 1 && m > measure - kLevelSearchMeasures; --m) {
+        const int16_t level = DynamicKeyVelocity(staff, list, m, m == measure ? position : MeasureDuration(m), false);
+        if (level >= 0)
+            return level;
+    }
+    return GetBaseKeyVelocity();
+}
+
+// The notes under a hairpin of the staff take the levels between its ends: from the level in force where it starts
+// to the dynamic where it ends (one step up or down without one). A note whose key velocity was recorded (the
+// expressive run's) keeps it while recorded velocities play.
+void ApplyHairpins(const TGRAF& graph, const std::vector<SmartShape>& shapes, const PlayStaff& staff, uint16_t list,
+                   int16_t measure, bool recordedVelocities, PLAYDELTA* deltas) {
+    for (const SmartShape& shape : shapes) {
+        if (shape.shapeType != SmartShapeType::Crescendo && shape.shapeType != SmartShapeType::Decrescendo)
+            continue;
+        const int16_t fromMeasure = shape.startTerm.measure, toMeasure = shape.endTerm.measure;
+        const int32_t from = shape.startTerm.entryOrPos, to = shape.endTerm.entryOrPos;
+        const int32_t span = Distance(fromMeasure, from, toMeasure, to);
+        if (span <= 0)
+            continue;
+        const int16_t start = LevelAt(staff, list, fromMeasure, from);
+        int16_t end = DynamicKeyVelocity(staff, list, toMeasure, to, true, MeasureDuration(toMeasure));
+        if (end < 0 && MSPEC::MeasureExists(static_cast<int16_t>(toMeasure + 1)))
+            end = DynamicKeyVelocity(staff, list, static_cast<int16_t>(toMeasure + 1), 0, true, kEndDynamicReach);
+        if (end < 0)
+            end = static_cast<int16_t>(
+                std::clamp<int>(start + (shape.shapeType == SmartShapeType::Crescendo ? kDynamicStep : -kDynamicStep),
+                                1, kHighestVelocity));
+        for (int e = 0; e < graph.GetEntryCount(); ++e) {
+            const TENTRY& entry = *graph.GetEntry(e);
+            const int32_t at = Distance(fromMeasure, from, measure, entry.elldur);
+            if (!entry.IsNote() || at < 0 || at >= span || (recordedVelocities && (entry.ef & EntryFlag::Details1060)))
+                continue;
+            const auto change = static_cast<int16_t>(std::lround(static_cast<double>(end - start) * at / span));
+            for (int n = 0; n < kMaxEntryNotes; ++n) {
+                PLAYDELTA& delta = deltas[static_cast<size_t>(e) * kMaxEntryNotes + static_cast<size_t>(n)];
+                delta.velocityOffset = static_cast<int16_t>(delta.velocityOffset + change);
+            }
         }
     }
 }
@@ -272,7 +333,10 @@ bool PlayStaffNotes(const MeasureRange& range, uint16_t list, int32_t time, int1
                         entryDeltas[n].percussionMap = map;
                 }
                 ApplyOttavas(graph, shapes, range.measure, deltas.data());
+                ApplyHairpins(graph, shapes, played, list, range.measure, recorded.velocities, deltas.data());
                 const NoteSource source{index, staff, static_cast<uint16_t>(layer), route};
+                if (!QueueEntryLyrics(graph.GetEntry(0), count, source, time, range, runType))
+                    return false;
                 NoteResume resume;
                 if (!ScheduleWaiting([&] {
                         return ScheduleEntryNotes(graph.GetEntry(0), count, deltas.data(), source, time, resume,

@@ -85,6 +85,44 @@ bool ByContextLowered(const KeySpellingTable& table, const TGRAF& frame, int ent
     return byDefault;
 }
 
+constexpr int kOctaveKeys = 12;
+
+// The keys a sharp or a flat names on the keyboard (C-sharp, E-flat, F-sharp, A-flat, B-flat).
+bool IsBlackKey(int k) {
+    constexpr bool kBlack[kOctaveKeys] = {false, true,  false, true,  false, false,
+                                          true,  false, true,  false, true,  false};
+    return kBlack[((k % kOctaveKeys) + kOctaveKeys) % kOctaveKeys];
+}
+
+// The scale step a key of the scale is written on; false for a chromatic key.
+bool ScaleStep(const KeySigInfo& key, int k, int& step) {
+    int alteration = 0;
+    step = key.StepOfKeyNumber(k, &alteration);
+    return alteration == 0;
+}
+
+// The scale step that the key p is written on in the entry before: its own when it is a key of the scale, the one
+// its spelling took when it is chromatic; false when the entry before does not hold it.
+bool WrittenStepBefore(const TGRAF& frame, int entry, int p, const KeySigInfo& key, int& step) {
+    const TENTRY* before = entry > 0 ? frame.GetEntry(entry - 1) : nullptr;
+    if (!before || !before->IsValid() || !before->IsNote())
+        return false;
+    const int count = std::clamp<int>(before->numNotes, 0, kMaxEntryNotes);
+    for (int n = 0; n < count; ++n) {
+        if (before->notes[n].tcd != p)
+            continue;
+        if (ScaleStep(key, p, step))
+            return true;
+        const uint32_t flags = before->notes[n].flags;
+        if ((flags & SpelledNoteFlag::Lowered) == SpelledNoteFlag::Lowered)
+            return ScaleStep(key, p + 1, step);
+        if ((flags & SpelledNoteFlag::Raised) == SpelledNoteFlag::Raised)
+            return ScaleStep(key, p - 1, step);
+        return false;
+    }
+    return false;
+}
+
 // The line decides before the table: a neighbour note (the notes before and after it on one key a semitone away) is
 // spelled from that key, and in a major key the note rising to the tonic of the relative minor is its leading tone.
 bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& key, bool& lowered) {
@@ -99,6 +137,51 @@ bool LineLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& ke
         ChromaticPitchClass(KeyPitchStep(k, key), key) == kRelativeLeadingTone &&
         NextEntryHasKey(entry, frame, k + 1)) {
         lowered = false;
+        return true;
+    }
+    return false;
+}
+
+// A transcribed performance's line and chords decide before the table too.
+bool PerformanceLeadsThrough(const TGRAF& frame, int entry, int k, const KeySigInfo& key, bool& lowered) {
+    // A chromatic note that moves on by a semitone to a note of the scale leads to it: raised when it rises (the
+    // leading note of the dominant, F-sharp to G in F major), lowered when it falls.
+    for (const int step : {1, -1}) {
+        int alteration = 0;
+        key.StepOfKeyNumber(k + step, &alteration);
+        if (alteration == 0 && NextEntryHasKey(entry, frame, k + step) && !EntryHoldsKey(frame, entry, k + step)) {
+            lowered = step < 0;
+            return true;
+        }
+    }
+    // A whole tone from the note before is written as a second, on the next step: G A B C-sharp, E F-sharp
+    // G-sharp, D-flat E-flat.
+    for (const int from : {-2, 2}) {
+        int before = 0, raisedStep = 0, loweredStep = 0;
+        if (!WrittenStepBefore(frame, entry, k + from, key, before))
+            continue;
+        const int wanted = before + (from < 0 ? 1 : -1);
+        const bool raisedFits = ScaleStep(key, k - 1, raisedStep) && raisedStep == wanted;
+        const bool loweredFits = ScaleStep(key, k + 1, loweredStep) && loweredStep == wanted;
+        if (raisedFits != loweredFits) {
+            lowered = loweredFits;
+            return true;
+        }
+    }
+    // The chord it sounds in, or the notes beside it, say which: the third of a major chord over a note of the
+    // scale is raised (G-sharp with E or B in C major, the relative minor's leading note), the third of a minor
+    // chord or the root of a major one lowered (A-flat with F or C, in the chord of F minor).
+    auto near = [&](int interval) {
+        for (int octave = -24; octave <= 24; octave += 12)
+            for (int e = entry - 1; e <= entry + 1; ++e)
+                if (e >= 0 && EntryHoldsKey(frame, e, k + interval + octave))
+                    return true;
+        return false;
+    };
+    const bool raisedThird = near(-4) || near(3);
+    const bool loweredThird = near(-3) || near(4);
+    if (raisedThird != loweredThird) {
+        lowered = loweredThird;
         return true;
     }
     return false;
@@ -161,13 +244,12 @@ bool CompareKeySpellings(int key, uint8_t& lowered, const KeySigInfo& keySig) {
     return true;
 }
 
-NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
-                           const KeySigInfo& key) {
-    return ChooseKeySpelling(table, frame, entry, note, key, GetChromaticSpellingMethod());
-}
+namespace {
 
-NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
-                           int strategy) {
+// The spelling of the note by the strategy; a transcribed performance's line and chords take part, and a double
+// accidental only stands where the other spelling needs one too.
+NoteRec& ChooseSpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
+                        int strategy, bool transcribed) {
     const int k = note.tcd;
     if (!IsTableKey(k))
         return note;
@@ -193,12 +275,24 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
     else if (strategy == KeySpellingStrategy::Lowered)
         lowered = true;
     else if (bool byLine = false; strategy == KeySpellingStrategy::ByTable)
-        lowered = LineLeadsThrough(frame, entry, k, key, byLine)
+        lowered = LineLeadsThrough(frame, entry, k, key, byLine) ||
+                          (transcribed && PerformanceLeadsThrough(frame, entry, k, key, byLine))
                       ? byLine
                       : SpellChromaticPitch(step, key) == ChromaticSpellingChoice::kFromStepAbove;
     else if (strategy == KeySpellingStrategy::ByContext)
         lowered = ByContextLowered(table, frame, entry, k, key, leadingTone, byDefault);
 
+    // A double sharp or double flat only where the other spelling would need one too: G natural in E major is G,
+    // not F double sharp.
+    if (transcribed && standard && divisions == kOctaveKeys && IsTableKey(k - 1) && IsTableKey(k + 1)) {
+        auto doubled = [&](bool down) {
+            const int neighbour = down ? k + 1 : k - 1;
+            int neighbourStep = 0;
+            return ScaleStep(key, neighbour, neighbourStep) && IsBlackKey(neighbour) && (down ? count < 0 : count > 0);
+        };
+        if (doubled(lowered) && !doubled(!lowered))
+            lowered = !lowered;
+    }
     SetSpellingOverride(lowered ? kRememberedLowered : kRememberedRaised, step, key);
     if (lowered) {
         MarkSpellingUp(table, k);
@@ -208,6 +302,18 @@ NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entr
         note.flags = (note.flags | SpelledNoteFlag::Raised) & ~ChromaticNoteFlag::NeighbourAbove;
     }
     return note;
+}
+
+} // namespace
+
+NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note,
+                           const KeySigInfo& key) {
+    return ChooseSpelling(table, frame, entry, note, key, GetChromaticSpellingMethod(), false);
+}
+
+NoteRec& ChooseKeySpelling(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& note, const KeySigInfo& key,
+                           int strategy) {
+    return ChooseSpelling(table, frame, entry, note, key, strategy, false);
 }
 
 namespace {
@@ -235,7 +341,7 @@ void SpellNote(KeySpellingTable& table, const TGRAF& frame, int entry, NoteRec& 
     }
     const uint32_t spelled = word & KeySpellingWord::SpelledBits;
     if (spelled == 0) {
-        ChooseKeySpelling(table, frame, entry, note, key);
+        ChooseSpelling(table, frame, entry, note, key, GetChromaticSpellingMethod(), true);
         return;
     }
     if (spelled == KeySpellingWord::Accidental || spelled == kLoweredBits)

@@ -186,7 +186,7 @@ bool SelectFontPostScript(ContextFontState& font, EGraphicsContextPostScript& co
         context.writtenStyle == style)
         return false;
     const WINFONTHEAD* head = FaceOf(font);
-    const bool reencode = head && head->charset == AnsiCharset && (head->pitchFamily & 0xF0) != DecorativeFamily &&
+    const bool reencode = head && head->charsets[0] == AnsiCharset && (head->pitchFamily & 0xF0) != DecorativeFamily &&
                           head->codePage != SymbolCodePage;
     SelectPostScriptFont(font, context, font.font.font, font.scaledSize, font.font.efx & RealizedEffectBits, reencode);
     context.writtenFont = font.font.font;

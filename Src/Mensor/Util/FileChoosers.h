@@ -47,6 +47,8 @@ inline constexpr int SavePercussionMap = 161;
 inline constexpr int SavePdf = 162;
 // The File menu's import of a Standard MIDI File.
 inline constexpr int ImportMidiFile = 17601;
+// The File menu's import of a MusicXML file.
+inline constexpr int ImportMusicXml = 35606;
 } // namespace DialogKind
 
 // The dialogs as the program registers them.

@@ -10,6 +10,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/Registry.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
 
@@ -396,13 +397,17 @@ RECT CFrameWnd::LayoutBars(const RECT& client, BOOL) {
     return rest;
 }
 
+RECT CFrameWnd::ContentArea() const {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    return client;
+}
+
 void CFrameWnd::RecalcLayout(BOOL notify) {
     if (!m_hWnd || inRecalc_)
         return;
     inRecalc_ = true;
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    const RECT rest = LayoutBars(client, notify);
+    const RECT rest = LayoutBars(ContentArea(), notify);
     if (HWND pane = PaneWindow())
         ::SetWindowPos(pane, nullptr, rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
@@ -601,6 +606,9 @@ void CMDIFrameWnd::ArrangeFrames() {
             ::SetWindowPos(child->m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        // The caption and border come and go with the maximised state, not with the size alone.
+        child->RecalcLayout();
+        ::InvalidateRect(child->m_hWnd, nullptr, TRUE);
         ::ShowWindow(child->m_hWnd, SW_SHOWNA);
     }
     // The active frame in front of the others (no z-order flag: to the top).
@@ -858,8 +866,153 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     }
 }
 
+bool CMDIChildWnd::IsRestored() const {
+    return mdiFrame_ && !mdiFrame_->maximized_;
+}
+
+RECT CMDIChildWnd::ContentArea() const {
+    RECT area = CFrameWnd::ContentArea();
+    if (IsRestored()) {
+        area.left += kBorder;
+        area.right = std::max(area.left, area.right - kBorder);
+        area.top += kBorder + kCaptionHeight;
+        area.bottom = std::max(area.top, area.bottom - kBorder);
+    }
+    return area;
+}
+
+namespace {
+namespace Held {
+constexpr unsigned Caption = 1, Left = 2, Right = 4, Top = 8, Bottom = 16;
+} // namespace Held
+// The corners take hold of both edges this far along them.
+constexpr int kCornerReach = 16;
+constexpr char kCaptionFace[] = "Liberation Sans";
+constexpr double kCaptionTextHeight = 12;
+} // namespace
+
+unsigned CMDIChildWnd::HitFrame(POINT p) const {
+    if (!IsRestored())
+        return 0;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom)
+        return 0;
+    const bool left = p.x < kBorder, right = p.x >= client.right - kBorder;
+    const bool top = p.y < kBorder, bottom = p.y >= client.bottom - kBorder;
+    unsigned edges = 0;
+    if (left || right || top || bottom) {
+        // On one edge near a corner, the other edge of the corner too.
+        const bool nearLeft = p.x < kCornerReach, nearRight = p.x >= client.right - kCornerReach;
+        const bool nearTop = p.y < kCornerReach, nearBottom = p.y >= client.bottom - kCornerReach;
+        edges |= (left || ((top || bottom) && nearLeft)) ? Held::Left : 0;
+        edges |= (right || ((top || bottom) && nearRight)) ? Held::Right : 0;
+        edges |= (top || ((left || right) && nearTop)) ? Held::Top : 0;
+        edges |= (bottom || ((left || right) && nearBottom)) ? Held::Bottom : 0;
+        return edges;
+    }
+    return p.y < kBorder + kCaptionHeight ? Held::Caption : 0;
+}
+
+void CMDIChildWnd::PaintCaption() {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    HDC dc = GetDC(m_hWnd);
+    if (!dc)
+        return;
+    const bool active = mdiFrame_ && mdiFrame_->active_ == this;
+    const COLORREF band = active ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF ink = active ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_BTNFACE);
+    const COLORREF edge = GetSysColor(COLOR_BTNFACE);
+    WindowCore::FillSolid(dc, RECT{0, 0, client.right, kBorder}, edge);
+    WindowCore::FillSolid(dc, RECT{0, client.bottom - kBorder, client.right, client.bottom}, edge);
+    WindowCore::FillSolid(dc, RECT{0, 0, kBorder, client.bottom}, edge);
+    WindowCore::FillSolid(dc, RECT{client.right - kBorder, 0, client.right, client.bottom}, edge);
+    WindowCore::FillSolid(dc, RECT{kBorder, kBorder, client.right - kBorder, kBorder + kCaptionHeight}, band);
+    WCHAR title[256] = {};
+    const int length = ::GetWindowTextW(m_hWnd, title, 256);
+    const std::string text = Utf16ToUtf8(std::u16string_view(title, static_cast<size_t>(std::max(length, 0))));
+    WindowCore::DrawText(dc, kBorder + 6, kBorder + kCaptionHeight - 5, text.c_str(), kCaptionFace, kCaptionTextHeight,
+                         ink);
+    ReleaseDC(m_hWnd, dc);
+}
+
+POINT CMDIChildWnd::PointerInClient() const {
+    // The pointer where it is now: a press's client point is gone stale once the frame moved under it.
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    ::ScreenToClient(::GetParent(m_hWnd), &pointer);
+    return pointer;
+}
+
+void CMDIChildWnd::TrackFrame() {
+    const POINT now = PointerInClient();
+    HWND parent = ::GetParent(m_hWnd);
+    const int dx = now.x - pressed_.x, dy = now.y - pressed_.y;
+    RECT r = pressedPlace_;
+    if (held_ & Held::Caption) {
+        // The caption stays where it can be held again.
+        RECT client{};
+        ::GetClientRect(parent, &client);
+        const LONG top = std::clamp(r.top + dy, LONG{0}, std::max(LONG{0}, client.bottom - kBorder - kCaptionHeight));
+        r = RECT{r.left + dx, top, r.right + dx, top + (r.bottom - r.top)};
+    } else {
+        if (held_ & Held::Left)
+            r.left = std::min(r.left + dx, r.right - kSmallestWidth);
+        if (held_ & Held::Right)
+            r.right = std::max(r.right + dx, r.left + kSmallestWidth);
+        if (held_ & Held::Top)
+            r.top = std::min(r.top + dy, r.bottom - kSmallestHeight);
+        if (held_ & Held::Bottom)
+            r.bottom = std::max(r.bottom + dy, r.top + kSmallestHeight);
+    }
+    restored_ = r;
+    // The frame held stays in front of the others.
+    ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
 LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if ((held_ = HitFrame(point)) != 0) {
+            if (mdiFrame_ && mdiFrame_->active_ != this)
+                mdiFrame_->MDIActivate(this);
+            pressedPlace_ = restored_;
+            pressed_ = PointerInClient();
+            ::SetCapture(m_hWnd);
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (held_ != 0) {
+            TrackFrame();
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (held_ != 0) {
+            TrackFrame();
+            held_ = 0;
+            ::ReleaseCapture();
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (HitFrame(point) == Held::Caption) {
+            MDIMaximize();
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        held_ = 0;
+        break;
+    default:
+        break;
+    }
     const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_PAINT && IsRestored())
+        PaintCaption();
     // A click into a document frame behind the active one brings it forward first.
     if (message == WM_MOUSEACTIVATE && mdiFrame_ && mdiFrame_->active_ != this)
         mdiFrame_->MDIActivate(this);

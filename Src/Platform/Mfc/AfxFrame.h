@@ -152,6 +152,9 @@ protected:
     virtual void OnIdleUpdateCmdUI();
     // The client area that the bars leave; the rectangle the pane gets.
     RECT LayoutBars(const RECT& client, BOOL notify);
+    // The part of the client that the bars and the pane share (all of it, but for a restored document frame's
+    // caption and border).
+    virtual RECT ContentArea() const;
     // The window that fills what the bars leave.
     virtual HWND PaneWindow() const;
     CCreateContext* creating_ = nullptr;
@@ -234,18 +237,32 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Activation as a document frame: the active view becomes (or stops being) the active one.
     virtual void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+    // Restored, a document frame draws a caption with its title and a border: the caption drags the frame, the
+    // border and its corners size it (never below the smallest size), a double click on the caption maximises it.
+    bool IsRestored() const;
+    static constexpr int kCaptionHeight = 20, kBorder = 4, kSmallestWidth = 120, kSmallestHeight = 80;
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     void OnDestroy() override;
+    RECT ContentArea() const override;
 
 private:
     friend class CMDIFrameWnd;
+    // What a press at the client point takes hold of: the caption (move) or the edges it lies on (size), as bits.
+    unsigned HitFrame(POINT point) const;
+    void PaintCaption();
+    // The frame placed anew while its caption or border is held, by the pointer's distance from the press.
+    void TrackFrame();
+    POINT PointerInClient() const;
     CMDIFrameWnd* mdiFrame_ = nullptr;
     RECT restored_{};
     bool placed_ = false;
     unsigned madeNumber_ = 0;
+    unsigned held_ = 0;
+    POINT pressed_{};
+    RECT pressedPlace_{};
 };
 
 class CView : public CWnd {

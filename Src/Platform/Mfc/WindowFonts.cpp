@@ -139,6 +139,19 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     SIZE size{};
     GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
     const int width = rect->right - rect->left;
+    if ((format & DT_PATH_ELLIPSIS) && !(format & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS)) && size.cx > width) {
+        // The end of the text is kept while it fits after the ellipsis; a surrogate pair goes as one character.
+        std::u16string kept = line;
+        for (;;) {
+            kept.erase(0, kept.size() >= 2 && IsHighSurrogate(kept[0]) && IsLowSurrogate(kept[1]) ? 2 : 1);
+            const std::u16string shown = u"..." + kept;
+            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+            if (size.cx <= width || kept.empty()) {
+                line = shown;
+                break;
+            }
+        }
+    }
     if ((format & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS)) && size.cx > width) {
         // Whole words (or characters) are kept while they fit with the ellipsis after them.
         std::u16string kept = line;

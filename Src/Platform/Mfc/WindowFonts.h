@@ -35,9 +35,11 @@ constexpr UINT DT_VCENTER = 0x0004;
 constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 // One line of text in the selected font and the text colour, clipped to the rectangle; a text too wide for it
-// with DT_WORD_ELLIPSIS keeps its whole words that fit before "...", with DT_END_ELLIPSIS the characters. DT_CALCRECT
+// with DT_WORD_ELLIPSIS keeps its whole words that fit before "...", with DT_END_ELLIPSIS the characters, with
+// DT_PATH_ELLIPSIS the characters of its end after "..." (a path keeps its file name). DT_CALCRECT
 // only measures, setting the rectangle's right and bottom. The text's height.
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);

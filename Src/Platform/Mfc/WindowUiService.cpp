@@ -9,11 +9,18 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,6 +51,39 @@ bool NoChooser(std::u16string_view title) {
 // The token of a progress window that is not shown.
 int hiddenProgress;
 
+// How long the desktop's opener is watched for a failure, and how often.
+constexpr int kOpenerWatchMs = 1500, kOpenerPollMs = 50;
+
+// The address handed to the desktop's opener (xdg-open) in a shell of its own, which writes the opener's exit
+// status into a file of a private folder when it ends. An opener that ends within the moment with a failure has not
+// opened it: its last words are the reason. One still running then waits for the browser it started, which shows
+// the page; so does one that ended well.
+bool OpenWithDesktopOpener(const QUrl& url, QString& failure) {
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return QDesktopServices::openUrl(url);
+    const QString status = folder.filePath(QStringLiteral("status")), words = folder.filePath(QStringLiteral("words"));
+    const QString script = QStringLiteral("xdg-open \"$1\" 2>\"$2\"; echo $? >\"$3.part\" && mv \"$3.part\" \"$3\"");
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), script, QStringLiteral("sh"), url.toString(), words, status}))
+        return QDesktopServices::openUrl(url);
+    QElapsedTimer watch;
+    watch.start();
+    while (!QFileInfo::exists(status) && watch.elapsed() < kOpenerWatchMs)
+        QThread::msleep(kOpenerPollMs);
+    QFile file(status);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    if (file.readAll().trimmed() == "0")
+        return true;
+    QFile said(words);
+    const QStringList lines = said.open(QIODevice::ReadOnly)
+                                  ? QString::fromUtf8(said.readAll()).trimmed().split(QLatin1Char('\n'))
+                                  : QStringList();
+    failure = lines.isEmpty() ? QString() : lines.last().trimmed();
+    return false;
+}
+
 } // namespace
 
 bool EnvironmentNamesDisplay() {
@@ -67,11 +107,17 @@ bool WindowUiService::HasDisplay() {
 }
 
 bool WindowUiService::OpenAddress(std::u16string_view address) {
+    openFailure_.clear();
     if (!HasDisplay()) {
         PrintLine(address, QStringLiteral("not opened without a display"));
+        openFailure_ = u"there is no display";
         return false;
     }
-    return QDesktopServices::openUrl(QUrl(ToQ(address)));
+    QString failure;
+    if (OpenWithDesktopOpener(QUrl(ToQ(address)), failure))
+        return true;
+    openFailure_ = FromQ(failure);
+    return false;
 }
 
 int WindowUiService::MessageBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {

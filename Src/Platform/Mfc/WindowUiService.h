@@ -34,8 +34,10 @@ public:
     bool ChooseAudioFile(HWND owner, const AudioFileQuestion& question, std::u16string& chosen, int& kind) override;
     // Without a display no colour is chosen (one line says so).
     bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) override;
-    // On a display, in the desktop's browser; without one nothing opens.
+    // On a display, in the desktop's browser; without one nothing opens. The desktop's opener is watched for a
+    // moment: one that ends at once with a failure (no program for the address) has its words kept as the reason.
     bool OpenAddress(std::u16string_view address) override;
+    std::u16string OpenAddressFailure() override { return openFailure_; }
     // Without a display the window is not shown and its Cancel never pressed.
     HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) override;
     bool SetProgress(HWND window, int percent) override;
@@ -49,6 +51,7 @@ public:
 private:
     struct Progress;
     std::unique_ptr<Progress> progress_;
+    std::u16string openFailure_;
 };
 
 // Whether the environment gives the windows a place to show: a display (DISPLAY or WAYLAND_DISPLAY) or a platform

@@ -3,6 +3,7 @@
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <unicode/ucnv_err.h>
 
 namespace {
+// The East Asian pages whose characters take one or two bytes.
+constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
@@ -27,6 +30,34 @@ const char* IcuName(UINT codePage) {
         return "macintosh";
     case CP_UTF8:
         return "UTF-8";
+    // The East Asian pages of fonts of those character sets, as Windows defines them.
+    case kJapanese:
+        return "ibm-943_P15A-2003";
+    case kSimplifiedChinese:
+        return "windows-936-2000";
+    case kKorean:
+        return "windows-949-2000";
+    case kTraditionalChinese:
+        return "windows-950-2000";
+    // The single-byte pages of the other Windows character sets.
+    case 874:
+        return "windows-874-2000";
+    case 1250:
+        return "windows-1250";
+    case 1251:
+        return "windows-1251";
+    case 1253:
+        return "windows-1253";
+    case 1254:
+        return "windows-1254";
+    case 1255:
+        return "windows-1255";
+    case 1256:
+        return "windows-1256";
+    case 1257:
+        return "windows-1257";
+    case 1258:
+        return "windows-1258";
     default:
         return nullptr;
     }
@@ -304,11 +335,6 @@ BOOL IsValidCodePage(UINT codePage) {
     return IcuName(codePage) != nullptr;
 }
 
-namespace {
-// The East Asian pages whose characters take one or two bytes.
-constexpr UINT kJapanese = 932, kSimplifiedChinese = 936, kKorean = 949, kTraditionalChinese = 950;
-} // namespace
-
 bool CharsetToCodePage(UINT charset, UINT& codePage) {
     static constexpr struct {
         UINT charset, codePage;
@@ -346,8 +372,22 @@ UINT CharsetDrawCodePage(UINT charset) {
     return codePage;
 }
 
-BOOL IsDBCSLeadByteEx(UINT, BYTE) {
-    return FALSE;
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte) {
+    if (!IsDoubleByteCodePage(codePage))
+        return FALSE;
+    // The bytes that start a two-byte character, as the page's converter knows them.
+    thread_local std::map<UINT, std::array<UBool, 256>> leads;
+    auto found = leads.find(codePage);
+    if (found == leads.end()) {
+        std::array<UBool, 256> starters{};
+        UErrorCode status = U_ZERO_ERROR;
+        if (UConverter* converter = OpenConverter(codePage))
+            ucnv_getStarters(converter, starters.data(), &status);
+        if (U_FAILURE(status))
+            starters.fill(0);
+        found = leads.emplace(codePage, starters).first;
+    }
+    return found->second[byte] ? TRUE : FALSE;
 }
 
 bool IsDoubleByteCodePage(UINT codePage) {

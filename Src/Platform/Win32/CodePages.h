@@ -53,7 +53,7 @@ bool CharsetToCodePage(UINT charset, UINT& codePage);
 // The page in which a font of the character set draws its 8-bit text: the table's, or the ANSI code page for a
 // character set the table does not know (a font made with DEFAULT_CHARSET takes the system's).
 UINT CharsetDrawCodePage(UINT charset);
-// Every page converted here is single-byte or UTF-8: no byte leads a double-byte character.
+// Whether the byte starts a two-byte character of the page: only ever in the four East Asian pages below.
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 // The East Asian pages whose characters take one or two bytes (Japanese, Simplified Chinese, Korean,
 // Traditional Chinese).

@@ -94,6 +94,8 @@ public:
     virtual bool ChooseColor(HWND owner, COLORREF initial, COLORREF* custom, int customCount, COLORREF& chosen) = 0;
     // Opens an address (a web page) in the user's browser; false when it cannot be opened.
     virtual bool OpenAddress(std::u16string_view address) = 0;
+    // Why the last address could not be opened, as the desktop said it; empty when it said nothing.
+    virtual std::u16string OpenAddressFailure() { return {}; }
     // A modeless progress window with a bar (0-100) and a Cancel button; null when none can be shown.
     virtual HWND OpenProgressWindow(HWND owner, std::u16string_view title, std::u16string_view text) = 0;
     // Sets the bar and lets the calling thread's pending input be handled; false once Cancel was pressed.

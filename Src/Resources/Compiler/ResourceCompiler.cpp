@@ -25,7 +25,7 @@
 // (`id conversions`, see FormatConversions.h) with exactly the conversions its callers pass. File dialogs
 // (--file-dialogs): `filter ID DESCRIPTION PATTERN KIND` and `dialog KIND open|save TITLE FILTER...` lines, whose
 // DESCRIPTION and TITLE name strings of the string tables; each becomes an RCDATA block of little-endian words under
-// its id: a filter {description string id, pattern id (400-462), file kind}, a dialog {128 open or 129 save, title
+// its id: a filter {description string id, pattern id (400-463), file kind}, a dialog {128 open or 129 save, title
 // string id, filter count, the filter ids}. --install emits FUNCTION(), which hands the tables to the platform as the
 // program's own. Command tables (--commands): `id Name` lines, every id and every name once; with --menus every
 // command of the menus and accelerator tables must be in it. --command-header writes a header declaring each
@@ -308,7 +308,7 @@ void CheckStringFormats(const std::map<long, ResourceEntry>& strings, const std:
 constexpr unsigned kResourceTypeData = 10; // RT_RCDATA
 
 // The open and save dialogs and their filters (--file-dialogs), as RCDATA blocks of little-endian words.
-constexpr long kFirstPatternId = 400, kLastPatternId = 462;
+constexpr long kFirstPatternId = 400, kLastPatternId = 463;
 constexpr unsigned kOpenDialogStyle = 128, kSaveDialogStyle = 129;
 
 std::vector<std::pair<long, std::vector<unsigned char>>> ReadFileDialogs(const std::string& path,

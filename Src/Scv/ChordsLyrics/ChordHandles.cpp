@@ -22,6 +22,7 @@
 #include "Scv/ChordsLyrics/FretboardEditor.h"
 #include "Scv/ChordsLyrics/ScoreTextPlace.h"
 #include "Scv/ChordsLyrics/SuffixElementEditor.h"
+#include "Scv/PlaybackModel/ChordSymbolRoutes.h"
 #include "Scv/ScoreDialogs/Selectors/FretboardSelectDialog.h"
 #include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/DragOptions.h"
@@ -378,9 +379,11 @@ void MoveSelectedChords(int32_t dx, int32_t dy, int32_t caption, bool snap, bool
         int16_t staff = c.staff, measure = c.measure;
         if (toBeat)
             ReattachChordToBeat(chord, staff, measure, mx != 0);
-        if (staff != c.staff || measure != c.measure)
+        if (staff != c.staff || measure != c.measure) {
             MoveChord(c.staff, c.measure, c.index, staff, measure, chord);
-        else
+            if (staff != c.staff && GiveChordSymbolsTheirOwnRoute(staff))
+                Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
+        } else
             chord.Save(c.staff, c.measure, c.index);
     }
     EndEditTransaction(true, true);
@@ -535,6 +538,9 @@ int CreateChordAt(ChordAssign& chord, int16_t staff, int16_t measure, int32_t po
     SnapChordToGrid(chord, staff, measure);
     StartEditTransaction(caption);
     const int index = chord.Add(staff, measure);
+    // The staff's chord symbols play on a route of their own, not on its instrument.
+    if (index >= 0 && GiveChordSymbolsTheirOwnRoute(staff))
+        Notify<PlaybackServices>().RefreshPlaybackModelAndMixer(true);
     EndEditTransaction(index >= 0, true);
     return index;
 }

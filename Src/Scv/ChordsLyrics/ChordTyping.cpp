@@ -7,8 +7,10 @@
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
 #include "Mensor/Graf/Drvr/Notation/Chords/ChordDrawing.h"
+#include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/BeatReports.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/IMTReport.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -30,6 +32,7 @@
 #include "Scv/Views/ScoreViews.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -62,6 +65,35 @@ KeySigInfo ChordEntryKey(int16_t staff, int16_t measure, int32_t position) {
 }
 
 // Where the entry stands: the chord's place on its baseline, from the staff-measure as it was drawn last.
+// The client baseline of the box moved up past the marks of the staff-measure as last drawn that the box (as wide
+// as its text, at least two letters) would cover.
+int32_t BaselineClearOfMarks(int16_t staff, int16_t measure, const TextBoxAnchor& anchor) {
+    const int32_t index = FindIMTReport(staff, measure, nullptr);
+    const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
+    if (!report)
+        return anchor.baseline;
+    const auto letters = static_cast<int32_t>(std::max<size_t>(chordEntry.box.Text().size(), 2) + 1);
+    const int32_t left = anchor.x, right = anchor.x + static_cast<int32_t>(std::lround(anchor.pixels * 0.6 * letters));
+    const auto height = static_cast<int32_t>(std::lround(anchor.pixels));
+    const int32_t gap = std::max<int32_t>(2, height / 6);
+    int32_t baseline = anchor.baseline;
+    // Each mark met pushes the box past it; moving up only, the first clear place is the nearest.
+    for (size_t pass = 0; pass <= report->attached.expressions.size(); ++pass) {
+        bool moved = false;
+        for (const Expression_Object& mark : report->attached.expressions) {
+            const RECT r = ReportRectToWindow(mark.GetHiResRect());
+            if (r.right <= r.left || r.right <= left || r.left >= right || r.bottom <= baseline - height ||
+                r.top >= baseline + gap)
+                continue;
+            baseline = r.top - gap;
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    return baseline;
+}
+
 bool PlaceChordEntry(TextBoxAnchor& anchor) {
     const ChordTextEntry& e = chordEntry;
     ScoreTextPlace place;
@@ -76,6 +108,10 @@ bool PlaceChordEntry(TextBoxAnchor& anchor) {
     anchor.baseline = place.topLineY - place.Pixels(baseline);
     anchor.pixels = place.FontPixels(MENSORFONT::OfKind(kChordFontKind));
     anchor.justification = 0;
+    // The box of a symbol on its baseline stands where the symbol will: above the marks drawn there (a tempo mark),
+    // which the symbol rises over, so that the typing covers none of them.
+    if (!existing || chord.lineadd == 0)
+        anchor.baseline = BaselineClearOfMarks(e.staff, e.measure, anchor);
     return true;
 }
 
@@ -245,6 +281,7 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
         return true;
     }
     bool changed = false;
+    const uint32_t stepBefore = GetLastUndoStepNumber();
     if (e.chordIndex >= 0 && text.find_first_not_of(" \t") == std::string::npos) {
         StartEditTransaction(LibraryString::DeleteChordCaption);
         changed = DeleteChordAndUpdateMeasure(staff, measure, e.chordIndex);
@@ -280,6 +317,14 @@ bool EndChordTextEntry(bool commit, bool reportErrors) {
     }
     CloseChordEntryBox();
     if (changed) {
+        // What the chord symbols draw keeps clear of the page's heading and of the systems next to it, as an update
+        // of the layout leaves them: the page is laid out again, in the chord's undo step.
+        if (const int16_t page = PageSpec::FindPageOfMeasure(measure); page > 0) {
+            StartEditTransaction(LibraryString::ChangeCaption);
+            UpdateLayout(false, page, page, false, false);
+            EndEditTransaction(true, true);
+            JoinStepsSince(stepBefore, 0);
+        }
         UpdateScoreViews(ViewUpdateHint::Full);
         Notify<PlaybackServices>().MarkMusicChanged(true);
     }

@@ -400,7 +400,10 @@ int ClipWriter::WriteMeasureRecords(int16_t measure) {
         if (error == 0)
             error = CopyStaffList(assign.GetStaffList());
     }
-    return error == 0 ? CopyMeasureRecordsOfTag(OtherTag::TempoChange, measure) : error;
+    if (error == 0)
+        error = CopyMeasureRecordsOfTag(OtherTag::TempoChange, measure);
+    // The measure's beat chart: its spacing by hand travels with it.
+    return error == 0 ? CopyMeasureRecordsOfTag(OtherTag::BeatChart, measure) : error;
 }
 
 int ClipWriter::CopyStaffList(int16_t list) {

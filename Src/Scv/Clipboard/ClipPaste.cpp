@@ -62,6 +62,7 @@
 #include "Scv/Clipboard/InsertedTimeShifts.h"
 #include "Scv/Edits/EditFilter.h"
 #include "Scv/Edits/MassEditShapes.h"
+#include "Scv/Edits/MassEditState.h"
 #include "Scv/Edits/NotationStyleNotes.h"
 #include "Scv/Edits/RegionEdits.h"
 #include "Scv/Edits/RegionEntryOperations.h"
@@ -348,9 +349,14 @@ private:
     // A whole measure of the clip over the destination measure to: its staves' frames and clefs, its items, key
     // and time signature, barlines, repeats, tempo changes, staff settings, ossias and graphics.
     void PasteMeasure(const ClipMeasure& contents, int16_t measure, int16_t to);
-    // What belongs to a measure of a partial paste rather than to its entries: its expressions, chord symbols and
-    // texts, moved with the span (the entries and clefs are laid in over the whole span first).
-    void PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure);
+    // What belongs to a measure of a partial paste rather than to its entries: its split points, expressions,
+    // repeats, tempo changes, beat chart, chord symbols and texts, moved with the span (the entries and clefs are
+    // laid in over the whole span first, in measures that took the clip's key and time signatures). False when the
+    // user stopped the paste with Esc or Ctrl+C.
+    bool PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure);
+    // Each clip measure's key and time signature on its destination measure of a span; the last measure whose
+    // time signature changed (0 when none did).
+    int16_t PasteSpanSignatures();
     // What the paste takes leaves the destination first.
     bool ClearRegionByFilter(const SCVREGION& region);
     // Without the entries: the clip's entries of the layer find the destination's at the same places, which take
@@ -442,8 +448,10 @@ private:
     // Chord symbols name this document's copies of their suffixes and fretboard styles.
     void PasteChords(const ClipMeasure& source, int16_t sourceMeasure);
     // A whole measure takes the source measure's key, time signature, barline and forward repeat (its width comes
-    // with the respacing).
-    void PasteMeasureSpec(const ClipMeasure& source, int16_t measure);
+    // with the respacing); a measure of a span its key and time signature alone. Whether the time signature changed.
+    bool PasteMeasureSpec(const ClipMeasure& source, int16_t measure, bool wholeMeasure);
+    // The measure's record saved; whether its time signature differs from before (its beat staff made again).
+    static bool SaveMeasureSpec(MSPEC& spec, const TimeSig& before);
     // The clip measure's key (in this document's copy of its format) and time signature (with its composite
     // meters) into the destination's record, as the filter chooses.
     void PasteKeySignature(const MSPEC& from, MSPEC& spec);
@@ -579,8 +587,7 @@ bool ClipPlacer::Place() {
     // Whole measures go over whole measures; music that begins or ends inside a measure, or a destination inside
     // one, is laid in as a span of time and the measures rebarred.
     span = !ScvRegion(source).CanPasteAsStack(destination.start, true);
-    // Text repeats go with whole measures only.
-    if (!span && choice.repeats)
+    if (choice.repeats)
         for (const TextRepeatGroup& group : clip.textRepeats)
             if (const uint16_t stored = StoreTextRepeat(group))
                 used.SetValue(OtherTag::TextRepeatDef, group.number, static_cast<int16_t>(stored));
@@ -643,14 +650,23 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
     const int32_t length = clip.header.spanDuration;
     if (length <= 0)
         return false;
+    // The measures take their signatures first, so that the span's end and the rebarring follow them; measures
+    // appended for the span take theirs too, which may move its end again.
+    int16_t lastSigned = PasteSpanSignatures();
     ScvRegion filled;
     filled.SetFromPointAndDuration(destination.start, length);
     filled.SetIUList(destination.start.iuList);
     filled.SetEndSlot(lastSlot);
-    if (paste && MSPEC::CountMeasures() < filled.GetEndMeas())
+    for (int round = 0; paste && MSPEC::CountMeasures() < filled.GetEndMeas() && round <= measureCount; ++round) {
         AppendMeasuresUpTo(filled.GetEndMeas());
+        lastSigned = std::max(lastSigned, PasteSpanSignatures());
+        filled.SetFromPointAndDuration(destination.start, length);
+        filled.SetIUList(destination.start.iuList);
+        filled.SetEndSlot(lastSlot);
+    }
     // The layers that take part: those the clip fills and those the destination has music in from the start on.
-    const int16_t last = paste ? filled.GetEndMeas() : static_cast<int16_t>(MSPEC::CountMeasures());
+    const int16_t last =
+        paste ? std::max(filled.GetEndMeas(), lastSigned) : static_cast<int16_t>(MSPEC::CountMeasures());
     std::vector<std::pair<int16_t, int>> layers;
     for (const auto& [sourceStaff, staff] : staves)
         for (int layer = 0; layer < kLayerCount; ++layer) {
@@ -692,7 +708,8 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         PlaceSpanClefs(filled.region);
         PasteEntrySmartShapes();
         for (const auto& [measure, contents] : clip.measures)
-            PasteMeasureInRegion(contents, measure);
+            if (!PasteMeasureInRegion(contents, measure))
+                return false;
         PasteMeasureSmartShapes();
         filled.CopyPointsTo(destination);
         return true;
@@ -735,7 +752,8 @@ bool ClipPlacer::PlaceSpan(int16_t lastSlot) {
         ShiftItemsAfterInsert(filled.region, length);
     PlaceSpanClefs(filled.region);
     for (const auto& [measure, contents] : clip.measures)
-        PasteMeasureInRegion(contents, measure);
+        if (!PasteMeasureInRegion(contents, measure))
+            return false;
     PasteMeasureSmartShapes();
     filled.CopyPointsTo(destination);
     return true;
@@ -746,19 +764,41 @@ void ClipPlacer::PasteMeasure(const ClipMeasure& contents, int16_t measure, int1
     for (const ClipStaffMeasure& staffMeasure : contents.staves)
         if (const int16_t staff = DestinationStaff(staffMeasure.holder.words[GFHOLDCLIP::Staff]))
             PlaceStaffMeasure(staffMeasure, staff, to);
-    PasteMeasureSpec(contents, to);
+    PasteMeasureSpec(contents, to, true);
     PasteMeasureOthers(contents, to, OtherTag::SplitPoints);
     PasteMeasureExpressions(contents, measure);
     PasteRepeats(contents, to);
     PasteTempoChanges(contents, to);
+    PasteMeasureOthers(contents, to, OtherTag::BeatChart);
     PasteStaffMeasureItems(contents, measure, true);
 }
 
-void ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
+int16_t ClipPlacer::PasteSpanSignatures() {
+    int16_t last = 0;
+    for (const auto& [measure, contents] : clip.measures)
+        if (const int16_t to = DestinationMeasure(measure);
+            MSPEC::MeasureExists(to) && PasteMeasureSpec(contents, to, false))
+            last = std::max(last, to);
+    return last;
+}
+
+bool ClipPlacer::PasteMeasureInRegion(const ClipMeasure& contents, int16_t measure) {
+    // The enclosing edit takes the whole paste back.
+    if (UserWantsToStop(StopFlag::Escape))
+        return false;
     busyCursor = SpinWaitCursor(busyCursor);
+    const int16_t to = DestinationMeasure(measure);
+    const bool exists = MSPEC::MeasureExists(to);
+    if (exists)
+        PasteMeasureOthers(contents, to, OtherTag::SplitPoints);
     PasteMeasureExpressions(contents, measure);
+    if (exists)
+        PasteRepeats(contents, to);
     PasteTempoChangesInRegion(contents, measure);
+    if (exists)
+        PasteMeasureOthers(contents, to, OtherTag::BeatChart);
     PasteStaffMeasureItems(contents, measure, false);
+    return true;
 }
 
 void ClipPlacer::PlaceSpanClefs(const SCVREGION& filled) {
@@ -1490,17 +1530,19 @@ void ClipPlacer::PasteMeasureTexts(const ClipMeasure& source, int16_t sourceMeas
     }
 }
 
-void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
+bool ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure, bool wholeMeasure) {
     const auto item = std::find_if(source.items.begin(), source.items.end(),
                                    [](const RECORDLIB& packet) { return packet.type == OtherTag::MeasureSpec; });
     MSPEC spec;
     if (item == source.items.end() || !spec.Load(measure))
-        return;
+        return false;
     MSPEC from;
     std::memcpy(static_cast<MSPECDATA*>(&from), item->data.data(), sizeof(MSPECDATA));
     const TimeSig before = spec.GetTimeSig();
     PasteKeySignature(from, spec);
     PasteTimeSignature(source, from, spec);
+    if (!wholeMeasure)
+        return SaveMeasureSpec(spec, before);
     const auto copyBits = [](uint16_t& to, uint16_t from, uint16_t bits) {
         to = static_cast<uint16_t>((to & ~bits) | (from & bits));
     };
@@ -1533,9 +1575,15 @@ void ClipPlacer::PasteMeasureSpec(const ClipMeasure& source, int16_t measure) {
     }
     if (choice.repeats && (from.meflag & MeasureFlag::ForwardRepeat) != 0)
         spec.SetMeasureFlag8(true);
+    return SaveMeasureSpec(spec, before);
+}
+
+bool ClipPlacer::SaveMeasureSpec(MSPEC& spec, const TimeSig& before) {
     spec.Save();
-    if (spec.GetTimeSig().Differs(before))
-        RebuildBeatStaff(measure, measure);
+    if (!spec.GetTimeSig().Differs(before))
+        return false;
+    RebuildBeatStaff(spec.number, spec.number);
+    return true;
 }
 
 void ClipPlacer::PasteKeySignature(const MSPEC& from, MSPEC& spec) {
@@ -1842,7 +1890,8 @@ int16_t ClipPlacer::PasteStaffList(int16_t list) const {
 void ClipPlacer::PasteMeasureOthers(const ClipMeasure& source, int16_t measure, int16_t tag) {
     const bool carries = std::any_of(source.others.begin(), source.others.end(),
                                      [tag](const OTLIB& incident) { return incident.type == tag; });
-    if (!carries || (tag == OtherTag::SplitPoints && !choice.measureRecords221))
+    if (!carries || (tag == OtherTag::SplitPoints && !choice.measureRecords221) ||
+        (tag == OtherTag::BeatChart && !choice.measureSpacing))
         return;
     const auto cmper = static_cast<uint16_t>(measure);
     DeleteOtherRecords(tag, cmper);

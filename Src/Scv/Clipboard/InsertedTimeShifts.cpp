@@ -1,13 +1,18 @@
 #include "Scv/Clipboard/InsertedTimeShifts.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordAssign.h"
 #include "Mensor/Graf/Drvr/Layout/Expressions/MeasureExpressions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasPoint.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Mensor/Graf/Drvr/Notation/DrawingNotify.h"
+#include "Mensor/Graf/Drvr/Notation/Graphics/GraphicRecords.h"
 #include "Mensor/Graf/Dyna/ScoreExpression.h"
 #include "Mensor/Nutx/TextBlockRecords.h"
 #include "Mensor/Play/MeasureEvents.h"
@@ -32,6 +37,27 @@ void InsertByPosition(int16_t tag, uint16_t staff, uint16_t measure, const Recor
         AppendDetailInci(tag, staff, measure, &record);
 }
 
+// The measure says it holds items of a kind (on), or that it holds none (off); saved only when that changes.
+void SetMeasureHoldsFlag(int16_t measure, uint16_t flag, bool on) {
+    MSPEC spec;
+    if (!spec.Load(measure) || ((spec.meflag & flag) != 0) == on)
+        return;
+    spec.meflag = on ? static_cast<uint16_t>(spec.meflag | flag) : static_cast<uint16_t>(spec.meflag & ~flag);
+    spec.Save();
+}
+
+// Items placed by an offset from the measure's left barline (MVPU): the offset read as a position of the measure,
+// and a position as an offset in its measure.
+MeasPoint PlacedPoint(int16_t staff, int16_t measure, int32_t offset) {
+    return {measure, MeasureXToMDUR(MSPEC(measure).measpace, offset, staff, measure, MapFlag::AllowNegative, 0)};
+}
+
+int16_t OffsetIn(int16_t staff, const MeasPoint& point) {
+    const int32_t x = MeasureMDURToX(staff, point.meas, point.pos, 0, MapFlag::AllowNegative, 0);
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(x, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
 class TimeShift {
 public:
     TimeShift(const SCVREGION& region, int32_t duration)
@@ -53,14 +79,18 @@ private:
             AppendMeasuresUpTo(point.meas);
         return point;
     }
-    void ShiftExpressions(int16_t measure);
+    void ShiftExpressionsAfterInsert(int16_t measure);
     void ShiftChords(int16_t staff, int16_t measure);
+    // Whether an item placed by its offset moves: all from the insertion point on, before the first beat too.
+    bool MovesPlaced(const MeasPoint& point) const { return !(point.meas == from.meas && point.pos < from.pos); }
+    void ShiftGraphicsAfterInsert(int16_t staff, int16_t measure);
+    void ShiftOssiasAfterInsert(int16_t staff, int16_t measure);
     // The details of the staff's measure that stand at an MDUR position (a field of their record); in a later
     // measure a moved one goes in among the others by its position, and the measure shows it holds the kind.
     template <class Record, class Position>
     void ShiftStaffDetails(int16_t tag, int16_t staff, int16_t measure, Position Record::*position,
                            uint16_t presenceFlag);
-    void ShiftShapes();
+    void ShiftSmartShapesAfterInsert();
 
     uint16_t list;
     int16_t firstSlot, lastSlot;
@@ -71,19 +101,73 @@ private:
 void TimeShift::Run() {
     // Last measure first, so that an item moved on is not met again.
     for (auto m = static_cast<int16_t>(MSPEC::CountMeasures()); m >= from.meas; --m) {
-        ShiftExpressions(m);
+        ShiftExpressionsAfterInsert(m);
         for (int16_t slot = firstSlot; slot <= lastSlot; ++slot)
             if (const int16_t staff = SlotToInst(list, slot, -1); staff > 0 && staff != kPlaceholderStaff) {
                 ShiftChords(staff, m);
                 ShiftStaffDetails(DetailTag::MeasureTextAssign, staff, m, &MeasTextAssignRecord::position,
                                   MeasureFlag::HasTexts);
+                ShiftGraphicsAfterInsert(staff, m);
+                ShiftOssiasAfterInsert(staff, m);
                 ShiftStaffDetails(DetailTag::MidiExpression, staff, m, &MidiExprs::position, 0);
             }
     }
-    ShiftShapes();
+    ShiftSmartShapesAfterInsert();
+    RefreshPlacedGraphics();
 }
 
-void TimeShift::ShiftExpressions(int16_t measure) {
+void TimeShift::ShiftGraphicsAfterInsert(int16_t staff, int16_t measure) {
+    for (int16_t n = 0; n < CountGraphicRecords(DetailTag::MeasureGraphic, staff, measure);) {
+        GraphicRecord record;
+        if (!LoadGraphicRecord(DetailTag::MeasureGraphic, staff, measure, n, record)) {
+            ++n;
+            continue;
+        }
+        const MeasPoint point = PlacedPoint(staff, measure, record.left);
+        if (!MovesPlaced(point)) {
+            ++n;
+            continue;
+        }
+        const MeasPoint to = Moved(point);
+        const int16_t toMeasure = to.meas;
+        record.left = OffsetIn(staff, to);
+        if (toMeasure == measure) {
+            SaveGraphicRecord(DetailTag::MeasureGraphic, staff, measure, static_cast<uint16_t>(n++), record);
+            continue;
+        }
+        DeleteGraphicRecord(DetailTag::MeasureGraphic, staff, measure, n);
+        SaveGraphicRecord(DetailTag::MeasureGraphic, staff, toMeasure, kAppendGraphic, record);
+    }
+}
+
+void TimeShift::ShiftOssiasAfterInsert(int16_t staff, int16_t measure) {
+    bool left = false;
+    MeasOssiaAssign assign;
+    for (int16_t index = 0; LoadMeasOssiaAssign(assign, staff, measure, index);) {
+        const MeasPoint point = PlacedPoint(staff, measure, assign.leftadd);
+        if (!MovesPlaced(point)) {
+            ++index;
+            continue;
+        }
+        const MeasPoint to = Moved(point);
+        const int16_t toMeasure = to.meas;
+        assign.leftadd = OffsetIn(staff, to);
+        if (toMeasure == measure) {
+            SaveMeasOssiaAssign(assign, staff, measure, index++, false);
+            continue;
+        }
+        DeleteMeasOssiaAssign(staff, measure, index);
+        left = true;
+        if (SaveMeasOssiaAssign(assign, staff, toMeasure, kAppendOssiaAssign, false) >= 0)
+            SetMeasureHoldsFlag(toMeasure, MeasureFlag::HasOssias, true);
+    }
+    // The measure says it holds ossias only while one of any staff is left in it.
+    int16_t anyStaff = -1, incident = -1;
+    if (left && !NextMeasOssiaAssignInMeasure(anyStaff, measure, incident))
+        SetMeasureHoldsFlag(measure, MeasureFlag::HasOssias, false);
+}
+
+void TimeShift::ShiftExpressionsAfterInsert(int16_t measure) {
     bool left = false;
     for (int i = 0; i < CountMeasureExpressions(measure); ++i) {
         ScoreExpressionRecord record;
@@ -153,14 +237,12 @@ void TimeShift::ShiftStaffDetails(int16_t tag, int16_t staff, int16_t measure, P
         }
         DeleteDetailInci(tag, s, m, i);
         InsertByPosition(tag, s, static_cast<uint16_t>(toMeasure), record, position);
-        if (MSPEC spec; presenceFlag != 0 && spec.Load(toMeasure) && (spec.meflag & presenceFlag) == 0) {
-            spec.meflag |= presenceFlag;
-            spec.Save();
-        }
+        if (presenceFlag != 0)
+            SetMeasureHoldsFlag(toMeasure, presenceFlag, true);
     }
 }
 
-void TimeShift::ShiftShapes() {
+void TimeShift::ShiftSmartShapesAfterInsert() {
     for (int16_t id = 0; SmartShape::GetNextId(id);) {
         SmartShape shape;
         if (!shape.Load(id) || shape.IsEntryShape())

@@ -1,7 +1,7 @@
 #pragma once
 // Music inserted into measures pushes the entries after it later; the items kept by measure and position rather
-// than by entry (expressions, chord symbols, measure texts, MIDI data, measure-attached smart shapes) of the inserted
-// staves move with them by the inserted duration, across barlines.
+// than by entry (expressions, chord symbols, measure texts, placed graphics, ossias, MIDI data, measure-attached smart
+// shapes) of the inserted staves move with them by the inserted duration, across barlines.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
 

@@ -6,7 +6,9 @@
 #include "Mensor/Util/Rounding.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/StringResources.h"
+#include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/CodePages.h"
+#include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Tutorio/kvINIFile.h"
@@ -99,7 +101,9 @@ bool PageSizeList::GetPageSize(int n, bool landscape, PageSizeEntry& out) const 
     return true;
 }
 
-void PageSizeList::FillCombo(HWND dialog, int id, bool withOther) const {
+int PageSizeList::FillPageSizePopup(HWND dialog, int id, bool withOther) const {
+    DeleteComboEntriesFrom(dialog, id, 0);
+    SendDlgItemMessageW(dialog, id, WM_SETREDRAW, FALSE, 0);
     for (const PageSizeEntry& entry : entries) {
         ScvString width, height;
         MvpuDoubleToUserUnitString(MeasurementUnit::Current, width, entry.width, kShownDecimals, false);
@@ -107,11 +111,13 @@ void PageSizeList::FillCombo(HWND dialog, int id, bool withOther) const {
         const std::string line = entry.name + " (" + width.GetText() + " x " + height.GetText() + ")";
         AddComboEntry(dialog, id, AnsiToWide(line).c_str());
     }
-    if (!withOther)
-        return;
-    WCHAR other[kOtherEntryLength] = {};
-    LoadStringResource(LibraryString::OtherPageSizeEntry, other, kOtherEntryLength);
-    AddComboEntry(dialog, id, other);
+    if (withOther) {
+        WCHAR other[kOtherEntryLength] = {};
+        LoadStringResource(LibraryString::OtherPageSizeEntry, other, kOtherEntryLength);
+        AddComboEntry(dialog, id, other);
+    }
+    SendDlgItemMessageW(dialog, id, WM_SETREDRAW, TRUE, 0);
+    return Count();
 }
 
 int PageSizeList::FindSize(int32_t width, int32_t height, bool& landscape) const {

@@ -38,9 +38,9 @@ public:
     // Paper n (1-based) with width and height exchanged for landscape; false, the entry untouched, beyond the list.
     bool GetPageSize(int n, bool landscape, PageSizeEntry& out) const;
 
-    // The list of a combo box: "name (width x height)" per paper in the current unit, then (unless left out) the
-    // entry of string 7903.
-    void FillCombo(HWND dialog, int id, bool withOther = true) const;
+    // The list of a combo box, emptied first: "name (width x height)" per paper in the current unit, then (unless
+    // left out) the entry of string 7903. The number of papers listed.
+    int FillPageSizePopup(HWND dialog, int id, bool withOther = true) const;
     // The portrait size of entry i (from 0); false for the entry of a size of its own and beyond.
     bool GetEntrySize(int index, int32_t& height, int32_t& width) const;
     // The entry of a size: the first whose width is the smaller and height the larger dimension, else the first the

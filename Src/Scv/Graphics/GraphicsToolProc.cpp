@@ -209,6 +209,14 @@ bool GraphicsToolProc(int message, ToolParam param) {
             state->DeleteSelected();
         }
         return true;
+    case ToolMessage::OnItemContextMenu: {
+        // A picture clicked with the right button in the selection tool shows the graphics' menu.
+        auto* record = GraphicToolRecord<TM_ITEM_CONTEXTMENU_DISPLAY_DATA>(param);
+        if (!record || !SelectReportedGraphic(record->item))
+            return false;
+        record->command = state->ChooseContextCommand(record->window, POINT{record->x, record->y});
+        return true;
+    }
     case ToolMessage::OnItemContextCommand: {
         const auto* record = GraphicToolRecord<TM_ITEM_CONTEXTMENU_COMMAND_DATA>(param);
         const XGraphic* graphic = nullptr;

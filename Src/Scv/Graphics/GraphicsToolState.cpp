@@ -427,16 +427,19 @@ bool GraphicsToolState::ContextMenu(const TM_MOUSECLICK_DATA& click) {
     if (!graphic)
         return false;
     SelectGraphic(*graphic, false);
-    RepaintActiveScoreView();
-    ToolHost* host = GetToolHost();
-    const int32_t command =
-        TrackContextSubmenu(click.window ? click.window
-                            : host       ? host->ActiveScoreView()
-                                         : nullptr,
-                            point, GraphicsCommand::kContextSubMenu, GraphicsCommand::kNothingChosen, {});
+    const int32_t command = ChooseContextCommand(click.window, point);
     if (command == GraphicsCommand::kNothingChosen)
         return false;
     return DoContextCommand(command, graphic, false);
+}
+
+int32_t GraphicsToolState::ChooseContextCommand(HWND window, POINT point) {
+    RepaintActiveScoreView();
+    ToolHost* host = GetToolHost();
+    return TrackContextSubmenu(window ? window
+                               : host ? host->ActiveScoreView()
+                                      : nullptr,
+                               point, GraphicsCommand::kContextSubMenu, GraphicsCommand::kNothingChosen, {});
 }
 
 bool GraphicsToolState::DoContextCommand(int32_t command, const XGraphic* graphic, bool delegated) {

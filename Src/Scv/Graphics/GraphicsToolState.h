@@ -40,6 +40,8 @@ public:
     virtual void Deactivate(bool delegatedOrTemporary);
     // The context menu of the graphic under the click (the first selected one from the keyboard).
     virtual bool ContextMenu(const TM_MOUSECLICK_DATA& click);
+    // The command chosen from the graphics' context menu at the window point; kNothingChosen when none was.
+    virtual int32_t ChooseContextCommand(HWND window, POINT point);
     // A command of the tool's menu: Place Graphic asks for a picture and places it on the page shown (or, attaching
     // to measures, on the measure under the pointer or the page's first), Graphic Attributes edits the selected
     // graphic's attributes, the alignment commands align the selected page graphic, the attach pair chooses where

@@ -73,6 +73,8 @@ public:
             record.familyId = families.front()->familyId;
             record.familyGroupBarlines = families.front()->flagB != 0;
         }
+        if (int style = 0; instrument->GetNumberStyle(style))
+            record.numberStyle = static_cast<int16_t>(style);
         record.percussionLayout = Utf16(instrument->percussionLayout);
         record.percussionNoteNames = Utf16(instrument->percussionNote);
         return true;

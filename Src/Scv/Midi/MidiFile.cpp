@@ -172,6 +172,7 @@ bool MidiFile::ReadHeader() {
     // lie inside the file; a track's bytes end at its chunk end or at the end of the file.
     position = 0;
     int found = 0;
+    lastTrackCut = false;
     while (found < trackCount) {
         MidiChunkHeader chunk;
         if (!ReadMidiChunkHeader(source, static_cast<uint64_t>(position), static_cast<uint64_t>(fileLength), chunk))
@@ -181,11 +182,13 @@ bool MidiFile::ReadHeader() {
             tracks[found].position = static_cast<int32_t>(chunk.dataStart);
             trackEnds[found] = static_cast<int32_t>(chunk.end);
             ++found;
+            lastTrackCut = !chunk.inside;
         }
         if (!chunk.inside)
             break;
         position = static_cast<int32_t>(chunk.end);
     }
+    tracksFound = static_cast<int16_t>(found);
     for (int t = found; t < kMidiMaxTracks; ++t) {
         tracks[t] = MidiTrackState{};
         tracks[t].position = -1;

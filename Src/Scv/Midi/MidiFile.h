@@ -201,6 +201,15 @@ private:
     // which the staves then show as their own.
     uint16_t StaffSetupKey(const MidiStaffSetup& setup, int16_t measure, uint16_t measureKey);
     void ImportTempos(int16_t measure);
+    // Swung eighths (the off-beat at two thirds of the quarter in most beats of the file) are found once; the
+    // beats that hold nothing but a downbeat and such an off-beat are read as straight eighths.
+    void FindSwing();
+    int32_t Straightened(int32_t tick) const;
+    // The score's playback tempo from microseconds per quarter.
+    void TakeStartingTempo(int32_t micros);
+    // The clef of the measure of a record whose instrument reads the tenor clef: tenor while its notes lie high,
+    // back to the staff's clef when they go low.
+    int16_t PassageClef(int n, int16_t clef, const ScrbList& list);
     // The markers of track 0 in the measure become bookmarks of it.
     void ImportMarkers(int16_t measure);
     // The controllers, program changes, pressure and pitch wheel of the record's tracks in the measure, stored as
@@ -252,6 +261,10 @@ private:
 
     MENSORFILE file;
     int16_t trackCount = kMidiDefaultTrackCount;
+    // What the header read of a file that ends too soon: the tracks its chunks hold (the last perhaps only in
+    // part), and whether that last track's chunk runs past the file's end.
+    int16_t tracksFound = 0;
+    bool lastTrackCut = false;
     int16_t division = kMidiDefaultDivision;
     int16_t scale = kMidiDefaultScale;
     int32_t tempo = kMidiDefaultTempo;
@@ -259,6 +272,14 @@ private:
     int32_t measureEnd = 0;
     MidiTrackState tracks[kMidiMaxTracks];
     int32_t trackEnds[kMidiMaxTracks] = {};
+    // Per track the channels its notes play on (bit n: channel n), found by the staff set-up.
+    uint16_t noteChannels[kMidiMaxTracks] = {};
+    // The quarters (from the file's start) whose swung off-beat is read as a straight eighth; empty without swing.
+    std::vector<bool> swungBeats;
+    // Per staff set-up record of the automatic set-up: its instrument reads its high passages in the tenor clef
+    // (cello, bassoon, trombone); and whether the measure written last was in it.
+    std::vector<bool> tenorReaders;
+    std::vector<bool> inTenor;
     int32_t timeCodeStart = 0;
     int timeCodeRate = 0;
     std::unique_ptr<MidiStaffSetup> staffSetups[kMidiStaffSetupCount];

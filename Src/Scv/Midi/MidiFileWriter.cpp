@@ -16,6 +16,7 @@
 #include "Mensor/MidiDriver/MidiPorts.h"
 #include "Mensor/Nutx/PlainTexts.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/FileEvents.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackRoute.h"
@@ -58,6 +59,8 @@ constexpr uint8_t kMetaMarker = 0x06;
 constexpr uint8_t kMetaLyric = 0x05;
 constexpr int16_t kRehearsalMarkerCode = 14;
 constexpr int kLyricBytes = 3;
+// A syllable's text is cut here, whatever its packets say.
+constexpr size_t kLongestLyric = 255;
 constexpr uint8_t kMetaSmpteOffset = 0x54;
 // The frame-rate codes of a time-code offset, from the rate types of the playback settings: 24, 25, 29.97 drop-frame
 // and 30 keep their numbers, 29.94003 (type 5) is written as 29.97 drop-frame and every other rate as 30.
@@ -155,8 +158,17 @@ private:
 
 // Microseconds a quarter note of a tempo in MDUR per driver tick (16.16).
 std::vector<uint8_t> TempoBytes(double tempo) {
-    const auto microseconds = static_cast<uint32_t>(
-        std::clamp<int64_t>(std::llround(kMicrosecondsPerQuarterFactor / std::max(tempo, 1.0)), 1, 0xFFFFFF));
+    // A tempo change keeps hundredths of a beat a minute in a value that rounds them: a value within half a unit of
+    // a hundredth stands for that hundredth, so that a file's 500,000 microseconds a quarter come back as 500,000.
+    constexpr double kHundredthsPerTempoUnit = 6000000.0 / (1024.0 * 65536.0);
+    constexpr double kMicrosecondHundredths = 6000000000.0;
+    constexpr double kSnap = kHundredthsPerTempoUnit / 2;
+    const double hundredths = std::max(tempo, 1.0) * kHundredthsPerTempoUnit;
+    const double exact = std::round(hundredths);
+    const double micros = std::abs(hundredths - exact) < kSnap && exact > 0
+                              ? kMicrosecondHundredths / exact
+                              : kMicrosecondsPerQuarterFactor / std::max(tempo, 1.0);
+    const auto microseconds = static_cast<uint32_t>(std::clamp<int64_t>(std::llround(micros), 1, 0xFFFFFF));
     return {static_cast<uint8_t>(microseconds >> 16), static_cast<uint8_t>(microseconds >> 8),
             static_cast<uint8_t>(microseconds)};
 }
@@ -213,6 +225,8 @@ struct RouteState {
     int pressure = 0;
     int wheel = 0x2000;
     std::vector<HeldNote> held;
+    // The bytes of a syllable whose further packets are still to come.
+    std::string lyric;
 };
 
 // The events of one track: the conductor's (tempo, time and key signatures where the measures change them) when
@@ -242,8 +256,9 @@ public:
             return false;
         if (conductor_ && options_.timeCodeOffset && !WriteSmpteOffsetMeta())
             return false;
-        if (conductor_ && !WriteTempoMeta(0))
-            return false;
+        // The score's tempo starts the file unless a tempo change of the music's own stands at its start: one
+        // tempo at tick 0.
+        startTempoPending_ = conductor_;
         for (int16_t route : routes) {
             const PlaybackRoute record = LoadRoute(route);
             RouteState& state = states_[route];
@@ -259,6 +274,8 @@ public:
 
     bool Add(const PLAYPACKET& p) {
         using namespace PlayPacketKind;
+        if (p.time > 0 && !WritePendingStartTempo())
+            return false;
         if (p.kind == PP_MEASURE || p.kind == PP_TEMPO || p.kind == PP_TEMPOCHANGE)
             return !conductor_ || Conduct(p);
         if (p.kind == PP_EXPRESSIONMARKER)
@@ -267,15 +284,18 @@ public:
         return it == states_.end() || WritePlayPacketEvent(it->second, p);
     }
 
-    bool WriteEndOfTrack(int32_t end) { return track_.WriteEndOfTrack(end); }
+    bool WriteEndOfTrack(int32_t end) { return WritePendingStartTempo() && track_.WriteEndOfTrack(end); }
     const std::vector<uint8_t>& Events() const { return track_.Events(); }
 
 private:
     bool WriteExpressionMarker(const PLAYPACKET& p) {
         TextExpression expression;
         std::string text;
-        if (!expression.LoadRecords(p.value1) ||
-            !BuildExpressionMarkerText(expression, expression.GetPlayback().value, p.value2, text))
+        if (!expression.LoadRecords(p.value1))
+            return true;
+        // The marker code the playback pass gave the packet, else the definition's own.
+        const int16_t code = p.value3 != 0 ? p.value3 : expression.GetPlayback().value;
+        if (!BuildExpressionMarkerText(expression, code, p.value2, text))
             return true;
         return WriteMarkerMeta(p.time, text);
     }
@@ -294,7 +314,16 @@ private:
         if (next < 1)
             return true;
         tempo_ = next;
+        if (p.time <= 0)
+            startTempoPending_ = false;
         return WriteTempoMeta(p.time);
+    }
+
+    bool WritePendingStartTempo() {
+        if (!startTempoPending_)
+            return true;
+        startTempoPending_ = false;
+        return WriteTempoMeta(0);
     }
 
     // Where a measure starts as it plays: its markers, and its time and key signatures where they change.
@@ -449,10 +478,15 @@ private:
         case PP_SYSEX:
             return WriteSysExEvent(p);
         case PP_LYRIC: {
-            std::string syllable;
+            // A syllable longer than a packet's three bytes comes in packets that say it continues.
+            int taken = 0;
             for (int16_t word : {p.value2, p.value3, p.value4})
-                if (const auto byte = static_cast<char>(word & 0xFF); byte != 0 && syllable.size() < kLyricBytes)
-                    syllable.push_back(byte);
+                if (const auto byte = static_cast<char>(word & 0xFF); byte != 0 && taken++ < kLyricBytes)
+                    state.lyric.push_back(byte);
+            if (p.value1 == kLyricContinues && state.lyric.size() < kLongestLyric)
+                return true;
+            const std::string syllable = std::move(state.lyric);
+            state.lyric.clear();
             return WriteLyricMeta(p.time, syllable);
         }
         default:
@@ -521,6 +555,7 @@ private:
     MIDIBYTE_LIST sysex_;
     int32_t sysexTime_ = -1;
     double tempo_ = 0;
+    bool startTempoPending_ = false;
     TimeSig lastTime_;
     uint16_t lastKey_ = kNoKeyWritten;
     std::map<int16_t, RouteState> states_;

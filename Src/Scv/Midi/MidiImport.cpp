@@ -125,10 +125,17 @@ void MidiFile::StartFromDefaultDocument() {
 
 int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
     MidiTrackChannelSweeper channels;
-    int16_t channel = -1;
-    for (int t = 0; t < kMidiSetupTracks && setup.tracks[t] != kMidiNoTrack; ++t) {
+    for (int t = 0; t < kMidiSetupTracks && setup.tracks[t] != kMidiNoTrack; ++t)
         channels.Sweep(*this, setup.tracks[t]);
-    }
+    // The staff plays on the channel of its notes, not on one that a track only sets up; a record of one channel
+    // keeps it.
+    constexpr int kNoteOnKind = 0;
+    int16_t channel = -1;
+    if (setup.channels[0] != kMidiAllChannels)
+        channel = setup.channels[0];
+    for (int c = 0; c < kMidiChannels && channel < 0; ++c)
+        if (channels.counts[c][kNoteOnKind] > 0)
+            channel = int16_t(c);
     for (int c = 0; c < kMidiChannels && channel < 0; ++c)
         for (int32_t count : channels.counts[c])
             if (count > 0) {
@@ -143,6 +150,12 @@ int16_t MidiFile::InstrumentRoute(const MidiStaffSetup& setup) {
     const int first = setup.tracks[0];
     if (first >= 0 && first < kMidiMaxTracks && tracks[first].hasInitialPatch)
         std::copy_n(tracks[first].initialPatch, sizeof patch.bytes, patch.bytes);
+    // A track over several channels: the patch that its notes' channel starts with.
+    if (setup.channels[0] == kMidiAllChannels && first >= 0 && first < kMidiMaxTracks) {
+        UInitialPatches initial(static_cast<uint8_t>(channel));
+        if (initial.Sweep(*this, first) && initial.found)
+            patch = initial.patch;
+    }
     return RouteForChannel(channel, patch, GetMidiImportFlag2());
 }
 
@@ -271,19 +284,30 @@ bool MidiFile::Import() {
         SetMidiImportTrackMode(kMidiDialogSetupMode);
         if (!ReadImportSetupFile())
             AutoSetup(trackCount, false, true);
+        else
+            tenorReaders.clear();
     } else {
         // The dialog starts from the set-up by track; when it is cancelled the import keeps that set-up.
         const bool asked = mode != 0 && mode != 1 && trackSetupDialog;
         AutoSetup(trackCount, mode == 1, true);
         if (asked && !trackSetupDialog(*this, trackCount))
             AutoSetup(trackCount, false, true);
+        // Records the user set up keep the clefs they were given.
+        else if (asked)
+            tenorReaders.clear();
     }
     if (GetMidiImportTimeSigChoice() == MidiTimeMode::kFixed)
         LoadMidiImportTimeSig(timeSig);
     if (GetMidiImportKeyChoice() == MidiKeyMode::kFixed)
         keyWord = static_cast<uint16_t>(GetMidiImportKey());
     const MidiStaffSetup* first = GetStaffSetup(0);
-    if (!first || first->tracks[0] == kMidiNoTrack)
-        return true;
-    return ImportMeasures(keyWord, timeSig);
+    const bool imported = !first || first->tracks[0] == kMidiNoTrack || ImportMeasures(keyWord, timeSig);
+    // A file that ends too soon opens with what it holds, and says what is missing.
+    if (imported && lastTrackCut)
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileCutInTrackAlert, file.path,
+                 int(tracksFound), int(trackCount));
+    else if (imported && tracksFound < trackCount)
+        AlertBox(nullptr, MB_ICONEXCLAMATION | MB_OK, LibraryString::MidiFileTracksMissingAlert, file.path,
+                 int(tracksFound), int(trackCount));
+    return imported;
 }

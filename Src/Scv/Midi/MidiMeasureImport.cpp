@@ -5,6 +5,7 @@
 
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Records/Bookmarks.h"
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
@@ -20,6 +21,7 @@
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Nutx/SyllableScan.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/ExpressivePlaybackRecord.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/MidiDataValues.h"
 #include "Mensor/Play/MidiLogger.h"
@@ -187,17 +189,29 @@ public:
     std::vector<Note> notes;
 };
 
+// The ticks of every note struck.
+class AttackSweeper : public MidiTrackSweeper {
+public:
+    AttackSweeper() { stopOnNotes = true; }
+    void OnEvent(const uint8_t* event, int32_t tick) override {
+        if ((event[0] & 0xF0) == MidiStatus::kNoteOn && event[2] != 0)
+            ticks.push_back(tick);
+    }
+    std::vector<int32_t> ticks;
+};
+
 // Controllers, program changes, pressure and pitch wheel of a channel (255: any) before the end tick.
 class ContinuousDataSweeper : public MidiTrackSweeper {
 public:
-    ContinuousDataSweeper(uint8_t channel, int32_t end) : channel(channel) {
+    // With all channels, those of the mask (bit n: channel n).
+    ContinuousDataSweeper(uint8_t channel, int32_t end, uint16_t mask) : channel(channel), mask(mask) {
         stopOnChannel = true;
         endTick = end;
     }
     void OnEvent(const uint8_t* event, int32_t tick) override {
         const uint8_t kind = event[0] & 0xF0;
         if (kind < MidiStatus::kPolyPressure || kind >= MidiStatus::kSysex ||
-            (channel != kMidiAllChannels && (event[0] & 0x0F) != channel))
+            (channel != kMidiAllChannels && (event[0] & 0x0F) != channel) || !(mask >> (event[0] & 0x0F) & 1))
             return;
         const bool oneByte = kind == MidiStatus::kProgram || kind == MidiStatus::kChannelPressure;
         data.push_back({tick, kind, event[1], oneByte ? uint8_t(0) : event[2]});
@@ -207,6 +221,7 @@ public:
         uint8_t status, data1, data2;
     };
     uint8_t channel;
+    uint16_t mask;
     std::vector<Datum> data;
 };
 
@@ -372,8 +387,98 @@ void MidiFile::ImportTempos(int16_t measure) {
             lastPlaced = position;
             SaveTempoChange(measure, position, TempoChangeFromMicroseconds(event.micros));
             tempo = event.micros;
+            // The file's own tempo at its start is the score's tempo, shown by the playback controls and written
+            // by an export as its one tempo at the start.
+            if (IsNewDocument() && measure == GetFirstMeasure() && position == 0)
+                TakeStartingTempo(event.micros);
         }
     }
+}
+
+namespace {
+
+// Where an attack lies in its quarter: on the beat, at the swung off-beat (two thirds), or elsewhere.
+enum class BeatPlace { Down, Swung, Other };
+
+BeatPlace PlaceInBeat(int32_t tick, int32_t quarter) {
+    // A twenty-fourth of a quarter either way: a player's unevenness, not another rhythm.
+    const int32_t tolerance = std::max(1, quarter / 24);
+    const int32_t phase = tick % quarter;
+    if (phase <= tolerance || quarter - phase <= tolerance)
+        return BeatPlace::Down;
+    return std::abs(phase - 2 * quarter / 3) <= tolerance ? BeatPlace::Swung : BeatPlace::Other;
+}
+
+} // namespace
+
+void MidiFile::FindSwing() {
+    swungBeats.clear();
+    const int32_t quarter = division;
+    if (quarter < 3)
+        return;
+    std::vector<int32_t> attacks;
+    for (int t = 0; t < trackCount; ++t) {
+        AttackSweeper sweep;
+        sweep.Sweep(*this, t);
+        attacks.insert(attacks.end(), sweep.ticks.begin(), sweep.ticks.end());
+    }
+    // A beat is swung when it holds a swung off-beat and nothing but the beat besides, in every track: a beat of
+    // three triplet eighths, or one of straight eighths, keeps its rhythm on every staff.
+    enum : uint8_t { kNone = 0, kSwung = 1, kOther = 2 };
+    // Hours of music: an attack of a damaged file far past them is not looked at.
+    constexpr size_t kMostSwingBeats = size_t(1) << 20;
+    std::vector<uint8_t> beats;
+    int swung = 0, other = 0;
+    for (int32_t tick : attacks) {
+        const size_t beat = size_t(tick / quarter);
+        if (beat >= kMostSwingBeats)
+            continue;
+        if (beats.size() <= beat)
+            beats.resize(beat + 1, kNone);
+        // An attack just before the next beat belongs to it.
+        const BeatPlace place = PlaceInBeat(tick, quarter);
+        if (place == BeatPlace::Swung)
+            beats[beat] |= kSwung;
+        else if (place == BeatPlace::Other)
+            beats[beat] |= kOther;
+    }
+    for (uint8_t beat : beats) {
+        swung += beat == kSwung;
+        other += (beat & kOther) != 0;
+    }
+    // A swung performance: most beats that hold an off-beat hold it at two thirds.
+    constexpr int kFewestSwungBeats = 4;
+    if (swung < kFewestSwungBeats || swung < 2 * other)
+        return;
+    swungBeats.resize(beats.size());
+    for (size_t b = 0; b < beats.size(); ++b)
+        swungBeats[b] = beats[b] == kSwung;
+}
+
+int32_t MidiFile::Straightened(int32_t tick) const {
+    const int32_t quarter = division;
+    if (swungBeats.empty() || tick < 0 || quarter < 3)
+        return tick;
+    const size_t beat = size_t(tick / quarter);
+    if (beat >= swungBeats.size() || !swungBeats[beat])
+        return tick;
+    // The first two thirds of the quarter become its first half, the last third its second half.
+    const int64_t start = int64_t(beat) * quarter, phase = tick - start, off = 2 * quarter / 3;
+    const int64_t straight = phase <= off ? phase * (quarter / 2) / off
+                                          : quarter / 2 + (phase - off) * (quarter - quarter / 2) / (quarter - off);
+    return static_cast<int32_t>(start + straight);
+}
+
+void MidiFile::TakeStartingTempo(int32_t micros) {
+    constexpr double kMicrosPerMinute = 60000000.0;
+    constexpr int32_t kQuarter = 1024;
+    constexpr int kSlowest = 1, kFastest = 999;
+    DOCOPTIONBLOCK& options = GetDocOptions();
+    const int32_t unit = options.playbackT27W1 > 0 ? options.playbackT27W1 : kQuarter;
+    const long beats = std::lround(kMicrosPerMinute / micros * kQuarter / unit);
+    options.playbackT53W3 = static_cast<int16_t>(std::clamp<long>(beats, kSlowest, kFastest));
+    options.playbackT27W1 = static_cast<int16_t>(unit);
+    SaveDocumentOptions();
 }
 
 void MidiFile::ImportMarkers(int16_t measure) {
@@ -520,7 +625,11 @@ void MidiFile::ImportContinuousData(const MidiStaffSetup& setup, int16_t measure
     USavedMidiExpressions expressions(staff, measure);
     expressions.SetWindow(kPatchWindow);
     for (int slot = 0; slot < kMidiSetupTracks && setup.tracks[slot] != kMidiNoTrack; ++slot) {
-        ContinuousDataSweeper sweep(setup.channels[slot], measureEnd);
+        // A track that sets up channels its notes never play on (a sequencer's spare channels) brings only the
+        // data of the channels its notes play on: the staff plays them all on its own channel.
+        const int track = setup.tracks[slot];
+        const uint16_t played = ValidTrack(track) && noteChannels[track] != 0 ? noteChannels[track] : 0xFFFF;
+        ContinuousDataSweeper sweep(setup.channels[slot], measureEnd, played);
         sweep.Sweep(*this, setup.tracks[slot]);
         // A bank select at the file's start leaves the track without an initial patch (ReadInitialPatches): its
         // program change is then kept as an item of the measure.
@@ -591,7 +700,7 @@ void MidiFile::CollectNotes(int n, MidiStaffSetup& setup, ScrbList& list, int32_
             if (setup.splitMode == MidiSplitMode::kTrackRanges &&
                 !InRange(key, setup.ranges[2 * slot], setup.ranges[2 * slot + 1]))
                 continue;
-            const int32_t position = TicksToMdur(note.tick - measureStart);
+            const int32_t position = TicksToMdur(std::max(Straightened(note.tick), measureStart) - measureStart);
             const bool off = (status & 0xF0) == MidiStatus::kNoteOff || velocity == 0;
             if (off) {
                 bool closed = false;
@@ -744,7 +853,12 @@ void WriteStaff(ScrbList& list, const MidiSetupStaff& staff, int16_t measure, in
 void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list, int16_t measure,
                                     int32_t measureLength, const TimeSig& ts, uint16_t keyWord) {
     SavedQuantiseMaps saved;
-    if (GetQuantiseOptions().fqMode != 0 && !BuildBeatMap(measure, measureLength, ts.beatDuration))
+    // Beats of a half note or longer are analysed by their quarters: a triplet of eighths is a tuplet over its
+    // quarter, not a sextuplet over the half.
+    constexpr int32_t kQuarterBeat = 1024;
+    const int32_t analysed =
+        ts.beatDuration > kQuarterBeat && ts.beatDuration % kQuarterBeat == 0 ? kQuarterBeat : ts.beatDuration;
+    if (GetQuantiseOptions().fqMode != 0 && !BuildBeatMap(measure, measureLength, analysed))
         return;
     const KeySigInfo key(setup.percussion[0] ? 0 : keyWord);
     switch (setup.splitMode) {
@@ -805,11 +919,33 @@ void MidiFile::TranscribeStaffSetup(int n, MidiStaffSetup& setup, ScrbList& list
         }
         break;
     }
-    default:
+    default: {
+        MidiSetupStaff staff = setup.staves[0];
+        staff.clef = PassageClef(n, staff.clef, list);
         // The import's own General MIDI kit of a new score is written in two layers.
-        WriteStaff(list, setup.staves[0], measure, measureLength, ts, key, setup.percussion[0] && IsNewDocument());
+        WriteStaff(list, staff, measure, measureLength, ts, key, setup.percussion[0] && IsNewDocument());
         break;
     }
+    }
+}
+
+int16_t MidiFile::PassageClef(int n, int16_t clef, const ScrbList& list) {
+    if (!IsNewDocument() || n < 0 || size_t(n) >= tenorReaders.size() || !tenorReaders[size_t(n)])
+        return clef;
+    int lowest = kMidiKeys, highest = -1;
+    for (int i = 0, end = list.EndIndex(); i < end; ++i)
+        if (list[i].key != 0) {
+            lowest = std::min<int>(lowest, list[i].key);
+            highest = std::max<int>(highest, list[i].key);
+        }
+    // A measure of notes from G below middle C up past D above it reads in the tenor clef; one that reaches down
+    // to the E below that in the bass clef; any other keeps the clef before it.
+    constexpr int kTenorLowest = 55, kTenorReach = 62, kBassReach = 52;
+    if (highest >= 0 && lowest >= kTenorLowest && highest > kTenorReach)
+        inTenor[size_t(n)] = true;
+    else if (highest >= 0 && lowest <= kBassReach)
+        inTenor[size_t(n)] = false;
+    return inTenor[size_t(n)] ? kMidiTenorClef : clef;
 }
 
 // Each measure was spelled on its own: a line that resolves across a barline is spelled again as it moves there.
@@ -870,6 +1006,7 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     TimeSig ts = startTimeSig;
     ScrbList list;
     bool firstMeasure = true;
+    FindSwing();
     analysedKey = keyWord;
     verseSyllables.clear();
     keyPending = false;
@@ -979,7 +1116,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     if (IsNewDocument()) {
         int16_t style[kPlaybackStyleBytes / 2] = {};
         LoadOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
-        style[kPlaybackStyleWord] = kNoExpressivePlayback;
+        // A swung performance plays swung again: the score is marked swing.
+        style[kPlaybackStyleWord] = swungBeats.empty() ? kNoExpressivePlayback : PlaybackStyle::kSwing;
         SaveOtherMultiInci(OtherTag::PlaybackStyle, kPlaybackStyleCmper, 0, style, kPlaybackStyleBytes);
     }
     return true;

@@ -3,6 +3,8 @@
 #include "MidiNoteNames.h"
 
 #include "Mensor/File/Options/ClefDef.h"
+#include "Mensor/File/Stores/InstrumentServices.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Play/SplitStaves.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/StringResources.h"
@@ -111,6 +113,9 @@ void MidiStaffSetup::SetHandValue(int index, int16_t value) {
 }
 
 MidiTrackAutoSetupSweeper::MidiTrackAutoSetupSweeper(bool byChannel) : byChannel(byChannel) {
+    std::fill(std::begin(lowestKeys), std::end(lowestKeys), int16_t(kMidiKeys));
+    std::fill(std::begin(highestKeys), std::end(highestKeys), int16_t(-1));
+    std::fill(std::begin(channelPrograms), std::end(channelPrograms), int16_t(-1));
     stopOnNotes = true;
     stopOnChannel = true;
     metaList = MidiMeta::kTrackNameList;
@@ -132,6 +137,8 @@ void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
         program = event[1];
         programChannel = channel;
     }
+    if (Kind(status) == MidiStatus::kProgram && channelPrograms[channel] < 0)
+        channelPrograms[channel] = event[1];
     if (IsNoteEvent(status))
         octaves[byChannel ? channel : 0][std::min(event[1] / kOctaveKeys, kMidiOctaves - 1)] = true;
     if (Kind(status) == MidiStatus::kNoteOn && event[2] != 0) {
@@ -139,7 +146,20 @@ void MidiTrackAutoSetupSweeper::OnEvent(const uint8_t* event, int32_t) {
         keySums[channel] += event[1];
         ++noteCounts[channel];
         ++noteCount;
+        lowestKeys[channel] = std::min<int16_t>(lowestKeys[channel], event[1]);
+        highestKeys[channel] = std::max<int16_t>(highestKeys[channel], event[1]);
     }
+}
+
+bool MidiTrackAutoSetupSweeper::KeyRange(uint8_t channel, int& lowest, int& highest) const {
+    lowest = kMidiKeys;
+    highest = -1;
+    for (int c = 0; c < kMidiChannels; ++c)
+        if (channel == kMidiAllChannels || c == channel) {
+            lowest = std::min<int>(lowest, lowestKeys[c]);
+            highest = std::max<int>(highest, highestKeys[c]);
+        }
+    return highest >= 0;
 }
 
 int MidiTrackAutoSetupSweeper::AverageKey(uint8_t channel) const {
@@ -265,14 +285,16 @@ void MidiFile::SpaceStavesFrom(int16_t first) {
 namespace {
 
 // The clef of the record's first staff from the octaves its notes use; a wide range with the split allowed
-// makes two staves.
-void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool allowTwoStaffSplit) {
+// makes two staves. A keyboard's hands make two staves as soon as the notes reach from the bass to middle C's
+// octave: its right hand need not go higher.
+void ChooseClef(MidiStaffSetup& setup, const bool* octaves, int averageKey, bool allowTwoStaffSplit,
+                bool keyboard = false) {
     setup.splitMode = MidiSplitMode::kOneStaff;
     bool low = false, high = false;
     int lowCount = 0, highCount = 0;
     for (int o = 0; o < kMidiOctaves; ++o) {
         low = low || (octaves[o] && o < kLowOctaveEnd);
-        high = high || (octaves[o] && o >= kHighOctaveStart);
+        high = high || (octaves[o] && (o >= kHighOctaveStart || (keyboard && o >= kMiddleOctave)));
         (o < kMiddleOctave ? lowCount : highCount) += octaves[o];
     }
     if (!low) {
@@ -318,7 +340,134 @@ struct SetupTrait {
     bool unknown = false;
     int averageKey = 0;
     bool octaves[kMidiOctaves] = {};
+    // The catalogue's number style of the record's instrument (-1: none, or no catalogue instrument).
+    int16_t numberStyle = -1;
+    // The instrument reads its high passages in the tenor clef.
+    bool tenorReader = false;
 };
+
+// General MIDI programs whose usual instrument is not the first the catalogue plays on the program, by their
+// catalogue staff names: the B-flat clarinet, not the E-flat; the tuba, not the euphonium; basses and guitars.
+struct UsualInstrument {
+    int program;
+    const char16_t* name;
+};
+constexpr UsualInstrument kUsualInstruments[] = {
+    {25, u"Guitar"},          {26, u"Electric Guitar"},
+    {27, u"Electric Guitar"}, {28, u"Electric Guitar"},
+    {29, u"Electric Guitar"}, {30, u"Electric Guitar"},
+    {31, u"Electric Guitar"}, {32, u"Bass Guitar"},
+    {33, u"Bass Guitar"},     {34, u"Bass Guitar"},
+    {35, u"Bass Guitar"},     {36, u"Bass Guitar"},
+    {37, u"Bass Guitar"},     {58, u"Tuba"},
+    {71, u"Clarinet in Bb"},
+};
+
+// Ensemble sounds (tremolo and pizzicato strings, string ensembles, synthesizer strings) stand for the string
+// instrument of their range.
+bool IsStringEnsembleProgram(int program) {
+    constexpr int kTremoloStrings = 44, kSynthStrings2 = 51, kOrchestralHarp = 46;
+    return program >= kTremoloStrings && program <= kSynthStrings2 && program != kOrchestralHarp;
+}
+
+int StringOfRange(int lowest, int average) {
+    constexpr int kViolin = 40, kViola = 41, kCello = 42, kContrabass = 43;
+    constexpr int kCelloLowest = 36, kViolaLowest = 48, kViolinLowest = 55, kViolinAverage = 64;
+    if (lowest < kCelloLowest)
+        return kContrabass;
+    if (lowest < kViolaLowest)
+        return kCello;
+    return lowest < kViolinLowest || average < kViolinAverage ? kViola : kViolin;
+}
+
+// Choir sounds stand for every voice: the track's range, not the program, says which.
+bool IsChoirProgram(int program) {
+    constexpr int kChoirAahs = 52, kSynthVoice = 54;
+    return program >= kChoirAahs && program <= kSynthVoice;
+}
+
+// The catalogue's instrument that a track of this program plays in this range; false when the catalogue has none.
+bool CatalogueInstrumentOfProgram(InstrumentServices& catalogue, int program, int lowest, int average,
+                                  InstrumentRecord& instrument) {
+    if (program < 0 || IsChoirProgram(program))
+        return false;
+    if (IsStringEnsembleProgram(program))
+        program = StringOfRange(lowest, average);
+    for (const UsualInstrument& usual : kUsualInstruments)
+        if (usual.program == program) {
+            const int32_t id = catalogue.FindInstrumentIdByName(ScvUString(usual.name));
+            // A name that a tablature instrument shares stands for the instrument written on a staff.
+            if (id >= 0 && catalogue.GetInstrumentById(id, instrument) &&
+                instrument.notation == InstrumentNotation::Standard)
+                return true;
+        }
+    return catalogue.FindInstrumentByProgram(program, false, instrument) &&
+           instrument.notation == InstrumentNotation::Standard;
+}
+
+std::u16string Lower(std::u16string text) {
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
+// The catalogue's instrument of a track: the one its name names, unless the program's instrument carries the name
+// in its own ("Bass" played by a bass guitar, not sung); false when the catalogue has none (or there is none).
+bool CatalogueInstrumentOfTrack(const char* name, int program, int lowest, int average, InstrumentRecord& instrument) {
+    if (!IsSubsystemRegistered<InstrumentServices>())
+        return false;
+    InstrumentServices& catalogue = Subsystem<InstrumentServices>();
+    const bool byProgram = CatalogueInstrumentOfProgram(catalogue, program, lowest, average, instrument);
+    if (!name || !*name)
+        return byProgram;
+    const std::u16string wide = AnsiToWide(std::string_view(name));
+    if (byProgram && Lower(instrument.fullName).find(Lower(wide)) != std::u16string::npos)
+        return true;
+    InstrumentRecord named;
+    const int32_t id = catalogue.FindInstrumentIdByName(ScvUString(wide.c_str()));
+    if (id >= 0 && catalogue.GetInstrumentById(id, named) && named.notation == InstrumentNotation::Standard) {
+        instrument = named;
+        return true;
+    }
+    return byProgram;
+}
+
+// The cello, the bassoon and the trombone read their high passages in the tenor clef.
+bool ReadsTenorClef(int program, int lowest, int average) {
+    constexpr int kCello = 42, kTrombone = 57, kBassoon = 70;
+    if (IsStringEnsembleProgram(program))
+        program = StringOfRange(lowest, average);
+    return program == kCello || program == kTrombone || program == kBassoon;
+}
+
+std::string RomanNumeral(int n) {
+    static constexpr const char* kNumerals[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X"};
+    return n >= 1 && n <= int(std::size(kNumerals)) ? kNumerals[n - 1] : std::to_string(n);
+}
+
+// Staves that share one name (two violins) are told apart by a number after it, in the instrument's style:
+// Violin I and Violin II, Horn 1 and Horn 2.
+void NumberSharedNames(MidiFile& file, int count, const std::vector<SetupTrait>& traits) {
+    constexpr int16_t kRomanStyle = 1;
+    for (int n = 0; n < count; ++n) {
+        const std::string name = file.GetStaffSetup(n)->staves[0].name;
+        std::vector<int> sharing;
+        for (int k = n; k < count && !name.empty() && !file.GetStaffSetup(n)->percussion[0]; ++k)
+            if (name == file.GetStaffSetup(k)->staves[0].name)
+                sharing.push_back(k);
+        if (sharing.size() < 2)
+            continue;
+        for (size_t i = 0; i < sharing.size(); ++i) {
+            const int k = sharing[i];
+            const int number = int(i) + 1;
+            const std::string numeral =
+                traits[size_t(k)].numberStyle == kRomanStyle ? RomanNumeral(number) : std::to_string(number);
+            std::snprintf(file.GetStaffSetup(k)->staves[0].name, kMidiStaffNameSize, "%s %s", name.c_str(),
+                          numeral.c_str());
+        }
+    }
+}
 
 // General MIDI pianos (programs 0-7) and organs (16-23), or a name that says keyboard.
 bool IsKeyboard(int program, const char* name) {
@@ -441,6 +590,9 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
         const bool swept = sweeps.back()->Sweep(*this, track);
         ok = ok && swept;
         const MidiTrackAutoSetupSweeper& sweep = *sweeps.back();
+        noteChannels[track] = 0;
+        for (int c = 0; c < kMidiChannels; ++c)
+            noteChannels[track] = static_cast<uint16_t>(noteChannels[track] | (sweep.noteChannels[c] ? 1u << c : 0u));
         if (sweep.program >= 0 && sweep.programChannel >= 0 && sweep.programChannel < kMidiChannels &&
             channelPrograms[sweep.programChannel] < 0)
             channelPrograms[sweep.programChannel] = sweep.program;
@@ -491,7 +643,27 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
             setup.tracks[0] = static_cast<uint8_t>(track);
             setup.channels[0] = channel;
             setup.firstChannels[0] = static_cast<int16_t>(channel == kMidiAllChannels ? firstChannel : channel);
+            // The program of the channel the notes play on; a track with notes on several channels that sets no
+            // program there takes its first one.
+            const int noteChannel = setup.firstChannels[0];
+            int program = noteChannel >= 0 ? sweep.channelPrograms[noteChannel] : -1;
+            if (program < 0 && noteChannel >= 0)
+                program = channelPrograms[noteChannel];
+            if (program < 0)
+                program = sweep.program;
+            trait.averageKey = sweep.AverageKey(channel);
+            // Drums take one staff however far their keys lie apart.
+            const bool drums = options.percussionDetection && setup.firstChannels[0] == options.percussionChannel;
+            // The catalogue's instrument of the program, in the track's range, names an unnamed track and gives
+            // the staff its clef and transposition.
+            InstrumentRecord instrument;
+            int lowest = 0, highest = 0;
+            const bool catalogued = !drums && sweep.KeyRange(channel, lowest, highest) &&
+                                    CatalogueInstrumentOfTrack(sweep.hasName ? name : nullptr, program, lowest,
+                                                               trait.averageKey, instrument);
             CopyName(setup.staves[0].name, name);
+            if (catalogued && !sweep.hasName)
+                CopyName(setup.staves[0].name, WideToAnsi(std::u16string_view(instrument.fullName)).c_str());
             if (byChannel && usedChannels > 1) {
                 // The suffix overwrites the end of a name too long to hold it.
                 char suffix[8];
@@ -500,16 +672,22 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
                 std::memcpy(setup.staves[0].name + at, suffix, size_t(length) + 1);
             }
             // A name the set-up gave says nothing of the instrument.
-            trait.keyboard = IsKeyboard(sweep.program, sweep.hasName ? name : "");
-            trait.unknown = sweep.program < 0 && !sweep.hasName;
-            trait.averageKey = sweep.AverageKey(channel);
-            // Drums take one staff however far their keys lie apart.
-            const bool drums = options.percussionDetection && setup.firstChannels[0] == options.percussionChannel;
-            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit && !drums);
-            // A viola reads the alto clef.
+            trait.keyboard = IsKeyboard(program, sweep.hasName ? name : "");
+            trait.unknown = program < 0 && !sweep.hasName;
+            ChooseClef(setup, octaves, trait.averageKey, allowTwoStaffSplit && !drums, trait.keyboard);
+            // Without a catalogue a viola still reads the alto clef.
             constexpr int kGMViola = 41;
-            if (sweep.program == kGMViola && setup.splitMode == MidiSplitMode::kOneStaff)
+            if (!catalogued && program == kGMViola && setup.splitMode == MidiSplitMode::kOneStaff)
                 setup.staves[0].clef = kMidiAltoClef;
+            trait.tenorReader = ReadsTenorClef(program, lowest, trait.averageKey) &&
+                                setup.splitMode == MidiSplitMode::kOneStaff && setup.staves[0].clef == kMidiBassClef;
+            if (catalogued) {
+                trait.numberStyle = instrument.numberStyle;
+                if (!instrument.HasSecondClef() && setup.splitMode == MidiSplitMode::kOneStaff) {
+                    setup.staves[0].clef = instrument.clefs[0];
+                    setup.staves[0].transposition = static_cast<int16_t>(instrument.transposition);
+                }
+            }
             std::copy(octaves, octaves + kMidiOctaves, trait.octaves);
         };
         if (!byChannel) {
@@ -524,6 +702,11 @@ bool MidiFile::AutoSetup(int count, bool byChannel, bool allowTwoStaffSplit) {
     DeleteStaffSetup(next);
     if (allowTwoStaffSplit)
         next = JoinKeyboardHands(*this, next, traits);
+    NumberSharedNames(*this, next, traits);
+    tenorReaders.assign(size_t(std::max(next, 0)), false);
+    for (int n = 0; n < next; ++n)
+        tenorReaders[size_t(n)] = traits[size_t(n)].tenorReader;
+    inTenor.assign(tenorReaders.size(), false);
     ResetStaffSpacing();
     if (options.percussionDetection) {
         for (int n = 0; n < next; ++n) {

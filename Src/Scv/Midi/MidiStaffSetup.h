@@ -24,6 +24,7 @@ inline constexpr int16_t kMidiStaffDistance = 240;
 inline constexpr int16_t kMidiTrebleClef = 0;
 inline constexpr int16_t kMidiBassClef = 3;
 inline constexpr int16_t kMidiAltoClef = 1;
+inline constexpr int16_t kMidiTenorClef = 2;
 
 namespace MidiSplitMode {
 inline constexpr int16_t kOneStaff = 0;
@@ -135,10 +136,17 @@ public:
     int64_t keySums[kMidiChannels] = {};
     int32_t noteCounts[kMidiChannels] = {};
     int32_t noteCount = 0;
+    // The lowest and highest keys struck per channel (128 and -1 without notes).
+    int16_t lowestKeys[kMidiChannels];
+    int16_t highestKeys[kMidiChannels];
     // The average key struck on the channel, or on every channel; 0 without notes.
     int AverageKey(uint8_t channel) const;
+    // The lowest and highest keys on the channel, or on every channel; false without notes.
+    bool KeyRange(uint8_t channel, int& lowest, int& highest) const;
     int16_t program = -1;    // the first program change, -1 for none
     int programChannel = -1; // the channel of that program change
+    // The first program change of each channel, -1 for none.
+    int16_t channelPrograms[kMidiChannels];
     // Octave flags per channel when splitting by channel, else in row 0.
     bool octaves[kMidiChannels][kMidiOctaves] = {};
     char name[kMidiStaffNameSize + 1] = {};

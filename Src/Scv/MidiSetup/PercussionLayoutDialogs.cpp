@@ -14,6 +14,7 @@
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Dyna/LibraryItems.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvUString.h"
@@ -21,11 +22,13 @@
 #include "Platform/Mfc/AfxFrame.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Mfc/WindowPaint.h"
+#include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/Modules.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/MidiSetup/PercussionMenus.h"
 #include "Scv/MidiSetup/PercussionPopups.h"
 #include "Scv/MidiSetup/PercussionPreview.h"
+#include "Scv/ScoreDialogs/Selectors/LibraryItemRemoval.h"
 #include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Win/Mfc/DialogItems.h"
@@ -40,16 +43,15 @@ namespace {
 
 namespace pld = PercussionLayoutDesigner;
 
-constexpr uint16_t kLayoutKind = OtherTag::PercussionMapName;
+constexpr uint16_t kLayoutKind = LibraryItemKind::PercussionMaps;
 constexpr int kNoteheadItems[4] = {pld::kClosed, pld::kHalf, pld::kWhole, pld::kDoubleWhole};
 constexpr int kSymbolButtons[4] = {pld::kChooseClosed, pld::kChooseHalf, pld::kChooseWhole, pld::kChooseDoubleWhole};
 // The preview's staff space in pixels (24 MVPU on the screen), and its first column of staff lines alone.
 constexpr double kPreviewSpace = 8;
 constexpr int kPreviewLead = 12;
 constexpr int kTextBufferLength = 256;
-// The buttons of the selection dialog that percussion layouts do not offer.
-constexpr int kHiddenButtons[] = {SelectItems::kZoomIn, SelectItems::kZoomOut,     SelectItems::kDuplicate,
-                                  SelectItems::kRemove, SelectItems::kMoveEarlier, SelectItems::kMoveLater};
+// The buttons of the selection dialog that percussion layouts do not offer: a list of names does not zoom.
+constexpr int kHiddenButtons[] = {SelectItems::kZoomIn, SelectItems::kZoomOut};
 constexpr int kLabelLeft = 4;
 constexpr int kRowsMinimum = 1;
 // A row of the list: a line of the 9-point label font.
@@ -446,6 +448,19 @@ bool RunDrumLibSelectDialog(HWND owner, uint16_t& number, bool* edited, int16_t 
         number = dialog.current.number;
     return confirmed;
 }
+
+namespace {
+
+// A layout in use that the user removes may hand its staves to another, chosen here.
+const GlobalReset layoutChooserRegistered(
+    [] {
+        RegisterLibraryItemChooser(LibraryItemKind::PercussionMaps, [](HWND owner, uint16_t& number) {
+            return RunDrumLibSelectDialog(owner, number, nullptr, -1);
+        });
+    },
+    ResetRound::StartUp);
+
+} // namespace
 
 uint16_t ChooseStaffPercussionLayout(HWND parent, int16_t number, bool staffStyle) {
     const auto old = static_cast<uint16_t>(GetDrumStaffMapId(staffStyle, number));

@@ -332,7 +332,8 @@ MixerDlg::~MixerDlg() {
 }
 
 BOOL MixerDlg::Create() {
-    return CDialog::Create(kMixerTemplate, nullptr) && initialised_;
+    // Owned by the main window, so that it stays above it while it is open, as the other tool windows do.
+    return CDialog::Create(kMixerTemplate, AfxGetMainWnd()) && initialised_;
 }
 
 bool MixerDlg::BuildLayout() {

@@ -15,6 +15,7 @@
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/MidiSetup/SetToPatchDialog.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/Win/Mfc/DeviceTextHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -44,10 +45,7 @@ std::array<HFONT, kMixerFontCount> fonts{};
 
 void ResetFonts() {
     for (HFONT& f : fonts)
-        if (f) {
-            DeleteObject(f);
-            f = nullptr;
-        }
+        f = static_cast<HFONT>(DeleteGdiObject(f));
 }
 const GlobalReset fontsReset(ResetFonts);
 
@@ -293,6 +291,11 @@ std::u16string TrackSoundName(int track) {
 }
 
 std::u16string TrackRouteName(int track) {
+    // A staff's strip is named after its staff, as the score names it; the route's own name where it has none.
+    ScvUString staffName;
+    GetInstrumentPlaybackModel().GetSlotName(track, staffName);
+    if (const std::u16string name = staffName.GetText(); !name.empty())
+        return name;
     const int16_t route = GetInstrumentPlaybackModel().GetSlotRoute(track);
     if (route == ModelValue::kDiffering)
         return CachedStringResource(LibraryString::DifferingSoundsText);

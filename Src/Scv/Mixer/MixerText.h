@@ -52,4 +52,5 @@ void RunOutputChannelPopup(HWND button, POINT point, int track);
 // The sound name a track shows: the patch name of its route's program on its channel; the texts for differing
 // routes and for none.
 std::u16string TrackSoundName(int track);
+// The name under a strip: its staff's name, else its route's name, else its port and channel.
 std::u16string TrackRouteName(int track);

@@ -77,7 +77,7 @@ bool IsMovieSyncOn() {
     return state.sync;
 }
 
-void SetMovieSync(bool on) {
+void SetMovieSyncCheck(bool on) {
     state.sync = on;
     if (SVMovieDialog* dialog = GetMovieDialog())
         dialog->SetSyncBox(on);

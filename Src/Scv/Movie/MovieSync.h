@@ -27,7 +27,7 @@ inline constexpr UINT kRunStopped = 32021;
 } // namespace MovieMessage
 
 bool IsMovieSyncOn();
-void SetMovieSync(bool on);
+void SetMovieSyncCheck(bool on);
 void SetMovieSyncMovieTime(int32_t ms);
 int32_t GetMovieSyncMovieTime();
 void SetMovieSyncScoreTime(int32_t ms);

@@ -311,7 +311,7 @@ void SVMovieDialog::LoadDocumentMovie() {
     }
     MovieRecord state{}, volume{};
     const bool hasState = LoadMovieRecord(OtherTag::MovieWindowState, state);
-    SetMovieSync(hasState && state[0] != 0);
+    SetMovieSyncCheck(hasState && state[0] != 0);
     pictureSize_ = hasState && state[1] >= MoviePictureSize::kHalf && state[1] <= MoviePictureSize::kDouble
                        ? state[1]
                        : MoviePictureSize::kNormal;
@@ -356,7 +356,7 @@ void SVMovieDialog::PositionScrolled(WORD code) {
     if (!dragging_) {
         dragging_ = true;
         dragSync_ = IsMovieSyncOn();
-        SetMovieSync(false);
+        SetMovieSyncCheck(false);
         dragState_ = static_cast<int>(graph_->GetState());
         if (graph_->GetState() == MovieGraph::State::Running)
             Pause();
@@ -376,7 +376,7 @@ void SVMovieDialog::PositionScrolled(WORD code) {
     if (code != SB_ENDSCROLL)
         return;
     if (dragSync_) {
-        SetMovieSync(true);
+        SetMovieSyncCheck(true);
         SyncMovieToCursor();
         SaveWindowState();
     }
@@ -405,7 +405,7 @@ void SVMovieDialog::SizeChosen() {
 
 void SVMovieDialog::SyncClicked() {
     const bool on = ::IsDlgButtonChecked(m_hWnd, MovieItem::kSync) == BST_CHECKED;
-    SetMovieSync(on);
+    SetMovieSyncCheck(on);
     if (on)
         SyncMovieToCursor();
     SaveWindowState();
@@ -418,7 +418,7 @@ void SVMovieDialog::OpenPressed() {
     if (MovieFileKindOfPath(file.GetPathPointer()) == MovieFileKind::kNone || !OpenMovie(file, true))
         return;
     if (!IsMovieSyncOn()) {
-        SetMovieSync(true);
+        SetMovieSyncCheck(true);
         SaveWindowState();
     }
     SyncMovieToCursor();

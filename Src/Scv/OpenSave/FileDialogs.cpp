@@ -73,6 +73,32 @@ bool SameFolder(std::u16string a, std::u16string b) {
     return PathTextEqual(a.c_str(), b.c_str());
 }
 
+// A filter's pattern; the readable-files filter's is every pattern of the dialog's other filters of a kind of
+// their own, each once.
+std::u16string FilterPattern(const std::vector<FileFilterEntry>& filters, const FileFilterEntry& filter) {
+    WCHAR pattern[MAX_PATH] = {};
+    if (filter.patternId != kReadablePatternId) {
+        GetFilterPattern(filter.patternId, pattern, MAX_PATH);
+        return pattern;
+    }
+    std::u16string all;
+    for (const FileFilterEntry& other : filters) {
+        if (other.patternId == kReadablePatternId || other.fileKind == 0 || other.fileKind == kAnyFileKind)
+            continue;
+        GetFilterPattern(other.patternId, pattern, MAX_PATH);
+        const std::u16string_view patterns(pattern);
+        for (size_t start = 0; start < patterns.size();) {
+            const size_t end = std::min(patterns.find(u';', start), patterns.size());
+            const std::u16string one(patterns.substr(start, end - start));
+            start = end + 1;
+            if (one.empty() || one == u"*.*" || (u";" + all + u";").find(u";" + one + u";") != std::u16string::npos)
+                continue;
+            all += (all.empty() ? u"" : u";") + one;
+        }
+    }
+    return all.empty() ? std::u16string(u"*.*") : all;
+}
+
 // The extension a save dialog gives a typed name: the filter's, without its dot; none for a pattern of any name. The
 // trailing blank of a four-character extension (".ps ") would end up in the file's name.
 std::u16string TypedExtension(const FileFilterEntry& filter) {
@@ -191,9 +217,7 @@ bool LoadDialogKind(FileDialogContext& context, int dialogKind) {
 std::u16string BuildFilterString(FileDialogContext& context) {
     std::u16string text;
     for (FileFilterEntry& filter : context.filters) {
-        WCHAR pattern[MAX_PATH] = {};
-        GetFilterPattern(filter.patternId, pattern, MAX_PATH);
-        const std::u16string p = pattern;
+        const std::u16string p = FilterPattern(context.filters, filter);
         const size_t star = p.find(u'*');
         const std::u16string after = star == std::u16string::npos ? std::u16string() : p.substr(star + 1);
         const std::u16string extension = after.substr(0, std::min(after.find(u';'), size_t{kFilterExtensionSize - 1}));
@@ -271,7 +295,8 @@ void RememberDialogFolder(int dialogKind, const WCHAR* folder, bool keep) {
 
 int CheckChosenFileKind(const FileDialogContext& context, MENSORFILE& file) {
     const int32_t dialogFileKind = context.file.fileType;
-    if (IsMediaFileKind(dialogFileKind) || dialogFileKind == kAnyFileKind) {
+    // The interchange converter reads what it is given and names its own refusal.
+    if (IsMediaFileKind(dialogFileKind) || dialogFileKind == kAnyFileKind || dialogFileKind == FileKind::XmlBridge) {
         file.fileType = dialogFileKind;
         return 0;
     }
@@ -319,9 +344,7 @@ bool RunFileDialog(HWND owner, const MENSORFILE& file, SCVLIST<MENSORFILE>& file
         const std::u16string& description = CachedStringResource(static_cast<UINT>(f.descriptionId));
         if (description.empty())
             continue;
-        WCHAR pattern[MAX_PATH] = {};
-        GetFilterPattern(f.patternId, pattern, MAX_PATH);
-        question.filters.push_back({description, pattern, TypedExtension(f)});
+        question.filters.push_back({description, FilterPattern(context.filters, f), TypedExtension(f)});
         shown.push_back(i);
     }
     if (question.filters.empty())

@@ -28,6 +28,8 @@ inline constexpr int kHtmlPatternId = 417;
 inline constexpr int kMusicXmlPatternId = 423;
 // Standard MIDI Files: the settings' extension, and the format's own short and long ones.
 inline constexpr int kMidiPatternId = 402;
+// The patterns of the dialog's other filters at once, those of any file aside.
+inline constexpr int kReadablePatternId = 463;
 // The file kind of a filter that takes any file.
 inline constexpr int32_t kAnyFileKind = 63;
 // Characters of a dialog's title; units of a filter's default extension, its NUL included.

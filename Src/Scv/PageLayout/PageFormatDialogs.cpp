@@ -134,7 +134,7 @@ struct PageFormatData {
 
     void Init(HWND dialog) {
         sizes.Load();
-        sizes.FillCombo(dialog, Item::List);
+        sizes.FillPageSizePopup(dialog, Item::List);
         FillComboFromResource(dialog, Item::Unit, kUnitNames);
         SetDlgComboSelection(dialog, Item::Unit, unit);
         Write(dialog, format);

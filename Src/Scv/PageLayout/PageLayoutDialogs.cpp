@@ -624,7 +624,7 @@ struct PageSizeData {
     }
     void Init(HWND dialog) {
         sizes.Load();
-        sizes.FillCombo(dialog, SizeItem::List);
+        sizes.FillPageSizePopup(dialog, SizeItem::List);
         const int16_t page = ShownPage();
         PageSpec spec;
         spec.Load(page);

@@ -26,6 +26,7 @@
 #include "Platform/Win32/PrivateTempFolder.h"
 #include "Platform/Win32/UiService.h"
 #include "Scv/Edits/PartPageLayoutServices.h"
+#include "Scv/PlaybackModel/ChordSymbolRoutes.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Text/TitlePageTexts.h"
 #include "Scv/Views/ScoreViews.h"
@@ -168,7 +169,6 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
         return ran;
     // The routes the import made are the new score's: the mixer and playback read them afresh.
     Notify<PlaybackServices>().ResetInstrumentPlaybackModel();
-    const int32_t dirty = GetDocumentDirtyValue(GetCurrentDocumentNumber());
     {
         // Where the score's undo starts, like the import itself.
         const UndoRecordingScope unrecorded(kUndoRecordingPaused);
@@ -189,12 +189,15 @@ bool ImportInterchangeScoreFile(MENSORFILE* file) {
             UpdateLayout(false, 1, kToLastPage, true, true);
         // Its pages filled as an engraver fills them, below the heading.
         Notify<PartPageLayoutServices>().SpreadFilledPages();
+        // Its chord symbols play on a route of their own, not on their staves' instruments.
+        GiveEveryStaffsChordSymbolsTheirOwnRoute();
     }
     // The score as the file brings it is where its undo starts, as a score opened from a file of its own: the
     // converter's writing is no step of the user's to take back.
     if (const uint32_t first = FindUndoStepAfter(0, true); first != 0)
         DeleteUndoSteps(GetCurrentDocumentNumber(), first, GetLastUndoStepNumber());
-    SetDocumentDirtyValue(GetCurrentDocumentNumber(), dirty);
+    // Nothing of the user's is in it yet: closing it unedited asks nothing, as a score just opened.
+    SetDocumentDirtyValue(GetCurrentDocumentNumber(), kDocumentUnchanged);
     UpdateScoreViews(0);
     return ran;
 }

@@ -19,7 +19,7 @@ SVHiddenMusicDialog::SVHiddenMusicDialog(CWnd* parent) : SVScorvoDialog(HiddenMu
 
 BOOL SVHiddenMusicDialog::OnInitDialog() {
     SVScorvoDialog::OnInitDialog();
-    CheckItem(SkipHiddenMusicOption() ? HiddenMusic::kLeaveUnconverted : HiddenMusic::kConvert);
+    CheckItem(GetSkipHiddenMusic() ? HiddenMusic::kLeaveUnconverted : HiddenMusic::kConvert);
     return TRUE;
 }
 

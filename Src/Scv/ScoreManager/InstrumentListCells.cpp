@@ -22,6 +22,7 @@
 #include "Scv/MidiSetup/MenuCells.h"
 #include "Scv/MidiSetup/PatchMenus.h"
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
+#include "Scv/Win/Mfc/DeviceTextHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,8 +275,7 @@ void UInstrumentListWindow::DrawRow(CDC& dc, int row, const RECT& line) {
         }
         const bool name = column == kNameColumn || HasDropArrow(column);
         cell.left += name ? 2 : 0;
-        dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
-                    DT_SINGLELINE | DT_VCENTER | (name ? DT_END_ELLIPSIS : DT_CENTER));
+        DrawTextInRectW(dc, text.c_str(), static_cast<int>(text.size()), cell, name ? 0 : 1, 2, name ? 1 : 0);
     }
     // In instrument view the selected row's instrument cell shows inverted.
     if (viewMode_ == kInstrumentView && row == selectedRow_)

@@ -16,6 +16,7 @@
 #include "Scv/PlaybackModel/InstrumentPlaybackModel.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/ScoreManager/ScoreManagerNodes.h"
+#include "Scv/Win/Mfc/DeviceTextHelpers.h"
 #include "Scv/Win/Prefs/Settings.h"
 
 #include <algorithm>
@@ -589,9 +590,8 @@ void SVScoreInstrumentTable::DrawCellText(CDC& dc, int row, int column, const RE
         inner.left += 2;
         inner.right -= 2;
     }
-    const UINT centred = kColumns[column].alignment == kCentre ? DT_CENTER : 0;
-    dc.DrawText(text.c_str(), static_cast<int>(text.size()), &inner,
-                centred | DT_SINGLELINE | (narrow ? 0 : DT_END_ELLIPSIS));
+    DrawTextInRectW(dc, text.c_str(), static_cast<int>(text.size()), inner,
+                    kColumns[column].alignment == kCentre ? 1 : 0, 0, narrow ? 0 : 1);
 }
 
 void SVScoreInstrumentTable::DrawItem(const DRAWITEMSTRUCT& item) {

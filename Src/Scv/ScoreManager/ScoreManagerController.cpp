@@ -242,6 +242,8 @@ void ScoreManagerController::Toggle() {
     const bool show = DocumentOpen() && !view->IsVisible();
     Show(show);
     shown = show;
+    if (show)
+        view->TakeKeyboard();
 }
 
 void ScoreManagerController::Refresh() {

@@ -59,6 +59,8 @@ public:
     virtual bool Create() = 0;
     void ToggleVisible() { Show(!IsVisible()); }
     virtual void Show(bool show) = 0;
+    // The window opened by the user's command takes the keyboard, so that its keys (Escape) reach it.
+    virtual void TakeKeyboard() {}
     virtual bool IsVisible() = 0;
     virtual void SetActivePage(int index) = 0;
     virtual int GetActivePage() = 0;

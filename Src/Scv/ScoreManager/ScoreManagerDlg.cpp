@@ -853,6 +853,7 @@ void SVScoreFileInfoPage::OnCountContents() {
 
 BEGIN_MESSAGE_MAP(SVScoreManagerDlg, SVScvPropertySheet)
 ON_MESSAGE(WM_CLOSE, &SVScoreManagerDlg::OnClose)
+ON_COMMAND(IDCANCEL, &SVScoreManagerDlg::OnEscape)
 ON_MESSAGE(WM_SIZING, &SVWinPropertySheet::OnSizing)
 ON_MESSAGE(WM_SIZE, &SVWinPropertySheet::OnSize)
 END_MESSAGE_MAP()
@@ -914,6 +915,13 @@ void SVScoreManagerDlg::Show(bool show) {
         ::ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
 }
 
+void SVScoreManagerDlg::TakeKeyboard() {
+    if (!m_hWnd)
+        return;
+    ::SetActiveWindow(m_hWnd);
+    ::SetFocus(m_hWnd);
+}
+
 bool SVScoreManagerDlg::IsVisible() {
     return m_hWnd && ::IsWindowVisible(m_hWnd);
 }
@@ -930,5 +938,21 @@ LRESULT SVScoreManagerDlg::OnClose(WPARAM, LPARAM) {
     Show(false);
     if (controller)
         controller->shown = false;
+    // Kept at once: the next start shows it only when the user opens it again, however this run ends.
+    SaveSettings();
     return 0;
+}
+
+void SVScoreManagerDlg::OnEscape() {
+    OnClose(0, 0);
+}
+
+BOOL SVScoreManagerDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && m_hWnd &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
+        !(::SendMessageW(msg->hwnd, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTALLKEYS)) {
+        OnEscape();
+        return TRUE;
+    }
+    return SVScvPropertySheet::PreTranslateMessage(msg);
 }

@@ -161,6 +161,11 @@ public:
     void SaveSettings() override;
     virtual void RestoreSettings();
     LRESULT OnClose(WPARAM, LPARAM);
+    // Escape closes the window as its close box does, unless the control with the keyboard takes it (a cell's
+    // editor).
+    void OnEscape();
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void TakeKeyboard() override;
 
     SVScoreInstrumentsPage& InstrumentsPage() { return instruments_; }
 

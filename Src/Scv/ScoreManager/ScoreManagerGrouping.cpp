@@ -47,30 +47,30 @@ public:
 
     void Place(int16_t staff) {
         current_ = StaffSpec(staff).instUuid;
-        if (!PlaceMultiStaff(staff))
-            PlaceOrdinary(staff);
+        if (!PlaceMultiStaffStaff(staff))
+            PlaceOrdinaryStaff(staff);
         previous_ = current_;
         havePrevious_ = true;
     }
 
     void Finish() {
-        if (!Flush(current_))
-            part_.AddNodesForStaffLists(instrumentRun_, familyRun_, true);
+        if (!FlushMultiStaffRun(current_))
+            part_.AddPartNodes(instrumentRun_, familyRun_, true);
     }
 
 private:
-    bool PlaceMultiStaff(int16_t staff) {
+    bool PlaceMultiStaffStaff(int16_t staff) {
         SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(current_);
         if (!instrument || instrument->clef2.IsEmpty())
             return false;
         const uint16_t group = FindMultiStaffInstGroupOfStaff(staff);
         if (!pending_) {
-            part_.AddNodesForStaffLists(instrumentRun_, familyRun_, true);
+            part_.AddPartNodes(instrumentRun_, familyRun_, true);
             Start(staff, group);
             return true;
         }
         if (group != pendingGroup_) {
-            Flush(previous_);
+            FlushMultiStaffRun(previous_);
             Start(staff, group);
             return true;
         }
@@ -78,7 +78,7 @@ private:
         familyRun_.Append(staff);
         InstrumentRecord record;
         if (Subsystem<InstrumentServices>().GetInstrumentById(instrument->instrumentId, record))
-            part_.AddInstrumentNode(record, familyRun_, sub);
+            part_.AddMultiStaffNode(record, familyRun_, sub);
         if (!sub) {
             familyRun_.SetSize(0);
             pending_ = false;
@@ -95,17 +95,17 @@ private:
         pendingGroup_ = group;
     }
 
-    void PlaceOrdinary(int16_t staff) {
-        Flush(previous_);
+    void PlaceOrdinaryStaff(int16_t staff) {
+        FlushMultiStaffRun(previous_);
         // A staff whose instrument is not one of the families' (a new staff, an unknown instrument) makes a node of
         // its own: staves that only share not being known are no section.
         if (!HasFamily(GetInstrumentDatabase()->FindInstrumentByUuid(current_))) {
-            part_.AddNodesForStaffLists(instrumentRun_, familyRun_, true);
+            part_.AddPartNodes(instrumentRun_, familyRun_, true);
             instrumentRun_.SetSize(0);
             familyRun_.SetSize(0);
             SCVLIST<int16_t> alone;
             alone.Append(staff);
-            part_.AddNodesForStaffLists(alone, alone, true);
+            part_.AddPartNodes(alone, alone, true);
             return;
         }
         if (instrumentRun_.GetSize() == 0 || (havePrevious_ && current_ == previous_)) {
@@ -125,10 +125,15 @@ private:
             closeFamily = true;
             closeInstrument = closeInstrument || instrumentRun_.GetSize() == 1;
         }
+        EmitPendingRuns(staff, closeInstrument, closeFamily);
+    }
+
+    // The runs that the staff closes become nodes, and the staff starts the runs anew.
+    void EmitPendingRuns(int16_t staff, bool closeInstrument, bool closeFamily) {
         if (!closeInstrument && !closeFamily)
             return;
-        part_.AddNodesForStaffLists(instrumentRun_, familyRun_,
-                                    closeInstrument && closeFamily && familyRun_.GetSize() > instrumentRun_.GetSize());
+        part_.AddPartNodes(instrumentRun_, familyRun_,
+                           closeInstrument && closeFamily && familyRun_.GetSize() > instrumentRun_.GetSize());
         if (closeInstrument)
             instrumentRun_.SetSize(0);
         instrumentRun_.Append(staff);
@@ -139,14 +144,14 @@ private:
     }
 
     // A pending multi-staff instrument gets its node; false when none was pending.
-    bool Flush(const UuidBytes& uuid) {
+    bool FlushMultiStaffRun(const UuidBytes& uuid) {
         if (!pending_ || familyRun_.GetSize() == 0)
             return false;
         if (familyRun_.GetSize() == 1) {
             SVInstrumentData* instrument = GetInstrumentDatabase()->FindInstrumentByUuid(uuid);
             InstrumentRecord record;
             if (instrument && Subsystem<InstrumentServices>().GetInstrumentById(instrument->instrumentId, record))
-                part_.AddInstrumentNode(record, familyRun_, false);
+                part_.AddMultiStaffNode(record, familyRun_, false);
         } else if (part_.partNodes.GetSize() > 0) {
             // An organ whose third staff did not follow: its two staves are an instrument of their own.
             part_.partNodes[part_.partNodes.GetSize() - 1].isSubNode = false;

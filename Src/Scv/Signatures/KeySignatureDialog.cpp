@@ -61,7 +61,7 @@ void RedrawPreview(HWND dialog) {
     }
 }
 
-int PreviewCallback(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
+int KeySigWindowProc(HWND window, UINT message, WPARAM, LPARAM, void* userData) {
     auto* data = static_cast<KeySigDialogData*>(userData);
     if (!data || message != WM_PAINT)
         return 0;
@@ -81,7 +81,7 @@ bool Checked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-void UpdateControls(HWND dialog, const KeySigDialogData& data) {
+void UpdateKeySigDialogControls(HWND dialog, const KeySigDialogData& data) {
     SetDlgItemEnabled(dialog, ksd::kTransposeLater, true);
     if (data.rangeShown) {
         const bool fromTo = Checked(dialog, ksd::kRangeFromTo), toEnd = Checked(dialog, ksd::kRangeToEnd);
@@ -106,7 +106,7 @@ void UpdateControls(HWND dialog, const KeySigDialogData& data) {
     SetDlgItemEnabled(dialog, ksd::kScrollBar, data.mode != kModeOther);
 }
 
-void SetMode(HWND dialog, KeySigDialogData& data) {
+void SetKeySigMode(HWND dialog, KeySigDialogData& data) {
     const int item = GetDlgComboSelection(dialog, ksd::kModeCombo);
     if (item == kModeMajor || item == kModeMinor) {
         const int count = std::clamp<int>(KeyAccidentalCount(data.key), -kMostAccidentals, kMostAccidentals);
@@ -115,7 +115,7 @@ void SetMode(HWND dialog, KeySigDialogData& data) {
         data.mode = item;
     }
     RedrawPreview(dialog);
-    UpdateControls(dialog, data);
+    UpdateKeySigDialogControls(dialog, data);
 }
 
 void ScrollKeySig(HWND dialog, KeySigDialogData& data, int code, int thumb) {
@@ -146,7 +146,7 @@ void InitDialog(HWND dialog, KeySigDialogData& data) {
                     -KeyAccidentalCount(data.key),
                     0};
     SetScrollInfo(GetDlgItem(dialog, ksd::kScrollBar), SB_CTL, &info, TRUE);
-    ReplaceDlgItemWithDispWindow(&dialog, ksd::kPreview, PreviewCallback, &data);
+    ReplaceDlgItemWithDispWindow(&dialog, ksd::kPreview, KeySigWindowProc, &data);
     if (data.rangeShown) {
         for (int id : {ksd::kFrom, ksd::kFromToEnd, ksd::kFromToNextChange})
             SetDlgItemMeasure(dialog, id, data.first);
@@ -171,11 +171,11 @@ void InitDialog(HWND dialog, KeySigDialogData& data) {
         for (int id = ksd::kTransposeRadio; id <= 26; ++id)
             SetDlgItemEnabled(dialog, id, false);
     }
-    UpdateControls(dialog, data);
+    UpdateKeySigDialogControls(dialog, data);
 }
 
 // The range the radios choose; false when a field is in error (beep, focus on it).
-bool ValidateRange(HWND dialog, KeySigDialogData& data) {
+bool ValidateKeySigRange(HWND dialog, KeySigDialogData& data) {
     int16_t first = 0, last = 0;
     int error = 0;
     if (Checked(dialog, ksd::kRangeFromTo)) {
@@ -203,7 +203,7 @@ bool ValidateRange(HWND dialog, KeySigDialogData& data) {
     return true;
 }
 
-int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
+int KeySigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData) {
     auto* data = static_cast<KeySigDialogData*>(userData);
     if (!data)
         return 0;
@@ -226,9 +226,9 @@ int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             data->radio = GetCheckedRadioButton(dialog, ksd::kTransposeRadio, ksd::kHoldRadio);
             data->combo20 = GetDlgComboSelection(dialog, ksd::kTransposeCombo);
             data->combo22 = GetDlgComboSelection(dialog, ksd::kEnharmonicCombo);
-            data->option = KeySigTranspositionOption(data->radio, data->combo20, data->combo22);
+            data->option = GetTranspositionOption(data->radio, data->combo20, data->combo22);
         }
-        if (data->rangeShown && !ValidateRange(dialog, *data))
+        if (data->rangeShown && !ValidateKeySigRange(dialog, *data))
             return 1;
         EndDialogWithResult(dialog, IDOK);
         return 1;
@@ -237,7 +237,7 @@ int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     case ksd::kModeCombo:
         if (code == CBN_SELCHANGE)
-            SetMode(dialog, *data);
+            SetKeySigMode(dialog, *data);
         return 1;
     case ksd::kFrom:
     case ksd::kTo:
@@ -248,7 +248,7 @@ int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                               : id == ksd::kFromToNextChange ? ksd::kRangeToNextChange
                                                              : ksd::kRangeFromTo;
             CheckRadioButton(dialog, ksd::kRangeFromTo, ksd::kRangeToNextChange, radio);
-            UpdateControls(dialog, *data);
+            UpdateKeySigDialogControls(dialog, *data);
         }
         return 1;
     case ksd::kRangeFromTo:
@@ -258,7 +258,7 @@ int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case ksd::kEnharmonicRadio:
     case ksd::kHoldRadio:
     case ksd::kTransposeLater:
-        UpdateControls(dialog, *data);
+        UpdateKeySigDialogControls(dialog, *data);
         return 1;
     default:
         return 0;
@@ -267,7 +267,7 @@ int KeySigDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 
 } // namespace
 
-int KeySigTranspositionOption(int radio, int combo20, int combo22) {
+int GetTranspositionOption(int radio, int combo20, int combo22) {
     if (radio == KeySigDialog::kHoldRadio)
         return 1;
     if (radio == KeySigDialog::kEnharmonicRadio)
@@ -275,7 +275,7 @@ int KeySigTranspositionOption(int radio, int combo20, int combo22) {
     return combo20 == 2 ? 4 : 3;
 }
 
-void KeySigTranspositionControls(int option, int& radio, int& combo20, int& combo22) {
+void SetTranspositionOption(int option, int& radio, int& combo20, int& combo22) {
     switch (option) {
     case 1:
         radio = KeySigDialog::kHoldRadio;
@@ -329,12 +329,12 @@ bool RunKeySignatureDialog(HWND parent, uint16_t& key, int16_t* first, int16_t* 
     if (programmingMetatool && data.transpositionShown) {
         data.transposeLater = *transposeLater;
         data.simplify = *simplify;
-        KeySigTranspositionControls(*option, data.radio, data.combo20, data.combo22);
+        SetTranspositionOption(*option, data.radio, data.combo20, data.combo22);
     }
-    data.option = KeySigTranspositionOption(data.radio, data.combo20, data.combo22);
+    data.option = GetTranspositionOption(data.radio, data.combo20, data.combo22);
     StartEditTransaction(LibraryString::KeySignatureCaption);
     const bool ok =
-        RunModalDialog(KeySigDialog::kTemplate, KeySigDialogCallback, parent, &data, ResourceLibraryHandle) == IDOK;
+        RunModalDialog(KeySigDialog::kTemplate, KeySigDialogProc, parent, &data, ResourceLibraryHandle) == IDOK;
     EndEditTransaction(false, true);
     if (!ok)
         return false;

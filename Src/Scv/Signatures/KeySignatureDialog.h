@@ -33,8 +33,8 @@ inline uint16_t MakeKeyWord(uint8_t format, int count) {
 }
 
 // The transposition option (1-5) of the radio and combo selections, and back.
-int KeySigTranspositionOption(int radio, int combo20, int combo22);
-void KeySigTranspositionControls(int option, int& radio, int& combo20, int& combo22);
+int GetTranspositionOption(int radio, int combo20, int combo22);
+void SetTranspositionOption(int option, int& radio, int& combo20, int& combo22);
 
 // A measure field pair read as measures: 0 or the id of the field in error (a last of 0 or beyond the piece is the
 // last measure).

@@ -245,7 +245,12 @@ bool GetSimpleMenuItemState(int32_t command, SimpleMenuItemState& state) {
     }
     for (const SimpleItemRange& range : kSimpleItemRules)
         if (command >= range.first && command <= range.last) {
-            state.enabled = RuleHolds(range.rule, CurrentSimpleMenuFacts());
+            // Without a selection an item whose command chooses a tool of the palette (a duration, an accidental,
+            // the tie, the eraser) does so from its menu as from its key.
+            const SimpleMenuFacts facts = CurrentSimpleMenuFacts();
+            int kind = kStandardShortcuts;
+            state.enabled = RuleHolds(range.rule, facts) ||
+                            (!facts.selection && SimpleCommandToTool(SimpleMenuItemCommand(command, kind)) != 0);
             return true;
         }
     return false;

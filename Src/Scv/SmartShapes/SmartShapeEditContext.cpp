@@ -76,6 +76,15 @@ EPOINT WindowPointAtFullSize(POINT point) {
     return {RoundToInt(at.x * 100 / zoom), RoundToInt(at.y * 100 / zoom)};
 }
 
+// The window point's height in the units of the staff-measure's lines: the report draws them, and the offsets from
+// them, at its vertical scale, the drawing's zoom and the system's reduction (a first system reduced to fit under a
+// heading) together.
+int32_t StaffUnitsY(const IMTREPORT& report, POINT point) {
+    if (report.vScale <= 0)
+        return WindowPointAtFullSize(point).y;
+    return RoundToInt(WindowPointToReportUnits(point).y * 100.0 / report.vScale);
+}
+
 void SetTermAnchor(SmartShapeTerm& term, int16_t staff, int16_t measure, int32_t entry) {
     term.staff = staff;
     term.measure = measure;
@@ -145,8 +154,7 @@ bool SmartShapeEditContext::BeginCreateAt(POINT point, bool alt, int32_t metatoo
     const IMTREPORT* report = index >= 0 ? GetIMTReportAt(index) : nullptr;
     if (!report)
         return false;
-    const EPOINT page = WindowPointAtFullSize(point);
-    bool above = page.y > (report->topLine + report->bottomLine) / 2;
+    bool above = StaffUnitsY(*report, point) > (report->topLine + report->bottomLine) / 2;
     if (alt)
         above = !above;
     const SmartShapeTypeKey key = ChooseShapeType(0, above);
@@ -204,7 +212,7 @@ bool SmartShapeEditContext::BeginOnMeasure(SmartShape& shape, POINT point, int32
     for (SmartShapeTerm* term : {&shape.startTerm, &shape.endTerm}) {
         SetTermAnchor(*term, static_cast<int16_t>(report->staff), report->measure, position);
         term->xOffset = static_cast<int16_t>(remainder);
-        term->yOffset = static_cast<int16_t>(page.y - report->topLine);
+        term->yOffset = static_cast<int16_t>(StaffUnitsY(*report, point) - report->topLine);
         term->termFlags = SmartShapeAdjFlag::Active;
     }
     return BeginNewShape(shape, report->system);
@@ -336,7 +344,7 @@ int16_t SmartShapeEditContext::MoveMeasureEnd(SmartShapeTerm& term, POINT previo
     term.xOffset = static_cast<int16_t>(remainder);
     term.termFlags = static_cast<uint16_t>((term.termFlags | SmartShapeAdjFlag::Active) &
                                            ~(SmartShapeAdjFlag::DirectionTag | SmartShapeAdjFlag::ConnectionType));
-    auto y = static_cast<int16_t>(page.y - report->topLine);
+    auto y = static_cast<int16_t>(StaffUnitsY(*report, point) - report->topLine);
     // Every vertical movement changes the stored offset.
     if (previous.y != point.y && y == term.yOffset)
         y = static_cast<int16_t>(y + (point.y < previous.y ? 1 : -1));

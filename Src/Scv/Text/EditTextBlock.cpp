@@ -416,7 +416,7 @@ void EDIT_TEXT_BLOCK::GetSelectionStyle(TextStyle& style, TEXT_STYLE_MASK& mask)
 
 void EDIT_TEXT_BLOCK::ApplyStyle(const TextStyle& style, const TEXT_STYLE_MASK& mask, int mode) {
     if (anchor_ == caret_) {
-        mask.Apply(insertionStyle_, style, mode);
+        mask.CopyMaskedStyle(insertionStyle_, style, mode);
         return;
     }
     RestyleRange(SelectionStart(), SelectionEnd(), style, mask, mode);

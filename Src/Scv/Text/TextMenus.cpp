@@ -158,7 +158,7 @@ bool StyleChange(UINT command, const TextStyle& current, const TEXT_STYLE_MASK& 
     }
     if (command == kCmdTextStylePlain) {
         style.font.efx = 0;
-        mask.SetStyleBits(true);
+        mask.SetStyleGroup(true);
         mask.SetBit(TextStyleBit::Hidden, false, false);
         return true;
     }
@@ -231,7 +231,7 @@ bool StyleCommandResult(HWND owner, UINT command, const TextStyle& current, cons
         return false;
     changed = mask.AnyIs(0, TextStyleBit::Count - 1, 1);
     if (changed)
-        mask.Apply(result, style, mode);
+        mask.CopyMaskedStyle(result, style, mode);
     return true;
 }
 
@@ -246,7 +246,7 @@ bool StyleItemState(UINT command, const TextStyle& style, const TEXT_STYLE_MASK&
     } else if (command == kCmdTextSizeFixed) {
         check(valid.GetBit(TextStyleBit::Absolute) && (style.font.efx & FontEffect::Absolute));
     } else if (command == kCmdTextStylePlain) {
-        check(valid.AllStyleBitsSet() && (style.font.efx & ~FontEffect::Absolute) == 0);
+        check(valid.IsStyleGroupSet() && (style.font.efx & ~FontEffect::Absolute) == 0);
     } else if (command == kCmdTextStyleBold || command == kCmdTextStyleItalic || command == kCmdTextStyleUnderline ||
                command == kCmdTextStyleStrikeout || command == kCmdTextStyleHidden) {
         const uint16_t effect = command == kCmdTextStyleItalic      ? FontEffect::Italic
@@ -254,7 +254,7 @@ bool StyleItemState(UINT command, const TextStyle& style, const TEXT_STYLE_MASK&
                                 : command == kCmdTextStyleStrikeout ? FontEffect::Strikeout
                                 : command == kCmdTextStyleHidden    ? FontEffect::Hidden
                                                                     : FontEffect::Bold;
-        check(valid.AllStyleBitsSet() && (style.font.efx & effect));
+        check(valid.IsStyleGroupSet() && (style.font.efx & effect));
     } else {
         return false;
     }
@@ -554,7 +554,7 @@ void GetCurrentTextStyle(EDIT_TEXT_BLOCK_SESSION* block, TEXT_STYLE_MASK& valid,
     }
     style = TextStyle();
     GetDefaultFont(fontKind, style.font.font, style.font.size, style.font.efx);
-    valid.SetFontAndStyleBits(true);
+    valid.SetFontGroup(true);
     const DOCOPTIONBLOCK& options = GetDocOptions();
     style.tracking = options.defaultTextTracking;
     style.baselineShiftMVPU = options.defaultTextBaselineShift;
@@ -574,14 +574,14 @@ bool IsTextStyleCommand(UINT command) {
 
 bool TextStyleCommand(HWND owner, UINT command, TextStyle& style, bool& changed, int32_t& caption) {
     TEXT_STYLE_MASK valid;
-    valid.SetFontAndStyleBits(true);
+    valid.SetFontGroup(true);
     const TextStyle current = style;
     return StyleCommandResult(owner, command, current, valid, style, changed, caption);
 }
 
 bool GetTextStyleMenuItemState(UINT command, const TextStyle& style, TextMenuItemState& state) {
     TEXT_STYLE_MASK valid;
-    valid.SetFontAndStyleBits(true);
+    valid.SetFontGroup(true);
     state = TextMenuItemState();
     if (command == kCmdTextFont || command == kCmdTextSizeLarger || command == kCmdTextSizeSmaller)
         return true;

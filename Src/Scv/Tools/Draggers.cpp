@@ -25,17 +25,8 @@ void ScvDragger::AddUpdateRects(const UpdateRectList& rects) {
 }
 
 void ScvDragger::DrawCleanCopy(int32_t playMode) {
-    if (!clean)
-        return;
-    PaintViewPaper(*clean);
-    IMTReportTable& table = GetCurrentReportTable();
-    GState& g = GetGState();
-    if (!g.BeginDrawingOn(clean.get(), zoom, OutputType::Screen, 0))
-        return;
-    g.SetOrigin(table.drawOriginX, table.drawOriginY);
-    g.SetPageHeight(table.drawPageHeight);
-    table.displayList.PlayDisplayList(zoom, playMode, {.drawPaper = true});
-    g.EndDrawing();
+    if (clean)
+        DrawViewCopy(*clean, zoom, playMode);
 }
 
 void ScvDragger::DrawPagePart() {

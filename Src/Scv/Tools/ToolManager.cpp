@@ -3,6 +3,7 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Text/TextMenus.h"
 #include "Scv/Tools/MeasureToolModes.h"
@@ -14,8 +15,12 @@
 #include "Scv/Tools/ViewInput.h"
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace {
+
+constexpr int kEditItemTextLength = 128;
 
 constexpr const char16_t* kSettingsSection = u"Settings";
 constexpr const char16_t* kCurrentToolKey = u"Current Tool";
@@ -545,7 +550,13 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
             const bool editSelect = dynamic_cast<EditSelectTool*>(&tool) != nullptr;
             CString text;
             text.LoadString(id == 10507 ? (editSelect ? 6011 : 6010) : texts[id - 10504]);
-            ui->SetText(text.Str().c_str());
+            // The tool names the item; the keys the menu shows after the tab stay.
+            std::u16string label = text.Str();
+            WCHAR shown[kEditItemTextLength] = {};
+            GetMenuStringW(ui->m_pMenu, ui->m_nIndex, shown, kEditItemTextLength, MF_BYPOSITION);
+            if (const std::u16string_view keys(shown); keys.find(u'\t') != std::u16string_view::npos)
+                label += keys.substr(keys.find(u'\t'));
+            ui->SetText(label.c_str());
         }
         return true;
     }

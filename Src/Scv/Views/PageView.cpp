@@ -141,6 +141,19 @@ void PaintViewPaper(GdiDC& memory) {
         memory.FillRect(area.left, area.top, area.right, area.bottom, kWhite);
 }
 
+bool DrawViewCopy(GdiDC& memory, float zoom, int32_t playMode) {
+    PaintViewPaper(memory);
+    IMTReportTable& table = GetCurrentReportTable();
+    GState& g = GetGState();
+    if (!g.BeginDrawingOn(&memory, zoom, OutputType::Screen, 0))
+        return false;
+    g.SetOrigin(table.drawOriginX, table.drawOriginY);
+    g.SetPageHeight(table.drawPageHeight);
+    table.displayList.PlayDisplayList(zoom, playMode, {.drawPaper = true});
+    g.EndDrawing();
+    return true;
+}
+
 void PaintViewOverlays(GdiDC& memory) {
     if (currentTool && (!currentView || currentView->viewMode != ViewMode::Overview))
         currentTool->PaintOverlays(memory);

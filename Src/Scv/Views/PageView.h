@@ -66,6 +66,9 @@ void SetScoreViewTool(ScoreViewTool* tool);
 // tool shows over the drawn pages.
 void PaintViewPaper(GdiDC& memory);
 void PaintViewOverlays(GdiDC& memory);
+// The current view as its last drawing left it, on its paper, into a copy of its client area: the page's display
+// list played at the zoom (in the play mode) at the drawing's origin. False when the drawing could not begin.
+bool DrawViewCopy(GdiDC& memory, float zoom, int32_t playMode);
 ScoreViewTool* GetScoreViewTool();
 // Sends the message to the current tool when there is one that receives messages; its answer, else false.
 bool SendToScoreViewTool(int message, intptr_t value);

@@ -3,10 +3,12 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OlderPresetServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/MidiDriver/MidiPacket.h"
@@ -415,6 +417,12 @@ void DeleteSetupRecords() {
 
 namespace {
 
+// Every incident of the one cmper (cmper 0 too, which the record walks take for every cmper).
+void DeleteCmper(int16_t tag, uint16_t cmper) {
+    if (const int count = CountOtherIncis(tag, cmper); count > 0)
+        DeleteOtherIncis(tag, cmper, 0, static_cast<int16_t>(std::min(count, 0x7FFF)));
+}
+
 // The cmper of a chunk (16-bit, wrapping as the stored numbers do).
 uint16_t ChunkCmper(uint16_t cmper, int chunk) {
     return chunk == 0 ? cmper : static_cast<uint16_t>(cmper * kChunkCmperStep + kChunkCmperBase + chunk - 1);
@@ -464,6 +472,53 @@ bool LoadOldIdentity(PluginIdentity& identity) {
 void SaveOldIdentityAsAux(const PluginIdentity& identity) {
     SaveIdentity(kAuxIdentityCmper, identity);
 }
+
+bool MoveOldState(uint16_t cmper, uint16_t preset) {
+    int32_t size = 0;
+    LoadOtherMultiInci(OtherTag::VirtualInstrumentPreset, cmper, 0, &size, sizeof(size));
+    VirtualInstrumentPresetGlob state;
+    bool moved = LoadOldState(cmper, state);
+    if (moved) {
+        MENSORFILE file;
+        moved = file.MakeTempName() == 0 && WritePresetFile(preset, state, file);
+        if (moved) {
+            file.ownedCopy = 1;
+            SetPreset(preset, file);
+        } else {
+            file.Delete();
+        }
+    }
+    // Each chunk of the record goes, whether or not its state was whole.
+    const int32_t chunks = size > 0 && size <= kLargestPresetState ? (size + 4 + kChunkBytes - 1) / kChunkBytes : 1;
+    for (int chunk = 0; chunk < chunks; ++chunk)
+        DeleteCmper(OtherTag::VirtualInstrumentPreset, ChunkCmper(cmper, chunk));
+    return moved;
+}
+
+bool MoveOldIdentity() {
+    PluginIdentity identity;
+    if (!LoadOldIdentity(identity))
+        return false;
+    SaveOldIdentityAsAux(identity);
+    DeleteCmper(OtherTag::VirtualInstrument, kMasterCmper);
+    return true;
+}
+
+namespace {
+
+// The upgrade of older files hands their plug-in states and identities to the set-up.
+void RegisterOlderPresets() {
+    struct Answers : OlderPresetServices {
+        bool MoveOldState(uint16_t cmper, uint16_t preset) override { return ::MoveOldState(cmper, preset); }
+        bool MoveOldIdentity() override { return ::MoveOldIdentity(); }
+    };
+    static Answers answers;
+    RegisterSubsystem<OlderPresetServices>(&answers);
+}
+
+const GlobalReset olderPresetsRegistered(RegisterOlderPresets, ResetRound::StartUp);
+
+} // namespace
 
 VirtualInstrumentSetupRecord& DocumentSetup(int16_t document) {
     return Setups()[document];

@@ -89,6 +89,10 @@ int32_t LoadChunked(int16_t tag, uint16_t cmper, uint8_t* buffer, int32_t size);
 bool LoadOldState(uint16_t cmper, PresetGlob& state);
 bool LoadOldIdentity(PluginIdentity& identity);
 void SaveOldIdentityAsAux(const PluginIdentity& identity);
+// The upgrade's step: the old state at the cmper becomes the preset of the number (its records go either way); the
+// old identity becomes the first auxiliary effect's (its record goes). False when there was none.
+bool MoveOldState(uint16_t cmper, uint16_t preset);
+bool MoveOldIdentity();
 
 // The set-up of an open document, kept until it closes.
 VirtualInstrumentSetupRecord& DocumentSetup(int16_t document);

@@ -12,6 +12,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/KnownFolders.h"
 #include "Scv/Win/Prefs/StartupUpkeep.h"
+#include "Scv/Win/Shell/PlaybackMenu/MidiDriverStartup.h"
 #include "Scv/Win/Shell/ScorvoApp.h"
 
 #include <cstdio>
@@ -59,7 +60,8 @@ int PrintUsage() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("scorvo 17.0.4.3\n");
+        // The version the about box shows.
+        std::printf("scorvo %s\n", Utf8Of(ProgramVersionText()).c_str());
         return 0;
     }
     // The start-up round: the program's string tables, its resource library and the subsystems' registrations.

@@ -27,7 +27,7 @@ void WizardPageSize::Attach(HWND dialog, int scoreCombo, int partsCombo) {
     papers_.Load();
     for (int combo : {scoreCombo, partsCombo}) {
         ::SendDlgItemMessageW(dialog, combo, CB_RESETCONTENT, 0, 0);
-        papers_.FillCombo(dialog, combo, false);
+        papers_.FillPageSizePopup(dialog, combo, false);
         SetDlgComboSelection(dialog, combo, 1);
     }
 }

@@ -221,9 +221,9 @@ TEST_F(DoubleByteTextTest, DoubleByteTextFollowsTheSettingReadOnce) {
         ResetAllGlobals();
         RegisterSubsystem<ApplicationServices>(&app);
         app.doubleByte = c.setting;
-        EXPECT_EQ(UseDoubleByteText(), c.doubleByte) << c.setting;
+        EXPECT_EQ(DbcsEnabled(), c.doubleByte) << c.setting;
         app.doubleByte = c.setting == 1 ? 0 : 1;
-        EXPECT_EQ(UseDoubleByteText(), c.doubleByte) << "read once a run";
+        EXPECT_EQ(DbcsEnabled(), c.doubleByte) << "read once a run";
         TextStyle style;
         style.font.font = 0;
         RefreshStyleEncoding(&style);

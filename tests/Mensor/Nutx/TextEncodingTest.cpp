@@ -169,6 +169,46 @@ TEST_F(TextEncodingTest, CaretCommandsPassUnconverted) {
     EXPECT_EQ(std::u16string(bytes.GetText()), u"\x01\xFF");
 }
 
+TEST_F(TextEncodingTest, ALeadByteOfADoubleByteFontStartsATwoByteCharacter) {
+    constexpr uint16_t kWindows = 0x2000;
+    const int16_t japanese = Font(3, kWindows | SHIFTJIS_CHARSET, "MS Mincho");
+    const int16_t western = Font(4, kWindows | ANSI_CHARSET, "Arial");
+    EXPECT_TRUE(IsDbcsFont(japanese));
+    EXPECT_FALSE(IsDbcsFont(western));
+    EXPECT_TRUE(IsDbcsFont(japanese)) << "asked again";
+    const char text[] = "\x82\xA0"
+                        "A";
+    const struct {
+        int16_t font;
+        int mode;
+        int next;
+        int16_t code;
+    } cases[] = {
+        {japanese, 0, 1, 0x82},
+        {japanese, 1, 2, static_cast<int16_t>(0xA082)},
+        {japanese, -1, 2, static_cast<int16_t>(0xA082)},
+        {western, -1, 1, 0x82},
+        {western, 1, 1, 0x82},
+    };
+    for (const auto& c : cases) {
+        int16_t code = 0;
+        EXPECT_EQ(NextCharPos(text, 0, c.font, &code, c.mode), c.next) << c.font << " " << c.mode;
+        EXPECT_EQ(code, c.code) << c.font << " " << c.mode;
+    }
+    EXPECT_EQ(NextCharPos(text, 2, japanese, nullptr, 1), 3) << "a byte that leads nothing";
+    EXPECT_EQ(NextCharPos("\x82", 0, japanese, nullptr, 1), 1) << "the end of the text is no trail byte";
+    // The text's codes: the double-byte character is one code, its lead byte low.
+    int count = 0;
+    auto codes = SplitTextCharCodes(text, 3, japanese, count, 1);
+    ASSERT_NE(codes, nullptr);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(codes[0], 0xA082);
+    EXPECT_EQ(codes[1], 'A');
+    codes = SplitTextCharCodes(text, 1, japanese, count, 1);
+    ASSERT_EQ(count, 1) << "a character cut by the length is its lead byte";
+    EXPECT_EQ(codes[0], 0x82);
+}
+
 TEST_F(TextEncodingTest, CharacterCodesOfAText) {
     int count = -1;
     auto codes = SplitTextCharCodes("ab\xE9", 2, -1, count, 1);

@@ -21,17 +21,17 @@ TEXT_STYLE_MASK MaskOf(std::initializer_list<int> bits) {
 TEST(TextStyleMask, StyleAndFontBitsNameTheirAttributes) {
     TEXT_STYLE_MASK mask;
     EXPECT_EQ(Bits(mask), "0000000000000000");
-    mask.SetStyleBits(true);
+    mask.SetStyleGroup(true);
     EXPECT_EQ(Bits(mask), "0011100100000000");
-    EXPECT_TRUE(mask.AllStyleBitsSet());
+    EXPECT_TRUE(mask.IsStyleGroupSet());
     EXPECT_EQ(mask.GetEffects(), 0x27);
-    mask.SetFontAndStyleBits(true);
+    mask.SetFontGroup(true);
     EXPECT_EQ(Bits(mask), "1111100111000000");
     EXPECT_EQ(mask.GetEffects(), 0xE7);
-    mask.SetStyleBits(false);
-    EXPECT_FALSE(mask.AllStyleBitsSet());
+    mask.SetStyleGroup(false);
+    EXPECT_FALSE(mask.IsStyleGroupSet());
     EXPECT_EQ(Bits(mask), "1100000011000000");
-    mask.SetFontAndStyleBits(false);
+    mask.SetFontGroup(false);
     EXPECT_EQ(Bits(mask), "0000000000000000");
 }
 
@@ -82,14 +82,14 @@ TEST(TextStyleMask, RelativeApplyAddsOnlyTheSizeAndKeepsItPositive) {
     mask.ApplyRelative(target, source);
     EXPECT_EQ(int{target.font.size}, 1);
     source.font.size = 2;
-    mask.Apply(target, source, AddRelativeSize);
+    mask.CopyMaskedStyle(target, source, AddRelativeSize);
     EXPECT_EQ(int{target.font.size}, 3);
     EXPECT_EQ(int{target.font.font}, 1);
     EXPECT_EQ(int{target.font.efx}, 0);
 
-    mask.Apply(target, source, 2);
+    mask.CopyMaskedStyle(target, source, 2);
     EXPECT_EQ(int{target.font.size}, 3) << "an unknown mode changes nothing";
-    mask.Apply(target, source, CopyMaskedAttributes);
+    mask.CopyMaskedStyle(target, source, CopyMaskedAttributes);
     EXPECT_EQ(int{target.font.size}, 2);
     EXPECT_EQ(int{target.font.font}, 4);
     EXPECT_EQ(int{target.font.efx}, 0x01);

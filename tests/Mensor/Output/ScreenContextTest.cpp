@@ -443,6 +443,49 @@ TEST_F(ScreenContextTest, AFontDrawsInTheCodePageOfItsCharacterSet) {
     GetWinFontList().Clear();
 }
 
+TEST_F(ScreenContextTest, OneFaceInTwoCharacterSetsDrawsEachInItsOwnCodePage) {
+    Begin(100, 100);
+    SetFontNameLookup([](int16_t font, DocumentFontFace* out) {
+        *out = DocumentFontFace();
+        std::strcpy(out->name, "Arial");
+        constexpr int16_t kSets[] = {0, ANSI_CHARSET, EASTEUROPE_CHARSET, DEFAULT_CHARSET, SHIFTJIS_CHARSET};
+        out->charset = kSets[font];
+        return font >= 1 && font <= 4;
+    });
+    GetWinFontList().Clear();
+    EXPECT_EQ(CodePageOfFont(1), 1252);
+    EXPECT_EQ(CodePageOfFont(2), 1250) << "the same face in another set is not the first one's";
+    EXPECT_EQ(CodePageOfFont(3), 1252) << "DEFAULT_CHARSET is served by the face there is";
+    EXPECT_EQ(CodePageOfFont(4), 932);
+    EXPECT_EQ(CodePageOfFont(1), 1252) << "asked again";
+    // The 8-bit widths follow the code page: 0xA5 is a yen sign in one and a capital A with ogonek in the other.
+    auto context = &ScreenPrinterContext();
+    SetCurrentFont({1, 24, 0});
+    const float yen = GetCharWidth(*context, 0xA5, 0);
+    SetCurrentFont({2, 24, 0});
+    const float ogonek = GetCharWidth(*context, 0xA5, 0);
+    EXPECT_GT(yen, 0);
+    EXPECT_GT(ogonek, 0);
+    EXPECT_NE(yen, ogonek);
+    GetWinFontList().Clear();
+}
+
+TEST(WinFontHeadTest, AFaceServesTheSetsOfItsSlotsAndAnyWhenOneIsTheDefault) {
+    WINFONTHEAD head;
+    EXPECT_FALSE(head.ServesCharset(ANSI_CHARSET)) << "no set yet";
+    head.AddCharset(ANSI_CHARSET);
+    EXPECT_TRUE(head.ServesCharset(ANSI_CHARSET));
+    EXPECT_TRUE(head.ServesCharset(DEFAULT_CHARSET));
+    EXPECT_FALSE(head.ServesCharset(GREEK_CHARSET));
+    for (UINT set : {GREEK_CHARSET, TURKISH_CHARSET, BALTIC_CHARSET, RUSSIAN_CHARSET})
+        head.AddCharset(static_cast<int16_t>(set));
+    EXPECT_TRUE(head.ServesCharset(BALTIC_CHARSET));
+    EXPECT_FALSE(head.ServesCharset(RUSSIAN_CHARSET)) << "four slots";
+    WINFONTHEAD anySet;
+    anySet.AddCharset(DEFAULT_CHARSET);
+    EXPECT_TRUE(anySet.ServesCharset(HEBREW_CHARSET));
+}
+
 TEST_F(ScreenContextTest, EightBitRunsOfTheSymbolFontMeasureAsTheirCharacters) {
     Begin(200, 100);
     SetCurrentFont({0, 24, 0});

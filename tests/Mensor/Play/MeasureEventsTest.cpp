@@ -17,6 +17,7 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeySigInfo.h"
+#include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/AltNotation.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -255,6 +257,46 @@ TEST_F(MeasureEventsTest, TheDocumentsSwingSwingsEveryRouteFromTheStart) {
     GetDocOptions().playbackSwing = 0;
     const std::string straight = PacketsOfKind(CapturedPackets(), PlayPacketKind::PP_NOTEON);
     EXPECT_NE(straight.find("   512 k144"), std::string::npos) << straight;
+}
+
+// A hairpin's notes take the levels between its ends: a crescendo over measure 1 from "p" (49) to the "f" (88) of
+// measure 2 raises its quarters by a quarter of the difference each; a diminuendo over measure 3 with no dynamic at
+// its end falls by one step of the dynamics (13) over its length.
+TEST_F(MeasureEventsTest, AHairpinSpansTheDifferenceOfItsEnds) {
+    ScoreBuilder builder;
+    builder.Measures(4).Staff(1);
+    for (int16_t m = 1; m <= 4; ++m)
+        builder.Layer(1, m, 0,
+                      {Note(QUARTER, {kC4}), Note(QUARTER, {kD4}), Note(QUARTER, {kE4}), Note(QUARTER, {kF4})});
+    AssignDefaultRoutes(kFirstSpecialIUList);
+    TextDefinition(1, kKeyVelocity, 49);
+    TextDefinition(2, kKeyVelocity, 88);
+    Place(1, 1, 1, 0, kOffsetPlaced);
+    Place(2, 2, 1, 0, kOffsetPlaced);
+    const auto hairpin = [](int16_t type, int16_t measure) {
+        SmartShape shape;
+        shape.InitForType(type, 0);
+        shape.startTerm.staff = shape.endTerm.staff = 1;
+        shape.startTerm.measure = shape.endTerm.measure = measure;
+        shape.startTerm.entryOrPos = 0;
+        shape.endTerm.entryOrPos = 4 * QUARTER;
+        ASSERT_NE(shape.CreateNew(), 0);
+    };
+    hairpin(SmartShapeType::Crescendo, 1);
+    hairpin(SmartShapeType::Decrescendo, 3);
+    // The velocity offsets of the note-ons (value 2), measure by measure.
+    std::vector<int> offsets;
+    std::istringstream lines(PacketsOfKind(CapturedPackets(), PlayPacketKind::PP_NOTEON));
+    for (std::string line; std::getline(lines, line);) {
+        int time = 0, kind = 0, st = 0, src = 0, layer = 0, route = 0, count = 0, key = 0, offset = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d k%d st%d src%d L%d r%d c%d %d %d", &time, &kind, &st, &src, &layer,
+                              &route, &count, &key, &offset),
+                  9)
+            << line;
+        offsets.push_back(offset);
+    }
+    const std::vector<int> expected = {0, 10, 20, 29, 0, 0, 0, 0, 0, -3, -7, -10, 0, 0, 0, 0};
+    EXPECT_EQ(offsets, expected);
 }
 
 TEST_F(MeasureEventsTest, ArticulationsChangeTheStartLengthAndVelocityOfTheirNotes) {

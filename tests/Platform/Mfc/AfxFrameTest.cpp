@@ -399,6 +399,80 @@ TEST_F(AfxFrameTest, RestoredFramesStandInACascadeAndAClickBringsTheOneBehindFor
     EXPECT_FALSE(::IsWindowVisible(second->m_hWnd));
 }
 
+// A restored frame is moved by its caption and sized by its border and corners, as the window system hands it the
+// presses (the pointer given in the main frame's client); its view stands inside them; a double click on the
+// caption maximises it.
+TEST_F(AfxFrameTest, ARestoredFrameMovesByItsCaptionAndSizesByItsBorder) {
+    auto* frame = static_cast<CMDIChildWnd*>(ViewOf(OpenNew())->GetParentFrame());
+    frame->MDIRestore();
+    const auto place = [&] {
+        RECT r{};
+        ::GetWindowRect(frame->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, main->m_hWndMDIClient, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    // The pointer at a point of the client of the document frames, handed to the frame where it then stands.
+    const auto mouse = [&](UINT message, POINT at) {
+        ::MapWindowPoints(main->m_hWndMDIClient, frame->m_hWnd, &at, 1);
+        ASSERT_TRUE(WindowCore::SendSystemMouse(frame->m_hWnd, message, at, 0)) << message;
+        Pump();
+    };
+    const RECT before = place();
+    RECT view{};
+    ::GetWindowRect(frame->GetActiveView()->m_hWnd, &view);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_EQ(view.left, CMDIChildWnd::kBorder);
+    EXPECT_EQ(view.top, CMDIChildWnd::kBorder + CMDIChildWnd::kCaptionHeight) << "the view below the caption";
+    EXPECT_EQ(view.right, before.right - before.left - CMDIChildWnd::kBorder);
+
+    // The caption held and moved 30 right and 40 down.
+    const POINT caption{before.left + 60, before.top + CMDIChildWnd::kBorder + 5};
+    mouse(WM_LBUTTONDOWN, caption);
+    mouse(WM_MOUSEMOVE, POINT{caption.x + 10, caption.y + 10});
+    mouse(WM_LBUTTONUP, POINT{caption.x + 30, caption.y + 40});
+    const RECT moved = place();
+    EXPECT_EQ(moved.left - before.left, 30);
+    EXPECT_EQ(moved.top - before.top, 40);
+    EXPECT_EQ(moved.right - moved.left, before.right - before.left) << "a move keeps the size";
+
+    // The bottom right corner dragged 50 right and 20 up; the left edge dragged past the right one stops at the
+    // smallest width.
+    const POINT corner{moved.right - 2, moved.bottom - 2};
+    mouse(WM_LBUTTONDOWN, corner);
+    mouse(WM_LBUTTONUP, POINT{corner.x + 50, corner.y - 20});
+    const RECT sized = place();
+    EXPECT_EQ(sized.left, moved.left);
+    EXPECT_EQ(sized.top, moved.top);
+    EXPECT_EQ(sized.right - moved.right, 50);
+    EXPECT_EQ(sized.bottom - moved.bottom, -20);
+    mouse(WM_LBUTTONDOWN, POINT{sized.left + 2, sized.top + 60});
+    mouse(WM_LBUTTONUP, POINT{sized.left + 5000, sized.top + 60});
+    EXPECT_EQ(place().right - place().left, CMDIChildWnd::kSmallestWidth);
+    EXPECT_EQ(place().right, sized.right) << "the right edge stays where it was";
+
+    // The frame keeps its place when the frames are arranged again, and the view's own area takes no hold.
+    main->ArrangeFrames();
+    const RECT kept = place();
+    EXPECT_EQ(kept.right, sized.right);
+    mouse(WM_LBUTTONDOWN, POINT{kept.left + 40, kept.top + CMDIChildWnd::kBorder + CMDIChildWnd::kCaptionHeight + 20});
+    mouse(WM_LBUTTONUP, POINT{kept.left + 140, kept.top + 200});
+    EXPECT_EQ(place().left, kept.left);
+    EXPECT_EQ(place().top, kept.top);
+
+    // Two clicks on the caption, the second a double click.
+    const POINT title{kept.left + 40, kept.top + CMDIChildWnd::kBorder + 5};
+    mouse(WM_LBUTTONDOWN, title);
+    mouse(WM_LBUTTONUP, title);
+    mouse(WM_LBUTTONDBLCLK, title);
+    mouse(WM_LBUTTONUP, title);
+    BOOL maximized = FALSE;
+    EXPECT_EQ(main->MDIGetActive(&maximized), frame);
+    EXPECT_TRUE(maximized);
+    ::GetWindowRect(frame->GetActiveView()->m_hWnd, &view);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_EQ(view.top, 0) << "maximised, the frame draws no caption";
+}
+
 TEST_F(AfxFrameTest, DocumentsOpenInFramesWhoseTitlesNameThem) {
     TestDoc* first = OpenNew();
     TestDoc* second = OpenNew();

@@ -21,6 +21,17 @@ TEST_F(CodePagesTest, TextsMakeTheRoundTripThroughEachPage) {
         {CP_UTF8, "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E", u"Caf\u00E9 \u20AC \U0001D11E"},
         {CP_UTF8, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
         {CP_ACP, "", u""},
+        {932, "A\x82\xA0\x93\xFA", u"A\u3042\u65E5"},
+        {936,
+         "\xD6\xD0"
+         "a",
+         u"\u4E2Da"},
+        {949, "\xC7\xD1", u"\uD55C"},
+        {950, "\xA4\xA4", u"\u4E2D"},
+        {1250, "\xA5", u"\u0104"},
+        {1251, "\xC0\xFF", u"\u0410\u044F"},
+        {1253, "\xC1", u"\u0391"},
+        {874, "\xA1", u"\u0E01"},
     };
     for (const auto& c : cases) {
         std::u16string wide;
@@ -151,6 +162,25 @@ TEST_F(CodePagesTest, ConversionIntoABufferEndsWithANulOrRefuses) {
         EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected))) << c.page << " " << c.size;
         EXPECT_STREQ(buffer, c.expected) << c.page << " " << c.size;
     }
+}
+
+TEST_F(CodePagesTest, OnlyTheEastAsianPagesHaveBytesThatLeadATwoByteCharacter) {
+    const struct {
+        UINT page;
+        BYTE byte;
+        bool lead;
+    } cases[] = {
+        {932, 0x82, true},      {932, 0x9F, true},
+        {932, 0xE0, true},      {932, 0xFC, true},
+        {932, 0x41, false},     {932, 0xA0, false},
+        {932, 0xB1, false},     {936, 0x81, true},
+        {936, 0xFE, true},      {936, 0x80, false},
+        {949, 0xB0, true},      {950, 0xA4, true},
+        {950, 0x7F, false},     {kAnsiCodePage, 0x82, false},
+        {CP_UTF8, 0xE2, false}, {CP_MACCP, 0x82, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDBCSLeadByteEx(c.page, c.byte) != FALSE, c.lead) << c.page << " " << int(c.byte);
 }
 
 TEST_F(CodePagesTest, EachFontCharacterSetHasItsWindowsCodePage) {

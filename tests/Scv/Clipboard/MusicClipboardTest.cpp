@@ -4,14 +4,17 @@
 // them; repeated paste lays copy after copy; an empty or damaged clip changes nothing.
 #include "Scv/Clipboard/MusicClipboard.h"
 
+#include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/CompositeMeter.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
+#include "Mensor/Edit/Entr/MusicSpacing.h"
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Records/ArticDef.h"
 #include "Mensor/File/Records/ExecShapes.h"
 #include "Mensor/File/Records/ExprDefCopies.h"
+#include "Mensor/File/Records/OssiaRecords.h"
 #include "Mensor/File/Records/Shape.h"
 #include "Mensor/File/Records/ShapeRecords.h"
 #include "Mensor/File/Records/SmartLineStyle.h"
@@ -34,6 +37,7 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricsModel.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbIndivPos.h"
+#include "Mensor/Graf/Drvr/Layout/Measures/MeasureChartMapping.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
@@ -63,6 +67,8 @@
 #include "Mensor/Output/FileReference.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Platform/Mfc/Dialogs.h"
+#include "Platform/Mfc/WinUser.h"
+#include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/WinMessages.h"
 #include "ScoreRegion.h"
 #include "Scv/Clipboard/ClipPaste.h"
@@ -582,6 +588,55 @@ TEST_F(MusicClipboardTest, APartialInsertMovesWhatFollowsByTheInsertedTime) {
         }
     EXPECT_EQ(data,
               (std::vector<std::tuple<int16_t, int32_t, int16_t>>{{1, 0, 10}, {2, QUARTER, 13}, {2, 2 * QUARTER, 20}}));
+}
+
+// Graphics and ossias stand at an offset from the measure's barline: the offset is read as a beat, the beat moves on
+// and becomes an offset in the measure it lands in.
+TEST_F(MusicClipboardTest, APartialInsertMovesTheGraphicsAndOssiasAfterItByTheirBeats) {
+    const auto offsetOf = [](int16_t measure, int32_t position) {
+        return static_cast<int16_t>(MeasureMDURToX(kStaff, measure, position, 0, MapFlag::AllowNegative, 0));
+    };
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        for (const int32_t beat : {0, 3}) {
+            GraphicRecord graphic;
+            graphic.left = offsetOf(1, beat * QUARTER);
+            graphic.bottom = static_cast<int16_t>(100 + beat);
+            ASSERT_GE(SaveGraphicRecord(DetailTag::MeasureGraphic, kStaff, 1, kAppendGraphic, graphic), 0);
+        }
+        MeasOssiaAssign ossia;
+        ossia.arbnum = 1;
+        ossia.leftadd = offsetOf(1, 3 * QUARTER);
+        ASSERT_GE(SaveMeasOssiaAssign(ossia, kStaff, 1, kAppendOssiaAssign, false), 0);
+        MSPEC spec(1);
+        spec.meflag |= MeasureFlag::HasOssias;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopySelectionToClip(ScoreRegion(1, 2, QUARTER, 1, 2, 3 * QUARTER - 1), false, 0, kClipboardSlot);
+    // Two beats inserted on the second beat of measure 1: the items on beat 4 go to beat 2 of measure 2; the graphic
+    // on the first beat stays.
+    SCVREGION region = ScoreRegion(1, 1, QUARTER, 1, 1, kEndOfMeasure);
+    PasteFromClipSlot(region, false, true, 0, kClipboardSlot);
+    ASSERT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 1), 1);
+    GraphicRecord kept, moved;
+    ASSERT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, kStaff, 1, 0, kept));
+    EXPECT_EQ(kept.bottom, 100);
+    EXPECT_EQ(kept.left, offsetOf(1, 0));
+    ASSERT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 2), 1);
+    ASSERT_TRUE(LoadGraphicRecord(DetailTag::MeasureGraphic, kStaff, 2, 0, moved));
+    EXPECT_EQ(moved.bottom, 103);
+    EXPECT_EQ(moved.left, offsetOf(2, QUARTER));
+    MeasOssiaAssign ossia;
+    EXPECT_FALSE(LoadMeasOssiaAssign(ossia, kStaff, 1, 0));
+    ASSERT_TRUE(LoadMeasOssiaAssign(ossia, kStaff, 2, 0));
+    EXPECT_EQ(ossia.arbnum, 1);
+    EXPECT_EQ(ossia.leftadd, offsetOf(2, QUARTER));
+    EXPECT_EQ(MSPEC(1).meflag & MeasureFlag::HasOssias, 0) << "no ossia is left in measure 1";
+    EXPECT_NE(MSPEC(2).meflag & MeasureFlag::HasOssias, 0);
+    // One undo takes the paste back with the moves.
+    UndoStep();
+    EXPECT_EQ(CountGraphicRecords(DetailTag::MeasureGraphic, kStaff, 1), 2);
+    EXPECT_TRUE(LoadMeasOssiaAssign(ossia, kStaff, 1, 0));
 }
 
 TEST_F(MusicClipboardTest, TheUsersFilterChoosesWhatThePasteTakes) {
@@ -1154,6 +1209,173 @@ TEST_F(MusicClipboardTest, APartialPasteBringsTheTempoChangesInsideItsBeats) {
     EXPECT_TRUE(Tempos(5).empty());
     EXPECT_TRUE(Tempos(7).empty());
     EXPECT_EQ(Tempos(1).size(), 2u) << "the copied measures keep theirs";
+}
+
+// A part of measures brings what belongs to its measures as whole measures do: each clip measure's key and time
+// signature, split points, beat chart and repeats land on the measure its music starts in. (Without automatic
+// music spacing the beat chart stays as it came: the spacing by hand.)
+TEST_F(MusicClipboardTest, APartialPasteBringsItsMeasuresSignaturesRepeatsAndMeasureRecords) {
+    const std::array<int16_t, 6> split = {2048, 0, 0, 0, 0, 0};
+    const std::array<int16_t, 6> column = {0, 0, 120, 0, 100, 0};
+    AutoMusicSpacingOption() = false;
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MSPEC first(1);
+        first.key = 2;
+        first.beats = 2;
+        first.divBeat = HALF;
+        ASSERT_TRUE(first.Save());
+        ASSERT_GE(AppendOtherInci(OtherTag::SplitPoints, 2, split.data()), 0);
+        ASSERT_GE(AppendOtherInci(OtherTag::BeatChart, 2, column.data()), 0);
+        RepeatBack back;
+        back.line1() = 36;
+        ASSERT_TRUE(back.Save(2));
+        MSPEC second(2);
+        second.SetBackwardRepeat(true);
+        second.auxflag |= MeasureAuxFlag::Splittable;
+        ASSERT_TRUE(second.Save());
+    }
+    // From the second beat of measure 1 to the end of measure 2, pasted on the second beat of measure 5.
+    CopySelectionToClip(ScoreRegion(1, 1, QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    const std::string before = ScoreBuilder::Dump();
+    SCVREGION region = ScoreRegion(1, 5, QUARTER, 1, 5, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    const MSPEC five(5), six(6);
+    EXPECT_EQ(five.key, 2);
+    EXPECT_EQ(five.beats, 2);
+    EXPECT_EQ(five.divBeat, HALF);
+    EXPECT_EQ(six.key, 0) << "measure 2 of the clip keeps its own key";
+    TGRAF beats;
+    ASSERT_TRUE(beats.LoadLayer(kBeatStaff, 5, 0));
+    EXPECT_EQ(beats.GetEntryCount(), 2) << "the beat staff follows the new signature";
+    EXPECT_EQ(Tones(5), (std::vector<int16_t>{Tone(5, 0), Tone(1, 1), Tone(1, 2), Tone(1, 3)}));
+    EXPECT_NE(six.meflag & MeasureFlag::BackwardRepeat, 0);
+    RepeatBack back;
+    ASSERT_TRUE(back.Load(6));
+    EXPECT_EQ(back.line1(), 36);
+    EXPECT_EQ(CountOtherIncis(OtherTag::SplitPoints, 6), 1);
+    EXPECT_NE(six.auxflag & MeasureAuxFlag::Splittable, 0);
+    std::array<int16_t, 6> pastedColumn{};
+    ASSERT_TRUE(LoadOtherInci(OtherTag::BeatChart, 6, 0, pastedColumn.data()));
+    EXPECT_EQ(pastedColumn, column) << "the measure's spacing by hand";
+    EXPECT_EQ(CountOtherIncis(OtherTag::SplitPoints, 5), 0);
+    UndoStep();
+    EXPECT_EQ(ScoreBuilder::Dump(), before);
+
+    // Whole measures bring the beat chart too.
+    CopyMeasures(2, 2);
+    PasteAt(4);
+    ASSERT_TRUE(LoadOtherInci(OtherTag::BeatChart, 4, 0, pastedColumn.data()));
+    EXPECT_EQ(pastedColumn, column);
+    UndoStep();
+    CopySelectionToClip(ScoreRegion(1, 1, QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+
+    // A filter without key and time signatures leaves the destination's.
+    EditFilter filter;
+    filter.SetFull();
+    filter.measureItemKinds[MeasureAttribute::Key] = filter.measureItemKinds[MeasureAttribute::Time] = 0;
+    filter.BuildKindLists();
+    SetEditFilter(&filter);
+    SetUseEditFilter(true);
+    region = ScoreRegion(1, 5, QUARTER, 1, 5, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    SetUseEditFilter(false);
+    EXPECT_EQ(MSPEC(5).key, 0);
+    EXPECT_EQ(MSPEC(5).beats, 4);
+}
+
+// A clip measure of another length changes the length of the measure it lands on: the music that follows is barred
+// again in the new meter and no note is lost.
+TEST_F(MusicClipboardTest, APartialPasteOfAnotherMeterBarsTheMusicAgain) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        MSPEC second(2);
+        second.beats = 3;
+        ASSERT_TRUE(second.Save());
+        ScoreBuilder().Layer(kStaff, 2, 0,
+                             {Note(QUARTER, {Tone(2, 0)}), Note(QUARTER, {Tone(2, 1)}), Note(QUARTER, {Tone(2, 2)})});
+    }
+    CopySelectionToClip(ScoreRegion(1, 1, 2 * QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    SCVREGION region = ScoreRegion(1, 5, 0, 1, 5, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_EQ(MSPEC(5).beats, 4);
+    EXPECT_EQ(MSPEC(6).beats, 3) << "measure 2 of the clip lands on measure 6";
+    EXPECT_EQ(Tones(5), (std::vector<int16_t>{Tone(1, 2), Tone(1, 3), Tone(2, 0), Tone(2, 1)}));
+    std::vector<int16_t> after;
+    for (int16_t m = 6; m <= MSPEC::CountMeasures(); ++m) {
+        const std::vector<int16_t> tones = Tones(m);
+        EXPECT_LE(tones.size(), static_cast<size_t>(MSPEC(m).beats)) << "measure " << m;
+        after.insert(after.end(), tones.begin(), tones.end());
+    }
+    // The clip's last note, then the destination's music after the pasted beats, in order.
+    std::vector<int16_t> expected = {Tone(2, 2), Tone(6, 1), Tone(6, 2), Tone(6, 3)};
+    for (int16_t m = 7; m <= 8; ++m)
+        for (int beat = 0; beat < 4; ++beat)
+            expected.push_back(Tone(m, beat));
+    after.erase(std::remove(after.begin(), after.end(), int16_t{-1}), after.end());
+    EXPECT_EQ(after, expected);
+
+    // Pasted at the last measure, the measure the paste appends takes the meter of its clip measure too.
+    UndoStep();
+    region = ScoreRegion(1, 8, 0, 1, 8, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    ASSERT_GE(MSPEC::CountMeasures(), 9);
+    EXPECT_EQ(MSPEC(8).beats, 4);
+    EXPECT_EQ(MSPEC(9).beats, 3) << "the appended measure";
+    EXPECT_EQ(Tones(8), (std::vector<int16_t>{Tone(1, 2), Tone(1, 3), Tone(2, 0), Tone(2, 1)}));
+    const std::vector<int16_t> last = Tones(9);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front(), Tone(2, 2));
+}
+
+// A text repeat of a measure of the clip comes with part of its measures into another document, its definition
+// once, on the measure its music starts in.
+TEST_F(MusicClipboardTest, APartialPasteBringsATextRepeatAndItsDefinition) {
+    {
+        UndoRecordingScope bulk(kUndoRecordingBulk);
+        TextRepeatDef definition;
+        definition.font = 1, definition.size = 12;
+        ASSERT_TRUE(definition.Save(3));
+        ASSERT_TRUE(TextRepeatDef::SaveText(3, ScvUString(u"To Coda")));
+        TextRepeatAssign assign;
+        assign.repnum() = 3;
+        ASSERT_GE(assign.Append(2), 0);
+        MSPEC spec(2);
+        spec.meflag |= MeasureRepeatFlag::TextRepeats;
+        ASSERT_TRUE(spec.Save());
+    }
+    CopySelectionToClip(ScoreRegion(1, 1, QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    OpenOtherScore(6, [] {});
+    SCVREGION region = ScoreRegion(1, 3, QUARTER, 1, 3, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    ASSERT_EQ(TextRepeatAssign::Count(4), 1) << "measure 2 of the clip lands on measure 4";
+    TextRepeatAssign pasted;
+    ASSERT_TRUE(pasted.Load(4, 0));
+    ScvUString text;
+    ASSERT_TRUE(TextRepeatDef::LoadText(pasted.repnum(), text));
+    EXPECT_TRUE(text == ScvUString(u"To Coda"));
+    EXPECT_NE(MSPEC(4).meflag & MeasureRepeatFlag::TextRepeats, 0);
+    EXPECT_EQ(TextRepeatAssign::Count(3), 0);
+}
+
+// Esc (or Ctrl+C) waiting in the queue stops a partial paste: the document is as it was and no step is left.
+TEST_F(MusicClipboardTest, EscapeStopsAPartialPasteAndLeavesTheScoreAsItWas) {
+    CopySelectionToClip(ScoreRegion(1, 1, QUARTER, 1, 2, kEndOfMeasure), false, 0, kClipboardSlot);
+    const std::string before = ScoreBuilder::Dump();
+    const uint32_t steps = GetLastUndoStepNumber();
+    // The thread reads its queue from here on, as the program's does.
+    MSG waiting;
+    PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE);
+    for (const WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{3}}) {
+        ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, key, 0));
+        SCVREGION region = ScoreRegion(1, 5, QUARTER, 1, 5, kEndOfMeasure);
+        PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+        EXPECT_EQ(ScoreBuilder::Dump(), before) << "key " << key;
+        EXPECT_EQ(GetLastUndoStepNumber(), steps);
+    }
+    SCVREGION region = ScoreRegion(1, 5, QUARTER, 1, 5, kEndOfMeasure);
+    PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
+    EXPECT_NE(ScoreBuilder::Dump(), before) << "with nothing waiting the paste goes through";
 }
 
 TEST_F(MusicClipboardTest, WholeMeasuresBringWhereTheySplitAcrossSystems) {

@@ -293,6 +293,33 @@ TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
     EXPECT_TRUE(ui->messages.empty());
 }
 
+// After a load every map equal to an older one is folded into it, the staves that drew with it following, and the
+// maps are numbered without gaps.
+TEST_F(LibraryCommandsTest, ALoadFoldsEqualPercussionMapsAndTheirStavesFollow) {
+    PercussionMap kit;
+    kit.SetName(ScvUString("Kit"));
+    kit.AddEntry(MapNote(35, -4, 0xE0A4));
+    kit.Save(1);
+    SaveAs("maps.lib", {Kinds::kPercussionMapsBox});
+
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_EQ(SetCurrentDocument(other), other);
+    PercussionMap hands, sameHands;
+    hands.SetName(ScvUString("Hands"));
+    hands.AddEntry(MapNote(60, 0, 0xE0B3));
+    hands.Save(1);
+    sameHands = hands;
+    sameHands.SetName(ScvUString("Hands again"));
+    sameHands.Save(4);
+    ASSERT_TRUE(SaveDrumStaffRec(false, 2, {4, {}}));
+    LoadFrom("maps.lib");
+    EXPECT_EQ(CountLibraryPercussionMaps(), 2);
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 1) << "the staff draws with the older equal map";
+    PercussionMap loaded;
+    loaded.Load(2);
+    EXPECT_TRUE(loaded == kit) << "the library's map takes the first number after the document's";
+}
+
 // Staff styles come into another document under the first free ids, with their names, their fonts by name and
 // the texts of the staff names they set (a name set without a text block is not set); the name positions they set
 // are the source's records and stay behind, and so does a notehead setting without a table. Key formats other than

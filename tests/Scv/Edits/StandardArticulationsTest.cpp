@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -133,16 +134,24 @@ TEST_F(StandardArticulationsTest, ANewScoresArticulationsSoundAsTheyRead) {
         ASSERT_NE(assign.def, 0) << "no articulation on the key " << char(key);
         ASSERT_GE(AppendArticulationAssign(entry, assign), 0);
     }
-    // A quarter is 1024 ticks; the score plays at velocity 64.
-    EXPECT_EQ(NotesOfMidiFile(ExportedMidi()), "0 key 60 velocity 64 length 1024\n"
-                                               "1024 key 62 velocity 64 length 512\n"
-                                               "2048 key 64 velocity 80 length 1024\n"
-                                               "3072 key 67 velocity 86 length 768\n"
-                                               "4096 key 60 velocity 64 length 1024\n"
-                                               "5120 key 62 velocity 64 length 1024\n"
-                                               "6144 key 60 velocity 64 length 4096\n"
-                                               "6144 key 64 velocity 64 length 4096\n"
-                                               "6144 key 67 velocity 64 length 4096\n");
+    // A quarter is 1024 ticks; the score plays at velocity 64. The chord under the fermata keeps its length while the
+    // time stops under it: the tempo halves at its start and comes back before its end.
+    const std::vector<uint8_t> exported = ExportedMidi();
+    const uint8_t tempoMeta[] = {0xFF, 0x51, 0x03};
+    size_t tempos = 0;
+    for (auto at = exported.begin();
+         (at = std::search(at, exported.end(), std::begin(tempoMeta), std::end(tempoMeta))) != exported.end(); ++at)
+        ++tempos;
+    EXPECT_EQ(tempos, 3u) << "the piece's tempo, the hold and its end";
+    EXPECT_EQ(NotesOfMidiFile(exported), "0 key 60 velocity 64 length 1024\n"
+                                         "1024 key 62 velocity 64 length 512\n"
+                                         "2048 key 64 velocity 80 length 1024\n"
+                                         "3072 key 67 velocity 86 length 768\n"
+                                         "4096 key 60 velocity 64 length 1024\n"
+                                         "5120 key 62 velocity 64 length 1024\n"
+                                         "6144 key 60 velocity 64 length 2048\n"
+                                         "6144 key 64 velocity 64 length 2048\n"
+                                         "6144 key 67 velocity 64 length 2048\n");
 }
 
 TEST_F(StandardArticulationsTest, EachStandardArticulationIsDrawnWithTheMusicFontAndPlaysOnItsKey) {

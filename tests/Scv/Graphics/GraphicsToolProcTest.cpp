@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LibraryStringIds.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Graphics/GraphicsToolProc.h"
 #include "Scv/Graphics/GraphicsToolState.h"
@@ -363,3 +364,29 @@ TEST_F(GraphicsToolRecordTest, TheContextCommandsDeleteOrAreNotHandled) {
 }
 
 } // namespace
+
+// A picture clicked with the right button in the selection tool shows the graphics' context menu, and the command
+// chosen there is carried out for that picture: Delete removes it.
+TEST_F(GraphicsToolRecordTest, TheSelectionToolsContextMenuOfAPictureIsTheGraphicsMenu) {
+    int menusShown = 0;
+    WindowCore::SetMenuRobot([&](HMENU) { return ++menusShown, static_cast<UINT>(kCmdGraphicDelete); });
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA display(item, nullptr, POINT{20, 20});
+    ASSERT_TRUE(Send(ToolMessage::OnItemContextMenu, display));
+    WindowCore::SetMenuRobot(nullptr);
+    EXPECT_EQ(menusShown, 1);
+    EXPECT_EQ(display.command, kCmdGraphicDelete);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command(item, display.command, POINT{20, 20});
+    EXPECT_TRUE(Send(ToolMessage::OnItemContextCommand, command));
+    GraphicRecord g;
+    EXPECT_FALSE(LoadGraphicRecord(OtherTag::PageGraphic, 1, kNoSecondKey, 1, g));
+
+    // The menu closed without a choice leaves nothing to carry out; an item that is no picture shows no menu.
+    WindowCore::SetMenuRobot([](HMENU) { return UINT{0}; });
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA closed(item, nullptr, POINT{20, 20});
+    EXPECT_TRUE(Send(ToolMessage::OnItemContextMenu, closed));
+    EXPECT_EQ(closed.command, GraphicsCommand::kNothingChosen);
+    HitList_Item none;
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA other(none, nullptr, POINT{20, 20});
+    EXPECT_FALSE(Send(ToolMessage::OnItemContextMenu, other));
+    WindowCore::SetMenuRobot(nullptr);
+}

@@ -74,11 +74,12 @@ TEST_F(MidiFileWriterTest, ATinyScoreInSixEight) {
     builder.Measures(1, 2, DOTTED_QUARTER).Staff(1);
     builder.Layer(1, 1, 0, {Note(DOTTED_QUARTER, {kC4}), Note(DOTTED_QUARTER, {kE4})});
     EXPECT_EQ(Hex(Saved()), "4D 54 68 64 00 00 00 06 00 01 00 02 04 00 "
-                            // The conductor: the time-code offset of the document (0 at 24 frames a second), 625,000
-                            // microseconds a quarter (96 a minute), 6/8 with 36 clocks a click, C major, the end at
-                            // the measure's end (3072 ticks).
-                            "4D 54 72 6B 00 00 00 23 00 FF 54 05 00 00 00 00 00 00 FF 51 03 09 89 68 00 FF 58 04 06 "
-                            "03 24 08 00 FF 59 02 00 00 "
+                            // The conductor: the time-code offset of the document (0 at 24 frames a second), 6/8
+                            // with 36 clocks a click, C major, then the score's tempo at the start, which no tempo
+                            // change of the music replaces there: 625,000 microseconds a quarter (96 a minute); the
+                            // end at the measure's end (3072 ticks).
+                            "4D 54 72 6B 00 00 00 23 00 FF 54 05 00 00 00 00 00 00 FF 58 04 06 03 24 08 00 FF 59 02 "
+                            "00 00 00 FF 51 03 09 89 68 "
                             "98 00 FF 2F 00 "
                             // The staff's route on channel 1: its patch, then the notes, each ending where the next
                             // begins.
@@ -399,6 +400,55 @@ TEST_F(MidiFileWriterTest, SyllablesBecomeLyricsAndExpressionMarkersTheConductor
     EXPECT_FALSE(BuildExpressionMarkerText(silent, 12, 1, text)) << "code 12 gives no marker";
     EXPECT_TRUE(BuildExpressionMarkerText(silent, 35, 1, text));
     EXPECT_EQ(text, "SWAS=1");
+}
+
+// The file a user saves keeps the words: every syllable of every verse as a lyric on its staff's track at its note,
+// whole however long (in UTF-8), and the conductor marks the words that play nothing and the rehearsal marks; a
+// dynamic that plays gives no marker.
+TEST_F(MidiFileWriterTest, ASavedFileHoldsEverySyllableAndMarksTextsAndRehearsalMarks) {
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        b.Layer(1, m, 0, {Note(HALF, {kC4}, EntryFlag::Lyrics), Note(HALF, {kE4}, EntryFlag::Lyrics)});
+    b.Text(TextTag::Verse, 1, "Hal-le-lu-jah");
+    b.Text(TextTag::Verse, 2,
+           "Gr\xC3\xBC-\xC3\x9F"
+           "e an al-le");
+    for (int16_t verse = 1; verse <= 2; ++verse)
+        for (int16_t m = 1; m <= 2; ++m)
+            ASSERT_TRUE(AssignSyllables(1, m, 0, 2, verse, static_cast<int16_t>(1 + (m - 1) * 2)));
+    AssignMeasureExpression(1, 1, AddTextExpression(u"espressivo"));
+    TextExpressionSpec mark;
+    mark.text = u"^rehearsal()";
+    mark.category = 6;
+    mark.rehearsalStyle = 1;
+    AssignMeasureExpression(2, 1, AddTextExpression(mark));
+    TextExpressionSpec forte;
+    forte.text = u"f";
+    forte.category = 1;
+    forte.playbackKind = PlayPacketKind::PP_KEYVELOCITY;
+    forte.value = 101;
+    AssignMeasureExpression(2, 1, AddTextExpression(forte), HALF);
+    const std::string hex = Hex(Saved());
+    const auto meta = [](uint8_t type, const std::string& text) {
+        std::vector<uint8_t> bytes{0xFF, type, static_cast<uint8_t>(text.size())};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return Hex(bytes);
+    };
+    for (const char* syllable : {"Hal", "le", "lu", "jah", "Gr\xC3\xBC",
+                                 "\xC3\x9F"
+                                 "e",
+                                 "an", "al"})
+        EXPECT_NE(hex.find(meta(0x05, syllable)), std::string::npos) << syllable << ": " << hex;
+    size_t lyrics = 0, markers = 0;
+    for (size_t at = hex.find("FF 05 "); at != std::string::npos; at = hex.find("FF 05 ", at + 1))
+        ++lyrics;
+    for (size_t at = hex.find("FF 06 "); at != std::string::npos; at = hex.find("FF 06 ", at + 1))
+        ++markers;
+    EXPECT_EQ(lyrics, 8u) << "four notes, two verses";
+    EXPECT_NE(hex.find(meta(0x06, "espressivo")), std::string::npos) << hex;
+    EXPECT_NE(hex.find(meta(0x06, "RM/A")), std::string::npos) << hex;
+    EXPECT_EQ(markers, 2u) << "the dynamic plays and gives no marker: " << hex;
 }
 
 // A system-exclusive message reaches the route's track whole, at the time of its first slice, whether it came in one

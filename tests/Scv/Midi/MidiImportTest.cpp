@@ -348,7 +348,8 @@ TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) 
     Track t;
     t.Event(0, {0xC2, 5}).Event(0, {0xB2, 7, 90});
     t.Event(0, {0x92, 60, 100}).Event(kQuarterTicks, {0x82, 60, 0});
-    t.Event(0, {0xB2, 64, 127}).Event(0, {0xB5, 64, 127}); // the second on another channel: counted too (all channels)
+    // The second on a channel that plays no note: left out, as the staff plays on the channel of its notes.
+    t.Event(0, {0xB2, 64, 127}).Event(0, {0xB5, 64, 127});
     t.Event(2 * kQuarterTicks, {0xE2, 0, 80}).Event(kQuarterTicks, {0x92, 62, 100});
     t.Event(kQuarterTicks, {0xC2, 6}).Event(kQuarterTicks, {0x82, 62, 0}).End();
     ASSERT_TRUE(Import(SmfBuilder::File(0, kDivision, {t})));
@@ -363,8 +364,7 @@ TEST_F(MidiImportTest, ControllersProgramsAndPitchWheelBecomeTheStaffsMidiData) 
     };
     // The program at the start is the route's patch and the volume at the start the channel's in the mixer; the
     // program later in the piece and the other controllers stay MIDI data.
-    const std::vector<std::tuple<int32_t, int, int, int>> first{
-        {1024, 0xB0, 64, 127}, {1024, 0xB0, 64, 127}, {3072, 0xE0, 0, 80}};
+    const std::vector<std::tuple<int32_t, int, int, int>> first{{1024, 0xB0, 64, 127}, {3072, 0xE0, 0, 80}};
     EXPECT_EQ(data(1), first);
     SV_ChannelPlaySpec mixer;
     ASSERT_TRUE(mixer.Load(uint16_t(LoadRoute(GetPlaySpecRoute(1, false, 0)).channel)));
@@ -635,7 +635,14 @@ TEST_F(MidiImportTest, TheTimeAFileLeavesEmptyMakesAtMostSixteenMeasures) {
             if (LoadedLayer(1, static_cast<int16_t>(m), 0).GetEntryCount() > 0)
                 withEntries.push_back(m);
         EXPECT_EQ(withEntries, c.withEntries);
-        EXPECT_TRUE(ui->messages.empty());
+        // A file that ends inside its track says so; the others are whole.
+        if (c.bytes == longChunk) {
+            ASSERT_EQ(ui->messages.size(), 1u);
+            EXPECT_NE(ui->messages[0].text.find(u"is cut short: it ends inside track 1 of its 1 tracks"),
+                      std::u16string::npos);
+        } else {
+            EXPECT_TRUE(ui->messages.empty());
+        }
         EXPECT_EQ(ui->progressValues.back(), 100);
     }
     // The held note is tied on to the last measure of the silence and ends there.

@@ -7,6 +7,7 @@
 #include "Scv/Midi/MidiFileWriter.h"
 #include "Scv/Midi/MidiStaffSetup.h"
 
+#include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/FrameRebeam.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
@@ -31,11 +32,13 @@
 #include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/GState.h"
 #include "Mensor/Play/ChannelPlaySpec.h"
+#include "Mensor/Play/ExpressivePlaybackRecord.h"
 #include "Mensor/Play/MeasureEvents.h"
 #include "Mensor/Play/NotePerformance.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackRoute.h"
 #include "Platform/Gdi/GdiDevice.h"
+#include "Scv/Instruments/InstrumentDatabase.h"
 
 #include "MidiImportFixture.h"
 #include "MidiPieces.h"
@@ -379,7 +382,7 @@ TEST_F(MidiPiecesTest, EachPieceReadsLikeAScore) {
         {midi_pieces::PianoTwoTracks, 2, 2, {"Acoustic Grand Piano", ""}},
         {midi_pieces::DrumTrack, 1, 2, {"Drums"}},
         {midi_pieces::StringQuartet, 4, 3, {"Violin I", "Violin II", "Viola", "Cello"}},
-        {midi_pieces::HumanisedWaltz, 2, 4, {"Flute", "Piano"}},
+        {midi_pieces::HumanisedWaltz, 3, 4, {"Flute", "Piano", ""}},
         {midi_pieces::TallScore, 24, 4, {}},
     };
     for (const PieceCase& c : cases) {
@@ -467,16 +470,22 @@ TEST_F(MidiPiecesTest, ChromaticNotesOfAMinorPieceInTheRelativeMajorsSignatureAr
     });
 }
 
-// In a key of flats or of sharps a chromatic note is spelled by its distance above the tonic: a raised fourth, a
-// lowered third, sixth and seventh; a scale step after a note spelled through it shows its natural.
+// In a key of flats or of sharps a chromatic note is spelled by its distance above the tonic (a raised fourth, a
+// lowered third, sixth and seventh) unless its line leads it a semitone on to a note of the scale: raised when it
+// rises (C, C-sharp, D in B-flat major), lowered when it falls; a scale step after a note spelled through it shows
+// its natural. A choir song in F major: the alto's F-sharp rising to G, the soprano's C-sharp to D, the bass's
+// D-sharp to E.
 TEST_F(MidiPiecesTest, ChromaticNotesInKeysOfFlatsAndSharpsAreSpelledByTheirDegree) {
     ExpectSpelledLines({
         {midi_pieces::FlatKeyLine, 0, 1, {"Bb4", "D5", "E4", "F4"}},
-        {midi_pieces::FlatKeyLine, 0, 2, {"C4", "Db4", "D4", "Eb4"}},
+        {midi_pieces::FlatKeyLine, 0, 2, {"C4", "C#4", "D4", "Eb4"}},
         {midi_pieces::FlatKeyLine, 0, 3, {"Ab4", "G4", "Gb4", "F4"}},
         {midi_pieces::SharpKeyLine, 0, 1, {"E4", "G#4", "A#4", "B4"}},
         {midi_pieces::SharpKeyLine, 0, 2, {"D5", "C#5", "B4", "A4"}},
         {midi_pieces::SharpKeyLine, 0, 3, {"G4", "F#4", "F4", "E4"}},
+        {midi_pieces::ChoirSong, 1, 1, {"F4", "F4", "F#4", "G4"}},
+        {midi_pieces::ChoirSong, 0, 3, {"D5", "C#5", "D5"}},
+        {midi_pieces::ChoirSong, 3, 4, {"D3", "D#3", "E3"}},
     });
 }
 
@@ -787,4 +796,134 @@ TEST_F(MidiPiecesTest, HandsAtOnePlaceAreJoinedByTheirNames) {
     ASSERT_TRUE(group.Load(1, kScoreIUList));
     EXPECT_EQ(group.bracket.id, BracketKind::Piano);
     EXPECT_EQ(group.endInst - group.startInst, 1);
+}
+
+namespace {
+
+// The score as the catalogue's instruments make it: per staff its name, clef, transposition word, and the channel
+// and program of its route, then the entries of every measure.
+std::string DumpStavesAndRoutes() {
+    std::ostringstream out;
+    for (int16_t staff : ScoreStaves()) {
+        const StaffSpec spec(staff);
+        const PlaybackRoute route = LoadRoute(GetPlaySpecRoute(uint16_t(staff), false, 0));
+        out << "staff " << staff << " \"" << StaffName(staff) << "\" clef " << int(spec.clefs[0]) << " transposition "
+            << spec.transposition << " channel " << route.channel << " program " << int(route.patch.GetProgram())
+            << "\n";
+    }
+    return out.str();
+}
+
+// Files from other editors, read with the catalogue the program installs.
+class MidiFromEditorsTest : public MidiPiecesTest {
+protected:
+    void SetUp() override {
+        MidiPiecesTest::SetUp();
+        before = RegisterSubsystem<InstrumentServices>(nullptr);
+        RegisterInstrumentServices();
+        ASSERT_TRUE(GetInstrumentDatabase()->IsLoaded());
+        ASSERT_TRUE(GetInstrumentDatabase()->LoadSoundmaps());
+    }
+    void TearDown() override {
+        RegisterSubsystem<InstrumentServices>(before);
+        MidiPiecesTest::TearDown();
+    }
+    InstrumentServices* before = nullptr;
+};
+
+} // namespace
+
+// Each track keeps the channel its notes play on and that channel's program; the catalogue's instrument of the
+// program names an unnamed track, numbered where two share it, and gives the staff its clef and transposition: the
+// B-flat trumpet and the F horn transposed, the bass guitar an octave down, the viola in the alto clef, the string
+// ensemble's tracks the strings of their ranges; a piano on two channels of one track is one grand staff.
+TEST_F(MidiFromEditorsTest, TracksTakeTheCataloguesInstrumentsAndTheirOwnChannels) {
+    for (midi_pieces::Piece (*make)() : {midi_pieces::SwingBrass, midi_pieces::StringEnsemble, midi_pieces::FolkBand,
+                                         midi_pieces::ChannelQuartet, midi_pieces::ChoirSong}) {
+        const midi_pieces::Piece piece = make();
+        SCOPED_TRACE(piece.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Import(piece.bytes));
+        ExpectDumpBeside(__FILE__, DumpStavesAndRoutes() + DumpPiece(), "editors_" + piece.name + ".txt");
+    }
+}
+
+// A track that sets up three channels and plays on the last: the staff's route is the channel of the notes, so
+// that its fader and pan are those its notes are heard through, and the set-up of the other channels is no MIDI
+// data of the staff.
+TEST_F(MidiFromEditorsTest, AStaffPlaysOnTheChannelOfItsNotesWhateverChannelsItsTrackSetsUp) {
+    ASSERT_TRUE(Import(midi_pieces::ChannelQuartet().bytes));
+    const std::vector<int16_t> staves = ScoreStaves();
+    ASSERT_EQ(staves.size(), 4u);
+    const int16_t noteChannels[] = {2, 5, 8, 12};
+    for (size_t s = 0; s < staves.size(); ++s) {
+        EXPECT_EQ(LoadRoute(GetPlaySpecRoute(uint16_t(staves[s]), false, 0)).channel, noteChannels[s]);
+        EXPECT_EQ(MixerOfStaff(staves[s]), std::make_pair(100, 64));
+        EXPECT_EQ(MidiDataOf(staves[s], 1), (std::vector<std::tuple<int32_t, int, int, int>>{}));
+    }
+}
+
+// Swung eighths (the off-beat at two thirds of the quarter) are written as straight eighths and the score plays
+// swing; the one triplet the four parts play together is a triplet on every staff, over its quarter, and no other
+// entry stands under a tuplet; every measure of 2/2 holds its two halves.
+TEST_F(MidiFromEditorsTest, SwingIsReadAsStraightEighthsAndATripletIsWholeOnEveryStaff) {
+    ASSERT_TRUE(Import(midi_pieces::SwingBrass().bytes));
+    for (int16_t staff : ScoreStaves())
+        for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
+            const TGRAF graph = LoadedLayer(staff, m, 0);
+            int32_t written = 0;
+            std::vector<int32_t> tupletStarts;
+            for (int i = 0; i < graph.GetEntryCount(); ++i) {
+                const TENTRY& e = *graph.GetEntry(i);
+                if (!e.IsValid() || e.IsVoice2())
+                    continue;
+                if (e.HasTuplets())
+                    tupletStarts.push_back(e.elldur);
+                // The last entry of each measure here is a plain note.
+                written = e.elldur + e.dura;
+            }
+            SCOPED_TRACE("staff " + std::to_string(staff) + " measure " + std::to_string(m));
+            EXPECT_EQ(written, 4096);
+            EXPECT_EQ(tupletStarts, m == 3 ? std::vector<int32_t>{2048} : std::vector<int32_t>{});
+        }
+    ExpressivePlaybackRecord style;
+    ASSERT_TRUE(ReadExpressivePlaybackSettings(style));
+    EXPECT_EQ(style.Style(), PlaybackStyle::kSwing);
+}
+
+// The cello of the string ensemble reads its high third measure in the tenor clef and goes back to the bass clef
+// for its low last one; the violins and the viola keep their clefs.
+TEST_F(MidiFromEditorsTest, ACelloReadsItsHighPassageInTheTenorClef) {
+    constexpr int16_t kTreble = 0, kAlto = 1, kTenor = 2, kBass = 3;
+    ASSERT_TRUE(Import(midi_pieces::StringEnsemble().bytes));
+    const std::vector<int16_t> staves = ScoreStaves();
+    ASSERT_EQ(staves.size(), 4u);
+    const std::vector<std::vector<int16_t>> clefs = {{kTreble, kTreble, kTreble, kTreble},
+                                                     {kTreble, kTreble, kTreble, kTreble},
+                                                     {kAlto, kAlto, kAlto, kAlto},
+                                                     {kBass, kBass, kTenor, kBass}};
+    for (size_t s = 0; s < staves.size(); ++s) {
+        std::vector<int16_t> measures;
+        for (int16_t m = 1; m <= 4; ++m)
+            measures.push_back(GFHOLD(staves[s], m).data.clef);
+        EXPECT_EQ(measures, clefs[s]) << "staff " << s + 1;
+    }
+}
+
+// A file at 120 a minute: the score's tempo is the file's, and a MIDI export of it writes one tempo, the file's own,
+// at its start (and not the score's tempo before it).
+TEST_F(MidiFromEditorsTest, TheFilesTempoIsTheScoresAndTheOneTempoOfAnExport) {
+    ASSERT_TRUE(Import(midi_pieces::FolkBand().bytes));
+    EXPECT_EQ(GetDocOptions().playbackT53W3, 120);
+    EXPECT_EQ(GetDocOptions().playbackT27W1, 1024);
+    MENSORFILE out(reinterpret_cast<const WCHAR*>(folder.WideFile("out.mid").c_str()));
+    ASSERT_EQ(WriteStandardMidiFile(out, MidiExportMode::kSave), 0);
+    std::ifstream saved(folder.File("out.mid"), std::ios::binary);
+    const SmfBuilder::Bytes bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    std::vector<uint32_t> tempos;
+    for (size_t i = 0; i + 6 <= bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0x51 && bytes[i + 2] == 0x03)
+            tempos.push_back(uint32_t(bytes[i + 3]) << 16 | uint32_t(bytes[i + 4]) << 8 | bytes[i + 5]);
+    EXPECT_EQ(tempos, std::vector<uint32_t>{500000});
 }

@@ -4,10 +4,12 @@
 #include "Scv/MidiSetup/PercussionLayoutDialogs.h"
 
 #include "Mensor/Graf/Drvr/Layout/Percussion/NoteCode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ScvUString.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/ScoreDialogs/Selectors/LibraryItemRemoval.h"
 #include "support/Mensor/PercussionNoteTypes.h"
 #include "support/Mensor/ScoreBuilder.h"
 
@@ -151,4 +153,54 @@ TEST_F(PercussionLayoutDialogsTest, TheDesignerShowsTheChosenRowAndTakesANotehea
     ASSERT_TRUE(LoadPercussionEntry(1, 1, stored));
     EXPECT_EQ(stored.noteheads[1], 251u) << "the half notehead chosen";
     EXPECT_EQ(stored.noteheads[0], 207u);
+}
+
+// The selection dialog of the layouts moves, duplicates and removes them as the other library dialogs do: the
+// staves' layouts follow a move; a layout in use that is removed leaves its staves without a layout when the user
+// says so, and the later layouts move down with their staves.
+TEST_F(PercussionLayoutDialogsTest, TheSelectionDialogMovesDuplicatesAndRemovesLayoutsWithTheirStaves) {
+    SavePercussionLayout(2, ScvUString("Toms"), {LayoutNote(kSnare, 5)});
+    const auto name = [](int16_t id) {
+        ScvUString text;
+        return LoadPercussionMapName(id, text) ? std::string(ScvString(text).GetText()) : std::string();
+    };
+    const auto command = [](int id) {
+        WindowCore::SetDialogRobot([id](HWND dialog, int templateId) {
+            if (templateId == static_cast<int>(SelectItems::kTemplate)) {
+                SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+            } else if (templateId == ItemInUseDialog::kTemplate) {
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ItemInUseDialog::kRemoveUsages, BN_CLICKED), 0);
+                CheckDlgButton(dialog, ItemInUseDialog::kRemoveUsages, BST_CHECKED);
+                CheckDlgButton(dialog, ItemInUseDialog::kReplace, BST_UNCHECKED);
+            }
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+    };
+    uint16_t chosen = 1;
+    command(SelectItems::kMoveLater);
+    ASSERT_TRUE(RunDrumLibSelectDialog(nullptr, chosen, nullptr, -1));
+    EXPECT_EQ(chosen, 2) << "the moved layout stays the choice";
+    EXPECT_EQ(name(1), "Toms");
+    EXPECT_EQ(name(2), "Kit");
+    EXPECT_EQ(GetDrumStaffMapId(false, 1), 2) << "staff 1 keeps its layout under its new number";
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 1);
+
+    command(SelectItems::kDuplicate);
+    ASSERT_TRUE(RunDrumLibSelectDialog(nullptr, chosen, nullptr, -1));
+    EXPECT_EQ(chosen, 3) << "the copy is the choice";
+    EXPECT_EQ(name(3), "Kit");
+    PercussionMap original, copy;
+    original.Load(2);
+    copy.Load(3);
+    EXPECT_TRUE(copy == original);
+
+    chosen = 1;
+    command(SelectItems::kRemove);
+    RunDrumLibSelectDialog(nullptr, chosen, nullptr, -1);
+    WindowCore::SetDialogRobot(nullptr);
+    EXPECT_EQ(name(1), "Kit");
+    EXPECT_EQ(name(2), "Kit");
+    EXPECT_EQ(name(3), "");
+    EXPECT_EQ(GetDrumStaffMapId(false, 2), 0) << "its staff has no layout now";
+    EXPECT_EQ(GetDrumStaffMapId(false, 1), 1) << "the later layout moved down with its staff";
 }

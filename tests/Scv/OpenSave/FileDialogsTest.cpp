@@ -111,13 +111,16 @@ TEST_F(FileDialogsTest, TheFilterStringListsEachDescribedFilterAndKeepsItsDefaul
     EXPECT_EQ(std::u16string(context.filters[0].extension), u".mus");
     EXPECT_EQ(context.filters[2].fileKind, FileKind::MidiFile);
 
-    // The open dialog of scores lists the kinds it names; the other binary score kinds only pass its check.
+    // The open dialog of scores lists the kinds it names, first all of them at once; the other binary score kinds
+    // only pass its check.
     FileDialogContext open;
     ASSERT_TRUE(LoadDialogKind(open, DialogKind::OpenScore));
     EXPECT_EQ(open.style, kOpenDialogStyle);
     const std::u16string listed = BuildFilterString(open);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), u'\0'), 2 * 7 + 1);
-    EXPECT_GT(open.filters.size(), 7u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), u'\0'), 2 * 8 + 1);
+    EXPECT_GT(open.filters.size(), 8u);
+    EXPECT_EQ(listed.substr(0, listed.find(u'\0')),
+              u"All Readable Files (*.mus;*.stm;*.mid;*.midi;*.xml;*.musicxml;*.mxl;*.bak;*.asv)");
 
     // The trailing blank of the PostScript extension stays in the entry.
     FileDialogContext eps;
@@ -312,7 +315,8 @@ TEST_F(FileDialogsTest, TheDialogsAskWithWhatEachKindGives) {
         const char16_t* title;
         const char16_t* firstPatterns;
     } cases[] = {
-        {DialogKind::OpenScore, false, u"Open", u"*.mus"},
+        {DialogKind::OpenScore, false, u"Open", u"*.mus;*.stm;*.mid;*.midi;*.xml;*.musicxml;*.mxl;*.bak;*.asv"},
+        {DialogKind::ImportMusicXml, false, u"Import MusicXML", u"*.xml;*.musicxml;*.mxl"},
         {DialogKind::SaveUnnamedScore, true, u"Save", u"*.mus"},
         {DialogKind::SaveWorksheetAs, true, u"Save As", u"*.mus"},
         {DialogKind::OpenLibrary, false, u"Load Library", u"*.lib"},

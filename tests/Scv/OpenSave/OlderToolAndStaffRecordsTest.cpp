@@ -263,8 +263,8 @@ TEST_F(OlderToolAndStaffRecordsTest, StavesLeftOutOfSystemsAreHiddenByAStaffStyl
     const Bytes details = DetailRecord(DetailTag::FrameHolder, 2, 1, {0, 0, 100, 5, 0}) +
                           DetailRecord(DetailTag::FrameHolder, 2, 1, {0, 0, 0, 0, 0}, false, 1) + Group(1, 1, 1, 0, 0) +
                           Group(2, 3, 2, 0, 0) + Group(3, 2, 1, 0, 0);
-    AskHiddenMusicOption() = false;
-    SkipHiddenMusicOption() = false;
+    SetAskHiddenMusic(false);
+    SetSkipHiddenMusic(false);
     OpenFile(0x0F000230, others, details);
 
     const int16_t hide = 1;
@@ -310,8 +310,8 @@ TEST_F(OlderToolAndStaffRecordsTest, StavesLeftOutOfSystemsAreHiddenByAStaffStyl
 TEST_F(OlderToolAndStaffRecordsTest, HiddenMusicStaysAsItIsWhenTheOptionsSaySo) {
     const Bytes others = Staff2010(1, 0, 0) + Staff2010(2, 0, 0) + ListEntry(0, 1, 0) + ListEntry(0, 2, 1) +
                          ListEntry(1, 1, 0) + System(1, 1, 3, 0x4000) + System(2, 3, 0, 0);
-    AskHiddenMusicOption() = false;
-    SkipHiddenMusicOption() = true;
+    SetAskHiddenMusic(false);
+    SetSkipHiddenMusic(true);
     OpenFile(0x0F000230, others);
     EXPECT_FALSE(StaffStyle::Exists(1));
     EXPECT_EQ(CountStaffStyleAssigns(2), 0);
@@ -329,7 +329,7 @@ TEST_F(OlderToolAndStaffRecordsTest, TheQuestionIsAskedOnceAndItsAnswerKeepsTheM
     const Bytes others = Staff2010(1, 0, 0) + Staff2010(2, 0, 0) + Staff2010(3, 0, 0) + ListEntry(0, 1, 0) +
                          ListEntry(0, 2, 1) + ListEntry(0, 3, 2) + ListEntry(1, 1, 0) + System(1, 1, 3, 0x4000) +
                          System(2, 3, 0, 0);
-    AskHiddenMusicOption() = true;
+    SetAskHiddenMusic(true);
     OpenFile(0x0F000230, others);
     SetHiddenMusicAsker(before);
     EXPECT_EQ(asked, 1);

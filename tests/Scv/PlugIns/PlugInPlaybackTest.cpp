@@ -2,9 +2,11 @@
 // references made from a map file and read back, the MIDI key of a note in a key, the tempo changes of one measure or
 // of all of them removed, and the print settings.
 
+#include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
+#include "Mensor/Play/MeasureEvents.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/PlugIns/PlugInApi.h"
 #include "Scv/Printing/PrintSettings.h"
@@ -14,6 +16,8 @@
 #include "Scv/VirtualInstrumentHost/Lv2InstrumentHost.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -132,6 +136,31 @@ TEST_F(PlugInPlaybackTest, ANoteIsItsMidiKeyInTheKey) {
     EXPECT_EQ(SX_NoteToMidi(&d5, 0, kPlugInHostVersion), middle + 2);
     EXPECT_EQ(SX_NoteToMidi(&cSharp, 0, kPlugInHostVersion), middle + 1);
     EXPECT_EQ(SX_NoteToMidi(nullptr, 0, kPlugInHostVersion), 0);
+}
+
+// A plug-in takes away the MIDI data of one staff's measure, all its positions, and leaves every other measure's.
+TEST_F(PlugInPlaybackTest, TheMidiDataOfOneStaffMeasureGoes) {
+    ScoreBuilder().Staff(2);
+    const auto count = [](uint16_t staff, uint16_t measure) {
+        int n = 0;
+        MidiExprs datum;
+        while (LoadDetailInci(DetailTag::MidiExpression, staff, measure, static_cast<int16_t>(n), &datum))
+            ++n;
+        return n;
+    };
+    for (const auto& [staff, measure, position] : {std::tuple{1, 2, 0}, std::tuple{1, 2, 512}, std::tuple{1, 2, 3000},
+                                                   std::tuple{1, 3, 0}, std::tuple{2, 2, 0}}) {
+        MidiExprs datum{position, 0xB0, 7, 100};
+        ASSERT_GE(AppendDetailInci(DetailTag::MidiExpression, static_cast<uint16_t>(staff),
+                                   static_cast<uint16_t>(measure), &datum),
+                  0);
+    }
+    ASSERT_EQ(count(1, 2), 3);
+    EXPECT_EQ(SX_DeleteMidiExpressions(1, 2, kPlugInHostVersion), 1);
+    EXPECT_EQ(count(1, 2), 0);
+    EXPECT_EQ(count(1, 3), 1) << "another measure of the staff";
+    EXPECT_EQ(count(2, 2), 1) << "the same measure of another staff";
+    EXPECT_EQ(SX_DeleteMidiExpressions(1, 2, kPlugInHostVersion), 1) << "nothing left to take is no fault";
 }
 
 TEST_F(PlugInPlaybackTest, TheTempoChangesOfOneMeasureOrOfEveryMeasureGo) {

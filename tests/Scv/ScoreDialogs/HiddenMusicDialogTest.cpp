@@ -38,11 +38,11 @@ protected:
 };
 
 TEST_F(HiddenMusicDialogTest, TheQuestionOpensWithTheOptionsChoiceAndOkRecordsTheChoice) {
-    SkipHiddenMusicOption() = true;
+    SetSkipHiddenMusic(true);
     EXPECT_EQ(Ask([](HWND d) { PostMessageW(d, WM_COMMAND, IDOK, 0); }), (std::pair{true, false}));
     EXPECT_TRUE(GetHiddenMusicAnswer());
 
-    SkipHiddenMusicOption() = false;
+    SetSkipHiddenMusic(false);
     EXPECT_EQ(Ask([](HWND d) { PostMessageW(d, WM_COMMAND, IDOK, 0); }), (std::pair{false, true}));
     EXPECT_FALSE(GetHiddenMusicAnswer());
 }

@@ -15,6 +15,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyInEffect.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/FretInst.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
@@ -385,6 +386,13 @@ TEST_F(SimpleEntryCaretTest, OnTablatureTheFretKeysEnterTheCaretsStringAtThatFre
     }
     EXPECT_EQ(GetSimpleEntryState().fretToEnter, 0) << "the last fret asked for";
     EXPECT_FALSE(RunCaretCommand(14095));
+    // A string the instrument lacks is its last string: the default instrument has six.
+    ASSERT_EQ(FretInst(spec.fretInstID).GetStringCount(), 6);
+    for (const auto& [command, string] :
+         {std::pair{14064, 6}, std::pair{14047, 6}, std::pair{14046, 6}, std::pair{14045, 5}, std::pair{14041, 1}}) {
+        ASSERT_TRUE(RunCaretCommand(command)) << command;
+        EXPECT_EQ(GetSimpleEntryState().CaretString(), string) << command;
+    }
 }
 
 TEST_F(SimpleEntryCaretTest, InAPickupMeasureTheCaretsPositionsCountFromWhereThePickupStarts) {

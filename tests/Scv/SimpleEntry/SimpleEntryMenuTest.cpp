@@ -202,7 +202,12 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
         std::function<void()> setUp;
         std::vector<int32_t> enabled, greyed;
     } cases[] = {
-        {"nothing selected, no caret", [] {}, {27094}, {27044, 27069, 27082, 27098, 27111, 27115, 27037}},
+        // Without a selection an item whose command chooses a tool of the palette (a duration, the eraser, the tie)
+        // is offered, as its key is.
+        {"nothing selected, no caret",
+         [] {},
+         {27094, 27098, 27101, 27106, 27082, 27109},
+         {27044, 27069, 27111, 27115, 27037}},
         {"a rest",
          [] { Select(1, NoteSelection::kWholeEntry); },
          {27069, 27082, 27098, 27062, 27115, 27095},
@@ -215,7 +220,7 @@ TEST_F(SimpleEntryMenuTest, TheCommandItemsFollowTheSelectionTheCaretAndTheStaff
         {"the caret shown",
          [&] { options.caret = true, state.active = true; },
          {27035, 27037, 27111, 27113, 27115, 27095},
-         {27123, 27182, 27098}},
+         {27123, 27182, 27069}},
         {"the caret hidden",
          [&] { options.caret = true, state.active = true, state.caretHidden = true; },
          {27037},

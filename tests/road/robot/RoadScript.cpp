@@ -181,6 +181,7 @@ public:
             {"expect-control-text", &LineParser::ExpectControlText},
             {"start", &LineParser::Start},
             {"expect-file-line", &LineParser::FileLine},
+            {"expect-midi-texts", &LineParser::MidiTexts},
             {"run", &LineParser::RunProgram},
         };
         struct PathStep {
@@ -348,6 +349,17 @@ private:
     }
 
     std::string ExpectMenu() {
+        // expect-menu Edit > Cut keys "Ctrl+X": the keys the item shows after its name.
+        if (words_.size() >= 4 && words_[words_.size() - 2] == "keys" && IsQuoted(words_.back())) {
+            step_.text2 = words_.back().substr(1);
+            words_.resize(words_.size() - 2);
+            const std::string error = Menu();
+            if (!error.empty())
+                return "expect-" + error;
+            step_.kind = RoadStep::Kind::ExpectMenu;
+            step_.text = "keys";
+            return {};
+        }
         if (words_.size() < 2 || !(IsItemState(words_.back()) || words_.back() == "absent"))
             return "expect-menu: expected the items from the menu bar down and then checked, unchecked, greyed, "
                    "enabled or absent, as in \"expect-menu Simple > Play Entered Notes checked\"";
@@ -819,6 +831,10 @@ private:
             ++next_;
             step_.shownAtOpen = true;
         }
+        if (More() && Peek() == "refused") {
+            ++next_;
+            step_.refusedAtOpen = true;
+        }
         return Done("answer-file");
     }
 
@@ -1031,6 +1047,12 @@ private:
                 return "expect mark-overlaps: expected a number from 0, found " + Found();
             return Done("expect mark-overlaps");
         }
+        if (what == "drawn-overlaps") {
+            step_.kind = RoadStep::Kind::ExpectDrawnOverlaps;
+            if (!TakeNumber(step_.number, 0))
+                return "expect drawn-overlaps: expected a number from 0, found " + Found();
+            return Done("expect drawn-overlaps");
+        }
         if (what == "documents") {
             step_.kind = RoadStep::Kind::ExpectDocuments;
             if (!TakeNumber(step_.number, 0))
@@ -1045,6 +1067,13 @@ private:
             step_.text = Peek();
             ++next_;
             return Done("expect window");
+        }
+        if (what == "page-systems") {
+            step_.kind = RoadStep::Kind::ExpectPageSystems;
+            if (!TakeText(step_.text))
+                return "expect page-systems: expected the systems of each page in double quotes, as \"4 4 3\", found " +
+                       Found();
+            return Done("expect page-systems");
         }
         if (what == "page") {
             step_.kind = RoadStep::Kind::ExpectPage;
@@ -1145,6 +1174,18 @@ private:
     std::string FileText() {
         return PathAndText(RoadStep::Kind::ExpectFileText, "expect-file-text", false,
                            "the file's text in double quotes");
+    }
+
+    // expect-midi-texts FILE PATH: the MIDI file's lyrics and markers (text) against the expected dump (text2).
+    std::string MidiTexts() {
+        step_.kind = RoadStep::Kind::ExpectMidiTexts;
+        if (std::string fault = TakePath("expect-midi-texts", false); !fault.empty())
+            return fault;
+        if (!More())
+            return "expect-midi-texts: expected the path of the expected dump after the file, found " + Found();
+        step_.text2 = Peek();
+        ++next_;
+        return Done("expect-midi-texts");
     }
 
     // expect-file-start PATH "text": the file's first bytes, as a reader of its kind checks them.

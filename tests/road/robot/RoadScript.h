@@ -30,6 +30,8 @@
 //   answer-menu #3                 the third item of the popup (items drawn as pictures have no text)
 //   answer-file PATH | cancel      answers the next file question (open or save dialog)
 //   answer-file PATH from FOLDER   the same, when the dialog starts in that folder and it exists (else a fault)
+//   answer-file PATH refused       the same, and the open dialog must refuse the file, saying why: the command
+//                                  that asked then chooses nothing
 //   answer-folder PATH | cancel    the next folder question
 //   answer-audio-file PATH [mp3]   the next audio file question (a standard audio file unless mp3)
 //   answer-color #RRGGBB | cancel  the next colour question
@@ -78,7 +80,7 @@
 //   expect-menu Simple > Play Entered Notes checked
 //                                   the menu bar's item, its menus opened as the menu bar opens them, is checked,
 //                                   unchecked, greyed or enabled; "absent": the item (a menu of the bar too) is not
-//                                   there
+//                                   there; "keys \"Ctrl+X\"": the keys the item shows after its name
 //   expect-command 33105 checked   the command's state as its buttons and menu items show it: checked,
 //                                   unchecked, greyed or enabled
 //   expect-file PATH               the file exists and is not empty
@@ -105,6 +107,8 @@
 //   expect-midi-export PATH        the active document written as a Standard MIDI File by the program's writer
 //                                   (the capture run of the MIDI export and the audio export): each track's channel,
 //                                   its set-up controllers and programs and its count of notes equal the file
+//   expect-midi-texts FILE PATH    the lyric and marker events of a Standard MIDI File on disk (one the program
+//                                   saved), by track and tick, equal the file PATH
 //   expect-audio PATH quieter than PATH2   the audio file's loudness (RMS of each channel) lies below the other's;
 //                                   "right-quieter" compares the right channel alone
 //   expect-audio PATH differs from PATH2   both sound, at one rate, and their first channels differ by more than 1 %
@@ -222,6 +226,7 @@ struct RoadStep {
         ExpectMidiExport,
         ExpectMidiEvents,
         ExpectMidiNotes,
+        ExpectMidiTexts,
         ExpectAudio,
         ExpectAudioMatch,
         ExpectAudioDiffers,
@@ -241,6 +246,8 @@ struct RoadStep {
         PutClipboardMidi,
         ExpectViewAsRedrawn,
         ExpectMarkOverlaps,
+        ExpectDrawnOverlaps,
+        ExpectPageSystems,
         Press,
         SetWindow,
         ClickCell,
@@ -258,6 +265,7 @@ struct RoadStep {
     std::string text;              // a text, a file path, an answer's word, an item's state or a program
     std::string folder;            // the folder a file question must start in (answer-file ... from)
     bool shownAtOpen = false;      // answer-file ... shown: the filter the open dialog starts with lists the file
+    bool refusedAtOpen = false;    // answer-file ... refused: the open dialog refuses the file (with its reason)
     std::string text2;             // expect-pdf-text, expect-file-text: the text sought; expect-pdf-page-size: the
                                    // size; expect-pdf-differs and -same: the second file
     int number = 0;                // command id, page, measure, handle, documents; answer: the button (IDOK ...);

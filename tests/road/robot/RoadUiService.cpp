@@ -180,8 +180,16 @@ bool RoadUiService::ChooseFile(HWND, const FileQuestion& question, FileChoice& c
     if (answer->shownAtOpen && !FilterShows(question, chosen))
         faults_.push_back(asked + " does not list " + answer->text + " until another filter is chosen");
     choice = FileChoice{{chosen}, question.filter, question.optionChecked};
+    // The answer is kept: the refusal's message takes an answer of its own.
+    const std::string file = answer->text;
+    const bool refusal = answer->refusedAtOpen;
     if (question.accept && !question.accept(choice.paths, choice.filter)) {
-        faults_.push_back(asked + " refused " + answer->text);
+        if (!refusal)
+            faults_.push_back(asked + " refused " + file);
+        return false;
+    }
+    if (refusal) {
+        faults_.push_back(asked + " took " + file + ", which it should have refused");
         return false;
     }
     return true;

@@ -1069,6 +1069,13 @@ std::string Robot::Run(const RoadStep& step) {
         const int16_t page = frame->Bars().page;
         return page == step.number ? std::string() : "the window shows page " + std::to_string(page);
     }
+    case Kind::ExpectPageSystems: {
+        if (!GetActiveScoreView())
+            return "no score window is active";
+        Settle();
+        const std::string shown = PageSystems();
+        return shown == step.text ? std::string() : "the pages hold \"" + shown + "\" systems";
+    }
     case Kind::DoubleClickTool:
         return DoubleClickTool(step);
     case Kind::ExpectBookmarks: {
@@ -1172,6 +1179,8 @@ std::string Robot::Run(const RoadStep& step) {
         return ExpectViewAsRedrawn();
     case Kind::ExpectMarkOverlaps:
         return ExpectMarkOverlaps(step);
+    case Kind::ExpectDrawnOverlaps:
+        return ExpectDrawnOverlaps(step);
     case Kind::Mixer:
         return Mixer(step);
     case Kind::ExpectMixer:
@@ -1194,6 +1203,7 @@ std::string Robot::Run(const RoadStep& step) {
     case Kind::ExpectMidiExport:
     case Kind::ExpectMidiEvents:
     case Kind::ExpectMidiNotes:
+    case Kind::ExpectMidiTexts:
         return ExpectMidiExport(step);
     case Kind::ExpectAudio:
         return ExpectAudio(step);
@@ -1423,6 +1433,15 @@ std::string Robot::Menu(const RoadStep& step, bool expectState) {
         if (absent)
             return "the item \"" + step.path[level] + "\" is in the menu";
         const UINT state = GetMenuState(menu, static_cast<UINT>(found), MF_BYPOSITION);
+        if (last && expectState && step.text == "keys") {
+            WCHAR text[256] = {};
+            GetMenuStringW(menu, static_cast<UINT>(found), text, 256, MF_BYPOSITION);
+            const std::u16string_view shown(text);
+            const size_t tab = shown.find(u'\t');
+            const std::string keys =
+                tab == std::u16string_view::npos ? std::string() : Utf16ToUtf8(shown.substr(tab + 1));
+            return keys == step.text2 ? std::string() : "the item shows the keys \"" + keys + "\"";
+        }
         if (last && expectState)
             return ItemStateFault(step.text, (state & (MF_GRAYED | MF_DISABLED)) != 0, (state & MF_CHECKED) != 0);
         if (state & (MF_GRAYED | MF_DISABLED))
@@ -2083,11 +2102,27 @@ std::string Robot::ExpectViewAsRedrawn() {
            std::to_string(firstX) + ", " + std::to_string(firstY) + " (view-shown.ppm and view-redrawn.ppm show both)";
 }
 
-std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
-    if (!GetActiveScoreView())
-        return "no score window";
+// The systems of each page of the active score that holds music, "4 4 3".
+std::string Robot::PageSystems() {
+    std::vector<int16_t> firsts;
+    for (int16_t page = 1; page <= PageSpec::CountPages(); ++page)
+        if (const PageSpec spec(page); spec.stavestr > 0)
+            firsts.push_back(spec.stavestr);
+    int16_t last = 0;
+    for (int16_t n = 0; StaffSystemSpec::StepNext(n);)
+        if (StaffSystemSpec(n).mestart > 0)
+            last = std::max(last, n);
+    std::string text;
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        const int next = i + 1 < firsts.size() ? firsts[i + 1] : last + 1;
+        text += (text.empty() ? "" : " ") + std::to_string(std::max(0, next - firsts[i]));
+    }
+    return text;
+}
+
+// Every page of the active score drawn anew into a list of its own, each list handed to look.
+void Robot::SurveyPages(const std::function<void(const DISPLIST&)>& look) {
     Settle();
-    std::vector<DrawnOverlap> found;
     {
         const GStateSaver saved;
         const SCVPAINT paint(100);
@@ -2097,24 +2132,48 @@ std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
             list.BeginRecording(100);
             GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
             list.EndRecording();
-            const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
-            found.insert(found.end(), marks.begin(), marks.end());
+            look(list);
         }
     }
     UpdateScoreViews(ViewUpdateHint::Full);
     Settle();
-    // SCV_OVERLAP_LOG, for a survey of many scores: the figure and the overlaps of each step go to the file.
+}
+
+// SCV_OVERLAP_LOG, for a survey of many scores: the figure and the overlaps of each step go to the file.
+void Robot::LogOverlaps(const std::string& figure, const std::string& overlaps) {
     if (const char* log = std::getenv("SCV_OVERLAP_LOG"); log && *log) {
         WCHAR title[512] = {};
         if (CFrameWnd* child = GetActiveChildFrame(); child && child->m_hWnd)
             GetWindowTextW(child->m_hWnd, title, 512);
-        std::ofstream(log, std::ios::app) << Utf16ToUtf8(title) << ": " << found.size() << "\n"
-                                          << DescribeOverlaps(found);
+        std::ofstream(log, std::ios::app) << Utf16ToUtf8(title) << ": " << figure << "\n" << overlaps;
     }
+}
+
+std::string Robot::ExpectMarkOverlaps(const RoadStep& step) {
+    if (!GetActiveScoreView())
+        return "no score window";
+    std::vector<DrawnOverlap> found;
+    SurveyPages([&](const DISPLIST& list) {
+        const std::vector<DrawnOverlap> marks = FindMarkOverlaps(list);
+        found.insert(found.end(), marks.begin(), marks.end());
+    });
+    LogOverlaps(std::to_string(found.size()), DescribeOverlaps(found));
     if (static_cast<int>(found.size()) == step.number)
         return {};
     return std::to_string(found.size()) + " marks lie over other drawn items, not " + std::to_string(step.number) +
            ":\n" + DescribeOverlaps(found);
+}
+
+std::string Robot::ExpectDrawnOverlaps(const RoadStep& step) {
+    if (!GetActiveScoreView())
+        return "no score window";
+    OverlapSurvey survey;
+    SurveyPages([&](const DISPLIST& list) { survey.Add(SurveyDrawnOverlaps(list)); });
+    LogOverlaps("drawn " + DescribeSurvey(survey), DescribeOverlaps(survey.faults));
+    if (static_cast<int>(survey.faults.size()) == step.number)
+        return {};
+    return std::to_string(survey.faults.size()) + " drawn items of different kinds lie over each other, not " +
+           std::to_string(step.number) + ": " + DescribeSurvey(survey) + "\n" + DescribeOverlaps(survey.faults);
 }
 
 std::string Robot::Mixer(const RoadStep& step) {
@@ -2244,15 +2303,21 @@ std::string Robot::ExpectMidiCapture(const RoadStep& step) {
 std::string Robot::ExpectMidiExport(const RoadStep& step) {
     const bool notesOnly = step.kind == RoadStep::Kind::ExpectMidiNotes;
     const bool events = step.kind == RoadStep::Kind::ExpectMidiEvents;
-    CScorvoDoc* document = GetActiveScoreDocument();
-    if (!document)
-        return "no score window is active";
-    SetCurrentDocument(document->GetDocumentKey());
-    const std::filesystem::path file = Resolve("scratch/export.mid");
-    const std::u16string wide = Utf8ToUtf16(file.string());
-    MENSORFILE target(wide.c_str());
-    if (const int status = WriteStandardMidiFile(target, MidiExportMode::kAudioExport); status != 0)
-        return "the MIDI writer answered " + std::to_string(status);
+    // With expect-midi-texts the file the program saved, its lyrics and markers alone.
+    const bool texts = step.kind == RoadStep::Kind::ExpectMidiTexts;
+    std::filesystem::path file = Resolve("scratch/export.mid");
+    if (texts) {
+        file = Resolve(step.text);
+    } else {
+        CScorvoDoc* document = GetActiveScoreDocument();
+        if (!document)
+            return "no score window is active";
+        SetCurrentDocument(document->GetDocumentKey());
+        const std::u16string wide = Utf8ToUtf16(file.string());
+        MENSORFILE target(wide.c_str());
+        if (const int status = WriteStandardMidiFile(target, MidiExportMode::kAudioExport); status != 0)
+            return "the MIDI writer answered " + std::to_string(status);
+    }
     bool found = false;
     const std::string bytes = ReadFile(file.string(), found);
     if (!found || bytes.size() < 14 || bytes.compare(0, 4, "MThd") != 0)
@@ -2319,6 +2384,9 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
                     break;
                 if (type == MidiMeta::kTrackName)
                     name = bytes.substr(source.at, size);
+                if (texts && (type == MidiMeta::kLyric || type == MidiMeta::kMarker))
+                    timeline += "  " + std::to_string(tick) + (type == MidiMeta::kLyric ? " lyric \"" : " marker \"") +
+                                bytes.substr(source.at, size) + "\"\n";
                 if ((events || notesOnly) && type == MidiMeta::kTempo && size == 3)
                     timeline += "  " + std::to_string(tick) + " tempo " +
                                 std::to_string(static_cast<uint8_t>(bytes[source.at]) << 16 |
@@ -2375,12 +2443,12 @@ std::string Robot::ExpectMidiExport(const RoadStep& step) {
         for (const std::string& line : noteLines)
             timeline += line;
         dump += "track " + std::to_string(track) + " \"" + name + "\"";
-        if (channel > 0)
+        if (channel > 0 && !texts)
             dump += " channel " + std::to_string(channel) + ":" + setup + ", " + std::to_string(notes) + " notes";
         dump += "\n" + timeline;
         at += 8 + length;
     }
-    return CompareWithExpected(dump, step.text);
+    return CompareWithExpected(dump, texts ? step.text2 : step.text);
 }
 
 std::string Robot::ExpectAudio(const RoadStep& step) {

@@ -8,11 +8,13 @@
 #include "RoadUiService.h"
 
 #include "Mensor/MidiDriver/MidiPacket.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Platform/Mfc/WinUser.h"
 
 #include <deque>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,10 @@ private:
     std::string PutClipboardMidi(const RoadStep& step);
     std::string ExpectViewAsRedrawn();
     std::string ExpectMarkOverlaps(const RoadStep& step);
+    std::string ExpectDrawnOverlaps(const RoadStep& step);
+    void SurveyPages(const std::function<void(const DISPLIST&)>& look);
+    static std::string PageSystems();
+    void LogOverlaps(const std::string& figure, const std::string& overlaps);
     std::string Mixer(const RoadStep& step);
     std::string ExpectMixer(const RoadStep& step);
     std::string ExpectMidiCapture(const RoadStep& step);

@@ -407,7 +407,7 @@ Piece KeyLine(const std::string& name, int8_t sharps, std::initializer_list<Step
 } // namespace
 
 Piece FlatKeyLine() {
-    // In quarters: E natural rising to F; C, D flat, D (its natural shown again), E flat; A flat and G flat falling
+    // In quarters: E natural rising to F; C, C sharp, D, E flat; A flat and G flat falling
     // to F; then a quarter half a beat late between two eighths.
     return KeyLine("flats", -2,
                    {{70, 2},
@@ -521,11 +521,279 @@ Piece VelocitySpread() {
     return MakePiece("velocities", {&piano});
 }
 
+Piece ChoirSong() {
+    Performance conductor, soprano(111), alto(112), tenor(113), bass(114);
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(500000));
+    conductor.Meta(0, 0x59, KeySignature(-1));
+    soprano.Name("Soprano").Program(0, 52);
+    alto.Name("Alto").Program(1, 52);
+    tenor.Name("Tenor").Program(2, 52);
+    bass.Name("Bass").Program(3, 52);
+    // In quarters: F major, a turn to the dominant's dominant (F-sharp rising to G in the alto), back, then to D
+    // minor (C-sharp rising to D in the alto and the soprano) and home.
+    Line(soprano, 0, 0, kQ,
+         {{72, 1},
+          {74, 1},
+          {72, 1},
+          {70, 1},
+          {69, 2},
+          {70, 1},
+          {72, 1},
+          {74, 2},
+          {73, 1},
+          {74, 1},
+          {72, 2},
+          {69, 2},
+          {67, 2},
+          {65, 2}});
+    Line(alto, 1, 0, kQ,
+         {{65, 1},
+          {65, 1},
+          {66, 1},
+          {67, 1},
+          {65, 2},
+          {67, 1},
+          {69, 1},
+          {69, 1},
+          {67, 1},
+          {69, 1},
+          {69, 1},
+          {67, 1},
+          {66, 1},
+          {67, 1},
+          {65, 1},
+          {64, 2},
+          {60, 2}});
+    Line(tenor, 2, 0, kQ,
+         {{57, 1},
+          {58, 1},
+          {62, 1},
+          {62, 1},
+          {60, 2},
+          {62, 1},
+          {64, 1},
+          {65, 2},
+          {64, 2},
+          {62, 2},
+          {60, 2},
+          {58, 2},
+          {57, 2}});
+    Line(bass, 3, 0, kQ,
+         {{53, 1},
+          {50, 1},
+          {50, 1},
+          {46, 1},
+          {53, 2},
+          {46, 1},
+          {45, 1},
+          {50, 1},
+          {52, 1},
+          {45, 1},
+          {50, 1},
+          {50, 1},
+          {51, 1},
+          {52, 2},
+          {48, 2},
+          {41, 2}});
+    return MakePiece("choir-song", {&conductor, &soprano, &alto, &tenor, &bass});
+}
+
+namespace {
+
+// Eighths swung: in each pair the first takes two thirds of the quarter, the second the last third. A step of
+// one unit is a swung eighth, two a quarter; a note of -1 opens three equal eighths of a triplet over the quarter
+// (the keys of the three steps after it).
+uint32_t SwungLine(Performance& p, uint8_t channel, uint32_t start, std::initializer_list<Step> steps) {
+    uint32_t at = start;
+    bool offBeat = false;
+    int triplet = 0;
+    for (const Step& s : steps) {
+        if (s.key == 255) {
+            triplet = 3;
+            continue;
+        }
+        if (triplet > 0) {
+            p.Note(channel, at, kQ / 3 - 10, s.key);
+            at += kQ / 3;
+            --triplet;
+            continue;
+        }
+        const uint32_t length = s.units == 1 ? (offBeat ? kQ / 3 : 2 * kQ / 3) : s.units * kEighth;
+        if (s.key != 0)
+            p.Note(channel, at, length - 12, s.key);
+        at += length;
+        if (s.units % 2 == 1)
+            offBeat = !offBeat;
+    }
+    return at;
+}
+
+} // namespace
+
+Piece SwingBrass() {
+    Performance conductor, trumpet(121), horn(122), trombone(123), tuba(124);
+    conductor.Meta(0, 0x58, TimeSignature(2, 1)).Meta(0, 0x51, Tempo(500000));
+    conductor.Meta(0, 0x59, KeySignature(-2));
+    trumpet.Program(0, 56);
+    horn.Program(1, 60);
+    trombone.Program(2, 57);
+    tuba.Program(3, 58);
+    constexpr uint8_t kTriplet = 255;
+    // Two bars of swung eighths, a bar with a triplet on its third quarter in every part, a bar to end on.
+    SwungLine(trumpet, 0, 0,
+              {{70, 1}, {72, 1}, {74, 1}, {75, 1}, {77, 2},       {74, 1}, {70, 1}, {72, 1}, {74, 1}, {72, 1}, {70, 1},
+               {69, 2}, {70, 2}, {74, 2}, {72, 2}, {kTriplet, 0}, {74, 0}, {72, 0}, {70, 0}, {69, 2}, {70, 8}});
+    SwungLine(horn, 1, 0,
+              {{65, 2},
+               {67, 1},
+               {65, 1},
+               {62, 2},
+               {65, 2},
+               {65, 1},
+               {63, 1},
+               {62, 2},
+               {60, 2},
+               {62, 2},
+               {65, 2},
+               {63, 2},
+               {kTriplet, 0},
+               {65, 0},
+               {63, 0},
+               {62, 0},
+               {60, 2},
+               {62, 8}});
+    SwungLine(trombone, 2, 0,
+              {{58, 2},
+               {58, 1},
+               {60, 1},
+               {62, 2},
+               {58, 2},
+               {55, 1},
+               {57, 1},
+               {58, 2},
+               {57, 2},
+               {55, 2},
+               {58, 2},
+               {60, 2},
+               {kTriplet, 0},
+               {58, 0},
+               {57, 0},
+               {55, 0},
+               {53, 2},
+               {58, 8}});
+    SwungLine(tuba, 3, 0,
+              {{46, 2},
+               {41, 2},
+               {46, 2},
+               {41, 2},
+               {43, 2},
+               {38, 2},
+               {39, 2},
+               {41, 2},
+               {46, 2},
+               {41, 2},
+               {kTriplet, 0},
+               {39, 0},
+               {41, 0},
+               {43, 0},
+               {45, 2},
+               {34, 8}});
+    return MakePiece("swing-brass", {&conductor, &trumpet, &horn, &trombone, &tuba});
+}
+
+Piece StringEnsemble() {
+    Performance conductor, first(131), second(132), viola(133), cello(134);
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(600000));
+    conductor.Meta(0, 0x59, KeySignature(1));
+    constexpr uint8_t kStringEnsemble = 48;
+    first.Program(0, kStringEnsemble);
+    second.Program(1, kStringEnsemble);
+    viola.Program(2, kStringEnsemble);
+    cello.Program(3, kStringEnsemble);
+    Line(first, 0, 0, kQ, {{79, 2}, {78, 1}, {76, 1}, {74, 2}, {79, 2}, {81, 1}, {83, 1}, {84, 1}, {81, 1}, {79, 4}});
+    Line(second, 1, 0, kQ, {{71, 2}, {74, 1}, {72, 1}, {71, 2}, {74, 2}, {72, 1}, {74, 1}, {76, 1}, {74, 1}, {71, 4}});
+    Line(viola, 2, 0, kQ, {{62, 2}, {62, 1}, {60, 1}, {55, 2}, {59, 2}, {60, 1}, {62, 1}, {57, 1}, {54, 1}, {55, 4}});
+    // The cello rises into its tenor range in the third bar.
+    Line(cello, 3, 0, kQ, {{43, 2}, {50, 1}, {48, 1}, {47, 2}, {43, 2}, {62, 1}, {64, 1}, {66, 1}, {62, 1}, {43, 4}});
+    return MakePiece("string-ensemble", {&conductor, &first, &second, &viola, &cello});
+}
+
+Piece FolkBand() {
+    Performance conductor, piano(141), bass(142), drums(143), melody(144);
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(500000));
+    conductor.Meta(0, 0x59, KeySignature(1));
+    // The piano's right hand on channel 1, its left on channel 2, both within an octave of middle C.
+    piano.Name("Piano").Program(0, 0).Program(1, 0);
+    bass.Name("Bass").Program(2, 33);
+    drums.Name("Drums");
+    melody.Name("Melody").Program(3, 73);
+    const uint8_t chords[4][3] = {{62, 67, 71}, {60, 64, 67}, {62, 66, 69}, {62, 67, 71}};
+    const uint8_t roots[4] = {43, 48, 50, 43};
+    for (uint32_t bar = 0; bar < 4; ++bar) {
+        const uint32_t at = bar * 4 * kQ;
+        for (uint32_t beat = 0; beat < 4; ++beat) {
+            piano.Chord(0, at + beat * kQ, kQ - 30, {chords[bar][0], chords[bar][1], chords[bar][2]});
+            drums.Note(9, at + beat * kQ, kQ / 4, beat % 2 == 0 ? 36 : 38);
+            drums.Note(9, at + beat * kQ, kQ / 4, 42);
+        }
+        piano.Note(1, at, 2 * kQ - 30, roots[bar]).Note(1, at + 2 * kQ, 2 * kQ - 30, uint8_t(roots[bar] + 7));
+        bass.Note(2, at, 2 * kQ - 30, uint8_t(roots[bar] - 12))
+            .Note(2, at + 2 * kQ, 2 * kQ - 30, uint8_t(roots[bar] - 5));
+    }
+    Line(melody, 3, 0, kEighth,
+         {{79, 2},
+          {81, 1},
+          {83, 1},
+          {86, 2},
+          {83, 2},
+          {84, 2},
+          {83, 1},
+          {81, 1},
+          {79, 4},
+          {78, 2},
+          {79, 1},
+          {81, 1},
+          {83, 2},
+          {81, 2},
+          {79, 8}},
+         90);
+    return MakePiece("folk-band", {&conductor, &piano, &bass, &drums, &melody});
+}
+
+Piece ChannelQuartet() {
+    Performance conductor, parts[4] = {Performance(151), Performance(152), Performance(153), Performance(154)};
+    conductor.Meta(0, 0x58, TimeSignature(4, 2)).Meta(0, 0x51, Tempo(500000));
+    const char* names[4] = {"Violin I", "Violin II", "Viola", "Cello"};
+    const uint8_t programs[4] = {40, 40, 41, 42};
+    const uint8_t lows[4] = {67, 62, 55, 43};
+    constexpr uint8_t kVolume = 7, kPan = 10;
+    for (int p = 0; p < 4; ++p) {
+        parts[p].Name(names[p]);
+        // Three channels a track, as some sequencers set a part up; the notes play on the last of them.
+        for (int c = 0; c < 3; ++c) {
+            const auto channel = static_cast<uint8_t>(3 * p + c + (3 * p + c >= 9 ? 1 : 0));
+            parts[p].Program(channel, programs[p]);
+            parts[p].Message(0, {static_cast<uint8_t>(0xB0 | channel), kVolume, 100});
+            parts[p].Message(0, {static_cast<uint8_t>(0xB0 | channel), kPan, 64});
+        }
+        const auto channel = static_cast<uint8_t>(3 * p + 2 + (3 * p + 2 >= 9 ? 1 : 0));
+        for (uint32_t beat = 0; beat < 8; ++beat)
+            parts[p].Note(channel, beat * kQ, kQ - 40, uint8_t(lows[p] + (beat % 4) * 2), 0, 96);
+    }
+    return MakePiece("channel-quartet", {&conductor, &parts[0], &parts[1], &parts[2], &parts[3]});
+}
+
 std::vector<Piece> AllPieces() {
-    return {FugueSubject(),     Jig(),           PianoOneTrack(),     PianoTwoTracks(),
-            DrumTrack(),        StringQuartet(), HumanisedWaltz(),    TallScore(),
-            FlatKeyLine(),      SharpKeyLine(),  PianoHandsUnnamed(), MinorLine(),
-            HumanisedEighths(), VelocitySpread()};
+    return {FugueSubject(),      Jig(),
+            PianoOneTrack(),     PianoTwoTracks(),
+            DrumTrack(),         StringQuartet(),
+            HumanisedWaltz(),    TallScore(),
+            FlatKeyLine(),       SharpKeyLine(),
+            PianoHandsUnnamed(), MinorLine(),
+            HumanisedEighths(),  VelocitySpread(),
+            ChoirSong(),         SwingBrass(),
+            StringEnsemble(),    FolkBand(),
+            ChannelQuartet()};
 }
 
 } // namespace midi_pieces

@@ -74,6 +74,14 @@ Piece PianoHandsUnnamed(); // the piano piece on two tracks, the left hand's unn
 Piece MinorLine();         // 4/4, D minor written as F major: neighbour and leading notes, a falling chromatic step
 Piece HumanisedEighths();  // 4/4: straight eighths, sixteenths and quarters played unevenly
 Piece VelocitySpread();    // 4/4: key velocities 16-115, volume and pan at tick 0, sustain and expression later
+Piece ChoirSong();         // 4/4, F major: four voices, an F-sharp leading to G, a C-sharp leading to D, 120 bpm
+Piece SwingBrass();        // 2/2, B-flat major: trumpet, horn, trombone, tuba in swung eighths, one real triplet
+Piece StringEnsemble();    // 4/4, G major: four unnamed tracks, each on String Ensemble 1, in the ranges of two
+                           // violins, a viola and a cello (the cello rising into the tenor)
+Piece FolkBand();          // 4/4, G major: a piano on one track over two channels (the hands), bass, drums and a
+                           // flute melody on channels of their own, each with its program
+Piece ChannelQuartet();    // 4/4: four tracks, each setting up three channels (program, volume, pan) and playing
+                           // its notes on the last of them
 
 // Every piece above, in that order.
 std::vector<Piece> AllPieces();

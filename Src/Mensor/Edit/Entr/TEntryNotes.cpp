@@ -123,6 +123,13 @@ int CompareNotePitch(const NoteRec& a, const NoteRec& b) {
     return aa < ab ? -1 : aa > ab ? 1 : 0;
 }
 
+bool TENTRY::HasNote(int16_t noteId) const {
+    for (int i = 0; i < numNotes && i < kMaxEntryNotes; ++i)
+        if (notes[i].GetNoteID() == noteId)
+            return true;
+    return false;
+}
+
 int TENTRY::FindNoteIndexById(int id) const {
     if (!IsNote())
         return -1;

@@ -320,6 +320,8 @@ public:
 
     // Notes: lookups answer -1 (or false) for a rest and for what is not found; indexes out of range are ignored.
     int FindNoteIndexById(int id) const;
+    // Whether one of the entry's notes has the id (a rest's slots included).
+    bool HasNote(int16_t noteId) const;
     bool AllNotesHaveIds() const;
     // Gives every note without an id the lowest free id (a rest's slots take 31); with store set, the ids also go
     // into the stored entry record. True when an id changed.
@@ -710,6 +712,9 @@ public:
     }
     // The largest elldur + actdur of the valid entries; 0 for none.
     int32_t GetDuration() const;
+    // Whether the note entry at index holds the note, or, when it launches a continuation, the continuing entry
+    // right after it does; no further entry is looked at.
+    bool EntryHasNote(int index, int16_t noteId) const;
 
     // Loads a layer (0-3) through the frame holder of the staff and measure; the frame number, 0 when the layer has
     // no frame, the holder is a mirror not asked for, or the frame could not be loaded.

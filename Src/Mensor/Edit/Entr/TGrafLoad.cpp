@@ -248,6 +248,17 @@ int32_t TGRAF::GetDuration() const {
     return duration;
 }
 
+bool TGRAF::EntryHasNote(int index, int16_t noteId) const {
+    const TENTRY* entry = GetEntry(index);
+    if (!entry)
+        return false;
+    if (entry->IsNote() && entry->HasNote(noteId))
+        return true;
+    constexpr uint32_t kContinuing = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Voice2;
+    const TENTRY* next = GetEntry(index + 1);
+    return entry->IsVoice2Launch() && next && (next->ef & kContinuing) == kContinuing && next->HasNote(noteId);
+}
+
 int16_t TGRAF::LayerFrame(int16_t staff, int16_t measure, int layer) {
     // A holder that is not stored reads as one without frames.
     return GFHOLD(staff, measure).GetFrame(layer);

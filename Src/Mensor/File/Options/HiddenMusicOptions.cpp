@@ -20,6 +20,22 @@ HiddenMusicAsker& Asker() {
 
 } // namespace
 
+bool GetAskHiddenMusic() {
+    return hiddenMusic.ask;
+}
+
+void SetAskHiddenMusic(bool ask) {
+    hiddenMusic.ask = ask;
+}
+
+bool GetSkipHiddenMusic() {
+    return hiddenMusic.skip;
+}
+
+void SetSkipHiddenMusic(bool skip) {
+    hiddenMusic.skip = skip;
+}
+
 bool& AskHiddenMusicOption() {
     return hiddenMusic.ask;
 }

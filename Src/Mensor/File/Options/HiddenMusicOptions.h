@@ -3,6 +3,11 @@
 // asks before turning the hidden measures into staff styles and, when it does not ask, whether it leaves them as
 // they are; the answer the question gave; and the question itself, which the program registers at start-up.
 
+bool GetAskHiddenMusic();
+void SetAskHiddenMusic(bool ask);
+bool GetSkipHiddenMusic();
+void SetSkipHiddenMusic(bool skip);
+// The two options themselves, for the program options' table that reads and writes them.
 bool& AskHiddenMusicOption();
 bool& SkipHiddenMusicOption();
 // True when the last question was answered with leaving the hidden music as it is.

@@ -88,9 +88,11 @@ enum class OssiaPartState {
     NoScoreRecord = 3,
 };
 
-// Saves an assignment in the current part; an incident of 0x8000 and above appends. In a linked part, unless
-// propagating, the fields that differ from what the part showed become the part's own (offsets together, the hidden
-// bit alone); a part never gives back a field it owns. The incident used, -1 when the save failed.
+// The incident number that appends an assignment.
+inline constexpr int kAppendOssiaAssign = 0x8000;
+// Saves an assignment in the current part; an incident of kAppendOssiaAssign and above appends. In a linked part,
+// unless propagating, the fields that differ from what the part showed become the part's own (offsets together, the
+// hidden bit alone); a part never gives back a field it owns. The incident used, -1 when the save failed.
 int16_t SaveMeasOssiaAssign(const MeasOssiaAssign& record, int16_t staff, int16_t measure, int incident,
                             bool propagate);
 int16_t SavePageOssiaAssign(const PageOssiaAssign& record, int16_t page, int incident, bool propagate);

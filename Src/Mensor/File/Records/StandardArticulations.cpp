@@ -19,7 +19,7 @@ constexpr uint16_t kAbove = ArticDef::kRelativeToNotes | kPositionAbove | ArticD
 constexpr StandardArticulation kStandard[] = {
     {'.', u'S', kNoteSide, ArticDef::kSnapToSpace, 9, 14, 0, 50, kWhole},
     {'>', u'A', kNoteSide, 0, -2, 18, -12, kWhole, 125},
-    {'-', u'T', kNoteSide, ArticDef::kSnapToSpace, -2, 14, 0, kWhole, kWhole},
+    {kTenutoCharacter, u'T', kNoteSide, ArticDef::kSnapToSpace, -2, 14, 0, kWhole, kWhole},
     {'^', u'M', kAbove, 0, -4, 16, 0, 75, 135},
     {'U', u'F', kAbove, 0, -14, 12, 0, 200, kWhole},
 };
@@ -78,8 +78,11 @@ const StandardArticulation* FindStandardArticulation(const ArticDef& def) {
     if ((def.flags2 & ArticDef::kMainIsShape) ||
         (def.fontMain != MusicFontNumber() && def.fontMain != kMusicFontNumber))
         return nullptr;
+    // The symbol at its 8-bit code, at the code point the font maps it to, or at the private-use code point a symbol
+    // font's codes take in Unicode (as the MusicXML import writes them).
+    constexpr int32_t kSymbolFontCodes = 0xF000;
     for (const StandardArticulation& articulation : kStandard)
-        if (def.MainChar() == articulation.character ||
+        if (def.MainChar() == articulation.character || def.MainChar() == (kSymbolFontCodes | articulation.character) ||
             def.MainChar() == FontCodeToCodePoint(articulation.character, def.fontMain))
             return &articulation;
     return nullptr;

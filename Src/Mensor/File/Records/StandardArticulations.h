@@ -20,6 +20,9 @@ struct StandardArticulation {
     int16_t durationPercent, velocityPercent;
 };
 
+// The tenuto's character: a tenuto over a shortening mark makes a portato.
+inline constexpr uint8_t kTenutoCharacter = '-';
+
 std::span<const StandardArticulation> StandardArticulations();
 // The definition of the articulation in the music font of the default-font table, its playback included.
 ArticDef MakeStandardArticDef(const StandardArticulation& articulation);

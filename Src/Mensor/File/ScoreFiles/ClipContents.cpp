@@ -290,7 +290,7 @@ int ReadClipContents(LIBFILE& file, ClipContents& clip) {
                 (type == OtherTag::TextRepeatText ? lastRepeat->text : lastRepeat->enclosure).push_back(*list);
                 repeat = lastRepeat;
             } else if (type == OtherTag::RepeatEndingText || type == OtherTag::RepeatEndingPasses ||
-                       type == OtherTag::SplitPoints) {
+                       type == OtherTag::SplitPoints || type == OtherTag::BeatChart) {
                 clip.measures[static_cast<int16_t>(list->cmper)].others.push_back(*list);
             } else if (type == OtherTag::RepeatStaffListName || type == OtherTag::RepeatStaffList1 ||
                        type == OtherTag::RepeatStaffList2 || type == OtherTag::RepeatStaffList3 ||

@@ -122,7 +122,7 @@ int DetermineFileType(MENSORFILE& file, int32_t& kind) {
         // The first bytes name a score: a file that ends inside its header was cut short.
         status = ClassifyChunkFile(file, kind);
         if (status == MensorError::EndOfFile)
-            status = MensorError::Damaged;
+            status = MensorError::CutShort;
     } else if (kind == FileKind::Unknown) {
         kind = SniffGraphicKind(file, bytes, count);
         if (kind == FileKind::Unknown)
@@ -154,7 +154,7 @@ int ClassifyChunkFile(MENSORFILE& file, int32_t& kind) {
     for (;;) {
         CHUNKHEADER head;
         if ((status = ReadStreamChunkHead(file, header, position, fileLength, head)) != 0) {
-            if (status == MensorError::Damaged)
+            if (status == MensorError::Damaged || status == MensorError::CutShort)
                 file.lastError = status;
             return status;
         }

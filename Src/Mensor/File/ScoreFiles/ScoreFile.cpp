@@ -55,9 +55,9 @@ int ImportMidiFile(const MENSORFILE& file) {
     return 0;
 }
 
-// A file whose first bytes named its kind and whose data then ran out was cut short: it is damaged.
+// A file whose first bytes named its kind and whose data then ran out was cut short.
 int CutShortIsDamage(int status) {
-    return status == MensorError::EndOfFile ? MensorError::Damaged : status;
+    return status == MensorError::EndOfFile ? MensorError::CutShort : status;
 }
 
 } // namespace

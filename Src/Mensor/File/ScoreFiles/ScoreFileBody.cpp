@@ -29,6 +29,8 @@
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Mensor/Util/StringResources.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
 #include <algorithm>
@@ -531,7 +533,33 @@ int ReadImplodedSection(PayloadReader& payload, SectionConsumer& consumer, Secti
 }
 
 // The payload of a section that is not compressed, in pieces.
-int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) {
+// The status bar shows how far the records of an older file are read, and what it showed before comes back after.
+class OlderReadingStatus {
+public:
+    explicit OlderReadingStatus(int32_t total) : saved(GetUiService().GetStatusBar()), total(std::max(total, 1)) {
+        Show(0);
+    }
+    ~OlderReadingStatus() { GetUiService().SetStatusBar(saved); }
+    OlderReadingStatus(const OlderReadingStatus&) = delete;
+    OlderReadingStatus& operator=(const OlderReadingStatus&) = delete;
+    void Show(int32_t done) const {
+        UiService::StatusBarState status;
+        status.progressRange = total;
+        status.progressPosition = std::clamp(done, 0, total);
+        status.text = CachedStringResource(LibraryString::ReadingOlderRecordsStatus);
+        status.idle = false;
+        GetUiService().SetStatusBar(status);
+    }
+
+private:
+    UiService::StatusBarState saved;
+    int32_t total;
+};
+
+// With a progress, each piece read shows how much of the payload has been read.
+int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece,
+              const OlderReadingStatus* progress = nullptr) {
+    const int32_t total = payload.Left();
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min(piece, std::max(payload.Left(), 1))));
     while (payload.Left() > 0) {
         int32_t got = payload.Some(buffer.data(), static_cast<int32_t>(buffer.size()));
@@ -539,6 +567,8 @@ int FeedPlain(PayloadReader& payload, SectionConsumer& consumer, int32_t piece) 
             return got;
         if (int status = consumer.Take(buffer.data(), got))
             return status;
+        if (progress)
+            progress->Show(total - payload.Left());
     }
     return consumer.Finish();
 }
@@ -728,7 +758,10 @@ int ReadOlderRecordsChunk(bool details, PayloadReader& payload, MENSORFILE& file
                           LeftOutParts& leftOut) {
     OlderRecordConsumer records(details, file.byteSwap != 0, version, file, damageShown, leftOut.untagged,
                                 leftOut.untold);
-    return FeedPlain(payload, records, kOlderPlainPiece);
+    if (payload.Left() == 0)
+        return FeedPlain(payload, records, kOlderPlainPiece);
+    const OlderReadingStatus progress(payload.Left());
+    return FeedPlain(payload, records, kOlderPlainPiece, &progress);
 }
 int ReadOlderOthersChunk(PayloadReader& payload, MENSORFILE& file, uint32_t version, bool& damageShown,
                          LeftOutParts& leftOut) {
@@ -1069,14 +1102,17 @@ int ReadStreamChunkHead(MENSORFILE& file, const SCOREFILEHEADER& header, int32_t
         head = {kEndOfChunksId, kHeadSize};
         return 0;
     }
+    // A file that ends inside a head, or before the end a head gives its chunk, was cut short.
     if (fileLength - position < kHeadSize)
-        return MensorError::Damaged;
+        return MensorError::CutShort;
     if (int status = file.ReadChunkHeader(head))
         return status;
     if (head.id == kEndOfChunksId)
         // A head of length 0 stands for the end in files of earlier releases only.
         return endMarkerWritten && head.length != kHeadSize ? MensorError::Damaged : 0;
-    return head.length < kHeadSize || head.length > fileLength - position ? MensorError::Damaged : 0;
+    if (head.length < kHeadSize)
+        return MensorError::Damaged;
+    return head.length > fileLength - position ? MensorError::CutShort : 0;
 }
 
 int ReadScoreFileBody(MENSORFILE& file, SCOREFILEHEADER& header, HWND owner, bool showStatus, bool wait) {

@@ -35,5 +35,9 @@ struct InstrumentRecord {
     std::u16string percussionLayout;
     std::u16string percussionNoteNames;
 
+    // How staves of the instrument are numbered where a score holds several: 0 arabic, 1 roman, ... (the
+    // catalogue's number styles); -1 not numbered.
+    int16_t numberStyle = -1;
+
     bool HasSecondClef() const { return staffCount > 1; }
 };

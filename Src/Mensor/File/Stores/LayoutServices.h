@@ -95,6 +95,8 @@ public:
     virtual void ConvertMeasNumbRegionsToCurrent() {}
     // Upgrade, 2012: the one-incident percussion-map entries become current entries with Unicode noteheads.
     virtual void ConvertOldPercNoteInfo() {}
+    // Upgrade: the percussion maps' 8-bit names become UTF-16.
+    virtual void ConvertPercussionMapNamesToUnicode() {}
     // Upgrade, 3.x before 3.3: note counts of entries from the notes in use, in pitch order.
     virtual void FixEntryNoteCounts() {}
     // Upgrade, before 3.5b2: the staff records of one incident and the staff attribute records become staff records

@@ -1,14 +1,12 @@
 #include "Mensor/File/Upgrade/UpgradePartsAndPresets.h"
 
+#include "Mensor/File/Stores/OlderPresetServices.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
-#include "Mensor/File/Stores/PresetList.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeRecordEdits.h"
-#include "Mensor/Util/MensorFile.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -21,47 +19,10 @@ constexpr uint16_t kScorePart = 0;
 constexpr int kPartFlagsWord = 3, kPartAfterFlagsWord = 4;
 constexpr int16_t kPartFlags2009 = 0x0100;
 
-// A virtual-instrument block: its int32 length, always this, then the bytes.
-constexpr int32_t kVirtualInstrumentBytes = 528;
-constexpr uint16_t kOldVirtualInstrumentCmper = 0, kVirtualInstrumentCmper = 100;
+// The older preset records: blob 0 the main effect's state, which becomes the first auxiliary effect's preset.
 constexpr uint16_t kFirstPresetBlob = 0;
 constexpr uint16_t kFirstPresetBlobPreset = 100;
 constexpr uint16_t kPortPresets = 8, kSecondPortPresets = 50;
-
-// The bytes of a record of several incidents: all its incidents.
-std::vector<unsigned char> OtherRecordBytes(int16_t tag, uint16_t cmper) {
-    std::vector<unsigned char> bytes(static_cast<size_t>(CountOtherIncis(tag, cmper)) * kOtherInciSize);
-    if (!bytes.empty())
-        bytes.resize(static_cast<size_t>(
-            std::max(0, LoadOtherMultiInci(tag, cmper, 0, bytes.data(), static_cast<int>(bytes.size())))));
-    return bytes;
-}
-
-// Blob n of the preset records becomes the document's preset under the number: a preset file of the number, the
-// blob's length and its bytes. The record goes either way.
-void MovePresetBlob(uint16_t blob, uint16_t preset) {
-    const std::vector<unsigned char> bytes = OtherRecordBytes(OtherTag::VirtualInstrumentPreset, blob);
-    int32_t length = 0;
-    if (bytes.size() >= sizeof length)
-        std::memcpy(&length, bytes.data(), sizeof length);
-    // A length beyond the record's bytes is a damaged record: it moves nothing.
-    if (length > 0 && static_cast<size_t>(length) <= bytes.size() - sizeof length) {
-        MENSORFILE file;
-        bool written = file.CreateTemp() == 0;
-        if (written) {
-            written = file.Write(&preset, sizeof preset) == 0 && file.Write(&length, sizeof length) == 0 &&
-                      file.Write(bytes.data() + sizeof length, length) == 0;
-            written = file.Close() == 0 && written;
-        }
-        if (written) {
-            file.ownedCopy = 1;
-            SetPreset(preset, file);
-        } else {
-            file.Delete();
-        }
-    }
-    DeleteOtherCmper(OtherTag::VirtualInstrumentPreset, blob);
-}
 
 } // namespace
 
@@ -96,17 +57,15 @@ void UpdatePartSpecs2009() {
 
 void MoveVirtualInstrumentPresets() {
     AdvanceUpgradeProgress();
-    MovePresetBlob(kFirstPresetBlob, kFirstPresetBlobPreset);
-    unsigned char block[sizeof(int32_t) + kVirtualInstrumentBytes] = {};
-    int32_t length = 0;
-    if (LoadOtherMultiInci(OtherTag::VirtualInstrument, kOldVirtualInstrumentCmper, 0, block, sizeof block) ==
-            static_cast<int>(sizeof block) &&
-        (std::memcpy(&length, block, sizeof length), length == kVirtualInstrumentBytes)) {
-        SaveOtherMultiInci(OtherTag::VirtualInstrument, kVirtualInstrumentCmper, 0, block, sizeof block);
-        DeleteOtherCmper(OtherTag::VirtualInstrument, kOldVirtualInstrumentCmper);
-    }
+    // The set-up knows the records' layout; without it they stay in the document as they are.
+    if (!IsSubsystemRegistered<OlderPresetServices>())
+        return;
+    OlderPresetServices& setup = Subsystem<OlderPresetServices>();
+    setup.MoveOldState(kFirstPresetBlob, kFirstPresetBlobPreset);
+    setup.MoveOldIdentity();
     for (uint16_t i = 1; i <= kPortPresets; ++i) {
-        MovePresetBlob(i, i);
-        MovePresetBlob(static_cast<uint16_t>(kSecondPortPresets + i), static_cast<uint16_t>(kSecondPortPresets + i));
+        setup.MoveOldState(i, i);
+        setup.MoveOldState(static_cast<uint16_t>(kSecondPortPresets + i),
+                           static_cast<uint16_t>(kSecondPortPresets + i));
     }
 }

@@ -66,7 +66,7 @@ void ConvertRecords302Names() {
 
 void ConvertRecords131Names() {
     AdvanceUpgradeProgress();
-    ConvertStringsToUnicode(OtherTag::PercussionMapName);
+    Notify<LayoutServices>().ConvertPercussionMapNamesToUnicode();
 }
 
 void WidenRecords121() {

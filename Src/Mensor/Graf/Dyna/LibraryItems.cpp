@@ -6,6 +6,7 @@
 #include "Mensor/File/Records/SmartLineStyle.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSuffixes.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Dyna/ShapeNumbers.h"
 
 #include <iterator>
@@ -55,6 +56,10 @@ const ItemKindOps kItemKinds[] = {
     {LibraryItemKind::Articulations,
      [](int16_t n) { return n > 0 && OtherInciExists(OtherTag::ArticDef, Unsigned(n), 0); }, ArticDefIsAssigned,
      AnyNumber, DeleteArticAssignsOfDef, ReplaceAssignedArticDef, RemoveArticDef, DuplicateArticDef, SwapArticDefs},
+    // A staff whose percussion layout goes keeps its notes and takes no layout.
+    {LibraryItemKind::PercussionMaps, [](int16_t n) { return n > 0 && PercussionMapExists(n); }, IsPercussionMapUsed,
+     AnyNumber, ClearDrumStaffMapRefs, ReplaceDrumStaffMapRefs, DeletePercussionMapAndShift, DuplicatePercussionMap,
+     SwapPercussionMaps},
     // A chord whose suffix goes keeps its root and shows no suffix.
     {LibraryItemKind::ChordSuffixes, [](int16_t n) { return n > 0 && SuffixExists(n); }, SuffixUsedByChords, AnyNumber,
      ClearSuffixInChords, ReplaceSuffixInChords, DeleteSuffix, DuplicateSuffix, SwapSuffixes},

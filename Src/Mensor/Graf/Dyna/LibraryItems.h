@@ -15,6 +15,7 @@ inline constexpr int16_t Shapes = OtherTag::Shape;
 inline constexpr int16_t LineStyles = OtherTag::SmartLineStyle;
 inline constexpr int16_t Articulations = OtherTag::ArticDef;
 inline constexpr int16_t ChordSuffixes = OtherTag::ChordSuffix;
+inline constexpr int16_t PercussionMaps = OtherTag::PercussionMapName;
 } // namespace LibraryItemKind
 
 // The answer mode shared by the items of one multiple removal.

@@ -57,6 +57,7 @@ enum StringId : unsigned {
     kNoChordsCaption = 1023,
     kAboutLine1 = 1024,
     kWebAddress = 1028,
+    kNoMelody = 1029,
     kWidthNumerator = 20075,
     kWidthDenominator = 20077,
 };

@@ -500,7 +500,7 @@ void DoItNow() {
         return;
 
     // Every entry of the selection is counted before any is read, so that both lists are made once.
-    int32_t count = 1;
+    int32_t count = 1, melodyNotes = 0;
     for (int16_t m = sel.first; m <= sel.last; ++m) {
         count += 1;
         if (m == sel.first || keyOf(m) != keyOf(static_cast<int16_t>(m - 1)))
@@ -512,12 +512,18 @@ void DoItNow() {
             EXTGF2005a* frame = pdk::SX_LoadTGF(sel.list, sel.slot, m, layer, 0, kVersion);
             if (EXENTRY* entries = FrameEntries(frame)) {
                 for (int i = 0; i < frame->entryCount; ++i)
-                    count += IsMelodyEntry(entries[i]) && sel.Holds(m, entries[i].elapsed) ? 1 : 0;
+                    melodyNotes += IsMelodyEntry(entries[i]) && sel.Holds(m, entries[i].elapsed) ? 1 : 0;
                 ReleaseFrameEntries(frame);
             }
             pdk::SX_FreeTGF(frame, kVersion);
         }
     }
+    // A melody staff without notes in the selection gives nothing to harmonize: the run says so and changes nothing.
+    if (melodyNotes == 0) {
+        ShowMessage(LoadPluginString(kNoMelody), LoadPluginString(kCaption), MB_OK);
+        return;
+    }
+    count += melodyNotes;
     std::vector<NoteChordEntry> results;
     std::vector<NoteChordEntry>& section = harm::NoteChordRecord().entries;
     if (!AllocateRunEntries(static_cast<size_t>(count) + 1, section, results)) {

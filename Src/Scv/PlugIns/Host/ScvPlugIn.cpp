@@ -4,6 +4,8 @@
 #include "Mensor/File/Stores/EntryServices.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
+#include "Mensor/File/Undo/UndoTransactions.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/BoundedCopy.h"
 #include "Mensor/Util/CommandIds.h"
@@ -248,10 +250,16 @@ PlugInMenuState ScvPlugIn::GetMenuStatus(int32_t commandId, bool documentOpen) {
 bool ScvPlugIn::RunInvoke(int16_t index, HWND window, bool selectionNonEmpty, const PlugInRegion& selection,
                           const PlugInRegion& whole) {
     int16_t answer = -1;
+    const int16_t document = GetCurrentDocumentNumber();
+    const uint32_t before = document > 0 ? GetLastUndoStepNumber() : 0;
     {
         PlugInCall call(this, index);
         answer = entries.invoke(window, static_cast<uint16_t>(index), selectionNonEmpty ? &selection : nullptr, &whole);
     }
+    // A run is one step of the user's, named by the plug-in's own edit: the steps it made after it (the music
+    // spacing it asked for) are taken back with it.
+    if (document > 0 && GetCurrentDocumentNumber() == document && GetOpenUndoTransactionNumber() == 0)
+        JoinStepsSince(before, 0);
     if (answer > 0)
         RefreshAfterPlugInChange();
     return answer >= 0;

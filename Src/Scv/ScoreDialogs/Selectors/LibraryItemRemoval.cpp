@@ -11,6 +11,7 @@
 #include "Scv/Win/Mfc/DialogLayer.h"
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -29,8 +30,15 @@ void ShowReplaceChoice(HWND dialog, bool replace, bool choosable) {
     SetDlgItemEnabled(dialog, kChoose, replace && choosable);
 }
 
+std::map<int16_t, LibraryItemChooser>& Choosers() {
+    static std::map<int16_t, LibraryItemChooser> choosers;
+    return choosers;
+}
+
 // The kind's own selection dialog; the item chosen in number.
 bool ChooseItemOfKind(HWND owner, int16_t kind, uint16_t& number) {
+    if (const auto found = Choosers().find(kind); found != Choosers().end())
+        return found->second(owner, number);
     switch (kind) {
     case LibraryItemKind::ExecShapes:
         return RunExecShapeSelectDialog(owner, number, nullptr, true);
@@ -113,6 +121,10 @@ int RunItemInUseDialog(HWND window, int16_t kind, int32_t context, int16_t& repl
     RunModalDialogBool(ItemInUseDialog::kTemplate, InUseDialogProc, window, &state, ResourceLibraryHandle);
     replacement = state.replacement;
     return state.choice;
+}
+
+void RegisterLibraryItemChooser(int16_t kind, LibraryItemChooser chooser) {
+    Choosers()[kind] = chooser;
 }
 
 bool RemoveLibraryItem(HWND window, int16_t kind, RemoveRequest& request) {

@@ -4,6 +4,7 @@
 #include "Platform/Win32/CodePages.h"
 #include "Platform/Win32/Utf8Utf16.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,42 @@ bool TextExtentA(HDC dc, const char* text, int count, SIZE& size, bool fromUtf8)
     if (count > 0 && !MultiByteToWideText(CP_UTF8, 0, std::string_view(text, static_cast<size_t>(count)), wide))
         return false;
     return TextExtentW(dc, wide.c_str(), static_cast<int>(wide.size()), size);
+}
+
+int DrawTextInRectW(HDC dc, const WCHAR* text, int count, const RECT& rect, int horizontal, int vertical,
+                    int ellipsis) {
+    UINT format = DT_SINGLELINE;
+    if (vertical == 2)
+        format |= DT_VCENTER;
+    if (horizontal == 1)
+        format |= DT_CENTER;
+    else if (horizontal == 2)
+        format |= DT_RIGHT;
+    if (ellipsis == 1)
+        format |= DT_END_ELLIPSIS;
+    else if (ellipsis == 2)
+        format |= DT_PATH_ELLIPSIS;
+    RECT box = rect;
+    return DrawTextW(dc, text, count, &box, format);
+}
+
+int DrawTextInRectA(HDC dc, const char* text, int count, const RECT& rect, int horizontal, int vertical, int ellipsis,
+                    bool fromUtf8) {
+    if (!text)
+        return 0;
+    const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+    std::u16string wide;
+    if (length > 0 && !MultiByteToWideText(fromUtf8 ? CP_UTF8 : CP_ACP, 0, std::string_view(text, length), wide))
+        return 0;
+    return DrawTextInRectW(dc, wide.c_str(), static_cast<int>(wide.size()), rect, horizontal, vertical, ellipsis);
+}
+
+int DrawUStringInRect(HDC dc, const ScvUString& text, const RECT& rect, int horizontal, int vertical, int ellipsis) {
+    return DrawTextInRectW(dc, text.GetText(), text.GetStrLength(), rect, horizontal, vertical, ellipsis);
+}
+
+HGDIOBJ DeleteGdiObject(HGDIOBJ object) {
+    return !object || DeleteObject(object) ? nullptr : object;
 }
 
 void TruncateToWidth(HDC dc, char* buffer, int size, int width) {

@@ -27,7 +27,7 @@ bool IsFontInstalled(const char* face, uint16_t encoding) {
     return IsFontInstalled(wide.c_str(), encoding);
 }
 
-bool IsFontNumberAvailable(int16_t font) {
+bool IsDocumentFontAvailable(int16_t font) {
     FontNameRecord record;
     char name[kFontNameBufferSize] = {};
     if (!LoadFontName(record, font, name, kFontNameBufferSize))

@@ -13,4 +13,4 @@ bool IsFontInstalled(const WCHAR* face, uint16_t encoding);
 // The 8-bit face name of the caret commands, in the ANSI code page.
 bool IsFontInstalled(const char* face, uint16_t encoding);
 // True when the current document's font of that number is realised with its own face and character set.
-bool IsFontNumberAvailable(int16_t font);
+bool IsDocumentFontAvailable(int16_t font);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -272,6 +273,11 @@ void ApplyMidiImportSettings(const ImportList& list) {
         state.importCheck();
 }
 
+std::vector<SettingsKeeper>& Keepers() {
+    static std::vector<SettingsKeeper> keepers;
+    return keepers;
+}
+
 } // namespace
 
 void BindProgramOption(int slot, OptionEncoding encoding, void* variable) {
@@ -352,6 +358,13 @@ void ApplyProgramOptions(const int32_t* slots, bool quietStart) {
             SetSlotVariable(slot, ApplyRule(slot, slots[slot], quietStart));
 }
 
+void RegisterSettingsKeeper(SettingsKeeper keeper) {
+    for (const SettingsKeeper& known : Keepers())
+        if (known.load == keeper.load && known.save == keeper.save)
+            return;
+    Keepers().push_back(keeper);
+}
+
 bool LoadProgramOptions(bool quietStart) {
     const bool readable = CheckSettingsFile();
     std::array<int32_t, kProgramOptionSlots> slots{};
@@ -381,6 +394,8 @@ bool LoadProgramOptions(bool quietStart) {
     state.echoMode = ReadSettingIntInRange(Setting::MIDIEcho, kDefaultEchoMode, 0, kLastEchoMode);
     state.fixedEchoChannel =
         static_cast<int16_t>(ReadSettingIntInRange(Setting::MIDIFixedEchoChannel, 0, 0, kLastEchoChannel));
+    for (const SettingsKeeper& keeper : Keepers())
+        keeper.load();
     LoadChromaticSpelling();
     LoadColorSettings();
     return readable;
@@ -402,6 +417,8 @@ bool SaveProgramOptions(bool always) {
     WriteSettingList(imported.data(), static_cast<int>(imported.size()), ProgramString::SectionMIDI,
                      kMidiImportKeyFormat);
 
+    for (const SettingsKeeper& keeper : Keepers())
+        keeper.save();
     WriteSettingInt(Setting::MIDIEcho, state.echoMode);
     WriteSettingInt(Setting::MIDIFixedEchoChannel, state.fixedEchoChannel);
     WriteSettingInt(Setting::MaxProgOpts, kProgramOptionsInUse);

@@ -199,6 +199,13 @@ inline constexpr int32_t kDefaultNudgeStep = 64;
 inline constexpr int kShortestAutoSaveInterval = 60;
 inline constexpr int kDefaultAutoSaveInterval = 900;
 
+// Settings that an owner above this folder keeps in the settings file, read and written with the options: its load
+// and save run inside LoadProgramOptions and SaveProgramOptions. Registered at start-up, once.
+struct SettingsKeeper {
+    void (*load)();
+    void (*save)();
+};
+void RegisterSettingsKeeper(SettingsKeeper keeper);
 // False (after a message) when the settings file cannot be read: the options keep their built-in values.
 bool LoadProgramOptions(bool quietStart);
 // Without always, nothing is written (false) while "Program Options"/"SavePrefs" is off. Every option is saved in

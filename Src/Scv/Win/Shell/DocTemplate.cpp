@@ -74,6 +74,21 @@ CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
     return document;
 }
 
+CDocument* SVScvMultiDocTemplate::ImportInterchangeFile(MENSORFILE& file) {
+    CScorvoDoc* before = GetActiveScoreDocument();
+    const bool imported = ImportInterchangeScoreFile(&file);
+    CScorvoDoc* made = GetActiveScoreDocument();
+    if (!imported || made == before)
+        return nullptr;
+    // The new score's window is named after the file it came from; it has no path, so saving asks for one.
+    EDOCREC record(made->GetDocumentKey());
+    SetTitleFromFileName(record, file);
+    record.untitledNumber = 0;
+    record.StoreAt(made->GetDocumentKey());
+    made->SetTitle(record.title);
+    return made;
+}
+
 CScorvoDoc* SVScvMultiDocTemplate::MakeNewShell(int16_t key, CFrameWnd*& frame) {
     CScorvoDoc* document = MakeShell(key, frame);
     if (document && !document->OnNewDocument()) {
@@ -91,20 +106,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
         return OpenDefaultDocument(defaultPath, exists, AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
     }
     // An interchange file becomes a new document through its plug-in: the document it made, when it made one.
-    if (MENSORFILE file(path); IsInterchangeScore(file)) {
-        CScorvoDoc* before = GetActiveScoreDocument();
-        const bool imported = ImportInterchangeScoreFile(&file);
-        CScorvoDoc* made = GetActiveScoreDocument();
-        if (!imported || made == before)
-            return nullptr;
-        // The new score's window is named after the file it came from; it has no path, so saving asks for one.
-        EDOCREC record(made->GetDocumentKey());
-        SetTitleFromFileName(record, file);
-        record.untitledNumber = 0;
-        record.StoreAt(made->GetDocumentKey());
-        made->SetTitle(record.title);
-        return made;
-    }
+    if (MENSORFILE file(path); IsInterchangeScore(file))
+        return ImportInterchangeFile(file);
     int16_t key = 0;
     lastError = OpenWithWorker(nullptr, path, false, key);
     if (key < 1)
@@ -141,7 +144,8 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     } else {
         ShowMovieWindow(false);
     }
-    SetDocumentDirtyValue(key, record.dirty);
+    // A score read from a MIDI file holds nothing of the user's yet: closing it unedited asks nothing.
+    SetDocumentDirtyValue(key, record.file.fileType == FileKind::MidiFile ? kDocumentUnchanged : record.dirty);
     if (auto* child = dynamic_cast<CScorvoChildFrame*>(frame))
         child->RecalcScrollRanges();
     if (makeVisible)

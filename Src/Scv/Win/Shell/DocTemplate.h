@@ -10,6 +10,7 @@
 class CScorvoDoc;
 class CScorvoView;
 class CFrameWnd;
+struct MENSORFILE;
 
 class SVScvMultiDocTemplate : public CMultiDocTemplate {
 public:
@@ -17,6 +18,9 @@ public:
 
     using CDocTemplate::OpenDocumentFile;
     CDocument* OpenDocumentFile(LPCWSTR path, BOOL addToRecentList, BOOL makeVisible) override;
+    // An interchange (MusicXML) file made a new score through its plug-in, its window named after the file; the
+    // score it made, null when it made none.
+    CDocument* ImportInterchangeFile(MENSORFILE& file);
     // One more frame on an open score.
     CFrameWnd* OpenNewWindow(CScorvoDoc* document);
     // The new-score path: the default file (when it exists) or an empty score, untitled.

@@ -6,6 +6,7 @@
 #include "Mensor/Util/StringResources.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/ShellOpen.h"
+#include "Platform/Win32/UiService.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Prefs/Folders.h"
@@ -145,8 +146,16 @@ void SVScorvoApp::OnReadMe() {
         AlertBox(MainWindowHandle(), MB_OK | MB_ICONERROR, LibraryString::DocumentNotOpenedAlert);
 }
 
+// A web page the desktop could not open is named with the desktop's reason.
 void SVScorvoApp::OnWebAddress() {
-    OpenStringWithShell(LibraryString::ProgramWebAddress, false);
+    const std::string address = StringText(LibraryString::ProgramWebAddress);
+    if (OpenWithShell(address.c_str(), false))
+        return;
+    std::u16string reason = GetUiService().OpenAddressFailure();
+    if (reason.empty())
+        reason = CachedStringResource(LibraryString::NoBrowserReason);
+    AlertBox(MainWindowHandle(), MB_OK | MB_ICONERROR, LibraryString::AddressNotOpenedAlert,
+             Utf8ToUtf16(address).c_str(), reason.c_str());
 }
 
 void SVScorvoApp::OnCheckForUpdates() {

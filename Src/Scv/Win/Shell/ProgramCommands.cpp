@@ -2,6 +2,7 @@
 // warnings asked again, the palettes' images after a change of look, and the setup wizard.
 
 #include "Mensor/Edit/Entr/MusicSpacing.h"
+#include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
 #include "Mensor/Output/DrawColors.h"
@@ -37,9 +38,11 @@
 #include "Scv/Win/Prefs/KeyboardShortcutDialogs.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/UpdateCheck.h"
+#include "Scv/Win/Shell/DocTemplate.h"
 #include "Scv/Win/Shell/MainFrm.h"
 #include "Scv/Win/Shell/PlaybackMenu/PlaybackSyncDialog.h"
 #include "Scv/Win/Shell/PlaybackMenu/SoundmapPriorityDialog.h"
+#include "Scv/Win/Shell/ScorvoApp.h"
 
 #include "Mensor/File/Stores/DocumentRecords.h"
 #include "Scv/MidiSetup/PercMIDIMapEditorDlg.h"
@@ -437,8 +440,15 @@ void CMainFrame::OnExportInterchange() {
     ExportInterchangeScore();
 }
 
+// The chosen file becomes a new score as File > Open makes one of a MusicXML file, named after the file; the
+// converter judges the file's bytes and says why it refuses one.
 void CMainFrame::OnImportInterchange() {
-    ImportInterchangeScoreFile(nullptr);
+    MENSORFILE file;
+    SVScorvoApp* app = GetScorvoApp();
+    if (app && app->GetDocTemplate() && ChooseFileToOpen(m_hWnd, file, DialogKind::ImportMusicXml, 0)) {
+        file.fileType = FileKind::XmlBridge;
+        app->GetDocTemplate()->ImportInterchangeFile(file);
+    }
 }
 
 // The export needs an open document.

@@ -3,11 +3,14 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/MidiDriver.h"
+#include "Mensor/Output/DisplayList.h"
 #include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/MidiPlayer.h"
 #include "Mensor/Play/PlaybackSettings.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/Rounding.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Mfc/WindowPaint.h"
 #include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Views/PageView.h"
@@ -17,6 +20,7 @@
 #include "Scv/Win/Shell/WindowAccessors.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,6 +57,9 @@ int32_t CursorX(const IMTRACKER& frame, int32_t position) {
 
 } // namespace
 
+ViewFollower::ViewFollower() = default;
+ViewFollower::~ViewFollower() = default;
+
 RECT ViewFollower::CursorRect() const {
     if (!drawn_)
         return RECT{};
@@ -67,13 +74,18 @@ void ViewFollower::Start(MusicPoint point, int16_t pass, int32_t timeBase) {
     if (!active_)
         return;
     view_ = ActiveView();
+    viewZoom_ = GetCurrentZoom();
+    SetToolAndSelectionAside();
     scrollView_ = GetCurrentViewMode() == ViewMode::Scroll;
     if (!scrollView_) {
         const int16_t page = PageSpec::FindPageOfMeasure(point.measure);
         if (page > 0 && page != GetCurrentPage())
             SetCurrentPage(page, BarRedraw::Now);
     }
-    SetToolAndSelectionAside();
+    const GState& g = GetGState();
+    savedDrawingScale_ = g.uniformZoom;
+    savedFontScale_ = g.fontScaling;
+    ApplyViewScale();
     followRepeats_ = settings.Has(PlaybackSettingFlag::kRepeats);
     startPoint_ = point;
     startPass_ = pass;
@@ -84,8 +96,26 @@ void ViewFollower::Start(MusicPoint point, int16_t pass, int32_t timeBase) {
     lastTime_ = 0x7FFFFFFF;
     drawn_ = false;
     cursorX_ = cursorTop_ = cursorHeight_ = 0;
+    RECT client{};
+    ::GetClientRect(view_, &client);
+    offscreen_ = client.right > 0 && client.bottom > 0 ? GdiDC::CreateBitmap(client.right, client.bottom) : nullptr;
+    ::UpdateWindow(view_);
+    RedrawFollowView();
     // MIDI clock ticks carry the score time to the driver between the notes.
     SetFollowPlayback(true);
+}
+
+void ViewFollower::ApplyViewScale() const {
+    constexpr float kNoZoom = 1.0f / (1 << 23);
+    GState& g = GetGState();
+    if (std::fabs(viewZoom_) > kNoZoom && viewZoom_ != g.uniformZoom)
+        g.SetUniformScale(viewZoom_, true, false);
+    g.SetFontScale(viewZoom_, true);
+}
+
+void ViewFollower::RedrawFollowView() {
+    if (offscreen_ && DrawViewCopy(*offscreen_, viewZoom_, PlayMode::All))
+        ApplyViewScale();
 }
 
 bool ViewFollower::ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int32_t& right) {
@@ -106,6 +136,7 @@ bool ViewFollower::ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int
             EraseCursor();
             SetCurrentMeasure(measure, BarRedraw::Now);
             ::UpdateWindow(view_);
+            RedrawFollowView();
             found = FindFirstReportOfMeasure(measure, &frame) >= 0;
             if (found)
                 edges();
@@ -118,6 +149,7 @@ bool ViewFollower::ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int
         if (page > 0)
             SetCurrentPage(page, BarRedraw::Now);
         ::UpdateWindow(view_);
+        RedrawFollowView();
         found = FindFirstReportOfMeasure(measure, &frame) >= 0;
         if (!found)
             return false;
@@ -142,6 +174,7 @@ bool ViewFollower::ShowMeasure(int16_t measure, RECT& extent, int32_t& left, int
         SetCurrentHorizontalScroll(horizontal, BarRedraw::Later);
     ::InvalidateRect(view_, nullptr, FALSE);
     ::UpdateWindow(view_);
+    RedrawFollowView();
     if (FindFirstReportOfMeasure(measure, &frame) < 0)
         return false;
     edges();
@@ -203,6 +236,8 @@ int32_t ViewFollower::Restart(int32_t time) {
             if (page > 0 && page != GetCurrentPage())
                 SetCurrentPage(page, BarRedraw::Now);
         }
+        ::UpdateWindow(view_);
+        RedrawFollowView();
         lastTime_ = 0x7FFFFFFF;
     }
     restartTime_ = time;
@@ -214,8 +249,13 @@ void ViewFollower::Stop() {
     if (!active_)
         return;
     EraseCursor();
+    offscreen_.reset();
     SetFollowPlayback(false);
     BringToolAndSelectionBack();
+    GState& g = GetGState();
+    g.SetFontScale(savedFontScale_, true);
+    if (g.uniformZoom != savedDrawingScale_)
+        g.SetUniformScale(savedDrawingScale_, true, false);
     active_ = following_ = false;
     view_ = nullptr;
 }
@@ -268,9 +308,17 @@ void ViewFollower::EraseCursor() {
     drawn_ = false;
     if (!view_ || !::IsWindow(view_))
         return;
-    // The view paints the area again from its page.
     const RECT r{cursorX_ - kMarkerWidth, cursorTop_ - kMarkerHeight, cursorX_ + kMarkerWidth + 1,
                  cursorTop_ + cursorHeight_ + 1};
-    ::InvalidateRect(view_, &r, FALSE);
-    ::UpdateWindow(view_);
+    HDC dc = offscreen_ ? GetDC(view_) : nullptr;
+    if (!dc) {
+        // Without the off-screen view the view paints the area again from its page.
+        ::InvalidateRect(view_, &r, FALSE);
+        ::UpdateWindow(view_);
+        return;
+    }
+    offscreen_->PaintPartOnto(WindowCore::CairoOf(dc), r.left, r.top, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top);
+    ReleaseDC(view_, dc);
+    WindowCore::FlushWindow(view_);
 }

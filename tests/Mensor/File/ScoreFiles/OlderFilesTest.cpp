@@ -16,13 +16,18 @@
 #include "Mensor/File/Upgrade/UpgradeStaffRecords.h"
 #include "Mensor/File/Upgrade/UpgradeTimeSigs.h"
 #include "Mensor/File/Upgrade/UpgradeToolRecords.h"
+#include "Mensor/Util/LibraryStringIds.h"
+#include "Mensor/Util/StringResources.h"
 #include "OlderFilesFixture.h"
+#include "Platform/Win32/UiService.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/ScoreRecords.h"
+#include "support/RecordingUiService.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -66,6 +71,35 @@ TEST_F(OlderFilesTest, EveryContainerAndByteOrderOpensIntoTheSameDocument) {
             EXPECT_EQ(Difference(SavedAndReopened(), expected), "") << c << big;
         }
     }
+}
+
+// While the plain records of an older file are read, the status bar tells it and shows how much has been read, one
+// step each 32 records; what it showed before comes back after.
+TEST_F(OlderFilesTest, ReadingThePlainRecordsOfAnOlderFileShowsItsProgress) {
+    Bytes others;
+    for (int16_t i = 0; i < 100; ++i)
+        others += OtherRecord(OtherTag::BeatChart, 7, {i, 2, 3, 4, 5, 6}, false, i);
+    auto* ui = dynamic_cast<RecordingUiService*>(&GetUiService());
+    ASSERT_NE(ui, nullptr);
+    UiService::StatusBarState before;
+    before.text = u"Ready";
+    ui->SetStatusBar(before);
+    ui->statusBars.clear();
+    ASSERT_EQ(Open(OlderScoreFile(kPlainLayout, Container::Plain, others, "")), 0);
+    std::vector<int32_t> steps;
+    int32_t range = 0;
+    for (const UiService::StatusBarState& status : ui->statusBars)
+        if (status.text == CachedStringResource(LibraryString::ReadingOlderRecordsStatus)) {
+            steps.push_back(status.progressPosition);
+            range = status.progressRange;
+        }
+    ASSERT_GE(steps.size(), 5u) << "the start and a step each 32 records; an empty chunk shows nothing";
+    EXPECT_EQ(range, 100 * 16);
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.back(), range) << "all of it read";
+    EXPECT_EQ(GetUiService().GetStatusBar().text, u"Ready");
+    EXPECT_EQ(CountOtherIncis(OtherTag::BeatChart, 7), 100);
 }
 
 TEST_F(OlderFilesTest, TheBlockFormatOpensWithItsEntriesAndStopsAtTheEndRecords) {

@@ -221,13 +221,13 @@ TEST_F(ScoreFileTest, TheChunkCensusRefinesBinaryFiles) {
             file.Close();
         }
     }
-    // A chunk reaching past the end of the file is damage.
+    // A chunk reaching past the end of the file: the file was cut short.
     Bytes cut = MakeScoreFile({{26, "abcdef", false}});
     folder.Write("cut", cut.substr(0, cut.size() - 2));
     MENSORFILE file(folder.File("cut").c_str());
     ASSERT_EQ(file.Open(0), 0);
     int32_t kind = FileKind::Unknown;
-    EXPECT_EQ(DetermineFileType(file, kind), MensorError::Damaged);
+    EXPECT_EQ(DetermineFileType(file, kind), MensorError::CutShort);
     file.Close();
 }
 
@@ -604,7 +604,7 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
         int code;
     } cases[] = {
         {"crc", badCrc, MensorError::Damaged},
-        {"chunk past the end", longerHead, MensorError::Damaged},
+        {"chunk past the end", longerHead, MensorError::CutShort},
         {"payload of 3 bytes", shortPayload, MensorError::Damaged},
         {"data not whole incidents", others(OtherSection(OtherTag::BeatChart, 1, 0, Bytes(11, '\2'))),
          MensorError::Damaged},
@@ -657,8 +657,8 @@ TEST_F(ScoreFileTest, DamagedFilesGiveTheirCodeAndLeaveOpenDocumentsAlone) {
          MensorError::UnknownKind},
         {"short file", "MENSOR", MensorError::UnknownKind},
         {"empty file", "", MensorError::EmptyFile},
-        {"cut inside the first bytes", good.substr(0, 20), MensorError::Damaged},
-        {"cut inside the header", good.substr(0, 200), MensorError::Damaged},
+        {"cut inside the first bytes", good.substr(0, 20), MensorError::CutShort},
+        {"cut inside the header", good.substr(0, 200), MensorError::CutShort},
         {"entry without its first record", withSection(ChunkId::Entries, moreNotes), MensorError::Damaged},
         {"text longer than the section", withSection(ChunkId::Texts, "^block(1,50)short^end"), MensorError::Damaged},
         {"decompression bomb", bomb, MensorError::Damaged},
@@ -725,7 +725,7 @@ std::vector<size_t> CutPoints(const Bytes& file) {
     return cuts;
 }
 
-TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAndOneOfAnEarlierReleaseOpens) {
+TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAsCutShortAndOneOfAnEarlierReleaseOpens) {
     ASSERT_TRUE(ScoreRecords::BuildFullScore(folder.Path().string()));
     const std::string before = ScoreRecords::Dump();
     ASSERT_EQ(Save("full.scv"), 0);
@@ -741,7 +741,7 @@ TEST_F(ScoreFileTest, AFileCutAnywhereIsRefusedAndOneOfAnEarlierReleaseOpens) {
         folder.Write("cut.scv", full.substr(0, cut));
         const int16_t slots = static_cast<int16_t>(CountDocumentSlots(true));
         ui->Clear();
-        EXPECT_EQ(Open("cut.scv"), MensorError::Damaged) << "cut at " << cut;
+        EXPECT_EQ(Open("cut.scv"), MensorError::CutShort) << "cut at " << cut;
         EXPECT_FALSE(ui->messages.empty()) << "cut at " << cut;
         EXPECT_EQ(CountDocumentSlots(true), slots);
         ASSERT_EQ(GetCurrentDocumentNumber(), document);

@@ -1,11 +1,9 @@
 // Files of 2009 and 2010 upgraded on open: the part settings and the linked parts' definitions take the fields of
-// 2009b11, and the preset blobs of the older virtual-instrument records become presets of the document.
+// 2009b11.
 
 #include "Mensor/File/Stores/PracticeFileServices.h"
-#include "Mensor/File/Stores/PresetList.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
-#include "Mensor/Util/MensorFile.h"
 #include "OlderFilesFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +30,6 @@ protected:
             out += OtherRecord(tag, cmper, w, false, static_cast<int16_t>(at / 6));
         }
         return out;
-    }
-    // The bytes of the document's preset file of the number; empty when there is none.
-    static std::vector<unsigned char> PresetBytes(uint16_t number) {
-        MENSORFILE file;
-        if (!LoadPreset(number, file) || file.Open(0) != 0)
-            return {};
-        std::vector<unsigned char> bytes(64);
-        int32_t got = 0;
-        file.Read(bytes.data(), static_cast<int32_t>(bytes.size()), &got);
-        file.Close();
-        bytes.resize(static_cast<size_t>(got));
-        return bytes;
     }
 };
 
@@ -84,47 +70,6 @@ TEST_F(UpgradePartsAndPresetsTest, PartSettingsAndDefinitionsTakeTheFieldsOf2009
         LoadOtherString(OtherTag::PartSpecSettings, 4, 0, text, sizeof text);
         EXPECT_STREQ(text, c.emptied ? "" : "Drop") << std::hex << c.version;
     }
-}
-
-// Blobs 0, 1-8 and 51-58 become presets 100, 1-8 and 51-58 and their records go; a blob whose length runs past
-// its record moves nothing; the virtual-instrument block of cmper 0 moves to cmper 100.
-TEST_F(UpgradePartsAndPresetsTest, PresetBlobsBecomePresetsOfTheDocument) {
-    std::vector<int16_t> block = {528, 0, 0x1234, 0x5678};
-    block.resize(2 + 264);
-    const Bytes others = Record(OtherTag::VirtualInstrumentPreset, 0, {6, 0, 0x0201, 0x0403, 0x0605}) +
-                         Record(OtherTag::VirtualInstrumentPreset, 3, {2, 0, 0x0A09}) +
-                         Record(OtherTag::VirtualInstrumentPreset, 51, {1000, 0, 1, 2}) +
-                         Record(OtherTag::VirtualInstrumentPreset, 9, {2, 0, 0x0A09}) +
-                         Record(OtherTag::VirtualInstrument, 0, block);
-    ASSERT_EQ(Open(FileOf(0x0F000212, others)), 0);
-    EXPECT_EQ(PresetBytes(100), (std::vector<unsigned char>{100, 0, 6, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(PresetBytes(3), (std::vector<unsigned char>{3, 0, 2, 0, 0, 0, 9, 10}));
-    EXPECT_EQ(CountPresets(), 2);
-    for (uint16_t moved : {0, 3, 51})
-        EXPECT_EQ(CountOtherIncis(OtherTag::VirtualInstrumentPreset, moved), 0) << moved;
-    // Blob 9 is not one of the slots' presets.
-    EXPECT_EQ(CountOtherIncis(OtherTag::VirtualInstrumentPreset, 9), 1);
-    EXPECT_EQ(CountOtherIncis(OtherTag::VirtualInstrument, 0), 0);
-    std::vector<int16_t> moved((sizeof(int32_t) + 528) / 2);
-    ASSERT_EQ(LoadOtherMultiInci(OtherTag::VirtualInstrument, 100, 0, moved.data(), 532), 532);
-    EXPECT_EQ(moved, std::vector<int16_t>(block.begin(), block.begin() + 266));
-
-    // From 2010b19 on the records stay.
-    ASSERT_EQ(Open(FileOf(0x0F000213, others)), 0);
-    EXPECT_EQ(CountPresets(), 0);
-    EXPECT_EQ(CountOtherIncis(OtherTag::VirtualInstrumentPreset, 0), 1);
-    EXPECT_EQ(CountOtherIncis(OtherTag::VirtualInstrument, 0), 45);
-}
-
-// A block of another length stays where it is, and a document without the block keeps cmper 100 as it is.
-TEST_F(UpgradePartsAndPresetsTest, OnlyABlockOfItsLengthMoves) {
-    std::vector<int16_t> other = {500, 0, 1, 2};
-    other.resize(2 + 264);
-    ASSERT_EQ(Open(FileOf(0x0F000212, Record(OtherTag::VirtualInstrument, 0, other) +
-                                          Record(OtherTag::VirtualInstrument, 100, {528, 0, 7}))),
-              0);
-    EXPECT_EQ(CountOtherIncis(OtherTag::VirtualInstrument, 0), 45);
-    EXPECT_EQ(Incidents(OtherTag::VirtualInstrument, 100), (std::vector<Words12>{{528, 0, 7, 0, 0, 0}}));
 }
 
 } // namespace

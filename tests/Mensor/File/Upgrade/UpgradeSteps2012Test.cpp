@@ -45,9 +45,6 @@ TEST_F(UpgradeSteps2012Test, NamesOfOlderLayoutsBecomeUtf16) {
         {"expression from 2012b65", OtherTag::TextExprDef, 3, 0x11000241, Utf16Bytes(u"Lento \u00E9"), u"Lento \u00E9"},
         {"marking category", OtherTag::MarkingCategoryName, 0, 0x11000241, "Dynamik \xE4", u"Dynamik \u00E4"},
         {"marking category from 2012b66", OtherTag::MarkingCategoryName, 0, 0x11000242, Utf16Bytes(u"Tempo"), u"Tempo"},
-        // A name of whole incidents has no NUL in its record.
-        {"percussion map", OtherTag::PercussionMapName, 0, 0x11000256, "Drum Kit \xE9t\xE9 1",
-         u"Drum Kit \u00E9t\u00E9 1"},
         {"percussion map from 2012b87", OtherTag::PercussionMapName, 0, 0x11000257, Utf16Bytes(u"Drum Kit \u00E9"),
          u"Drum Kit \u00E9"},
     };

@@ -1,6 +1,8 @@
 // Counts what the import makes of Standard MIDI Files, for the comparison with the yardstick editor
 // (tools/compare-midi-pages): per file its staves, its entries under tuplets and each written note as its MIDI key
 // and spelled name. The files are named by SCV_CENSUS_FILES (separated by ':'); one line per file on the output.
+// With SCV_CENSUS_ONSETS=1 each note struck (not the tied continuations) is written onset:key:name, the onset in
+// quarters from the start of the score, for an alignment with the notes of another score of the same music.
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercNoteTypes.h"
@@ -35,6 +37,8 @@ class MidiCensus : public MidiImportFixture {};
 TEST_F(MidiCensus, Files) {
     const char* list = std::getenv("SCV_CENSUS_FILES");
     std::stringstream paths(list ? list : "");
+    const char* onsetsAsked = std::getenv("SCV_CENSUS_ONSETS");
+    const bool onsets = onsetsAsked && std::string(onsetsAsked) == "1";
     ASSERT_TRUE(LoadPercNoteTypes());
     ASSERT_EQ(InitPercMidiMaps(), 0);
     for (std::string path; std::getline(paths, path, ':');) {
@@ -49,8 +53,9 @@ TEST_F(MidiCensus, Files) {
         int tuplets = 0;
         std::string notes;
         const std::vector<int16_t> staves = ScoreStaves();
-        for (int16_t staff : staves)
-            for (int16_t m = 1; m <= MSPEC::CountMeasures(); ++m) {
+        for (int16_t staff : staves) {
+            int64_t measureStart = 0;
+            for (int16_t m = 1; m <= MSPEC::CountMeasures(); measureStart += MSPEC(m).GetTimeSig().GetDuration(), ++m) {
                 if (StaffSpec(staff, MeasPoint{m, 0}).IsPercussion())
                     continue;
                 KeySigInfo key;
@@ -63,12 +68,20 @@ TEST_F(MidiCensus, Files) {
                             continue;
                         tuplets += e.HasTuplets() ? 1 : 0;
                         const NotePitchContext context(&key, e.ef, e.entnum);
-                        for (int n = 0; e.IsNote() && n < e.numNotes; ++n)
-                            notes += " " + std::to_string(key.NoteToMidi(e.notes[n], context, 0, e.entnum)) + ":" +
+                        for (int n = 0; e.IsNote() && n < e.numNotes; ++n) {
+                            if (onsets && (e.notes[n].flags & NoteFlag::TiedPrevious))
+                                continue;
+                            char onset[32] = "";
+                            if (onsets)
+                                std::snprintf(onset, sizeof onset, "%.4f:", double(measureStart + e.elldur) / 1024);
+                            notes += " " + std::string(onset) +
+                                     std::to_string(key.NoteToMidi(e.notes[n], context, 0, e.entnum)) + ":" +
                                      Spelled(e.notes[n], e, key);
+                        }
                     }
                 }
             }
+        }
         std::printf("census %s staves %zu tuplets %d notes%s\n", path.c_str(), staves.size(), tuplets, notes.c_str());
     }
 }

@@ -1,6 +1,7 @@
 // The built-in presets as the build's harmony table file makes them: each voices an eight-measure melody in F as its
-// name says, no two presets of one size alike, and close voicings without a minor second between neighbouring
-// upper voices.
+// name says, no two presets of one size alike, close voicings without a minor second between neighbouring upper
+// voices, the singing ones by the rules of four-part writing, and every note harmonized but the passing notes a
+// preset leaves alone.
 
 #include "Scv/PlugIns/AutoHarmonizer/Engine/EngineRun.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyFile.h"
@@ -156,6 +157,92 @@ TEST_F(HarmonyPresetVoicing, CloseVoicingsHaveNoMinorSecondBetweenNeighbouringVo
         }
     }
     EXPECT_GE(checked, 2);
+}
+
+// Every melody note as the preset voices it, each voice in its place (the melody first): 0 where a voice is silent.
+std::vector<std::vector<int>> VoicesInOrder(int preset) {
+    UserPrefs().SelectedPreset = preset;
+    ResetRandom();
+    std::vector<size_t> notes;
+    NoteChordRecord().entries = Melody(notes);
+    NoteChordRecord().count = static_cast<int32_t>(NoteChordRecord().entries.size());
+    ProcessNoteChordRecord();
+    std::vector<std::vector<int>> voiced;
+    for (size_t index : notes) {
+        const NoteChordEntry& e = NoteChordRecord().entries[index];
+        voiced.emplace_back(e.midiNotes, e.midiNotes + kEntrySlots);
+    }
+    NoteChordRecord().entries.clear();
+    return voiced;
+}
+
+// The faults of four-part writing between consecutive chords: two voices a perfect fifth or an octave (or unison)
+// apart that both move the same way into the same interval again, and a voice that crosses another.
+struct PartWriting {
+    int parallels = 0, crossings = 0, alone = 0;
+};
+PartWriting Check(const std::vector<std::vector<int>>& chords) {
+    PartWriting faults;
+    const std::vector<int>* before = nullptr;
+    for (const std::vector<int>& chord : chords) {
+        const auto voices = static_cast<size_t>(std::count_if(chord.begin(), chord.end(), [](int p) { return p; }));
+        if (voices <= 1) {
+            ++faults.alone;
+            continue;
+        }
+        if (before)
+            for (size_t a = 0; a < chord.size(); ++a)
+                for (size_t b = a + 1; b < chord.size(); ++b) {
+                    const int p0 = (*before)[a], q0 = (*before)[b], p1 = chord[a], q1 = chord[b];
+                    if (!p0 || !q0 || !p1 || !q1)
+                        continue;
+                    const int was = std::abs(p0 - q0) % 12, now = std::abs(p1 - q1) % 12;
+                    const bool perfect = (was == 0 || was == 7) && was == now;
+                    if (perfect && p0 != p1 && (p1 - p0 > 0) == (q1 - q0 > 0))
+                        ++faults.parallels;
+                    if ((p0 - q0) * (p1 - q1) < 0)
+                        ++faults.crossings;
+                }
+        before = &chord;
+    }
+    return faults;
+}
+
+bool IsChoral(const std::string& name) {
+    for (const char* word : {"Choir", "Vocal", "Barbershop", "Chorale"})
+        if (name.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The choir, vocal, barbershop and chorale presets keep the rules of four-part writing: no parallel fifths or
+// octaves between any two voices, no voice crossing; and they harmonize every note of the melody but the passing
+// notes their harmony leaves alone.
+TEST_F(HarmonyPresetVoicing, ChoirPresetsKeepTheRulesOfFourPartWriting) {
+    int checked = 0, faulty = 0;
+    std::string table;
+    for (int preset = 0; preset < kBuiltInPresets; ++preset) {
+        const std::string name = Name(preset);
+        const PartWriting faults = Check(VoicesInOrder(preset));
+        faulty += faults.parallels > 0;
+        table += std::to_string(preset) + " " + name + ": " + std::to_string(faults.parallels) + " parallels, " +
+                 std::to_string(faults.crossings) + " crossings, " + std::to_string(faults.alone) + " alone\n";
+        // A harmony that holds its chord under the passing notes sounds them alone, as a guitar's chord melody
+        // does between its chords; every other one harmonizes every note.
+        const THarmony& harmony =
+            Harmony()[static_cast<size_t>((*HarmPresetArray())[static_cast<size_t>(preset)].harmony & 0xFF)];
+        if (harmony.Word(HarmonyField::HoldValue) == 0 && harmony.Byte(HarmonyField::GuitarMode) == 0 &&
+            PresetVoices(*HarmPresetArray(), preset) > 0) {
+            EXPECT_EQ(faults.alone, 0) << name << " (" << preset << ")";
+        }
+        if (!IsChoral(name))
+            continue;
+        ++checked;
+        EXPECT_EQ(faults.parallels, 0) << name;
+        EXPECT_EQ(faults.crossings, 0) << name;
+    }
+    std::printf("%s%d presets with parallels\n", table.c_str(), faulty);
+    EXPECT_GE(checked, 5);
 }
 
 } // namespace

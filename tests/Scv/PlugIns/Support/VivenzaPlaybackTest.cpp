@@ -1010,7 +1010,7 @@ TEST(SavePerformance, RecordValues) {
         int16_t kind;
         int32_t value;
         int16_t status, data1, data2;
-    } cases[] = {{4, 9000, 0xE0, 127, 127}, {4, -9000, 0xE0, 0, 0}, {3, 100, 0xB0, 7, 100},
+    } cases[] = {{4, 9000, 0xE0, 127, 127}, {4, -9000, 0xE0, 0, 0}, {3, 100, 0xB0, 11, 100},
                  {7, 127, 0xB0, 64, 127},   {5, 40, 0xD0, 40, 0},   {15, 30, 0xB0, 1, 30}};
     for (const auto& c : cases) {
         PerfEvent event;

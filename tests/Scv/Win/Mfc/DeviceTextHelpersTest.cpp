@@ -7,7 +7,9 @@
 
 #include "support/CleanState.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 class DeviceTextHelpersTest : public CleanStateTest {
 protected:
@@ -151,4 +153,98 @@ TEST_F(DeviceTextHelpersTest, AnEllipsisThatDoesNotFitTheBufferIsLeftOutAndRepor
     WCHAR wide[7] = u"Codaaa";
     TruncateToWidth(dc, wide, 7, Width(std::u16string_view(u"Cod")) + Width(std::u16string_view(u"\u2026")) + 1);
     EXPECT_EQ(std::u16string_view(wide), u"Cod\u2026") << "the wide ellipsis is one unit";
+}
+
+// The columns and rows of the window that the text inked, as [first, last] pairs; the window is white first.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+class DrawTextInRectTest : public DeviceTextHelpersTest {
+protected:
+    Ink Draw(const std::u16string& text, const RECT& box, int horizontal, int vertical, int ellipsis) {
+        WindowCore::FillSolid(dc, RECT{0, 0, 200, 50}, 0xFFFFFF);
+        SetTextColor(dc, 0);
+        EXPECT_GT(DrawTextInRectW(dc, text.c_str(), static_cast<int>(text.size()), box, horizontal, vertical, ellipsis),
+                  0);
+        Ink ink;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 200; ++x)
+                if ((WindowCore::BackingPixel(window, x, y) & 0xFF) < 0x80) {
+                    ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                    ink.top = ink.top < 0 ? y : ink.top;
+                    ink.bottom = y;
+                }
+        return ink;
+    }
+    std::vector<DWORD> Pixels() const {
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 200; ++x)
+                pixels.push_back(WindowCore::BackingPixel(window, x, y));
+        return pixels;
+    }
+};
+
+TEST_F(DrawTextInRectTest, TheTextSitsInItsRectangleAsTheAlignmentsSay) {
+    const RECT box{10, 0, 190, 50};
+    const Ink left = Draw(u"Flute", box, 0, 0, 0);
+    const Ink centred = Draw(u"Flute", box, 1, 2, 0);
+    const Ink right = Draw(u"Flute", box, 2, 0, 0);
+    ASSERT_GE(left.left, 0);
+    EXPECT_LE(left.left, 12);
+    EXPECT_GE(right.right, 186);
+    EXPECT_NEAR((centred.left + centred.right) / 2.0, 100, 2);
+    EXPECT_EQ(right.right - right.left, left.right - left.left) << "the same text, moved";
+    EXPECT_LE(left.top, 8) << "from the top";
+    EXPECT_NEAR((centred.top + centred.bottom) / 2.0, 25, 4) << "centred on the rectangle";
+    // Any other value is the first one.
+    const Ink other = Draw(u"Flute", box, 7, 5, 9);
+    EXPECT_EQ(other.left, left.left);
+    EXPECT_EQ(other.top, left.top);
+}
+
+TEST_F(DrawTextInRectTest, AnEllipsisKeepsTheBeginningOrTheEndOfATextTooWide) {
+    const std::u16string path = u"/home/user/scores/Quartet.mus";
+    const RECT narrow{0, 0, 90, 50};
+    // The text an ellipsis showed: the beginning or end of the path with "..." that draws the same pixels.
+    auto shown = [&](int ellipsis) {
+        Draw(path, narrow, 0, 0, ellipsis);
+        const std::vector<DWORD> cut = Pixels();
+        for (size_t n = 0; n <= path.size(); ++n) {
+            const std::u16string text =
+                ellipsis == 1 ? path.substr(0, n) + u"..." : u"..." + path.substr(path.size() - n);
+            Draw(text, narrow, 0, 0, 0);
+            if (Pixels() == cut)
+                return text;
+        }
+        return std::u16string(u"(none)");
+    };
+    const std::u16string end = shown(1), start = shown(2);
+    ASSERT_GT(end.size(), 3u);
+    ASSERT_GT(start.size(), 3u);
+    EXPECT_EQ(end.substr(0, 2), u"/h") << "the end cut keeps the beginning";
+    EXPECT_EQ(start.substr(start.size() - 4), u".mus") << "the path cut keeps the end";
+    for (const std::u16string& text : {end, start}) {
+        SIZE size{};
+        ASSERT_TRUE(TextExtentW(dc, text.c_str(), static_cast<int>(text.size()), size));
+        EXPECT_LE(size.cx, 90);
+    }
+    // The 8-bit form from UTF-8 draws as the wide one.
+    Draw(path, narrow, 0, 0, 2);
+    const std::vector<DWORD> wide = Pixels();
+    WindowCore::FillSolid(dc, RECT{0, 0, 200, 50}, 0xFFFFFF);
+    const std::string utf8 = "/home/user/scores/Quartet.mus";
+    EXPECT_GT(DrawTextInRectA(dc, utf8.c_str(), static_cast<int>(utf8.size()), narrow, 0, 0, 2, true), 0);
+    EXPECT_EQ(Pixels(), wide);
+}
+
+TEST_F(DrawTextInRectTest, DeletingAGdiObjectAnswersNullOnceItIsGone) {
+    LOGFONTW description{};
+    description.lfHeight = -12;
+    HFONT made = CreateFontIndirectW(&description);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(DeleteGdiObject(made), nullptr);
+    EXPECT_EQ(DeleteGdiObject(nullptr), nullptr);
 }

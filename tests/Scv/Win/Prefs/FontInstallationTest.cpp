@@ -3,6 +3,11 @@
 #include "PrefsTest.h"
 
 #include "Mensor/File/Stores/ApplicationServices.h"
+#include "Mensor/File/Stores/CurrentDocument.h"
+#include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/OtherAccess.h"
+#include "Mensor/File/Stores/OtherMultiInci.h"
+#include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Scv/Win/Prefs/FontInstallation.h"
 
@@ -39,6 +44,30 @@ TEST_F(FontInstallationTest, AFaceIsInstalledWithTheCharacterSetsItRealises) {
             << std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)) << " " << std::hex
             << c.encoding;
     EXPECT_FALSE(IsFontInstalled(static_cast<const char*>(nullptr), 0x2000));
+}
+
+// A document font is available when its own face exists with its own character set.
+TEST_F(FontInstallationTest, ADocumentFontIsAvailableWhenItsFaceHasItsCharacterSet) {
+    ASSERT_GT(CreateDocumentSlot(), 0);
+    const struct {
+        int16_t number;
+        uint16_t encoding;
+        const char* face;
+        bool available;
+    } cases[] = {
+        {1, Encoding(0), "Liberation Sans", true},
+        {2, Encoding(204), "Liberation Sans", true},  // Cyrillic
+        {3, Encoding(128), "Liberation Sans", false}, // no Japanese
+        {4, Encoding(0), "No Such Face 7Q", false},
+    };
+    for (const auto& c : cases) {
+        const int16_t record[6] = {static_cast<int16_t>(c.encoding)};
+        ASSERT_TRUE(SaveOtherInci(OtherTag::FontName, static_cast<uint16_t>(c.number), 0, record));
+        ASSERT_GE(SaveOtherString(OtherTag::FontName, static_cast<uint16_t>(c.number), 1, c.face), 0);
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDocumentFontAvailable(c.number), c.available) << c.number;
+    EXPECT_FALSE(IsDocumentFontAvailable(9)) << "a number without a font record";
 }
 
 // The engine asks through its services: the settings file and the installed fonts answer.

@@ -2,16 +2,24 @@
 
 #include "PrefsTest.h"
 
+#include "Mensor/Util/CommandIds.h"
+#include "Mensor/Util/ResourceLibrary.h"
 #include "Mensor/Util/ScvString.h"
+#include "Platform/Mfc/Menus.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Platform/Win32/Utf8Utf16.h"
 #include "Scv/Win/Prefs/Folders.h"
 #include "Scv/Win/Prefs/ProgramOptions.h"
 #include "Scv/Win/Prefs/ShortcutTables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -284,6 +292,88 @@ TEST_F(ShortcutTablesTest, MenusShowTheBoundKeysAfterATab) {
     EXPECT_EQ(text(15202), u"Alternative\tNum 1") << "the alternative menu item";
     EXPECT_EQ(text(27098), u"First\tCtrl+N");
     DestroyMenu(menu);
+}
+
+} // namespace
+
+namespace {
+
+// The items of a menu with their keys, the path of each from the menu down ("Duration > Quarter Note").
+void CollectMenuKeys(HMENU menu, const std::string& prefix, std::map<std::string, std::string>& keys, int first = 0) {
+    for (int i = first; i < GetMenuItemCount(menu); ++i) {
+        WCHAR text[128] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        std::string shown = Utf16ToUtf8(std::u16string_view(text)), key;
+        if (const size_t tab = shown.find('\t'); tab != std::string::npos) {
+            key = shown.substr(tab + 1);
+            shown.erase(tab);
+        }
+        shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+        if (shown.empty())
+            continue;
+        if (HMENU sub = GetSubMenu(menu, i))
+            CollectMenuKeys(sub, prefix + shown + " > ", keys);
+        else
+            keys[prefix + shown] = key;
+    }
+}
+
+// The help page of the menus names the keys of the Simple menu as the menu shows them on a standard staff with the
+// built-in first shortcut set (the menu's own texts carry no keys: the shortcut tables write them in).
+TEST_F(ShortcutTablesTest, TheMenusHelpPageNamesTheSimpleMenusKeys) {
+    ASSERT_EQ(LoadResourceLibrary(), 0);
+    ResetToDefaultTable(CurrentShortcutTable());
+    HMENU menu = LoadMenuW(ResourceLibraryHandle, MAKEINTRESOURCEW(kCmdSimpleMenu));
+    ASSERT_NE(menu, nullptr);
+    ShowShortcutsInMenu(menu, 2, false);
+    std::map<std::string, std::string> shown;
+    // Its first item is the menu's caption.
+    CollectMenuKeys(menu, "", shown, 1);
+    DestroyMenu(menu);
+    ASSERT_GT(shown.size(), 100u);
+    const char* fixtures = std::getenv("SCV_TEST_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const std::string path = std::string(fixtures) + "/../../docs/help/menus.txt";
+    std::ifstream page(path);
+    ASSERT_TRUE(page) << "docs/help/menus.txt";
+    const auto plain = [](std::string name) {
+        while (!name.empty() && name.back() == '.')
+            name.pop_back();
+        return name;
+    };
+    std::map<std::string, std::string> written, menuKeys;
+    for (const auto& [name, keys] : shown)
+        menuKeys[plain(name)] = keys;
+    // SCV_UPDATE_EXPECTED=1 writes the keys the menu shows into the page's rows.
+    const bool update = std::getenv("SCV_UPDATE_EXPECTED") != nullptr;
+    std::string rewritten;
+    bool inSimple = false;
+    for (std::string line; std::getline(page, line); rewritten += line + "\n") {
+        if (line.rfind("## ", 0) == 0)
+            inSimple = line == "## The Simple menu";
+        // | name | `keys` | what it does |
+        if (!inSimple || line.rfind("| ", 0) != 0 || line.rfind("| command |", 0) == 0)
+            continue;
+        const size_t nameEnd = line.find(" | ", 2);
+        const size_t keysEnd = line.find(" |", nameEnd + 3);
+        ASSERT_NE(keysEnd, std::string::npos) << line;
+        const std::string name = plain(line.substr(2, nameEnd - 2));
+        std::string keys = line.substr(nameEnd + 3, keysEnd - nameEnd - 3);
+        if (keys.size() >= 2 && keys.front() == '`' && keys.back() == '`')
+            keys = keys.substr(1, keys.size() - 2);
+        if (update && menuKeys.count(name)) {
+            keys = menuKeys[name];
+            line = line.substr(0, nameEnd + 3) + (keys.empty() ? "" : "`" + keys + "`") + line.substr(keysEnd);
+        }
+        written[name] = keys;
+    }
+    page.close();
+    if (update)
+        std::ofstream(path, std::ios::binary) << rewritten;
+    for (const auto& [name, keys] : menuKeys) {
+        ASSERT_TRUE(written.count(name)) << "the page has no row " << name;
+        EXPECT_EQ(written[name], keys) << name;
+    }
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(DocumentWindowUseTest, EveryMenuItemHasALabelAndEveryMenuItsOwnKey) {
             walk(GetSubMenu(bar, i), Narrow(CString(text)));
         }
     }
-    EXPECT_EQ(ItemText(10505), "&Copy") << "greyed until the music clipboard takes it, with its label";
+    EXPECT_EQ(ItemText(10505), "&Copy\tCtrl+C") << "greyed until the music clipboard takes it, with its label and keys";
     EXPECT_TRUE(Grayed(10505));
 }
 

@@ -10,6 +10,8 @@
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"
 #include "Mensor/MidiDriver/DriverSlots.h"
 #include "Mensor/MidiDriver/SoftSynthSlot.h"
+#include "Mensor/Output/DrawColors.h"
+#include "Mensor/Output/GState.h"
 #include "Mensor/Play/ClickSettings.h"
 #include "Mensor/Play/PlaySpec.h"
 #include "Mensor/Play/PlaybackSettings.h"
@@ -18,9 +20,11 @@
 #include "Mensor/Play/ViewFollowing.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/ProgramFolders.h"
+#include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Media/LoopbackMidi.h"
 #include "Platform/Media/MmTimer.h"
 #include "Platform/Mfc/Menus.h"
+#include "Platform/Mfc/WindowPaint.h"
 #include "Platform/Win32/IniProfile.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Views/ScvRegion.h"
@@ -287,6 +291,59 @@ TEST_F(FastPlaybackTest, ThePageViewTurnsToThePageOfTheMeasurePlaying) {
     EXPECT_TRUE(::IsWindowEnabled(Main()->FileToolbar().m_hWnd));
 }
 
+// At twice the size the cursor stands in the measure that sounds; while the view follows, the drawing and font
+// scales are the view's zoom, and after they are what they were; the cursor is taken away with the view's own
+// pixels, which the follower drew off the screen.
+TEST_F(FastPlaybackTest, AtTwiceTheSizeTheCursorStandsInTheMeasurePlayingAndLeavesNoTrace) {
+    using namespace play_button;
+    Command(kCmdViewZoom200Pct);
+    ASSERT_EQ(GetCurrentZoom(), 200);
+    const HWND view = View(document)->m_hWnd;
+    ::UpdateWindow(view);
+    const GState& g = GetGState();
+    const float drawingScale = g.uniformZoom, fontScale = g.fontScaling;
+    // The backing image's colour (0x00RRGGBB) of the cursor's colour.
+    const COLORREF cursorColour = GetDisplayColorAlways(19, false, false, 0);
+    const DWORD cursorPixel = ((cursorColour & 0xFF) << 16) | (cursorColour & 0xFF00) | ((cursorColour >> 16) & 0xFF);
+    RECT measure{};
+    float followingScale = 0, followingFontScale = 0;
+    DWORD onTheLine = 0;
+    COLORREF offscreenOnTheLine = cursorColour;
+    clock->At(240 + 120, [&] {
+        UpdateViewFollowing(true);
+        const ViewFollower& follower = GetMainFrame()->PlaybackControls().Follower();
+        followedMeasure = follower.CurrentMeasure();
+        cursor = follower.CursorRect();
+        IMTRACKER frame;
+        if (FindIMTReport(1, 2, &frame) >= 0)
+            measure = ReportRectToWindow(frame.frameRect);
+        followingScale = GetGState().uniformZoom;
+        followingFontScale = GetGState().fontScaling;
+        const int x = (cursor.left + cursor.right) / 2, y = (cursor.top + cursor.bottom) / 2;
+        onTheLine = WindowCore::BackingPixel(view, x, y);
+        if (GdiDC* offscreen = follower.OffscreenView())
+            offscreenOnTheLine = offscreen->GetPixel(x, y);
+        Click(Item(kCmdMIDIStop));
+    });
+    Click(Item(kCmdMIDIPlay));
+    EXPECT_EQ(followedMeasure, 2);
+    EXPECT_FLOAT_EQ(followingScale, 200);
+    EXPECT_FLOAT_EQ(followingFontScale, 200);
+    EXPECT_FLOAT_EQ(g.uniformZoom, drawingScale);
+    EXPECT_FLOAT_EQ(g.fontScaling, fontScale);
+    ASSERT_GT(cursor.bottom - cursor.top, 0);
+    const int lineX = (cursor.left + cursor.right) / 2;
+    EXPECT_GE(lineX, measure.left);
+    EXPECT_LT(lineX, measure.right);
+    // Half-way through the measure, the line stands in its middle half.
+    EXPECT_GT(lineX, measure.left + (measure.right - measure.left) / 4);
+    EXPECT_LT(lineX, measure.right - (measure.right - measure.left) / 4);
+    EXPECT_EQ(onTheLine, cursorPixel);
+    EXPECT_NE(offscreenOnTheLine, cursorColour) << "the off-screen view holds the music without the cursor";
+    for (int y = cursor.top; y < cursor.bottom; ++y)
+        ASSERT_EQ(WindowCore::BackingPixel(view, lineX, y) == cursorPixel, false) << "row " << y;
+}
+
 // A click in the score stops the music; it is not a click of the current tool: Simple Entry enters no note with it.
 TEST_F(FastPlaybackTest, AClickInTheScoreStopsTheMusicAndEntersNothing) {
     const std::string before = DumpEntryRecords();
@@ -515,6 +572,72 @@ TEST_F(PlaybackOutputTest, TheTimeBesideTheCounterRunsFromTheFirstBeat) {
         EXPECT_LE(shown, 720) << what << ": " << timeThen;
         StopMidiDriver();
     }
+}
+
+namespace counter_samples {
+struct Sample {
+    int64_t ms;
+    MeasurePos position;
+    int shownMs;
+};
+std::vector<Sample> samples;
+const play_button::PumpedClock* clock = nullptr;
+SVPlaybackControls* controls = nullptr;
+HWND bar = nullptr;
+// Each time the clock has moved, where the counter and the time beside it stand, the counter made to follow.
+void Take(HWND, UINT, UINT_PTR, DWORD) {
+    if (!clock || (!samples.empty() && samples.back().ms == clock->Elapsed()))
+        return;
+    controls->FollowPlayback(true);
+    samples.push_back(Sample{clock->Elapsed(), controls->CounterPosition(),
+                             ShownMilliseconds(ControlItemText(bar, static_cast<int>(Transport::TimeField)), 30)});
+}
+} // namespace counter_samples
+
+// Through the count-off the counter stays on the first beat and its time at 0:00.0; from the first beat on both run
+// with the music and never go back: at 1000 quarters a minute two measures of count-off last 480 ms.
+TEST_F(PlaybackOutputTest, TheCounterWaitsThroughTheCountOffAndThenOnlyRunsForward) {
+    using namespace play_button;
+    PumpedClock clock;
+    midi.SetAvailable(false);
+    AudioDevice(true);
+    SetCountOffModes(true, false);
+    ASSERT_TRUE(StartMIDIDriver(false));
+    Controls().GoToStart();
+    counter_samples::samples.clear();
+    counter_samples::clock = &clock;
+    counter_samples::controls = &Controls();
+    counter_samples::bar = Bar();
+    const UINT_PTR sampler = ::SetTimer(nullptr, 0, 1, counter_samples::Take);
+    PlayUntil(clock, clock.Elapsed() + 1400);
+    ::KillTimer(nullptr, sampler);
+    counter_samples::clock = nullptr;
+    SetCountOffModes(false, false);
+    StopMidiDriver();
+    const auto& taken = counter_samples::samples;
+    ASSERT_GT(taken.size(), 50u);
+    const int64_t start = taken.front().ms;
+    std::string seen;
+    for (const auto& sample : taken)
+        seen += std::to_string(sample.ms - start) + ":" + std::to_string(sample.position.measure) + "|" +
+                std::to_string(sample.position.offset) + "=" + std::to_string(sample.shownMs) + " ";
+    MeasurePos before{1, 0};
+    int shownBefore = 0;
+    bool ran = false;
+    for (const auto& sample : taken) {
+        const int64_t at = sample.ms - start;
+        if (at < 460) {
+            EXPECT_EQ(sample.position, (MeasurePos{1, 0})) << "counting off at " << at << " ms: " << seen;
+            EXPECT_EQ(sample.shownMs, 0) << "counting off at " << at << " ms: " << seen;
+        }
+        EXPECT_FALSE(sample.position < before) << "back at " << at << " ms: " << seen;
+        EXPECT_GE(sample.shownMs, shownBefore) << "back at " << at << " ms: " << seen;
+        ran = ran || sample.position.measure >= 3;
+        before = std::max(before, sample.position);
+        shownBefore = std::max(shownBefore, sample.shownMs);
+    }
+    EXPECT_TRUE(ran) << seen;
+    EXPECT_GE(shownBefore, 600) << "the time ran with the music: " << seen;
 }
 
 TEST_F(PlaybackOutputTest, WithoutAnyOutputPlayRunsOnTheClockAndSaysWhyOnce) {

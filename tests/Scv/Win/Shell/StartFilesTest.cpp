@@ -55,8 +55,8 @@ protected:
         folder.Write("letter.mid", "Dear reader, this is a letter and no tune at all.\n");
         folder.Write("cut.mid", std::string("MThd\0\0\0\x06\0", 9));
         return {{"gone.mus", MensorError::FileNotFound},  {"folder.mus", MensorError::IsFolder},
-                {"empty.mus", MensorError::EmptyFile},    {"cut.mus", MensorError::Damaged},
-                {"head.mus", MensorError::Damaged},       {"words.mid", MensorError::NotMidiFile},
+                {"empty.mus", MensorError::EmptyFile},    {"cut.mus", MensorError::CutShort},
+                {"head.mus", MensorError::CutShort},      {"words.mid", MensorError::NotMidiFile},
                 {"letter.mid", MensorError::NotMidiFile}, {"cut.mid", MensorError::Damaged}};
     }
     std::u16string PathOf(const BadFile& bad) const { return folder.WideFile(bad.name); }

@@ -949,3 +949,21 @@ int32_t GetLyricLineInSystem(int16_t assignTag, const StaffSystemLayout* system,
     }
     return line - LyricLinesDrop(assignTag, staff, staffTop, ascent, LowestMusicInSystem(ctx));
 }
+
+std::vector<EntrySyllable> EntrySyllables(int32_t entry) {
+    std::vector<EntryAssignment> assignments;
+    LoadEntryAssignments(entry, assignments);
+    std::vector<EntrySyllable> syllables;
+    for (const EntryAssignment& item : assignments) {
+        const int16_t number = LyricNumber(item.a);
+        TextScratch* slot = LoadLyricSyllable(item.type->textTag, number, item.a.syll());
+        if (!slot)
+            continue;
+        if (slot->syllable)
+            if (const int32_t length = SyllableLength(slot->syllable); length > 0)
+                syllables.push_back(EntrySyllable{item.type->assignTag, number,
+                                                  std::u16string(slot->syllable, static_cast<size_t>(length))});
+        ReleaseTextScratch(slot);
+    }
+    return syllables;
+}

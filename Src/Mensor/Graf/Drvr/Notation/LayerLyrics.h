@@ -8,6 +8,7 @@
 #include "Mensor/Util/MensorFont.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TGRAF;
@@ -88,5 +89,14 @@ void DrawLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, bool pa
 // The syllables of the layer's shown entries measured where they would be drawn, for spacing: each one's rectangle
 // in 1/64 MVPU from its entry's x, movable when neither its alignment nor its justification is the entry's own.
 void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std::vector<LYRICBOUNDRECT>& out);
+// The entry's syllables in the order they are drawn (chorus, section, then verse assignments): each one's lyric
+// type (its assignment tag), lyric number and text without the hyphen or separator after it.
+struct EntrySyllable {
+    int16_t assignTag = 0;
+    int16_t number = 0;
+    std::u16string text;
+};
+std::vector<EntrySyllable> EntrySyllables(int32_t entry);
+
 // Moves the syllable's stored assignment by the MVPU; false when nothing was written.
 bool ShiftStoredLyricSyllable(const LYRICBOUNDRECT& r, int32_t by);

@@ -10,7 +10,9 @@
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/MusicCharMetrics.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/NotePositions.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Notation/MusicGlyphs.h"
+#include "Mensor/Graf/Drvr/Notation/ShapeDraw.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
 #include "Mensor/Output/DrawingObserver.h"
 #include "Mensor/Output/FontState.h"
@@ -29,6 +31,8 @@ constexpr int32_t kWholeRestHang = kStaffSpace;
 
 constexpr int16_t kDownStemShape = DetailTag::Tagsl;
 constexpr int16_t kUpStemShape = DetailTag::TagSU;
+// Custom stem shapes are drawn at their own size.
+constexpr int32_t kFullStemShapeScale = 100;
 
 EGraphicsContext* DrawingContext() {
     return IsDrawingNow() ? CurrentContext() : nullptr;
@@ -41,6 +45,11 @@ void StemPen(EGraphicsContext& c) {
 bool StemsShown() {
     const DOCOPTIONBLOCK& o = GetDocOptions();
     return o.shortenedStemLength != 0 || o.normalStemLength != 0;
+}
+
+// Stems and flags are drawn while the document shows stems, never on the slashes of slash notation.
+bool EntryShowsStems(const TENTRY& entry) {
+    return StemsShown() && entry.layout.mode != NoteheadMode::Slash;
 }
 
 struct FlagGlyphs {
@@ -278,25 +287,42 @@ bool CalcStemTips(const TENTRY& entry, EntryGraphics& g, float ratio) {
     return up;
 }
 
+// The page x of a stem of the entry (MVPU): at the notes' right edge going up, their left edge going down.
+static float StemX(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward) {
+    const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[upward ? 0 : 1];
+    return static_cast<float>(ctx.left + entry.xpos) + static_cast<float>(offset) / 64.0f;
+}
+
 // One stem line from its start to its tip (MVPU); a stem into a beam ends inside the beam, not on its edge. A stem
-// with a custom shape draws the shape instead (shape drawing belongs to the shape library).
+// with a custom shape has no line: its shape stands for it.
 static void DrawStemLine(EGraphicsContext& c, const TENTRY& entry, const EntryGraphics& g,
                          const StaffMeasureContext& ctx, bool upward, float from, float tip, int stemKind) {
     if (HasCustomStemShape(entry.entnum, entry.ef, upward))
         return;
-    const int32_t offset = (upward ? g.rightExtent : g.leftExtent) + g.stemShift[upward ? 0 : 1];
     const float beamHalf = stemKind != StemKind::Plain && stemKind != StemKind::Flagged
                                ? static_cast<float>(GetDocOptions().beamThickness) / 128.0f
                                : 0.0f;
     StemPen(c);
-    const float x = static_cast<float>(ctx.left + entry.xpos) + static_cast<float>(offset) / 64.0f;
-    c.VerticalLineWithBounds(x, from, tip - (upward ? beamHalf : -beamHalf), upward ? 4 : 3);
+    c.VerticalLineWithBounds(StemX(entry, g, ctx, upward), from, tip - (upward ? beamHalf : -beamHalf), upward ? 4 : 3);
+}
+
+// The custom shape of a stem, drawn from the stem's notehead end at its record's offsets; false when the stem has
+// none. A shape that cannot be loaded (shape 0 included) draws nothing, and the stem stays without a line.
+static bool DrawCustomStemShape(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx,
+                                bool upward, float start) {
+    StemShapeRecord record;
+    if (!(entry.ef & EntryFlag::StemAlterations) ||
+        !LoadEntryDetailInci(upward ? kUpStemShape : kDownStemShape, entry.entnum, 0, &record))
+        return false;
+    DrawShapeAt(nullptr, RoundToInt(StemX(entry, g, ctx, upward)) + record.x, RoundToInt(start) + record.y,
+                record.shape, nullptr, true, kFullStemShapeScale, kFullStemShapeScale);
+    return true;
 }
 
 bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, int32_t secondTip,
                int32_t firstTip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
-    if (!StemsShown() || entry.IsRest() || entry.dura >= WHOLE)
+    if (!EntryShowsStems(entry) || entry.IsRest() || entry.dura >= WHOLE)
         return false;
     const bool split = (entry.ef & EntryDrawBits::SplitStem) && g.noteCount > 0;
     const bool both = (entry.ef & EntryDrawBits::BothStems) != 0 || split;
@@ -332,7 +358,9 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
             handle.beamed = stemKind != StemKind::Plain && stemKind != StemKind::Flagged;
             OnDrawStemForHandles(handle);
         }
-        DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
+        // A custom shape starts at the note itself: the stem alteration's start adjustment is the plain stem's.
+        if (!DrawCustomStemShape(entry, g, ctx, upward, start(upward, group)))
+            DrawStemLine(*c, entry, g, ctx, upward, from + (upward ? gap : -gap), static_cast<float>(tip), stemKind);
     };
     if (first)
         stem(FirstStemUp(entry), 1, firstTip);
@@ -344,7 +372,7 @@ bool DrawStems(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureCo
 void DrawStemThroughBeams(const TENTRY& entry, const EntryGraphics& g, const StaffMeasureContext& ctx, bool upward,
                           int32_t from, int32_t tip, int stemKind) {
     EGraphicsContext* c = DrawingContext();
-    if (!c || !StemsShown())
+    if (!c || !EntryShowsStems(entry))
         return;
     DrawStemLine(*c, entry, g, ctx, upward, static_cast<float>(from) / 64.0f, static_cast<float>(tip) / 64.0f,
                  stemKind);
@@ -393,7 +421,7 @@ int32_t SecondStemTipNote(const TENTRY& entry, const EntryGraphics& g, float rat
 }
 
 void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx) {
-    if (!StemsShown() || entry.IsRest() || entry.dura >= QUARTER)
+    if (!EntryShowsStems(entry) || entry.IsRest() || entry.dura >= QUARTER)
         return;
     const bool both = (entry.ef & (EntryDrawBits::SplitStem | EntryDrawBits::BothStems)) != 0;
     const bool first = both || (entry.ef & EntryFlag::StemUp);
@@ -405,8 +433,8 @@ void DrawStemFlags(const TENTRY& entry, EntryGraphics& g, const StaffMeasureCont
 }
 
 void DrawFlagsAtBeamLine(const TENTRY& entry, EntryGraphics& g, const StaffMeasureContext& ctx, bool firstLine) {
-    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= QUARTER || !StemsShown() ||
-        !(entry.layout.flags & SecondFlag::ShowsStem))
+    if (!(entry.display & EntryDrawFlag::BeamMember) || !entry.IsNote() || entry.dura >= QUARTER ||
+        !EntryShowsStems(entry) || !(entry.layout.flags & SecondFlag::ShowsStem))
         return;
     DrawFlagsOfStem(entry, g, ctx, firstLine, false);
     // The stem ends at the flag, not inside a beam's thickness as the group's other stems do.

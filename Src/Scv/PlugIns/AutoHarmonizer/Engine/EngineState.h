@@ -53,6 +53,10 @@ struct EngineSettings {
 };
 
 // Shared: the work block, one set of tables per melody track.
+// The last pitch of each voice of a singing harmony, by the tag of its output slot (0: not sounded yet).
+inline constexpr int kVoiceTags = 32;
+using LastVoicing = std::array<uint8_t, kVoiceTags>;
+
 struct EngineWork {
     uint8_t defaultBeats = StyleBeats;
     std::array<uint8_t, kGridMeasures> beats{};
@@ -65,6 +69,7 @@ struct EngineWork {
     int32_t noteOnCount[2] = {};
     uint8_t useMeasureBeats = 0;
     uint8_t rememberedChord[2] = {}, rememberedRoot[2] = {};
+    LastVoicing lastVoicing[2] = {};
     int16_t measureLimits[3] = {kMeasureLimit, kMeasureLimit, kMeasureLimit};
     std::string harmonyFilePath;
 };

@@ -3,6 +3,7 @@
 #include "Scv/PlugIns/AutoHarmonizer/Engine/GuitarMelody.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/GuitarVoicings.h"
 #include "Scv/PlugIns/AutoHarmonizer/Engine/HarmonyTables.h"
+#include "Scv/PlugIns/AutoHarmonizer/Engine/PartWriting.h"
 
 #include <algorithm>
 #include <array>
@@ -382,6 +383,8 @@ void HarmonizeNoteOn(int note, int velocity, int duration, uint8_t secondTrack, 
                     SoundVoice(harmony, v, targets[static_cast<size_t>(v)], note, interval, velocity, second);
                 for (int v = kHighestVoiceWithTarget + 1; v <= kLastVoice; ++v)
                     SoundVoice(harmony, v, 0, note, interval, velocity, second);
+                if (KeepsPartWriting(harmony))
+                    LeadVoices(work.output, kMelodyVoiceTag, work.lastVoicing[second]);
             }
         }
     }

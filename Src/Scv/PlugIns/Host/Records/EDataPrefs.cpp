@@ -288,9 +288,9 @@ constexpr PrefsKind kPrefsKinds[] = {
 };
 
 // A record of the table: its tag is the code's last two characters.
-class PrefsData final : public GlobalsBaseEData {
+class PrefsEData final : public GlobalsBaseEData {
 public:
-    PrefsData(const PrefsKind& kind, uint32_t version, const void* key)
+    PrefsEData(const PrefsKind& kind, uint32_t version, const void* key)
         : GlobalsBaseEData(RecordCodeOldTag(kind.code), version, key, record, kind.size), kind(kind) {}
     bool Load(EDataBuf& scratch) override { return kind.load(static_cast<uint8_t*>(scratch.data), Call()); }
     bool Save(EDataBuf& scratch) override { return kind.save(static_cast<const uint8_t*>(scratch.data), Call()); }
@@ -307,7 +307,7 @@ private:
 std::unique_ptr<EData> CreatePrefsData(uint32_t code, uint32_t version, const void* key) {
     for (const PrefsKind& kind : kPrefsKinds)
         if (kind.code == code)
-            return std::make_unique<PrefsData>(kind, version, key);
+            return std::make_unique<PrefsEData>(kind, version, key);
     return nullptr;
 }
 

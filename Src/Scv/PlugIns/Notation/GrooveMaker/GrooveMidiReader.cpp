@@ -3,6 +3,7 @@
 #include "Tutorio/MidiFileParser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -173,7 +174,9 @@ bool GrooveMidiReader::ReadTrack(int track, bool lookForDrums, bool& drums, Groo
         tick += delta;
         tickInMeasure += delta;
         if (timeSignature.ticksPerMeasure > 0 && tickInMeasure >= timeSignature.ticksPerMeasure) {
-            measure += static_cast<int32_t>(tickInMeasure / timeSignature.ticksPerMeasure);
+            // A file of huge gaps counts measures past any score: the count stops at the largest it holds.
+            measure = static_cast<int32_t>(
+                std::min<int64_t>(int64_t{measure} + tickInMeasure / timeSignature.ticksPerMeasure, INT32_MAX));
             tickInMeasure %= timeSignature.ticksPerMeasure;
         }
         const int32_t eventStart = position;

@@ -157,6 +157,8 @@ void ApplyFinalBars(PerformanceScore& score) {
 void ApplyFermatas(PerformanceScore& score) {
     const RunRegion& region = score.region;
     int32_t from = 0;
+    // Where the last hold ended: the next one slows down from there at the earliest.
+    ScorePoint lastHoldEnd{};
     for (int16_t m = region.startMeasure; m <= region.endMeasure; ++m) {
         if (score.CellFlags(m, region.startSlot) & CellFlag::kGrandPause) {
             if (m < region.endMeasure)
@@ -200,7 +202,8 @@ void ApplyFermatas(PerformanceScore& score) {
             hold = length;
             after = 0;
         }
-        FermataRamp(score, m, held.position, hold, after, firstPause.note, latest.kind);
+        FermataRamp(score, m, held.position, hold, after, firstPause.note, latest.kind, lastHoldEnd);
+        lastHoldEnd = after > 0 && after < length ? ScorePoint{m, after} : ScorePoint{static_cast<int16_t>(m + 1), 0};
         if (held.position + hold < length) {
             from = held.position + hold;
             --m;

@@ -27,6 +27,7 @@ inline constexpr uint32_t kNoAnticipation = 0x08;
 namespace ControllerNumber {
 inline constexpr int16_t kModulation = 1;
 inline constexpr int16_t kVolume = 7;
+inline constexpr int16_t kExpression = 11;
 } // namespace ControllerNumber
 
 // The curve of a ramp request (none of the three: a straight line), and the extra step back to 0.

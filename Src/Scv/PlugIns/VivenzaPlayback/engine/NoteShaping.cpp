@@ -24,6 +24,7 @@ constexpr uint32_t kNoCut = 0x48000004;
 // Pass flags.
 constexpr uint32_t kPassSoft = 0x1, kPassSofter = 0x2, kPassDetached = 0x800000;
 constexpr uint32_t kLongFermataMeasure = 0x8000000;
+constexpr int16_t kHostLongestOverlap = 125;
 // Settings bits.
 constexpr uint16_t kInterpretSlurs = 1 << 3;
 constexpr uint16_t kSoftenBasses = 1 << 10;
@@ -261,7 +262,9 @@ void ShapeNotes(PerformanceScore& score) {
         const bool organKind = (family & Family::kOrgan) != 0;
         if (tied) {
             if (!NextEntryIsGrace(score, i)) {
-                if (note.lengthPercent > 100)
+                // The host lengthens a note by its articulation up to a quarter more (a longer one holds the time
+                // instead): the run takes that lengthening back.
+                if (note.lengthPercent > 100 && note.lengthPercent <= kHostLongestOverlap)
                     note.stopShift = static_cast<int16_t>(-16 - (note.lengthPercent - 100) * note.duration / 100);
             } else {
                 stop(-std::max(ms(150), score.hostPrefValue * 3 / 2));

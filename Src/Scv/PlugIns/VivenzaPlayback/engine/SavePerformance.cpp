@@ -164,8 +164,10 @@ bool ContinuousMessage(const PerformanceScore& score, const PerfEvent& e, MidiMe
     static const struct {
         int16_t kind;
         int16_t controller;
-    } kControllers[] = {{6, 91}, {7, 64},  {8, 10}, {9, 11},  {10, 12}, {11, 101}, {12, 100},
-                        {13, 6}, {14, 38}, {15, 1}, {17, 21}, {18, 22}, {19, 23}};
+    } kControllers[] = {{6, 91},  {7, 64},   {8, 10},   {9, ControllerNumber::kExpression},
+                        {10, 12}, {11, 101}, {12, 100}, {13, 6},
+                        {14, 38}, {15, 1},   {17, 21},  {18, 22},
+                        {19, 23}};
     const auto value = static_cast<int16_t>(e.value);
     switch (e.kind) {
     case 3: {
@@ -173,7 +175,8 @@ bool ContinuousMessage(const PerformanceScore& score, const PerfEvent& e, MidiMe
             return false;
         const uint32_t family = score.SlotInstrument(e.slot).familyWord;
         const bool drum = UniversalInstrumentProperty::IsTimpaniOrUnpitched(family);
-        m = {0xB0, 7, static_cast<int16_t>(drum ? value * 110 / 127 : value)};
+        // The run's levels go out as expression: the channel volume is the mixer's, whose fader stays heard.
+        m = {0xB0, ControllerNumber::kExpression, static_cast<int16_t>(drum ? value * 110 / 127 : value)};
         return true;
     }
     case 4: {

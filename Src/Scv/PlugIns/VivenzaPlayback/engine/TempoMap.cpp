@@ -27,6 +27,7 @@ int32_t IndexStart(const PerformanceScore& score, int16_t measure) {
 }
 
 // Request flags of the holds and pauses, and the flag the held events carry.
+constexpr int32_t kLongestFermataShare = 3;
 constexpr uint32_t kFermataHoldRequest = 0x2000, kFinalHold = 0x1000, kShortPause = 0x4000, kLongPause = 0x40;
 constexpr uint32_t kHeldEvent = TempoFlag::kHeld;
 constexpr int32_t kFinalHoldTenths = 9;
@@ -181,7 +182,9 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
         if (j == steps) {
             const int16_t least = score.prefSet.block.fermataMinDuration / 10;
             if (r.flags & kFermataHoldRequest) {
-                t = HoldTempo(r, least == 0 ? 1 : least);
+                // A fermata holds its note for its time plus the minimum, but never more than three times as long.
+                t = std::max(HoldTempo(r, least == 0 ? 1 : least),
+                             (r.value + kLongestFermataShare - 1) / kLongestFermataShare);
                 eventFlags = kHeldEvent;
             } else if (r.flags & kFinalHold) {
                 t = HoldTempo(r, kFinalHoldTenths);
@@ -208,8 +211,8 @@ void TempoRamp(PerformanceScore& score, const PerfEvent& r) {
     }
 }
 
-void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, int32_t after, int32_t note,
-                 int16_t kind) {
+void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, int32_t after, int32_t note, int16_t kind,
+                 ScorePoint earliest) {
     constexpr uint32_t kFermataRequest = 0x190;
     const int32_t measureLength = score.MeasureDuration(m);
     const int32_t afterTempo =
@@ -227,6 +230,10 @@ void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, in
         const int32_t before = score.MeasureDuration(static_cast<int16_t>(m - 1));
         r.measure = static_cast<int16_t>(m - 1);
         r.position = kind == FermataKind::kFermata ? before / 2 + 1 : before * 2 / 3;
+    }
+    if (PointBefore({r.measure, r.position}, earliest)) {
+        r.measure = earliest.measure;
+        r.position = earliest.position;
     }
     const int32_t s = TempoAt(score, m, a, true);
     r.value = s;

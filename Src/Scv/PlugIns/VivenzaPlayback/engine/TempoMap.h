@@ -37,9 +37,10 @@ inline constexpr uint32_t kLong = 0x04;
 inline constexpr uint32_t kEarlyRelease = 0x20;
 } // namespace PauseMode
 // The tempo slows into the held point (m, a) and holds it for `hold` MDUR (a fermata), or makes a pause after note
-// `note`; the tempo of `after` comes back.
-void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, int32_t after, int32_t note,
-                 int16_t kind);
+// `note`; the tempo of `after` comes back. The slowing starts no earlier than `earliest` (where the hold before it
+// ended), so that it never cuts that one short.
+void FermataRamp(PerformanceScore& score, int16_t m, int32_t a, int32_t hold, int32_t after, int32_t note, int16_t kind,
+                 ScorePoint earliest = {});
 // The slowing down of a last bar, by the staves' mean `level`, into the latest-ending note; its end tempo.
 int32_t FinalBarRitardando(PerformanceScore& score, int16_t m, int16_t level, int32_t endPos, int32_t holdLen,
                            int16_t extra);

@@ -33,7 +33,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -215,10 +218,15 @@ constexpr int kVersionItem = 102;
 constexpr int kFirstLinkItem = 6;
 constexpr int kSecondLinkItem = 7;
 constexpr std::array<int, 8> kSplashRemoves{19, 17, 18, 102, 12, 14, 16, 1};
-constexpr std::array<int, 4> kAboutRemoves{10, 19, 1, 18};
-// Where the about box puts its version text and its second link: left edge and bottom, in pixels.
-constexpr POINT kVersionCorner{62, 113};
-constexpr POINT kSecondLinkCorner{8, 201};
+// The about box keeps its version, its line of what the program is and its two links: not the splash's start-up
+// line, which would stay on it.
+constexpr std::array<int, 6> kAboutRemoves{10, 19, 1, 18, 14, 16};
+constexpr int kDescriptionItem = 12;
+// The about box's texts one under the other in the light band below its picture's staff, in pixels: left edge, top,
+// width and height of each.
+constexpr int kAboutTextLeft = 20, kAboutTextWidth = 360, kAboutTextHeight = 18;
+constexpr std::array<std::pair<int, int>, 4> kAboutTextTops{
+    {{kVersionItem, 158}, {kDescriptionItem, 178}, {kFirstLinkItem, 206}, {kSecondLinkItem, 226}}};
 constexpr int kAboutVersionPlatform = 2;
 constexpr int kAboutVersionProduct = 14;
 constexpr int kAboutVersionLength = 48;
@@ -236,14 +244,6 @@ RECT SplashItemRect(HWND dialog, int id) {
     RECT rect;
     GetDlgItemRect(dialog, id, rect);
     return rect;
-}
-
-// Moves an item, its size kept, so that its left edge and bottom lie at the corner.
-void MoveItemTo(HWND dialog, int id, POINT leftBottom) {
-    const RECT rect = SplashItemRect(dialog, id);
-    if (HWND item = GetDlgItem(dialog, id))
-        MoveWindow(item, leftBottom.x, leftBottom.y - (rect.bottom - rect.top), rect.right - rect.left,
-                   rect.bottom - rect.top, TRUE);
 }
 
 bool Inside(const RECT& r, POINT p) {
@@ -277,12 +277,13 @@ int SplashAboutCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
         MoveWindow(dialog, (screen.right - screen.left - width) / 2, (screen.bottom - screen.top - height) / 2, width,
                    height, TRUE);
         if (about) {
-            MoveItemTo(dialog, kVersionItem, kVersionCorner);
-            WCHAR version[kAboutVersionLength] = {};
-            FormatVersionNameLong(kProgramReleaseVersion, version, kAboutVersionPlatform, kAboutVersionProduct,
-                                  kAboutVersionLength);
-            SetDlgItemTextW(dialog, kVersionItem, version);
-            MoveItemTo(dialog, kSecondLinkItem, kSecondLinkCorner);
+            SetWindowTextW(dialog, CachedStringResource(LibraryString::AboutBoxCaption).c_str());
+            for (const auto& [id, top] : kAboutTextTops)
+                if (HWND item = GetDlgItem(dialog, id))
+                    MoveWindow(item, kAboutTextLeft, top, kAboutTextWidth, kAboutTextHeight, TRUE);
+            const std::u16string version =
+                CachedStringResource(LibraryString::AboutVersionPrefix) + ProgramVersionText();
+            SetDlgItemTextW(dialog, kVersionItem, version.c_str());
             splashState.links[0] = SplashItemRect(dialog, kFirstLinkItem);
             splashState.links[1] = SplashItemRect(dialog, kSecondLinkItem);
         }
@@ -320,6 +321,17 @@ int SplashAboutCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 } // namespace
+
+std::u16string ProgramVersionText() {
+    WCHAR name[kAboutVersionLength] = {};
+    FormatVersionNameLong(kProgramReleaseVersion, name, kAboutVersionPlatform, kAboutVersionProduct,
+                          kAboutVersionLength);
+    char number[32];
+    std::snprintf(number, sizeof number, " (%u.%u.%u.%u)", kProgramReleaseVersion >> 24,
+                  kProgramReleaseVersion >> 16 & 0xFF, kProgramReleaseVersion >> 8 & 0xFF,
+                  kProgramReleaseVersion & 0xFF);
+    return std::u16string(name) + std::u16string(number, number + std::strlen(number));
+}
 
 void ShowSplashOrAbout(HWND owner, int action) {
     splashState.action = action;

@@ -35,5 +35,7 @@ inline constexpr int CloseSplash = 1;
 inline constexpr int About = 2;
 } // namespace SplashAction
 void ShowSplashOrAbout(HWND owner, int action);
+// The program's version as the about box and --version show it: its release name and its dotted number.
+std::u16string ProgramVersionText();
 // The splash window while it is up, else null.
 HWND GetSplashWindow();

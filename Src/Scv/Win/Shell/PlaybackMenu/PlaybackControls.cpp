@@ -616,7 +616,9 @@ int16_t SVPlaybackControls::FollowPlayback(bool force) {
     int16_t measure = 0, pass = 1;
     int32_t markTime = 0, markPosition = 0;
     const int32_t time = ScvEtimeMIDI(PlayerQueue::kMain, &measure, &markTime, &markPosition, nullptr, &pass);
-    if (measure <= 0)
+    // The count-off's measures play before the music and name the start measure: the counter waits on the start
+    // point until the first beat.
+    if (measure <= 0 || markTime < PlaybackMusicStartTime())
         return 0;
     const MeasurePos position{measure, markPosition + std::max(0, time - markTime)};
     if (position == counter_)

@@ -558,10 +558,18 @@ TEST(EntryNoteLookupTest, AnEntryOrItsContinuationHoldsTheNote) {
         {Rest(QUARTER, EntryFlag::Voice2Launch), Note(QUARTER, {0, 16}, EntryFlag::Voice2), Note(QUARTER, {32})});
     frame.AssignNoteIds(false);
     const int16_t id = static_cast<int16_t>(frame.GetEntry(1)->notes[1].GetNoteID());
-    EXPECT_TRUE(EntryHasNote(frame, 1, id));
-    EXPECT_TRUE(EntryHasNote(frame, 0, id)) << "a rest that launches a continuation finds its note";
-    EXPECT_FALSE(EntryHasNote(frame, 2, id)) << "the last entry never looks past itself";
-    EXPECT_FALSE(EntryHasNote(frame, 9, id));
+    EXPECT_TRUE(frame.EntryHasNote(1, id));
+    EXPECT_TRUE(frame.EntryHasNote(0, id)) << "a rest that launches a continuation finds its note";
+    EXPECT_FALSE(frame.EntryHasNote(2, id)) << "the last entry never looks past itself";
+    EXPECT_FALSE(frame.EntryHasNote(9, id));
+    // A rest's slots are not looked at by the frame, though the entry itself answers for them.
+    TGRAF rests = MakeGraph({Rest(QUARTER), Note(QUARTER, {0})});
+    TENTRY& rest = *rests.GetEntry(0);
+    rest.numNotes = 1;
+    rest.notes[0].SetNoteID(5);
+    EXPECT_TRUE(rest.HasNote(5));
+    EXPECT_FALSE(rest.HasNote(6));
+    EXPECT_FALSE(rests.EntryHasNote(0, 5)) << "a rest never matches by itself";
 }
 
 class RecordLeastFormTest : public ScoreTest {};

@@ -843,3 +843,83 @@ TEST_F(ExpressionDrawingTest, MarksMovedTowardsTheStaffStillClearTheMarksBeforeT
 }
 
 } // namespace expression_drawing_test
+
+namespace expression_drawing_test {
+
+// A dynamic under the upper staff of two staves a brace joins (a piano) stands centred between them; under two
+// staves joined by a plain bracket it stays at the dynamics' place under the upper staff.
+TEST_F(ExpressionDrawingTest, ADynamicOfAGrandStaffStandsCentredBetweenItsStaves) {
+    constexpr int16_t kGrandPiano = 31;
+    float centres[2] = {};
+    const int16_t brackets[2] = {BracketKind::Piano, BracketKind::Plain};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(brackets[i]);
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        QuarterNotes(b, 2, 1);
+        GroupSpec group;
+        group.startInst = 1;
+        group.endInst = 2;
+        group.bracket.id = brackets[i];
+        ASSERT_TRUE(group.Save(1, kScoreIUList));
+        DefineText(kGrandPiano, u"^fontMus(Engraver Font Set,0)^size(24)p", ExprPositioning::kEntryAnchor, 1,
+                   ExprPositioning::kBelowStaffOrEntries);
+        int16_t words[kExprDefWords] = {};
+        ASSERT_GT(LoadOtherWords(OtherTag::TextExprDef, kGrandPiano, words, kExprDefWords), 0);
+        words[kExprDefCategoryWord] = 1;
+        SaveOtherWords(OtherTag::TextExprDef, kGrandPiano, words, kExprDefWords);
+        Assign(1, kGrandPiano, 1, QUARTER);
+        RespaceDocument();
+        BeginBitmap(96);
+        DrawAndDump(1);
+        const Expression_Object* piano = FindDrawn(1, kGrandPiano);
+        ASSERT_TRUE(piano);
+        ASSERT_FALSE(GetCurrentReportTable().systems.empty());
+        const StaffSystemInfo& system = GetCurrentReportTable().systems.front();
+        const float upperBottom = static_cast<float>(system.StaffTop(0) - kStaffHeight);
+        const float lowerTop = static_cast<float>(system.StaffTop(1));
+        centres[i] = (piano->bounds.top + piano->bounds.bottom) / 2;
+        if (i == 0) {
+            EXPECT_NEAR(centres[i], (upperBottom + lowerTop) / 2, 2)
+                << "between " << upperBottom << " and " << lowerTop;
+        }
+        GetGState().EndDrawing();
+    }
+    EXPECT_GT(centres[1], centres[0] + 12) << "the plain bracket's dynamic stays under the upper staff";
+}
+
+} // namespace expression_drawing_test
+
+namespace expression_drawing_test {
+
+// A mark under high notes whose stems and tuplet bracket reach down under the staff stands under the bracket and
+// its number, not on them.
+TEST_F(ExpressionDrawingTest, AMarkStandsClearOfATupletsBracket) {
+    constexpr int16_t kUnderTheTriplet = 32;
+    ScoreBuilder b;
+    b.Measures(1).Staff(1);
+    std::vector<EntrySpec> entries = {Note(QUARTER, {128}), Note(QUARTER, {144}), Note(QUARTER, {128}),
+                                      Note(QUARTER, {64})};
+    entries[0].flags |= EntryFlag::TupletStart | EntryDrawBits::BeamStart;
+    std::vector<int32_t> run = StoreEntryRun(entries);
+    TupletDef triplet;
+    triplet.tupNum = 3, triplet.tupSymDur = QUARTER, triplet.refNum = 2, triplet.refDur = QUARTER;
+    ASSERT_GE(triplet.Append(run[0]), 0);
+    StoreFrame(1, 1, 0, run);
+    DefineText(kUnderTheTriplet, u"^fontMus(Engraver Font Set,0)^size(24)f", ExprPositioning::kEntryAnchor, 1,
+               ExprPositioning::kBelowStaffOrEntries);
+    Assign(1, kUnderTheTriplet, 1, QUARTER);
+    RespaceDocument();
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    const Expression_Object* forte = FindDrawn(1, kUnderTheTriplet);
+    ASSERT_TRUE(forte);
+    ASSERT_EQ(GetCurrentReportTable().multiPoint.tuplets.size(), 1u);
+    EXPECT_LT(forte->bounds.top, GetCurrentReportTable().multiPoint.tuplets.front().bounds.bottom);
+    GetGState().EndDrawing();
+}
+
+} // namespace expression_drawing_test

@@ -147,3 +147,45 @@ TEST_F(PageLayoutTest, ASystemWithoutMusicWidthKeepsFullSizeAtTheFixedFontScalin
         EXPECT_EQ(system.spec.GetHorzPercent(), MulDivRound(100, fixed, 1));
     }
 }
+
+// The piece's last system reaches the right edge when its music, at the stretch of the system before, fills more
+// than about three fifths of the line (three of the four measures the system before holds), and ends where its music
+// ends when it fills half or less (two of them); also after a system of sparse music stretched beyond the limit of a
+// short last one.
+TEST_F(PageLayoutTest, ThePiecesLastSystemIsFilledWhenMoreThanThreeFifthsFull) {
+    struct Case {
+        int16_t measures, secondSystem;
+        bool sparse; // whole notes, two measures to the first system: it stretches far
+        bool filled;
+    } cases[] = {{6, 5, false, false}, {7, 5, false, true}, {3, 3, true, false}, {4, 3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.measures) + (c.sparse ? " sparse" : ""));
+        TearDown();
+        SetUp();
+        ScoreBuilder b;
+        b.Measures(c.measures).Staff(1);
+        // Eighths: the first system's four measures fill it at about their own spacing.
+        for (int16_t m = 1; m <= c.measures; ++m) {
+            std::vector<EntrySpec> notes;
+            for (int i = 0; i < (c.sparse ? 1 : 8); ++i)
+                notes.push_back(Note(c.sparse ? 4 * QUARTER : QUARTER / 2, {static_cast<int16_t>(16 * (i % 4))}));
+            b.Layer(1, m, 0, notes);
+        }
+        RespaceDocument();
+        MSPEC second(c.secondSystem);
+        second.meflag |= MeasureFlag::NewSystem;
+        ASSERT_TRUE(second.Save());
+        BeginBitmapOfTop(MvpuPerInch, 600);
+        GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true);
+        ASSERT_EQ(GetCurrentReportTable().systems.size(), 2u);
+        const StaffSystemInfo& last = GetCurrentReportTable().systems.at(1);
+        ASSERT_EQ(last.measures.size(), static_cast<size_t>(c.measures - c.secondSystem + 1));
+        const MeasureReport& end = last.measures.back();
+        // The line ends where the first system ends.
+        const int32_t line = GetCurrentReportTable().systems.at(0).rightX, short_ = line - (end.x + end.width);
+        if (c.filled)
+            EXPECT_LE(std::abs(short_), 2) << "the last measure ends at the right edge";
+        else
+            EXPECT_GT(short_, (line - last.leftX) / 4) << "the system ends where its music ends";
+    }
+}

@@ -4,7 +4,15 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/Graf/Drvr/Layout/Staves/AltNotationLayout.h"
 #include "Mensor/Graf/Drvr/Notation/StemDrawing.h"
+#include "Mensor/Output/DisplayList.h"
+#include "Mensor/Output/GState.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,3 +122,108 @@ TEST_F(StemShapesTest, TheShapeLibraryRenumbersAndClearsTheShapesOfCustomStems) 
 }
 
 } // namespace
+
+namespace stem_shape_drawing_test {
+
+// The display-list items of the dump whose text holds the word.
+std::vector<std::string> ItemsWith(const std::string& dump, const std::string& word) {
+    std::vector<std::string> items;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(word) != std::string::npos)
+            items.push_back(line.substr(line.find(word)));
+    return items;
+}
+
+class StemShapeDrawingTest : public PageLayoutTest {
+protected:
+    // One measure of quarters on the middle line with stems up; the first entry may carry a custom up-stem.
+    std::string Draw(const int16_t* record, int16_t tag = DetailTag::TagSU) {
+        StartAfresh(
+            {"CustomStem", [](ScoreBuilder& b) {
+                 b.Measures(1).Staff(1);
+                 b.Layer(1, 1, 0,
+                         {Note(QUARTER, {96}, EntryFlag::StemAlterations | EntryFlag::StemUp | EntryFlag::StemFixed),
+                          Note(QUARTER, {96})});
+             }});
+        SaveFilledTriangle(kTriangle, 36);
+        if (record) {
+            const TGRAF graph = LoadedLayer(1, 1, 0);
+            EXPECT_TRUE(SaveEntryDetailInci(tag, graph.GetEntry(0)->entnum, 0, record));
+        }
+        BeginBitmap(96);
+        std::string dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+        return dump;
+    }
+    static constexpr int16_t kTriangle = 1;
+};
+
+TEST_F(StemShapeDrawingTest, ACustomShapeIsDrawnFromTheStemsNoteheadEndInPlaceOfItsLine) {
+    const std::string plain = Draw(nullptr);
+    const std::vector<std::string> plainLines = ItemsWith(plain, "DLDATA_LINE");
+    EXPECT_TRUE(ItemsWith(plain, "DLDATA_POLYCURVE").empty());
+
+    const int16_t atTheNote[5] = {kTriangle, 0, 0, 0, 0};
+    const std::string shaped = Draw(atTheNote);
+    const std::vector<std::string> shapes = ItemsWith(shaped, "DLDATA_POLYCURVE");
+    ASSERT_EQ(shapes.size(), 1u) << shaped;
+    // The shape's stem loses its line; every other line stays.
+    EXPECT_EQ(ItemsWith(shaped, "DLDATA_LINE").size() + 1, plainLines.size());
+
+    // The record's offsets move the shape by as much.
+    const int16_t moved[5] = {kTriangle, 0, 10, 20, 0};
+    const std::vector<std::string> movedShapes = ItemsWith(Draw(moved), "DLDATA_POLYCURVE");
+    ASSERT_EQ(movedShapes.size(), 1u);
+    auto corner = [](const std::string& item) {
+        float l = 0, t = 0;
+        EXPECT_EQ(std::sscanf(item.c_str(), "DLDATA_POLYCURVE: l = %f, t = %f", &l, &t), 2) << item;
+        return std::pair{l, t};
+    };
+    EXPECT_FLOAT_EQ(corner(movedShapes[0]).first, corner(shapes[0]).first + 10);
+    EXPECT_FLOAT_EQ(corner(movedShapes[0]).second, corner(shapes[0]).second + 20);
+}
+
+TEST_F(StemShapeDrawingTest, AShapeThatCannotBeLoadedLeavesTheStemWithoutALineAndARecordOfTheOtherWayChangesNothing) {
+    const std::string plain = Draw(nullptr);
+    const int16_t cleared[5] = {0, 0, 0, 0, 0};
+    const std::string none = Draw(cleared);
+    EXPECT_TRUE(ItemsWith(none, "DLDATA_POLYCURVE").empty());
+    EXPECT_EQ(ItemsWith(none, "DLDATA_LINE").size() + 1, ItemsWith(plain, "DLDATA_LINE").size());
+    // A downward stem's shape does not touch a stem drawn upward.
+    const int16_t downward[5] = {kTriangle, 0, 0, 0, 0};
+    EXPECT_EQ(Draw(downward, DetailTag::Tagsl), plain);
+}
+
+// The slashes of slash notation have neither stems nor flags, whatever their entries say; rhythmic slashes keep
+// theirs.
+TEST_F(StemShapeDrawingTest, SlashNotationDrawsNoStemsAndNoFlags) {
+    BeginBitmap(96);
+    auto lines = [](int32_t mode, int32_t duration) {
+        TENTRY e;
+        e.ef = EntryFlag::Valid | EntryFlag::Note | EntryFlag::StemUp;
+        e.dura = static_cast<int16_t>(duration);
+        e.layout.mode = mode;
+        e.layout.flags = SecondFlag::ShowsStem;
+        EntryGraphics g;
+        g.noteCount = 1;
+        g.heads[0].y = 1000;
+        g.firstTip = 1084;
+        g.secondTip = 916;
+        StaffMeasureContext ctx;
+        ctx.left = 500;
+        DISPLIST list;
+        list.BeginRecording(100);
+        DrawStemFlags(e, g, ctx);
+        DrawStems(e, g, ctx, g.secondTip, g.firstTip, StemKind::Flagged);
+        list.EndRecording();
+        return list.ItemCount();
+    };
+    EXPECT_GT(lines(NoteheadMode::Default, EIGHTH), 1) << "a stem and a flag";
+    EXPECT_GT(lines(NoteheadMode::RhythmicSlash, EIGHTH), 1);
+    EXPECT_EQ(lines(NoteheadMode::Slash, EIGHTH), 0);
+    EXPECT_EQ(lines(NoteheadMode::Slash, QUARTER), 0);
+    GetGState().EndDrawing();
+}
+
+} // namespace stem_shape_drawing_test

@@ -72,15 +72,3 @@ bool IsLayerInMask(int layer, uint16_t mask) {
 int CountLayersInMask(uint16_t mask) {
     return std::popcount(static_cast<unsigned>(mask & kLayerMaskAll));
 }
-
-bool EntryHasNote(const TGRAF& frame, int index, int16_t noteId) {
-    const TENTRY* e = frame.GetEntry(index);
-    if (!e)
-        return false;
-    if (e->IsNote() && e->FindNoteIndexById(noteId) >= 0)
-        return true;
-    const TENTRY* next = frame.GetEntry(index + 1);
-    constexpr uint32_t kContinued = EntryFlag::Valid | EntryFlag::Note | EntryFlag::Voice2;
-    return (e->ef & EntryFlag::Voice2Launch) && next && (next->ef & kContinued) == kContinued &&
-           next->FindNoteIndexById(noteId) >= 0;
-}

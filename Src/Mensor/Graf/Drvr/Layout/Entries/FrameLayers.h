@@ -22,5 +22,3 @@ bool LayerHasFrameRecord(int16_t staff, int16_t measure, int layer);
 int CountStaffMeasureLayers(int16_t staff, int16_t measure);
 bool IsLayerInMask(int layer, uint16_t mask);
 int CountLayersInMask(uint16_t mask);
-// Whether the entry at index holds the note, or its continuation (the next entry) does.
-bool EntryHasNote(const TGRAF& frame, int index, int16_t noteId);

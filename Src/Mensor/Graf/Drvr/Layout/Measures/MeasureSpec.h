@@ -13,6 +13,7 @@
 #include "Mensor/Graf/Drvr/Layout/Lyrics/LyricShapeUpdater.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapMode.h"
+#include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/KeyFormats.h"
 #include "Mensor/Graf/Drvr/Layout/Pitch/ToneCode.h"
 #include "Mensor/Graf/Drvr/Layout/SmartShapes/SmartShapeRecords.h"
@@ -126,6 +127,7 @@ inline void RegisterLayoutServices() {
         void ConvertDetails1062And1063() override { ::ConvertDetails1062And1063(); }
         void ConvertMeasNumbRegionsToCurrent() override { ::ConvertMeasNumbRegionsToCurrent(); }
         void ConvertOldPercNoteInfo() override { ::ConvertOldPercNoteInfo(); }
+        void ConvertPercussionMapNamesToUnicode() override { ::ConvertPercussionMapNamesToUnicode(); }
         void FixEntryNoteCounts() override { ::FixEntryNoteCounts(); }
         void UpgradeStaffSpecsFromIA() override { ::UpgradeStaffSpecsFromIA(); }
         void CreateScorePartDefinition() override { SVPartDefinition().CreateScoreDefinition(u"", false); }

@@ -135,7 +135,7 @@ int SVPartNode::AddStavesToIUList(IULIST& list, int16_t& first, int16_t& last, i
     return staffNums.GetSize();
 }
 
-void SVPartNode::AddSubGroup(int16_t first, int16_t last) {
+void SVPartNode::AddNodeGroup(int16_t first, int16_t last) {
     GroupSpec group;
     group.startInst = first;
     group.endInst = last;
@@ -242,18 +242,18 @@ void SVPartSpec::LoadFromPart(const SVPartDefinition& definition, bool withNodes
     }
 }
 
-void SVPartSpec::AddNode(const SCVLIST<int16_t>& staves, bool isSubNode) {
+void SVPartSpec::AddStaffListNode(const SCVLIST<int16_t>& staves, bool isSubNode) {
     if (staves.GetSize() == 0)
         return;
     SVPartNode node;
     node.staffNums = staves;
     node.isSubNode = isSubNode;
     if (makeNodeGroups)
-        node.AddSubGroup(staves[0], staves[staves.GetSize() - 1]);
+        node.AddNodeGroup(staves[0], staves[staves.GetSize() - 1]);
     partNodes.Append(node);
 }
 
-void SVPartSpec::AddNodesForStaffLists(const SCVLIST<int16_t>& first, const SCVLIST<int16_t>& second, bool alsoSecond) {
+void SVPartSpec::AddPartNodes(const SCVLIST<int16_t>& first, const SCVLIST<int16_t>& second, bool alsoSecond) {
     if (first.GetSize() == 0 && second.GetSize() == 0)
         return;
     if (first.GetSize() == 1 && second.GetSize() == 1) {
@@ -263,14 +263,14 @@ void SVPartSpec::AddNodesForStaffLists(const SCVLIST<int16_t>& first, const SCVL
         return;
     }
     if (first.GetSize() != second.GetSize() && first.GetSize() != 1) {
-        AddNode(first, true);
+        AddStaffListNode(first, true);
         if (!alsoSecond)
             return;
     }
-    AddNode(second, false);
+    AddStaffListNode(second, false);
 }
 
-void SVPartSpec::AddInstrumentNode(const InstrumentRecord& instrument, const SCVLIST<int16_t>& staves, bool isSubNode) {
+void SVPartSpec::AddMultiStaffNode(const InstrumentRecord& instrument, const SCVLIST<int16_t>& staves, bool isSubNode) {
     const int count = staves.GetSize();
     GroupSpec group;
     const int16_t number = GetFreeGroupId();

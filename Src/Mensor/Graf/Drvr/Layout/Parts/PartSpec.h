@@ -43,7 +43,7 @@ public:
     // and last become the first and last staff added. The number of staves added.
     int AddStavesToIUList(IULIST& list, int16_t& first, int16_t& last, int& numStaves) const;
     // A new group of list 0 over the staves with the bracket of a node (or sub-node), kept as a group def.
-    void AddSubGroup(int16_t first, int16_t last);
+    void AddNodeGroup(int16_t first, int16_t last);
     // Saves the node's groups in list 0 of the current part: a staff the part's list lacks gives way to the node's
     // first or last staff; groups to create (all with forceNew) get new numbers and copies of their name blocks; a
     // group whose staves another group of another number already joins is not saved.
@@ -70,10 +70,10 @@ public:
     // group of a slot wins) and per staff outside every group. The part stays current.
     void LoadFromPart(const SVPartDefinition& definition, bool withNodes);
 
-    void AddNode(const SCVLIST<int16_t>& staves, bool isSubNode);
-    void AddNodesForStaffLists(const SCVLIST<int16_t>& first, const SCVLIST<int16_t>& second, bool alsoSecond);
+    void AddStaffListNode(const SCVLIST<int16_t>& staves, bool isSubNode);
+    void AddPartNodes(const SCVLIST<int16_t>& first, const SCVLIST<int16_t>& second, bool alsoSecond);
     // A new group of list 0 for the instrument's staves, named after the instrument, and a node with it.
-    void AddInstrumentNode(const InstrumentRecord& instrument, const SCVLIST<int16_t>& staves, bool isSubNode);
+    void AddMultiStaffNode(const InstrumentRecord& instrument, const SCVLIST<int16_t>& staves, bool isSubNode);
 
     bool ContainsStaff(int16_t staff) const;
     // The first group def with the same staves and bracket kind, copied into def.

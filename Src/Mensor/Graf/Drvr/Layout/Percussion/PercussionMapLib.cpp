@@ -67,20 +67,24 @@ int WritePercussionMapsSection(LIBFILE& file) {
 }
 
 int ReadPercussionMapsSection(LIBFILE& file) {
+    bool added = false;
     while (CurrentPacketType(file) == LibPacketType::DrumMap) {
         const auto* packet = dynamic_cast<const DRUMMAPLIB*>(file.current.get());
         if (!packet)
             return MensorError::LibraryUnreadable;
-        const PercussionMap map = MapOfDrumMapPacket(*packet);
-        // A map without notes is not kept, and one the document has already is not added twice.
-        if (map.GetEntryCount() > 0 && FindEqualPercussionMap(map) == 0) {
+        // A map without notes is not kept.
+        if (const PercussionMap map = MapOfDrumMapPacket(*packet); map.GetEntryCount() > 0) {
             const int16_t id = GetFreePercussionMapNumber();
             if (id <= 0)
                 return MensorError::RecordRefused;
             map.Save(id);
+            added = true;
         }
         if (int error = ReadNextPacket(file))
             return error;
     }
+    // Every map equal to an older one is folded into it, its staves following, and the maps numbered again.
+    if (added)
+        MergeIdenticalPercussionMaps(1);
     return CurrentPacketType(file) == LibPacketType::Null ? 0 : MensorError::LibraryUnreadable;
 }

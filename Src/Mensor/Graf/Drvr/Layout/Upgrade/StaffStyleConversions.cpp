@@ -443,12 +443,12 @@ void ConvertHiddenStaves() {
                     ranges.emplace_back(first, last);
             }
             if (!ranges.empty() || (missingFromLast && !present && !StaffIsEmptyInRange(staff, 1, lastMeasure))) {
-                if (AskHiddenMusicOption()) {
+                if (GetAskHiddenMusic()) {
                     if (!asked)
                         stop = AskLeaveHiddenMusicUnconverted();
                     asked = true;
                 } else {
-                    stop = SkipHiddenMusicOption();
+                    stop = GetSkipHiddenMusic();
                 }
                 if (stop)
                     return false;

@@ -45,6 +45,8 @@ namespace {
 constexpr int kExprDrawnItemWord = 0, kExprDefFlagWord = 5, kExprDefCategoryWord = 13;
 constexpr uint16_t kExprCategoryNumberBits = 0x3FFF;
 constexpr int16_t kMiscellaneousCategory = 7;
+// The built-in category of dynamics.
+constexpr int16_t kDynamicsCategory = 1;
 constexpr int32_t kFullEntrySize = 100;
 // The flag bit of a text definition with an enclosure.
 constexpr uint16_t kExprDefEnclosed = 0x0800;
@@ -256,6 +258,11 @@ int32_t ClearingLift(const FRECT& mark, const MarkClearance& clearance) {
         if (music && syllable.staff == clearance.staff && syllable.measure == clearance.measure &&
             !IsEmptyFloatRect(syllable.bounds))
             obstacles.push_back(Unzoomed(syllable.bounds));
+    // The tuplets' brackets and numbers the staff's layers drew before its marks.
+    for (const Tuplet_Object& tuplet : GetCurrentReportTable().multiPoint.tuplets)
+        if (music && (tuplet.startStaff == clearance.staff || tuplet.endStaff == clearance.staff) &&
+            !IsEmptyFloatRect(tuplet.bounds))
+            obstacles.push_back(Unzoomed(tuplet.bounds));
     // The text repeats the staff-measure drew before its marks ("D.S. al Coda" at its end), and its ending's bracket
     // and number, which marks and chord symbols stand over.
     for (const Repeat_Object& repeat : GetCurrentReportTable().repeats)
@@ -419,7 +426,7 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                                        TimeSignatureX(place), measure, place.width, entries);
             const int32_t top = staffSpec.GetTopLineY(place.staffTop);
             const int32_t reference = ExpressionReferenceLineY(place.staff, measure, position, place.staffTop);
-            const int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);
+            int32_t y = CalcYPos(positioning, systemNumber, place.staff, reference, top, entries, percent);
             int32_t offset = placed(record.horzMvpuOff);
             if (positioning.horizontalMode == ExprPositioning::kStartOfMusic ||
                 positioning.horizontalMode == ExprPositioning::kManual ||
@@ -503,6 +510,15 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 const int32_t over = IsEmptyFloatRect(box) ? 0 : RoundToInt(box.right) - placed(*place.systemRight);
                 if (over > 0)
                     offset -= over;
+            }
+            // A dynamic under the upper staff of a grand staff stands centred between its two staves, from where it
+            // moves clear of the music.
+            if (!ossia && place.grandStaffBelowTop && record.vertOff == 0 && OutwardOf(positioning.verticalMode) < 0 &&
+                DefinitionCategory(words) == kDynamicsCategory) {
+                const FRECT box = markBox();
+                if (!IsEmptyFloatRect(box))
+                    y += (staffSpec.GetBottomLineY(place.staffTop) + *place.grandStaffBelowTop) / 2 -
+                         RoundToInt((box.top + box.bottom) / 2);
             }
             // A mark at its computed place, or moved by hand away from the staff, moves clear of the music and the
             // marks before it; one moved by hand towards the staff or onto the music stays there, clear of the marks.

@@ -46,6 +46,9 @@ struct ExpressionStaffPlace {
     const ShownEntryRange* shown = nullptr;
     // The system's right end, which no mark reaches past; none: marks keep their places.
     std::optional<int32_t> systemRight;
+    // The top line of the staff under this one that a brace joins to it (a piano's), at the same size; none for
+    // another staff.
+    std::optional<int32_t> grandStaffBelowTop;
 };
 
 // The values a text expression's inserts show when it is drawn in the measure (playback value, pass, rehearsal

@@ -282,9 +282,11 @@ void StaffSystemInfo::FitMeasuresIntoSystem(int16_t first, int16_t forcedEnd, in
     StaffSystemSpec previous;
     if (!MSPEC::MeasureExists(l) && split.preSplitMeas == 0 && system > 1 &&
         previous.Load(static_cast<int16_t>(system - 1)) && previous.mestart > 0) {
-        const double kept = std::clamp(previous.GetHorzPercent() / double(further), 100.0, kLastSystemStretchLimit);
-        if (percent > kept * kLastSystemFurtherStretch) {
-            percent = kept;
+        // How full the line is counts at the system before's own stretch; a short one keeps that stretch up to the
+        // limit.
+        const double before = std::max(previous.GetHorzPercent() / double(further), 100.0);
+        if (percent > before * kLastSystemFurtherStretch) {
+            percent = std::min(before, kLastSystemStretchLimit);
             rightX = left + MulDivRound(fixed + music * percent / 100.0, 1, 1);
         }
     }

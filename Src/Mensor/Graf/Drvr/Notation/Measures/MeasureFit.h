@@ -11,8 +11,9 @@
 inline constexpr float kMeasuringZoom = 400;
 // The most stretch (percent) the piece's last system keeps from the system before it when it ends short.
 inline constexpr double kLastSystemStretchLimit = 150;
-// The piece's last system reaches the right edge while that stretches it at most this much beyond the system before.
-inline constexpr double kLastSystemFurtherStretch = 4.0 / 3.0;
+// The piece's last system reaches the right edge while that stretches it at most this much beyond the system before:
+// while its music fills more than three fifths of the line at that stretch, as engravers fill a last line.
+inline constexpr double kLastSystemFurtherStretch = 5.0 / 3.0;
 
 // The space the drawing leaves before a measure's music: after a time signature drawn just before it, else after
 // a key signature, else after the clefs when the measure opens a system that starts with them.

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint16_t kFirstOssiaNumber = 1, kLastOssiaNumber = 0x7FFF;
-constexpr int kAppendOssiaAssign = 0x8000;
 
 } // namespace
 

@@ -133,6 +133,18 @@ ExpressionStaffPlace StaffSystemInfo::ExpressionPlaceOf(int slot, int16_t measur
     place.barline = BarlineBefore(measure, x);
     if (!scrollView)
         place.systemRight = rightX;
+    for (const SystemGroup& group : groups) {
+        const bool brace =
+            group.spec.bracket.id == BracketKind::Piano || group.spec.bracket.id == BracketKind::PianoMirror;
+        if (!brace || slot < group.firstSlot || slot >= group.lastSlot)
+            continue;
+        int below = slot + 1;
+        while (below < group.lastSlot && !IsStaffShown(below))
+            ++below;
+        if (IsStaffShown(below) && place.percent == 100 && spec.GetStaffPercent(iuList[below].inst) == 100)
+            place.grandStaffBelowTop = staffTop + iuList[below].separ - iuList[slot].separ;
+        break;
+    }
     return place;
 }
 

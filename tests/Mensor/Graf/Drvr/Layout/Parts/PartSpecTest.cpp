@@ -278,12 +278,12 @@ TEST_F(PartSpecTest, ThePartListIsInOrderOfTheOrderValuesTiesByPartId) {
 TEST_F(PartSpecTest, NodesOfStaffListsGetBracketGroups) {
     SetInstrument(2, 1);
     SVPartSpec spec;
-    spec.AddNodesForStaffLists(Int16List({1}), Int16List({3}), true);
+    spec.AddPartNodes(Int16List({1}), Int16List({3}), true);
     ASSERT_EQ(spec.partNodes.GetSize(), 1);
     EXPECT_EQ(ToVector(spec.GetNode(0).staffNums), (std::vector<int16_t>{1}));
     EXPECT_EQ(spec.GetNode(0).groupDefs.GetSize(), 0);
 
-    spec.AddNodesForStaffLists(Int16List({2, 3}), Int16List({4}), true);
+    spec.AddPartNodes(Int16List({2, 3}), Int16List({4}), true);
     ASSERT_EQ(spec.partNodes.GetSize(), 3);
     const SVPartNode& sub = spec.GetNode(1);
     EXPECT_TRUE(sub.isSubNode);
@@ -305,10 +305,10 @@ TEST_F(PartSpecTest, NodesOfStaffListsGetBracketGroups) {
     // Without alsoSecond only the sub-node is made; an empty list makes none.
     SVPartSpec only;
     only.makeNodeGroups = false;
-    only.AddNodesForStaffLists(Int16List({1, 2}), Int16List({3}), false);
+    only.AddPartNodes(Int16List({1, 2}), Int16List({3}), false);
     ASSERT_EQ(only.partNodes.GetSize(), 1);
     EXPECT_EQ(only.GetNode(0).groupDefs.GetSize(), 0);
-    only.AddNode(Int16List({}), false);
+    only.AddStaffListNode(Int16List({}), false);
     EXPECT_EQ(only.partNodes.GetSize(), 1);
 }
 
@@ -317,8 +317,8 @@ TEST_F(PartSpecTest, AnInstrumentNodeGetsAGroupNamedAfterTheInstrument) {
     piano.fullName = u"Piano";
     piano.abbrvName = u"Pno.";
     SVPartSpec spec;
-    spec.AddInstrumentNode(piano, Int16List({1, 2}), false);
-    spec.AddInstrumentNode(piano, Int16List({3, 4, 5}), true);
+    spec.AddMultiStaffNode(piano, Int16List({1, 2}), false);
+    spec.AddMultiStaffNode(piano, Int16List({3, 4, 5}), true);
     ASSERT_EQ(spec.partNodes.GetSize(), 2);
     GroupSpec two, three;
     ASSERT_TRUE(two.Load(spec.GetNode(0).GetGroupDef(0).groupId, kScoreIUList));
@@ -405,9 +405,9 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
     Group(1, 1, 1);
     SVPartSpec spec;
     spec.makeNodeGroups = false;
-    spec.AddNode(Int16List({3, 1}), false);
-    spec.AddNode(Int16List({4}), true);
-    spec.AddNode(Int16List({2, 4}), false);
+    spec.AddStaffListNode(Int16List({3, 1}), false);
+    spec.AddStaffListNode(Int16List({4}), true);
+    spec.AddStaffListNode(Int16List({2, 4}), false);
     SVPartNodeGroup def;
     def.groupId = 1;
     spec.partNodes[0].groupDefs.Append(def);
@@ -436,7 +436,7 @@ TEST_F(PartSpecTest, AStaffOrderIsWrittenNodeByNodeAndMarksFurtherStaves) {
     MarkNodeStavesOption() = false;
     SVPartSpec single;
     single.makeNodeGroups = false;
-    single.AddNode(Int16List({2, 3}), false);
+    single.AddStaffListNode(Int16List({2, 3}), false);
     single.ApplyNodeStaffOrder(kScoreIUList, false);
     EXPECT_FALSE(StaffSpec(3).instflag & StaffInstFlag::FurtherInstrumentStaff);
     EXPECT_FALSE(StaffSpec(2).instflag & StaffInstFlag::FurtherInstrumentStaff);

@@ -3,11 +3,13 @@
 
 #include "Mensor/Graf/Drvr/Layout/Upgrade/PercussionMapOlder.h"
 
+#include "Mensor/File/ScoreFiles/DrumMapLib.h"
 #include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Mensor/File/Upgrade/UpgradeSteps2012.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercMidiMaps.h"
 #include "Mensor/Graf/Drvr/Layout/Percussion/PercussionMapUpkeep.h"
 #include "Mensor/Nutx/TextEncoding.h"
@@ -72,6 +74,25 @@ TEST_F(PercussionMapOlderTest, AMapSavedInTheOlderLayoutKeepsAnEightBitNameAndCo
     loaded.Load(4);
     EXPECT_TRUE(loaded == map);
     EXPECT_TRUE(loaded.GetName() == ScvUString("Toms"));
+}
+
+// The upgrade's step of 2012b87 turns the maps' 8-bit names into UTF-16; a name of whole incidents has no NUL in
+// its record.
+TEST_F(PercussionMapOlderTest, TheUpgradeTurnsEightBitMapNamesIntoUtf16) {
+    ScoreBuilder().Measures(1);
+    ASSERT_TRUE(SavePercussionMapName8(2, ScvString("Drum Kit \xE9t\xE9 1")));
+    ASSERT_TRUE(SavePercussionMapName8(5, ScvString("Toms")));
+    SetConvertingDocument(true);
+    SetDataVersion(kFirstWideDrumNameVersion - 1);
+    ConvertRecords131Names();
+    SetConvertingDocument(false);
+    SetDataVersion(kCurrentLayoutVersion);
+    for (const auto& [id, expected] :
+         {std::pair{int16_t{2}, u"Drum Kit \u00E9t\u00E9 1"}, std::pair{int16_t{5}, u"Toms"}}) {
+        ScvUString name;
+        ASSERT_TRUE(LoadPercussionMapName(id, name)) << id;
+        EXPECT_EQ(std::u16string(name.GetText()), expected) << id;
+    }
 }
 
 TEST_F(PercussionMapOlderTest, OldestEntriesTakeTheirKeysTypeAndClimbVariantsThenFallbackTypes) {

@@ -28,15 +28,19 @@ bool IsMark(int32_t kind) {
            kind == ObjectKind::Lyric || kind == ObjectKind::TextRepeat || kind == ObjectKind::MeasureText;
 }
 
+// The items' points are in the units of the scale they were recorded at (a system of smaller staves draws at its
+// own scale), the characters' and texts' boxes in the page's: the points are brought to the page.
 struct Boxer {
     std::vector<DrawnBox>& out;
     DrawnBox base;
-    void Box(float l, float t, float r, float b) {
+    float scale = 1;
+    void PageBox(float l, float t, float r, float b) {
         DrawnBox box = base;
         box.left = std::min(l, r), box.right = std::max(l, r);
         box.top = std::max(t, b), box.bottom = std::min(t, b);
         out.push_back(box);
     }
+    void Box(float l, float t, float r, float b) { PageBox(l * scale, t * scale, r * scale, b * scale); }
     // A stroke from one point to the next, in stretches, each widened by the half width.
     void Segment(double x1, double y1, double x2, double y2, float half) {
         const double length = std::hypot(x2 - x1, y2 - y1);
@@ -62,8 +66,8 @@ struct Boxer {
     }
     void IntBox(const int32_t box[4]) {
         if (box[2] > box[0] && box[1] != box[3])
-            Box(static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]),
-                static_cast<float>(box[3]));
+            PageBox(static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]),
+                    static_cast<float>(box[3]));
     }
 };
 
@@ -166,22 +170,46 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-std::vector<DrawnOverlap> Find(const DISPLIST& list, bool marksOnly) {
+// A beam of one entry over a notehead, accidental, dot or flag of another.
+bool BeamOverCharacter(const DrawnBox& a, const DrawnBox& b) {
+    return a.kind == ObjectKind::Entry && b.kind == ObjectKind::Entry && a.object != b.object &&
+           ((a.item == DLType::Beam && b.item == DLType::DrawChar) ||
+            (a.item == DLType::DrawChar && b.item == DLType::Beam));
+}
+
+std::string PairName(const DrawnBox& a, const DrawnBox& b) {
+    auto name = [](const DrawnBox& box) {
+        return ObjectKindName(box.kind) + (box.kind == ObjectKind::Entry && box.item == DLType::Beam ? " beam" : "");
+    };
+    std::string first = name(a), second = name(b);
+    if (second < first)
+        std::swap(first, second);
+    return first + "/" + second;
+}
+
+// The overlaps of the list; marksOnly: only those of a mark. The intended pairs are counted by kind into intended.
+std::vector<DrawnOverlap> Find(const DISPLIST& list, bool marksOnly, std::map<std::string, int>* intended = nullptr) {
     std::vector<DrawnBox> boxes = DrawnBoxesOf(list);
     std::sort(boxes.begin(), boxes.end(), [](const DrawnBox& a, const DrawnBox& b) { return a.left < b.left; });
     std::vector<DrawnOverlap> found;
-    std::set<std::pair<uint32_t, uint32_t>> seen;
+    std::set<std::pair<uint32_t, uint32_t>> seen, seenIntended;
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size() && boxes[j].left < boxes[i].right; ++j) {
             const DrawnBox &a = boxes[i], &b = boxes[j];
             // Two marks of one kind are two items all the same (a dynamic on a tempo mark); the verses of lyrics
             // keep the document's line spacing, which their font's cells may exceed.
-            const bool sameItems =
-                a.kind == b.kind && (!IsMark(a.kind) || a.object == b.object || a.kind == ObjectKind::Lyric);
-            if (sameItems || Intended(a.kind, b.kind) || (marksOnly && !IsMark(a.kind) && !IsMark(b.kind)) ||
-                !Overlap(a, b))
+            const bool sameItems = a.kind == b.kind &&
+                                   (!IsMark(a.kind) || a.object == b.object || a.kind == ObjectKind::Lyric) &&
+                                   (marksOnly || !BeamOverCharacter(a, b));
+            if (sameItems || (marksOnly && !IsMark(a.kind) && !IsMark(b.kind)) || !Overlap(a, b))
                 continue;
-            if (seen.insert({std::min(a.object, b.object), std::max(a.object, b.object)}).second)
+            const std::pair<uint32_t, uint32_t> pair{std::min(a.object, b.object), std::max(a.object, b.object)};
+            if (Intended(a.kind, b.kind)) {
+                if (intended && seenIntended.insert(pair).second)
+                    ++(*intended)[PairName(a, b)];
+                continue;
+            }
+            if (seen.insert(pair).second)
                 found.push_back({a, b});
         }
     return found;
@@ -228,10 +256,16 @@ std::vector<DrawnBox> DrawnBoxesOf(const DISPLIST& list) {
         uint32_t id;
     };
     std::vector<Open> open;
+    const float zoom = list.RecordingZoom() > 0 ? list.RecordingZoom() : 100;
+    float scale = 1;
     for (int32_t i = 0; i < list.ItemCount(); ++i) {
         const DLDATA* item = list.Item(i);
         if (!item)
             continue;
+        if (item->type == DLType::ScaleXY) {
+            scale = Data<ScalePayload>(*item).uniform / zoom;
+            continue;
+        }
         if (IsMarkerItem(item->type)) {
             open.push_back({item->type, item->id});
             continue;
@@ -243,7 +277,8 @@ std::vector<DrawnBox> DrawnBoxesOf(const DISPLIST& list) {
         }
         if (!IsDrawingItem(item->type) || open.empty() || IsContainer(open.back().kind))
             continue;
-        Boxer boxer{boxes, {open.back().kind, open.back().id, 0, 0, 0, 0, Trimmed(DumpItemText(*item))}};
+        Boxer boxer{
+            boxes, {open.back().kind, open.back().id, item->type, 0, 0, 0, 0, Trimmed(DumpItemText(*item))}, scale};
         AddItemBoxes(*item, boxer);
     }
     return boxes;
@@ -255,6 +290,33 @@ std::vector<DrawnOverlap> FindDrawnOverlaps(const DISPLIST& list) {
 
 std::vector<DrawnOverlap> FindMarkOverlaps(const DISPLIST& list) {
     return Find(list, true);
+}
+
+void OverlapSurvey::Add(const OverlapSurvey& other) {
+    faults.insert(faults.end(), other.faults.begin(), other.faults.end());
+    for (const auto& [name, count] : other.faultsByKind)
+        faultsByKind[name] += count;
+    for (const auto& [name, count] : other.intendedByKind)
+        intendedByKind[name] += count;
+}
+
+OverlapSurvey SurveyDrawnOverlaps(const DISPLIST& list) {
+    OverlapSurvey survey;
+    survey.faults = Find(list, false, &survey.intendedByKind);
+    for (const DrawnOverlap& o : survey.faults)
+        ++survey.faultsByKind[PairName(o.first, o.second)];
+    return survey;
+}
+
+std::string DescribeSurvey(const OverlapSurvey& survey) {
+    auto counts = [](const std::map<std::string, int>& byKind) {
+        std::string text;
+        for (const auto& [name, count] : byKind)
+            text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+        return text;
+    };
+    return std::to_string(survey.faults.size()) + " (" + counts(survey.faultsByKind) +
+           "); intended: " + counts(survey.intendedByKind);
 }
 
 std::string ObjectKindName(int32_t kind) {

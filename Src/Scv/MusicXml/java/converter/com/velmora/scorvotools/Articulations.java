@@ -95,8 +95,9 @@ final class Articulations {
         }
     }
 
-    // A staccato sounds half its length, an accent a quarter louder, a strong accent a third louder and a little
-    // detached, a fermata's notes twice their length.
+    // A staccato sounds half its length, a staccatissimo a quarter and a spiccato two fifths, an accent a quarter
+    // louder, a strong accent a third louder and a little detached, a fermata's notes twice their length; a breath
+    // mark leaves a gap of a quarter of its note before the next one, a caesura one of half.
     static final List<Mark> MARKS = List.of(new Mark("staccato", '.', NOTE_SIDE, SNAP_TO_SPACE, 9, 0, 14, 50, WHOLE),
                                             new Mark("accent", '>', NOTE_SIDE | ALTERNATE_BELOW, 0, -2, -12, 18,
                                                      WHOLE, 125),
@@ -107,11 +108,11 @@ final class Articulations {
                                             new Mark("trill-mark", 217, ABOVE, 0, -8, 0, 16),
                                             new Mark("mordent", 'M', ABOVE, 0, -8, 0, 16),
                                             new Mark("turn", 'T', ABOVE, 0, -10, 0, 16),
-                                            new Mark("staccatissimo", '\'', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14),
-                                            new Mark("spiccato", '*', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14),
+                                            new Mark("staccatissimo", '\'', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14, 25, WHOLE),
+                                            new Mark("spiccato", '*', NOTE_SIDE, SNAP_TO_SPACE, -4, 0, 14, 40, WHOLE),
                                             new Mark("stress", '/', NOTE_SIDE, 0, -6, 0, 14),
-                                            new Mark("breath-mark", ',', ABOVE, 0, 30, 0, 8),
-                                            new Mark("caesura", '"', ABOVE, 0, 36, 0, 4),
+                                            new Mark("breath-mark", ',', ABOVE, 0, 30, 0, 8, 75, WHOLE),
+                                            new Mark("caesura", '"', ABOVE, 0, 36, 0, 4, 50, WHOLE),
                                             new Mark("doit", 'D', 0, 0, 30, 0, 0),
                                             new Mark("falloff", 'E', 0, 0, 30, 0, 0),
                                             new Mark("plop", 'F', 0, 0, -40, 0, 0),

@@ -185,6 +185,7 @@ final class MusicXmlReader {
         }
         if (score.measureCount() == 0)
             throw new ConversionException("The score holds no measure.");
+        TempoMarks.joinAcrossParts(score.parts);
     }
 
     // A group's start opens it under its number (a start of a number still open ends that one first); its stop
@@ -525,6 +526,7 @@ final class MusicXmlReader {
             readMeasure(part, bar, measure, state);
             part.bars.add(bar);
         }
+        TempoMarks.joinOverPickup(part);
         if (!state.beamed)
             beamByBeats(part);
         // A transposing part that names no key is written with none: it sounds in the key its written C sounds in.
@@ -693,6 +695,7 @@ final class MusicXmlReader {
         for (ScoreModel.Harmony chord : bar.harmonies)
             chord.start = Math.min(chord.start, end);
         bar.directions.sort(DIRECTIONS_BY_START);
+        TempoMarks.join(bar.directions);
     }
 
     // Dynamics a note's notations carry are the staff's dynamics at the note, as a direction's are; below the staff

@@ -17,6 +17,9 @@ final class RepeatBuilder {
     static final int ALWAYS_JUMP = 0, JUMP_ON_PASS = 1, JUMP_BELOW_PASS = 2;
     static final int PASS_SHIFT = 10, MODE_SHIFT = 4, MODE_MASK = 0x0070, PASS_MASK = 0x0C00;
     static final int AUTOMATIC_TARGET = 0, NO_NEXT_ENDING = 5;
+    // An ending's bracket and the repeat that closes it show over the system's top staff, as engravers draw them:
+    // not over every staff, where they would run through the music of the staff above.
+    static final int TOP_STAFF_ONLY = 0x0002;
     static final short DEFAULT_TIMES = 2;
     // A new ending's text stands this far from its bracket.
     static final short ENDING_TEXT_OFFSET = 24;
@@ -70,7 +73,7 @@ final class RepeatBuilder {
             back.tagValue = BACKWARD_REPEAT;
             back.actuate = bar.repeatTimes > 0 ? (short) bar.repeatTimes : DEFAULT_TIMES;
             back.flag = (short) (((inEnding ? ALWAYS_JUMP : JUMP_BELOW_PASS) << PASS_SHIFT) |
-                                 (AUTOMATIC_TARGET << MODE_SHIFT));
+                                 (AUTOMATIC_TARGET << MODE_SHIFT) | (inEnding ? TOP_STAFF_ONLY : 0));
             if (Pdk.createOther(back, (short) m, (short) 0) && inEnding)
                 addFlag(m, ENDING_FLAG);
         }
@@ -84,7 +87,7 @@ final class RepeatBuilder {
             ending.nextEnd = followed ? (short) next.first : 0;
             // The last ending of a row, with no repeat of its own, names no next ending.
             int mode = followed || closedByRepeat ? AUTOMATIC_TARGET : NO_NEXT_ENDING;
-            ending.flag = (short) ((JUMP_ON_PASS << PASS_SHIFT) | (mode << MODE_SHIFT));
+            ending.flag = (short) ((JUMP_ON_PASS << PASS_SHIFT) | (mode << MODE_SHIFT) | TOP_STAFF_ONLY);
             ending.textPos = ending.textLine = ENDING_TEXT_OFFSET;
             ending.numTotalPasses = (short) span.passes.size();
             ending.multiTotalPasses = new short[span.passes.size()];

@@ -219,6 +219,7 @@ final class ScoreBuilder {
             throw new ConversionException("The document cannot be changed now.");
         boolean done = false;
         try {
+            takeUsualLayout();
             writePageFormat();
             makeStaves();
             nameStaves();
@@ -257,6 +258,38 @@ final class ScoreBuilder {
                 Pdk.cancelScorvoEdit();
         }
         Pdk.updateLayout((short) 1, false);
+        List<ScoreModel.Bar> lead = leadBars();
+        int filePages = 1;
+        for (int m = 1; m < lead.size(); ++m)
+            filePages += lead.get(m).newPage ? 1 : 0;
+        PageBalance.balance(filePages, lead.size());
+    }
+
+    // The layout of a file that lays out its systems but gives no page and no staff size: the staff's height (mm),
+    // the tenths between staves and between systems.
+    static final double USUAL_STAFF_MILLIMETERS = 7, USUAL_STAFF_DISTANCE = 65, USUAL_SYSTEM_DISTANCE = 100;
+
+    // A file that breaks its systems or pages, or gives their distances, but gives no page and no staff size was laid
+    // out by an editor at the staff size editors lay out a page they are given no layout for: its breaks hold at a
+    // staff of 7 mm, with 6.5 spaces between the staves of a system and 10 between systems where it gives none. A
+    // file that lays out nothing is laid out at the program's own size.
+    private void takeUsualLayout() {
+        if (score.page != null || score.staffHeight > 0)
+            return;
+        boolean breaks = false, staffDistances = !score.staffDistances.isEmpty();
+        for (ScoreModel.Part part : score.parts) {
+            staffDistances |= !part.staffDistances.isEmpty();
+            for (ScoreModel.Bar bar : part.bars)
+                breaks |= bar.newSystem || bar.newPage;
+        }
+        boolean systemDistances = !Double.isNaN(score.systemDistance) || !Double.isNaN(score.topSystemDistance);
+        if (!breaks && !staffDistances && !systemDistances)
+            return;
+        score.staffHeight = (int) Math.round(USUAL_STAFF_MILLIMETERS * ScoreModel.PAGE_UNITS_PER_MM);
+        if (!systemDistances)
+            score.systemDistance = USUAL_SYSTEM_DISTANCE;
+        if (!staffDistances)
+            score.staffDistances.put(ScoreModel.EVERY_STAFF, USUAL_STAFF_DISTANCE);
     }
 
     // The page and staff size of the file become the score's page format, which the pages and systems the layout
