@@ -158,7 +158,7 @@
 <!ELEMENT tied EMPTY>
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
-<!ATTLIST tuplet type (start | stop) #REQUIRED>
+<!ATTLIST tuplet type (start | stop) #REQUIRED bracket (yes | no) #IMPLIED>
 <!ELEMENT articulations (accent | strong-accent | staccato | tenuto | staccatissimo | spiccato | stress | breath-mark |
                          caesura | doit | falloff | plop | scoop)*>
 <!ELEMENT accent EMPTY>
@@ -242,7 +242,8 @@
 <!ELEMENT words (#PCDATA)>
 <!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED enclosure CDATA #IMPLIED %font;>
 <!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
-<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
+<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED
+                    parentheses (yes | no) #IMPLIED>
 <!ELEMENT beat-unit (#PCDATA)>
 <!ELEMENT beat-unit-dot EMPTY>
 <!ELEMENT per-minute (#PCDATA)>

@@ -771,7 +771,8 @@ public final class ReaderCases {
                     if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
                         out.append(" enclosed ").append(direction.enclosure);
                     if (direction.perMinute > 0)
-                        out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
+                        out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute)
+                            .append(direction.parentheses ? " in parentheses" : "");
                     if (direction.soundTempo > 0)
                         out.append(" plays ").append(direction.soundTempo);
                     if (direction.velocity > 0)
@@ -838,6 +839,8 @@ public final class ReaderCases {
                     if (event.tupletActual != event.tupletNormal)
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
+                    if (!event.tupletBracket.isEmpty())
+                        out.append(" bracket ").append(event.tupletBracket);
                     if (event.restPlace != null)
                         out.append(" on ").append("CDEFGAB".charAt(event.restPlace.step)).append(event.restPlace.octave);
                     if (event.rest)

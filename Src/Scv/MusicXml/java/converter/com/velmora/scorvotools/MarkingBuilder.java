@@ -392,7 +392,7 @@ final class MarkingBuilder {
         }
         case ScoreModel.Direction.TEMPO: {
             // The words in the file's font, a heading at the measure's start in bold as far as the file does not say
-            // its weight or style; the metronome mark beside them in plain text.
+            // its weight or style; the metronome mark beside them in plain text, in parentheses where the file puts it so.
             String weight = direction.start == 0 && !direction.font.contains("^nfx(") ? HEADING_WEIGHT : "";
             StringBuilder text =
                 new StringBuilder(direction.text.isEmpty() ? "" : direction.font + weight + direction.text);
@@ -401,11 +401,12 @@ final class MarkingBuilder {
                 Character note = METRONOME_NOTES.getOrDefault(plain, 'q');
                 if (!direction.text.isEmpty() && !direction.font.isEmpty())
                     text.append(TEXT_FONT).append("^nfx(0)");
-                text.append(direction.text.length() > 0 ? " (" : "").append(MUSIC_FONT).append(note);
+                text.append(direction.text.isEmpty() ? "" : " ").append(direction.parentheses ? "(" : "")
+                    .append(MUSIC_FONT).append(note);
                 for (int rest = direction.beat - plain, dot = plain >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                     text.append(METRONOME_DOT);
                 text.append(TEXT_FONT).append(" = ").append(direction.perMinute);
-                if (direction.text.length() > 0)
+                if (direction.parentheses)
                     text.append(')');
             }
             return text.toString();

@@ -206,6 +206,7 @@ final class MarkingReader {
         to.below = from.below;
         to.beat = from.beat;
         to.perMinute = from.perMinute;
+        to.parentheses = from.parentheses;
         to.soundTempo = from.soundTempo;
         to.velocity = from.velocity;
         to.enclosure = from.enclosure;
@@ -434,6 +435,7 @@ final class MarkingReader {
             direction.text = words;
             if (metronome) {
                 direction.text = before.toString().replaceAll("\\s+", " ").trim().replaceAll("\\s*\\($", "");
+                direction.parentheses = words.trim().endsWith(")");
                 int beat = note.group(1).charAt(0) == WHOLE_NOTE ? 4 * ScoreModel.QUARTER : ScoreModel.QUARTER;
                 for (Map.Entry<Integer, Character> value : MarkingBuilder.METRONOME_NOTES.entrySet())
                     if (value.getValue() == note.group(1).charAt(0))

@@ -1134,6 +1134,9 @@ final class MusicXmlReader {
         for (XmlElement notations : children(note, "notations")) {
             for (XmlElement tuplet : children(notations, "tuplet")) {
                 event.tupletStart |= tuplet.getAttribute("type").equals("start");
+                String bracket = tuplet.getAttribute("bracket");
+                if (tuplet.getAttribute("type").equals("start") && (bracket.equals("yes") || bracket.equals("no")))
+                    event.tupletBracket = bracket;
                 event.tupletStop |= tuplet.getAttribute("type").equals("stop");
             }
             for (XmlElement group : children(notations, Articulations.ARTICULATIONS))
@@ -1619,6 +1622,7 @@ final class MusicXmlReader {
                             tempo.beat += beat >> dot;
                     }
                     tempo.perMinute = perMinute(text(child(item, "per-minute")));
+                    tempo.parentheses = item.getAttribute("parentheses").equals("yes");
                     break;
                 case "wedge": {
                     String kind = item.getAttribute("type");

@@ -845,6 +845,8 @@ final class MusicXmlWriter {
             if (direction.perMinute > 0) {
                 Element metronome = add(type.getFirstChild() == null ? type : add(element, "direction-type"),
                                         "metronome");
+                if (direction.parentheses)
+                    metronome.setAttribute("parentheses", "yes");
                 int plain = Integer.highestOneBit(Math.max(1, direction.beat));
                 int index = Integer.numberOfTrailingZeros(plain) - 2;
                 add(metronome, "beat-unit", index >= 0 && index < TYPES.length ? TYPES[index] : "quarter");
@@ -1471,8 +1473,12 @@ final class MusicXmlWriter {
                     add(notations, "tied").setAttribute("type", "stop");
                 if (tieStart)
                     add(notations, "tied").setAttribute("type", "start");
-                if (tupletMark && event.tupletStart)
-                    add(notations, "tuplet").setAttribute("type", "start");
+                if (tupletMark && event.tupletStart) {
+                    Element tuplet = add(notations, "tuplet");
+                    tuplet.setAttribute("type", "start");
+                    if (!event.tupletBracket.isEmpty())
+                        tuplet.setAttribute("bracket", event.tupletBracket);
+                }
                 if (tupletMark && event.tupletStop)
                     add(notations, "tuplet").setAttribute("type", "stop");
                 for (int k = 0; slurs && k < event.slurStops.size(); ++k) {

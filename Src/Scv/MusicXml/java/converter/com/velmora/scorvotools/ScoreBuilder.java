@@ -1442,6 +1442,7 @@ final class ScoreBuilder {
             // The two notes of a tremolo between them last half their values: a tuplet the program does not show.
             if (entries.get(run[0]).tremoloBetween)
                 tuplet.tuplFlag |= HIDDEN_TUPLET;
+            tuplet.flag = tupletShape(tuplet.flag, entries.get(run[0]).tupletBracket);
             Pdk.createEntryDetail(tuplet, entry.entnum, (short) 0);
         }
         for (int i = 0; i < entries.size(); ++i) {
@@ -1679,6 +1680,20 @@ final class ScoreBuilder {
     }
 
     // A tuplet as the document's default tuplet shows it (its number, bracket and placement).
+    // The tuplet's shape: a bracket where the file asks for one, none where it asks for none, and otherwise a
+    // bracket only over notes no beam joins.
+    static final short TUPLET_SHAPES = 0x3000, TUPLET_BRACKET = 0x2000, NO_SHAPE_IN_BEAM = (short) 0x8000;
+    static short tupletShape(short flag, String bracket) {
+        int shaped = flag & ~TUPLET_SHAPES & ~NO_SHAPE_IN_BEAM;
+        return (short) (bracket.equals("no") ? shaped : bracket.equals("yes") ? shaped | TUPLET_BRACKET
+                                                                             : shaped | TUPLET_BRACKET | NO_SHAPE_IN_BEAM);
+    }
+
+    // The bracket a tuplet's shape stands for, as the file writes it.
+    static String tupletBracket(short flag) {
+        return (flag & TUPLET_SHAPES) == 0 ? "no" : (flag & NO_SHAPE_IN_BEAM) == 0 ? "yes" : "";
+    }
+
     private Tuplet defaultTuplet() {
         Tuplet tuplet = new Tuplet();
         if (tupletLook == null) {

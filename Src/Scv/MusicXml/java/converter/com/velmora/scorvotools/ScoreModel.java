@@ -295,6 +295,8 @@ final class ScoreModel {
         // A tempo mark's beat as a written value and its beats a minute (0: none given).
         int beat = QUARTER;
         int perMinute;
+        // The metronome mark stands in parentheses.
+        boolean parentheses;
         // The tempo the file plays from here, in quarters a minute (0: none given).
         int soundTempo;
         // The key velocity a dynamics mark plays (0: none given).
@@ -402,6 +404,8 @@ final class ScoreModel {
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;
         boolean tupletStart, tupletStop;
+        // The bracket of the tuplet starting here: "yes" always, "no" never, empty where beamed notes show none.
+        String tupletBracket = "";
         // The note is one of two a tremolo alternates between: its tuplet is not shown.
         boolean tremoloBetween;
         // The notes stand this many staves of the part below (negative: above) the event's staff, where a beam across

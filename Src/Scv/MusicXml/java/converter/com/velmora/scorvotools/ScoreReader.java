@@ -453,6 +453,8 @@ final class ScoreReader {
             event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
             if (!event.grace && event.actual != event.notated && event.actual > 0)
                 tupletRatio(event);
+            if ((entry.ef & ScoreBuilder.TUPLET_START) != 0)
+                event.tupletBracket = tupletBracket(entry.entnum);
             event.cueSized = (entry.ef & ScoreBuilder.NOTE_DETAILS) != 0 && cueSized(entry.entnum);
             boolean muted = !event.rest;
             for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD; ++n) {
@@ -522,6 +524,12 @@ final class ScoreReader {
     }
 
     // An entry drawn smaller than its staff is a cue-sized one.
+    private static String tupletBracket(int entryNumber) {
+        Tuplet tuplet = new Tuplet();
+        tuplet.tagValue = ScoreBuilder.TUPLET;
+        return Pdk.loadEntryDetail(tuplet, entryNumber, (short) 0, 0) ? ScoreBuilder.tupletBracket(tuplet.flag) : "";
+    }
+
     private static boolean cueSized(int entryNumber) {
         Alter size = new Alter();
         size.tagValue = ScoreBuilder.ENTRY_SIZE;
