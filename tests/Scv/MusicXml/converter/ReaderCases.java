@@ -830,6 +830,8 @@ public final class ReaderCases {
                         .append(event.notated);
                     if (event.grace)
                         out.append(" grace");
+                    if (!event.stem.isEmpty())
+                        out.append(" stem ").append(event.stem);
                     if (event.hidden)
                         out.append(" hidden");
                     if (event.cue)

@@ -741,11 +741,17 @@ final class MusicXmlReader {
                 for (ScoreModel.Event event : run)
                     if (event.staff == home)
                         staff = home;
+                boolean crossing = false;
                 for (ScoreModel.Event event : run)
                     if (event.staff != staff) {
                         event.crossStaves = event.staff - staff;
                         event.staff = staff;
+                        crossing = true;
                     }
+                // The beam across the staves sets its stems, whichever way the file turned them.
+                for (ScoreModel.Event event : run)
+                    if (crossing)
+                        event.stem = "";
             }
         }
         // A staff whose only notes stand across from the other staff holds a hidden rest: it shows no rest of its
@@ -1075,10 +1081,12 @@ final class MusicXmlReader {
         ScoreModel.Event event = new ScoreModel.Event();
         XmlElement grace = child(note, "grace");
         event.grace = grace != null;
+        XmlElement stem = child(note, "stem");
         if (grace != null) {
-            XmlElement stem = child(note, "stem");
             event.graceStemDown = stem != null && text(stem).equals("down");
             event.graceSlash = grace.getAttribute("slash").equals("yes");
+        } else if (stem != null && (text(stem).equals("up") || text(stem).equals("down"))) {
+            event.stem = text(stem);
         }
         event.rest = child(note, "rest") != null;
         // A rest the file marks as the whole measure's, or writes as a whole rest or with no written value, is the

@@ -1445,6 +1445,8 @@ final class MusicXmlWriter {
             }
             if (pitch != null && event.graceStemDown)
                 add(note, "stem", "down");
+            else if (pitch != null && !event.grace && !event.stem.isEmpty())
+                add(note, "stem", event.stem);
             if (pitch != null && !Percussion.headName(pitch.head).isEmpty()) {
                 Element head = add(note, "notehead", Percussion.headName(pitch.head));
                 if (Percussion.parenthesized(pitch.head))

@@ -98,7 +98,7 @@ final class ScoreBuilder {
     // The note slot that holds a placed rest's place.
     static final short REST_PLACE_NOTE = 31;
     static final int GRACE = 0x00800000;
-    static final int STEM_UP = 0x00000001;
+    static final int STEM_UP = 0x00000001, STEM_FIXED = 0x00000100;
     static final short SLASHED_GRACE = 0x0100;
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
@@ -1374,6 +1374,9 @@ final class ScoreBuilder {
         int flags = VALID | (event.rest ? (placedRest ? 0 : FLOATING_REST) : NOTE);
         if (event.grace)
             flags |= event.graceStemDown ? GRACE : GRACE | STEM_UP;
+        // A stem the file turns stays so.
+        else if (!event.stem.isEmpty())
+            flags |= event.stem.equals("up") ? STEM_FIXED | STEM_UP : STEM_FIXED;
         if (event.hidden)
             flags |= HIDDEN;
         if (tupletStart)

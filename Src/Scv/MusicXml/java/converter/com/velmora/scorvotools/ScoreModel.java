@@ -398,6 +398,8 @@ final class ScoreModel {
         boolean shortened;
         // A grace note's stem stands up unless the file turns it down; a slashed one is drawn with its slash.
         boolean graceStemDown, graceSlash;
+        // The stem the file turns up or down ("up", "down"); empty where the program chooses.
+        String stem = "";
         // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
         boolean cue, cueSized;
         // The tuplet the event belongs to: its notes against the normal notes (1 against 1: none), and whether

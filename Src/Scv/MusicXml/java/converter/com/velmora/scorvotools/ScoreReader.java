@@ -448,6 +448,8 @@ final class ScoreReader {
             event.grace = (entry.ef & ScoreBuilder.GRACE) != 0;
             event.graceStemDown = event.grace && (entry.ef & ScoreBuilder.STEM_UP) == 0;
             event.graceSlash = event.grace && (entry.xef & ScoreBuilder.SLASHED_GRACE) != 0;
+            if (!event.grace && (entry.ef & ScoreBuilder.STEM_FIXED) != 0)
+                event.stem = (entry.ef & ScoreBuilder.STEM_UP) != 0 ? "up" : "down";
             event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
             event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
             event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
