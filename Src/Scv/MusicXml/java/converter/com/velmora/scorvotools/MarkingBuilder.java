@@ -392,7 +392,8 @@ final class MarkingBuilder {
         }
         case ScoreModel.Direction.TEMPO: {
             // The words in the file's font, a heading at the measure's start in bold as far as the file does not say
-            // its weight or style; the metronome mark beside them in plain text, in parentheses where the file puts it so.
+            // its weight or style; the metronome mark beside them in plain text, in parentheses where the file puts
+            // it so.
             String weight = direction.start == 0 && !direction.font.contains("^nfx(") ? HEADING_WEIGHT : "";
             StringBuilder text =
                 new StringBuilder(direction.text.isEmpty() ? "" : direction.font + weight + direction.text);

@@ -1688,8 +1688,9 @@ final class ScoreBuilder {
     static final short TUPLET_SHAPES = 0x3000, TUPLET_BRACKET = 0x2000, NO_SHAPE_IN_BEAM = (short) 0x8000;
     static short tupletShape(short flag, String bracket) {
         int shaped = flag & ~TUPLET_SHAPES & ~NO_SHAPE_IN_BEAM;
-        return (short) (bracket.equals("no") ? shaped : bracket.equals("yes") ? shaped | TUPLET_BRACKET
-                                                                             : shaped | TUPLET_BRACKET | NO_SHAPE_IN_BEAM);
+        if (bracket.equals("no"))
+            return (short) shaped;
+        return (short) (bracket.equals("yes") ? shaped | TUPLET_BRACKET : shaped | TUPLET_BRACKET | NO_SHAPE_IN_BEAM);
     }
 
     // The bracket a tuplet's shape stands for, as the file writes it.
