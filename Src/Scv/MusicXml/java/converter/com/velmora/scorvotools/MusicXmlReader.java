@@ -78,6 +78,8 @@ final class MusicXmlReader {
     // The longest font family name the program's texts take, and the digits of a metronome's count read.
     private static final int MOST_FAMILY_LENGTH = 63, MOST_COUNT_DIGITS = 4;
     // The sizes of a note's type that draw it at the cue size.
+    // The stems a file turns up or down or leaves out; a double stem is the program's to choose.
+    private static final java.util.Set<String> STEM_WAYS = java.util.Set.of("up", "down", ScoreBuilder.STEM_NONE);
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
     private static final String MIDDLE_LINE_STEP = "B";
     private static final int PERCUSSION_CLEF_LINE = 2;
@@ -1085,7 +1087,7 @@ final class MusicXmlReader {
         if (grace != null) {
             event.graceStemDown = stem != null && text(stem).equals("down");
             event.graceSlash = grace.getAttribute("slash").equals("yes");
-        } else if (stem != null && (text(stem).equals("up") || text(stem).equals("down"))) {
+        } else if (stem != null && STEM_WAYS.contains(text(stem))) {
             event.stem = text(stem);
         }
         event.rest = child(note, "rest") != null;

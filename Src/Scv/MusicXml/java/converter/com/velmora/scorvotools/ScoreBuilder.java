@@ -98,7 +98,10 @@ final class ScoreBuilder {
     // The note slot that holds a placed rest's place.
     static final short REST_PLACE_NOTE = 31;
     static final int GRACE = 0x00800000;
-    static final int STEM_UP = 0x00000001, STEM_FIXED = 0x00000100;
+    static final int STEM_UP = 0x00000001, STEM_FIXED = 0x00000100, STEM_ALTERATIONS = 0x00000080;
+    // The custom stem shapes of an entry, up and down; shape 0 draws no stem.
+    static final int UP_STEM_SHAPE = 0x65645355, DOWN_STEM_SHAPE = 0x6564736C;
+    static final String STEM_NONE = "none";
     static final short SLASHED_GRACE = 0x0100;
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
@@ -1374,7 +1377,9 @@ final class ScoreBuilder {
         int flags = VALID | (event.rest ? (placedRest ? 0 : FLOATING_REST) : NOTE);
         if (event.grace)
             flags |= event.graceStemDown ? GRACE : GRACE | STEM_UP;
-        // A stem the file turns stays so.
+        // A stem the file turns stays so; one it leaves out has a custom shape of none, up and down.
+        else if (event.stem.equals(STEM_NONE))
+            flags |= STEM_ALTERATIONS;
         else if (!event.stem.isEmpty())
             flags |= event.stem.equals("up") ? STEM_FIXED | STEM_UP : STEM_FIXED;
         if (event.hidden)
@@ -1461,6 +1466,12 @@ final class ScoreBuilder {
                 across.instrument = slotStaff(layer.slot + event.crossStaves);
                 Pdk.createEntryDetail(across, entry.entnum, APPEND_SLOT);
             }
+            for (int tag : new int[] {UP_STEM_SHAPE, DOWN_STEM_SHAPE})
+                if (event.stem.equals(STEM_NONE)) {
+                    CustomStemMods none = new CustomStemMods();
+                    none.tagValue = tag;
+                    Pdk.createEntryDetail(none, entry.entnum, (short) 0);
+                }
             if (event.cueSized) {
                 Alter size = new Alter();
                 size.tagValue = ENTRY_SIZE;
@@ -1528,7 +1539,7 @@ final class ScoreBuilder {
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
                !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
                !event.articulations.isEmpty() || event.beamBreaks != 0 || noteDetails || event.cueSized ||
-               event.crossStaves != 0;
+               event.crossStaves != 0 || event.stem.equals(STEM_NONE);
     }
 
     // Each unpitched note keeps the program's note type of its instrument's key (which it plays and is named by)

@@ -398,7 +398,7 @@ final class ScoreModel {
         boolean shortened;
         // A grace note's stem stands up unless the file turns it down; a slashed one is drawn with its slash.
         boolean graceStemDown, graceSlash;
-        // The stem the file turns up or down ("up", "down"); empty where the program chooses.
+        // The stem the file turns up or down ("up", "down") or leaves out ("none"); empty where the program chooses.
         String stem = "";
         // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
         boolean cue, cueSized;

@@ -450,6 +450,8 @@ final class ScoreReader {
             event.graceSlash = event.grace && (entry.xef & ScoreBuilder.SLASHED_GRACE) != 0;
             if (!event.grace && (entry.ef & ScoreBuilder.STEM_FIXED) != 0)
                 event.stem = (entry.ef & ScoreBuilder.STEM_UP) != 0 ? "up" : "down";
+            if (!event.grace && (entry.ef & ScoreBuilder.STEM_ALTERATIONS) != 0 && stemLeftOut(entry.entnum))
+                event.stem = ScoreBuilder.STEM_NONE;
             event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
             event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
             event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
@@ -526,6 +528,17 @@ final class ScoreReader {
     }
 
     // An entry drawn smaller than its staff is a cue-sized one.
+    // An entry whose custom stem shapes, up and down, are none.
+    private static boolean stemLeftOut(int entryNumber) {
+        for (int tag : new int[] {ScoreBuilder.UP_STEM_SHAPE, ScoreBuilder.DOWN_STEM_SHAPE}) {
+            CustomStemMods shape = new CustomStemMods();
+            shape.tagValue = tag;
+            if (!Pdk.loadEntryDetail(shape, entryNumber, (short) 0, 0) || shape.shapeID != 0)
+                return false;
+        }
+        return true;
+    }
+
     private static String tupletBracket(int entryNumber) {
         Tuplet tuplet = new Tuplet();
         tuplet.tagValue = ScoreBuilder.TUPLET;
