@@ -5,6 +5,7 @@
 #include "Scv/Midi/MidiFile.h"
 #include "Scv/Midi/PercussionLayoutUpgrade.h"
 
+#include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/MensorFile.h"
@@ -13,6 +14,8 @@ inline void RegisterMidiFileServices() {
     struct MidiFiles : MidiFileServices {
         bool ImportMidiFile(const MENSORFILE& file) override {
             MidiFile midi(file);
+            // The engine's open cleans the imported score up, which spaces every measure, when the checks are in.
+            midi.spacedAfter = IsSubsystemRegistered<DataCheckServices>();
             if (midi.File().Open(0) != 0)
                 return false;
             const bool imported = midi.Import();
