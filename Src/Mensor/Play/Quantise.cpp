@@ -63,12 +63,12 @@ int GroupEnd(ScrbList& list, int i, int end) {
 }
 
 template <class F> void RemoveWhere(ScrbList& list, F remove) {
-    for (int i = 0, end = list.EndIndex(); i < end;) {
-        if (remove(list[i]))
-            end = list.RemoveRecordBefore(i, end);
-        else
-            ++i;
-    }
+    const int end = list.EndIndex();
+    int kept = 0;
+    for (int i = 0; i < end; ++i)
+        if (!remove(list[i]))
+            list[kept++] = list[i];
+    list.CloseUp(kept, end);
 }
 
 int32_t TimeOf(const SCRBRECORD& r, bool releases, int32_t& scratch) {
@@ -194,6 +194,16 @@ void ScrbList::RemoveRecord(int index) {
     SCRBRECORD* records = GetPointer(0);
     std::memmove(records + index, records + index + 1, size_t(n - index - 1) * sizeof(SCRBRECORD));
     records[n - 1].Clear();
+}
+
+void ScrbList::CloseUp(int kept, int end) {
+    const int n = GetSize();
+    if (kept < 0 || kept >= end || end > n)
+        return;
+    SCRBRECORD* records = GetPointer(0);
+    std::memmove(records + kept, records + end, size_t(n - end) * sizeof(SCRBRECORD));
+    for (int i = n - (end - kept); i < n; ++i)
+        records[i].Clear();
 }
 
 bool ScrbList::OpenGap(int index, int count) {

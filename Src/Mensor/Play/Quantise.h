@@ -118,6 +118,10 @@ public:
         RemoveRecord(index);
         return end < GetSize() ? end - 1 : end;
     }
+    // Ends a walk that kept the records it did not take out at the front of the list, closed up to kept, and read up
+    // to the end index end: the end marker and the spare slots move down behind them and the slots they leave at the
+    // list's end are cleared, as taking each record out on its own leaves the list.
+    void CloseUp(int kept, int end);
 
     // Count cleared records at index, the records from there on (the end marker with them) moved up into the spare
     // slots; false, and nothing moved, when fewer spare slots are left.

@@ -50,22 +50,20 @@ void EmptyTarget(ScrbList& target) {
 }
 
 // Walks the source: markers are copied; a note the rule picks moves to the target (copied too when keep says so).
+// The records that stay close up behind the walk, which moves each once.
 template <class Pick, class Keep> void MoveWhere(ScrbList& source, ScrbList& target, Pick pick, Keep keep) {
     int targetEnd = target.EndIndex();
-    for (int i = 0, end = source.EndIndex(); i < end;) {
+    const int end = source.EndIndex();
+    int kept = 0;
+    for (int i = 0; i < end; ++i) {
         const SCRBRECORD r = source[i];
-        if (r.IsMarker()) {
+        const bool taken = !r.IsMarker() && pick(r);
+        if (r.IsMarker() || taken || keep(r))
             AppendToTarget(target, targetEnd, r);
-            ++i;
-        } else if (pick(r)) {
-            AppendToTarget(target, targetEnd, r);
-            end = source.RemoveRecordBefore(i, end);
-        } else {
-            if (keep(r))
-                AppendToTarget(target, targetEnd, r);
-            ++i;
-        }
+        if (!taken)
+            source[kept++] = r;
     }
+    source.CloseUp(kept, end);
 }
 
 bool Full(const int32_t* keys, int count, int span) {
@@ -263,12 +261,16 @@ void SplitByChannel(ScrbList& source, ScrbList& target, int channel, bool copyCh
 namespace {
 
 // Walks the source by chords: markers are copied; of each chord (at most kChordLimit notes of one attack, sorted by
-// key) the g lowest notes that choose(chord, n, attack) gives move to the target.
+// key) the g lowest notes that choose(chord, n, attack) gives move to the target. The records that stay close up
+// behind the walk.
 template <class Choose> void SplitChords(ScrbList& source, ScrbList& target, Choose choose) {
     int targetEnd = target.EndIndex();
-    for (int i = 0, end = source.EndIndex(); i < end;) {
+    const int end = source.EndIndex();
+    int kept = 0;
+    for (int i = 0; i < end;) {
         if (source[i].IsMarker()) {
             AppendToTarget(target, targetEnd, source[i]);
+            source[kept++] = source[i];
             ++i;
             continue;
         }
@@ -279,26 +281,21 @@ template <class Choose> void SplitChords(ScrbList& source, ScrbList& target, Cho
             chord[n] = {source[j].notationKey, source[j].flags, source[j].release};
         std::sort(chord, chord + n, [](const HandChordNote& a, const HandChordNote& b) { return a.key < b.key; });
         const int g = choose(chord, n, attack);
-        // Move the g lowest notes of this chord (matched by key) and step past the rest.
+        // Move the g lowest notes of this chord (matched by key) and keep the rest.
         bool taken[kChordLimit] = {};
-        int remaining = n;
-        int moved = 0;
-        for (int j = i; remaining > 0;) {
+        for (int j = i; j < i + n; ++j) {
             bool low = false;
             for (int k = 0; k < g && !low; ++k)
                 if (!taken[k] && chord[k].key == source[j].notationKey)
                     low = taken[k] = true;
-            --remaining;
-            if (low) {
+            if (low)
                 AppendToTarget(target, targetEnd, source[j]);
-                end = source.RemoveRecordBefore(j, end);
-                ++moved;
-            } else {
-                ++j;
-            }
+            else
+                source[kept++] = source[j];
         }
-        i += n - moved;
+        i += n;
     }
+    source.CloseUp(kept, end);
 }
 
 // How far a key lies from the keys a hand played last; from its position when it has played none.

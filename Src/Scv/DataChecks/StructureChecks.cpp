@@ -145,12 +145,7 @@ void RemoveUnusedFrames(StructureCheckResults& results) {
     const auto before = [](const eOtherKey& a, const eOtherKey& b) { return CompareRecordKeys(a, b) < 0; };
     std::sort(keys.begin(), keys.end(), before);
     Add(results.framesExamined, static_cast<int>(keys.size()));
-    const auto unname = [&](int16_t frame, int16_t inci) {
-        const eOtherKey named(kTag, static_cast<uint16_t>(frame), static_cast<int16_t>(GetCurrentPartId()), inci);
-        const auto at = std::lower_bound(keys.begin(), keys.end(), named, before);
-        if (at != keys.end() && CompareRecordKeys(*at, named) == 0)
-            keys.erase(at);
-    };
+    // The frames a holder names keep every record of theirs.
     std::set<int16_t> named;
     int16_t staff = 0, measure = 0;
     while (GFHOLD::FindNext(staff, measure)) {
@@ -163,9 +158,6 @@ void RemoveUnusedFrames(StructureCheckResults& results) {
             if (frame == 0 || !record.Load(frame, 0))
                 continue;
             named.insert(frame);
-            unname(frame, 0);
-            if (record.IsStart())
-                unname(frame, 1);
         }
     }
     // Only the records go: the entries that no frame claims go with the entry checks, so that an entry a used frame

@@ -130,6 +130,9 @@ public:
     void RespellAtBarlines(int16_t first, int16_t last);
 
     MENSORFILE& File() { return file; }
+    // The caller spaces every imported measure after the import (the clean-up of a score read from a MIDI file): the
+    // measure loop leaves them unspaced.
+    bool spacedAfter = false;
 
     // Reads the header and indexes the tracks; on a refused file shows alert 7028 and answers false.
     bool ReadHeader();

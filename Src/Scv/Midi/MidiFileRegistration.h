@@ -9,6 +9,7 @@
 
 #include "Mensor/File/Fonts/DefaultFontRecords.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Util/MensorFile.h"
@@ -22,6 +23,9 @@ inline void RegisterMidiFileServices() {
             // The new score takes the fonts a new document takes.
             LoadDefaultFontsFromSettings();
             MidiFile midi(file);
+            // The clean-up of the imported score spaces every measure, when the data checks are in: the measure loop
+            // leaves them to it.
+            midi.spacedAfter = IsSubsystemRegistered<DataCheckServices>();
             if (midi.File().Open(0) != 0)
                 return MensorError::CannotRead;
             const bool imported = midi.Import();

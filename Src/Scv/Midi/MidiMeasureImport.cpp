@@ -1110,7 +1110,8 @@ bool MidiFile::ImportMeasures(uint16_t keyWord, const TimeSig& startTimeSig) {
     RespellAtBarlines(static_cast<int16_t>(GetFirstMeasure()),
                       static_cast<int16_t>(std::min(measure, int{kLastMeasure})));
     // The imported measures are spaced by their music, as automatic music spacing spaces edited ones.
-    RespaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
+    if (!spacedAfter)
+        RespaceMeasuresInAllParts(1, static_cast<int16_t>(MSPEC::CountMeasures()), 0);
     // An imported score plays as written: the style word of the expressive-playback record says none is in use. Music
     // imported into a score keeps the score's own playback style.
     if (IsNewDocument()) {

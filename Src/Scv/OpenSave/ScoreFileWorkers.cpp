@@ -142,7 +142,8 @@ int GetFileSaveType(bool saveAs) {
 }
 
 int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool asTemplate, int upgradeOption1,
-                       int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet) {
+                       int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet,
+                       bool laidOutAfter) {
     documentOut = 0;
     if (file.path[0] == 0) {
         if (!ChooseFileToOpen(owner, file, DialogKind::OpenScore, 0))
@@ -165,7 +166,7 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
     bool imported = IsImportedKind(kind);
     // The staves of a MIDI file take the catalogue's instruments that their track names name: clefs, transpositions,
     // abbreviated names and the groups of keyboards and ensembles. A transport file keeps the staves it describes.
-    if (kind == FileKind::MidiFile && FitStavesToCatalogueInstruments() > 0)
+    if (kind == FileKind::MidiFile && FitStavesToCatalogueInstruments() > 0 && !laidOutAfter)
         UpdateLayout(false, 1, kToLastPage, false, true);
     bool isTemplate = asTemplate;
     if (isTemplate)

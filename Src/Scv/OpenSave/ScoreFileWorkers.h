@@ -17,9 +17,11 @@ constexpr int SAVEAS_WANT_MUS = 120;
 constexpr int SAVE_WANT_MUS_MID = 131;
 
 // 0 or an engine error; the new document's index goes to documentOut (0 on failure). On failure no slot is left
-// behind and the document that was current is current again.
+// behind and the document that was current is current again. A caller that lays the whole score out as soon as it
+// is open asks for no layout of the staves the open fitted to their instruments (laidOutAfter).
 int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool asTemplate, int upgradeOption1,
-                       int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet);
+                       int upgradeOption2, bool untitledIfOld, bool untitledIfTemplate, int32_t* kindOut, bool quiet,
+                       bool laidOutAfter = false);
 // True when saved. Errors are shown with the file they concern; the target stays as it was on every failure.
 bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool saveAs, bool backup, bool autoSave,
                         int32_t kind);

@@ -291,7 +291,6 @@ bool GiveBackGapsOfPagesThatLostASystem(const std::vector<PageGaps>& spread) {
 }
 
 void SpreadFilledPages(int16_t percent) {
-    UpdatePages(1, 0);
     const int16_t pages = static_cast<int16_t>(PageSpec::CountPages());
     const int16_t fill = std::clamp<int16_t>(percent, 0, 100);
     const int32_t belowLastSystem = std::max<int32_t>(0, -GetCurrentPageFormat().sysDistance);

@@ -15,8 +15,8 @@ void SpaceSystemsEvenly(int16_t firstPage, int16_t lastPage, int16_t percent, bo
 // The systems of every page of the current part that they fill to at least percent % spread down to the format's
 // distance between systems above its bottom margin (room for the marks below the last staves), and those of the last
 // page as far apart as the widest gap of the pages before it at most, so that a short last page keeps its music
-// together at the top (with no page spread before it, only a last page its systems fill to 85 %); the whole layout
-// brought up to date before and after.
+// together at the top (with no page spread before it, only a last page its systems fill to 85 %). The pages are
+// measured as they stand: the caller has just laid the whole score out; the layout is brought up to date after.
 void SpreadFilledPages(int16_t percent);
 // perPage systems on each page first..last, a page ending early at a system that starts a new page; pages are
 // appended while systems are left. Nothing happens for fewer than 2 systems a page or pages out of order.

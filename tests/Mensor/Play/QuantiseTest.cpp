@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -250,4 +251,41 @@ TEST_F(QuantiseTest, OpenGapMovesTheRecordsAndTheEndMarkerUp) {
     EXPECT_EQ(uint32_t{list[1].flags}, 0u) << "the gap is cleared";
     EXPECT_EQ(int{list[3].notationKey}, 62);
     EXPECT_FALSE(list.OpenGap(9, 1)) << "past the end marker";
+}
+
+// A walk that keeps what it does not take at the front and closes the list up at its end leaves every slot as taking
+// each record out on its own does: the end marker and the slots after it (a stray record in one of them too) move
+// down behind the kept records, and as many cleared slots end the list as records were taken.
+TEST_F(QuantiseTest, CloseUpLeavesTheListAsTakingEachRecordOutOnItsOwn) {
+    const std::vector<Played> notes = {
+        {0, QUARTER, 60}, {0, QUARTER, 64}, {QUARTER, HALF, 62}, {QUARTER, HALF, 67}, {HALF, HALF + QUARTER, 65}};
+    const struct {
+        const char* name;
+        std::vector<bool> taken;
+    } cases[] = {{"none", {false, false, false, false, false}},
+                 {"the first", {true, false, false, false, false}},
+                 {"the last", {false, false, false, false, true}},
+                 {"every other", {true, false, true, false, true}},
+                 {"all", {true, true, true, true, true}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrbList oneByOne = Make(notes);
+        oneByOne[100].notationKey = 99;
+        ScrbList closed = oneByOne;
+        for (int i = 0, k = 0, end = oneByOne.EndIndex(); i < end; ++k)
+            if (c.taken[static_cast<size_t>(k)])
+                end = oneByOne.RemoveRecordBefore(i, end);
+            else
+                ++i;
+        const int end = closed.EndIndex();
+        int kept = 0;
+        for (int i = 0; i < end; ++i)
+            if (!c.taken[static_cast<size_t>(i)])
+                closed[kept++] = closed[i];
+        closed.CloseUp(kept, end);
+        ASSERT_EQ(closed.GetSize(), oneByOne.GetSize());
+        for (int i = 0; i < closed.GetSize(); ++i)
+            EXPECT_EQ(std::memcmp(&closed[i], &oneByOne[i], sizeof(SCRBRECORD)), 0) << "slot " << i;
+        EXPECT_EQ(closed.EndIndex(), kept);
+    }
 }

@@ -42,12 +42,12 @@ SVScvMultiDocTemplate::SVScvMultiDocTemplate()
     : CMultiDocTemplate(ProgramString::ScoreDocumentType, RUNTIME_CLASS(CScorvoDoc), RUNTIME_CLASS(CScorvoChildFrame),
                         RUNTIME_CLASS(CScorvoView)) {}
 
-int SVScvMultiDocTemplate::OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key) {
+int SVScvMultiDocTemplate::OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key, bool laidOutAfter) {
     MENSORFILE file(path);
     int32_t kind = FileKind::Unknown;
     return OpenDocumentWorker(owner, file, key, asTemplate, 1, ReadSettingBool(Setting::ConfirmConversion, 0),
                               ReadSettingBool(Setting::OpenOlderDocsAsUntitled, 1),
-                              ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false);
+                              ReadSettingBool(Setting::OpenTemplatesAsUntitled, 1), &kind, false, laidOutAfter);
 }
 
 CScorvoDoc* SVScvMultiDocTemplate::MakeShell(int16_t key, CFrameWnd*& frame) {
@@ -106,7 +106,7 @@ CDocument* SVScvMultiDocTemplate::OpenDocumentFile(LPCWSTR path, BOOL addToRecen
     if (MENSORFILE file(path); IsInterchangeScore(file))
         return ImportInterchangeFile(file);
     int16_t key = 0;
-    lastError = OpenWithWorker(nullptr, path, false, key);
+    lastError = OpenWithWorker(nullptr, path, false, key, true);
     if (key < 1)
         return nullptr;
     CFrameWnd* frame = nullptr;

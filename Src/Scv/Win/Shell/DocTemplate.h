@@ -32,8 +32,9 @@ public:
     int lastError = 0;
 
 private:
-    // The open worker on the path with the settings of opening; 0 or an engine error, the new document's key.
-    static int OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key);
+    // The open worker on the path with the settings of opening; 0 or an engine error, the new document's key. The
+    // caller that lays the score out right after says so (laidOutAfter): the open lays out nothing of its own.
+    static int OpenWithWorker(HWND owner, LPCWSTR path, bool asTemplate, int16_t& key, bool laidOutAfter = false);
     // The framework document of the key with its frame; null when it cannot be made (the engine document of the key
     // is closed then).
     CScorvoDoc* MakeShell(int16_t key, CFrameWnd*& frame);
