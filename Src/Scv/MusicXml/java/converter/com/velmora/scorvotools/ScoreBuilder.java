@@ -56,6 +56,9 @@ final class ScoreBuilder {
     static final int TUPLET = 0x45035450;
     static final int TUPLET_PREFS = 0x70665450;
     static final short HIDDEN_TUPLET = 0x0020;
+    // The shape of a tuplet (none, curve, bracket, curved ends) in its second flag word, and the bit that leaves a
+    // tuplet over one beam without its shape.
+    static final int TUPLET_SHAPE_MASK = 0x3000, TUPLET_BRACKET_SHAPE = 0x2000, TUPLET_NO_SHAPE_IN_BEAM = 0x8000;
     static final int SMART_SHAPE = 0x4F085378;
     static final int SHAPE_MEASURE_MARK = 0x6F744D78;
     static final int SHAPE_ENTRY_MARK = 0x65644578;
@@ -1105,6 +1108,12 @@ final class ScoreBuilder {
                             ScoreModel.Syllable syllable = lyric.getValue();
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
+                            // A hyphen leads only to a syllable that goes on with the word: before one that starts
+                            // a word, a file's "middle" or "begin" was the end of its word.
+                            int last = verse.text.length() - 1;
+                            if (last >= 0 && verse.text.charAt(last) == '-'
+                                && (syllable.syllabic.equals("single") || syllable.syllabic.equals("begin")))
+                                verse.text.setCharAt(last, ' ');
                             // A syllable's own spaces and hyphens would split it in two.
                             verse.text.append(ScoreReader.verseText(syllable.text));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
@@ -1399,6 +1408,11 @@ final class ScoreBuilder {
             // The two notes of a tremolo between them last half their values: a tuplet the program does not show.
             if (entries.get(run[0]).tremoloBetween)
                 tuplet.tuplFlag |= HIDDEN_TUPLET;
+            // The file's bracket: none, or one also over a beam.
+            int bracket = entries.get(run[0]).tupletBracket;
+            if (bracket != 0)
+                tuplet.flag = (short) ((tuplet.flag & ~(TUPLET_SHAPE_MASK | TUPLET_NO_SHAPE_IN_BEAM)) |
+                                       (bracket > 0 ? TUPLET_BRACKET_SHAPE : 0));
             Pdk.createEntryDetail(tuplet, entry.entnum, (short) 0);
         }
         for (int i = 0; i < entries.size(); ++i) {
