@@ -147,7 +147,7 @@
 <!ELEMENT tied EMPTY>
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
-<!ATTLIST tuplet type (start | stop) #REQUIRED>
+<!ATTLIST tuplet type (start | stop) #REQUIRED bracket (yes | no) #IMPLIED>
 <!ELEMENT articulations (accent | strong-accent | staccato | tenuto | staccatissimo | spiccato | stress | breath-mark |
                          caesura | doit | falloff | plop | scoop)*>
 <!ELEMENT accent EMPTY>

@@ -831,7 +831,8 @@ public final class ReaderCases {
                         out.append(" cue-sized");
                     if (event.tupletActual != event.tupletNormal)
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
-                            .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
+                            .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "")
+                            .append(event.tupletBracket != 0 ? (event.tupletBracket > 0 ? " bracket" : " no-bracket") : "");
                     if (event.rest)
                         out.append(event.measureRest ? " measure-rest" : " rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)

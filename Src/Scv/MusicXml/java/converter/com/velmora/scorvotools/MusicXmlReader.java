@@ -998,8 +998,12 @@ final class MusicXmlReader {
         event.tupletNormal = normalNotes;
         for (XmlElement notations : children(note, "notations")) {
             for (XmlElement tuplet : children(notations, "tuplet")) {
-                event.tupletStart |= tuplet.getAttribute("type").equals("start");
+                boolean start = tuplet.getAttribute("type").equals("start");
+                event.tupletStart |= start;
                 event.tupletStop |= tuplet.getAttribute("type").equals("stop");
+                String bracket = tuplet.getAttribute("bracket");
+                if (start && (bracket.equals("yes") || bracket.equals("no")))
+                    event.tupletBracket = bracket.equals("yes") ? 1 : -1;
             }
             for (XmlElement group : children(notations, Articulations.ARTICULATIONS))
                 for (XmlElement mark : elements(group))

@@ -1437,8 +1437,12 @@ final class MusicXmlWriter {
                     add(notations, "tied").setAttribute("type", "stop");
                 if (tieStart)
                     add(notations, "tied").setAttribute("type", "start");
-                if (tupletMark && event.tupletStart)
-                    add(notations, "tuplet").setAttribute("type", "start");
+                if (tupletMark && event.tupletStart) {
+                    Element tuplet = add(notations, "tuplet");
+                    tuplet.setAttribute("type", "start");
+                    if (event.tupletBracket != 0)
+                        tuplet.setAttribute("bracket", event.tupletBracket > 0 ? "yes" : "no");
+                }
                 if (tupletMark && event.tupletStop)
                     add(notations, "tuplet").setAttribute("type", "stop");
                 for (int k = 0; slurs && k < event.slurStops.size(); ++k) {

@@ -384,6 +384,9 @@ final class ScoreModel {
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;
         boolean tupletStart, tupletStop;
+        // The bracket the file asks of the tuplet starting here: 1 a bracket, -1 none, 0 unsaid (the document's
+        // default tuplet decides).
+        int tupletBracket;
         // The note is one of two a tremolo alternates between: its tuplet is not shown.
         boolean tremoloBetween;
         final List<Pitch> pitches = new ArrayList<>();
