@@ -298,6 +298,10 @@ final class MusicXmlReader {
         // The credits of the first page name what the heading lacks; the first untyped words are the title, and
         // later untyped words set to the right or to the left stand where the composer or the lyricist stands.
         for (XmlElement credit : children(root, "credit")) {
+            // A later page's credit (its page number, a running title) names nothing of the heading.
+            String page = credit.getAttribute("page").trim();
+            if (!page.isEmpty() && !page.equals("1"))
+                continue;
             String type = text(child(credit, "credit-type"));
             XmlElement first = child(credit, "credit-words");
             if (type.isEmpty() && !score.title.isEmpty() && first != null)
