@@ -268,10 +268,20 @@ final class MusicXmlReader {
         }
     }
 
+    // A title that is only the name of a score file, as exporters write where the piece has none, names nothing: the
+    // credits of the page give the heading.
+    private static final java.util.regex.Pattern FILE_NAME =
+        java.util.regex.Pattern.compile("(?i)\\S+\\.(mxl|xml|musicxml|mid|midi|mus)");
+
+    private static String titleText(String title) {
+        String kept = bounded(title);
+        return FILE_NAME.matcher(kept.trim()).matches() ? "" : kept;
+    }
+
     private void readHeading(XmlElement root) {
         XmlElement work = child(root, "work");
-        score.title = bounded(text(child(work, "work-title")));
-        String movement = bounded(text(child(root, "movement-title")));
+        score.title = titleText(text(child(work, "work-title")));
+        String movement = titleText(text(child(root, "movement-title")));
         if (score.title.isEmpty())
             score.title = movement;
         else if (!movement.equals(score.title))
@@ -295,8 +305,9 @@ final class MusicXmlReader {
         for (XmlElement rights : children(identification, "rights"))
             if (score.rights.isEmpty())
                 score.rights = bounded(text(rights));
-        // The credits of the first page name what the heading lacks; the first untyped words are the title, and
-        // later untyped words set to the right or to the left stand where the composer or the lyricist stands.
+        // The credits of the first page name what the heading lacks; the first untyped words not set to a side are
+        // the title, and untyped words set to the right or to the left stand where the composer or the lyricist
+        // stands (a notice of rights set to the right is no title).
         for (XmlElement credit : children(root, "credit")) {
             // A later page's credit (its page number, a running title) names nothing of the heading.
             String page = credit.getAttribute("page").trim();
@@ -304,7 +315,7 @@ final class MusicXmlReader {
                 continue;
             String type = text(child(credit, "credit-type"));
             XmlElement first = child(credit, "credit-words");
-            if (type.isEmpty() && !score.title.isEmpty() && first != null)
+            if (type.isEmpty() && first != null)
                 type = first.getAttribute("justify").equals("right")  ? "composer"
                        : first.getAttribute("justify").equals("left") ? "lyricist"
                                                                        : "";
