@@ -1126,7 +1126,8 @@ final class ScoreBuilder {
         for (Verse verse : verses.values()) {
             RawText text = new RawText();
             text.tagValue = VERSE_TEXT;
-            text.text = verse.text.toString().trim();
+            // The verse's last syllable ends its word, whatever the file says of a next one.
+            text.text = verse.text.toString().trim().replaceAll("-$", "");
             verse.number = nextText++;
             Pdk.createRawText(text, verse.number);
             placeVerse(verse);
