@@ -342,7 +342,11 @@ final class MusicXmlReader {
             String words = bounded(said.toString());
             if (words.isEmpty())
                 continue;
-            if (type.isEmpty() && !score.title.isEmpty() && first != null) {
+            // Words set to a side, or a notice of rights, are never the title, even before one.
+            boolean aside = first != null && (first.getAttribute("justify").equals("right") ||
+                                              first.getAttribute("justify").equals("left") ||
+                                              words.contains(COPYRIGHT_SIGN));
+            if (type.isEmpty() && first != null && (!score.title.isEmpty() || aside)) {
                 String justify = first.getAttribute("justify");
                 double y = size(first.getAttribute("default-y"));
                 boolean foot = pageHeight > 0 ? y < pageHeight * FOOT_OF_PAGE
