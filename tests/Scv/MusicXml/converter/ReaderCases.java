@@ -116,7 +116,7 @@ public final class ReaderCases {
             ScoreModel score = MusicXmlReader.read(MusicXmlSource.fromBytes(Files.readAllBytes(file)));
             String text = MarkingBuilder.expressionText(score.parts.get(0).bars.get(0).directions.get(0));
             String expected = "^size(14)^nfx(1)Andante" + MarkingBuilder.TEXT_FONT + "^nfx(0) (" +
-                              MarkingBuilder.MUSIC_FONT + "qk" + MarkingBuilder.TEXT_FONT + " = 72)";
+                              MarkingBuilder.METRONOME_FONT + "qk" + MarkingBuilder.TEXT_FONT + " = 72)";
             if (!text.equals(expected))
                 failures.add("tempo text \"" + text + "\"");
         } catch (ConversionException e) {

@@ -594,11 +594,36 @@ int32_t ScaledToStaff(int32_t hiRes, int16_t percent) {
     return MulDivRoundInt(ExtentToMvpu(hiRes), percent > 0 ? percent : 100, 100);
 }
 
+// Where the room a syllable takes ends right of its column (MVPU): a hyphen after it up to the next syllable takes
+// its own width and the least distance on both sides, so that it never touches the syllables it joins.
+int32_t LyricRoomRight(const ColInfoList& columns, const LYRICBOUNDRECT& r, int16_t percent, bool withHyphen) {
+    withHyphen = withHyphen && r.hyphen > 0;
+    return ScaledToStaff(r.right + (withHyphen ? r.hyphen : 0), percent) +
+           (withHyphen ? 2 * columns.minimumDistance : 0);
+}
+
+// Whether the syllable's hyphen stands before the next note: the next note of its group carries the next syllable of
+// its line, or the group ends first (the next syllable is in a later measure).
+bool HyphenBeforeNextNote(const ColInfoList& columns, int k, const LYRICBOUNDRECT& r) {
+    for (int j = k + 1; j < columns.GetSize() && SameGroup(columns[j], columns[k]); ++j) {
+        if (columns[j].endMarker)
+            return true;
+        if (columns[j].rest)
+            continue;
+        for (const LYRICBOUNDRECT& o : columns.lyrics)
+            if (o.column == j && o.tag == r.tag && o.index == r.index)
+                return true;
+        return false;
+    }
+    return true;
+}
+
 // How far a syllable sticks out left (<= 0) and right (>= 0) of its column.
-void MeasureLyricOverhang(const ColInfoList& columns, const COLINFO& c, const LYRICBOUNDRECT& r, int32_t* left,
-                          int32_t* right) {
+void MeasureLyricOverhang(const ColInfoList& columns, int k, const LYRICBOUNDRECT& r, int32_t* left, int32_t* right) {
+    const COLINFO& c = columns[k];
     *left = std::min(0, ScaledToStaff(r.left, c.percent) - c.leftReach);
-    *right = std::max(0, ScaledToStaff(r.right, c.percent) + 2 * columns.minimumDistance - c.rightReach);
+    *right = std::max(0, LyricRoomRight(columns, r, c.percent, HyphenBeforeNextNote(columns, k, r)) +
+                             2 * columns.minimumDistance - c.rightReach);
 }
 
 // A syllable of the same line in an earlier column of the group that reaches into this one; -1 when none.
@@ -626,7 +651,7 @@ int32_t RoomBeforeLyric(const ColInfoList& columns, int first, int k, const LYRI
     if (o >= 0) {
         const LYRICBOUNDRECT& other = columns.lyrics[static_cast<size_t>(o)];
         const COLINFO& owner = columns[other.column];
-        room = std::min(room, LeftEdge(c) - (owner.columnX + ScaledToStaff(other.right, owner.percent) +
+        room = std::min(room, LeftEdge(c) - (owner.columnX + LyricRoomRight(columns, other, owner.percent, true) +
                                              2 * columns.minimumDistance));
     }
     return std::max(0, room);
@@ -684,7 +709,7 @@ void MakeRoomForLyrics(ColInfoList& columns) {
             if (r.column != k || r.left > r.right)
                 continue;
             int32_t left = 0, right = 0;
-            MeasureLyricOverhang(columns, c, r, &left, &right);
+            MeasureLyricOverhang(columns, k, r, &left, &right);
             left = std::min(0, left + RoomBeforeLyric(columns, first, k, r));
             if (left < 0 && k == first && r.movable) {
                 ShiftLyricSyllable(r, -left);

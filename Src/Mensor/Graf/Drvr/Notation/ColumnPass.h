@@ -46,6 +46,7 @@ struct LYRICBOUNDRECT {
     uint8_t movable = 0;
     int16_t column = 0; // the column it belongs to
     int32_t entryNumber = 0;
+    int32_t hyphen = 0; // the width of the hyphen that follows it to the next syllable (1/64 MVPU), 0 for none
 };
 
 // The chord symbols at a position in the span of a column's entry (at it, or before the next column): their reach

@@ -687,6 +687,8 @@ float AlignLyricX(int alignment, int justification, float centre, float left, fl
 std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
                                         bool oneSided) {
     std::vector<float> at;
+    if (oneSided && end - start < 2 * hyphenWidth)
+        return at;
     const float gap = end - start - hyphenWidth;
     float r = oneSided ? gap : gap / 2;
     int n = 1;
@@ -909,6 +911,15 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
                     r.bottom = (place.baseline - metrics[FontMetric::Descent]) * HiResPerMvpu;
                     r.movable = align.fromOptions ? 1 : 0;
                     r.entryNumber = e.entnum;
+                    if (place.hyphenAfter && item.a.wext() == 0) {
+                        float hyphen = 0;
+                        TextRunArgs measure;
+                        measure.draw = false;
+                        measure.encoding = 1;
+                        measure.widthOut = &hyphen;
+                        c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
+                        r.hyphen = RoundToInt(hyphen * HiResPerMvpu);
+                    }
                     out.push_back(r);
                 }
                 if (slot)

@@ -41,8 +41,9 @@ float AlignLyricBlockX(int alignment, float centre, float left, float right, flo
 float AlignLyricX(int alignment, int justification, float centre, float left, float right, float widest, float width,
                   float leading);
 // Where the hyphens between a syllable ending at start and the next one at end stand: one in the middle of the gap,
-// more while the space between them would be wider than the maximum; one-sided, the gap is all after them. A single
-// hyphen running to the system's end is always drawn at its place.
+// more while the space between them would be wider than the maximum; one-sided, the gap is all after them, and a gap
+// narrower than two hyphens (a system starting at the syllable the hyphen leads to) takes none. A single hyphen
+// running to the system's end is always drawn at its place.
 std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
                                         bool oneSided);
 // A word-extension line of the length from (x, y) at the document's line width; its end x.

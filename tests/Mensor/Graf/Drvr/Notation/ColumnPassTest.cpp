@@ -445,3 +445,47 @@ TEST(LyricStepTest, SyllablesUseTheRoomBesideThemOrWidenTheirColumn) {
         EXPECT_EQ(columns.lyrics[0].left, c.expectedSyllableLeft * 64);
     }
 }
+
+// Two syllables of one line on notes 50 apart (notes 30 wide with the distance, 18 drawn), the first 40 wide; with a
+// hyphen after the first, the gap between them holds it with the least distance on both of its sides, and a note
+// between them that carries no syllable keeps its place.
+TEST(LyricStepTest, AHyphenBetweenTwoSyllablesKeepsTheLeastDistanceOnBothSides) {
+    constexpr int32_t kHyphen = 10, kLeast = 12;
+    struct Result {
+        int32_t gap;             // from the first syllable's right to the second's left
+        std::vector<int16_t> xs; // every column's x, end marker last
+    };
+    auto step = [&](int32_t hyphen, bool melisma) {
+        ColInfoList columns;
+        columns.minimumDistance = kLeast;
+        const std::vector<int16_t> xs = melisma ? std::vector<int16_t>{0, 50, 100} : std::vector<int16_t>{0, 50};
+        for (int16_t x : xs) {
+            COLINFO col;
+            col.staff = 1;
+            col.columnX = col.x = x;
+            col.rightReach = 30;
+            col.distance = 12;
+            columns.Append(col);
+        }
+        COLINFO end;
+        end.staff = 1;
+        end.endMarker = 1;
+        end.columnX = end.x = static_cast<int16_t>(xs.back() + 50);
+        columns.Append(end);
+        LYRICBOUNDRECT first, second;
+        first.column = 0, first.left = -10 * 64, first.right = 40 * 64, first.hyphen = hyphen * 64;
+        second.column = static_cast<int16_t>(xs.size() - 1), second.left = -10 * 64, second.right = 20 * 64;
+        columns.lyrics = {first, second};
+        MakeRoomForLyrics(columns);
+        Result r;
+        r.gap = columns[second.column].columnX + columns.lyrics[1].left / 64 - (columns[0].columnX + 40);
+        for (int i = 0; i < columns.GetSize(); ++i)
+            r.xs.push_back(columns[i].columnX);
+        return r;
+    };
+    const Result plain = step(0, false), hyphened = step(kHyphen, false);
+    EXPECT_LT(plain.gap, kHyphen + 4 * kLeast) << "without a hyphen the syllables keep only their own distance";
+    EXPECT_GE(hyphened.gap, kHyphen + 4 * kLeast);
+    EXPECT_GT(hyphened.xs[1], plain.xs[1]);
+    EXPECT_EQ(step(kHyphen, true).xs[1], step(0, true).xs[1]) << "the note of the melisma";
+}

@@ -922,4 +922,37 @@ TEST_F(ExpressionDrawingTest, AMarkStandsClearOfATupletsBracket) {
     GetGState().EndDrawing();
 }
 
+// A long marking centred under the first note of a measure would reach back over the barline before it: it moves
+// right to clear the barline; under a later note it stays centred on it.
+TEST_F(ExpressionDrawingTest, AMarkOnAMeasuresFirstNoteStandsClearOfTheBarlineBeforeIt) {
+    constexpr int16_t kLong = 33;
+    ScoreBuilder b;
+    b.Measures(2).Staff(1);
+    for (int16_t m = 1; m <= 2; ++m)
+        b.Layer(1, m, 0, {Note(QUARTER, {0}), Note(QUARTER, {16}), Note(QUARTER, {32}), Note(QUARTER, {16})});
+    DefineText(kLong, u"sempre fortissimo", ExprPositioning::kEntryCentre, ExprPositioning::kJustifyCentre,
+               ExprPositioning::kBelowStaffOrEntries);
+    Assign(2, kLong, 1, 0);
+    Assign(1, kLong, 1, QUARTER * 2);
+    RespaceDocument();
+    BeginBitmap(96);
+    DISPLIST list;
+    RecordPage(list, 1);
+    EXPECT_EQ(DescribeOverlaps(FindMarkOverlaps(list)), "");
+    const Expression_Object* first = FindDrawn(2, kLong);
+    const Expression_Object* inside = FindDrawn(1, kLong);
+    ASSERT_TRUE(first && inside);
+    // The barline between the measures: the mark under the first note of the second starts half a space after it;
+    // the one inside the first measure is centred on its note, well inside.
+    float barline = 0;
+    for (const DrawnBox& box : DrawnBoxesOf(list))
+        if (box.kind == ObjectKind::Barline && box.right > inside->bounds.right && box.left < first->bounds.right)
+            barline = std::max(barline, box.right);
+    ASSERT_GT(barline, 0);
+    EXPECT_GE(first->bounds.left, barline);
+    EXPECT_LT(first->bounds.left, barline + 24);
+    EXPECT_GT(inside->bounds.left, 0);
+    GetGState().EndDrawing();
+}
+
 } // namespace expression_drawing_test

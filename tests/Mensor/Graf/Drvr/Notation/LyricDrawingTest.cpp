@@ -305,6 +305,7 @@ TEST(LyricHyphens, OneHyphenSitsInTheGapAndMoreComeWhenTheGapIsWide) {
         {"one in the middle", 100, 150, 144, false, false, {120}},
         {"a wide gap takes four", 0, 370, 100, false, false, {41.25f, 133.75f, 226.25f, 318.75f}},
         {"one-sided: at the start", 100, 150, 144, false, true, {100}},
+        {"one-sided, the syllable at the system's start: none", 100, 115, 144, false, true, {}},
         {"no room: still one, overlapping", 100, 105, 144, false, false, {97.5f}},
         {"no maximum: one", 0, 1000, 0, false, false, {495}},
     };

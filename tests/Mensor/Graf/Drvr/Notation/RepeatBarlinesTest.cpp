@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace repeat_barlines_test {
@@ -384,6 +385,45 @@ TEST_F(RepeatBarlinesTest, NestedTargetTextsStopAtDepthNine) {
     missing.target() = 7;
     EXPECT_EQ(DrawTextRepeatText(missing, 1, 0, 0, font, false, true, 0), DrawRepeatTextRun(u"x", 1, 0, 0, false))
         << "a missing target draws nothing in its place";
+}
+
+// A first ending over notes high above the staff rises clear of them with its number, and the repeat's bracket that
+// closes it rises with it; over notes in the staff both stay where they were put.
+TEST_F(RepeatBarlinesTest, AnEndingRisesOverTheHighNotesUnderIt) {
+    struct Drawn {
+        float endingTop = 0, endingBottom = 0, bracketTop = 0, highestNote = 0;
+    };
+    auto draw = [&](int16_t tone) {
+        StartAfresh({"HighNotes", [&](ScoreBuilder& b) {
+                         b.Measures(2);
+                         b.Staff(1);
+                         b.Layer(1, 1, 0, std::vector<EntrySpec>(4, Note(QUARTER, {tone})));
+                         b.Layer(1, 2, 0, std::vector<EntrySpec>(4, Note(QUARTER, {0})));
+                         Ending(1, u"", {1}, true);
+                         BackwardBracket(1);
+                     }});
+        BeginBitmap(96);
+        DrawAndDump(1);
+        IMTReportTable& table = GetCurrentReportTable();
+        Drawn d;
+        d.highestNote = std::numeric_limits<float>::lowest();
+        for (const ENTREPORT& e : table.StaffMeasureBlock(1, 1).entries)
+            d.highestNote = std::max(d.highestNote, e.bounds.top);
+        for (const Repeat_Object& r : table.repeats) {
+            if (r.kind == RepeatReportKind::Ending)
+                d.endingTop = r.bounds.top, d.endingBottom = r.bounds.bottom;
+            if (r.kind == RepeatReportKind::BackwardBracket)
+                d.bracketTop = r.bounds.top;
+        }
+        GetGState().EndDrawing();
+        return d;
+    };
+    const Drawn low = draw(0), high = draw(20 * 16);
+    // y up: the lowest ink of the first ending (its number) stands over the highest note.
+    EXPECT_GT(low.endingBottom, low.highestNote);
+    EXPECT_GT(high.endingBottom, high.highestNote) << "over the high notes";
+    EXPECT_GT(high.endingTop, low.endingTop + 24) << "raised";
+    EXPECT_NEAR(high.bracketTop - low.bracketTop, high.endingTop - low.endingTop, 1) << "the closing bracket with it";
 }
 
 TEST_F(RepeatBarlinesTest, PassNumbersRunOverIncidentsWithSeparators) {

@@ -144,7 +144,8 @@ TEST_F(SmartShapeEndPointsTest, AMissingEndEntryHidesEveryPieceOfTheSlur) {
     }
 }
 
-// Automatic slurs over notes whose stems all point one way go to the other side; a stem fixed by the user votes.
+// Automatic slurs over notes whose stems all point one way go to the other side, unless the notes carry syllables;
+// a stem fixed by the user votes.
 TEST_F(SmartShapeEndPointsTest, AnAutomaticSlurGoesOppositeItsStems) {
     struct Case {
         const char* name;
@@ -157,6 +158,9 @@ TEST_F(SmartShapeEndPointsTest, AnAutomaticSlurGoesOppositeItsStems) {
         {"stems down", {96, 112, 96}, 0, 1, 0, 1},
         // Low notes: stems up, the slur goes below, to the noteheads' bottoms.
         {"stems up", {-96, -112, -96}, 0, -1, 4, 5},
+        // The same notes carrying syllables under the staff: the slur goes over them, from stem tip to stem tip,
+        // clear of the words.
+        {"stems up, over words", {-96, -112, -96}, EntryFlag::Lyrics, 1, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -510,6 +511,14 @@ uint32_t DrawPlacedExpressions(int16_t systemNumber, const ExpressionStaffPlace&
                 const int32_t over = IsEmptyFloatRect(box) ? 0 : RoundToInt(box.right) - placed(*place.systemRight);
                 if (over > 0)
                     offset -= over;
+            }
+            // A mark aligned on its note that would reach back over the barline before the measure moves right to
+            // clear it, as a dynamic under a measure's first note does.
+            if (!ossia && place.barline && record.horzMvpuOff == 0 && positioning.IsNoteAligned()) {
+                const FRECT box = markBox();
+                const float barline = static_cast<float>(placed(*place.barline));
+                if (!IsEmptyFloatRect(box) && box.left < barline + kMarkClearance && box.right > barline)
+                    offset += static_cast<int32_t>(std::ceil(barline + kMarkClearance - box.left));
             }
             // A dynamic under the upper staff of a grand staff stands centred between its two staves, from where it
             // moves clear of the music.

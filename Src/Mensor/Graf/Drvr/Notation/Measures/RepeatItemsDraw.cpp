@@ -6,9 +6,11 @@
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureNumberText.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/RepeatRecords.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/TextRepeats.h"
+#include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/ShowStaffList.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
+#include "Mensor/Graf/Drvr/Notation/Expressions/ExpressionDrawing.h"
 #include "Mensor/Graf/Drvr/Notation/LayerLyrics.h"
 #include "Mensor/Graf/Drvr/Notation/Measures/RepeatBarlines.h"
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
@@ -21,7 +23,10 @@
 #include "Mensor/Output/GState.h"
 #include "Mensor/Util/Rounding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -31,6 +36,29 @@ constexpr int kPassesPerIncident = 6;
 // The text offsets count from a point 24 MVPU left of and below the bracket's hook end.
 constexpr int32_t kEndingTextOrigin = 24;
 constexpr uint16_t kStaffListsByPosition = 0x0200;
+// The least room between an ending's bracket or numbers and the music under it (MVPU): half a space.
+constexpr float kEndingClearance = kStaffHeight / 8.0f;
+
+// The top of the highest music the staff-measure drew (its entries with their stems, beams and accidentals, and
+// their articulations), at 100 percent; the lowest float when it drew none.
+float HighestDrawnMusic(int16_t staff, int16_t measure) {
+    IMTReportTable& table = GetCurrentReportTable();
+    float highest = std::numeric_limits<float>::lowest();
+    auto take = [&](FRECT box) {
+        if (IsEmptyFloatRect(box))
+            return;
+        const GState& g = GetGState();
+        ScaleFloatRectXY(box, 100, g.xZoom, 100, g.yZoom);
+        highest = std::max(highest, box.top);
+    };
+    for (const ENTREPORT& entry : table.StaffMeasureBlock(staff, measure).entries) {
+        take(entry.bounds);
+        for (const Articulation_Object& a : table.articulations)
+            if (a.entry == entry.entryNumber)
+                take(a.bounds);
+    }
+    return highest;
+}
 
 // Whether a record that names a show-staff list (0: none) shows on the staff.
 template <typename Record>
@@ -312,7 +340,7 @@ int32_t DrawEndingPassNumbers(int32_t x, int32_t y, int16_t measure, bool measur
     return trailingDot ? DrawRepeatTextRun(u".", 1, x, y, !measureOnly) : x;
 }
 
-bool DrawRepeatEnding(const RepeatItemPlace& place) {
+bool DrawRepeatEnding(const RepeatItemPlace& place, int32_t* rise) {
     RepeatEndingStart ending;
     const auto measure = static_cast<uint16_t>(place.measure);
     if (!ending.Load(measure) || !Showable(ending, place))
@@ -339,20 +367,14 @@ bool DrawRepeatEnding(const RepeatItemPlace& place) {
     x2 = PercentOf(x2, static_cast<int16_t>(horizontal)) + place.xRight;
     tx = PercentOf(tx, static_cast<int16_t>(horizontal));
     y1 += place.yRef, y2 += place.yRef, y3 += place.yRef;
-    {
-        RepeatItemObject object(place, RepeatReportKind::Ending, ending.IsHiddenOnStaff(place.staff, measure),
-                                ending.GetLinkState(measure));
-        object.individual = ending.IsIndividuallyPositioned();
-        Polyline(
-            {{double(x1), double(y1)}, {double(x1), double(y2)}, {double(x2), double(y2)}, {double(x2), double(y3)}});
-        ScvUString words;
-        RepeatEndingStart::LoadEndingText(measure, words);
-        size_t placeholder = std::u16string::npos;
-        const std::u16string s = TakePlaceholder(words, placeholder);
+    ScvUString words;
+    RepeatEndingStart::LoadEndingText(measure, words);
+    size_t placeholder = std::u16string::npos;
+    const std::u16string s = TakePlaceholder(words, placeholder);
+    const ScvUString shown(reinterpret_cast<const WCHAR*>(s.c_str()), static_cast<int>(s.size()));
+    auto drawText = [&](int32_t x, int32_t y) {
         const MENSORFONT savedFont = GetCurrentFont();
         SetCurrentFontByKind(kEndingTextFontKind);
-        const int32_t x = x1 + tx, y = y1 + ty;
-        const ScvUString shown(reinterpret_cast<const WCHAR*>(s.c_str()), static_cast<int>(s.size()));
         if (s.empty()) {
             DrawEndingPassNumbers(x, y, place.measure, false, o.EndingNumberPeriod);
         } else if (placeholder != std::u16string::npos) {
@@ -364,11 +386,32 @@ bool DrawRepeatEnding(const RepeatItemPlace& place) {
             TextPiece(shown, 0, static_cast<int32_t>(s.size()), x, y);
         }
         SetCurrentFontOrDefault(savedFont);
+    };
+    // The bracket rises with its numbers over the highest music of the staff-measure, as engravers raise an ending
+    // over a high note rather than let it touch.
+    if (GetDrawFlags() & DrawFlag::HitReports) {
+        const FRECT text = MeasureUndrawn([&] { drawText(x1 + tx, y1 + ty); });
+        const float lowest = IsEmptyFloatRect(text) ? static_cast<float>(y2) : std::min(text.bottom, float(y2));
+        const float over = HighestDrawnMusic(place.staff, place.measure) + kEndingClearance - lowest;
+        if (over > 0) {
+            const int32_t lift = RoundToInt(std::ceil(over));
+            y1 += lift, y2 += lift, y3 += lift;
+            if (rise)
+                *rise = lift;
+        }
+    }
+    {
+        RepeatItemObject object(place, RepeatReportKind::Ending, ending.IsHiddenOnStaff(place.staff, measure),
+                                ending.GetLinkState(measure));
+        object.individual = ending.IsIndividuallyPositioned();
+        Polyline(
+            {{double(x1), double(y1)}, {double(x1), double(y2)}, {double(x2), double(y2)}, {double(x2), double(y3)}});
+        drawText(x1 + tx, y1 + ty);
     }
     return true;
 }
 
-bool DrawBackRepeatBracket(const RepeatItemPlace& place) {
+bool DrawBackRepeatBracket(const RepeatItemPlace& place, int32_t rise) {
     RepeatBack back;
     const auto measure = static_cast<uint16_t>(place.measure);
     if (!back.Load(measure) || !Showable(back, place))
@@ -388,7 +431,7 @@ bool DrawBackRepeatBracket(const RepeatItemPlace& place) {
     const auto horizontal = static_cast<int16_t>(GetGState().xZoom);
     xr = PercentOf(xr, horizontal) + place.xRight;
     xl = PercentOf(xl, horizontal) + place.xLeft;
-    yh += place.yRef, yl += place.yRef;
+    yh += place.yRef + rise, yl += place.yRef + rise;
     RepeatItemObject object(place, RepeatReportKind::BackwardBracket, back.IsHiddenOnStaff(place.staff, measure),
                             back.GetLinkState(measure));
     object.individual = back.IsIndividuallyPositioned();
@@ -400,13 +443,14 @@ void DrawMeasureRepeats(const RepeatItemPlace& place, int16_t lastMeasure, const
     if (!((first.meflag | last.meflag) & MeasureRepeatFlag::Any))
         return;
     NotifyDrawingObserver(DrawingObserverCode::Repeats, 0, place.staff, place.measure);
+    int32_t rise = 0;
     if (first.meflag & MeasureRepeatFlag::Ending)
-        DrawRepeatEnding(place);
+        DrawRepeatEnding(place, &rise);
     constexpr uint16_t kBracket = MeasureRepeatFlag::Ending | MeasureRepeatFlag::BackwardBracket;
     RepeatItemPlace end = place;
     end.measure = lastMeasure;
     if ((last.meflag & kBracket) == kBracket)
-        DrawBackRepeatBracket(end);
+        DrawBackRepeatBracket(end, lastMeasure == place.measure ? rise : 0);
     if (first.meflag & MeasureRepeatFlag::TextRepeats)
         DrawTextRepeats(place, -1);
     if (lastMeasure != place.measure && (last.meflag & MeasureRepeatFlag::TextRepeats))

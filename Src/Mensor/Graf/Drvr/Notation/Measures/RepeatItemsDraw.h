@@ -23,10 +23,12 @@ struct RepeatItemPlace {
 };
 
 // The ending that starts at the measure (its bracket, its text with the pass numbers at the text's '#'); true when
-// drawn on the staff.
-bool DrawRepeatEnding(const RepeatItemPlace& place);
-// The bracket of the measure's backward repeat; true when drawn on the staff.
-bool DrawBackRepeatBracket(const RepeatItemPlace& place);
+// drawn on the staff. Drawing with hit reports, the bracket rises over the staff-measure's highest music; `rise` takes
+// how far (MVPU, 0 for none).
+bool DrawRepeatEnding(const RepeatItemPlace& place, int32_t* rise = nullptr);
+// The bracket of the measure's backward repeat, raised by `rise` with the ending it closes; true when drawn on the
+// staff.
+bool DrawBackRepeatBracket(const RepeatItemPlace& place, int32_t rise = 0);
 // Text repeat `index` of the measure on the staff: its definition's text placed by the definition's justification
 // between the measure's barlines; true when drawn.
 bool DrawTextRepeat(const RepeatItemPlace& place, int16_t index);

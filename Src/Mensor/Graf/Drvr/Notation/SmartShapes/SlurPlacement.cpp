@@ -249,6 +249,7 @@ bool SSDRAWCONTEXT_SLUR::PlaceSlur(int32_t requestedDirection, const SmartShape&
             // Where another layer shares the staff-measure, the slur keeps to its voice's side: the stems' side.
             if (walk.vote == 0 && !SlurEntryGrace(e) && sharesStaffMeasure(*w.frame))
                 walk.vote = SlurEntryUp(e) ? 1 : -1;
+            walk.lyricsSeen = walk.lyricsSeen || (e.entryFlags & EntryFlag::Lyrics) != 0;
         }
         GatherSlurObstacles(*this, e, w.frame->system == walk.system && avoidCollisions, isStart, isEnd);
     };
@@ -347,7 +348,9 @@ void SSDRAWCONTEXT_SLUR::ChooseConnections(SlurWalkState& walk, int32_t requeste
             endConnection = 1, hasEndPoints = SelectTieAbove(walk.endTies, endPoints);
         return;
     }
-    direction = requested != 0 ? requested : (walk.upSeen && !walk.downSeen ? -1 : 1);
+    // Notes whose stems all point up take the slur under them, unless they carry syllables: a slur there would run
+    // through the words, so it goes over the notes.
+    direction = requested != 0 ? requested : (walk.upSeen && !walk.downSeen && !walk.lyricsSeen ? -1 : 1);
     if (direction == 1)
         aboveRows();
     else

@@ -20,6 +20,8 @@ struct SlurWalkState {
     bool downSeen = false;
     int16_t vote = 0;
     int16_t graceRun = 0;
+    // A note of the slur carries syllables, which stand under the staff.
+    bool lyricsSeen = false;
     SCVLIST<TIEREPORT> startTies;
     SCVLIST<TIEREPORT> endTies;
     uint32_t shapeMode = 0;

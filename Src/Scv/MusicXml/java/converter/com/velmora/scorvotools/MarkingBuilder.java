@@ -29,6 +29,8 @@ final class MarkingBuilder {
     // The baselines of the expressions above and below a staff (the document's, and a staff's move of them).
     static final int BASELINE_ABOVE = 0x64745841, BASELINE_BELOW = 0x64745842;
     static final String MUSIC_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(24)^nfx(0)";
+    // A metronome mark's note stands about as tall as the words beside it, not at the staff's size.
+    static final String METRONOME_FONT = "^fontMus(" + Articulations.MUSIC_FONT_NAME + ",0)^size(16)^nfx(0)";
     static final String TEXT_FONT = "^fontTxt(Times New Roman,0)^size(12)";
     static final String REHEARSAL_FONT = "^fontTxt(Times New Roman,0)^size(14)^nfx(1)";
     static final int ITALIC = 2, BOLD = 1;
@@ -403,7 +405,7 @@ final class MarkingBuilder {
                 if (!direction.text.isEmpty() && !direction.font.isEmpty())
                     text.append(TEXT_FONT).append("^nfx(0)");
                 text.append(direction.text.isEmpty() ? "" : " ").append(direction.parentheses ? "(" : "")
-                    .append(MUSIC_FONT).append(note);
+                    .append(METRONOME_FONT).append(note);
                 for (int rest = direction.beat - plain, dot = plain >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                     text.append(METRONOME_DOT);
                 text.append(TEXT_FONT).append(" = ").append(direction.perMinute);

@@ -285,10 +285,20 @@ final class MusicXmlReader {
         }
     }
 
+    // A title that is only the name of a score file, as exporters write where the piece has none, names nothing: the
+    // credits of the page give the heading.
+    private static final java.util.regex.Pattern FILE_NAME =
+        java.util.regex.Pattern.compile("(?i)\\S+\\.(mxl|xml|musicxml|mid|midi|mus)");
+
+    private static String titleText(String title) {
+        String kept = bounded(title);
+        return FILE_NAME.matcher(kept.trim()).matches() ? "" : kept;
+    }
+
     private void readHeading(XmlElement root) {
         XmlElement work = child(root, "work");
-        score.title = bounded(text(child(work, "work-title")));
-        String movement = bounded(text(child(root, "movement-title")));
+        score.title = titleText(text(child(work, "work-title")));
+        String movement = titleText(text(child(root, "movement-title")));
         if (score.title.isEmpty())
             score.title = movement;
         else if (!movement.equals(score.title))
@@ -332,7 +342,11 @@ final class MusicXmlReader {
             String words = bounded(said.toString());
             if (words.isEmpty())
                 continue;
-            if (type.isEmpty() && !score.title.isEmpty() && first != null) {
+            // Words set to a side, or a notice of rights, are never the title, even before one.
+            boolean aside = first != null && (first.getAttribute("justify").equals("right") ||
+                                              first.getAttribute("justify").equals("left") ||
+                                              words.contains(COPYRIGHT_SIGN));
+            if (type.isEmpty() && first != null && (!score.title.isEmpty() || aside)) {
                 String justify = first.getAttribute("justify");
                 double y = size(first.getAttribute("default-y"));
                 boolean foot = pageHeight > 0 ? y < pageHeight * FOOT_OF_PAGE

@@ -18,6 +18,8 @@ final class PageBalance {
     // The layout of the imported score balanced, given the pages the file's breaks make.
     // The layout runs again only where names or breaks changed.
     static void balance(int filePages, int measures) {
+        if (evenSystems(measures))
+            Pdk.updateLayout((short) 1, false);
         boolean changed = systemsPerPage().size() > filePages && dropPageBreaks(measures);
         if (abbreviateLaterNames() | changed)
             Pdk.updateLayout((short) 1, false);
@@ -31,6 +33,90 @@ final class PageBalance {
         // The systems the layouts made since.
         if (abbreviateLaterNames())
             Pdk.updateLayout((short) 1, false);
+    }
+
+    // The first measure of each system, in order.
+    static List<Integer> systemStarts() {
+        List<Integer> starts = new ArrayList<>();
+        StaffSystemSpec system = new StaffSystemSpec();
+        system.tagValue = ScoreBuilder.STAFF_SYSTEM;
+        for (short number = 1; number > 0 && Pdk.loadOther(system, number, (short) 0, 0); ++number)
+            if (system.mestart > 0)
+                starts.add((int) system.mestart);
+        return starts;
+    }
+
+    // Where the file's system (between its breaks) is too wide for a line and the layout runs it onto a line that
+    // holds less than half of the line before, its measures are spread evenly over its lines, as engravers break
+    // it, each line then holding no more than the first did. The even breaks stay only where the layout makes no more
+    // systems with them; whether they stay.
+    static boolean evenSystems(int measures) {
+        List<Integer> starts = systemStarts();
+        List<int[]> breaks = evenBreaks(starts, measures, PageBalance::breaksSystem);
+        if (breaks.isEmpty())
+            return false;
+        for (int[] run : breaks)
+            for (int m = run[0] + 1; m < run[1]; ++m)
+                setSystemBreak(m, run[2] > 0 && isEvenStart(run, m));
+        Pdk.updateLayout((short) 1, false);
+        if (systemStarts().size() <= starts.size())
+            return true;
+        for (int[] run : breaks)
+            for (int m = run[0] + 1; m < run[1]; ++m)
+                setSystemBreak(m, false);
+        return true;
+    }
+
+    // The runs of measures that a break of the file starts and the next ends ({first, after the last, lines}) whose
+    // lines the layout fills unevenly: the last holds less than half of the one before.
+    static List<int[]> evenBreaks(List<Integer> starts, int measures, java.util.function.IntPredicate fileBreak) {
+        List<int[]> runs = new ArrayList<>();
+        for (int i = 0; i < starts.size();) {
+            int j = i + 1;
+            while (j < starts.size() && !fileBreak.test(starts.get(j)))
+                ++j;
+            int lines = j - i;
+            int end = j < starts.size() ? starts.get(j) : measures + 1;
+            if (lines >= 2) {
+                int last = end - starts.get(j - 1), before = starts.get(j - 1) - starts.get(j - 2);
+                if (2 * last < before)
+                    runs.add(new int[] {starts.get(i), end, lines});
+            }
+            i = j;
+        }
+        return runs;
+    }
+
+    // Whether the measure starts a line when the run's measures are spread evenly over its lines, the longer lines
+    // first.
+    static boolean isEvenStart(int[] run, int measure) {
+        int count = run[1] - run[0], lines = run[2], at = 0;
+        for (int line = 0; line < lines - 1; ++line) {
+            at += count / lines + (line < count % lines ? 1 : 0);
+            if (run[0] + at == measure)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the measure starts a system by a break of the file's (a system or a page break).
+    private static boolean breaksSystem(int measure) {
+        MeasureSpec spec = new MeasureSpec();
+        spec.tagValue = ScoreBuilder.MEASURE_SPEC;
+        return measure <= 1 || measure > Short.MAX_VALUE || !Pdk.loadOther(spec, (short) measure, (short) 0, 0) ||
+               (spec.meflag & ScoreBuilder.NEW_SYSTEM) != 0 || (spec.newflag & ScoreBuilder.NEW_PAGE) != 0;
+    }
+
+    private static void setSystemBreak(int measure, boolean on) {
+        MeasureSpec spec = new MeasureSpec();
+        spec.tagValue = ScoreBuilder.MEASURE_SPEC;
+        if (measure < 2 || measure > Short.MAX_VALUE || !Pdk.loadOther(spec, (short) measure, (short) 0, 0))
+            return;
+        short flags = (short) (on ? spec.meflag | ScoreBuilder.NEW_SYSTEM : spec.meflag & ~ScoreBuilder.NEW_SYSTEM);
+        if (flags != spec.meflag) {
+            spec.meflag = flags;
+            Pdk.saveOther(spec);
+        }
     }
 
     // The systems of each page that holds music, in page order.

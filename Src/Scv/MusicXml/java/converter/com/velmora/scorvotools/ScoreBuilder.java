@@ -1137,6 +1137,12 @@ final class ScoreBuilder {
                             ScoreModel.Syllable syllable = lyric.getValue();
                             if (syllable.y != ScoreModel.NO_PLACE)
                                 verse.y = verse.y == ScoreModel.NO_PLACE ? syllable.y : Math.min(verse.y, syllable.y);
+                            // A hyphen leads only to a syllable that goes on with the word: before one that starts
+                            // a word, a file's "middle" or "begin" was the end of its word.
+                            int last = verse.text.length() - 1;
+                            if (last >= 0 && verse.text.charAt(last) == '-'
+                                && (syllable.syllabic.equals("single") || syllable.syllabic.equals("begin")))
+                                verse.text.setCharAt(last, ' ');
                             // A syllable's own spaces and hyphens would split it in two.
                             verse.text.append(ScoreReader.verseText(syllable.text));
                             boolean joined = syllable.syllabic.equals("begin") || syllable.syllabic.equals("middle");
@@ -1149,7 +1155,8 @@ final class ScoreBuilder {
         for (Verse verse : verses.values()) {
             RawText text = new RawText();
             text.tagValue = VERSE_TEXT;
-            text.text = verse.text.toString().trim();
+            // The verse's last syllable ends its word, whatever the file says of a next one.
+            text.text = verse.text.toString().trim().replaceAll("-$", "");
             verse.number = nextText++;
             Pdk.createRawText(text, verse.number);
             placeVerse(verse);
