@@ -34,6 +34,29 @@ bool CreateDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, DetailKey key
                         uint32_t version);
 bool SaveDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, const void* buffer, int32_t size, uint32_t version);
 
+// The create, load and save routines of a detail kind whose record the object holds whole: Of reads the record
+// from the object's fields, Put writes it into them.
+template <class Record, Record (*Of)(JNIEnv*, jobject), void (*Put)(JNIEnv*, jobject, const Record&), uint32_t kVersion>
+struct WholeDetailRoutines {
+    static bool Create(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+        const Record record = Of(env, detail);
+        return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), &record, sizeof record, kVersion);
+    }
+    static bool Save(JNIEnv* env, jobject detail, uint32_t tag) {
+        const Record record = Of(env, detail);
+        return SaveDetailRecord(env, detail, tag, &record, sizeof record, kVersion);
+    }
+    static bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
+        DetailKey block = DetailKeyFrom(key);
+        Record record{};
+        if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kVersion))
+            return false;
+        Put(env, detail, record);
+        KeepDetailKey(env, detail, block);
+        return true;
+    }
+};
+
 // The picture file's path and kind of the measure graphic the object names, into its fields; false for another
 // kind, an older layout, or when no string could be made.
 bool GetDetailGraphicPath(JNIEnv* env, jobject detail);
