@@ -402,6 +402,27 @@ BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra) {
     return TRUE;
 }
 
+namespace {
+
+// The profile's key of a section opened to read it; null where the registry has none.
+HKEY OpenSectionKey(const std::u16string& path) {
+    HKEY key = nullptr;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+}
+
+// Stores a value under the profile's key of a section, made where missing.
+BOOL SetSectionValue(const std::u16string& path, LPCWSTR entry, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const LONG status = RegSetValueExW(key, entry, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+} // namespace
+
 std::u16string CWinApp::ProfileKey(LPCWSTR section) const {
     std::u16string key = u"Software\\";
     key += registryKey_.Str();
@@ -413,9 +434,8 @@ std::u16string CWinApp::ProfileKey(LPCWSTR section) const {
 }
 
 UINT CWinApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) const {
-    HKEY key = nullptr;
-    if (registryKey_.IsEmpty() ||
-        RegOpenKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    HKEY key = registryKey_.IsEmpty() ? nullptr : OpenSectionKey(ProfileKey(section));
+    if (!key)
         return static_cast<UINT>(defaultValue);
     DWORD value = 0, type = 0, size = sizeof value;
     const LONG status = RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
@@ -424,22 +444,16 @@ UINT CWinApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) c
 }
 
 BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) const {
-    HKEY key = nullptr;
-    if (registryKey_.IsEmpty() ||
-        RegCreateKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (registryKey_.IsEmpty())
         return FALSE;
     const auto stored = static_cast<DWORD>(value);
-    const LONG status = RegSetValueExW(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    return SetSectionValue(ProfileKey(section), entry, REG_DWORD, &stored, sizeof stored);
 }
 
 CString CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) const {
-    HKEY key = nullptr;
     const CString fallback(defaultValue);
-    if (registryKey_.IsEmpty() ||
-        RegOpenKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    HKEY key = registryKey_.IsEmpty() ? nullptr : OpenSectionKey(ProfileKey(section));
+    if (!key)
         return fallback;
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) {
@@ -457,16 +471,11 @@ CString CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defau
 }
 
 BOOL CWinApp::WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) const {
-    HKEY key = nullptr;
-    if (registryKey_.IsEmpty() ||
-        RegCreateKeyExW(HKEY_CURRENT_USER, ProfileKey(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (registryKey_.IsEmpty())
         return FALSE;
     const std::u16string text = value ? value : u"";
-    const LONG status = RegSetValueExW(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    return SetSectionValue(ProfileKey(section), entry, REG_SZ, text.c_str(),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
 }
 
 int AfxMessageBox(LPCWSTR text, UINT type) {
