@@ -57,6 +57,30 @@ struct WholeDetailRoutines {
     }
 };
 
+// Where the store of a detail kind that picks its own layout puts the record it made: a new record under newKey
+// (create), or the object's own record (save, newKey null).
+struct DetailSink {
+    JNIEnv* env;
+    jobject detail;
+    uint32_t tag;
+    const DetailKey* newKey;
+    bool operator()(const void* record, int32_t size, uint32_t version) const {
+        return newKey ? CreateDetailRecord(env, detail, tag, *newKey, record, size, version)
+                      : SaveDetailRecord(env, detail, tag, record, size, version);
+    }
+};
+
+// The create and save routines of such a kind: Store makes the record from the object and hands it to the sink.
+template <bool (*Store)(JNIEnv*, jobject, DetailSink&&)> struct StoredDetailRoutines {
+    static bool Create(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+        const DetailKey block = DetailKeyFrom(key);
+        return Store(env, detail, DetailSink{env, detail, tag, &block});
+    }
+    static bool Save(JNIEnv* env, jobject detail, uint32_t tag) {
+        return Store(env, detail, DetailSink{env, detail, tag, nullptr});
+    }
+};
+
 // The picture file's path and kind of the measure graphic the object names, into its fields; false for another
 // kind, an older layout, or when no string could be made.
 bool GetDetailGraphicPath(JNIEnv* env, jobject detail);

@@ -122,18 +122,7 @@ template <class Call> bool StoreFrameHolder(JNIEnv* env, jobject detail, Call&& 
     return call(&record, static_cast<int32_t>(sizeof record), kOlderFrameHolderVersion);
 }
 
-bool CreateGfhold(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const DetailKey block = DetailKeyFrom(key);
-    return StoreFrameHolder(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return CreateDetailRecord(env, detail, tag, block, record, size, version);
-    });
-}
-
-bool SaveGfhold(JNIEnv* env, jobject detail, uint32_t tag) {
-    return StoreFrameHolder(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return SaveDetailRecord(env, detail, tag, record, size, version);
-    });
-}
+using FrameHolderRoutines = StoredDetailRoutines<StoreFrameHolder<DetailSink>>;
 
 bool LoadGfhold(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     const GfholdMembers& g = Java().gfhold;
@@ -184,18 +173,7 @@ template <class Call> bool StoreGroup(JNIEnv* env, jobject detail, Call&& call) 
     return call(words, static_cast<int32_t>(n * sizeof(int16_t)), newer ? kBridgeVersion : kOlderGroupVersion);
 }
 
-bool CreateGroupSpec(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const DetailKey block = DetailKeyFrom(key);
-    return StoreGroup(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return CreateDetailRecord(env, detail, tag, block, record, size, version);
-    });
-}
-
-bool SaveGroupSpec(JNIEnv* env, jobject detail, uint32_t tag) {
-    return StoreGroup(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return SaveDetailRecord(env, detail, tag, record, size, version);
-    });
-}
+using GroupRoutines = StoredDetailRoutines<StoreGroup<DetailSink>>;
 
 bool LoadGroupSpec(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     const GroupSpecMembers& g = Java().groupSpec;
@@ -261,9 +239,10 @@ bool LoadClefOctave(JNIEnv* env, jobject detail, const RecordKey& key, int32_t d
 }
 
 const RecordRoutinesRegistration kFrameHolder(RecordFamily::Detail,
-                                              {kFrameHolderTag, CreateGfhold, LoadGfhold, SaveGfhold, DeleteGfhold});
-const RecordRoutinesRegistration kGroup(RecordFamily::Detail,
-                                        {kGroupTag, CreateGroupSpec, LoadGroupSpec, SaveGroupSpec, DeleteGroupSpec});
+                                              {kFrameHolderTag, FrameHolderRoutines::Create, LoadGfhold,
+                                               FrameHolderRoutines::Save, DeleteGfhold});
+const RecordRoutinesRegistration kGroup(RecordFamily::Detail, {kGroupTag, GroupRoutines::Create, LoadGroupSpec,
+                                                               GroupRoutines::Save, DeleteGroupSpec});
 const RecordRoutinesRegistration kStaffPercent(RecordFamily::Detail, {kStaffPercentTag, CreateStaffEnduction,
                                                                       LoadStaffEnduction, SaveStaffEnduction, nullptr});
 const RecordRoutinesRegistration kClefOctave(RecordFamily::Detail, {kClefOctaveTag, CreateClefOctave, LoadClefOctave,
