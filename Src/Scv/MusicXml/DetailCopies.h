@@ -34,29 +34,6 @@ bool CreateDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, DetailKey key
                         uint32_t version);
 bool SaveDetailRecord(JNIEnv* env, jobject detail, uint32_t tag, const void* buffer, int32_t size, uint32_t version);
 
-// The create, load and save routines of a detail kind whose record the object holds whole: Of reads the record
-// from the object's fields, Put writes it into them.
-template <class Record, Record (*Of)(JNIEnv*, jobject), void (*Put)(JNIEnv*, jobject, const Record&), uint32_t kVersion>
-struct WholeDetailRoutines {
-    static bool Create(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-        const Record record = Of(env, detail);
-        return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), &record, sizeof record, kVersion);
-    }
-    static bool Save(JNIEnv* env, jobject detail, uint32_t tag) {
-        const Record record = Of(env, detail);
-        return SaveDetailRecord(env, detail, tag, &record, sizeof record, kVersion);
-    }
-    static bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-        DetailKey block = DetailKeyFrom(key);
-        Record record{};
-        if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kVersion))
-            return false;
-        Put(env, detail, record);
-        KeepDetailKey(env, detail, block);
-        return true;
-    }
-};
-
 // Where the store of a detail kind that picks its own layout puts the record it made: a new record under newKey
 // (create), or the object's own record (save, newKey null).
 struct DetailSink {
@@ -78,6 +55,28 @@ template <bool (*Store)(JNIEnv*, jobject, DetailSink&&)> struct StoredDetailRout
     }
     static bool Save(JNIEnv* env, jobject detail, uint32_t tag) {
         return Store(env, detail, DetailSink{env, detail, tag, nullptr});
+    }
+};
+
+// A store of a record the object holds whole: Of reads it from the object's fields.
+template <class Record, Record (*Of)(JNIEnv*, jobject), uint32_t kVersion>
+bool StoreWholeDetail(JNIEnv* env, jobject detail, DetailSink&& sink) {
+    const Record record = Of(env, detail);
+    return sink(&record, sizeof record, kVersion);
+}
+
+// The create, load and save routines of a detail kind whose record the object holds whole: Of reads the record
+// from the object's fields, Put writes it into them.
+template <class Record, Record (*Of)(JNIEnv*, jobject), void (*Put)(JNIEnv*, jobject, const Record&), uint32_t kVersion>
+struct WholeDetailRoutines : StoredDetailRoutines<StoreWholeDetail<Record, Of, kVersion>> {
+    static bool Load(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
+        DetailKey block = DetailKeyFrom(key);
+        Record record{};
+        if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kVersion))
+            return false;
+        Put(env, detail, record);
+        KeepDetailKey(env, detail, block);
+        return true;
     }
 };
 
