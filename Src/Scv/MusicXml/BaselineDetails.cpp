@@ -46,25 +46,11 @@ BaselineRecord BaselineOf(JNIEnv* env, jobject detail) {
     return record;
 }
 
-bool CreateBaseline(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const BaselineRecord record = BaselineOf(env, detail);
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), &record, sizeof record, kBridgeVersion);
-}
-
-bool SaveBaseline(JNIEnv* env, jobject detail, uint32_t tag) {
-    const BaselineRecord record = BaselineOf(env, detail);
-    return SaveDetailRecord(env, detail, tag, &record, sizeof record, kBridgeVersion);
-}
-
-bool LoadBaseline(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-    DetailKey block = DetailKeyFrom(key);
-    BaselineRecord record;
-    if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kBridgeVersion))
-        return false;
+void PutBaseline(JNIEnv* env, jobject detail, const BaselineRecord& record) {
     env->SetIntField(detail, Java().baselines.offset, record.offset);
-    KeepDetailKey(env, detail, block);
-    return true;
 }
+
+using BaselineRoutines = WholeDetailRoutines<BaselineRecord, BaselineOf, PutBaseline, kBridgeVersion>;
 
 bool DeleteBaseline(JNIEnv* env, jobject detail, uint32_t tag) {
     DetailKey block = DetailKeyOf(env, detail);
@@ -238,8 +224,8 @@ bool LoadCenterShape(JNIEnv* env, jobject detail, const RecordKey& key, int32_t 
 struct BaselineRegistrations {
     BaselineRegistrations() {
         for (uint32_t tag : kBaselineTags)
-            RecordRoutinesRegistration(RecordFamily::Detail,
-                                       {tag, CreateBaseline, LoadBaseline, SaveBaseline, DeleteBaseline});
+            RecordRoutinesRegistration(RecordFamily::Detail, {tag, BaselineRoutines::Create, BaselineRoutines::Load,
+                                                              BaselineRoutines::Save, DeleteBaseline});
         for (uint32_t tag : kLyricBaselineTags)
             RecordRoutinesRegistration(RecordFamily::Detail, {tag, CreateLyricBaseline, LoadLyricBaseline,
                                                               SaveLyricBaseline, DeleteLyricBaseline});

@@ -59,17 +59,13 @@ ChordRecord ChordOf(JNIEnv* env, jobject detail, const ChordKind& kind) {
     return record;
 }
 
-bool CreateChord(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const ChordKind kind = ChordKindOf(tag);
+bool StoreChord(JNIEnv* env, jobject detail, DetailSink&& sink) {
+    const ChordKind kind = ChordKindOf(sink.tag);
     const ChordRecord record = ChordOf(env, detail, kind);
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), record.bytes, kind.size, kBridgeVersion);
+    return sink(record.bytes, kind.size, kBridgeVersion);
 }
 
-bool SaveChord(JNIEnv* env, jobject detail, uint32_t tag) {
-    const ChordKind kind = ChordKindOf(tag);
-    const ChordRecord record = ChordOf(env, detail, kind);
-    return SaveDetailRecord(env, detail, tag, record.bytes, kind.size, kBridgeVersion);
-}
+using ChordRoutines = StoredDetailRoutines<StoreChord>;
 
 bool LoadChord(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     const ChordKind kind = ChordKindOf(tag);
@@ -278,9 +274,10 @@ bool LoadFretboard(JNIEnv* env, jobject detail, const RecordKey& key, int32_t di
     return true;
 }
 
-const RecordRoutinesRegistration kChord(RecordFamily::Detail, {kChordTag, CreateChord, LoadChord, SaveChord, nullptr});
-const RecordRoutinesRegistration kLearnedChord(RecordFamily::Detail,
-                                               {kLearnedChordTag, CreateChord, LoadChord, SaveChord, nullptr});
+const RecordRoutinesRegistration kChord(RecordFamily::Detail,
+                                        {kChordTag, ChordRoutines::Create, LoadChord, ChordRoutines::Save, nullptr});
+const RecordRoutinesRegistration kLearnedChord(RecordFamily::Detail, {kLearnedChordTag, ChordRoutines::Create,
+                                                                      LoadChord, ChordRoutines::Save, nullptr});
 const RecordRoutinesRegistration kFretboard(RecordFamily::Detail,
                                             {kFretboardTag, CreateFretboard, LoadFretboard, SaveFretboard, nullptr});
 

@@ -54,19 +54,13 @@ void FillMeasureDetail(JNIEnv* env, jobject detail, uint32_t tag, int16_t (&reco
         record[layout.places[i]] = env->GetShortField(detail, fields[i]);
 }
 
-bool CreateMeasureDetail(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+bool StoreMeasureDetail(JNIEnv* env, jobject detail, DetailSink&& sink) {
     int16_t record[kMeasureDetailMostWords] = {};
-    FillMeasureDetail(env, detail, tag, record);
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), record,
-                              static_cast<int32_t>(MeasureDetailLayoutOf(tag).words * sizeof(int16_t)), kBridgeVersion);
+    FillMeasureDetail(env, detail, sink.tag, record);
+    return sink(record, static_cast<int32_t>(MeasureDetailLayoutOf(sink.tag).words * sizeof(int16_t)), kBridgeVersion);
 }
 
-bool SaveMeasureDetail(JNIEnv* env, jobject detail, uint32_t tag) {
-    int16_t record[kMeasureDetailMostWords] = {};
-    FillMeasureDetail(env, detail, tag, record);
-    return SaveDetailRecord(env, detail, tag, record,
-                            static_cast<int32_t>(MeasureDetailLayoutOf(tag).words * sizeof(int16_t)), kBridgeVersion);
-}
+using MeasureDetailRoutines = StoredDetailRoutines<StoreMeasureDetail>;
 
 bool LoadMeasureDetail(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     const WordLayout& layout = MeasureDetailLayoutOf(tag);
@@ -140,12 +134,14 @@ bool SaveGraphic(JNIEnv* env, jobject detail, uint32_t tag) {
 
 const RecordRoutinesRegistration kGraphicDetail(RecordFamily::Detail,
                                                 {kMeasGraphicTag, CreateGraphic, LoadGraphic, SaveGraphic, nullptr});
-const RecordRoutinesRegistration kText(RecordFamily::Detail, {kMeasureTextTag, CreateMeasureDetail, LoadMeasureDetail,
-                                                              SaveMeasureDetail, nullptr});
-const RecordRoutinesRegistration kFloat(RecordFamily::Detail, {kMeasureFloatTag, CreateMeasureDetail, LoadMeasureDetail,
-                                                               SaveMeasureDetail, nullptr});
-const RecordRoutinesRegistration kOssia(RecordFamily::Detail, {kOssiaAssignTag, CreateMeasureDetail, LoadMeasureDetail,
-                                                               SaveMeasureDetail, nullptr});
+const RecordRoutinesRegistration kText(RecordFamily::Detail, {kMeasureTextTag, MeasureDetailRoutines::Create,
+                                                              LoadMeasureDetail, MeasureDetailRoutines::Save, nullptr});
+const RecordRoutinesRegistration kFloat(RecordFamily::Detail,
+                                        {kMeasureFloatTag, MeasureDetailRoutines::Create, LoadMeasureDetail,
+                                         MeasureDetailRoutines::Save, nullptr});
+const RecordRoutinesRegistration kOssia(RecordFamily::Detail,
+                                        {kOssiaAssignTag, MeasureDetailRoutines::Create, LoadMeasureDetail,
+                                         MeasureDetailRoutines::Save, nullptr});
 
 } // namespace
 

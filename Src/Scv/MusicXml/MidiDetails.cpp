@@ -31,28 +31,12 @@ MidiExpressionRecord MidiExpressionOf(JNIEnv* env, jobject detail) {
             env->GetShortField(detail, m.data1), env->GetShortField(detail, m.data2)};
 }
 
-bool CreateMidiExpression(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const MidiExpressionRecord record = MidiExpressionOf(env, detail);
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), &record, sizeof record, kBridgeVersion);
-}
-
-bool SaveMidiExpression(JNIEnv* env, jobject detail, uint32_t tag) {
-    const MidiExpressionRecord record = MidiExpressionOf(env, detail);
-    return SaveDetailRecord(env, detail, tag, &record, sizeof record, kBridgeVersion);
-}
-
-bool LoadMidiExpression(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-    DetailKey block = DetailKeyFrom(key);
-    MidiExpressionRecord record{};
-    if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kBridgeVersion))
-        return false;
+void PutMidiExpression(JNIEnv* env, jobject detail, const MidiExpressionRecord& record) {
     const MidiExpressionMembers& m = Java().midiExpression;
     env->SetIntField(detail, m.eldur, record.eldur);
     env->SetShortField(detail, m.status, record.status);
     env->SetShortField(detail, m.data1, record.data1);
     env->SetShortField(detail, m.data2, record.data2);
-    KeepDetailKey(env, detail, block);
-    return true;
 }
 
 PercussionNoteRecord PercussionNoteOf(JNIEnv* env, jobject detail) {
@@ -61,36 +45,25 @@ PercussionNoteRecord PercussionNoteOf(JNIEnv* env, jobject detail) {
             env->GetShortField(detail, p.closedNotehead), env->GetShortField(detail, p.openNotehead), 0};
 }
 
-bool CreatePercussionNoteDef(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const PercussionNoteRecord record = PercussionNoteOf(env, detail);
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), &record, sizeof record, kPercussionNoteVersion);
-}
-
-bool SavePercussionNoteDef(JNIEnv* env, jobject detail, uint32_t tag) {
-    const PercussionNoteRecord record = PercussionNoteOf(env, detail);
-    return SaveDetailRecord(env, detail, tag, &record, sizeof record, kPercussionNoteVersion);
-}
-
-bool LoadPercussionNoteDef(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
-    DetailKey block = DetailKeyFrom(key);
-    PercussionNoteRecord record{};
-    if (!LoadRecordInDirection(tag, &block, direction, &record, sizeof record, kPercussionNoteVersion))
-        return false;
+void PutPercussionNote(JNIEnv* env, jobject detail, const PercussionNoteRecord& record) {
     const PercussionNoteDefMembers& p = Java().percussionNoteDef;
     env->SetShortField(detail, p.midiNote, record.midiNote);
     env->SetShortField(detail, p.staffPos, record.staffPos);
     env->SetShortField(detail, p.closedNotehead, record.closedNotehead);
     env->SetShortField(detail, p.openNotehead, record.openNotehead);
-    KeepDetailKey(env, detail, block);
-    return true;
 }
 
+using MidiExpressionRoutines =
+    WholeDetailRoutines<MidiExpressionRecord, MidiExpressionOf, PutMidiExpression, kBridgeVersion>;
+using PercussionNoteRoutines =
+    WholeDetailRoutines<PercussionNoteRecord, PercussionNoteOf, PutPercussionNote, kPercussionNoteVersion>;
+
 const RecordRoutinesRegistration kMidiExpression(RecordFamily::Detail,
-                                                 {kMidiExpressionTag, CreateMidiExpression, LoadMidiExpression,
-                                                  SaveMidiExpression, nullptr});
+                                                 {kMidiExpressionTag, MidiExpressionRoutines::Create,
+                                                  MidiExpressionRoutines::Load, MidiExpressionRoutines::Save, nullptr});
 const RecordRoutinesRegistration kPercussionNote(RecordFamily::Detail,
-                                                 {kPercussionNoteTag, CreatePercussionNoteDef, LoadPercussionNoteDef,
-                                                  SavePercussionNoteDef, nullptr});
+                                                 {kPercussionNoteTag, PercussionNoteRoutines::Create,
+                                                  PercussionNoteRoutines::Load, PercussionNoteRoutines::Save, nullptr});
 
 } // namespace
 } // namespace xmlbridge

@@ -18,16 +18,7 @@ struct OtherClassRow {
 };
 constexpr OtherClassRow kClassRows[] = {
 #define SCV_OTHER_CLASS(group, name, base) {group, #name},
-#define SCV_OTHER_FIELD SCV_OTHER_NONE
-#define SCV_OTHER_OBJECT SCV_OTHER_NONE
-#define SCV_OTHER_OBJECTS SCV_OTHER_NONE
-#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
 #include "Scv/MusicXml/OtherClasses.def"
-#undef SCV_OTHER_CLASS
-#undef SCV_OTHER_FIELD
-#undef SCV_OTHER_OBJECT
-#undef SCV_OTHER_OBJECTS
-#undef SCV_OTHER_CONSTRUCTOR
 };
 static_assert(std::size(kClassRows) == kOtherClassCount);
 
@@ -40,32 +31,16 @@ struct FieldRow {
     bool many;
 };
 constexpr FieldRow kFieldRows[] = {
-#define SCV_OTHER_CLASS SCV_OTHER_NONE
 #define SCV_OTHER_FIELD(cls, name, type) {OtherClass::cls, #name, #type, nullptr, false},
 #define SCV_OTHER_OBJECT(cls, name, type) {OtherClass::cls, #name, nullptr, #type, false},
 #define SCV_OTHER_OBJECTS(cls, name, type) {OtherClass::cls, #name, nullptr, #type, true},
-#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
 #include "Scv/MusicXml/OtherClasses.def"
-#undef SCV_OTHER_CLASS
-#undef SCV_OTHER_FIELD
-#undef SCV_OTHER_OBJECT
-#undef SCV_OTHER_OBJECTS
-#undef SCV_OTHER_CONSTRUCTOR
 };
 static_assert(std::size(kFieldRows) == kFields);
 
 constexpr OtherClass kConstructed[] = {
-#define SCV_OTHER_CLASS SCV_OTHER_NONE
-#define SCV_OTHER_FIELD SCV_OTHER_NONE
-#define SCV_OTHER_OBJECT SCV_OTHER_NONE
-#define SCV_OTHER_OBJECTS SCV_OTHER_NONE
 #define SCV_OTHER_CONSTRUCTOR(cls) OtherClass::cls,
 #include "Scv/MusicXml/OtherClasses.def"
-#undef SCV_OTHER_CLASS
-#undef SCV_OTHER_FIELD
-#undef SCV_OTHER_OBJECT
-#undef SCV_OTHER_OBJECTS
-#undef SCV_OTHER_CONSTRUCTOR
 };
 
 struct Caches {

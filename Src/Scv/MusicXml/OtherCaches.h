@@ -8,35 +8,18 @@
 
 namespace xmlbridge {
 
-#define SCV_OTHER_NONE(...)
 enum class OtherClass : uint16_t {
 #define SCV_OTHER_CLASS(group, name, base) name,
-#define SCV_OTHER_FIELD SCV_OTHER_NONE
-#define SCV_OTHER_OBJECT SCV_OTHER_NONE
-#define SCV_OTHER_OBJECTS SCV_OTHER_NONE
-#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
 #include "Scv/MusicXml/OtherClasses.def"
-#undef SCV_OTHER_CLASS
-#undef SCV_OTHER_FIELD
-#undef SCV_OTHER_OBJECT
-#undef SCV_OTHER_OBJECTS
-#undef SCV_OTHER_CONSTRUCTOR
     Count
 };
 
 // A field by its class and name: OtherField::Tempo_eldur.
 enum class OtherField : uint16_t {
-#define SCV_OTHER_CLASS SCV_OTHER_NONE
 #define SCV_OTHER_FIELD(cls, name, type) cls##_##name,
 #define SCV_OTHER_OBJECT(cls, name, type) cls##_##name,
 #define SCV_OTHER_OBJECTS(cls, name, type) cls##_##name,
-#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
 #include "Scv/MusicXml/OtherClasses.def"
-#undef SCV_OTHER_CLASS
-#undef SCV_OTHER_FIELD
-#undef SCV_OTHER_OBJECT
-#undef SCV_OTHER_OBJECTS
-#undef SCV_OTHER_CONSTRUCTOR
     Count
 };
 
@@ -49,13 +32,7 @@ namespace Leading {
 #define SCV_OTHER_FIELD(cls, name, type) inline constexpr OtherField name = OtherField::cls##_##name;
 #define SCV_OTHER_OBJECT SCV_OTHER_FIELD
 #define SCV_OTHER_OBJECTS SCV_OTHER_FIELD
-#define SCV_OTHER_CONSTRUCTOR SCV_OTHER_NONE
 #include "Scv/MusicXml/OtherClasses.def"
-#undef SCV_OTHER_CLASS
-#undef SCV_OTHER_FIELD
-#undef SCV_OTHER_OBJECT
-#undef SCV_OTHER_OBJECTS
-#undef SCV_OTHER_CONSTRUCTOR
 } // namespace Leading
 } // namespace Field
 

@@ -122,18 +122,7 @@ template <class Call> bool StoreFrameHolder(JNIEnv* env, jobject detail, Call&& 
     return call(&record, static_cast<int32_t>(sizeof record), kOlderFrameHolderVersion);
 }
 
-bool CreateGfhold(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const DetailKey block = DetailKeyFrom(key);
-    return StoreFrameHolder(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return CreateDetailRecord(env, detail, tag, block, record, size, version);
-    });
-}
-
-bool SaveGfhold(JNIEnv* env, jobject detail, uint32_t tag) {
-    return StoreFrameHolder(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return SaveDetailRecord(env, detail, tag, record, size, version);
-    });
-}
+using FrameHolderRoutines = StoredDetailRoutines<StoreFrameHolder<DetailSink>>;
 
 bool LoadGfhold(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     const GfholdMembers& g = Java().gfhold;
@@ -184,18 +173,7 @@ template <class Call> bool StoreGroup(JNIEnv* env, jobject detail, Call&& call) 
     return call(words, static_cast<int32_t>(n * sizeof(int16_t)), newer ? kBridgeVersion : kOlderGroupVersion);
 }
 
-bool CreateGroupSpec(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
-    const DetailKey block = DetailKeyFrom(key);
-    return StoreGroup(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return CreateDetailRecord(env, detail, tag, block, record, size, version);
-    });
-}
-
-bool SaveGroupSpec(JNIEnv* env, jobject detail, uint32_t tag) {
-    return StoreGroup(env, detail, [&](const void* record, int32_t size, uint32_t version) {
-        return SaveDetailRecord(env, detail, tag, record, size, version);
-    });
-}
+using GroupRoutines = StoredDetailRoutines<StoreGroup<DetailSink>>;
 
 bool LoadGroupSpec(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     const GroupSpecMembers& g = Java().groupSpec;
@@ -219,15 +197,12 @@ bool DeleteGroupSpec(JNIEnv* env, jobject detail, uint32_t tag) {
 
 // ---- Staff percent and clef octave table: fixed layouts.
 
-bool CreateStaffEnduction(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+bool StoreStaffEnduction(JNIEnv* env, jobject detail, DetailSink&& sink) {
     const int16_t record[5] = {env->GetShortField(detail, Java().staffEnduction.staffPercent), 0, 0, 0, 0};
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), record, sizeof record, kBridgeVersion);
+    return sink(record, sizeof record, kBridgeVersion);
 }
 
-bool SaveStaffEnduction(JNIEnv* env, jobject detail, uint32_t tag) {
-    const int16_t record[5] = {env->GetShortField(detail, Java().staffEnduction.staffPercent), 0, 0, 0, 0};
-    return SaveDetailRecord(env, detail, tag, record, sizeof record, kBridgeVersion);
-}
+using StaffEnductionRoutines = StoredDetailRoutines<StoreStaffEnduction>;
 
 bool LoadStaffEnduction(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     DetailKey block = DetailKeyFrom(key);
@@ -239,16 +214,12 @@ bool LoadStaffEnduction(JNIEnv* env, jobject detail, const RecordKey& key, int32
     return true;
 }
 
-bool CreateClefOctave(JNIEnv* env, jobject detail, const RecordKey& key, uint32_t tag) {
+bool StoreClefOctave(JNIEnv* env, jobject detail, DetailSink&& sink) {
     const std::vector<int16_t> record = ShortsOf(env, detail, Java().clefOctave.ocadds, kOctaveWords);
-    return CreateDetailRecord(env, detail, tag, DetailKeyFrom(key), record.data(), kOctaveWords * sizeof(int16_t),
-                              kBridgeVersion);
+    return sink(record.data(), kOctaveWords * sizeof(int16_t), kBridgeVersion);
 }
 
-bool SaveClefOctave(JNIEnv* env, jobject detail, uint32_t tag) {
-    const std::vector<int16_t> record = ShortsOf(env, detail, Java().clefOctave.ocadds, kOctaveWords);
-    return SaveDetailRecord(env, detail, tag, record.data(), kOctaveWords * sizeof(int16_t), kBridgeVersion);
-}
+using ClefOctaveRoutines = StoredDetailRoutines<StoreClefOctave>;
 
 bool LoadClefOctave(JNIEnv* env, jobject detail, const RecordKey& key, int32_t direction, uint32_t tag) {
     DetailKey block = DetailKeyFrom(key);
@@ -261,13 +232,15 @@ bool LoadClefOctave(JNIEnv* env, jobject detail, const RecordKey& key, int32_t d
 }
 
 const RecordRoutinesRegistration kFrameHolder(RecordFamily::Detail,
-                                              {kFrameHolderTag, CreateGfhold, LoadGfhold, SaveGfhold, DeleteGfhold});
-const RecordRoutinesRegistration kGroup(RecordFamily::Detail,
-                                        {kGroupTag, CreateGroupSpec, LoadGroupSpec, SaveGroupSpec, DeleteGroupSpec});
-const RecordRoutinesRegistration kStaffPercent(RecordFamily::Detail, {kStaffPercentTag, CreateStaffEnduction,
-                                                                      LoadStaffEnduction, SaveStaffEnduction, nullptr});
-const RecordRoutinesRegistration kClefOctave(RecordFamily::Detail, {kClefOctaveTag, CreateClefOctave, LoadClefOctave,
-                                                                    SaveClefOctave, nullptr});
+                                              {kFrameHolderTag, FrameHolderRoutines::Create, LoadGfhold,
+                                               FrameHolderRoutines::Save, DeleteGfhold});
+const RecordRoutinesRegistration kGroup(RecordFamily::Detail, {kGroupTag, GroupRoutines::Create, LoadGroupSpec,
+                                                               GroupRoutines::Save, DeleteGroupSpec});
+const RecordRoutinesRegistration kStaffPercent(RecordFamily::Detail,
+                                               {kStaffPercentTag, StaffEnductionRoutines::Create, LoadStaffEnduction,
+                                                StaffEnductionRoutines::Save, nullptr});
+const RecordRoutinesRegistration kClefOctave(RecordFamily::Detail, {kClefOctaveTag, ClefOctaveRoutines::Create,
+                                                                    LoadClefOctave, ClefOctaveRoutines::Save, nullptr});
 
 } // namespace
 } // namespace xmlbridge

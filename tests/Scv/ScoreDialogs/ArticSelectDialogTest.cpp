@@ -130,3 +130,34 @@ TEST_F(ArticSelectDialogTest, MoveDuplicateAndRemoveChangeTheLibraryOneStepEach)
     EXPECT_EQ(metatool.articulation, 1);
     EXPECT_EQ(LastCaption(), LibraryString::RemoveLibraryItemCaption);
 }
+
+// Each library select dialog keeps its item kind, its window key and its grid: at the zoom it starts at with none
+// stored, its rows and columns at zoom 0 and one less of each a step down.
+TEST_F(ArticSelectDialogTest, LibraryDialogsKeepTheirKindKeyAndGrid) {
+    const SelectionDialogItem none{0, 0};
+    ShapeSelectDialog shapes(nullptr, 0, 0, &none, true);
+    ExecShapeSelectDialog execShapes(nullptr, &none, true);
+    SmartLineStylesSelectDialog lineStyles(nullptr, &none, true);
+    ArticSelectDialog articulations(nullptr, &none, true);
+    struct Case {
+        SelectDialog& dialog;
+        uint16_t kind;
+        const char* rectKey;
+        int rowsAtZoom0, columnsAtZoom0;
+    };
+    const Case cases[] = {
+        {shapes, LibrarySelect::kShapeKind, "SelShapeWinpos", 6, 8},
+        {execShapes, LibrarySelect::kExecShapeKind, "SelExecShapeWinpos", 6, 8},
+        {lineStyles, LibrarySelect::kLineStyleKind, "SelLineStyleWinpos", 3, 1},
+        {articulations, LibrarySelect::kArticulationKind, "SelArticWinpos", 7, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.dialog.GetItemKind(), c.kind) << c.rectKey;
+        EXPECT_STREQ(c.dialog.WindowRectKey(), c.rectKey);
+        c.dialog.InitZoomRange();
+        int rows = 0, columns = 0;
+        c.dialog.GetGridSize(rows, columns);
+        EXPECT_EQ(rows, SelectDialog::kDefaultZoom + c.rowsAtZoom0) << c.rectKey;
+        EXPECT_EQ(columns, SelectDialog::kDefaultZoom + c.columnsAtZoom0) << c.rectKey;
+    }
+}

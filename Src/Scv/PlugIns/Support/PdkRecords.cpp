@@ -204,14 +204,50 @@ struct Incident {
     int16_t words[6];
 };
 
+// The key of the older incident that holds a row's field.
+struct IncidentKey {
+    int16_t words[4];
+};
+IncidentKey KeyOfRow(const PREFERENCE_LOCATION_MAPRECORD& row) {
+    return {{static_cast<int16_t>(row.cmper ? row.cmper : kPrefCmper), row.inci, 0, 0}};
+}
+
 int16_t LoadIncident(const PREFERENCE_LOCATION_MAPRECORD& row, Incident& incident) {
-    int16_t key[4] = {static_cast<int16_t>(row.cmper ? row.cmper : kPrefCmper), row.inci, 0, 0};
+    IncidentKey key = KeyOfRow(row);
     int32_t size = kIncidentBytes;
-    return SX_LoadEData(OlderOthersTag(row.code[0], row.code[1]), key, &incident, &size, kLibraryVersion);
+    return SX_LoadEData(OlderOthersTag(row.code[0], row.code[1]), key.words, &incident, &size, kLibraryVersion);
 }
 
 bool SameIncident(const PREFERENCE_LOCATION_MAPRECORD& a, const PREFERENCE_LOCATION_MAPRECORD& b) {
     return a.code[0] == b.code[0] && a.code[1] == b.code[1] && a.cmper == b.cmper && a.inci == b.inci;
+}
+
+// The rows of a table an older incident at a time: the incident is loaded once, each row of it is visited (true
+// when the visit changed the incident), then done is told the group's first row and whether any visit changed it.
+template <class Visit, class Done>
+void ForEachIncident(PREFERENCE_LOCATION_MAPRECORD* table, int32_t rows, const Visit& visit, const Done& done) {
+    for (int32_t i = 0; i < rows; ++i)
+        table[i].done = 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        if (table[i].done)
+            continue;
+        Incident incident{};
+        LoadIncident(table[i], incident);
+        bool changed = false;
+        for (int32_t j = i; j < rows; ++j) {
+            PREFERENCE_LOCATION_MAPRECORD& row = table[j];
+            if (row.done || !SameIncident(row, table[i]))
+                continue;
+            row.done = 1;
+            changed = visit(row, incident) || changed;
+        }
+        done(table[i], incident, changed);
+    }
+}
+
+// The key of the incident at index of a run of whole older incidents that serves a preference.
+IncidentKey KeyInRun(int16_t first, int32_t index) {
+    return {{static_cast<int16_t>(kPrefCmper), static_cast<int16_t>(first + index), 0, 0}};
 }
 
 int32_t FieldValue(const PREFERENCE_LOCATION_MAPRECORD& row, const Incident& incident) {
@@ -396,17 +432,9 @@ int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PREFERENCE_LOCATION_MAPREC
     if (!buffer)
         return 1;
     auto* bytes = static_cast<unsigned char*>(buffer);
-    for (int32_t i = 0; i < rows; ++i)
-        table[i].done = 0;
-    for (int32_t i = 0; i < rows; ++i) {
-        if (table[i].done)
-            continue;
-        Incident incident{};
-        LoadIncident(table[i], incident);
-        for (int32_t j = i; j < rows; ++j) {
-            PREFERENCE_LOCATION_MAPRECORD& row = table[j];
-            if (row.done || !SameIncident(row, table[i]))
-                continue;
+    ForEachIncident(
+        table, rows,
+        [&](const PREFERENCE_LOCATION_MAPRECORD& row, const Incident& incident) {
             const int32_t value = FieldValue(row, incident);
             if (row.size == 4) {
                 std::memcpy(bytes + row.offset, &value, 4);
@@ -414,9 +442,9 @@ int16_t LoadPrefsFromMap(void* buffer, int32_t* size, PREFERENCE_LOCATION_MAPREC
                 const auto word = static_cast<int16_t>(value);
                 std::memcpy(bytes + row.offset, &word, 2);
             }
-            row.done = 1;
-        }
-    }
+            return false;
+        },
+        [](const PREFERENCE_LOCATION_MAPRECORD&, const Incident&, bool) {});
     return 1;
 }
 
@@ -424,31 +452,20 @@ int16_t SavePrefsFromMap(const void* buffer, int32_t size, PREFERENCE_LOCATION_M
     if (!buffer || size < 2 * rows)
         return 0;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
-    for (int32_t i = 0; i < rows; ++i)
-        table[i].done = 0;
-    for (int32_t i = 0; i < rows; ++i) {
-        if (table[i].done)
-            continue;
-        Incident incident{};
-        LoadIncident(table[i], incident);
-        bool changed = false;
-        for (int32_t j = i; j < rows; ++j) {
-            PREFERENCE_LOCATION_MAPRECORD& row = table[j];
-            if (row.done || !SameIncident(row, table[i]))
-                continue;
-            row.done = 1;
+    ForEachIncident(
+        table, rows,
+        [&](const PREFERENCE_LOCATION_MAPRECORD& row, Incident& incident) {
             const int w = row.word;
             if (w < 0 || w > 5 || (row.size == 4 && w > 4) || row.offset + row.size > size)
-                continue;
+                return false;
             if (row.size == 4) {
                 int32_t value;
                 std::memcpy(&value, bytes + row.offset, 4);
-                if (value != makePrefsFourbytes(incident.words[w], incident.words[w + 1], row.conversion) &&
-                    (row.conversion == kHighFirst || row.conversion == kLowFirst)) {
-                    makePrefsTwobytes(value, &incident.words[w], &incident.words[w + 1], row.conversion);
-                    changed = true;
-                }
-                continue;
+                if (value == makePrefsFourbytes(incident.words[w], incident.words[w + 1], row.conversion) ||
+                    (row.conversion != kHighFirst && row.conversion != kLowFirst))
+                    return false;
+                makePrefsTwobytes(value, &incident.words[w], &incident.words[w + 1], row.conversion);
+                return true;
             }
             int16_t word;
             std::memcpy(&word, bytes + row.offset, 2);
@@ -456,17 +473,18 @@ int16_t SavePrefsFromMap(const void* buffer, int32_t size, PREFERENCE_LOCATION_M
                 word = word == 0 ? 1 : 0;
             else if (row.conversion == kLowByte)
                 word = static_cast<int8_t>(word & 0xFF);
-            if (word != incident.words[w]) {
-                incident.words[w] = word;
-                changed = true;
-            }
-        }
-        if (changed) {
-            int16_t key[4] = {static_cast<int16_t>(table[i].cmper ? table[i].cmper : kPrefCmper), table[i].inci, 0, 0};
-            SX_SaveEData(OlderOthersTag(table[i].code[0], table[i].code[1]), key, &incident, kIncidentBytes,
+            if (word == incident.words[w])
+                return false;
+            incident.words[w] = word;
+            return true;
+        },
+        [](const PREFERENCE_LOCATION_MAPRECORD& first, Incident& incident, bool changed) {
+            if (!changed)
+                return;
+            IncidentKey key = KeyOfRow(first);
+            SX_SaveEData(OlderOthersTag(first.code[0], first.code[1]), key.words, &incident, kIncidentBytes,
                          kLibraryVersion);
-        }
-    }
+        });
     return 1;
 }
 
@@ -574,11 +592,11 @@ int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, int32_t* size, uint3
         return 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     for (int32_t k = 0; k < count; ++k) {
-        int16_t olderKey[4] = {static_cast<int16_t>(kPrefCmper), static_cast<int16_t>(first + k), 0, 0};
+        IncidentKey olderKey = KeyInRun(first, k);
         Incident scratch{};
         int32_t incidentSize = kIncidentBytes;
         if (proc)
-            proc(older, olderKey, &scratch, &incidentSize, kLibraryVersion);
+            proc(older, olderKey.words, &scratch, &incidentSize, kLibraryVersion);
         std::memcpy(bytes + k * kIncidentBytes, &scratch, kIncidentBytes);
     }
     *size = count * kIncidentBytes;
@@ -602,9 +620,9 @@ int16_t SX_SaveEData(uint32_t tag, void* key, const void* buffer, int32_t size, 
         return 0;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     for (int32_t k = 0; k < count; ++k) {
-        int16_t olderKey[4] = {static_cast<int16_t>(kPrefCmper), static_cast<int16_t>(first + k), 0, 0};
+        IncidentKey olderKey = KeyInRun(first, k);
         if (proc)
-            proc(older, olderKey, bytes + k * kIncidentBytes, kIncidentBytes, kLibraryVersion);
+            proc(older, olderKey.words, bytes + k * kIncidentBytes, kIncidentBytes, kLibraryVersion);
     }
     return 1;
 }
@@ -622,32 +640,36 @@ PDK_FIXED(SX_PreviousEData, void*)
 PDK_FIXED(SX_NextEData, void*)
 #undef PDK_FIXED
 
-int16_t SX_SaveTGF(EXTGF2005a* frame, uint32_t version) {
+namespace {
+
+// A frame call whose entries are cleaned before the host sees them.
+template <class... Args>
+int16_t CleanThenForward(HostFunction<int16_t (*)(EXTGF2005a*, Args...)>& host, EXTGF2005a* frame, Args... args) {
     CleanTGF(frame, true);
-    static HostFunction<int16_t (*)(EXTGF2005a*, uint32_t)> host("SX_SaveTGF");
     auto proc = host.Get();
-    return proc ? proc(frame, version) : 0;
+    return proc ? proc(frame, args...) : 0;
+}
+
+} // namespace
+
+int16_t SX_SaveTGF(EXTGF2005a* frame, uint32_t version) {
+    static HostFunction<int16_t (*)(EXTGF2005a*, uint32_t)> host("SX_SaveTGF");
+    return CleanThenForward(host, frame, version);
 }
 
 int16_t SX_ReduceEntries(EXTGF2005a* frame, uint32_t version) {
-    CleanTGF(frame, true);
     static HostFunction<int16_t (*)(EXTGF2005a*, uint32_t)> host("SX_ReduceEntries");
-    auto proc = host.Get();
-    return proc ? proc(frame, version) : 0;
+    return CleanThenForward(host, frame, version);
 }
 
 int16_t SX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, uint32_t version) {
-    CleanTGF(frame, true);
     static HostFunction<int16_t (*)(EXTGF2005a*, int16_t, int16_t, uint32_t)> host("SX_InsertEXENTRY");
-    auto proc = host.Get();
-    return proc ? proc(frame, index, count, version) : 0;
+    return CleanThenForward(host, frame, index, count, version);
 }
 
 int16_t SX_DeleteEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, uint32_t version) {
-    CleanTGF(frame, true);
     static HostFunction<int16_t (*)(EXTGF2005a*, int16_t, int16_t, uint32_t)> host("SX_DeleteEXENTRY");
-    auto proc = host.Get();
-    return proc ? proc(frame, index, count, version) : 0;
+    return CleanThenForward(host, frame, index, count, version);
 }
 
 } // namespace pdk

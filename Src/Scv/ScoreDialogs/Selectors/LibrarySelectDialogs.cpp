@@ -127,25 +127,10 @@ bool RunShapeDesigner(HWND, uint16_t&, int32_t) {
 
 ShapeSelectDialog::ShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
                                      bool singleSelection)
-    : SelectDialog(owner, titleId, typeFilter, item, singleSelection) {}
-
-void ShapeSelectDialog::InitZoomRange() {
-    zoomMinimum_ = LibrarySelect::kZoomMinimum;
-    zoomMaximum_ = LibrarySelect::kZoomMaximum;
-    zoom_ = LoadZoom();
-}
-
-void ShapeSelectDialog::SaveZoom(int32_t zoom) {
-    WriteZoom(kShapeZoomKey, zoom);
-}
-
-int32_t ShapeSelectDialog::LoadZoom() {
-    return ReadZoom(kShapeZoomKey);
-}
-
-const char* ShapeSelectDialog::WindowRectKey() {
-    return kShapeRectKey;
-}
+    : GridSelectDialog(owner,
+                       {titleId, LibrarySelect::kShapeKind, LibrarySelect::kZoomMinimum, LibrarySelect::kZoomMaximum,
+                        LibrarySelect::kRowsAtZoom0, LibrarySelect::kColumnsAtZoom0, kShapeZoomKey, kShapeRectKey},
+                       item, singleSelection, typeFilter) {}
 
 bool ShapeSelectDialog::FillItems() {
     const bool filled = SelectDialog::FillItems();
@@ -173,10 +158,6 @@ bool ShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     return confirmed;
 }
 
-uint16_t ShapeSelectDialog::GetItemKind() {
-    return LibrarySelect::kShapeKind;
-}
-
 bool ShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
     if (!Shape::Exists(item.number))
         return false;
@@ -185,32 +166,12 @@ bool ShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const REC
     return true;
 }
 
-void ShapeSelectDialog::GetGridSize(int& rows, int& columns) {
-    rows = zoom_ + LibrarySelect::kRowsAtZoom0;
-    columns = zoom_ + LibrarySelect::kColumnsAtZoom0;
-}
-
 ExecShapeSelectDialog::ExecShapeSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection)
-    : SelectDialog(owner, LibraryString::SelectExecShapeTitle, LibrarySelect::kExecShapeFilter, item, singleSelection) {
-}
-
-void ExecShapeSelectDialog::InitZoomRange() {
-    zoomMinimum_ = LibrarySelect::kZoomMinimum;
-    zoomMaximum_ = LibrarySelect::kZoomMaximum;
-    zoom_ = LoadZoom();
-}
-
-void ExecShapeSelectDialog::SaveZoom(int32_t zoom) {
-    WriteZoom(kExecShapeZoomKey, zoom);
-}
-
-int32_t ExecShapeSelectDialog::LoadZoom() {
-    return ReadZoom(kExecShapeZoomKey);
-}
-
-const char* ExecShapeSelectDialog::WindowRectKey() {
-    return kExecShapeRectKey;
-}
+    : GridSelectDialog(owner,
+                       {LibraryString::SelectExecShapeTitle, LibrarySelect::kExecShapeKind, LibrarySelect::kZoomMinimum,
+                        LibrarySelect::kZoomMaximum, LibrarySelect::kRowsAtZoom0, LibrarySelect::kColumnsAtZoom0,
+                        kExecShapeZoomKey, kExecShapeRectKey},
+                       item, singleSelection, LibrarySelect::kExecShapeFilter) {}
 
 bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     StartLibraryItemEdit(isNew, titleId_);
@@ -232,10 +193,6 @@ bool ExecShapeSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     return confirmed;
 }
 
-uint16_t ExecShapeSelectDialog::GetItemKind() {
-    return LibrarySelect::kExecShapeKind;
-}
-
 bool ExecShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
     EXECSHAPEREC record;
     if (!LoadExecShapeRec(record, item.number))
@@ -243,11 +200,6 @@ bool ExecShapeSelectDialog::DrawItem(int, const SelectionDialogItem& item, const
     DrawShapeInRect(Canvas(), static_cast<uint16_t>(record.shapeID), InsetCell(cell));
     DrawItemNumber(item.number, cell, true);
     return true;
-}
-
-void ExecShapeSelectDialog::GetGridSize(int& rows, int& columns) {
-    rows = zoom_ + LibrarySelect::kRowsAtZoom0;
-    columns = zoom_ + LibrarySelect::kColumnsAtZoom0;
 }
 
 bool RunShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, uint16_t& number, bool* edited,
@@ -265,25 +217,12 @@ bool RunExecShapeSelectDialog(HWND owner, uint16_t& number, bool* edited, bool s
 
 SmartLineStylesSelectDialog::SmartLineStylesSelectDialog(HWND owner, const SelectionDialogItem* item,
                                                          bool singleSelection)
-    : SelectDialog(owner, LibrarySelect::kLineStyleTitle, 0, item, singleSelection) {}
-
-void SmartLineStylesSelectDialog::InitZoomRange() {
-    zoomMinimum_ = LibrarySelect::kLineStyleZoomMinimum;
-    zoomMaximum_ = LibrarySelect::kLineStyleZoomMaximum;
-    zoom_ = LoadZoom();
-}
-
-void SmartLineStylesSelectDialog::SaveZoom(int32_t zoom) {
-    WriteZoom(kLineStyleZoomKey, zoom);
-}
-
-int32_t SmartLineStylesSelectDialog::LoadZoom() {
-    return ReadZoom(kLineStyleZoomKey);
-}
-
-const char* SmartLineStylesSelectDialog::WindowRectKey() {
-    return kLineStyleRectKey;
-}
+    : GridSelectDialog(owner,
+                       {LibrarySelect::kLineStyleTitle, LibrarySelect::kLineStyleKind,
+                        LibrarySelect::kLineStyleZoomMinimum, LibrarySelect::kLineStyleZoomMaximum,
+                        LibrarySelect::kLineStyleRowsAtZoom0, LibrarySelect::kLineStyleColumnsAtZoom0,
+                        kLineStyleZoomKey, kLineStyleRectKey},
+                       item, singleSelection) {}
 
 bool SmartLineStylesSelectDialog::EditItem(SelectionDialogItem& item, bool isNew) {
     StartLibraryItemEdit(isNew, titleId_);
@@ -301,21 +240,12 @@ bool SmartLineStylesSelectDialog::EditItem(SelectionDialogItem& item, bool isNew
     return confirmed;
 }
 
-uint16_t SmartLineStylesSelectDialog::GetItemKind() {
-    return LibrarySelect::kLineStyleKind;
-}
-
 bool SmartLineStylesSelectDialog::DrawItem(int, const SelectionDialogItem& item, const RECT& cell) {
     // A style that does not load is drawn from the defaults the load left.
     SmartLineStyle style;
     LoadLineStyle(style, item.number);
     DrawLineStylePreview(Canvas(), style, cell, LineStyleEditor::kAllTexts);
     return true;
-}
-
-void SmartLineStylesSelectDialog::GetGridSize(int& rows, int& columns) {
-    rows = zoom_ + LibrarySelect::kLineStyleRowsAtZoom0;
-    columns = zoom_ + LibrarySelect::kLineStyleColumnsAtZoom0;
 }
 
 bool RunSmartLineStyleSelectDialog(HWND owner, uint16_t& number, bool* edited, bool singleSelection) {
@@ -344,8 +274,8 @@ void DrawFontCharacter(GdiDC& canvas, const MENSORFONT& font, int32_t character,
 } // namespace
 
 GridSelectDialog::GridSelectDialog(HWND owner, const GridSelectSettings& settings, const SelectionDialogItem* item,
-                                   bool singleSelection)
-    : SelectDialog(owner, settings.titleId, 0, item, singleSelection), settings_(settings) {}
+                                   bool singleSelection, int32_t typeFilter)
+    : SelectDialog(owner, settings.titleId, typeFilter, item, singleSelection), settings_(settings) {}
 
 void GridSelectDialog::InitZoomRange() {
     zoomMinimum_ = settings_.zoomMinimum;

@@ -51,50 +51,6 @@ int32_t ShapeFitPercent(int32_t W, int32_t H, int32_t w, int32_t h);
 // The shape designer. It is not part of the program yet: it answers false and changes nothing.
 bool RunShapeDesigner(HWND owner, uint16_t& shape, int32_t context);
 
-class ShapeSelectDialog : public SelectDialog {
-public:
-    ShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
-                      bool singleSelection);
-    void InitZoomRange() override;
-    void SaveZoom(int32_t zoom) override;
-    int32_t LoadZoom() override;
-    const char* WindowRectKey() override;
-    bool FillItems() override;
-    void AddItem(const SelectionDialogItem& item) override;
-    bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    uint16_t GetItemKind() override;
-    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
-    void GetGridSize(int& rows, int& columns) override;
-};
-
-class ExecShapeSelectDialog : public SelectDialog {
-public:
-    ExecShapeSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
-    void InitZoomRange() override;
-    void SaveZoom(int32_t zoom) override;
-    int32_t LoadZoom() override;
-    const char* WindowRectKey() override;
-    bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    uint16_t GetItemKind() override;
-    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
-    void GetGridSize(int& rows, int& columns) override;
-};
-
-// The smart-line styles of the document, each cell the style's preview.
-class SmartLineStylesSelectDialog : public SelectDialog {
-public:
-    SmartLineStylesSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
-    void InitZoomRange() override;
-    void SaveZoom(int32_t zoom) override;
-    int32_t LoadZoom() override;
-    const char* WindowRectKey() override;
-    // In one edit: a new or missing style takes the next free number, the editor runs, and on OK it is saved.
-    bool EditItem(SelectionDialogItem& item, bool isNew) override;
-    uint16_t GetItemKind() override;
-    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
-    void GetGridSize(int& rows, int& columns) override;
-};
-
 // A select dialog whose title, item kind, zoom range, grid (rows and columns at zoom 0, one more of each per zoom
 // step) and settings keys are fixed values; its subclasses draw the cells and say how items are edited.
 struct GridSelectSettings {
@@ -109,7 +65,7 @@ struct GridSelectSettings {
 class GridSelectDialog : public SelectDialog {
 public:
     GridSelectDialog(HWND owner, const GridSelectSettings& settings, const SelectionDialogItem* item,
-                     bool singleSelection);
+                     bool singleSelection, int32_t typeFilter = 0);
     void InitZoomRange() override;
     void SaveZoom(int32_t zoom) override;
     int32_t LoadZoom() override;
@@ -119,6 +75,32 @@ public:
 
 private:
     GridSelectSettings settings_;
+};
+
+class ShapeSelectDialog : public GridSelectDialog {
+public:
+    ShapeSelectDialog(HWND owner, int32_t titleId, int32_t typeFilter, const SelectionDialogItem* item,
+                      bool singleSelection);
+    bool FillItems() override;
+    void AddItem(const SelectionDialogItem& item) override;
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+};
+
+class ExecShapeSelectDialog : public GridSelectDialog {
+public:
+    ExecShapeSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
+};
+
+// The smart-line styles of the document, each cell the style's preview.
+class SmartLineStylesSelectDialog : public GridSelectDialog {
+public:
+    SmartLineStylesSelectDialog(HWND owner, const SelectionDialogItem* item, bool singleSelection);
+    // In one edit: a new or missing style takes the next free number, the editor runs, and on OK it is saved.
+    bool EditItem(SelectionDialogItem& item, bool isNew) override;
+    bool DrawItem(int index, const SelectionDialogItem& item, const RECT& cell) override;
 };
 
 // The articulation definitions of the document, each cell its main and its second symbol as the definition

@@ -128,6 +128,36 @@ TEST(PdkRecords, PreferenceTagsAreServedFromTheOlderIncidents) {
     EXPECT_EQ(a, 4) << "another conversion writes nothing";
 }
 
+TEST(PdkRecords, PreferenceFieldsOfAbsentIncidentsReadCleared) {
+    // Without a host every older incident reads as zeros: each field of a mapped preference is then 0, but an
+    // inverted flag, which reads as set; every row is written however many share an incident.
+    for (const uint32_t tag : {FourCC('p', 'f', 'M', 'S'), FourCC('p', 'f', 'S', 'S'), FourCC('p', 'f', 'D', 'P')}) {
+        PREFERENCE_LOCATION_MAPRECORD* table = nullptr;
+        int32_t rows = 0;
+        ASSERT_TRUE(mapPrefStruct(tag, 0, &table, &rows));
+        unsigned char bytes[128];
+        std::memset(bytes, 0xAB, sizeof bytes);
+        int32_t size = 0;
+        ASSERT_EQ(LoadPrefsFromMap(bytes, &size, table, rows), 1);
+        ASSERT_LE(size, static_cast<int32_t>(sizeof bytes));
+        for (int32_t i = 0; i < rows; ++i) {
+            const PREFERENCE_LOCATION_MAPRECORD& row = table[i];
+            int32_t value = 0;
+            if (row.size == 4) {
+                std::memcpy(&value, bytes + row.offset, 4);
+            } else {
+                int16_t word = 0;
+                std::memcpy(&word, bytes + row.offset, 2);
+                value = word;
+            }
+            EXPECT_EQ(value, row.conversion == kInverted ? 1 : 0) << TagToText(tag) << " row " << i;
+            EXPECT_EQ(row.done, 1) << TagToText(tag) << " row " << i;
+        }
+        EXPECT_EQ(SavePrefsFromMap(bytes, size, table, rows), 1);
+        EXPECT_EQ(SavePrefsFromMap(bytes, 2 * rows - 1, table, rows), 0) << "a buffer too short for the rows";
+    }
+}
+
 TEST(PdkRecords, CleanedEntriesHaveUniqueNoteIdsAndAtLeastOneSlot) {
     EXENTRY entries[2] = {};
     entries[0].noteCount = 3;
