@@ -174,6 +174,18 @@ int MergeOtherRecord(LIBFILE& file, uint16_t& newNumber) {
     }
 }
 
+// With a record's first incident current: every incident of it read past.
+int SkipOtherRecord(LIBFILE& file) {
+    const OTLIB* first = CurrentOther(file);
+    const int16_t tag = first->type;
+    const uint16_t cmper = first->cmper;
+    for (const OTLIB* packet = first; packet && packet->type == tag && packet->cmper == cmper;
+         packet = CurrentOther(file))
+        if (int error = ReadNextPacket(file))
+            return error;
+    return 0;
+}
+
 int MergeDetailRecord(LIBFILE& file) {
     const RECORDLIB* first = CurrentDetail(file);
     const int16_t tag = first->type;
@@ -205,7 +217,10 @@ int MergeGenericSection(LIBFILE& file) {
         // Playback channels replace the document's: their reader takes the rest of the section.
         if (other && other->type == OtherTag::Channel)
             return 0;
-        if (other) {
+        // A percussion map comes only whole, through its own section, which keeps no map without notes.
+        if (other && (other->type == OtherTag::PercussionMapName || other->type == OtherTag::PercussionNote)) {
+            error = SkipOtherRecord(file);
+        } else if (other) {
             uint16_t number = 0;
             error = MergeOtherRecord(file, number);
         } else if (CurrentDetail(file)) {
