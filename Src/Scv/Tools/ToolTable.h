@@ -54,8 +54,9 @@ public:
     bool IsEditCommandEnabled(int commandId) override { return LyricEditCommandEnabled(commandId); }
 };
 
-// X(class, base, tool id, tool menu id, flags), in table order after the NullTool. The base Installed: the class is
-// its subsystem's, which installs it; empty: the class is declared above.
+// X(class, base, tool id, tool menu id, flags), in table order after the NullTool. Base Installed: the row's subsystem
+// installs its tool, of a class of its own (the Simple Entry sub-tools are Simple Entry's tools), and the name only
+// names the row; empty: the class is declared above; else the table declares the class on that base.
 #define SCV_TOOL_TABLE(X)                                                                                              \
     X(ArticulationTool, ScorvoTool, 33010, 0, None)                                                                    \
     X(ChordTool, , 33013, 23000, None)                                                                                 \
@@ -182,7 +183,7 @@ public:
     using ToolMaker = std::unique_ptr<ScorvoTool> (*)();
     void Install(int firstTool, int lastTool, ToolMaker make);
 
-    // The rows whose class is declared above; an installed row keeps a stand-in until its subsystem installs the tool.
+    // The rows' tools of the framework's own classes, and the stand-ins of the rows their subsystems install.
 #define SCV_TOOL_MEMBER(name, base, id, menuId, flags) SCV_TOOL_MEMBER_##base(name)
 #define SCV_TOOL_MEMBER_(name) name m_##name;
 #define SCV_TOOL_MEMBER_ScorvoTool SCV_TOOL_MEMBER_
