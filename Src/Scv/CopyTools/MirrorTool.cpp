@@ -286,3 +286,6 @@ bool MirrorTool::OnEndViewUpdate() {
     BuildMirrorHandles(false);
     return answer;
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<MirrorTool> mirrorToolRegistration(kCmdMirrorTool, kCmdMirrorTool);

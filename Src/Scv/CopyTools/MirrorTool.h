@@ -4,6 +4,7 @@
 // icons of the mirrors and frame offsets of the drawn page.
 
 #include "Mensor/File/Stores/SelectionRegion.h"
+#include "Scv/Selection/EditSelectTool.h"
 
 #include <cstdint>
 
@@ -26,3 +27,18 @@ bool EditMirrorMeasure(int16_t staff, int16_t measure, bool shift);
 bool MirrorSelectionDrop(const SCVREGION& source, const SCVMUSICPOINT& destination);
 // The window's handles become the icons of the page's mirrors and frame offsets; drawn when asked.
 void BuildMirrorHandles(bool draw);
+
+// Shows the mirrors and frame offsets of the page as icons and edits them (MirrorTool.cpp): a double-click or Enter
+// opens the editor of what the staff-measure's layer holds; in the mirror mode dragged measures become mirrors.
+class MirrorTool : public EditSelectTool {
+public:
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnMenuCommand(TM_MENU_DATA* record) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnShowSelection() override;
+    bool OnEndViewUpdate() override;
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    int MenuCheck(int commandId) const override;
+};

@@ -9,9 +9,9 @@
 #include "Platform/Win32/UserInterface.h"
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
+#include "Scv/ScoreDialogs/Staves/StaffCombo.h"
 #include "Scv/Views/ScoreViews.h"
 #include "Scv/Views/ScvRegion.h"
-#include "Scv/Views/StaffNameTexts.h"
 #include "Scv/Views/ViewLists.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
@@ -19,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kNameFallbackPlain = 0;
 
 bool StaffTimeSigOf(uint16_t list, int16_t slot, int16_t measure, TimeSig& out) {
     const int16_t staff = SlotToInst(list, slot, -1);
@@ -350,27 +348,6 @@ bool RunSelectRegionDialog(SCVREGION* region, bool wholeMeasuresOnly) {
         return false;
     SelectRegionRecordToRegion(record, *region);
     return true;
-}
-
-void FillStaffCombo(HWND dialog, int combo, uint16_t list, int32_t filter, int16_t selectedSlot) {
-    SendDlgItemMessageW(dialog, combo, CB_RESETCONTENT, 0, 0);
-    for (int slot = 1;; ++slot) {
-        INSTUSED entry;
-        const int16_t staff = SlotToInst(list, slot, -1, &entry);
-        if (staff <= 0)
-            break;
-        if (filter != -1 && filter != (entry.IsSpecialStaff() ? 1 : 0))
-            continue;
-        ScvUString name;
-        GetStaffNameAt(staff, 1, name, kNameFallbackPlain, true, true);
-        AddComboEntry(dialog, combo, name, slot);
-    }
-    SetDlgComboSelection(dialog, combo, selectedSlot);
-}
-
-int16_t GetComboStaff(HWND dialog, int combo, uint16_t list) {
-    const int chosen = GetDlgComboSelection(dialog, combo);
-    return chosen > 0 ? SlotToInst(list, chosen, -1) : int16_t{0};
 }
 
 bool RunChooseStaffDialog(HWND parent, uint16_t list, int32_t filter, int16_t* staff) {

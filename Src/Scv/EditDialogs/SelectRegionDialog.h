@@ -43,9 +43,6 @@ void SelectRegionRecordToRegion(const SelectRegionRecord& record, SCVREGION& reg
 
 // filter -1: every staff; 0 ordinary staves; 1 special staves.
 bool RunChooseStaffDialog(HWND parent, uint16_t list, int32_t filter, int16_t* staff);
-void FillStaffCombo(HWND dialog, int combo, uint16_t list, int32_t filter, int16_t selectedSlot);
-// The staff of the chosen entry's slot; 0 when none is chosen.
-int16_t GetComboStaff(HWND dialog, int combo, uint16_t list);
 
 int16_t CountBeatsAtPoint(const SCVMUSICPOINT& point);
 int32_t BeatToMeasurePosition(int16_t beat, uint16_t list, int16_t slot, int16_t measure);

@@ -26,6 +26,7 @@
 #include "Scv/MeasureEdits/InsertDeleteMeasures.h"
 #include "Scv/Measures/MeasureHandles.h"
 #include "Scv/Measures/MeasureNumberDialogs.h"
+#include "Scv/Measures/MeasureTool.h"
 #include "Scv/Measures/MeasureWindows.h"
 #include "Scv/Measures/MultimeasureRestDialog.h"
 #include "Scv/Measures/PositionDialogs.h"
@@ -845,3 +846,6 @@ bool MeasureTool::OnItemContextCommand(void* data) {
         return ResetSelectedMeasureNumbers();
     return SetSelectedMeasureNumberVisibility(record->command);
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<MeasureTool> measureToolRegistration(kCmdMeasureTool, kCmdMeasureTool);

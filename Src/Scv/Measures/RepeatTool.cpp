@@ -3,6 +3,7 @@
 // by double-clicking empty space, and runs the repeat commands over the selected measures from the tool menu and the
 // context menus.
 
+#include "Scv/Measures/RepeatTool.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -575,3 +576,6 @@ bool RepeatTool::OnItemContextCommand(void* data) {
     SelectRepeatHandleForReport(record->item, false, &found);
     return found.kind != 0 && DoRepeatItemCommand(found, record->command);
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<RepeatTool> repeatToolRegistration(kCmdRepeatTool, kCmdRepeatTool);

@@ -1,4 +1,5 @@
 #include "Scv/MidiSetup/PercussionLayoutDialogs.h"
+#include "Scv/ScoreDialogs/Staves/StaffAttributesDialog.h"
 
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
@@ -555,3 +556,6 @@ void SavePercussionLayout(int16_t layoutId, const ScvUString& name, const std::v
     }
     InvalidateCurrentPercussionMap();
 }
+
+// The staff attributes dialog's button opens the layouts of a percussion staff.
+const StaffPercussionLayoutRegistration staffPercussionLayouts(&ChooseStaffPercussionLayout);

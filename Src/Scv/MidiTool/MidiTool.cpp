@@ -4,6 +4,7 @@
 // With the MIDI window open the selection is the notes selected (by their handles in the score or their marks in the
 // graph) or the time spans of the graph, on the staff line the window shows.
 
+#include "Scv/MidiTool/MidiTool.h"
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -736,3 +737,6 @@ bool IsMIDIWindowOpen() {
 bool IsMIDIWindowClosed() {
     return !WindowOpen();
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<MIDITool> midiToolRegistration(kCmdMIDITool, kCmdMIDITool);

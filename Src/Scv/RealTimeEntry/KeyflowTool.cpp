@@ -49,6 +49,7 @@
 #include "Scv/RealTimeEntry/KeyflowPlayAlong.h"
 #include "Scv/RealTimeEntry/TapContDataDialog.h"
 #include "Scv/RealTimeEntry/TapLastTempoDialog.h"
+#include "Scv/RealTimeEntry/TapscribeTool.h"
 #include "Scv/Tools/ExpressivePlaybackWarning.h"
 #include "Scv/Tools/MeasureInView.h"
 #include "Scv/Tools/RegionFrames.h"
@@ -1005,7 +1006,7 @@ void UpdateKeyflowMenu(HWND window, bool standby) {
         EnableMenuItemOf(window, static_cast<UINT>(command), !standby);
     EnableMenuItemOf(window, kCmdRealTimeStandby, true);
     EnableMenuItemOf(window, kCmdRealTimeTieNotesOverBarlines, true);
-    const TapscribeTool& tool = GetToolTable().m_TapscribeTool;
+    const ScorvoTool& tool = GetToolTable().GetTool(kCmdKeyflowTool);
     for (int command : {kCmdRealTimeStandby, kCmdRealTimeTieNotesOverBarlines, kCmdRealTimeExternalMIDISync,
                         kCmdRealTimeTempoRecording, kCmdRealTimeTapBeats, kCmdRealTimeRecordIntoOneStaff,
                         kCmdRealTimeSplitIntoTwoStaves, kCmdRealTimeSplitByHandsIntoTwoStaves,
@@ -1105,3 +1106,6 @@ int TapscribeTool::MenuCheck(int commandId) const {
         return -1;
     }
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<TapscribeTool> tapscribeToolRegistration(kCmdKeyflowTool, kCmdKeyflowTool);

@@ -14,9 +14,8 @@
 #include "Platform/Win32/WinMessages.h"
 #include "Scv/Dialogs/DialogItemValues.h"
 #include "Scv/Dialogs/MeasurementUnits.h"
-#include "Scv/EditDialogs/SelectRegionDialog.h"
 #include "Scv/ScoreDialogs/MeasureRangeFields.h"
-#include "Scv/Tools/ToolHost.h"
+#include "Scv/ScoreDialogs/Staves/StaffCombo.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
@@ -51,9 +50,11 @@ constexpr uint16_t kReferenceValues[] = {64, 128};
 // The staff list of the score.
 constexpr uint16_t kScoreStaffList = 0;
 
+PageViewQuery inPageView = nullptr;
+
 // The staves the staff popup offers: those of the page view's list in page view, else the score's.
 uint16_t StaffPopupList() {
-    return InPageView() ? GetScrollViewPage() : kScoreStaffList;
+    return inPageView && inPageView() ? GetScrollViewPage() : kScoreStaffList;
 }
 // File kind whose files cannot be embedded or linked.
 constexpr int32_t kFixedEmbeddingFileType = 68;
@@ -423,6 +424,10 @@ void ApplyGraphicAttributeChoices(const GraphicAttributeChoices& c, GraphicRecor
         record.rightPgBottom = c.rightY;
     }
     id = GraphicID(OtherTag::PageGraphic, kind == kKindOnePage ? record.start : int16_t{0}, kNoSecondKey, -1);
+}
+
+void RegisterGraphicAttributesPageView(PageViewQuery query) {
+    inPageView = query;
 }
 
 bool EditGraphicAttributes(bool& fileChanged, HWND window, XGraphic& graphic, GraphicAttributeHandles* handles) {

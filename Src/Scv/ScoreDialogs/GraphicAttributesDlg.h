@@ -57,6 +57,15 @@ public:
     virtual void Show(bool redrawGraphic) = 0;
 };
 
+// Whether the score view shows the page view, as the tool framework answers at start-up: the staff pop-up then offers
+// the staves of the page view's list; the score's while no answer is registered.
+using PageViewQuery = bool (*)();
+void RegisterGraphicAttributesPageView(PageViewQuery query);
+// Registers the answer where it is defined: `const GraphicAttributesPageViewRegistration pageView(&InPageView);`.
+struct GraphicAttributesPageViewRegistration {
+    explicit GraphicAttributesPageViewRegistration(PageViewQuery query) { RegisterGraphicAttributesPageView(query); }
+};
+
 // Runs the dialog for the graphic; on OK the graphic takes the new record and, when the place changed, moves to it
 // (saved), its handles (when given) hidden meanwhile. fileChanged tells whether the graphic's file was chosen
 // again. False on Cancel.

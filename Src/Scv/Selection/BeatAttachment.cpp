@@ -27,6 +27,7 @@
 #include "Platform/Win32/GlobalResets.h"
 #include "Scv/Selection/SelectionTool.h"
 #include "Scv/Tools/GridsAndGuides.h"
+#include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ViewInput.h"
@@ -559,6 +560,8 @@ void PaintAttachmentLines(GdiDC& target) {
     }
     SetRecordingSuppressed(suppressed);
 }
+// Drawn over the page by the score view first of every tool overlay.
+const OverlayPainterRegistration attachmentLinesPainted(&PaintAttachmentLines, OverlayPlace::AttachmentLines);
 
 void CollectAttachmentLineBounds(UpdateRectList& list) {
     for (AttachmentLine* lines : allLines)

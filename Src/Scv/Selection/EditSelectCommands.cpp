@@ -8,6 +8,7 @@
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Notation/LayoutUpdate.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Scv/Selection/EditSelectTool.h"
 #include "Scv/Selection/RegionCommandServices.h"
 #include "Scv/Tools/ToolHost.h"
 #include "Scv/Tools/ToolMessageRecords.h"

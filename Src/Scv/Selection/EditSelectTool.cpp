@@ -3,6 +3,7 @@
 // selection tool's widening double-click, the menu state of the Edit and plug-in commands, and the full-measure
 // question with its settings.
 
+#include "Scv/Selection/EditSelectTool.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
 #include "Mensor/Graf/Drvr/Reports/ReportTableQueries.h"

@@ -12,6 +12,7 @@
 #include "Mensor/Util/CommandIds.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Scv/Selection/EditSelectCommands.h"
+#include "Scv/Selection/EditSelectTool.h"
 #include "Scv/Selection/PositionSnapping.h"
 #include "Scv/Selection/RegionCommandServices.h"
 #include "Scv/Tools/MeasureInView.h"

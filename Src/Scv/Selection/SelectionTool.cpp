@@ -659,3 +659,6 @@ bool SelectionTool::OnContextMenu(TM_MOUSECLICK_DATA* record) {
     HighlightCurrentItem(true);
     return answer;
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<SelectionTool> selectionToolRegistration(kCmdSelectionTool, kCmdSelectionTool);

@@ -1,9 +1,10 @@
 #pragma once
 // The selection tool's program-wide state and operations: the hit list of the last click, the current item in it,
 // and the item operations that hand the item to the tool that owns it (activated temporarily in delegation mode).
-// The tool class itself is declared with the tool table.
+// The tool's class is here too; the folder installs it in the tool table at start-up.
 
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
+#include "Scv/Selection/EditSelectTool.h"
 #include "Scv/Tools/Draggers.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
@@ -51,4 +52,29 @@ public:
 
     ScvDragHelper* dragHelper = nullptr;
     int ownerId = 0;
+};
+
+// Finds the item under the mouse and hands it to the tool that owns it (SelectionTool.cpp).
+class SelectionTool : public EditSelectTool {
+public:
+    bool OnSuspend() override;
+    bool OnResume() override;
+    bool OnPlaybackStart() override;
+    bool OnPlaybackStop() override;
+    bool Activate(int mode) override;
+    bool Deactivate(int mode) override;
+    bool OnKeyDown(TM_KEYDOWN_DATA* record) override;
+    bool OnLayerChanged(int16_t previousLayer) override;
+    bool OnMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnViewScrolled(bool flag) override;
+    bool OnItemNudge(TM_DATA* record) override;
+    bool OnItemContextCommand(void* data) override;
+    bool OnItemDelete(HitList_Item* item) override;
+    bool OnBeginViewUpdate(int value) override;
+    bool OnEndViewUpdate() override;
+    bool OnUndoCommandDone(void* data) override;
+    bool OnRedoCommandDone(void* data) override;
+    bool OnMouseMove(POINT* point) override;
+    bool OnRightMouseDown(TM_MOUSECLICK_DATA* record) override;
+    bool OnContextMenu(TM_MOUSECLICK_DATA* record) override;
 };

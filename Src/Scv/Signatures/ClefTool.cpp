@@ -18,6 +18,7 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Signatures/ClefChanges.h"
 #include "Scv/Signatures/ClefHandles.h"
+#include "Scv/Signatures/SignatureTools.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/RegionFrames.h"
@@ -418,3 +419,6 @@ bool ClefTool::OnRightMouseDown(TM_MOUSECLICK_DATA* record) {
         return true;
     return EditSelectTool::OnRightMouseDown(record);
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<ClefTool> clefToolRegistration(kCmdClefTool, kCmdClefTool);

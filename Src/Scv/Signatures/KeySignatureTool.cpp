@@ -31,6 +31,7 @@
 #include "Scv/Edits/RegionNoteChanges.h"
 #include "Scv/Selection/EditSelectCommands.h"
 #include "Scv/Signatures/KeySignatureDialog.h"
+#include "Scv/Signatures/SignatureTools.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/Metatools.h"
 #include "Scv/Tools/SelectionHandleDrawing.h"
@@ -406,3 +407,6 @@ bool KeySignatureTool::OnItemContextCommand(void* data) {
 
 // Registered with an empty body: it always passes.
 SCV_TEST(SetInitialRange, Scorvo) {}
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<KeySignatureTool> keySignatureToolRegistration(kCmdKeySignatureTool, kCmdKeySignatureTool);

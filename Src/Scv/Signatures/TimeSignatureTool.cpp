@@ -27,6 +27,7 @@
 #include "Scv/MeasureEdits/RebarBeatObjects.h"
 #include "Scv/MeasureEdits/Rebarring.h"
 #include "Scv/ScoreDialogs/Staves/TimeSigDialog.h"
+#include "Scv/Signatures/SignatureTools.h"
 #include "Scv/Signatures/TimeSigHandles.h"
 #include "Scv/Tools/ItemRecords.h"
 #include "Scv/Tools/RegionFrames.h"
@@ -444,3 +445,6 @@ bool TimeSignatureTool::OnItemContextCommand(void* data) {
         return false;
     return ApplyTimeSigCommand(record->command, staff, measure);
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<TimeSignatureTool> timeSignatureToolRegistration(kCmdTimeSignatureTool, kCmdTimeSignatureTool);

@@ -471,13 +471,11 @@ int16_t ResetPendingEntry(bool redraw, bool remember) {
     return pending.remembered.staff;
 }
 
-void ChooseSimpleEntrySubTool(int toolId, bool switched) {
-    SelectSimpleTool(toolId, false, switched, true, true);
-}
-
-bool IsSimpleEntrySubToolChosen(int toolId) {
-    return IsSimpleToolChecked(toolId);
-}
+// The palette's state as the tool framework asks it.
+const SimpleEntryPaletteStateRegistration paletteStateRegistration({
+    [](int toolId, bool switched) { SelectSimpleTool(toolId, false, switched, true, true); },
+    [](int toolId) { return IsSimpleToolChecked(toolId); },
+});
 
 void SelectSimpleTool(int32_t subTool, bool reset, bool skipIfChosen, bool detectDoubleClick, bool force) {
     SimpleEntryPalette& palette = GetSimpleEntryPalette();
@@ -717,3 +715,7 @@ const ToolProcedureRegistration simpleEntryToolProc(kCmdSimpleEntryTool, kCmdSim
 const ToolProcedureRegistration simpleEntryToolProcSubTools(kCmdSimpleEraserTool, kCmdSimple128thRestTool,
                                                             &SimpleEntryToolProc);
 } // namespace
+
+// Simple Entry and each of its sub-tools, installed in their rows of the tool table at start-up.
+const ToolRegistration<SimpleEntryTool> simpleEntryToolRegistration(kCmdSimpleEntryTool, kCmdSimpleEntryTool);
+const ToolRegistration<SimpleEntryTool> simpleEntrySubToolsRegistration(kCmdSimpleEraserTool, kCmdSimple128thRestTool);

@@ -4,6 +4,7 @@
 // enters or edits through the palette; Up and Down move the caret line, digits name a tablature string.
 
 #include "Platform/Win32/WinTypes.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
@@ -75,3 +76,11 @@ void FreeSimpleCaretBackgrounds();
 
 // Simple Entry's caret, preview and clicks.
 bool SimpleEntryToolProc(int message, ToolParam param);
+
+// Simple Entry and its sub-tools (one for each, installed at start-up): every message goes to the procedure Simple
+// Entry registers.
+class SimpleEntryTool : public ScorvoTool {
+public:
+    // The Edit command 10515 while the Simple Entry selection is not empty.
+    bool IsEditCommandEnabled(int commandId) override;
+};

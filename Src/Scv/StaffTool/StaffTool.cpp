@@ -1,3 +1,4 @@
+#include "Scv/StaffTool/StaffTool.h"
 #include "CppUnitLiteFramework/TestHarness.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Parts/PartDefinition.h"
@@ -679,3 +680,6 @@ SCV_TEST(DeleteGroupWithEmptyBracket, Scorvo) {
     spec.Save(groupID, kScoreIUList);
     CHECK(DeleteGroupWithEmptyBracket(groupID) == true);
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<StaffTool> staffToolRegistration(kCmdStaffTool, kCmdStaffTool);

@@ -8,7 +8,7 @@
 #include "Mensor/Nutx/TextStyleMask.h"
 #include "Mensor/Util/ScvString.h"
 #include "Mensor/Util/ScvUString.h"
-#include "Scv/Tools/ToolMessageRecords.h"
+#include "Platform/Mfc/WinUser.h"
 
 #include <cstdint>
 #include <memory>
@@ -157,7 +157,6 @@ public:
     // A click at a client point of the block's window: a grabbed frame edge or corner is dragged, a click on the text
     // selects as OnMouseDown and extends the selection while the mouse is dragged. False outside the block.
     bool OnViewMouseDown(POINT device, bool shift, bool ctrl, int clicks);
-    bool OnToolMouseDown(const TM_MOUSECLICK_DATA& click, int clicks);
 
     // Selection as caret text in formats 3 and 2, plain in 4 and 1; false when the clipboard does not open.
     bool CopySelection(bool addToClipboard);
@@ -215,9 +214,6 @@ class EDIT_TEXT_BLOCK_SESSION : public EDIT_TEXT_BLOCK {
 public:
     // True when the key was taken.
     bool HandleKey(uint32_t key, bool shift, bool ctrl);
-    bool OnToolKey(const TM_KEYDOWN_DATA& key) {
-        return HandleKey(static_cast<uint32_t>(key.key), key.shift, key.ctrl);
-    }
     bool Cut();
     bool Paste();
     bool InsertTextCommand(const char* text8, const WCHAR* textW, bool parse);

@@ -288,7 +288,3 @@ bool EDIT_TEXT_BLOCK::OnViewMouseDown(POINT device, bool shift, bool ctrl, int c
         RunDrag(view_.window, device, &TrackText, this);
     return true;
 }
-
-bool EDIT_TEXT_BLOCK::OnToolMouseDown(const TM_MOUSECLICK_DATA& click, int clicks) {
-    return OnViewMouseDown(POINT{click.x, click.y}, click.shift, click.ctrl, clicks);
-}

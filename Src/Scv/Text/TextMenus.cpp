@@ -14,7 +14,6 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/ScoreDialogs/Selectors/SymbolSelectDialog.h"
 #include "Scv/Text/EditTextBlock.h"
 #include "Scv/Text/FontDialogs.h"
 #include "Scv/Views/PageView.h"
@@ -122,6 +121,8 @@ std::u16string CodePointText(int32_t codePoint) {
     return {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
 }
 
+SymbolChooser registeredSymbolChooser = nullptr;
+
 // The symbol dialog on the selection's first character in its style; the chosen character goes in at the caret.
 void SymbolCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextStyle& current) {
     ScvUString selected;
@@ -132,7 +133,7 @@ void SymbolCommand(HWND owner, EDIT_TEXT_BLOCK_SESSION& block, const TextStyle& 
         character = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
     const int anchor = block.Anchor(), caret = block.Caret();
     const bool beforeBreak = block.CaretBeforeBreak();
-    if (!RunSymbolSelectDialog(owner, character, current.font))
+    if (!registeredSymbolChooser || !registeredSymbolChooser(owner, character, current.font))
         return;
     block.SetSelection(anchor, caret, false, beforeBreak);
     const std::u16string text = CodePointText(character);
@@ -409,6 +410,10 @@ constexpr UINT kTextMenuItems[] = {
 };
 
 } // namespace
+
+void RegisterSymbolChooser(SymbolChooser chooser) {
+    registeredSymbolChooser = chooser;
+}
 
 bool RunSizeDialog(HWND owner, TextStyle& style, const TEXT_STYLE_MASK& valid, TEXT_STYLE_MASK& changed) {
     TextStyle edited = style;

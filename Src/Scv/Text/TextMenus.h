@@ -13,6 +13,17 @@
 #include "Mensor/Nutx/TextStyleMask.h"
 
 class EDIT_TEXT_BLOCK_SESSION;
+struct MENSORFONT;
+
+// The symbol selector of the dialogs over the score that the Symbol command opens on the selection's character in its
+// font, as they register it at start-up; true with the character chosen. The command does nothing while none is
+// registered.
+using SymbolChooser = bool (*)(HWND owner, int32_t& character, const MENSORFONT& font);
+void RegisterSymbolChooser(SymbolChooser chooser);
+// Registers the selector where it is defined: `const SymbolChooserRegistration symbols(&Run...);`.
+struct SymbolChooserRegistration {
+    explicit SymbolChooserRegistration(SymbolChooser chooser) { RegisterSymbolChooser(chooser); }
+};
 
 // The font kind of text blocks, whose defaults the text menus change when no block is edited.
 inline constexpr int kTextBlockFontKind = 8;

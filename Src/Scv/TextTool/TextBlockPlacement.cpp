@@ -252,7 +252,7 @@ bool CreateTextAtClick(const TM_MOUSECLICK_DATA& click) {
 
 bool TextToolMouseDown(const TM_MOUSECLICK_DATA& click) {
     if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
-        if (session->OnToolMouseDown(click, click.doubleClick ? 2 : 1)) {
+        if (session->OnViewMouseDown(POINT{click.x, click.y}, click.shift, click.ctrl, click.doubleClick ? 2 : 1)) {
             RefreshTextEdit();
             return true;
         }
@@ -491,7 +491,7 @@ bool TextToolKeyDown(const TM_KEYDOWN_DATA& key) {
             return true;
         }
         swallowReturnCharacter = false;
-        if (session->OnToolKey(key)) {
+        if (session->HandleKey(static_cast<uint32_t>(key.key), key.shift, key.ctrl)) {
             RefreshTextEdit();
             return true;
         }

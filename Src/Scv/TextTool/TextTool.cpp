@@ -447,3 +447,6 @@ bool TextToolMenuState(int commandId, bool& enabled, int& checked) {
 const ToolProcedureRegistration textToolProc(kCmdTextTool, kCmdTextTool, &TextToolProc);
 const ToolMenuStateRegistration textToolMenu(kCmdTextTool, &TextToolMenuState);
 } // namespace
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<TextTool> textToolRegistration(kCmdTextTool, kCmdTextTool);

@@ -6,6 +6,7 @@
 
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/HitListItem.h"
 #include "Mensor/Graf/Drvr/Notation/ReportObjects/SelectionHandles.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
@@ -149,3 +150,10 @@ void RedrawAllHandles();
 
 // The text tool's messages.
 bool TextToolProc(int message, ToolParam param);
+
+// The text tool: its messages go to the procedure its subsystem registers; cut and copy while an edited block has a
+// selection, paste while the clipboard holds text for it, Select All always.
+class TextTool : public ScorvoTool {
+public:
+    bool IsEditCommandEnabled(int commandId) override;
+};

@@ -1,7 +1,6 @@
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 
 #include "Mensor/Graf/Drvr/Notation/StaffSystemInfo.h"
-#include "Scv/Selection/BeatAttachment.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Tools/ScorvoTool.h"
@@ -80,7 +79,6 @@ bool ScoreViewToolAdapter::Send(int message, intptr_t value) {
 void ScoreViewToolAdapter::PaintOverlays(GdiDC& memory) {
     PaintRegionHighlight(memory);
     DrawGuideOverlays(memory);
-    PaintAttachmentLines(memory);
     PaintPlaced(memory, false);
     const IMTReportTable& table = GetCurrentReportTable();
     DrawHandles(memory, table.DrawOrigin());

@@ -15,6 +15,7 @@ public:
 // registered at start-up by the subsystem, each painter once. They paint in the order of their place: those under
 // the handles first, then the handles, then those over them (in the order of registration where places are equal).
 enum class OverlayPlace {
+    AttachmentLines,  // the lines that join the selected item to its attachment point, first
     TextEditing,      // the text block being edited, under everything the tools mark
     StaffStyleBands,  // the bands of the staff styles
     SimpleEntryMarks, // over the handles: Simple Entry's caret and preview

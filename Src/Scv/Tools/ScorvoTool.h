@@ -99,6 +99,14 @@ public:
     virtual bool SpareQuery() {
         return false;
     }
+    // The check mark of a command of the tool's menu: 1 or 0, -1 for a command without one.
+    virtual int MenuCheck(int /*commandId*/) const {
+        return -1;
+    }
+    // Whether the tool edits a selection of measures (the Edit menu names its delete command after measures).
+    virtual bool SelectsMeasures() const {
+        return false;
+    }
 
     // The gate in front of every message. With claim: false when this tool is already active, else it becomes the
     // active tool when none is; true. Without: true when some tool is active or force is set.

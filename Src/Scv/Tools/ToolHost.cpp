@@ -2,6 +2,7 @@
 
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/GlobalResets.h"
+#include "Scv/ScoreDialogs/GraphicAttributesDlg.h"
 #include "Scv/Tools/ToolManager.h"
 #include "Scv/Views/PageView.h"
 
@@ -40,3 +41,5 @@ bool InPageView() {
     ToolHost* host = GetToolHost();
     return host && host->CurrentViewMode() == ViewMode::Page;
 }
+// The graphic attributes dialog offers the page view's staves in the page view.
+const GraphicAttributesPageViewRegistration graphicAttributesPageView(&InPageView);

@@ -490,41 +490,14 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
     // the caret and the staff's kind.
     if (bool updated = false; UpdateRegisteredToolMenuItem(*ui, updated))
         return updated;
-    // The measure tool's menu: what its selection allows, and its option's check mark.
-    if (ToolOfMenuCommand(id) == kCmdMeasureTool) {
-        MeasureTool& tool = GetToolTable().m_MeasureTool;
-        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
-        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The MIDI tool's menu: what the selection allows, the data view and the click mode checked.
-    if (ToolOfMenuCommand(id) == kCmdMIDITool) {
-        MIDITool& tool = GetToolTable().m_MIDITool;
-        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
-        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The transcription tool's menu: greyed in standby, its settings checked.
-    if (ToolOfMenuCommand(id) == kCmdKeyflowTool) {
-        TapscribeTool& tool = GetToolTable().m_TapscribeTool;
-        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
-        if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The mirror tool's menu: its mode checked.
-    if (ToolOfMenuCommand(id) == kCmdMirrorTool) {
-        ui->Enable(TRUE);
-        if (const int checked = GetToolTable().m_MirrorTool.MenuCheck(static_cast<int>(id)); checked >= 0)
-            ui->SetCheck(checked);
-        return true;
-    }
-    // The staff tool's menu: what its selected handles allow.
-    if (ToolOfMenuCommand(id) == kCmdStaffTool) {
-        StaffTool& tool = GetToolTable().m_StaffTool;
-        ui->Enable(tool.IsToolCommandEnabled(static_cast<int>(id)));
+    // The menus of the tools their subsystems install: what the tool allows (the mirror tool's items always), and
+    // its check marks (the measure tool's option, the MIDI tool's data view and click mode, the transcription tool's
+    // settings, the mirror tool's mode, the staff tool's handles).
+    if (const int owner = ToolOfMenuCommand(id); owner == kCmdMeasureTool || owner == kCmdMIDITool ||
+                                                 owner == kCmdKeyflowTool || owner == kCmdMirrorTool ||
+                                                 owner == kCmdStaffTool) {
+        ScorvoTool& tool = GetToolTable().GetTool(owner);
+        ui->Enable(owner == kCmdMirrorTool || tool.IsToolCommandEnabled(static_cast<int>(id)));
         if (const int checked = tool.MenuCheck(static_cast<int>(id)); checked >= 0)
             ui->SetCheck(checked);
         return true;
@@ -547,7 +520,7 @@ bool SVScvToolManager::OnUpdate(UINT id, CCmdUI* ui) {
         ui->Enable(tool.IsEditCommandEnabled(static_cast<int>(id)));
         if (ui->m_pMenu && InRange(id, 10504, 10507)) {
             static constexpr UINT texts[] = {6000, 6004, 6008};
-            const bool editSelect = dynamic_cast<EditSelectTool*>(&tool) != nullptr;
+            const bool editSelect = tool.SelectsMeasures();
             CString text;
             text.LoadString(id == 10507 ? (editSelect ? 6011 : 6010) : texts[id - 10504]);
             // The tool names the item; the keys the menu shows after the tab stay.

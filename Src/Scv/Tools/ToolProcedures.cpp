@@ -90,6 +90,23 @@ void ChooseRegisteredSubTool(int toolId, int subTool) {
         found->second(subTool);
 }
 
+namespace {
+SimpleEntryPaletteState simpleEntryPalette;
+} // namespace
+
+void RegisterSimpleEntryPaletteState(SimpleEntryPaletteState state) {
+    simpleEntryPalette = state;
+}
+
+void ChooseSimpleEntrySubTool(int toolId, bool switched) {
+    if (simpleEntryPalette.choose)
+        simpleEntryPalette.choose(toolId, switched);
+}
+
+bool IsSimpleEntrySubToolChosen(int toolId) {
+    return simpleEntryPalette.isChosen && simpleEntryPalette.isChosen(toolId);
+}
+
 void RegisterChordEditCommands(ToolEditCommandProc proc) {
     chordEditCommands = proc;
 }

@@ -70,9 +70,20 @@ void RegisterLyricEditCommands(ToolEditCommandProc proc);
 bool LyricEditCommandEnabled(int commandId);
 
 // Simple Entry's palette state told of a sub-tool chosen on its palette (whether the tool had to be switched), and
-// whether it reports the sub-tool as chosen.
+// whether it reports the sub-tool as chosen: as Simple Entry registers them at start-up; nothing, and false, while it
+// registered none.
+struct SimpleEntryPaletteState {
+    void (*choose)(int toolId, bool switched) = nullptr;
+    bool (*isChosen)(int toolId) = nullptr;
+};
+void RegisterSimpleEntryPaletteState(SimpleEntryPaletteState state);
 void ChooseSimpleEntrySubTool(int toolId, bool switched);
 bool IsSimpleEntrySubToolChosen(int toolId);
+struct SimpleEntryPaletteStateRegistration {
+    explicit SimpleEntryPaletteStateRegistration(SimpleEntryPaletteState state) {
+        RegisterSimpleEntryPaletteState(state);
+    }
+};
 
 // The page under a client point of the score view (0 when none), and the grid and guides of a page moving a point
 // when they are on (true when it moved).

@@ -114,3 +114,6 @@ bool HandGrabberScroll(HWND, POINT&, POINT, int32_t dx, int32_t dy, int32_t, int
         DrawAllStaffMeasureFrames(drag->frames);
     return true;
 }
+
+// The tool is this folder's, installed in its row of the tool table at start-up.
+const ToolRegistration<HandGrabberTool> handGrabberToolRegistration(kCmdHandGrabberTool, kCmdHandGrabberTool);

@@ -2,6 +2,7 @@
 // The hand grabber: dragging the page scrolls the score view; a double-click brings the remembered zoom back.
 
 #include "Platform/Mfc/WinUser.h"
+#include "Scv/Tools/ScorvoTool.h"
 #include "Scv/Tools/ToolMessages.h"
 
 #include <cstdint>
@@ -15,3 +16,9 @@ bool HandGrabberScroll(HWND window, POINT& last, POINT current, int32_t dx, int3
 
 // The hand grabber's drags of the view.
 bool HandGrabberToolProc(int message, ToolParam param);
+
+// Scrolls the score view by dragging the page (its procedure does the rest).
+class HandGrabberTool : public ScorvoTool {
+public:
+    bool OnMouseMove(POINT* point) override;
+};

@@ -26,6 +26,7 @@
 #include "Scv/Measures/MeasureAttributesDialog.h"
 #include "Scv/Measures/MeasureHandles.h"
 #include "Scv/Measures/MeasureNumberDialogs.h"
+#include "Scv/Measures/MeasureTool.h"
 #include "Scv/Measures/MeasureWindows.h"
 #include "Scv/Measures/MultimeasureRestDialog.h"
 #include "Scv/Tools/DragOptions.h"
@@ -353,7 +354,7 @@ TEST_F(MeasureHandlesTest, ABarlineDragOfSelectedMeasuresSkipsTheOnesBetween) {
 
 TEST_F(MeasureHandlesTest, DeleteDeletesWholeMeasuresAndBackspaceOnlyClearsThem) {
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     TM_KEYDOWN_DATA key;
     key.key = 0x10000 | VK_BACK;
     SelectMeasures(2, 2);
@@ -436,7 +437,7 @@ TEST_F(MeasureHandlesTest, CtrlClickWithNothingSelectedShowsTheNumberOfThatStaff
 
 TEST_F(MeasureHandlesTest, UndoAndRedoCloseAnOpenSplitPointWindowFirstAndTakeTheStepBeforeIt) {
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     TM_KEYDOWN_DATA key;
     key.key = 0x10000 | VK_DELETE;
     SelectMeasures(2, 3);
@@ -462,7 +463,7 @@ TEST_F(MeasureHandlesTest, UndoAndRedoCloseAnOpenSplitPointWindowFirstAndTakeThe
 
 TEST_F(MeasureHandlesTest, AScrollOrALayoutUpdateClosesTheMeasureWindowsAndKeepsTheTool) {
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     ASSERT_TRUE(OpenBeatWindow(host->view, 2));
     EXPECT_TRUE(tool.OnViewScrolled(true));
     EXPECT_FALSE(IsBeatWindowOpen());
@@ -478,7 +479,7 @@ TEST_F(MeasureHandlesTest, MeasureNumbersHandedOverBySelectionToolAreNudgedHidde
     NumberEveryMeasure();
     DrawPageOneIntoReports();
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     const IMTReportTable& table = GetCurrentReportTable();
     ASSERT_FALSE(table.measureNumbers.empty());
     const Meas_Number_Object number = table.measureNumbers.front();
@@ -519,7 +520,7 @@ TEST_F(MeasureHandlesTest, MeasureNumbersHandedOverBySelectionToolAreNudgedHidde
 
 TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsMenu) {
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     IMTRACKER frame;
     ASSERT_GE(FindIMTReport(1, 3, &frame), 0);
     const RECT r = ReportRectToWindow(frame.frameRect);
@@ -546,7 +547,7 @@ TEST_F(MeasureHandlesTest, AMeasureIsHandedToTheKeyAndTimeSignatureToolsFromItsM
 
 TEST_F(MeasureHandlesTest, TheMultimeasureRestOfTheSelectionIsEditedInItsDialogAsOneStep) {
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     MultimeasureRest rest = MultimeasureRest::DocumentDefaults();
     rest.stopBefore = 4;
     ASSERT_TRUE(rest.Save(2));
@@ -600,7 +601,7 @@ TEST_F(MeasureHandlesTest, TheMultimeasureRestOfTheSelectionIsEditedInItsDialogA
 
 TEST_F(MeasureHandlesTest, CommandsTheMeasureMenuDoesNotKnowGoOnToTheTimeSignatureAndRepeatTools) {
     ASSERT_TRUE(SelectToolByID(33005));
-    MeasureTool& tool = GetToolTable().m_MeasureTool;
+    MeasureTool& tool = dynamic_cast<MeasureTool&>(GetToolTable().GetTool(kCmdMeasureTool));
     IMTRACKER frame;
     ASSERT_GE(FindIMTReport(1, 2, &frame), 0);
     const RECT r = ReportRectToWindow(frame.frameRect);

@@ -4,6 +4,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Scv/Midi/KeyflowTake.h"
+#include "Scv/RealTimeEntry/TapscribeTool.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 #include "Scv/Tools/ToolProcedures.h"
 #include "Scv/Tools/ToolTable.h"
@@ -24,7 +25,7 @@ protected:
 } // namespace
 
 TEST_F(KeyflowToolProcTest, StandbyIsSwitchedByItsCommandAndGreysTheMenu) {
-    TapscribeTool& tool = GetToolTable().m_TapscribeTool;
+    TapscribeTool& tool = dynamic_cast<TapscribeTool&>(GetToolTable().GetTool(kCmdKeyflowTool));
     EXPECT_FALSE(TapscribeTool::KeyflowStandby);
     EXPECT_TRUE(tool.IsToolCommandEnabled(kCmdRealTimeClickOptions));
     ASSERT_TRUE(Command(kCmdRealTimeStandby));

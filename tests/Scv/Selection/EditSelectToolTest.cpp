@@ -16,6 +16,7 @@
 #include "Platform/Mfc/Menus.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 #include "Scv/Selection/EditSelectCommands.h"
+#include "Scv/Selection/EditSelectTool.h"
 #include "Scv/Tools/RegionFrames.h"
 #include "Scv/Views/PageView.h"
 #include "Scv/Views/ScvRegion.h"

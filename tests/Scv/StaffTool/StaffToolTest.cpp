@@ -27,6 +27,7 @@
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Scv/Signatures/KeySignatureDialog.h"
 #include "Scv/Signatures/KeySignatureTool.h"
+#include "Scv/StaffTool/StaffTool.h"
 #include "Scv/StaffTool/StaffToolUtil.h"
 #include "Scv/Tools/GridsAndGuides.h"
 #include "Scv/Tools/ToolTable.h"

@@ -5,6 +5,8 @@
 
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Util/CommandIds.h"
+#include "Scv/Selection/EditSelectTool.h"
+#include "Scv/SimpleEntry/SimpleEntryTool.h"
 #include "Scv/Tools/ScoreViewToolAdapter.h"
 #include "Scv/Tools/ToolMessageRecords.h"
 
@@ -168,11 +170,46 @@ TEST_F(ToolActivationTest, TheLayerCommandClampsAndTellsTheToolBeforeAndAfter) {
 TEST(ToolTableTest, ToolsAreFoundByTheirIds) {
     ToolTable& table = GetToolTable();
     EXPECT_NE(dynamic_cast<SimpleEntryTool*>(&table.GetTool(33006)), nullptr);
-    EXPECT_NE(dynamic_cast<SimpleEighthNoteTool*>(&table.GetTool(33106)), nullptr);
     EXPECT_NE(dynamic_cast<Smart8vaBracketTool*>(&table.GetTool(33205)), nullptr);
     EXPECT_NE(dynamic_cast<EditSelectTool*>(&table.GetTool(33000)), nullptr);
     for (int id : {0, 33016, -1})
         EXPECT_EQ(&table.GetTool(id), &table.m_NullTool) << id;
+}
+
+// The subsystems install their tools at start-up: each row gets a tool of its own with the row's identity.
+TEST(ToolTableTest, InstalledToolsTakeTheIdentityOfTheirRows) {
+    ToolTable& table = GetToolTable();
+    SimpleEntryTool* eighth = InstalledTool<SimpleEntryTool>(kCmdSimpleEighthNoteTool);
+    SimpleEntryTool* quarter = InstalledTool<SimpleEntryTool>(kCmdSimpleQuarterNoteTool);
+    ASSERT_NE(eighth, nullptr);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_NE(eighth, quarter);
+    EXPECT_EQ(eighth->toolId, kCmdSimpleEighthNoteTool);
+    EXPECT_EQ(eighth->toolMenuId, 27000);
+    EXPECT_EQ(&table.GetTool(kCmdSimpleEighthNoteTool), eighth);
+    // A tool of another class is not found under the row, and the NullTool's row takes no tool.
+    EXPECT_EQ(InstalledTool<EditSelectTool>(kCmdSimpleEighthNoteTool), nullptr);
+    table.Install(0, 0, []() -> std::unique_ptr<ScorvoTool> { return std::make_unique<SimpleEntryTool>(); });
+    EXPECT_EQ(&table.GetTool(0), &table.m_NullTool);
+    EXPECT_EQ(table.Tools()[0], &table.m_NullTool);
+}
+
+// A row whose subsystem installed nothing keeps its stand-in, which hands its messages to the procedure registered
+// for its id; installing a tool there replaces it.
+TEST(ToolTableTest, AnInstalledToolReplacesTheStandInOfItsRow) {
+    ToolTable table;
+    ScorvoTool& standIn = table.GetTool(kCmdMeasureTool);
+    EXPECT_EQ(dynamic_cast<EditSelectTool*>(&standIn), nullptr);
+    EXPECT_EQ(standIn.toolMenuId, 29800);
+    table.Install(kCmdMeasureTool, kCmdMeasureTool,
+                  []() -> std::unique_ptr<ScorvoTool> { return std::make_unique<EditSelectTool>(); });
+    ScorvoTool& installed = table.GetTool(kCmdMeasureTool);
+    EXPECT_NE(&installed, &standIn);
+    EXPECT_NE(dynamic_cast<EditSelectTool*>(&installed), nullptr);
+    EXPECT_EQ(installed.toolId, kCmdMeasureTool);
+    EXPECT_EQ(installed.toolMenuId, 29800);
+    EXPECT_TRUE(installed.flags.keepsRegion);
+    EXPECT_EQ(table.GetTool(kCmdRepeatTool).toolId, kCmdRepeatTool);
 }
 
 TEST(ToolTableTest, NinetyFiveToolsWithDistinctIdsAndTheirFlags) {

@@ -7,6 +7,7 @@
 #include "Platform/Gdi/GdiDevice.h"
 #include "Platform/Gdi/GdiFonts.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Text/TextMenus.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 
 #include <algorithm>
@@ -195,3 +196,6 @@ bool RunCharSelectDialog(HWND owner, uint8_t& character, const MENSORFONT& font)
     character = static_cast<uint8_t>(dialog.character & 0xFF);
     return true;
 }
+
+// The text menus' Symbol command opens the selector.
+const SymbolChooserRegistration textSymbols(&RunSymbolSelectDialog);

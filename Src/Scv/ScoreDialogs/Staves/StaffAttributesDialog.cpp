@@ -1,7 +1,5 @@
 #include "Scv/ScoreDialogs/Staves/StaffAttributesDialog.h"
 
-#include "Scv/MidiSetup/PercussionLayoutDialogs.h"
-
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -25,6 +23,7 @@
 #include <string>
 
 namespace {
+StaffPercussionLayoutChooser percussionLayoutChooser = nullptr;
 
 namespace sad = StaffAttributesDialog;
 
@@ -246,8 +245,8 @@ int Command(HWND dialog, StaffAttributesState& state, int id, int code) {
         EditStems(state);
         return 1;
     case sad::kPercussionLayout:
-        if (state.spec.IsPercussion())
-            ChooseStaffPercussionLayout(dialog, state.staff, false);
+        if (state.spec.IsPercussion() && percussionLayoutChooser)
+            percussionLayoutChooser(dialog, state.staff, false);
         return 1;
     default:
         return 0;
@@ -338,6 +337,10 @@ bool AltNotationDialog::Run(AltNotationSettings& settings, HWND owner) {
         return false;
     settings = state.settings;
     return true;
+}
+
+void RegisterStaffPercussionLayoutChooser(StaffPercussionLayoutChooser chooser) {
+    percussionLayoutChooser = chooser;
 }
 
 bool OpenStaffAttributesDialog(HWND owner, int slot, bool* secondFlag) {

@@ -30,6 +30,17 @@ inline constexpr UINT kStyleList = 1094, kLayerList = 1095;
 bool Run(AltNotationSettings& settings, HWND owner);
 } // namespace AltNotationDialog
 
+// The percussion layouts of the MIDI set-up that the dialog's button opens on a percussion staff, as the set-up
+// registers them at start-up (staffStyle false); the button does nothing while none is registered.
+using StaffPercussionLayoutChooser = uint16_t (*)(HWND parent, int16_t staff, bool staffStyle);
+void RegisterStaffPercussionLayoutChooser(StaffPercussionLayoutChooser chooser);
+// Registers the chooser where it is defined: `const StaffPercussionLayoutRegistration layouts(&Choose...);`.
+struct StaffPercussionLayoutRegistration {
+    explicit StaffPercussionLayoutRegistration(StaffPercussionLayoutChooser chooser) {
+        RegisterStaffPercussionLayoutChooser(chooser);
+    }
+};
+
 // Runs the dialog on the staff in the 1-based slot of the score's list; true when a save committed a change or the
 // note shapes were confirmed. secondFlag is always set false.
 bool OpenStaffAttributesDialog(HWND owner, int slot, bool* secondFlag);

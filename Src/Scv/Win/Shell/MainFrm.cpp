@@ -27,6 +27,7 @@
 #include "Scv/Playback/AudioExport.h"
 #include "Scv/PlugIns/Host/PlugInHostServices.h"
 #include "Scv/Printing/ScanImport.h"
+#include "Scv/RealTimeEntry/TapscribeTool.h"
 #include "Scv/ScoreManager/InstrumentListWindow.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/Tools/ItemRecords.h"
@@ -936,7 +937,8 @@ void CMainFrame::OnTransport(UINT id) {
         // The selection as it stands before the tool change, which may take it away.
         const SCVREGION selection = GetCurrentRegion(false);
         toolManager_.SelectTool(kCmdKeyflowTool);
-        GetToolTable().m_TapscribeTool.StartFromControls(start.measure, selection);
+        if (TapscribeTool* tool = InstalledTool<TapscribeTool>(kCmdKeyflowTool))
+            tool->StartFromControls(start.measure, selection);
         break;
     }
     case kCmdMIDIPlayStopToggle:

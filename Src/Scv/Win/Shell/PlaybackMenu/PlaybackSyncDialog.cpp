@@ -9,8 +9,8 @@
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/Utf8Utf16.h"
 #include "Platform/Win32/WinMessages.h"
-#include "Scv/EditDialogs/SelectRegionDialog.h"
 #include "Scv/Movie/MovieSync.h"
+#include "Scv/ScoreDialogs/Staves/StaffCombo.h"
 #include "Scv/Win/Mfc/DialogItems.h"
 #include "Scv/Win/Mfc/DialogLayer.h"
 
