@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-class ArticDef;
-struct TENTRY;
+struct ArticDef;
+class TENTRY;
 
 // The percentage of its value the definition holds its note for (a fermata's 200); 0 when it holds no time: it
 // does not change the length, or lengthens it only a little (a legato overlap).

@@ -16,7 +16,7 @@ final class RepeatBuilder {
     // Pass conditions (bits 10-11) and jump modes (bits 4-6) of the records' flag words.
     static final int ALWAYS_JUMP = 0, JUMP_ON_PASS = 1, JUMP_BELOW_PASS = 2;
     static final int PASS_SHIFT = 10, MODE_SHIFT = 4, MODE_MASK = 0x0070, PASS_MASK = 0x0C00;
-    static final int AUTOMATIC_TARGET = 0, NO_NEXT_ENDING = 5;
+    static final int AUTOMATIC_TARGET = 0, TO_MEASURE = 1, NO_NEXT_ENDING = 5;
     // An ending's bracket and the repeat that closes it show over the system's top staff, as engravers draw them:
     // not over every staff, where they would run through the music of the staff above.
     static final int TOP_STAFF_ONLY = 0x0002;
@@ -64,18 +64,33 @@ final class RepeatBuilder {
     // The records of the measures' repeats; the measures already hold their repeat bar lines.
     static void write(List<ScoreModel.Bar> bars) {
         List<Span> spans = endings(bars);
+        // A backward repeat with no forward repeat since the repeated section before it goes back to where that
+        // section ended, as musicians read it (the program's own rule would go back to the start or to an earlier
+        // forward repeat).
+        int sectionStart = 1, lastForward = 0;
         for (int m = 1; m <= bars.size(); ++m) {
             ScoreModel.Bar bar = bars.get(m - 1);
-            if (!bar.repeatBackward)
-                continue;
-            boolean inEnding = spanOf(spans, m) != null;
-            BackwardRepeat back = new BackwardRepeat();
-            back.tagValue = BACKWARD_REPEAT;
-            back.actuate = bar.repeatTimes > 0 ? (short) bar.repeatTimes : DEFAULT_TIMES;
-            back.flag = (short) (((inEnding ? ALWAYS_JUMP : JUMP_BELOW_PASS) << PASS_SHIFT) |
-                                 (AUTOMATIC_TARGET << MODE_SHIFT) | (inEnding ? TOP_STAFF_ONLY : 0));
-            if (Pdk.createOther(back, (short) m, (short) 0) && inEnding)
-                addFlag(m, ENDING_FLAG);
+            if (bar.repeatForward)
+                lastForward = m;
+            Span span = spanOf(spans, m);
+            if (bar.repeatBackward) {
+                boolean inEnding = span != null;
+                boolean ownTarget = sectionStart > 1 && lastForward < sectionStart;
+                BackwardRepeat back = new BackwardRepeat();
+                back.tagValue = BACKWARD_REPEAT;
+                back.actuate = bar.repeatTimes > 0 ? (short) bar.repeatTimes : DEFAULT_TIMES;
+                back.target = ownTarget ? (short) sectionStart : 0;
+                back.flag = (short) (((inEnding ? ALWAYS_JUMP : JUMP_BELOW_PASS) << PASS_SHIFT) |
+                                     ((ownTarget ? TO_MEASURE : AUTOMATIC_TARGET) << MODE_SHIFT) |
+                                     (inEnding ? TOP_STAFF_ONLY : 0));
+                if (Pdk.createOther(back, (short) m, (short) 0) && inEnding)
+                    addFlag(m, ENDING_FLAG);
+                if (!inEnding)
+                    sectionStart = m + 1;
+            }
+            // The music after the last ending of a row is a section of its own.
+            if (span != null && span.last == m && spanOf(spans, m + 1) == null)
+                sectionStart = m + 1;
         }
         for (int i = 0; i < spans.size(); ++i) {
             Span span = spans.get(i);

@@ -19,7 +19,6 @@ final class TextJumps {
     static final int MODE_SHIFT = 4, MODE_MASK = 0x0070, PASS_SHIFT = 10;
     static final int TO_MEASURE = 1, RELATIVE = 2, TO_TEXT_REPEAT = 3, STOP = 4, INACTIVE = 5;
     static final int ON_PASS = 1;
-    static final short FIRST_PASS = 1;
     // The definition's look: right-justified words, the signs at the measure's left in the music font.
     static final short LEFT = 0, RIGHT = 1;
     static final short SIGN_SIZE = 24, WORDS_SIZE = 12;
@@ -133,14 +132,14 @@ final class TextJumps {
                 case ScoreModel.Jump.DA_CAPO:
                     mode = TO_MEASURE;
                     assignment.target = 1;
-                    assignment.actuate = FIRST_PASS;
+                    assignment.actuate = (short) arrivals(bars, m);
                     break;
                 case ScoreModel.Jump.DAL_SEGNO: {
                     // Without its sign the jump goes to the start, as a D.C. does.
                     int target = signMeasure(bars, ScoreModel.Jump.SEGNO, jump.name, m, false);
                     mode = TO_MEASURE;
                     assignment.target = (short) (target > 0 ? target : 1);
-                    assignment.actuate = FIRST_PASS;
+                    assignment.actuate = (short) arrivals(bars, m);
                     break;
                 }
                 case ScoreModel.Jump.TO_CODA: {
