@@ -17,17 +17,48 @@ int32_t Tolerance(int32_t value) {
     return std::max(1, value * kTolerancePercent / 100);
 }
 
-// How much the samples at(from … to − 1) repeat those a lag before them, −1 … 1.
-template <typename At> float SelfSimilarity(At at, int32_t from, int32_t to, int32_t lag) {
-    double cross = 0.0, here = 0.0, before = 0.0;
-    for (int32_t i = from; i < to; ++i) {
-        cross += double(at(i)) * at(i - lag);
-        here += double(at(i)) * at(i);
-        before += double(at(i - lag)) * at(i - lag);
-    }
-    return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
+// The sum of a[i] × b[i] over count samples, in eight running sums that the compiler keeps in vector registers.
+double Products(const float* a, const float* b, int32_t count) {
+    float sums[8] = {};
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int32_t k = 0; k < 8; ++k)
+            sums[k] += a[i + k] * b[i + k];
+    double total = 0.0;
+    for (float sum : sums)
+        total += sum;
+    for (; i < count; ++i)
+        total += double(a[i]) * b[i];
+    return total;
 }
 } // namespace
+
+void PitchRecWaveIn::SampleRun::Assign(const float* first, int32_t firstCount, const float* second,
+                                       int32_t secondCount) {
+    samples.assign(first, first + firstCount);
+    samples.insert(samples.end(), second, second + secondCount);
+    energy.resize(samples.size() + 1);
+    energy[0] = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        energy[i + 1] = energy[i] + double(samples[i]) * samples[i];
+}
+
+float PitchRecWaveIn::SampleRun::Similarity(int32_t from, int32_t to, int32_t lag) const {
+    if (from < lag || to > int32_t(samples.size()) || from >= to)
+        return 0.0f;
+    const double here = energy[size_t(to)] - energy[size_t(from)];
+    const double before = energy[size_t(to - lag)] - energy[size_t(from - lag)];
+    const double cross = Products(samples.data() + from, samples.data() + from - lag, to - from);
+    return here > 0.0 && before > 0.0 ? float(cross / std::sqrt(here * before)) : 0.0f;
+}
+
+const PitchRecWaveIn::SampleRun& PitchRecWaveIn::Kept() const {
+    if (!keptFresh) {
+        kept.Assign(past.data(), kPastBlocks * blockLength, buffer.data(), blockLength);
+        keptFresh = true;
+    }
+    return kept;
+}
 
 PitchRecWaveIn::PitchRecWaveIn(PitchRecController* owner) : PitchRecAnalyze(owner) {
     current.Reset();
@@ -61,8 +92,11 @@ bool PitchRecWaveIn::SetInstrument(const PitchRecInstrument* instrument) {
     lastNoteOn = INT32_MIN;
     lastKey = kNoNote;
     lastAttack = INT32_MIN;
+    lastOff = INT32_MIN;
+    cutOff = false;
     reattackTime = INT32_MIN;
-    past.assign(size_t(2 * blockLength), 0.0f);
+    past.assign(size_t(kPastBlocks * blockLength), 0.0f);
+    similarities.assign(size_t(blockLength / 2 + 2), 0.0f);
     pastBlocks = 0;
     CycleLevels levels = CycleLevelsOf(instrument->typeId);
     strongFactor = levels.strongFactor;
@@ -104,6 +138,7 @@ void PitchRecWaveIn::AddSamples(const kvAudioBuffer& block) {
 }
 
 void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
+    keptFresh = false;
     previous = current;
     current.Reset();
     current.time = firstSampleTime;
@@ -115,20 +150,24 @@ void PitchRecWaveIn::AnalyseBlock(int32_t firstSampleTime) {
     if (current.amplitude >= threshold)
         PeriodAnalysis(firstSampleTime);
     // The sounding note ends at a re-attack; the next block that agrees with this one starts it again from there.
-    if (reattack >= 0) {
+    // A block that steadies another note starts that one.
+    if (reattack >= 0 && (current.stableNote == previous.stableNote || current.stableNote == kNoNote)) {
         current.stableNote = kNoNote;
         current.time = firstSampleTime + FramesToMs(reattack, sampleRate);
     }
     PostChanges();
-    notePeak = current.stableNote == kNoNote ? 0.0f : std::max(notePeak, current.amplitude);
+    // A slurred note's level is its own, not that of the note it took over from.
+    notePeak = current.stableNote == kNoNote               ? 0.0f
+               : current.stableNote != previous.stableNote ? current.amplitude
+                                                           : std::max(notePeak, current.amplitude);
     KeepPast(firstSampleTime);
 }
 
 void PitchRecWaveIn::KeepPast(int32_t firstSampleTime) {
-    std::copy_n(past.begin() + blockLength, blockLength, past.begin());
-    std::copy_n(buffer.begin(), blockLength, past.begin() + blockLength);
-    pastTime = firstSampleTime - FramesToMs(blockLength, sampleRate);
-    pastBlocks = std::min(pastBlocks + 1, 2);
+    std::copy(past.begin() + blockLength, past.end(), past.begin());
+    std::copy_n(buffer.begin(), blockLength, past.end() - blockLength);
+    pastTime = firstSampleTime - FramesToMs((kPastBlocks - 1) * blockLength, sampleRate);
+    pastBlocks = std::min(pastBlocks + 1, kPastBlocks);
 }
 
 int32_t PitchRecWaveIn::LagOfKey(int32_t key) const {
@@ -140,12 +179,12 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool be
         return otherwise;
     const int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
     const int32_t soundingLag = soundingKey == kNoNote ? lag : LagOfKey(soundingKey);
-    const int32_t total = 3 * blockLength;
-    auto at = [this](int32_t i) { return i < 2 * blockLength ? past[size_t(i)] : buffer[size_t(i - 2 * blockLength)]; };
+    const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
+    const SampleRun& run = Kept();
     int32_t start = total;
-    for (int32_t s = total - hop; s >= std::max(lag, soundingLag); s -= hop) {
-        const float own = SelfSimilarity(at, s, s + hop, lag);
-        const float sounding = SelfSimilarity(at, s, s + hop, soundingLag);
+    for (int32_t s = total - hop; s >= std::max({lag, soundingLag, earliest}); s -= hop) {
+        const float own = run.Similarity(s, s + hop, lag);
+        const float sounding = run.Similarity(s, s + hop, soundingLag);
         if (own < kRepeats || (beatSounding ? own < sounding + kSlurMargin : own + kSlurMargin < sounding))
             break;
         start = s;
@@ -154,22 +193,62 @@ int32_t PitchRecWaveIn::SlurTime(int32_t otherwise, int32_t soundingKey, bool be
     return start < total && began > lastNoteOn ? began : otherwise;
 }
 
+float PitchRecWaveIn::BestSimilarity(int32_t from, int32_t lag) const {
+    const SampleRun& run = Kept();
+    const int32_t reach = std::max(1, int32_t(float(lag) * kPlayedPeriodReach));
+    float best = -1.0f;
+    for (int32_t l = std::max(1, lag - reach); l <= lag + reach && l <= from; ++l)
+        best = std::max(best, run.Similarity(from, from + hop, l));
+    return best;
+}
+
+int32_t PitchRecWaveIn::SoundingEnd(int32_t soundingKey, int32_t otherwise) const {
+    if (soundingKey == kNoNote || soundingKey == current.stableNote || current.frequency <= 0.0f)
+        return otherwise;
+    int32_t lag = int32_t(std::lround(sampleRate / current.frequency));
+    int32_t soundingLag = LagOfKey(soundingKey);
+    // Keys a tone or two apart repeat about as much at each other's period: a few periods on, they differ by more.
+    if (float(std::abs(lag - soundingLag)) < kCloseKeys * float(std::max(lag, soundingLag))) {
+        lag *= kCloseKeysPeriods;
+        soundingLag *= kCloseKeysPeriods;
+    }
+    const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
+    const int32_t step = hop / 2, gap = int32_t(kSlurGapMs * sampleRate / 1000.0f);
+    // Back over the new note while it repeats at its period, then across at most a short crossing to where the
+    // sounding note still repeated at its own.
+    int32_t newBegan = total;
+    for (int32_t s = total - hop; s >= std::max({lag, soundingLag, earliest}) && s >= newBegan - gap; s -= step) {
+        const float own = BestSimilarity(s, lag), sounding = BestSimilarity(s, soundingLag);
+        if (own >= kRepeats && own > sounding + kSlurMargin) {
+            newBegan = s;
+        } else if (sounding >= kRepeats && sounding > own + kSlurMargin) {
+            const int32_t ended = pastTime + FramesToMs(s + hop, sampleRate);
+            return newBegan < total && ended > lastNoteOn ? ended : otherwise;
+        }
+    }
+    return otherwise;
+}
+
 int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
     const bool sounding = previous.stableNote != kNoNote && notePeak > 0.0f;
     int32_t again = -1;
     // The lowest sub-block since the level last reached its top after the last note-on, and when it was: a bow
-    // change falls and climbs back over several blocks.
-    float top = 0.0f, lowest = envelope.back().peak;
+    // change falls and climbs back over several blocks; and the steepest fall from one sub-block to the next on the
+    // way down to it.
+    float top = 0.0f, lowest = envelope.back().peak, steepest = 1.0f, valleySteepest = 1.0f;
     int32_t valley = envelope.back().time;
-    auto follow = [&](const SubBlockPeak& e) {
+    auto follow = [&](size_t k) {
+        const SubBlockPeak& e = envelope[k];
+        if (k > 0 && envelope[k - 1].peak > 0.0f)
+            steepest = std::min(steepest, e.peak / envelope[k - 1].peak);
         if (e.peak >= top)
-            top = e.peak, lowest = e.peak, valley = e.time;
+            top = e.peak, lowest = e.peak, valley = e.time, steepest = valleySteepest = 1.0f;
         else if (e.peak < lowest)
-            lowest = e.peak, valley = e.time;
+            lowest = e.peak, valley = e.time, valleySteepest = steepest;
     };
-    for (const SubBlockPeak& e : envelope)
-        if (e.time > lastNoteOn)
-            follow(e);
+    for (size_t k = 0; k < envelope.size(); ++k)
+        if (envelope[k].time > lastNoteOn)
+            follow(k);
     const int32_t settle = FramesToMs(kReattackSettleBlocks * blockLength, sampleRate);
     for (int32_t start = 0; start + hop <= blockLength; start += hop) {
         auto [low, high] = std::minmax_element(buffer.begin() + start, buffer.begin() + start + hop);
@@ -178,25 +257,62 @@ int32_t PitchRecWaveIn::Reattack(int32_t firstSampleTime) {
         envelope.back() = {peak, firstSampleTime + FramesToMs(start, sampleRate)};
         const bool settled = lastNoteOn == INT32_MIN || valley - lastNoteOn >= settle;
         if (again < 0 && settled && lowest <= kReattackDip * notePeak && peak >= kReattackRise * lowest &&
-            peak >= upperLevel) {
+            peak >= upperLevel &&
+            (valleySteepest <= kSuddenFall || lowest <= kDeepDip * notePeak || !RepeatsThrough(valley, start))) {
             again = start;
             reattackTime = valley;
         }
-        follow(envelope.back());
+        follow(envelope.size() - 1);
     }
     return sounding ? again : -1;
 }
 
-int32_t PitchRecWaveIn::AttackTime(int32_t otherwise) {
+bool PitchRecWaveIn::RepeatsThrough(int32_t valley, int32_t rise) const {
+    if (previous.frequency <= 0.0f || pastBlocks < 1)
+        return false;
+    const int32_t lag = int32_t(std::lround(sampleRate / previous.frequency));
+    const int32_t total = (kPastBlocks + 1) * blockLength, earliest = (kPastBlocks - pastBlocks) * blockLength;
+    // From the sub-block before the valley's: a new stroke may begin as the level reaches its bottom.
+    const int32_t from = int32_t(std::lround(double(valley - pastTime) * sampleRate / 1000.0)) - hop;
+    const int32_t to = kPastBlocks * blockLength + rise;
+    if (from < std::max(lag, earliest) || to + hop > total)
+        return false;
+    for (int32_t s = from; s <= to; s += hop)
+        if (BestSimilarity(s, lag) < kTremoloRepeats)
+            return false;
+    return true;
+}
+
+int32_t PitchRecWaveIn::QuietestSince(int32_t from) const {
+    int32_t time = INT32_MIN;
+    float lowest = 0.0f;
+    for (const SubBlockPeak& e : envelope)
+        if (e.time >= from && (time == INT32_MIN || e.peak < lowest))
+            time = e.time, lowest = e.peak;
+    return time;
+}
+
+int32_t PitchRecWaveIn::AttackTime(int32_t otherwise, int32_t valley) {
     auto before = [this](int i) { return std::min(envelope[size_t(i - 1)].peak, envelope[size_t(i - 2)].peak); };
     auto rises = [&](int i) {
         return envelope[size_t(i)].peak >= kReattackRise * before(i) && envelope[size_t(i)].peak >= upperLevel;
     };
     // The rise that began the last note is not this one's, even where that note was stamped before it.
     const int32_t after = std::max(lastNoteOn, lastAttack);
-    int i = kEnvelope - 1 - blockLength / hop;
-    while (i >= 2 && envelope[size_t(i)].time > after && !rises(i))
-        --i;
+    const int newest = kEnvelope - 1 - blockLength / hop;
+    int i = newest;
+    if (valley != INT32_MIN) {
+        // A note rising from a valley: the first rise after it is its attack, the wavering of a bowed or blown
+        // attack after that is not.
+        i = 2;
+        while (i <= newest && (envelope[size_t(i)].time <= valley || !rises(i)))
+            ++i;
+        if (i > newest)
+            i = 1;
+    } else {
+        while (i >= 2 && envelope[size_t(i)].time > after && !rises(i))
+            --i;
+    }
     if (i < 2 || envelope[size_t(i)].time <= after)
         return otherwise;
     const float top = envelope[size_t(i)].peak;
@@ -247,6 +363,7 @@ int32_t PitchRecWaveIn::ValleyTime(int32_t from, int32_t to, int32_t otherwise) 
 void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
     const float* x = buffer.data();
     const int32_t N = blockLength;
+    block.Assign(x, N, nullptr, 0);
     int32_t loud = 0;
     while (loud < N && std::fabs(x[loud]) < upperLevel)
         ++loud;
@@ -287,18 +404,20 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
         d, J, 1, [](int32_t m, int32_t F) { return std::abs(m - F) <= Tolerance(m); },
         [](int32_t sum, int32_t F) { return std::abs(sum - F) <= Tolerance(F); },
         [](int32_t a, int32_t b) { return std::abs(a - b) <= a * kTolerancePercent / 100; }, clusters);
-    if (used == 0)
-        return;
     int32_t best = 0;
     for (int32_t c = 1; c < used; ++c) {
         int32_t difference = std::abs(clusters[c].count - clusters[best].count);
         if (difference > 2 ? clusters[c].count > clusters[best].count : clusters[c].hits > clusters[best].hits)
             best = c;
     }
-    if (clusters[best].count < 2 || clusters[best].sum == 0)
+    float period = 0.0f;
+    if (used == 0 || clusters[best].count < 2 || clusters[best].sum == 0)
+        period = SelfSimilarPeriod();
+    else
+        period = FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used);
+    if (period <= 0.0f)
         return;
-    NoteDecision(sampleRate /
-                 FundamentalPeriod(float(clusters[best].sum) / float(clusters[best].count), clusters, used));
+    NoteDecision(sampleRate / SoundingOrCommonPeriod(period));
     // A note that changes while the sound decays is its decay, not a new note.
     if (previous.stableNote != kNoNote && previous.stableNote != current.stableNote &&
         3.0f * current.amplitude < 2.0f * previous.amplitude) {
@@ -308,8 +427,25 @@ void PitchRecWaveIn::PeriodAnalysis(int32_t firstSampleTime) {
 }
 
 float PitchRecWaveIn::Periodicity(int32_t lag) const {
-    const float* x = buffer.data();
-    return SelfSimilarity([x](int32_t i) { return x[i]; }, lag, blockLength, lag);
+    return block.Similarity(lag, blockLength, lag);
+}
+
+float PitchRecWaveIn::SelfSimilarPeriod() {
+    const int32_t shortest = std::max(2, int32_t(sampleRate / kHighestPitchHz)), longest = blockLength / 2;
+    std::vector<float>& r = similarities;
+    r.assign(size_t(longest + 2), 0.0f);
+    float top = 0.0f;
+    for (int32_t lag = shortest; lag <= longest + 1; ++lag) {
+        r[size_t(lag)] = block.Similarity(longest + 1, blockLength, lag);
+        top = std::max(top, r[size_t(lag)]);
+    }
+    if (top < kRepeats)
+        return 0.0f;
+    for (int32_t lag = shortest + 1; lag <= longest; ++lag)
+        if (r[size_t(lag)] >= kNearBestRepeat * top && r[size_t(lag)] >= r[size_t(lag - 1)] &&
+            r[size_t(lag)] >= r[size_t(lag + 1)])
+            return float(lag);
+    return 0.0f;
 }
 
 float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int32_t>* clusters, int32_t used) const {
@@ -317,7 +453,7 @@ float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int3
     // another cluster's period.
     const float own = Periodicity(int32_t(std::lround(period)));
     if (own >= kRepeats)
-        return period;
+        return ShortestRepeat(period, own);
     std::array<float, kMaxPartial - 1 + kMaxClusters> candidates{};
     int32_t count = 0;
     for (int32_t k = 2; k <= kMaxPartial; ++k)
@@ -341,7 +477,62 @@ float PitchRecWaveIn::FundamentalPeriod(float period, const DistanceCluster<int3
             }
         }
         if (bestLag > 0)
-            return float(bestLag);
+            return ShortestRepeat(float(bestLag), best);
+    }
+    return period;
+}
+
+int32_t PitchRecWaveIn::SoundingKey() const {
+    return previous.stableNote != kNoNote ? previous.stableNote : cutOff && lastOff >= pastTime ? lastKey : kNoNote;
+}
+
+float PitchRecWaveIn::SoundingOrCommonPeriod(float period) const {
+    const int32_t sounding = SoundingKey();
+    if (sounding == kNoNote)
+        return period;
+    int32_t key = kNoNote, bend = 0;
+    NoteOfFrequency(sampleRate / period, OwnerReferenceA(), key, bend);
+    // The sounding note's release under the next note's rise repeats at a common multiple of both periods: an octave
+    // or a twelfth below the sounding note while that one still repeats in the block.
+    const int32_t below = sounding - key;
+    if (below != 12 && below != 19 && below != 24)
+        return period;
+    const int32_t lag = LagOfKey(sounding);
+    if (Periodicity(lag) >= kStillSounding)
+        return float(lag);
+    // The sounding note has faded under the next one: the block is the part of the common period it repeats at most,
+    // the next note's (a fifth or a fourth above the sounding one) or the sounding note's octave.
+    float best = kStillSounding, chosen = period;
+    for (int32_t k = 2; k <= 4; ++k) {
+        const float centre = period / float(k);
+        const int32_t reach = std::max(1, int32_t(centre * kPlayedPeriodReach));
+        for (int32_t l = std::max(2, int32_t(centre) - reach); l <= int32_t(centre) + reach + 1; ++l)
+            if (const float r = Periodicity(l); r > best)
+                best = r, chosen = float(l);
+    }
+    return chosen;
+}
+
+float PitchRecWaveIn::ShortestRepeat(float period, float similarity) const {
+    // Crossings a whole number of cycles apart (weak even partials, as a clarinet's): the block repeats as well at a
+    // half or a third of that period, which is the note's.
+    for (bool shorter = true; shorter;) {
+        shorter = false;
+        for (int32_t k : {3, 2}) {
+            const float centre = period / float(k);
+            const int32_t reach = std::max(1, int32_t(centre * kTolerancePercent / 100));
+            int32_t bestLag = 0;
+            float best = std::max(kRepeatsAtMultiple, similarity - kSlurMargin);
+            for (int32_t lag = std::max(2, int32_t(centre) - reach); lag <= int32_t(centre) + reach; ++lag)
+                if (const float r = Periodicity(lag); r >= best)
+                    best = r, bestLag = lag;
+            if (bestLag > 0) {
+                period = float(bestLag);
+                similarity = best;
+                shorter = true;
+                break;
+            }
+        }
     }
     return period;
 }
@@ -413,8 +604,11 @@ void PitchRecWaveIn::PostChanges() {
         if (current.rawNote != previous.rawNote && current.rawNote != kNoNote)
             owner->PushMessage(t, kPitchRecRaw, kPitchRecNoteOn, uint8_t(current.rawNote), velocity);
     }
-    if (previous.stableNote != current.stableNote && previous.stableNote != kNoNote)
+    if (previous.stableNote != current.stableNote && previous.stableNote != kNoNote) {
         owner->PushMessage(t, kPitchRecNotes, kPitchRecNoteOff, uint8_t(previous.stableNote), kPitchRecOffVelocity);
+        lastOff = t;
+        cutOff = current.amplitude >= lowerLevel;
+    }
     if (!owner->RawStream() && bends && current.stableNote != kNoNote)
         postBend(kPitchRecNotes);
     // A new note's note-on carries the time its attack began in the blocks before this one; without an attack since
@@ -424,9 +618,25 @@ void PitchRecWaveIn::PostChanges() {
         const bool replayed = reattackTime > lastNoteOn && current.stableNote == lastKey;
         const int32_t agreed = current.stableNote == previous.rawNote ? previous.time : t;
         const int32_t blockMs = FramesToMs(blockLength, sampleRate);
-        lastNoteOn = AttackTime(replayed ? reattackTime
-                                         : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs,
-                                                      SlurTime(agreed, previous.stableNote)));
+        const int32_t sounding = SoundingKey();
+        const int32_t soundingEnd = SoundingEnd(sounding, INT32_MAX);
+        const int32_t slur = SlurTime(agreed, sounding);
+        // A slurred note began where the sounding one stopped repeating; else at its attack, but not at a swell of
+        // the sounding note well before its own period began.
+        if (soundingEnd != INT32_MAX) {
+            lastNoteOn = soundingEnd;
+        } else {
+            // A note played again rises from its re-attack's valley, one after a silence from the quietest point
+            // since the last note ended.
+            const int32_t valley = replayed                                      ? reattackTime
+                                   : sounding == kNoNote && lastOff > lastNoteOn ? QuietestSince(lastOff)
+                                                                                 : INT32_MIN;
+            lastNoteOn = AttackTime(replayed ? reattackTime
+                                             : ValleyTime(agreed - kSlurReachBlocks * blockMs, agreed + blockMs, slur),
+                                    valley);
+            if (sounding != kNoNote)
+                lastNoteOn = std::max(lastNoteOn, std::min(agreed, slur) - int32_t(kSlurGapMs));
+        }
         lastKey = current.stableNote;
         owner->PushMessage(lastNoteOn, kPitchRecNotes, kPitchRecNoteOn, uint8_t(current.stableNote), velocity);
     }

@@ -210,6 +210,8 @@ std::string MelodyMidi(const std::vector<Note>& notes, int program) {
     return file + track;
 }
 
+std::vector<float> MonoWave(const std::string& wav);
+
 // The melody rendered by FluidSynth and mixed to mono; empty when it could not be.
 std::vector<float> RenderByYardstick(const std::filesystem::path& folder, const std::string& name,
                                      const std::vector<Note>& notes, int program, const char* soundFont) {
@@ -226,6 +228,11 @@ std::vector<float> RenderByYardstick(const std::filesystem::path& folder, const 
     const std::string command = "fluidsynth -ni -q -F '" + wav + "' -r 44100 '" + soundFont + "' '" + midi + "'";
     if (std::system(command.c_str()) != 0)
         return {};
+    return MonoWave(wav);
+}
+
+// A WAVE file's samples mixed to mono; empty when it cannot be read.
+std::vector<float> MonoWave(const std::string& wav) {
     kvAudioFile file(wav.c_str());
     std::vector<float> mono;
     if (!file.OpenRead() || file.Channels() < 1)
@@ -314,6 +321,25 @@ void SetUp(PitchRecController& controller, Analyzer analyzer, int lowest) {
         PitchRecInstrument instrument = RangeInstrument(1000, lowest, lowest + 24);
         controller.ApplyInstrument(&instrument, kUseAssessment, -1);
     }
+}
+
+HeardNotes Drain(PitchRecController& controller, int32_t firstMs);
+
+// SCV_BENCH_FAST hears each WAVE file with the note entry's analyzer alone, fed as fast as it goes (while tuning it):
+// the controller as the library makes it for the microphone, given the file device's blocks.
+bool FastPass() {
+    static const bool on = std::getenv("SCV_BENCH_FAST") != nullptr;
+    return on;
+}
+
+HeardNotes HearAtOnce(const std::vector<float>& samples, int lowest) {
+    FeedDevice device;
+    PitchRecController controller(&device);
+    SetUp(controller, kMicrophoneStart, lowest);
+    controller.Enable(true);
+    device.Feed(samples, kvLib::SoundInFile::kRealTimeFrames, 0);
+    controller.Enable(false);
+    return Drain(controller, 0);
 }
 
 HeardNotes Drain(PitchRecController& controller, int32_t firstMs) {
@@ -586,6 +612,7 @@ int main() {
                 TimeAnalyzers(renders, instrument.lowest, seconds);
             // Every melody at every level heard at once, each through its own device, in real time.
             std::vector<std::unique_ptr<Hearing>> hearings;
+            std::vector<HeardNotes> heardAtOnce;
             for (float level : kLevels)
                 for (size_t m = 0; m < renders.size(); ++m) {
                     std::vector<float> samples = renders[m];
@@ -598,7 +625,10 @@ int main() {
                         std::printf("cannot write %s\n", path.c_str());
                         return 1;
                     }
-                    hearings.push_back(std::make_unique<Hearing>(path, instrument.lowest));
+                    if (FastPass())
+                        heardAtOnce.push_back(HearAtOnce(MonoWave(path), instrument.lowest));
+                    else
+                        hearings.push_back(std::make_unique<Hearing>(path, instrument.lowest));
                     if (level == kLevels[1])
                         heardSeconds += double(samples.size()) / kRate;
                 }
@@ -611,6 +641,9 @@ int main() {
                 while (h->Running())
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
             Figures totals[std::size(kLevels)][kAnalyzers];
+            for (size_t i = 0; i < heardAtOnce.size(); ++i)
+                totals[i / renders.size()][kMicrophoneStart].Add(
+                    Score(melodies[i % renders.size()], heardAtOnce[i].notes));
             for (size_t i = 0; i < hearings.size(); ++i) {
                 HeardNotes heard[kAnalyzers];
                 hearings[i]->Finish(heard);
@@ -622,7 +655,7 @@ int main() {
                     totals[i / renders.size()][a].Add(Score(melodies[i % renders.size()], heard[a].notes));
                 }
             }
-            for (int a = 0; a < kAnalyzers; ++a)
+            for (int a = 0; a < (FastPass() ? kMicrophoneStart + 1 : kAnalyzers); ++a)
                 for (size_t l = 0; l < std::size(kLevels); ++l) {
                     const Figures& total = totals[l][a];
                     const bool ok = total.Recall() >= kTarget && total.Precision() >= kTarget &&

@@ -431,3 +431,326 @@ TEST_F(ZeroCrossingMelodyTest, TheNoteEntryHearsEachFamilyAsItsNotes) {
 }
 
 } // namespace
+
+// The microphone note entry's analyzer as the program enables it: instrument type 0 under the accompaniment use.
+class NoteEntryTest : public CleanStateTest {
+protected:
+    void SetUp() override {
+        CleanStateTest::SetUp();
+        controller.SetLevelTracking(true);
+        Restart();
+    }
+    // A new analyzer, as for the next signal.
+    void Restart() {
+        controller.Prepare(kSignalRate);
+        PitchRecInstrument typeZero;
+        ASSERT_TRUE(BuildPitchRecInstrument(0, typeZero));
+        controller.ApplyInstrument(&typeZero, kUseAccompaniment, -1);
+        ASSERT_EQ(controller.CurrentMethod(), kMethodZeroCrossing);
+        ASSERT_TRUE(controller.Enable(true));
+    }
+    // The note-ons of the signal fed as the file device feeds it, from 0 ms.
+    std::vector<PitchRecMessage> NoteOnsOf(const std::vector<float>& signal) {
+        device.Feed(signal, 512, 0);
+        return NoteOns(Drain(controller));
+    }
+
+    ScratchFolder scratch;
+    ScopedEnvironment appData{"XDG_DATA_HOME", scratch.Path().c_str()};
+    FeedDevice device;
+    PitchRecController controller{&device};
+};
+
+// A played note: its partials' amplitudes, an attack of `attack` seconds and, after `held`, a release to a tenth in
+// 50 ms.
+std::vector<float> PlayedNote(int note, float held, const std::vector<float>& partials, float gap = 0.07f,
+                              float attack = 0.01f) {
+    std::vector<float> tone = Tone(NoteHz(note), held + gap, partials);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const float t = float(i) / kSignalRate;
+        tone[i] *= t < attack ? t / attack : t < held ? 1.0f : std::exp(-46.0f * (t - held));
+    }
+    return tone;
+}
+
+TEST_F(NoteEntryTest, AToneWithStrongUpperPartialsIsOneNoteOfItsFundamental) {
+    struct Case {
+        const char* name;
+        std::vector<float> partials;
+    };
+    const Case cases[] = {{"third partial strongest", {0.5f, 0.2f, 1.0f, 0.1f}},
+                          {"second partial strongest", {0.4f, 1.0f, 0.3f, 0.2f}},
+                          {"odd partials only", {1.0f, 0.0f, 0.7f, 0.0f, 0.5f, 0.0f, 0.3f}},
+                          {"second and third above the first", {0.3f, 0.8f, 1.0f, 0.4f, 0.2f}}};
+    for (const Case& c : cases)
+        for (int note : {55, 62, 69, 76, 83}) {
+            Restart();
+            std::vector<float> signal = PlayedNote(note, 0.6f, c.partials);
+            ScaleToPeak(signal, 0.5f);
+            Append(signal, Silence(0.2f));
+            std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+            ASSERT_EQ(ons.size(), 1u) << c.name << ", note " << note;
+            EXPECT_EQ(ons[0].data1, note) << c.name;
+            EXPECT_NEAR(ons[0].time, 0, 15) << c.name << ", note " << note;
+        }
+}
+
+TEST_F(NoteEntryTest, AHeldNoteWithVibratoAndTremoloGivesOneNoteOn) {
+    // A4 for two seconds: vibrato of 25 cents and a swell of a third of its level, both at 5.5 Hz.
+    std::vector<float> signal;
+    double phase = 0;
+    for (size_t i = 0; i < size_t(2.0f * kSignalRate); ++i) {
+        const double t = double(i) / kSignalRate, wobble = std::sin(2.0 * std::numbers::pi * 5.5 * t);
+        phase += 2.0 * std::numbers::pi * 440.0 * std::exp2(0.25 / 12.0 * wobble) / kSignalRate;
+        const double level = std::min(1.0, t / 0.01) * (1.0 - 0.33 * (0.5 + 0.5 * wobble));
+        signal.push_back(float(level * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase))));
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].data1, 69);
+}
+
+TEST_F(NoteEntryTest, RepeatedNotesEachGiveOneNoteOn) {
+    // Four G4s and four D5s of 230 ms, each let go for 70 ms before the next.
+    std::vector<float> signal;
+    std::vector<int32_t> onsets;
+    for (int note : {67, 67, 67, 67, 74, 74, 74, 74}) {
+        onsets.push_back(int32_t(std::lround(signal.size() * 1000.0 / kSignalRate)));
+        Append(signal, PlayedNote(note, 0.23f, {1.0f, 0.6f, 0.3f}));
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+    ASSERT_EQ(ons.size(), onsets.size());
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, i < 4 ? 67 : 74) << "note " << i;
+        EXPECT_NEAR(ons[i].time, onsets[i], 20) << "note " << i;
+    }
+}
+
+// The sounding note let go over 60 ms from `at` while the next one rises over the same 60 ms, as a slur between two
+// voices of a sampled instrument.
+std::vector<float> Crossfade(int from, int to, float at, float after) {
+    const std::vector<float> partials = {1.0f, 0.6f, 0.4f, 0.2f};
+    std::vector<float> first = Tone(NoteHz(from), at + 0.06f, partials), second = Tone(NoteHz(to), after, partials);
+    const size_t start = size_t(at * kSignalRate), fade = size_t(0.06f * kSignalRate);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] *= std::min(1.0f, float(i) / (0.01f * kSignalRate)) *
+                    (i < start ? 1.0f : 1.0f - float(i - start) / float(fade));
+    for (size_t i = 0; i < fade; ++i)
+        second[i] *= float(i) / float(fade);
+    std::vector<float> signal(start + second.size(), 0.0f);
+    for (size_t i = 0; i < first.size(); ++i)
+        signal[i] += first[i];
+    for (size_t i = 0; i < second.size(); ++i)
+        signal[start + i] += second[i];
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    return signal;
+}
+
+TEST_F(NoteEntryTest, ASlurredNoteStartsWhereTheSoundingOneGaveWay) {
+    struct Case {
+        int from, to;
+    };
+    // A semitone, a whole tone, a third and a fifth, up and down.
+    for (const Case& c : {Case{69, 70}, {70, 69}, {64, 66}, {72, 76}, {67, 62}, {62, 69}}) {
+        Restart();
+        std::vector<PitchRecMessage> ons = NoteOnsOf(Crossfade(c.from, c.to, 0.5f, 0.5f));
+        ASSERT_EQ(ons.size(), 2u) << c.from << " to " << c.to;
+        EXPECT_EQ(ons[0].data1, c.from);
+        EXPECT_EQ(ons[1].data1, c.to);
+        EXPECT_NEAR(ons[1].time, 500, 30) << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(NoteEntryTest, ANoteRisingUnderTheLastOnesReleaseIsNotHeardAsTheirCommonBass) {
+    struct Case {
+        int from, to;
+    };
+    // A fifth and a fourth up, whose periods meet an octave or a twelfth below the first: B4's release rings
+    // for 300 ms as F#5 swells in over 150 ms, each with a few partials.
+    for (const Case& c : {Case{71, 78}, {69, 74}, {64, 71}}) {
+        Restart();
+        const std::vector<float> partials = {1.0f, 0.5f, 0.3f};
+        std::vector<float> first = Tone(NoteHz(c.from), 0.9f, partials), second = Tone(NoteHz(c.to), 0.5f, partials);
+        const size_t start = size_t(0.4f * kSignalRate);
+        for (size_t i = 0; i < first.size(); ++i) {
+            const float t = float(i) / kSignalRate;
+            first[i] *= std::min(1.0f, t / 0.01f) * (t < 0.4f ? 1.0f : std::exp(-(t - 0.4f) / 0.1f));
+        }
+        for (size_t i = 0; i < second.size(); ++i)
+            second[i] *= std::min(1.0f, float(i) / (0.15f * kSignalRate));
+        for (size_t i = 0; i < second.size(); ++i)
+            first[start + i] += second[i];
+        ScaleToPeak(first, 0.6f);
+        Append(first, Silence(0.2f));
+        std::vector<int> keys;
+        for (const PitchRecMessage& m : NoteOnsOf(first))
+            keys.push_back(m.data1);
+        EXPECT_EQ(keys, (std::vector<int>{c.from, c.to})) << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(NoteEntryTest, AShortNoteBetweenTwoLongerOnesIsHeard) {
+    // As quick notes are played: 340 ms, then 112 ms and 450 ms, each let go 13 to 40 ms before the next with a
+    // release that the next one's attack of 20 ms overlaps.
+    struct Played {
+        int note;
+        float held, gap;
+    };
+    const Played played[] = {{81, 0.34f, 0.037f}, {77, 0.112f, 0.013f}, {75, 0.45f, 0.2f}};
+    std::vector<float> signal(size_t(1.2f * kSignalRate), 0.0f);
+    std::vector<int32_t> onsets;
+    size_t at = 0;
+    for (const Played& p : played) {
+        onsets.push_back(int32_t(std::lround(at * 1000.0 / kSignalRate)));
+        const std::vector<float> tone = PlayedNote(p.note, p.held, {1.0f, 0.5f, 0.3f}, p.gap + 0.05f, 0.02f);
+        for (size_t i = 0; i < tone.size() && at + i < signal.size(); ++i)
+            signal[at + i] += tone[i];
+        at += size_t((p.held + p.gap) * kSignalRate);
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+    ASSERT_EQ(ons.size(), std::size(played));
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i].data1, played[i].note) << "note " << i;
+        EXPECT_NEAR(ons[i].time, onsets[i], 25) << "note " << i;
+    }
+}
+
+TEST_F(NoteEntryTest, AHeldNoteWhoseUpperPartialSwellsDoesNotJumpToIt) {
+    // A held note of 1.2 s whose second or third partial swells from a fifth of the fundamental to twice it over
+    // 300 ms, holds, and falls back: the timbre changes, the note does not.
+    for (int partial : {2, 3})
+        for (int note : {57, 64, 69}) {
+            Restart();
+            std::vector<float> signal;
+            const double hz = NoteHz(note);
+            for (size_t i = 0; i < size_t(1.2f * kSignalRate); ++i) {
+                const double t = double(i) / kSignalRate;
+                const double swell = t < 0.3 ? 0.2 : t < 0.6 ? 0.2 + 1.8 * (t - 0.3) / 0.3 : t < 0.9 ? 2.0 : 0.2;
+                double v = std::sin(2 * std::numbers::pi * hz * t) + 0.3 * std::sin(2 * std::numbers::pi * hz * 4 * t);
+                v += swell * std::sin(2 * std::numbers::pi * hz * partial * t);
+                signal.push_back(float(std::min(1.0, t / 0.01) * v));
+            }
+            ScaleToPeak(signal, 0.6f);
+            Append(signal, Silence(0.2f));
+            std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+            ASSERT_EQ(ons.size(), 1u) << "partial " << partial << ", note " << note;
+            EXPECT_EQ(ons[0].data1, note) << "partial " << partial;
+        }
+}
+
+// A4 held for 1.2 s whose level dips once, from 400 ms: down to `depth` of its level over `fallMs`, there for 20 ms,
+// back over 50 ms.
+// `newPhase`: the tone starts again at another phase at the bottom of the dip, as a new bow stroke or breath does.
+std::vector<float> HeldNoteWithDip(float depth, float fallMs, bool newPhase) {
+    std::vector<float> signal;
+    const double hz = NoteHz(69), fall = fallMs / 1000.0, bottom = 0.4 + fall;
+    for (size_t i = 0; i < size_t(1.2f * kSignalRate); ++i) {
+        const double t = double(i) / kSignalRate;
+        const double phase = 2 * std::numbers::pi * hz * t + (newPhase && t >= bottom ? 2.0 : 0.0);
+        const double level = t < 0.4             ? 1.0
+                             : t < bottom        ? 1.0 - (1.0 - depth) * (t - 0.4) / fall
+                             : t < bottom + 0.02 ? depth
+                             : t < bottom + 0.07 ? depth + (1.0 - depth) * (t - bottom - 0.02) / 0.05
+                                                 : 1.0;
+        signal.push_back(float(std::min(1.0, t / 0.01) * level *
+                               (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase))));
+    }
+    ScaleToPeak(signal, 0.6f);
+    Append(signal, Silence(0.2f));
+    return signal;
+}
+
+TEST_F(NoteEntryTest, ATremoloDipIsNotANotePlayedAgain) {
+    struct Case {
+        const char* name;
+        float depth, fallMs;
+        bool newPhase;
+        size_t notes;
+    };
+    const Case cases[] = {
+        {"a tremolo's fade to 0.38 over 100 ms", 0.38f, 100.0f, false, 1},
+        {"the same fade, the tone starting again at its bottom", 0.38f, 100.0f, true, 2},
+        {"a fall to 0.38 within 10 ms", 0.38f, 10.0f, false, 2},
+        {"a fade to a fifth over 100 ms", 0.2f, 100.0f, false, 2},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        std::vector<PitchRecMessage> ons = NoteOnsOf(HeldNoteWithDip(c.depth, c.fallMs, c.newPhase));
+        ASSERT_EQ(ons.size(), c.notes) << c.name;
+        for (const PitchRecMessage& on : ons)
+            EXPECT_EQ(on.data1, 69) << c.name;
+        if (c.notes == 2) {
+            EXPECT_NEAR(ons[1].time, 410 + c.fallMs, 25) << c.name << ": the second note at the dip's bottom";
+        }
+    }
+}
+
+TEST_F(NoteEntryTest, ANoteStartsAtTheFirstRiseOfAWaveringAttack) {
+    // G4 of 400 ms, then after `gap` (a faint tail of 0.05 where it is not silent) G4 or D5 again: rising to 0.3 over
+    // 40 ms, holding there for 30 ms and climbing to full in 15 ms, as a blown attack wavers.
+    struct Case {
+        int second;
+        float gap, tail;
+    };
+    for (const Case& c : {Case{67, 0.1f, 0.0f}, Case{67, 0.07f, 0.05f}, Case{74, 0.1f, 0.0f}, Case{74, 0.07f, 0.05f}}) {
+        Restart();
+        std::vector<float> signal = PlayedNote(67, 0.4f, {1.0f, 0.6f, 0.3f}, c.gap);
+        for (size_t i = size_t(0.43f * kSignalRate); i < signal.size(); ++i)
+            signal[i] += c.tail * float(std::sin(2 * std::numbers::pi * NoteHz(67) * double(i) / kSignalRate));
+        const int32_t onset = int32_t(std::lround(signal.size() * 1000.0 / kSignalRate));
+        std::vector<float> next = Tone(NoteHz(c.second), 0.5f, {1.0f, 0.6f, 0.3f});
+        for (size_t i = 0; i < next.size(); ++i) {
+            const float t = float(i) / kSignalRate;
+            next[i] *= t < 0.04f    ? 0.3f * t / 0.04f
+                       : t < 0.07f  ? 0.3f
+                       : t < 0.085f ? 0.3f + 0.7f * (t - 0.07f) / 0.015f
+                                    : 1.0f;
+        }
+        Append(signal, next);
+        ScaleToPeak(signal, 0.6f);
+        Append(signal, Silence(0.2f));
+        std::vector<PitchRecMessage> ons = NoteOnsOf(signal);
+        ASSERT_EQ(ons.size(), 2u) << "to " << c.second << " after " << c.gap;
+        EXPECT_EQ(ons[1].data1, c.second);
+        EXPECT_NEAR(ons[1].time, onset, 20) << "to " << c.second << " after " << c.gap << ": at the first rise";
+    }
+}
+
+TEST_F(NoteEntryTest, ANoteRisingAsTheLastOneFadesIsNotHeardAsTheirCommonBass) {
+    // As a bowed note gives way to one a fifth above: the first falls to `depth` of its level over 30 ms, stays
+    // there for 80 ms and fades out (to a third every 80 ms) while the next one swells in over 80 ms to `level`.
+    struct Case {
+        int from, to;
+        float depth, level;
+    };
+    for (const Case& c :
+         {Case{68, 75, 0.33f, 0.45f}, {68, 75, 0.5f, 0.8f}, {64, 71, 0.33f, 0.8f}, {64, 71, 0.5f, 0.45f}}) {
+        Restart();
+        const std::vector<float> partials = {1.0f, 0.5f, 0.3f};
+        std::vector<float> first = Tone(NoteHz(c.from), 0.8f, partials), second = Tone(NoteHz(c.to), 0.5f, partials);
+        for (size_t i = 0; i < first.size(); ++i) {
+            const float t = float(i) / kSignalRate;
+            first[i] *= std::min(1.0f, t / 0.01f) * (t < 0.4f    ? 1.0f
+                                                     : t < 0.43f ? 1.0f - (1.0f - c.depth) * (t - 0.4f) / 0.03f
+                                                     : t < 0.51f ? c.depth
+                                                                 : c.depth * std::exp(-(t - 0.51f) / 0.08f));
+        }
+        const size_t start = size_t(0.43f * kSignalRate);
+        first.resize(start + second.size(), 0.0f);
+        for (size_t i = 0; i < second.size(); ++i)
+            first[start + i] += c.level * std::min(1.0f, float(i) / (0.08f * kSignalRate)) * second[i];
+        ScaleToPeak(first, 0.6f);
+        Append(first, Silence(0.2f));
+        std::vector<int> keys;
+        for (const PitchRecMessage& m : NoteOnsOf(first))
+            keys.push_back(m.data1);
+        EXPECT_EQ(keys, (std::vector<int>{c.from, c.to})) << c.from << " to " << c.to << ", dip " << c.depth;
+    }
+}

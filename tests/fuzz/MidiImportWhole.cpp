@@ -11,6 +11,7 @@
 #include "Mensor/Edit/Entr/TGraf.h"
 #include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
+#include "Scv/Midi/MidiFileImportServices.h"
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "support/RecordingUiService.h"
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
     static RecordingUiService ui;
     StartFuzzedProgram();
-    FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
+    FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>() && IsSubsystemRegistered<MidiFileImportServices>());
     ui = RecordingUiService();
     SetUiService(&ui);
     disk.Write(data, size);

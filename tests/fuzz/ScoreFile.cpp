@@ -19,6 +19,7 @@
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/MensorErrors.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Scv/Midi/MidiFileImportServices.h"
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/RecordingUiService.h"
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static StoppingUi ui;
     StartFuzzedProgram();
     const int16_t witness = WitnessDocument();
-    FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>());
+    FUZZ_CHECK(started && IsRealSubsystem<MidiFileServices>() && IsSubsystemRegistered<MidiFileImportServices>());
     ui = StoppingUi();
     SetUiService(&ui);
     disk.Write(data, size);

@@ -16,6 +16,7 @@
 #include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Util/MensorFile.h"
+#include "Scv/Midi/MidiFileImportServices.h"
 #include "Scv/Midi/MidiFileRegistration.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "support/Mensor/File/RecordDump.h"
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static StoppingUi ui;
     StartFuzzedProgram();
     const int16_t witness = WitnessDocument();
-    FUZZ_CHECK(started && witness > 0 && IsRealSubsystem<MidiFileServices>());
+    FUZZ_CHECK(started && witness > 0 && IsRealSubsystem<MidiFileServices>() &&
+               IsSubsystemRegistered<MidiFileImportServices>());
     ui = StoppingUi();
     SetUiService(&ui);
     disk.Write(data, size);

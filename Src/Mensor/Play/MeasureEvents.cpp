@@ -50,6 +50,14 @@ constexpr uint8_t kRawMidiExpression = PlayPacketKind::PP_RAWMIDI;
 constexpr int kPlaybackRecordWords = 6;
 // An expression placed in the laid out measure sounds one MDUR before the music at its place.
 constexpr int32_t kLayoutPlacedEarly = 1;
+constexpr int32_t kPedalReleaseEarly = 1;
+constexpr int16_t kSustainPedal = 64, kPedalPressed = 64;
+
+bool IsPedalRelease(const PLAYPACKET& packet) {
+    return packet.kind == PlayPacketKind::PP_CONTROLLER && packet.value1 == kSustainPedal &&
+           packet.value2 < kPedalPressed;
+}
+
 // The most keys a chord symbol sounds.
 constexpr int kChordKeys = 64;
 
@@ -299,7 +307,9 @@ bool PlayMeasureExpressions(MeasureChanges* changes, const MeasureRange& range, 
             continue;
         PLAYPACKET packet;
         const bool sounds = playback.executableShape || ExpressionPacketValues(playback, values, packet);
-        packet.time = at;
+        // A sustain pedal's release sounds just before a press at its place, so that a change lifts and presses
+        // again rather than the other way round.
+        packet.time = IsPedalRelease(packet) ? std::max<int32_t>(0, at - kPedalReleaseEarly) : at;
         const int entry = TargetEntry(record);
         const MeasPoint point{range.measure, position};
         // The staves on which the expression sounds, each with the route of its target entry.

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Output/DrawColors.h"
 #include "Mensor/Output/EGraphicsContextHardGDIplus.h"
@@ -114,8 +115,9 @@ void PostScriptExportOptions::InitDefaults() {
 // ExportGraphic.
 
 ExportGraphic::ExportGraphic(int32_t kind, const ExportPageSettings& settings, const RECT* region)
-    : kind(kind), resolution(settings.resolution), numbered(settings.numbered), drawWholePages(settings.drawWholePages),
-      firstPage(settings.firstPage), lastPage(settings.lastPage), colour(settings.colour) {
+    : kind(kind), document(GetCurrentDocumentNumber()), resolution(settings.resolution), numbered(settings.numbered),
+      drawWholePages(settings.drawWholePages), firstPage(settings.firstPage), lastPage(settings.lastPage),
+      colour(settings.colour) {
     SetRegion(region);
     CopyPattern(pattern, settings.pattern);
 }
@@ -140,6 +142,11 @@ RECT VisibleAreaTarget(const RECT& r, const RECT& view, int32_t dpi, const RECT&
     return RECT{dpi * (r.left - view.left) / -MvpuPerInch, dpi * (r.top - view.top) / MvpuPerInch,
                 dpi * (view.right - r.right) / MvpuPerInch - dpi * r.left / MvpuPerInch + box.right,
                 dpi * (r.bottom - view.bottom) / MvpuPerInch + box.bottom - box.top};
+}
+
+int16_t ExportGraphic::ExportedDocument() const {
+    // An export made with no document current exports the one current when it runs.
+    return document > 0 ? document : GetCurrentDocumentNumber();
 }
 
 int16_t ExportGraphic::PageCount() const {
@@ -197,6 +204,8 @@ bool ExportGraphic::DrawCurrentPage() {
 }
 
 bool ExportGraphic::Export(int16_t savedOutputType, bool showProgress) {
+    // The windows the progress window lets paint may make another document current; the pages are this one's.
+    const DocumentScope exporting(ExportedDocument());
     GState& g = GetGState();
     const int16_t from = firstPage > 0 ? firstPage : 1;
     const int16_t to = lastPage > 0 ? lastPage : PageCount();
@@ -244,9 +253,10 @@ bool ExportGraphic::RunExport() {
         firstPage = 1, lastPage = PageCount();
     if (lastPage == 0)
         lastPage = PageCount();
+    const int16_t exported = ExportedDocument();
+    const DocumentScope exporting(exported);
     // Drawing pages (the preview's too) never marks the document modified.
-    const int16_t document = GetCurrentDocumentNumber();
-    const int32_t dirty = GetDocumentDirtyValue(document);
+    const int32_t dirty = GetDocumentDirtyValue(exported);
     bool failed = !BeginDocument();
     if (!failed) {
         if (firstPage <= lastPage)
@@ -264,7 +274,7 @@ bool ExportGraphic::RunExport() {
         EndDocument();
         failed = HasFailed(true) || failed;
     }
-    SetDocumentDirtyValue(document, dirty);
+    SetDocumentDirtyValue(exported, dirty);
     SetColorDisplay(savedColour);
     return failed;
 }

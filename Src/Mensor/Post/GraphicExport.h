@@ -80,9 +80,9 @@ public:
     // With a region (MVPU, {left, top, right, bottom}, y up) the export covers that rectangle of the page, of which
     // the window shows the view rectangle (the whole region when none is given); clears the file-name pattern.
     void SetRegion(const RECT* region, const RECT* view = nullptr);
-    // Exports the page range: one document for PDF, one a page for the others, with a progress window whose Cancel
-    // ends the range when showProgress is set (never for PDF); the output type is set back to savedOutputType
-    // afterwards. True when every document was written.
+    // Exports the page range of the export's document: one document for PDF, one a page for the others, with a progress
+    // window whose Cancel ends the range when showProgress is set (never for PDF); the output type is set back to
+    // savedOutputType afterwards. True when every document was written.
     bool Export(int16_t savedOutputType, bool showProgress = false);
     // One document from BeginDocument to EndDocument; true when the export failed.
     bool RunExport();
@@ -108,8 +108,11 @@ public:
 
 protected:
     int16_t PageCount() const;
+    int16_t ExportedDocument() const;
 
     int32_t kind;
+    // The document exported: the one current when the export was made, current while it runs.
+    int16_t document;
     int16_t resolution;
     WCHAR pattern[kExportPathSize] = {};
     uint8_t numbered;

@@ -5,6 +5,7 @@
 
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/TextStore.h"
 #include "Mensor/File/Undo/EditTransactions.h"
@@ -508,9 +509,8 @@ void CommitLyricWindowText(bool force) {
         w.styled = false;
         return;
     }
-    SetCurrentDocument(typedIn);
+    const DocumentScope scope(typedIn);
     WritePaneBack();
-    SetCurrentDocument(shown);
 }
 
 void SetPendingTextChange(bool pending) {

@@ -15,6 +15,7 @@
 #include "Platform/Win32/KnownFolders.h"
 #include "Platform/Win32/PathHelper.h"
 #include "Platform/Win32/UserInterface.h"
+#include "Scv/OpenSave/FileImports.h"
 #include "Scv/OpenSave/ScoreFileWorkers.h"
 #include "Scv/Win/Prefs/Settings.h"
 
@@ -74,7 +75,7 @@ bool OpenDefaultScoreFile() {
     if (!SetFileContextPath(file, nullptr, kFolderData))
         return false;
     int32_t kind = 0;
-    return OpenScoreFile(nullptr, file, &kind, false, false, false) == 0;
+    return OpenFileByKind(nullptr, file, &kind, false, false, false) == 0;
 }
 
 bool LoadDefaultDocument() {

@@ -9,6 +9,7 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/ScoreFiles/TransportFile.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -27,6 +28,7 @@
 #include "Platform/Win32/PathHelper.h"
 #include "Scv/Midi/MidiFileWriterServices.h"
 #include "Scv/OpenSave/DocumentNaming.h"
+#include "Scv/OpenSave/FileImports.h"
 #include "Scv/OpenSave/PracticeExportPrompt.h"
 #include "Scv/PlugIns/InternalPlugins.h"
 
@@ -97,12 +99,11 @@ int16_t NewEmptyDocument(bool allocate, bool title) {
     UndoRecordingScope loading(kUndoRecordingBulk);
     int16_t slot = GetCurrentDocumentNumber();
     if (allocate) {
-        int16_t previous = slot;
+        DocumentScope making;
         slot = CreateDocumentSlot();
-        if (slot <= 0) {
-            SetCurrentDocument(previous);
+        if (slot <= 0)
             return 0;
-        }
+        making.Keep();
     } else if (slot <= 0) {
         return 0;
     }
@@ -148,17 +149,15 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
             return 0;
     }
     UndoRecordingScope loading(kUndoRecordingBulk);
-    int16_t previous = GetCurrentDocumentNumber();
+    // A failed open makes the document current before current again.
+    DocumentScope opening;
     int16_t slot = CreateDocumentSlot();
-    if (slot <= 0) {
-        SetCurrentDocument(previous);
+    if (slot <= 0)
         return 0;
-    }
     int32_t kind = FileKind::Unknown;
-    int status = OpenScoreFile(owner, file, &kind, upgradeOption1 != 0, upgradeOption2 != 0, quiet);
+    int status = OpenFileByKind(owner, file, &kind, upgradeOption1 != 0, upgradeOption2 != 0, quiet);
     if (status != 0) {
         CloseDocumentRecord(slot);
-        SetCurrentDocument(previous);
         if (kindOut)
             *kindOut = kind;
         return status;
@@ -199,6 +198,7 @@ int OpenDocumentWorker(HWND owner, MENSORFILE& file, int16_t& documentOut, bool 
     documentOut = slot;
     if (kindOut)
         *kindOut = kind;
+    opening.Keep();
     return 0;
 }
 
@@ -207,23 +207,13 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
     if (autoSave && (kind == FileKind::Assessment || kind == FileKind::PracticeWithAssessment ||
                      file.fileType == FileKind::Assessment || file.fileType == FileKind::PracticeWithAssessment))
         return false;
-    int16_t previous = GetCurrentDocumentNumber();
     const int32_t dirtyBefore = GetDocumentDirtyValue(document);
-    if (document != previous)
-        SetCurrentDocument(document);
+    const DocumentScope scope(document);
     auto done = [&](int status, const MENSORFILE* about) {
         // A MIDI file whose writing the user stopped is no error.
         if (status != 0 && status != MensorError::Cancelled)
             ReportMensorError(status, about);
-        if (document != previous)
-            SetCurrentDocument(previous);
         return status == 0;
-    };
-    // Stops without a message of this worker.
-    auto stop = [&] {
-        if (document != previous)
-            SetCurrentDocument(previous);
-        return false;
     };
     bool hadPath = file.path[0] != 0;
     MENSORFILE target = file;
@@ -235,12 +225,12 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
             target.fileType = kind;
         }
         if (!ChooseFileToSave(owner, target, GetFileSaveType(saveAs), 1))
-            return stop();
+            return false;
         // The kind the dialog gives the chosen name (its filter's, or the one its extension names); none saves
         // nothing.
         kind = target.fileType;
         if (kind == 0)
-            return stop();
+            return false;
     }
     target.fileType = kind;
     // A kind this program cannot write is refused before anything is touched.
@@ -248,14 +238,14 @@ bool SaveDocumentWorker(HWND owner, int16_t document, MENSORFILE& file, bool sav
         return done(MensorError::UnknownKind, &target);
     if (IsReadOnly(target)) {
         ReportMensorError(MensorError::ReadOnlyTarget, target.path);
-        return stop();
+        return false;
     }
     // The practice formats are saved only when their built-in plug-in agrees; it shows its own messages. Without
     // the plug-in this program cannot write them.
     if (IsPracticeKind(kind) && !IsInternalPluginLoaded(InternalPluginKind::PracticeFiles))
         return done(MensorError::UnknownKind, &target);
     if (IsPracticeKind(kind) && (!ShowPracticeExportMessage(nullptr) || !CheckPracticeFile(kind, &target)))
-        return stop();
+        return false;
     if (*FindPathFileName(target.path) == 0)
         return done(MensorError::NoFileName, &target);
     MENSORFILE temp = target;

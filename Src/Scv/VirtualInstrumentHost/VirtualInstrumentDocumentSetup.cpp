@@ -3,6 +3,7 @@
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/OlderPresetServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
@@ -573,13 +574,8 @@ void CaptureLoadedSetup() {
     VirtualInstrumentHost* host = GetVirtualInstrumentHost();
     if (!host || host->loadedDocument <= 0)
         return;
-    const int16_t current = GetCurrentDocumentNumber();
-    const int16_t loaded = host->loadedDocument;
-    if (current != loaded)
-        SetCurrentDocument(loaded);
+    const DocumentScope scope(host->loadedDocument);
     CaptureSetup(*host);
-    if (current != loaded)
-        SetCurrentDocument(current);
 }
 
 void CaptureBeforeSwitch(int16_t document) {
@@ -639,14 +635,10 @@ namespace {
 
 // The stored flag of open document n, read with n current for the moment.
 bool StoredPlaybackFlag(int16_t document) {
-    const int16_t current = GetCurrentDocumentNumber();
-    if (document == current)
-        return LoadPlaybackFlag();
-    if (SetCurrentDocument(document) < 0 || GetCurrentDocumentNumber() != document)
+    const DocumentScope scope(document);
+    if (scope.Entered() < 0 || GetCurrentDocumentNumber() != document)
         return false;
-    const bool on = LoadPlaybackFlag();
-    SetCurrentDocument(current);
-    return on;
+    return LoadPlaybackFlag();
 }
 
 bool IsOpenDocument(int16_t document) {

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageViewLists.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/InstrumentUseList.h"
@@ -185,18 +186,16 @@ bool WizardSelectExercise::LoadPreview(const std::u16string& path) {
     int16_t document = 0;
     int32_t kind = 0;
     // A document only looked at: no window, no untitled number, no edit steps.
-    if (!file.Exists() || OpenDocumentWorker(nullptr, file, document, true, 1, 0, false, false, &kind, true) != 0 ||
-        document < 1) {
-        if (previous > 0)
-            SetCurrentDocument(previous);
+    const bool opened = file.Exists() &&
+                        OpenDocumentWorker(nullptr, file, document, true, 1, 0, false, false, &kind, true) == 0 &&
+                        document >= 1;
+    // The preview's layout is made in its document; the wizard's document is current again afterwards.
+    const DocumentScope scope(opened ? document : GetCurrentDocumentNumber(), previous);
+    if (!opened)
         return false;
-    }
     previewDocument = document;
     previewLoaded = true;
-    SetCurrentDocument(document);
     UpdateLayout(false, 1, kToLastPage, true, false);
-    if (previous > 0)
-        SetCurrentDocument(previous);
     return true;
 }
 
@@ -214,8 +213,7 @@ void WizardSelectExercise::PaintPreview(HWND window) {
     ::GetClientRect(window, &client);
     const int zoom = PreviewZoom(client.right - client.left, enlarged);
     if (previewLoaded && previewDocument > 0) {
-        const int16_t previous = GetCurrentDocumentNumber();
-        SetCurrentDocument(previewDocument);
+        const DocumentScope scope(previewDocument, DocumentScope::End::PreviousIfAny);
         PaintPreviewWindow(window, static_cast<float>(zoom), [&](const RECT&) {
             const GStateSaver saved;
             GetGState().SetOrigin(0, 0);
@@ -223,8 +221,6 @@ void WizardSelectExercise::PaintPreview(HWND window) {
             table.DrawPage(kExercisePreviewPage, GetPageDrawOptions() & ~kExerciseNoDrawingFlag, nullptr, true, 0,
                            nullptr, true);
         });
-        if (previous > 0 && previous != previewDocument)
-            SetCurrentDocument(previous);
         return;
     }
     const std::string text = ScvString(Utf16ToUtf8(message).c_str()).GetText();

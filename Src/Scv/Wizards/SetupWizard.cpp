@@ -5,6 +5,7 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/Nutx/FileInfoTexts.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -73,17 +74,11 @@ template <class Use> bool WithStyleDocument(const std::u16string& path, Use use)
         if (OpenDocumentWorker(nullptr, file, key, true, 1, 0, false, false, &kind, true) != 0)
             key = 0;
     }
-    const int16_t previous = GetWizardPreviousDocument();
-    if (key < 1) {
-        if (previous > 0)
-            SetCurrentDocument(previous);
+    const DocumentScope scope(key > 0 ? key : GetCurrentDocumentNumber(), GetWizardPreviousDocument());
+    if (key < 1)
         return false;
-    }
-    SetCurrentDocument(key);
     use();
     CloseDocumentRecord(key);
-    if (previous > 0)
-        SetCurrentDocument(previous);
     return true;
 }
 

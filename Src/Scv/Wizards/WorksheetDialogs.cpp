@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
+#include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/Alerts.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/DataFiles.h"
@@ -556,7 +557,12 @@ bool RunGradeWorksheet() {
         dialog.DoModal();
         return false;
     }
-    GradeWorksheet(false);
+    {
+        KeptEdit edit(LibraryString::GradeWorksheetCaption);
+        GradeWorksheet(false);
+        // The missed notes are coloured in the answer key, which is shown until the colours are cleared.
+        SetWorksheetLayerHidden(WorksheetLayer::kKey, false, false);
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
     const WorksheetGradeRecord record = LoadWorksheetOptions();
     using W = WorksheetGradeRecord;
@@ -574,6 +580,62 @@ void RunRecordGivenNotes() {
 void RunClearGradingColours() {
     if (GetCurrentDocumentNumber() < 1)
         return;
-    ClearWorksheetColours();
+    {
+        KeptEdit edit(LibraryString::ClearGradingColoursCaption);
+        ClearWorksheetColours();
+        // The layers as the worksheet keeps them: the answer key hidden again.
+        LoadLayerFlagsFromWorksheet();
+    }
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+bool IsWorksheetSwitchOn(WorksheetSwitch which) {
+    if (GetCurrentDocumentNumber() < 1)
+        return false;
+    switch (which) {
+    case WorksheetSwitch::AnswerKey:
+        return IsWorksheetLayerHidden(WorksheetLayer::kKey);
+    case WorksheetSwitch::StudentLayer:
+        return IsWorksheetLayerHidden(WorksheetLayer::kStudent);
+    case WorksheetSwitch::Rests:
+        return EveryStaffHidesRests();
+    case WorksheetSwitch::Signatures:
+        return EveryStaffHidesSignatures();
+    case WorksheetSwitch::Answers:
+        return AreAnswerColoursShown();
+    }
+    return false;
+}
+
+void ToggleWorksheetSwitch(WorksheetSwitch which) {
+    if (GetCurrentDocumentNumber() < 1)
+        return;
+    const bool on = !IsWorksheetSwitchOn(which);
+    switch (which) {
+    case WorksheetSwitch::AnswerKey:
+    case WorksheetSwitch::StudentLayer: {
+        const bool key = which == WorksheetSwitch::AnswerKey;
+        KeptEdit edit(key ? (on ? LibraryString::HideAnswerKeyCaption : LibraryString::ShowAnswerKeyCaption)
+                          : (on ? LibraryString::HideStudentLayerCaption : LibraryString::ShowStudentLayerCaption));
+        SetWorksheetLayerHidden(key ? WorksheetLayer::kKey : WorksheetLayer::kStudent, on, true);
+        break;
+    }
+    case WorksheetSwitch::Rests:
+        SetStaffFlagOnAllStaves(!on);
+        break;
+    case WorksheetSwitch::Signatures:
+        SetStaffFlagTrioOnAllStaves(!on);
+        break;
+    case WorksheetSwitch::Answers: {
+        KeptEdit edit(on ? LibraryString::ShowAnswerColoursCaption : LibraryString::HideAnswerColoursCaption);
+        ShowAnswerColours(on);
+        // The answers are the answer key, shown over the greyed student's layer; afterwards the worksheet's layers.
+        if (on)
+            SetWorksheetLayerHidden(WorksheetLayer::kKey, false, false);
+        else
+            LoadLayerFlagsFromWorksheet();
+        break;
+    }
+    }
     UpdateScoreViews(ViewUpdateHint::Full);
 }

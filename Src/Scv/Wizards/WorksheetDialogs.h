@@ -141,3 +141,10 @@ void RunWorksheetOptions();
 bool RunGradeWorksheet();
 void RunRecordGivenNotes();
 void RunClearGradingColours();
+
+// The Worksheets menu's switches, each a check item: the answer key (layer 4) or the student's layer (layer 1)
+// hidden while the other is edited, as the worksheet keeps them; every staff's rests, or its clefs and
+// signatures, hidden; the answers shown over the student's greyed layer. One undoable step each.
+enum class WorksheetSwitch { AnswerKey, StudentLayer, Rests, Signatures, Answers };
+bool IsWorksheetSwitchOn(WorksheetSwitch which);
+void ToggleWorksheetSwitch(WorksheetSwitch which);

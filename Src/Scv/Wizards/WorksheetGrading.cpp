@@ -17,15 +17,19 @@
 #include "Mensor/Util/LibraryStringIds.h"
 #include "Scv/Views/ScoreViews.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int kStudentLayer = 0;
-constexpr int kKeyLayer = 3;
+constexpr int kStudentLayer = WorksheetLayer::kStudent;
+constexpr int kKeyLayer = WorksheetLayer::kKey;
 // The triplet: the one tuplet grading understands in an answer key.
 constexpr int16_t kTripletNotes = 3;
+// The staff's clefs, time and key signatures, hidden and shown together.
+constexpr uint16_t kSignatureTrio =
+    StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
 constexpr int kMostTupletDefs = 32;
 constexpr uint32_t kTieFlags = NoteFlag::TiedNext | NoteFlag::TiedPrevious;
 // The note flags a worksheet sets on the student's notes it greys: hidden, and coloured on its own.
@@ -42,7 +46,7 @@ struct WorksheetLayerBit {
     uint16_t attribute;
     int16_t bit;
 };
-constexpr uint16_t kLayerHiddenFlag = 0x0002, kLayerPlaysHiddenFlag = 0x1000;
+constexpr uint16_t kLayerHiddenFlag = kLayerHiddenBit, kLayerPlaysHiddenFlag = 0x1000;
 constexpr WorksheetLayerBit kWorksheetLayerBits[] = {{kStudentLayer, kLayerPlaysHiddenFlag, 0x1},
                                                      {kStudentLayer, kLayerHiddenFlag, 0x2},
                                                      {kKeyLayer, kLayerPlaysHiddenFlag, 0x4},
@@ -313,15 +317,71 @@ void SetStaffFlagOnAllStaves(bool show) {
 }
 
 void SetStaffFlagTrioOnAllStaves(bool show) {
-    constexpr uint16_t kTrio =
-        StaffInstFlag::NoClefs | StaffInstFlag::NoTimeSignatures | StaffInstFlag::NoKeySignatures;
     ChangeEveryStaff(show ? LibraryString::ShowWorksheetSignaturesCaption
                           : LibraryString::HideWorksheetSignaturesCaption,
                      [show](StaffSpec& spec) {
-                         const uint16_t asked = show ? 0 : kTrio;
-                         if ((spec.instflag & kTrio) == asked)
+                         const uint16_t asked = show ? 0 : kSignatureTrio;
+                         if ((spec.instflag & kSignatureTrio) == asked)
                              return false;
-                         spec.instflag = static_cast<uint16_t>((spec.instflag & ~kTrio) | asked);
+                         spec.instflag = static_cast<uint16_t>((spec.instflag & ~kSignatureTrio) | asked);
                          return true;
                      });
+}
+
+namespace {
+
+bool EveryStaffHas(const std::function<bool(const StaffSpec&)>& has) {
+    const std::vector<int16_t> staves = WorksheetStaves();
+    return !staves.empty() &&
+           std::all_of(staves.begin(), staves.end(), [&has](int16_t staff) { return has(StaffSpec(staff)); });
+}
+
+uint16_t LayerFlags(int layer) {
+    LayerAttributes attributes{};
+    LoadLayerAttributesInto(attributes, layer);
+    return attributes.Flags();
+}
+
+} // namespace
+
+bool EveryStaffHidesRests() {
+    return EveryStaffHas([](const StaffSpec& spec) { return (spec.flag & StaffFlag::HidesRests) != 0; });
+}
+
+bool EveryStaffHidesSignatures() {
+    return EveryStaffHas([](const StaffSpec& spec) { return (spec.instflag & kSignatureTrio) == kSignatureTrio; });
+}
+
+bool IsWorksheetLayerHidden(int layer) {
+    return (LayerFlags(layer) & kLayerHiddenFlag) != 0;
+}
+
+void SetWorksheetLayerHidden(int layer, bool hide, bool keep) {
+    if (layer < 0 || layer >= kLayerCount || IsWorksheetLayerHidden(layer) == hide)
+        return;
+    LayerAttributes attributes{};
+    LoadLayerAttributesInto(attributes, layer);
+    const uint16_t flags = hide ? attributes.Flags() | kLayerHiddenFlag | kLayerPlaysHiddenFlag
+                                : attributes.Flags() & static_cast<uint16_t>(~kLayerHiddenFlag);
+    attributes.visibility = static_cast<uint8_t>(flags & 0xFF);
+    attributes.byte11 = static_cast<uint8_t>(flags >> 8);
+    KeptEdit edit(LibraryString::SaveWorksheetLayersCaption);
+    SaveLayerAttributes(attributes, layer);
+    if (keep)
+        SaveLayerFlagsToWorksheet();
+    UpdateScoreViews(ViewUpdateHint::Full);
+}
+
+bool AreAnswerColoursShown() {
+    bool found = false, hidden = false;
+    ForEachGradedMeasure([&](int16_t, int16_t, TGRAF& student, TGRAF&) {
+        for (int i = 0; !found && i < student.GetEntryCount(); ++i) {
+            const TENTRY* e = student.GetEntry(i);
+            if (e && e->IsValid()) {
+                found = true;
+                hidden = (e->ef & EntryFlag::Hidden) != 0;
+            }
+        }
+    });
+    return hidden;
 }

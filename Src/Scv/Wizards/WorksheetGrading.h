@@ -32,6 +32,22 @@ void LoadLayerFlagsFromWorksheet();
 // together. One edit, kept only when a staff changed; the views are redrawn then.
 void SetStaffFlagOnAllStaves(bool show);
 void SetStaffFlagTrioOnAllStaves(bool show);
+// Whether every plain staff hides its rests; its clefs, time and key signatures (false without staves).
+bool EveryStaffHidesRests();
+bool EveryStaffHidesSignatures();
+
+// The student writes in layer 1, the answer key lies in layer 4.
+namespace WorksheetLayer {
+inline constexpr int kStudent = 0;
+inline constexpr int kKey = 3;
+} // namespace WorksheetLayer
+// Whether the layer is hidden while another layer is being edited.
+bool IsWorksheetLayerHidden(int layer);
+// The layer hidden (still playing, so that the student hears what to write) or shown, unless it already is; with
+// keep, the worksheet keeps the layers as they then are (SaveLayerFlagsToWorksheet). One edit.
+void SetWorksheetLayerHidden(int layer, bool hide, bool keep);
+// Whether the student's layer is greyed to show the answers (its first entry is hidden).
+bool AreAnswerColoursShown();
 
 // What grading cannot judge: hidden entries in the student's layer, a second voice in the answer key, tuplets
 // other than triplets in the answer key.

@@ -4,6 +4,7 @@
 
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Upgrade/UpgradeMeasureItems.h"
 #include "support/CleanState.h"
 #include "support/Mensor/File/OlderFiles.h"
@@ -42,7 +43,7 @@ protected:
     // and the document before made current again, as the open worker does.
     int Open(const Bytes& bytes) {
         folder.Write("old.scv", bytes);
-        int16_t previous = GetCurrentDocumentNumber();
+        DocumentScope opening;
         int16_t slot = CreateDocumentSlot();
         EXPECT_GT(slot, 0);
         MENSORFILE file(folder.File("old.scv").c_str());
@@ -51,7 +52,8 @@ protected:
         if (status != 0) {
             CloseDocumentRecord(slot);
             ClearDocument(slot);
-            SetCurrentDocument(previous);
+        } else {
+            opening.Keep();
         }
         return status;
     }

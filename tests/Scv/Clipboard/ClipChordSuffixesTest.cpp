@@ -79,7 +79,7 @@ protected:
     static void OpenOtherScore() {
         const int16_t other = CreateDocumentSlot();
         ASSERT_GT(other, 0);
-        ASSERT_EQ(SetCurrentDocument(other), other);
+        ASSERT_EQ(GetCurrentDocumentNumber(), other);
         Build(4);
     }
 };

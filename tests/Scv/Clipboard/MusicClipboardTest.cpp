@@ -222,7 +222,7 @@ protected:
     static void OpenOtherScore(int16_t measures, const std::function<void()>& setup) {
         const int16_t other = CreateDocumentSlot();
         ASSERT_GT(other, 0);
-        ASSERT_EQ(SetCurrentDocument(other), other);
+        ASSERT_EQ(GetCurrentDocumentNumber(), other);
         ScoreBuilder b;
         b.Measures(measures).Staff(kStaff);
         UndoRecordingScope bulk(kUndoRecordingBulk);
@@ -305,7 +305,7 @@ TEST_F(MusicClipboardTest, AnotherDocumentReceivesTheLyricTextUnderItsOwnNumber)
     CopyMeasures(1, 1);
     const int16_t second = CreateDocumentSlot();
     ASSERT_GT(second, 0);
-    ASSERT_EQ(SetCurrentDocument(second), second);
+    ASSERT_EQ(GetCurrentDocumentNumber(), second);
     {
         ScoreBuilder b;
         b.Measures(2).Staff(kStaff);
@@ -1082,7 +1082,7 @@ TEST_F(MusicClipboardTest, WholeMeasuresTakeTheirRepeatsAndTempoChangesToAnother
     CopyMeasures(1, 2);
     const int16_t other = CreateDocumentSlot();
     ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     {
         ScoreBuilder b;
         b.Measures(6).Staff(kStaff);
@@ -1463,7 +1463,7 @@ TEST_F(MusicClipboardTest, MeasureTextsAndMidiDataTravelAndMoveWithTheSpan) {
     CopyMeasures(1, 1);
     const int16_t other = CreateDocumentSlot();
     ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     {
         ScoreBuilder b;
         b.Measures(3).Staff(kStaff);
@@ -1506,7 +1506,7 @@ TEST_F(MusicClipboardTest, TextRepeatsBringTheirDefinitionOnceIntoAnotherDocumen
     CopyMeasures(1, 2);
     const int16_t other = CreateDocumentSlot();
     ASSERT_GT(other, 0);
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     {
         ScoreBuilder b;
         b.Measures(6).Staff(kStaff);
@@ -2151,7 +2151,7 @@ TEST_F(MusicClipboardTest, AKeyOfAnotherFormatBringsItsFormatOnce) {
 TEST_F(MusicClipboardTest, OntoTablatureTheUserSaysFromWhichFretThePastedNotesAreSet) {
     constexpr int16_t kTab = 2, kG4 = 4 * 16;
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     {
         ScoreBuilder b;
         b.Measures(4).Staff(kStaff).Staff(kTab);
@@ -2363,7 +2363,7 @@ TEST_F(MusicClipboardTest, DrumAndTablatureMusicPrintsAndPlaysAsItDidInTheOtherD
     ASSERT_TRUE(LoadPercNoteTypes());
     ASSERT_EQ(InitPercMidiMaps(), 0);
     const int16_t source = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(source), source);
+    ASSERT_EQ(GetCurrentDocumentNumber(), source);
     NotateStaves(2, {KitEntry(kSnare, 7, kFilledHead), KitEntry(kClosedHiHat, 11, kCrossHead)},
                  {kBassTuning[0], kBassTuning[1], kBassTuning[2], kBassTuning[3]});
     {
@@ -2388,7 +2388,7 @@ TEST_F(MusicClipboardTest, DrumAndTablatureMusicPrintsAndPlaysAsItDidInTheOtherD
 
     // A document whose kit has only a bass drum and whose tablature is a guitar's.
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     NotateStaves(2, {KitEntry(kBassDrum, 3, kFilledHead)}, {64, 59, 55, 50, 45, 40});
     SCVREGION region = ScoreRegion(kDrums, 2, 0, kTab, 2, kEndOfMeasure);
     PasteFromClipSlot(region, true, true, 0, kClipboardSlot);
@@ -2405,7 +2405,7 @@ TEST_F(MusicClipboardTest, DrumAndTablatureMusicPrintsAndPlaysAsItDidInTheOtherD
     // A third document plays the drums on an ordinary staff and has a bass tuned as the first: the drums sound
     // the keys they played, the bass keeps the strings it was written on.
     const int16_t third = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(third), third);
+    ASSERT_EQ(GetCurrentDocumentNumber(), third);
     NotateStaves(2, {}, {kBassTuning[0], kBassTuning[1], kBassTuning[2], kBassTuning[3]});
     {
         UndoRecordingScope bulk(kUndoRecordingBulk);
@@ -2519,7 +2519,7 @@ int16_t CrossStaffOf(int16_t staff, int16_t measure) {
 TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
     constexpr int16_t kUpper = 1, kLower = 2;
     const int16_t source = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(source), source);
+    ASSERT_EQ(GetCurrentDocumentNumber(), source);
     {
         ScoreBuilder b;
         b.Measures(1).Staff(kUpper).Staff(kLower);
@@ -2535,7 +2535,7 @@ TEST_F(MusicClipboardTest, ANoteShownOnAnotherStaffGoesToThatStaffsCopy) {
 
     // Pasted from the second slot of three staves 5, 6, 7: the lower staff's copy is staff 7.
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     {
         ScoreBuilder b;
         b.Measures(2).Staff(5).Staff(6).Staff(7);

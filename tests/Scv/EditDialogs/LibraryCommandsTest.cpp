@@ -161,7 +161,7 @@ TEST_F(LibraryCommandsTest, SavedExpressionsLoadIntoAnotherDocumentOnce) {
     SaveAs("dynamics.lib", {Kinds::kTextExpressionsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ASSERT_EQ(NextFreeExprDef(OtherTag::TextExprDef), 1);
     for (int load = 0; load < 2; ++load) {
         ui->AnswerFile(folder.WideFile("dynamics.lib"));
@@ -272,7 +272,7 @@ TEST_F(LibraryCommandsTest, PercussionMapsLoadIntoAnotherDocumentOnce) {
     SaveAs("maps.lib", {Kinds::kPercussionMapsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     PercussionMap own;
     own.SetName(ScvUString("My hands"));
     own.AddEntry(MapNote(60, 0, 0xE0B3));
@@ -303,7 +303,7 @@ TEST_F(LibraryCommandsTest, ALoadFoldsEqualPercussionMapsAndTheirStavesFollow) {
     SaveAs("maps.lib", {Kinds::kPercussionMapsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     PercussionMap hands, sameHands;
     hands.SetName(ScvUString("Hands"));
     hands.AddEntry(MapNote(60, 0, 0xE0B3));
@@ -353,7 +353,7 @@ TEST_F(LibraryCommandsTest, StaffStylesAndKeyFormatsLoadIntoAnotherDocument) {
     SaveAs("setups.lib", {Kinds::kKeyFormatsBox, Kinds::kStaffStylesBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     StaffStyle own;
     own.SetName(u"Three lines");
     own.mask1 = StyleMask1::Lines;
@@ -408,7 +408,7 @@ TEST_F(LibraryCommandsTest, AStaffStyleBringsItsNoteheadTable) {
     SaveAs("shapes.lib", {Kinds::kStaffStylesBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     LoadFrom("shapes.lib");
     ASSERT_TRUE(StaffStyle::Exists(1));
     EXPECT_EQ(StaffStyle(1).mask3, StyleMask3::ShapeNotes);
@@ -457,7 +457,7 @@ TEST_F(LibraryCommandsTest, PlaybackChannelsReplaceTheDocumentsRoutes) {
     SaveAs("channels.lib", {Kinds::kPlaybackChannelsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ScoreBuilder().Measures(2).Staff(1).Staff(2);
     ASSERT_TRUE(SaveRoute(5, route(6, 0)));
     ASSERT_TRUE(CreatePlaySpecWithRoute(1, false, 5));
@@ -499,7 +499,7 @@ TEST_F(LibraryCommandsTest, ClefDefinitionsReplaceTheDocumentsWithTheirFontsAndS
     SaveAs("clefs.lib", {Kinds::kClefDefinitionsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ASSERT_TRUE(CreateFontName(40, "Another Face"));
     PutShape(5, 12);
     LoadFrom("clefs.lib");
@@ -548,7 +548,7 @@ TEST_F(LibraryCommandsTest, AFontTheSystemLacksIsAskedForOnceAndCancelUndoesTheL
     SaveAs("missing-font.lib", {Kinds::kClefDefinitionsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     const uint16_t flagBefore = GetClefDef(1).flag;
     int asked = 0;
     std::string shown;
@@ -597,7 +597,7 @@ TEST_F(LibraryCommandsTest, DocumentOptionsReplaceTheDocumentsWithTheirFontsAndS
     SaveAs("options.lib", {Kinds::kDocumentOptionsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ASSERT_TRUE(CreateFontName(40, "Another Face"));
     ASSERT_TRUE(CreateFontName(41, "Option Face"));
     PutShape(5, 12);
@@ -656,7 +656,7 @@ TEST_F(LibraryCommandsTest, FretboardStylesBringTheirFontsAndShapesOnce) {
     SaveAs("frets.lib", {Kinds::kFretboardStylesBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ASSERT_TRUE(CreateFontName(30, "Other Numbers"));
     PutShape(4, 9);
     const int before = CountLibraryFretStyles();
@@ -690,7 +690,7 @@ TEST_F(LibraryCommandsTest, TextRepeatsComeWithTheirFontAndTextOnce) {
     SaveAs("repeats.lib", {Kinds::kTextRepeatsBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ASSERT_TRUE(CreateFontName(30, "Other Face"));
     TextRepeatDef fine;
     ASSERT_TRUE(fine.Save(1));
@@ -762,7 +762,7 @@ TEST_F(LibraryCommandsTest, ChordSuffixesBringTheirFretboardsAndLearnedChordsOnc
     SaveAs("chords.lib", {Kinds::kChordSuffixesBox});
 
     const int16_t other = CreateDocumentSlot();
-    ASSERT_EQ(SetCurrentDocument(other), other);
+    ASSERT_EQ(GetCurrentDocumentNumber(), other);
     ASSERT_TRUE(CreateFontName(35, "Another Face"));
     ASSERT_GE(AppendSuffixElement(SuffixElement('X', 35), 1), 0);
     const int suffixesBefore = CountLibrarySuffixes();

@@ -15,7 +15,6 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
 #include "Mensor/File/Stores/DetailAccess.h"
-#include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Stores/RecordTags.h"
@@ -730,25 +729,23 @@ TEST_F(MidiImportTest, AFileLongerThanAScoreIsCutAtItsLastMeasureWithAnAlert) {
     EXPECT_FALSE(last.GetEntry(0)->notes[0].flags & NoteFlag::TiedNext);
 }
 
-TEST_F(MidiImportTest, OpeningAMidiFileImportsItOnceTheMidiSubsystemIsRegistered) {
+TEST_F(MidiImportTest, TheEngineLeavesAMidiFileToTheImporterThatTheMidiSubsystemRegisters) {
     folder.Write("in.mid", [] {
         Bytes bytes = TwoTracks();
         return std::string(bytes.begin(), bytes.end());
     }());
     MENSORFILE file(reinterpret_cast<const WCHAR*>(folder.WideFile("in.mid").c_str()));
     int32_t kind = FileKind::Unknown;
-    // The neutral answer of a MIDI-file subsystem that is not there.
-    MidiFileServices none;
-    RegisterSubsystem<MidiFileServices>(&none);
+    // The engine reads score files only: it names the kind and leaves the file to the program's importer.
     ui->messages.clear();
-    EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), MensorError::CannotRead);
+    EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), 0);
     EXPECT_EQ(kind, FileKind::MidiFile);
-    EXPECT_TRUE(ui->messages.empty()) << "a MIDI open shows no alert";
     EXPECT_EQ(IULIST(kScoreIUList).Count(-1), 0);
+    EXPECT_TRUE(ui->messages.empty()) << "a MIDI open shows no alert";
 
     RegisterMidiFileServices();
     RegisterLayoutServices();
-    EXPECT_EQ(OpenScoreFile(nullptr, file, &kind, false, false, true), 0);
+    EXPECT_EQ(Subsystem<MidiFileImportServices>().ImportMidiFile(file), 0);
     ExpectMatchesFile(DumpImport(), "Scv/Midi/expected/import_two_tracks.txt");
 }
 

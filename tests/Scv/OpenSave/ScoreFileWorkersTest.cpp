@@ -22,12 +22,14 @@
 #include "Mensor/File/ScoreFiles/ScoreFileBody.h"
 #include "Mensor/File/ScoreFiles/TransportFile.h"
 #include "Mensor/File/Stores/RecordTags.h"
+#include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasNumbRegion.h"
 #include "Mensor/Graf/Drvr/Layout/Staves/StaffSpec.h"
 #include "Mensor/Util/ResourceLibrary.h"
 #include "Platform/Mfc/Dialogs.h"
 #include "Platform/Win32/WinMessages.h"
+#include "Scv/Midi/MidiFileImportServices.h"
 #include "Scv/Midi/MidiFileWriter.h"
 #include "support/CleanState.h"
 #include "support/FileFaults.h"
@@ -189,6 +191,50 @@ TEST_F(ScoreFileWorkersTest, AFailedOpenLeavesNoSlotAndTheCurrentDocument) {
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(CountDocumentSlots(true), slots);
     EXPECT_EQ(GetCurrentDocumentNumber(), document);
+}
+
+// A MIDI import that keeps the files it was handed and gives the answer it was told.
+struct RecordingMidiImport : MidiFileImportServices {
+    std::vector<std::u16string> paths;
+    int answer = 0;
+    int ImportMidiFile(const MENSORFILE& file) override {
+        paths.emplace_back(file.path);
+        return answer;
+    }
+};
+
+TEST_F(ScoreFileWorkersTest, TheOpenChoosesTheReaderByTheFilesKind) {
+    RecordingMidiImport import;
+    RegisterSubsystem<MidiFileImportServices>(&import);
+    ASSERT_TRUE(SaveTo("song.scv"));
+    folder.Write("tune.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14));
+    int16_t opened = 0;
+    int32_t kind = 0;
+    MENSORFILE score(folder.File("song.scv").c_str());
+    ASSERT_EQ(OpenDocumentWorker(nullptr, score, opened, false, 0, 0, true, true, &kind, true), 0);
+    EXPECT_EQ(kind, FileKind::Score);
+    EXPECT_TRUE(import.paths.empty()) << "the engine reads a score";
+
+    MENSORFILE tune(folder.File("tune.mid").c_str());
+    ASSERT_EQ(OpenDocumentWorker(nullptr, tune, opened, false, 0, 0, true, true, &kind, true), 0);
+    EXPECT_EQ(kind, FileKind::MidiFile);
+    ASSERT_EQ(import.paths.size(), 1u);
+    EXPECT_EQ(import.paths[0], std::u16string(tune.path));
+    EDOCREC record;
+    ASSERT_TRUE(GetDocumentRecord(record, opened));
+    EXPECT_EQ(std::u16string(record.title), u"tune.mid");
+    EXPECT_EQ(record.dirty, kDocumentChanged) << "an imported file is a new, unsaved score";
+
+    // A file the importer refuses leaves no slot and the current document.
+    import.answer = MensorError::CannotRead;
+    const int slots = CountDocumentSlots(true);
+    const int16_t current = GetCurrentDocumentNumber();
+    EXPECT_EQ(OpenDocumentWorker(nullptr, tune, opened, false, 0, 0, true, true, &kind, true), MensorError::CannotRead);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(import.paths.size(), 2u);
+    EXPECT_EQ(CountDocumentSlots(true), slots);
+    EXPECT_EQ(GetCurrentDocumentNumber(), current);
+    RegisterSubsystem<MidiFileImportServices>(nullptr);
 }
 
 TEST_F(ScoreFileWorkersTest, SavingReplacesTheTargetAndKeepsABackupOfThePreviousFile) {

@@ -9,6 +9,7 @@
 #include "Mensor/File/Stores/DatabaseGlobals.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/DrawingServices.h"
 #include "Mensor/File/Stores/EntryServices.h"
 #include "Mensor/File/Stores/LayoutServices.h"
@@ -23,6 +24,7 @@
 #include "Platform/Win32/Checks.h"
 #include "Platform/Win32/GlobalResets.h"
 #include "Platform/Win32/PathHelper.h"
+#include "Scv/OpenSave/FileImports.h"
 #include "support/Mensor/File/RecordDump.h"
 #include "support/Mensor/File/SubsystemStandIns.h"
 #include "support/RecordingUiService.h"
@@ -101,7 +103,7 @@ int CountTemporaryFiles() {
 
 void CheckSavedDocumentReopens() {
     static DiskInputFile first("saved.scv"), second("again.scv");
-    const int16_t original = GetCurrentDocumentNumber();
+    const DocumentScope back;
     auto save = [](DiskInputFile& to) {
         MENSORFILE file(to.WidePath());
         FUZZ_CHECK(file.Open(1) == 0);
@@ -131,7 +133,6 @@ void CheckSavedDocumentReopens() {
         CloseDocumentRecord(slot);
         ClearDocument(slot);
     }
-    SetCurrentDocument(original);
 }
 
 namespace {
@@ -167,7 +168,7 @@ int OpenScoreFileBesideWitness(const DiskInputFile& disk, const std::function<vo
     int status = 0;
     {
         UndoRecordingScope loading(kUndoRecordingBulk);
-        status = OpenScoreFile(nullptr, file, &kind, false, false, true);
+        status = OpenFileByKind(nullptr, file, &kind, false, false, true);
     }
     FUZZ_CHECK(!IsConvertingDocument());
     if (status == 0 && checkOpened)

@@ -83,8 +83,9 @@ void CheckWitnessDocument();
 class DiskInputFile;
 // Opens the file into a new slot as the open worker does (no undo recording), beside the witness document: whatever
 // opened (a score, an older file, an imported MIDI file) must save and reopen the same (CheckSavedDocumentReopens); the
-// slot is closed again, no temporary file stays and the witness never changes. The engine's open result. A file that
-// opened is handed to checkOpened first, while its document is current.
+// slot is closed again, no temporary file stays and the witness never changes. The open result of the program, which
+// reads a score through the engine and a MIDI file through its importer. A file that opened is handed to checkOpened
+// first, while its document is current.
 int OpenScoreFileBesideWitness(const DiskInputFile& disk, const std::function<void()>& checkOpened = {});
 
 // The program started, then `count` new documents, the last one current; the database is reset again at the end,

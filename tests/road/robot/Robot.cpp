@@ -4,6 +4,7 @@
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/TieToggle.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -1712,11 +1713,8 @@ bool Robot::ActiveDump(std::string& dump) {
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
         return false;
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(document->GetDocumentKey());
+    const DocumentScope scope(document->GetDocumentKey(), DocumentScope::End::PreviousIfAny);
     dump = WithFixturesFolderNamed(DumpDocumentRecords(), folders_.fixtures);
-    if (previous > 0)
-        SetCurrentDocument(previous);
     return true;
 }
 
@@ -1743,22 +1741,22 @@ std::string Robot::ExpectPlayback(const RoadStep& step) {
     CScorvoDoc* document = GetActiveScoreDocument();
     if (!document)
         return "no score window is active";
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(document->GetDocumentKey());
     // What the program would play, generated as the MIDI file export does, without sounding; what the capture
     // needs of the document is taken back.
     PLAYPACKET_LIST packets;
-    StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
-    AssignDefaultRoutes(kFirstSpecialIUList);
-    RunRequest request;
-    ApplyPlaybackSettings(request);
-    request.runType = RunType::kCaptureLast;
-    request.capture = &packets;
-    request.list = kFirstSpecialIUList;
-    const OfflineRender rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
-    CancelEditTransaction();
-    if (previous > 0)
-        SetCurrentDocument(previous);
+    OfflineRender rendered{};
+    {
+        const DocumentScope scope(document->GetDocumentKey(), DocumentScope::End::PreviousIfAny);
+        StartEditTransaction(LibraryString::ChangeCaption, true, 0, nullptr, nullptr);
+        AssignDefaultRoutes(kFirstSpecialIUList);
+        RunRequest request;
+        ApplyPlaybackSettings(request);
+        request.runType = RunType::kCaptureLast;
+        request.capture = &packets;
+        request.list = kFirstSpecialIUList;
+        rendered = RenderPlaybackOffline(MusicPoint{1, 0}, 1, request);
+        CancelEditTransaction();
+    }
     if (rendered != OfflineRender::kDone)
         return "the playback could not be generated";
     // One packet a line: time, kind, route, count and the values.

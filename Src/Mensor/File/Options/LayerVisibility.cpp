@@ -76,6 +76,13 @@ bool LoadAllLayerAttributes(LayerAttributes records[kLayerCount]) {
     return all;
 }
 
+void LoadDrawnLayerAttributes(LayerAttributes records[kLayerCount]) {
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        LoadLayerAttributesInto(records[layer], layer);
+    if (ValidLayer(layers.current))
+        records[layers.current].visibility &= static_cast<uint8_t>(~kLayerHiddenBit);
+}
+
 bool SaveAllLayerAttributes(const LayerAttributes records[kLayerCount]) {
     bool all = true;
     for (int layer = 0; layer < kLayerCount; ++layer)

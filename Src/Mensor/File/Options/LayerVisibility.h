@@ -46,6 +46,9 @@ bool SaveLayerAttributes(const LayerAttributes& record, int layer);
 bool LoadLayerAttributesInto(LayerAttributes& record, int layer);
 bool LoadAllLayerAttributes(LayerAttributes records[kLayerCount]);
 bool SaveAllLayerAttributes(const LayerAttributes records[kLayerCount]);
+// The four records as the page draws them: zeroed where missing, the current layer never hidden (a layer hides
+// itself only while another is edited).
+void LoadDrawnLayerAttributes(LayerAttributes records[kLayerCount]);
 
 // Whether the layer is drawn; with null attributes the layer's record is read.
 bool IsLayerShown(int layer, const LayerAttributes* attributes);

@@ -9,7 +9,6 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/DataCheckServices.h"
 #include "Mensor/File/Stores/LayoutServices.h"
-#include "Mensor/File/Stores/MidiFileServices.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -39,22 +38,6 @@ bool IsBinaryScoreKind(int32_t kind) {
     }
 }
 
-// A Standard MIDI File becomes the music of the current document; -3 when the reader refuses it.
-int ImportMidiFile(const MENSORFILE& file) {
-    // The new score takes the fonts a new document takes.
-    LoadDefaultFontsFromSettings();
-    if (!Subsystem<MidiFileServices>().ImportMidiFile(file))
-        return MensorError::CannotRead;
-    Notify<DataCheckServices>().CleanUpImportedScore(true);
-    RefreshFontData();
-    ScorePageFormat& format = GetDocOptions().pageFormat;
-    int16_t lastTextPage = 0;
-    FormatImportedMidiPages(format, GetLastOtherCmper(OtherTag::PageTextAssign, lastTextPage));
-    FitPageReductionToStaves(format, Subsystem<LayoutServices>().GetScoreLowestStaffBottom());
-    SaveDocumentOptions();
-    return 0;
-}
-
 // A file whose first bytes named its kind and whose data then ran out was cut short.
 int CutShortIsDamage(int status) {
     return status == MensorError::EndOfFile ? MensorError::CutShort : status;
@@ -68,6 +51,16 @@ void MarkSymbolFontsAfterRead(bool binaryScore) {
     text.MarkSymbolFonts(true, false, unlistedSeen);
     if (binaryScore && FixSymbolFontsOnOpen())
         text.FixSymbolFontEncodings();
+}
+
+void FinishImportedScore() {
+    Notify<DataCheckServices>().CleanUpImportedScore(true);
+    RefreshFontData();
+    ScorePageFormat& format = GetDocOptions().pageFormat;
+    int16_t lastTextPage = 0;
+    FormatImportedMidiPages(format, GetLastOtherCmper(OtherTag::PageTextAssign, lastTextPage));
+    FitPageReductionToStaves(format, Subsystem<LayoutServices>().GetScoreLowestStaffBottom());
+    SaveDocumentOptions();
 }
 
 void FormatImportedMidiPages(ScorePageFormat& format, bool pageTexts) {
@@ -137,10 +130,9 @@ int OpenScoreFile(HWND owner, MENSORFILE& file, int32_t* kindOut, bool showStatu
     int32_t kind = FileKind::Unknown;
     status = ReadFileByKind(owner, file, &kind, showStatus, wait);
     file.Close();
-    if (status == 0 && kind == FileKind::MidiFile)
-        status = ImportMidiFile(file);
-    else if (status == 0 && kind != FileKind::Score && kind != FileKind::OldBlockFormat &&
-             kind != FileKind::Worksheet && kind != FileKind::Assessment && kind != FileKind::Practice)
+    // A Standard MIDI File is left to the program's importer.
+    if (status == 0 && kind != FileKind::MidiFile && kind != FileKind::Score && kind != FileKind::OldBlockFormat &&
+        kind != FileKind::Worksheet && kind != FileKind::Assessment && kind != FileKind::Practice)
         status = MensorError::UnknownKind;
     // A file named as a MIDI file that is not one is told so.
     if (status == MensorError::UnknownKind && HasMidiFileName(file))

@@ -3,6 +3,7 @@
 #include "Mensor/File/Stores/DetailAccess.h"
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/FileRecordRuns.h"
 #include "Mensor/Util/MensorErrors.h"
@@ -92,13 +93,11 @@ int StoreDetailFileRecords(const DetailRecPre2007* records, int n, int32_t versi
 }
 
 void CopyDetailTagsToDocument(int16_t from, int16_t to, int16_t part) {
-    int16_t savedDocument = GetCurrentDocumentNumber();
-    SetCurrentDocument(from);
+    const DocumentScope scope(from);
     for (int16_t tag = NextUsedDetailTag(kNoTag); tag != kNoTag && GetCurrentDocumentNumber() == from;
          tag = NextUsedDetailTag(tag))
         if (DetailRecMgr* manager = eDocList::FindDetailRecMgr(tag))
             manager->CopyToDocument(from, to, tag, part);
-    SetCurrentDocument(savedDocument);
 }
 
 // Entry points of the current document.

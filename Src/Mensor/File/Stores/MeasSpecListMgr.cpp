@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Stores/DocumentDatabase.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/LayoutServices.h"
 #include "Mensor/File/Stores/OtherBlocks.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -451,19 +452,20 @@ int MeasSpecListMgr::CompareUndoSteps(const OtherUndoRecord& a, const OtherUndoR
 }
 
 void MeasSpecListMgr::CopyPartToDocument(int16_t, int16_t target, int16_t, int16_t part) {
-    int16_t savedDocument = GetCurrentDocumentNumber();
-    uint16_t savedPart = GetCurrentPartId();
-    SetCurrentDocument(target);
-    SetCurrentPart(0, false);
-    MeasSpecListMgr* copy = eDocList::GetMeasSpecListMgr();
-    if (copy && copy != this) {
-        unsigned char record[kMeasureSpecSize];
-        for (int m = 1; m <= GetMeasureCount(); ++m) {
-            PartView(m, part, record);
-            copy->AppendForPart(0, record);
+    const uint16_t savedPart = GetCurrentPartId();
+    {
+        const DocumentScope scope(target);
+        SetCurrentPart(0, false);
+        MeasSpecListMgr* copy = eDocList::GetMeasSpecListMgr();
+        if (copy && copy != this) {
+            unsigned char record[kMeasureSpecSize];
+            for (int m = 1; m <= GetMeasureCount(); ++m) {
+                PartView(m, part, record);
+                copy->AppendForPart(0, record);
+            }
         }
     }
-    SetCurrentDocument(savedDocument);
+    // The part comes back once its document is current again.
     SetCurrentPart(savedPart, false);
 }
 

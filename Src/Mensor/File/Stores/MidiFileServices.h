@@ -1,13 +1,9 @@
 #pragma once
 
-struct MENSORFILE;
-
-// MIDI files: the import of a Standard MIDI File.
+// MIDI files: what the upgrade of older documents asks of the program's percussion maps.
 class MidiFileServices {
 public:
     virtual ~MidiFileServices() = default;
-    // Reads the Standard MIDI File at the file's path into the current document; false when the reader refuses it.
-    virtual bool ImportMidiFile(const MENSORFILE& /*file*/) { return false; }
     // While an older document is upgraded: its percussion staves' key tables become percussion layouts of their
     // own, and the keys the notes play become the layouts' note types.
     virtual void ConvertOldPercussionMaps() {}

@@ -57,7 +57,7 @@
 <!ATTLIST staff-layout number CDATA #IMPLIED>
 <!ELEMENT staff-distance (#PCDATA)>
 <!ATTLIST print new-system (yes | no) #IMPLIED new-page (yes | no) #IMPLIED>
-<!ELEMENT attributes (divisions?, key*, time?, staves?, part-symbol?, clef*, staff-details?, transpose?,
+<!ELEMENT attributes (divisions?, key*, time?, staves?, part-symbol?, clef*, staff-details*, transpose?,
                       measure-style*)>
 <!ELEMENT measure-style (multiple-rest)>
 <!ELEMENT multiple-rest (#PCDATA)>
@@ -78,12 +78,13 @@
 <!ELEMENT key ((cancel?, fifths, mode?) | (key-step, key-alter)*)>
 <!ELEMENT key-step (#PCDATA)>
 <!ELEMENT key-alter (#PCDATA)>
-<!ATTLIST key number CDATA #IMPLIED>
+<!ATTLIST key number CDATA #IMPLIED print-object (yes | no) #IMPLIED>
 <!ELEMENT cancel (#PCDATA)>
 <!ELEMENT fifths (#PCDATA)>
 <!ELEMENT mode (#PCDATA)>
 <!ELEMENT time ((beats, beat-type)+ | senza-misura)>
-<!ATTLIST time symbol (common | cut | single-number | note | dotted-note | normal) #IMPLIED>
+<!ATTLIST time symbol (common | cut | single-number | note | dotted-note | normal) #IMPLIED
+    print-object (yes | no) #IMPLIED>
 <!ELEMENT senza-misura (#PCDATA)>
 <!ELEMENT beats (#PCDATA)>
 <!ELEMENT beat-type (#PCDATA)>
@@ -99,6 +100,7 @@
 <!ELEMENT instrument EMPTY>
 <!ATTLIST instrument id IDREF #REQUIRED>
 <!ELEMENT notehead (#PCDATA)>
+<!ATTLIST notehead parentheses (yes | no) #IMPLIED>
 <!ELEMENT beam (#PCDATA)>
 <!ATTLIST beam number CDATA #IMPLIED>
 <!ATTLIST note print-object (yes | no) #IMPLIED>
@@ -113,7 +115,7 @@
 <!ELEMENT step (#PCDATA)>
 <!ELEMENT alter (#PCDATA)>
 <!ELEMENT octave (#PCDATA)>
-<!ELEMENT rest EMPTY>
+<!ELEMENT rest (display-step, display-octave)?>
 <!ATTLIST rest measure (yes | no) #IMPLIED>
 <!ELEMENT duration (#PCDATA)>
 <!ELEMENT tie EMPTY>
@@ -136,10 +138,19 @@
 <!ELEMENT non-arpeggiate EMPTY>
 <!ATTLIST non-arpeggiate type (top | bottom) #REQUIRED number CDATA #IMPLIED>
 <!ELEMENT glissando (#PCDATA)>
-<!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED>
+<!ATTLIST glissando type (start | stop) #REQUIRED number CDATA #IMPLIED
+    line-type (solid | dashed | dotted | wavy) #IMPLIED>
 <!ELEMENT slide (#PCDATA)>
-<!ATTLIST slide type (start | stop) #REQUIRED number CDATA #IMPLIED>
-<!ELEMENT technical (string | fret)*>
+<!ATTLIST slide type (start | stop) #REQUIRED number CDATA #IMPLIED
+    line-type (solid | dashed | dotted | wavy) #IMPLIED>
+<!ELEMENT technical (string | fret | fingering | up-bow | down-bow | harmonic | open-string | thumb-position |
+    stopped)*>
+<!ELEMENT up-bow EMPTY>
+<!ELEMENT down-bow EMPTY>
+<!ELEMENT harmonic EMPTY>
+<!ELEMENT open-string EMPTY>
+<!ELEMENT thumb-position EMPTY>
+<!ELEMENT stopped EMPTY>
 <!ELEMENT string (#PCDATA)>
 <!ELEMENT fret (#PCDATA)>
 <!ELEMENT slur EMPTY>
@@ -147,7 +158,7 @@
 <!ELEMENT tied EMPTY>
 <!ATTLIST tied type (start | stop) #REQUIRED>
 <!ELEMENT tuplet EMPTY>
-<!ATTLIST tuplet type (start | stop) #REQUIRED>
+<!ATTLIST tuplet type (start | stop) #REQUIRED bracket (yes | no) #IMPLIED>
 <!ELEMENT articulations (accent | strong-accent | staccato | tenuto | staccatissimo | spiccato | stress | breath-mark |
                          caesura | doit | falloff | plop | scoop)*>
 <!ELEMENT accent EMPTY>
@@ -231,7 +242,8 @@
 <!ELEMENT words (#PCDATA)>
 <!ATTLIST words relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED enclosure CDATA #IMPLIED %font;>
 <!ELEMENT metronome (beat-unit, beat-unit-dot*, per-minute)>
-<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED>
+<!ATTLIST metronome relative-x CDATA #IMPLIED relative-y CDATA #IMPLIED default-y CDATA #IMPLIED
+                    parentheses (yes | no) #IMPLIED>
 <!ELEMENT beat-unit (#PCDATA)>
 <!ELEMENT beat-unit-dot EMPTY>
 <!ELEMENT per-minute (#PCDATA)>
@@ -248,6 +260,7 @@
 <!ELEMENT first-fret (#PCDATA)>
 <!ELEMENT frame-note (string, fret, fingering?, barre?)>
 <!ELEMENT fingering (#PCDATA)>
+<!ATTLIST fingering placement (above | below) #IMPLIED>
 <!ELEMENT barre EMPTY>
 <!ATTLIST barre type (start | stop) #REQUIRED>
 <!ELEMENT degree (degree-value, degree-alter, degree-type)>

@@ -4,6 +4,7 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/UndoState.h"
@@ -31,12 +32,8 @@ void RefreshBookmarkList(int16_t key) {
     BookmarkList* list = GetDocumentBookmarks(key);
     if (!list)
         return;
-    const int16_t previous = GetCurrentDocumentNumber();
-    if (previous != key)
-        SetCurrentDocument(key);
+    const DocumentScope scope(key, DocumentScope::End::PreviousIfAny);
     BuildBookmarkSortList(*list);
-    if (previous != key && previous > 0)
-        SetCurrentDocument(previous);
 }
 
 } // namespace

@@ -136,6 +136,8 @@ private:
     void OnUpdatePracticeFileWizard(CCmdUI* ui);
     void OnRecordGivenNotes();
     void OnClearGradingColours();
+    void OnWorksheetSwitch(UINT id);
+    void OnUpdateWorksheetSwitch(CCmdUI* ui);
     void OnTipOfTheDay();
     void OnExit();
     void OnMeasurementUnit(UINT id);

@@ -164,6 +164,25 @@ void CMainFrame::OnClearGradingColours() {
     ToolBracket([] { RunClearGradingColours(); });
 }
 
+namespace {
+
+// The switches in the order of their commands.
+static_assert(kCmdWorksheetsShowAnswers - kCmdWorksheetsHideAnswerKey == static_cast<int>(WorksheetSwitch::Answers));
+WorksheetSwitch SwitchOfCommand(UINT id) {
+    return static_cast<WorksheetSwitch>(static_cast<int>(id) - kCmdWorksheetsHideAnswerKey);
+}
+
+} // namespace
+
+void CMainFrame::OnWorksheetSwitch(UINT id) {
+    ToolBracket([id] { ToggleWorksheetSwitch(SwitchOfCommand(id)); });
+}
+
+void CMainFrame::OnUpdateWorksheetSwitch(CCmdUI* ui) {
+    ui->Enable(GetCurrentDocumentNumber() > 0);
+    ui->SetCheck(IsWorksheetSwitchOn(SwitchOfCommand(ui->m_nID)) ? 1 : 0);
+}
+
 void CMainFrame::OnRestartMidiDriver() {
     const WaitCursorScope wait;
     StopMidiDriver();

@@ -1,5 +1,6 @@
 #include "Scv/Win/Shell/ScorvoApp.h"
 #include "CppUnitLiteFramework/TestHarness.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/Graf/Drvr/Layout/Chords/ChordSpelling.h"
 #include "Mensor/Util/CommandIds.h"
 #include "Mensor/Util/LocaleValues.h"
@@ -512,8 +513,7 @@ std::string PrintDocumentToPdf(CDocument* document, std::u16string_view imported
     auto* score = dynamic_cast<CScorvoDoc*>(document);
     if (!score)
         return {};
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(score->GetDocumentKey());
+    const DocumentScope scope(score->GetDocumentKey(), DocumentScope::End::PreviousIfAny);
     // Beside the score's file, else in the temporary folder.
     std::string own = Utf8Of(score->GetPathName().Str());
     std::filesystem::path pdf(own.empty() ? Utf8Of(importedFrom) : own);
@@ -524,8 +524,6 @@ std::string PrintDocumentToPdf(CDocument* document, std::u16string_view imported
         pdf = std::filesystem::temp_directory_path(error) / pdf.filename();
         ok = !error && PrintScorePagesToPdf(pdf.string());
     }
-    if (previous > 0)
-        SetCurrentDocument(previous);
     return ok ? pdf.string() : std::string();
 }
 

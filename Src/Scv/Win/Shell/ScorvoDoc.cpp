@@ -1,4 +1,5 @@
 #include "Scv/Win/Shell/ScorvoDoc.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Scv/ScoreManager/FileInfoDialog.h"
 #include "Scv/ScoreManager/ScoreManagerController.h"
 #include "Scv/VirtualInstrumentHost/VirtualInstrumentDocumentSetup.h"
@@ -234,8 +235,7 @@ void CScorvoDoc::RunGraphicExport(ExportGraphic& exporter) {
 }
 
 void CScorvoDoc::OnExportPdf() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_, DocumentScope::End::PreviousIfAny);
     // Every page of the current part into one PDF file, whole pages in black.
     ExportPageSettings settings;
     settings.InitDefaults(1);
@@ -246,8 +246,6 @@ void CScorvoDoc::OnExportPdf() {
     options.InitDefaults();
     ExportPDF exporter(settings, options);
     RunGraphicExport(exporter);
-    if (previous > 0)
-        SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnCategoryDesigner() {
@@ -263,91 +261,67 @@ void CScorvoDoc::OnPageFormatForParts() {
 }
 
 void CScorvoDoc::OnConvertNoteTypes() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunConvertNoteTypesDialog();
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnSpacingWidths() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     EditSpacingWidths(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnMeasureNumberRegions() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunMeasureNumberRegionsDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnSlurContour() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunSlurContourDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnTieContour() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     EditTieContour(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnSmartFind() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunSmartFindCommand(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnFontUtilities() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunFontUtilitiesDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnChangeMusicFont() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     if (ChangeMusicFont(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr))
         if (ScoreManagerController* manager = GetScoreManagerController())
             manager->Refresh();
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnCheckGraphics() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunCheckGraphicsDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnUpdateSmartFind(CCmdUI* ui) {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     ui->Enable(CanRunSmartFind());
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnFileInfo() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     RunFileInfoDialog(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-    SetCurrentDocument(previous);
 }
 
 // Adds the third view's special staff and shows that view, or removes the staff when there is one.
 void CScorvoDoc::OnSpecialStaff() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     if (GetCurrentPartId() == SCORE_PART_ID)
         ToggleSpecialStaff(true);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnDocumentOptions() {
@@ -355,22 +329,17 @@ void CScorvoDoc::OnDocumentOptions() {
 }
 
 void CScorvoDoc::OnLeftBarlineOption() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     ToggleLeftBarlineFollowsMeasure();
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnUpdateLeftBarlineOption(CCmdUI* ui) {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_);
     ui->SetCheck(GetDocOptions().leftBarlineFollowsMeasure);
-    SetCurrentDocument(previous);
 }
 
 void CScorvoDoc::OnExportGraphic() {
-    const int16_t previous = GetCurrentDocumentNumber();
-    SetCurrentDocument(documentKey_);
+    const DocumentScope scope(documentKey_, DocumentScope::End::PreviousIfAny);
     // The pages, format and files the export options dialog chooses, from the current page on.
     ExportPageSettings settings;
     settings.InitDefaults(GetCurrentPage());
@@ -389,6 +358,4 @@ void CScorvoDoc::OnExportGraphic() {
             exporter = std::make_unique<ExportNativeGraphic>(kind, settings);
         RunGraphicExport(*exporter);
     }
-    if (previous > 0)
-        SetCurrentDocument(previous);
 }

@@ -2,6 +2,7 @@
 
 #include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/PlaybackServices.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageArrangement.h"
@@ -41,6 +42,7 @@
 #include "Scv/Win/Shell/ZoomSteps.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -228,16 +230,13 @@ void CScorvoView::OnPaint() {
         return;
     }
     // The view paints its own score: the engine's current document is this view's while it paints.
-    const int16_t current = GetCurrentDocumentNumber();
-    const bool other = state_->documentKey > 0 && current != state_->documentKey;
-    if (other)
-        SetCurrentDocument(state_->documentKey);
+    std::optional<DocumentScope> scope;
+    if (state_->documentKey > 0)
+        scope.emplace(state_->documentKey, DocumentScope::End::PreviousIfAny);
     paintRunning = true;
     PaintScoreView(true, active_, state_->view);
     paintRunning = false;
     repaintPending_ = false;
-    if (other && current > 0)
-        SetCurrentDocument(current);
 }
 
 void CScorvoView::OnUpdate(CView*, LPARAM hint, CCmdTarget*) {

@@ -7,6 +7,7 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/OlderBlockFile.h"
 #include "Mensor/File/ScoreFiles/ScoreFile.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
 #include "Mensor/File/Upgrade/UpgradeEntryDetails.h"
@@ -441,7 +442,8 @@ TEST_F(OlderFilesTest, EachDataVersionRunsTheStepsOfTheLayoutsAfterIt) {
              kForcedBefore3_7 + kFontOptions3_5 + kMusicFontOptions},
     };
     for (const auto& row : rows) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         const std::string expected = Expected([&](ScoreRecords& r) {
             for (const auto& o : row.after)
                 r.Other(o.record, kOptions, o.inci, o.words);
@@ -535,7 +537,8 @@ TEST_F(OlderFilesTest, DetailRecordsOfTheOldestLayoutsReachTheirCurrentForm) {
           {DetailTag::NotePerformance, 1, 2, 0, {3, 3, 3, 3, 3}}}},
     };
     for (const auto& row : rows) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         const std::string expected = ExpectedOver(
             OlderScoreFile({row.version, row.version, row.version}, Container::Plain, "", ""), [&](ScoreRecords& r) {
                 for (const auto& d : row.after)
@@ -818,7 +821,8 @@ TEST_F(OlderFilesTest, StepsOfFaultyBuildsRunByTheBuildThatSaved) {
     const Bytes spec = OtherRecord(OtherTag::StaffSpec, 0x7FFF, {0, 0, 0, 0, 0, 0}) +
                        OtherRecord(OtherTag::StaffSpec, 0x7FFF, {0, 0, 0, 0, 0, 0x0001}, false, 1);
     for (uint32_t build : {0x0B020203u, 0x0B020204u}) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         ASSERT_EQ(Open(OlderScoreFile({0x0C000300, build, 0x0C000300}, Container::Plain, spec, "")), 0);
         EXPECT_EQ(Incidents(OtherTag::StaffSpec, 0x7FFF).at(1)[5], build < 0x0B020204 ? 0x0401 : 0x0001) << build;
     }

@@ -12,6 +12,7 @@
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/ScoreFiles/TextBlockImport.h"
 #include "Mensor/File/ScoreFiles/TransportFile.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/FieldLayout.h"
 #include "Mensor/File/Stores/MeasSpecListMgr.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
@@ -137,7 +138,7 @@ protected:
     // Opens the file into a fresh document slot, which stays current; the slot is closed again on failure, as the
     // open worker does.
     int Open(const std::string& name, int32_t* kind = nullptr) {
-        int16_t previous = GetCurrentDocumentNumber();
+        DocumentScope opening;
         int16_t slot = CreateDocumentSlot();
         EXPECT_GT(slot, 0);
         MENSORFILE file(folder.File(name).c_str());
@@ -149,7 +150,8 @@ protected:
         if (status != 0) {
             CloseDocumentRecord(slot);
             ClearDocument(slot);
-            SetCurrentDocument(previous);
+        } else {
+            opening.Keep();
         }
         return status;
     }

@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 #include "Mensor/File/Options/DocumentOptions.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "SampleTags.h"
 
 namespace {
@@ -51,6 +52,66 @@ TEST_F(DocumentSwitchTest, LeavingADocumentKeepsItsDirtyValueAndRegion) {
     EXPECT_EQ(GetCurrentRegionPart(), 2);
     EXPECT_EQ(SetCurrentDocument(99), MensorError::DocumentUnreadable);
     EXPECT_EQ(GetCurrentDocumentNumber(), 0);
+}
+
+// A document scope: its document is current inside, the one before current again after, whatever way it ends.
+TEST_F(DocumentSwitchTest, ADocumentScopeGivesBackTheDocumentCurrentBefore) {
+    PutOther(kShared, 1, 0, {1});
+    const int16_t second = CreateDocumentSlot();
+    PutOther(kShared, 1, 0, {2});
+    ASSERT_EQ(SetCurrentDocument(document), second);
+    {
+        const DocumentScope scope(second);
+        EXPECT_EQ(scope.Previous(), document);
+        EXPECT_EQ(scope.Entered(), document);
+        EXPECT_EQ(Other(kShared, 1, 0)[0], 2);
+        {
+            const DocumentScope inner(document);
+            EXPECT_EQ(Other(kShared, 1, 0)[0], 1);
+        }
+        EXPECT_EQ(GetCurrentDocumentNumber(), second);
+    }
+    EXPECT_EQ(GetCurrentDocumentNumber(), document);
+    EXPECT_EQ(Other(kShared, 1, 0)[0], 1);
+
+    // A document that cannot be made current: the scope says so, and the one before comes back.
+    {
+        const DocumentScope scope(99);
+        EXPECT_EQ(scope.Entered(), MensorError::DocumentUnreadable);
+        EXPECT_EQ(GetCurrentDocumentNumber(), 0);
+    }
+    EXPECT_EQ(GetCurrentDocumentNumber(), document);
+
+    // With none current before: none again, or the scope's document kept when asked.
+    ASSERT_EQ(SetCurrentDocument(0), document);
+    { const DocumentScope scope(second); }
+    EXPECT_EQ(GetCurrentDocumentNumber(), 0);
+    { const DocumentScope scope(second, DocumentScope::End::PreviousIfAny); }
+    EXPECT_EQ(GetCurrentDocumentNumber(), second);
+
+    // Work that makes a new slot current keeps it only when it succeeds.
+    {
+        DocumentScope opening;
+        EXPECT_GT(CreateDocumentSlot(), second);
+    }
+    EXPECT_EQ(GetCurrentDocumentNumber(), second);
+    int16_t kept = 0;
+    {
+        DocumentScope opening;
+        kept = CreateDocumentSlot();
+        opening.Keep();
+    }
+    EXPECT_GT(kept, second);
+    EXPECT_EQ(GetCurrentDocumentNumber(), kept);
+
+    // A scope told where to go back: there, whatever was current before; nowhere when it names no document.
+    {
+        const DocumentScope scope(second, document);
+        EXPECT_EQ(GetCurrentDocumentNumber(), second);
+    }
+    EXPECT_EQ(GetCurrentDocumentNumber(), document);
+    { const DocumentScope scope(second, int16_t{0}); }
+    EXPECT_EQ(GetCurrentDocumentNumber(), second);
 }
 
 TEST_F(DocumentSwitchTest, ClosingADocumentEmptiesItsDatabase) {

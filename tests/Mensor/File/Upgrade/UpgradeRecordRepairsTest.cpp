@@ -3,6 +3,7 @@
 // into their byte order, a record of staff 0 goes, and the expressive-playback record of 2004 is written anew.
 
 #include "Mensor/File/Stores/DetailAccess.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/OtherMultiInci.h"
 #include "Mensor/File/Upgrade/UpgradeOptionSettings.h"
@@ -43,7 +44,8 @@ std::vector<int16_t> Words(int16_t tag, uint16_t cmper, int count) {
 // name whose block exists stays; files of that build on keep their names as they are.
 TEST_F(UpgradeRecordRepairsTest, NamesOfMissingTextBlocksBecomeNone) {
     for (const uint32_t build : {0x09000239u, 0x0900023Au}) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         std::vector<int16_t> staff(36, 0);
         staff[15] = 5; // no block 5
         staff[16] = 2;
@@ -72,7 +74,8 @@ TEST_F(UpgradeRecordRepairsTest, NamesOfMissingTextBlocksBecomeNone) {
 // rule).
 TEST_F(UpgradeRecordRepairsTest, TempoChangesOutOfOrderGo) {
     for (const uint32_t build : {0x0D010241u, 0x0D010242u}) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         const int16_t positions[] = {256, 1024, 512, 1024, 768, 2048};
         Bytes others;
         for (int16_t i = 0; i < 6; ++i)
@@ -92,7 +95,8 @@ TEST_F(UpgradeRecordRepairsTest, TempoChangesOutOfOrderGo) {
 // length stays as it is. Their record of staff 0 goes. Later files keep both as they are.
 TEST_F(UpgradeRecordRepairsTest, AudioRecordsComeBackIntoTheirByteOrder) {
     for (const uint32_t version : {0x0C000243u, 0x0C000244u}) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         const Bytes others = Record(OtherTag::TagAU, 1, {0, 10, 0x0201, 0x0403, 0x0605, 0x0807, 0x0A09, 0x7777}) +
                              Record(OtherTag::TagAU, 2, {0, 40, 0x0102}) + Record(OtherTag::StaffSpec, 0, {1, 2, 3});
         ASSERT_EQ(Open(OlderScoreFile({version, version, version}, Container::Zlib, others, "")), 0);
@@ -115,7 +119,8 @@ TEST_F(UpgradeRecordRepairsTest, TheExpressivePlaybackRecordTakesItsStyleKey) {
         int16_t key;
     } cases[] = {{true, 5, 5}, {true, 0, 18}, {true, -2, 18}, {false, 5, 1}};
     for (const auto& c : cases) {
-        SetCurrentDocument(document);
+        // Each case starts in the fixture\'s document and comes back to it.
+        const DocumentScope scope(document);
         OpenOptionsPlaybackStyleFlag() = c.option;
         const Bytes others = OtherRecord(50, static_cast<int16_t>(kOptions), {c.playbackValue, 0, 0, 0, 0, 0}) +
                              Record(OtherTag::PlaybackStyle, 1, std::vector<int16_t>(18, 3));

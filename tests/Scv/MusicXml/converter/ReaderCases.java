@@ -555,7 +555,7 @@ public final class ReaderCases {
             {"measure-rests", "<rest measure=\"yes\"/>", "no measure rest of a written value"},
             {"pedal-lines", "<pedal line=\"yes\" sign=\"no\" type=\"start\"/>",
              "<pedal line=\"yes\" sign=\"no\" type=\"change\"/>", "<pedal line=\"yes\" sign=\"no\" type=\"stop\"/>",
-             "<pedal line=\"no\" type=\"start\"/>", "<pedal line=\"no\" type=\"stop\"/>",
+             "<pedal line=\"no\" sign=\"yes\" type=\"start\"/>", "<pedal line=\"no\" sign=\"yes\" type=\"stop\"/>",
              "<dashes number=\"1\" type=\"start\"/>", "<dashes number=\"1\" type=\"stop\"/>",
              "<bracket line-end=\"down\" line-type=\"solid\" number=\"2\" type=\"start\"/>"},
             {"word-fonts", "<words font-style=\"italic\" font-weight=\"normal\">dolce</words>",
@@ -697,6 +697,8 @@ public final class ReaderCases {
                     .append(" semitones from sounding");
             if (part.percussion)
                 out.append(" percussion");
+            if (!part.staffLines.isEmpty())
+                out.append(" staff lines ").append(part.staffLines);
             if (part.tuning != null)
                 out.append(" tuning ").append(java.util.Arrays.toString(part.tuning));
             for (Map.Entry<String, Integer> key : part.unpitchedKeys.entrySet())
@@ -724,6 +726,10 @@ public final class ReaderCases {
                     out.append(" symbol ").append(bar.timeSymbol);
                 if (bar.senzaMisura)
                     out.append(" senza-misura");
+                if (bar.keyHidden)
+                    out.append(" key-hidden");
+                if (bar.timeHidden)
+                    out.append(" time-hidden");
                 for (Map.Entry<Integer, ScoreModel.Clef> clef : bar.clefs.entrySet())
                     out.append(" clef ").append(clef.getKey()).append('=').append(clef.getValue().sign)
                         .append(clef.getValue().line).append(clef.getValue().octaveChange != 0
@@ -765,7 +771,8 @@ public final class ReaderCases {
                     if (!direction.enclosure.equals(ScoreModel.Direction.NO_ENCLOSURE))
                         out.append(" enclosed ").append(direction.enclosure);
                     if (direction.perMinute > 0)
-                        out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute);
+                        out.append(" beat ").append(direction.beat).append(" = ").append(direction.perMinute)
+                            .append(direction.parentheses ? " in parentheses" : "");
                     if (direction.soundTempo > 0)
                         out.append(" plays ").append(direction.soundTempo);
                     if (direction.velocity > 0)
@@ -823,6 +830,8 @@ public final class ReaderCases {
                         .append(event.notated);
                     if (event.grace)
                         out.append(" grace");
+                    if (!event.stem.isEmpty())
+                        out.append(" stem ").append(event.stem);
                     if (event.hidden)
                         out.append(" hidden");
                     if (event.cue)
@@ -832,6 +841,10 @@ public final class ReaderCases {
                     if (event.tupletActual != event.tupletNormal)
                         out.append(" tuplet ").append(event.tupletActual).append(':').append(event.tupletNormal)
                             .append(event.tupletStart ? " start" : "").append(event.tupletStop ? " stop" : "");
+                    if (!event.tupletBracket.isEmpty())
+                        out.append(" bracket ").append(event.tupletBracket);
+                    if (event.restPlace != null)
+                        out.append(" on ").append("CDEFGAB".charAt(event.restPlace.step)).append(event.restPlace.octave);
                     if (event.rest)
                         out.append(event.measureRest ? " measure-rest" : " rest");
                     else if (event.notated < ScoreModel.QUARTER && event.beamStart)
@@ -859,12 +872,18 @@ public final class ReaderCases {
                         if (pitch.string != 0)
                             out.append("/string").append(pitch.string).append("fret").append(pitch.fret);
                     }
-                    for (String line : event.lineStarts)
+                    for (String line : event.lineStarts) {
                         out.append(" line-start ").append(line);
+                        ScoreModel.LineLook look = event.lineLooks.get(line);
+                        if (look != null)
+                            out.append(' ').append(look.type()).append(look.text().isEmpty() ? "" : " \"" + look.text() + "\"");
+                    }
                     for (String line : event.lineStops)
                         out.append(" line-stop ").append(line);
                     if (event.tremoloBetween)
                         out.append(" tremolo-between");
+                    if (event.crossStaves != 0)
+                        out.append(" across ").append(event.crossStaves);
                     for (Integer slur : event.slurStops)
                         out.append(" slur-stop ").append(slur);
                     for (Integer slur : event.slurStarts) {

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/Graf/Drvr/Notation/SpacingDriver.h"
 #include "Platform/Mfc/WinUser.h"
 #include "Platform/Win32/InstanceChannel.h"
@@ -61,7 +62,7 @@ bool ProgramTest::Start(std::vector<std::string> extra, bool openFiles) {
 }
 
 std::u16string ProgramTest::WriteTwoPageScore(const std::string& name) {
-    const int16_t previous = GetCurrentDocumentNumber();
+    const DocumentScope back(DocumentScope::End::PreviousIfAny);
     const int16_t slot = NewEmptyDocument(true, true);
     EXPECT_GT(slot, 0);
     SetUpPageLayoutDocument();
@@ -79,8 +80,6 @@ std::u16string ProgramTest::WriteTwoPageScore(const std::string& name) {
     MENSORFILE file(path.c_str());
     EXPECT_TRUE(SaveDocumentWorker(nullptr, slot, file, false, false, false, FileKind::Score));
     CloseDocumentRecord(slot);
-    if (previous > 0)
-        SetCurrentDocument(previous);
     return path;
 }
 

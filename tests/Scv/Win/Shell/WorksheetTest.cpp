@@ -332,6 +332,56 @@ TEST_F(WorksheetTest, EveryStaffHidesOrShowsItsRestsAndSignaturesInOneStep) {
         EXPECT_EQ(StaffSpec(staff).instflag & kTrio, 0) << staff;
 }
 
+TEST_F(WorksheetTest, TheMenusSwitchesHideTheLayersAndStavesAndShowTheAnswers) {
+    MakeWorksheetScore({Note(QUARTER, {kC5})}, {Note(QUARTER, {kD5})});
+    const auto hidden = [](int layer) { return IsWorksheetLayerHidden(layer); };
+    const auto keptWord = [] { return LoadWorksheetOptions().words[WorksheetGradeRecord::kLayerFlags]; };
+    // Each switch is one step of undo, and the menu's check follows it.
+    const struct {
+        WorksheetSwitch which;
+        UINT command;
+    } switches[] = {{WorksheetSwitch::AnswerKey, kCmdWorksheetsHideAnswerKey},
+                    {WorksheetSwitch::StudentLayer, kCmdWorksheetsHideStudentsLayer},
+                    {WorksheetSwitch::Rests, kCmdWorksheetsHideRests},
+                    {WorksheetSwitch::Signatures, kCmdWorksheetsHideClefsAndSignatures}};
+    for (const auto& c : switches) {
+        EXPECT_FALSE(IsWorksheetSwitchOn(c.which)) << c.command;
+        const uint32_t before = GetLastUndoStepNumber();
+        Command(c.command);
+        EXPECT_TRUE(IsWorksheetSwitchOn(c.which)) << c.command;
+        EXPECT_EQ(GetLastUndoStepNumber(), before + 1) << c.command;
+    }
+    // The answer key and the student's layer are hidden, still playing, and the worksheet keeps them so.
+    EXPECT_TRUE(hidden(3) && hidden(0));
+    EXPECT_EQ(keptWord(), 0x1 | 0x2 | 0x4 | 0x8);
+    EXPECT_TRUE(StaffSpec(1).flag & StaffFlag::HidesRests);
+    Command(kCmdWorksheetsHideStudentsLayer);
+    EXPECT_FALSE(hidden(0));
+    EXPECT_EQ(keptWord() & 0x2, 0) << "the student's layer kept shown";
+
+    // Show Answers greys the student's notes and shows the key; turned off, the worksheet's layers come back.
+    Command(kCmdWorksheetsShowAnswers);
+    EXPECT_TRUE(IsWorksheetSwitchOn(WorksheetSwitch::Answers));
+    EXPECT_FALSE(hidden(3));
+    EXPECT_TRUE(LoadedLayer(1, 1, 0).GetEntry(0)->ef & EntryFlag::Hidden);
+    Command(kCmdWorksheetsShowAnswers);
+    EXPECT_FALSE(IsWorksheetSwitchOn(WorksheetSwitch::Answers));
+    EXPECT_TRUE(hidden(3)) << "the key hidden again, as the worksheet keeps it";
+
+    // Grading shows the key with its missed notes until the colours are cleared.
+    SaveWorksheetText(MakeWorksheetXML(WorksheetData{}));
+    ui->messages.clear();
+    Command(kCmdWorksheetsGradeWorksheet);
+    ASSERT_FALSE(ui->messages.empty());
+    EXPECT_FALSE(hidden(3));
+    const uint32_t graded = GetLastUndoStepNumber();
+    Command(kCmdClearGradingColoursOrOptionalText);
+    EXPECT_TRUE(hidden(3));
+    EXPECT_EQ(GetLastUndoStepNumber(), graded + 1) << "the colours' clearing is one step";
+    ASSERT_TRUE(UndoToStep(graded + 1));
+    EXPECT_FALSE(hidden(3));
+}
+
 TEST_F(WorksheetTest, ConflictsAndTheAnswerKey) {
     MakeWorksheetScore({Rest(WHOLE)}, {Note(QUARTER, {0}, EntryFlag::Hidden)});
     WorksheetConflicts conflicts;

@@ -280,12 +280,13 @@ bool LAYERGRAFS::LoadLayer(const StaffMeasureContext& ctx) {
     if (!LoadDrawnFrame(graph, ctx, layerIndex))
         return false;
     originX = ctx.left;
-    // With several layers in the staff-measure the first and third point their stems up, the others down, and a
-    // floating rest moves by its layer's rest offset, off the other layers' notes.
-    if (CountStaffMeasureLayers(staff, measure) > 1) {
-        LayerAttributes attributes{};
-        const bool placesRests =
-            LoadLayerAttributes(attributes, layerIndex) && (attributes.Flags() & LayerFlag::PlaceFloatingRests) != 0;
+    // With several layers drawn in the staff-measure the first and third point their stems up, the others down, and
+    // a floating rest moves by its layer's rest offset, off the other layers' notes.
+    LayerAttributes drawn[kLayerCount];
+    LoadDrawnLayerAttributes(drawn);
+    if (CountLayersWithFrames(layerIndex, GFHOLD(staff, measure), drawn) > 1) {
+        const LayerAttributes& attributes = drawn[layerIndex];
+        const bool placesRests = (attributes.Flags() & LayerFlag::PlaceFloatingRests) != 0;
         const auto restSteps = static_cast<int16_t>(placesRests ? attributes.RestOffset() : 0);
         for (int i = 0; i < graph.GetEntryCount() && graph.GetEntry(i)->IsValid(); ++i) {
             TENTRY& e = *graph.GetEntry(i);

@@ -3,6 +3,7 @@
 #include "Mensor/Edit/Entr/BeatChart.h"
 #include "Mensor/Edit/Entr/FrameHolder.h"
 #include "Mensor/Edit/Entr/TGraf.h"
+#include "Mensor/File/Options/LayerVisibility.h"
 #include "Mensor/Graf/Drvr/Layout/Entries/EntryPositions.h"
 #include "Mensor/Graf/Drvr/Layout/Measures/MeasureFloats.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageCoordinates.h"
@@ -155,9 +156,11 @@ bool DrawStaffMeasureLayers(const StaffSystemInfo& system, int16_t staff, int16_
     bool restIfEmpty = true;
     const bool anyNotation =
         std::any_of(ranges.begin(), ranges.end(), [](const StaffSpecRange& r) { return ChangesStaffNotation(r.spec); });
+    LayerAttributes attributes[kLayerCount];
+    LoadDrawnLayerAttributes(attributes);
     for (int16_t layer = 0; layer < LAYERGRAFS::kLayers; ++layer) {
         ctx.layer = layer;
-        if (layer == skippedLayer)
+        if (layer == skippedLayer || attributes[layer].HidesLayer())
             continue;
         if (!layers.LoadLayer(ctx)) {
             // A layer without entries still gets its beat slashes.

@@ -107,6 +107,13 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
         FRECT box;
     };
     std::unordered_map<int32_t, EntryPlace> entries;
+    struct EntryInk {
+        StaffInkBoxes* staff;
+        float zoom;
+        FRECT column;
+        bool crossStaff;
+    };
+    std::vector<EntryInk> columns;
     for (const IMTREPORT& r : table.reports) {
         if (r.system != system.system)
             continue;
@@ -117,7 +124,8 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
         staff->bottomLine = std::min(staff->bottomLine, static_cast<float>(r.bottomLine * ink.toPage));
         const float at = r.drawZoom != 0 ? r.drawZoom : zoom;
         for (const ENTREPORT& entry : r.entries) {
-            AddInkBox(staff, EntryColumn(entry, at), at, ink.toPage);
+            columns.push_back(
+                EntryInk{staff, at, EntryColumn(entry, at), (entry.entryFlags & EntryFlag::CrossStaff) != 0});
             entries.emplace(entry.entryNumber, EntryPlace{staff, at, InkBoxToPage(entry.bounds, at, ink.toPage)});
         }
         for (const Expression_Object& mark : r.attached.expressions)
@@ -126,6 +134,18 @@ SystemInkBoxes CollectInk(const IMTReportTable& table, const StaffSystemInfo& sy
             AddInkBox(staff, chord.bounds, at, ink.toPage);
         for (const Fretboard_Object& frame : r.attached.fretboards)
             AddInkBox(staff, frame.bounds, at, ink.toPage);
+    }
+    // An entry whose notes stand on the staff below or above (a beam across a piano's staves) reaches into that
+    // staff's lines on purpose: it keeps the staves where they are.
+    for (const EntryInk& entry : columns) {
+        const StaffInkBoxes* first = ink.staves.data();
+        const StaffInkBoxes* below = entry.staff + 1 < first + ink.staves.size() ? entry.staff + 1 : nullptr;
+        const StaffInkBoxes* above = entry.staff > first ? entry.staff - 1 : nullptr;
+        const FRECT box = InkBoxToPage(entry.column, entry.zoom, ink.toPage);
+        if (entry.crossStaff && ((below && below->topLine != -FLT_MAX && box.bottom < below->topLine) ||
+                                 (above && above->bottomLine != FLT_MAX && box.top > above->bottomLine)))
+            continue;
+        AddInkBox(entry.staff, entry.column, entry.zoom, ink.toPage);
     }
     // Marks reported by staff and measure.
     const auto byMeasure = [&](const auto& list) {

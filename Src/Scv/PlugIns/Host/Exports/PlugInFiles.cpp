@@ -7,6 +7,7 @@
 #include "Mensor/File/ScoreFiles/FileKinds.h"
 #include "Mensor/File/ScoreFiles/ScoreFileHeader.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/SubsystemRegistry.h"
 #include "Mensor/File/Undo/EditTransactions.h"
 #include "Mensor/Util/LibraryStringIds.h"
@@ -127,12 +128,8 @@ SX_EXPORT int16_t SX_OpenDocument(const void* path, int16_t untitledOlder, int16
         }
         if (document <= 0)
             return 0;
-        const int16_t current = GetCurrentDocumentNumber();
-        if (current != document)
-            SetCurrentDocument(document);
+        const DocumentScope scope(document, DocumentScope::End::PreviousIfAny);
         RefreshDocumentHeaderTexts();
-        if (current != document && current > 0)
-            SetCurrentDocument(current);
         return document;
     });
 }

@@ -303,3 +303,37 @@ TEST_F(EntryDrawingTest, AFloatingRestAmongSeveralLayersMovesByItsLayersRestOffs
     const StaffSpec spec(kStaffOne);
     EXPECT_DOUBLE_EQ(amongTwo - alone, kRestOffsetSteps * spec.GetEvenLineSpace() / 2.0);
 }
+
+// A layer that hides itself while another is edited is left off the page, until it becomes the current layer.
+TEST_F(EntryDrawingTest, ALayerHiddenWhileInactiveIsDrawnOnlyAsTheCurrentLayer) {
+    constexpr int16_t kStaffOne = 1, kMiddleLine = 6 * 16, kTopSpace = 9 * 16;
+    const auto headsDrawn = [this](bool hidden, int16_t current) {
+        StartAfresh({"HiddenLayer",
+                     [](ScoreBuilder& b) {
+                         b.Measures(1).Staff(kStaffOne);
+                         b.Layer(kStaffOne, 1, 0,
+                                 {Note(QUARTER, {kMiddleLine}), Note(QUARTER, {kMiddleLine}),
+                                  Note(QUARTER, {kMiddleLine}), Note(QUARTER, {kMiddleLine})});
+                         b.Layer(kStaffOne, 1, 3, {Note(QUARTER, {kTopSpace}), Note(QUARTER, {kTopSpace})});
+                     },
+                     [hidden] {
+                         LayerAttributes fourth{};
+                         LoadLayerAttributesInto(fourth, 3);
+                         fourth.visibility = hidden ? static_cast<uint8_t>(fourth.visibility | kLayerHiddenBit)
+                                                    : static_cast<uint8_t>(fourth.visibility & ~kLayerHiddenBit);
+                         ASSERT_TRUE(SaveLayerAttributes(fourth, 3));
+                     }});
+        SetCurrentLayer(current);
+        BeginBitmap(96);
+        const std::string dump = DrawAndDump(1);
+        GetGState().EndDrawing();
+        SetCurrentLayer(0);
+        int heads = 0;
+        for (size_t at = dump.find("#207 "); at != std::string::npos; at = dump.find("#207 ", at + 1))
+            ++heads;
+        return heads;
+    };
+    EXPECT_EQ(headsDrawn(false, 0), 6);
+    EXPECT_EQ(headsDrawn(true, 0), 4) << "the fourth layer hidden while the first is edited";
+    EXPECT_EQ(headsDrawn(true, 3), 6) << "the fourth layer shown while it is edited";
+}

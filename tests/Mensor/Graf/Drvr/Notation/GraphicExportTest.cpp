@@ -5,6 +5,7 @@
 #include "Mensor/File/Fonts/FontNames.h"
 #include "Mensor/File/Stores/CurrentDocument.h"
 #include "Mensor/File/Stores/DocumentRecords.h"
+#include "Mensor/File/Stores/DocumentScope.h"
 #include "Mensor/File/Stores/OtherAccess.h"
 #include "Mensor/File/Stores/RecordTags.h"
 #include "Mensor/Graf/Drvr/Layout/Pages/PageSpecs.h"
@@ -81,6 +82,32 @@ protected:
 };
 
 } // namespace
+
+// An export draws the pages of the document it was made for, whichever document is current when it runs, and leaves
+// that one current.
+TEST_F(GraphicExportTest, AnExportDrawsTheDocumentItWasMadeFor) {
+    const int16_t score = GetCurrentDocumentNumber();
+    PostScriptExportOptions ps;
+    ExportPDF exporter(Settings("score.pdf", 72), ps);
+    const int16_t other = CreateDocumentSlot();
+    ASSERT_GT(other, score);
+    EXPECT_TRUE(exporter.Export(OutputType::Screen));
+    EXPECT_EQ(GetCurrentDocumentNumber(), other);
+    const std::string info = RunCommand("pdfinfo " + folder.File("score.pdf"));
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    // The score's page as the screen draws it, with the score current again (and its options as it keeps them).
+    Picture screen;
+    {
+        const DocumentScope scoreCurrent(score);
+        screen = Screen([] { GetCurrentReportTable().DrawPage(1, 0, nullptr, true, 0, nullptr, true); });
+    }
+    const Picture pdf = Render(
+        "pdftoppm -r 150 -png -singlefile " + folder.File("score.pdf") + " " + folder.File("exported"), "exported.png");
+    ASSERT_EQ(pdf.width, screen.width);
+    const auto [unmatched, ink] = UnmatchedInk(screen, pdf, 1);
+    EXPECT_GT(ink, 1000);
+    EXPECT_LT(unmatched, ink / 200);
+}
 
 TEST_F(GraphicExportTest, APdfOfAllPagesHasThePagesSizeAndEmbedsItsFonts) {
     PostScriptExportOptions ps;

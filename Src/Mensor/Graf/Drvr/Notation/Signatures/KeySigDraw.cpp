@@ -1,5 +1,6 @@
 #include "Mensor/Graf/Drvr/Notation/Signatures/KeySigDraw.h"
 
+#include "Mensor/Edit/Entr/MeasureSpec.h"
 #include "Mensor/File/Options/DocumentOptions.h"
 #include "Mensor/File/Options/MusicCharacters.h"
 #include "Mensor/File/Records/NoteAlterations.h"
@@ -329,6 +330,9 @@ int32_t DrawSystemKeySignatures(const StaffSystemInfo& system, int16_t measure, 
     NotifyDrawingObserver(DrawingObserverCode::SystemKeySignatures, system.system, 0, measure);
     const DOCOPTIONBLOCK& o = GetDocOptions();
     int32_t reached = x;
+    // A measure set to show no key draws none, at a system's start neither.
+    if (MSPEC(measure).auxflag & MeasureAuxFlag::NeverKeySig)
+        return reached;
     for (int slot = 0; slot < system.iuList.GetSize(); ++slot) {
         if (!system.IsStaffShown(slot))
             continue;

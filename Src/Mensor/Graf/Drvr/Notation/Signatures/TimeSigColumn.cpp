@@ -21,6 +21,9 @@ int32_t StaffSystemInfo::DrawTimeSigColumn(int16_t measure, int32_t y, int32_t x
     (void)recordBoxes;
     (void)reportUnderPrevious;
     int32_t result = x;
+    // A measure set to show no meter draws none, at a system's start neither.
+    if (measureSpec.auxflag & MeasureAuxFlag::NeverTimeSig)
+        return result;
     for (int slot = 0; slot < iuList.GetSize(); ++slot) {
         if (!IsStaffShown(slot))
             continue;

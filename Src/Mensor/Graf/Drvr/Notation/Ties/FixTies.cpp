@@ -9,19 +9,35 @@
 #include "Mensor/Output/GState.h"
 #include "Platform/Win32/GlobalResets.h"
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace {
+
+// A tie that leaves its system in the region, noted while the pages are drawn and fixed after.
+struct SystemEndTie {
+    int32_t entry;
+    int16_t noteId;
+};
 
 struct FixRegion {
     bool on = false;
     int16_t first = 0, last = 0;
+    std::vector<SystemEndTie> ties;
 };
 FixRegion fixing;
 const GlobalReset fixingReset([] { fixing = FixRegion(); });
 
-// The old settings while the document's ties are converted; null otherwise.
+// Where an alteration is kept: its entry, its slot in the entry's record, the end of the tie.
+using AlterationSlot = std::tuple<int32_t, int16_t, int16_t>;
+
+// The old settings while the document's ties are converted (null otherwise), and the alterations in the current
+// form, noted while the pages are drawn and saved after.
 struct Conversion {
     const OldTieSettings* old = nullptr;
     int16_t insetMode = 0;
+    std::map<AlterationSlot, TieAlter> converted;
 };
 Conversion converting;
 const GlobalReset convertingReset([] { converting = Conversion(); });
@@ -32,16 +48,11 @@ void DrawEveryPage() {
         GetCurrentReportTable().DrawPage(page, 0, nullptr, true, 0, nullptr, true);
 }
 
-} // namespace
-
-bool IsFixingSystemEndTies() {
-    return fixing.on;
-}
-
-void FixSystemEndTie(uint32_t entry, int16_t noteId, int16_t measure) {
-    if (!fixing.on || measure < fixing.first || measure > fixing.last || entry == 0)
-        return;
-    const int32_t number = static_cast<int32_t>(entry);
+// Gives the tied note's start alteration the system-end connection (a new, empty record when it has none) and
+// marks its entry as having tie alterations.
+void SaveSystemEndTie(const SystemEndTie& tie) {
+    const int32_t number = tie.entry;
+    const int16_t noteId = tie.noteId;
     TieAlter alteration;
     const int inci = alteration.Find(number, noteId, kTieAlterStartSelector);
     if (inci >= 0 && alteration.LoadAt(number, static_cast<int16_t>(inci), kTieAlterStartSelector)) {
@@ -62,24 +73,47 @@ void FixSystemEndTie(uint32_t entry, int16_t noteId, int16_t measure) {
     }
 }
 
+} // namespace
+
+bool IsFixingSystemEndTies() {
+    return fixing.on;
+}
+
+void FixSystemEndTie(uint32_t entry, int16_t noteId, int16_t measure) {
+    if (!fixing.on || measure < fixing.first || measure > fixing.last || entry == 0)
+        return;
+    fixing.ties.push_back({static_cast<int32_t>(entry), noteId});
+}
+
 void FixTiesAtSystemEnds(int16_t first, int16_t last) {
-    fixing = {true, first, last};
+    fixing = {true, first, last, {}};
     DrawEveryPage();
+    const std::vector<SystemEndTie> ties = std::move(fixing.ties);
     fixing = FixRegion();
+    // The drawing only notes the ties: the records change once every page is drawn.
+    for (const SystemEndTie& tie : ties)
+        SaveSystemEndTie(tie);
 }
 
 void ConvertOldTieAlterations(const OldTieSettings& old, int16_t oldInsetMode) {
     if (!TieAlter::AnyExists())
         return;
-    converting = {&old, oldInsetMode};
+    converting = {&old, oldInsetMode, {}};
     DrawEveryPage();
+    const std::map<AlterationSlot, TieAlter> converted = std::move(converting.converted);
     converting = Conversion();
+    // The drawing only finds each tie's direction: the alterations are saved once every page is drawn, each once.
+    for (const auto& [slot, alteration] : converted)
+        alteration.SaveAt(std::get<0>(slot), std::get<1>(slot), std::get<2>(slot));
 }
 
 void ConvertTieAlterationIfUpgrading(TieAlter& alteration, int32_t entry, int inci, int16_t end, int direction,
                                      bool hasDots) {
     if (!converting.old || inci < 0)
         return;
-    alteration.ConvertOldOffsets(*converting.old, converting.insetMode, direction, hasDots);
-    alteration.SaveAt(entry, static_cast<int16_t>(inci), end);
+    // A tie drawn twice keeps the form its first drawing gave it.
+    const auto [at, added] = converting.converted.try_emplace({entry, static_cast<int16_t>(inci), end}, alteration);
+    if (added)
+        at->second.ConvertOldOffsets(*converting.old, converting.insetMode, direction, hasDots);
+    alteration = at->second;
 }

@@ -32,6 +32,12 @@ final class Articulations {
     // A note keeps at most this many marks.
     static final int MOST_ON_NOTE = 8;
 
+    // Fingerings are figures over the note in a serif text face; a string's number (a technical string without a
+    // fret, off a tablature staff) is its figure in a sans-serif face, so that the two stay apart.
+    static final String FINGERING = "fingering", STRING = "string";
+    static final String FINGERING_FONT = "Times New Roman", STRING_FONT = "Arial";
+    static final int FINGERING_SIZE = 10, MOST_FINGER = 5, MOST_STRING = 6;
+
     static final class Mark {
         final String name;
         final int character;
@@ -40,6 +46,8 @@ final class Articulations {
         short raise = 0, size = SIZE;
         // The alternate symbol's own horizontal offset (a mark on a stem down stands left of the head).
         short xOffsetAlternate;
+        // The text font a mark of figures or letters is drawn in; null for the music font.
+        String font;
         // How far from the note (or the entry's edge) the mark stands.
         final short distance;
         // How the mark plays: its notes' length and key velocity in percent of the written ones.
@@ -72,6 +80,13 @@ final class Articulations {
         Mark raisedAndSized(int raise, int size) {
             this.raise = (short) raise;
             this.size = (short) size;
+            return this;
+        }
+
+        // The same mark drawn in a text font at its size in points.
+        Mark inTextFont(String name, int points) {
+            this.font = name;
+            this.size = (short) points;
             return this;
         }
 
@@ -114,6 +129,20 @@ final class Articulations {
                                             accidentalMark("sharp", 35), accidentalMark("flat", 98),
                                             accidentalMark("natural", 110), accidentalMark("double-sharp", 220),
                                             accidentalMark("flat-flat", 186),
+                                            // The bowings and a string player's signs, over the note.
+                                            new Mark("up-bow", 73, ABOVE, 0, -6, 0, 12),
+                                            new Mark("down-bow", 179, ABOVE, 0, -8, 0, 12),
+                                            new Mark("harmonic", 111, ABOVE, 0, -5, 0, 12),
+                                            new Mark("thumb-position", 161, ABOVE, 0, -6, 0, 12),
+                                            new Mark("stopped", 177, ABOVE, 0, -6, 0, 12),
+                                            new Mark("open-string", 'o', ABOVE, 0, -3, 0, 12)
+                                                .inTextFont(FINGERING_FONT, FINGERING_SIZE),
+                                            fingering(0, ABOVE), fingering(1, ABOVE), fingering(2, ABOVE),
+                                            fingering(3, ABOVE), fingering(4, ABOVE), fingering(5, ABOVE),
+                                            fingering(0, BELOW), fingering(1, BELOW), fingering(2, BELOW),
+                                            fingering(3, BELOW), fingering(4, BELOW), fingering(5, BELOW),
+                                            stringNumber(1), stringNumber(2), stringNumber(3), stringNumber(4),
+                                            stringNumber(5), stringNumber(6),
                                             new Mark("arpeggiate", 130, VERTICAL_RUN, 0, 0, 0, RUN_ABOVE),
                                             new Mark("non-arpeggiate", 131, VERTICAL_RUN, 0, 4, 0, RUN_ABOVE),
                                             new Mark(Articulations.ARPEGGIATE_JOINED, ' ', 0, 0, 0, 0, 0));
@@ -128,6 +157,34 @@ final class Articulations {
         mark.xOffsetAlternate = TREMOLO_STEM_DOWN_X;
         return mark;
     }
+
+
+    // A fingering below the notes (a lower voice's, or where the file places it) is named so.
+    static final String BELOW_NOTES = "-below";
+
+    private static Mark fingering(int finger, short side) {
+        return new Mark(FINGERING + "-" + finger + (side == BELOW ? BELOW_NOTES : ""), '0' + finger, side, 0, -3, 0,
+                        side == BELOW ? 22 : 12)
+            .inTextFont(FINGERING_FONT, FINGERING_SIZE);
+    }
+
+    private static Mark stringNumber(int string) {
+        return new Mark(STRING + "-" + string, '0' + string, ABOVE, 0, -3, 0, 12).inTextFont(STRING_FONT,
+                                                                                            FINGERING_SIZE);
+    }
+
+    // The figure of a fingering's or string number's name (FINGERING or STRING); -1 for another mark.
+    static int figureOf(String name, String kind) {
+        String plain = name.endsWith(BELOW_NOTES) ? name.substring(0, name.length() - BELOW_NOTES.length()) : name;
+        if (!plain.startsWith(kind + "-") || plain.length() != kind.length() + 2)
+            return -1;
+        return plain.charAt(plain.length() - 1) - '0';
+    }
+
+    // The marks MusicXML counts among the technical ones.
+    static final String TECHNICAL = "technical";
+    private static final java.util.Set<String> TECHNICAL_NAMES =
+        java.util.Set.of("up-bow", "down-bow", "harmonic", "thumb-position", "stopped", "open-string");
 
     // An accidental mark's name is its MusicXML element followed by its value.
     static final String ACCIDENTAL_MARK = "accidental-mark";
@@ -167,20 +224,36 @@ final class Articulations {
         return null;
     }
 
-    // The mark a definition draws: by its character, the fermata's side by its placement.
-    static Mark byCharacter(int character) {
-        int code = character >= SYMBOL_PAGE && character < SYMBOL_PAGE + 0x100 ? character - SYMBOL_PAGE : character;
-        for (Mark mark : MARKS)
-            if (mark.character == code)
-                return mark;
-        return null;
+    // The mark a definition draws: by its character and the text font it names (null: the music font's), the
+    // fermata's side by its placement.
+    static Mark byCharacter(int character, String font) {
+        return byCharacter(character, font, -1);
     }
+
+    // The same, a mark of the placement flags given first (-1: any).
+    static Mark byCharacter(int character, String font, int flags) {
+        boolean music = font == null || !font.equals(FINGERING_FONT) && !font.equals(STRING_FONT);
+        int code = music && character >= SYMBOL_PAGE && character < SYMBOL_PAGE + 0x100 ? character - SYMBOL_PAGE
+                                                                                          : character;
+        Mark found = null;
+        for (Mark mark : MARKS) {
+            if (mark.character != code || !(music ? mark.font == null : font.equals(mark.font)))
+                continue;
+            boolean placed = (mark.flags & PLACEMENT) == (flags & PLACEMENT);
+            if (found == null || placed && (found.flags & PLACEMENT) != (flags & PLACEMENT))
+                found = mark;
+        }
+        return found;
+    }
+
+    // The flag bits that place a mark.
+    static final int PLACEMENT = 0x000F;
 
     // The music font's 8-bit codes stand at this page of its symbol map, where the definitions name them.
     static final int SYMBOL_PAGE = 0xF000;
 
     static int codePoint(Mark mark) {
-        return SYMBOL_PAGE + mark.character;
+        return mark.font != null ? mark.character : SYMBOL_PAGE + mark.character;
     }
 
     // The marks MusicXML counts among the ornaments.
@@ -192,6 +265,8 @@ final class Articulations {
             return ORNAMENTS;
         if (name.equals(ARPEGGIATE) || name.equals(NON_ARPEGGIATE) || name.equals(ARPEGGIATE_JOINED))
             return NOTATIONS;
+        if (TECHNICAL_NAMES.contains(name) || figureOf(name, FINGERING) >= 0 || figureOf(name, STRING) >= 0)
+            return TECHNICAL;
         return name.startsWith(FERMATA) ? FERMATA : ORNAMENT_NAMES.contains(name) ? ORNAMENTS : ARTICULATIONS;
     }
 

@@ -108,11 +108,23 @@ final class ExportGroups {
             int staff = ++part.staves;
             if (other.staffDistances.containsKey(ScoreModel.EVERY_STAFF))
                 part.staffDistances.put(staff, other.staffDistances.get(ScoreModel.EVERY_STAFF));
+            if (other.staffLines.containsKey(1))
+                part.staffLines.put(staff, other.staffLines.get(1));
             for (int m = 0; m < part.bars.size() && m < other.bars.size(); ++m) {
                 ScoreModel.Bar bar = part.bars.get(m), from = other.bars.get(m);
-                for (ScoreModel.Event event : from.events)
+                // Each staff's voices are numbered after the staff before it's, so that a voice that crosses to
+                // another staff stays its own.
+                for (ScoreModel.Event event : from.events) {
                     event.staff = staff;
+                    event.voice = Integer.toString(voiceNumber(event.voice) + ScoreBuilder.MOST_LAYERS * (staff - 1));
+                }
                 bar.events.addAll(from.events);
+                // A staff of a key of its own names it, and the first staff its own beside it.
+                if (from.fifths != null && bar.fifths != null &&
+                    (!from.fifths.equals(bar.fifths) || from.mode != bar.mode)) {
+                    bar.staffKeys.putIfAbsent(1, new int[] {bar.fifths, bar.mode});
+                    bar.staffKeys.put(staff, new int[] {from.fifths, from.mode});
+                }
                 ScoreModel.Clef clef = from.clefs.get(1);
                 if (clef != null)
                     bar.clefs.put(staff, clef);
@@ -128,6 +140,14 @@ final class ExportGroups {
                 bar.harmonies.addAll(from.harmonies);
             }
             score.parts.remove(other);
+        }
+    }
+
+    private static int voiceNumber(String voice) {
+        try {
+            return Integer.parseInt(voice);
+        } catch (NumberFormatException e) {
+            return 1;
         }
     }
 

@@ -266,6 +266,10 @@ final class ExportRecords {
                             continue;
                         pitch.accidentalShown = (note.flag & ScoreBuilder.ACCIDENTAL_SHOWN) != 0;
                         pitch.accidentalParenthesized = (note.flag & ScoreBuilder.ACCIDENTAL_IN_PARENTHESES) != 0;
+                        pitch.accidentalBracketed = (entry.ef & ScoreBuilder.NOTE_DETAILS) != 0 &&
+                                                    ScoreReader.bracketedAccidental(entry.entnum, note.noteID);
+                        // The score's accidental in square brackets is an editor's.
+                        pitch.accidentalEditorial = pitch.accidentalBracketed;
                     }
                 }
             } finally {

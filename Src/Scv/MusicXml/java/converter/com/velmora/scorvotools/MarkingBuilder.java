@@ -86,17 +86,28 @@ final class MarkingBuilder {
     // The default font of the prefixes' accidentals, and the gap the drawing leaves after one.
     static final short ACCIDENTAL_FONT_KIND = 5, ACCIDENTAL_SIZE = 24, PREFIX_GAP = 4;
 
+    // The height one mark over an entry takes in a stack of them.
+    static final short MARK_STACK = 40;
+
     // The marks of one stored entry.
     void attachMarks(ScoreModel.Event event, int entryNumber) {
         short inci = 0;
-        for (String name : event.articulations) {
-            short definition = articulation(name);
+        // A string player's marks over the entry stand one above the other, a fingering's or a string's figure
+        // nearest the note.
+        int stacked = 0;
+        java.util.List<String> names = new java.util.ArrayList<>(event.articulations);
+        names.sort(java.util.Comparator.comparing(name -> Articulations.byName(name) == null ||
+                                                          Articulations.byName(name).font == null));
+        for (String name : names) {
+            Articulations.Mark known = Articulations.byName(name);
+            boolean stacks = known != null && (known.flags & Articulations.ABOVE) == Articulations.ABOVE &&
+                             Articulations.group(name).equals(Articulations.TECHNICAL);
+            short definition = articulation(name, stacks ? stacked++ : 0);
             if (definition == 0)
                 continue;
             ArticulationDetail mark = new ArticulationDetail();
             mark.tagValue = Articulations.ARTICULATION;
             mark.imrkdef = definition;
-            Articulations.Mark known = Articulations.byName(name);
             mark.noteadd = known.distance;
             if (Articulations.isRun(known)) {
                 mark.posadd = (short) (Articulations.RUN_LEFT - event.accidentalColumns * Articulations.ACCIDENTAL_COLUMN);
@@ -107,8 +118,10 @@ final class MarkingBuilder {
         }
     }
 
-    private short articulation(String name) {
-        Short known = articulations.get(name);
+    // The definition of a mark, raised by its level in a stack of marks (0 for the lowest): the program keeps the
+    // marks over an entry clear of the staff at one height, so each level is a definition of its own.
+    private short articulation(String name, int level) {
+        Short known = articulations.get(name + "/" + level);
         if (known != null)
             return known;
         Articulations.Mark mark = Articulations.byName(name);
@@ -119,14 +132,15 @@ final class MarkingBuilder {
             definition.charMain = definition.charAlt = Articulations.codePoint(mark);
             if (musicFont < 0)
                 musicFont = (short) Math.max(0, Pdk.fontNameToNum(Articulations.MUSIC_FONT_NAME));
-            definition.fontMain = definition.fontAlt = musicFont;
+            definition.fontMain = definition.fontAlt =
+                mark.font == null ? musicFont : (short) Math.max(0, Pdk.fontNameToNum(mark.font));
             definition.sizeMain = definition.sizeAlt = mark.size;
-            definition.yOffsetMain = mark.raise;
+            definition.yOffsetMain = (short) (mark.raise + MARK_STACK * level);
             definition.flag1 = mark.flags;
             definition.flag2 = mark.flags2;
             definition.xOffsetMain = mark.xOffset;
             definition.xOffsetAlt = mark.xOffsetAlternate;
-            definition.yOffsetAlt = mark.yOffsetAlternate;
+            definition.yOffsetAlt = (short) (mark.yOffsetAlternate + MARK_STACK * level);
             // The change reaches every note of a chord alike (the top and the bottom note the same); a value that
             // is no percentage adds to the note, so an unchanged one is 0.
             short duration = (mark.flags2 & Articulations.DURATION_PERCENT) != 0 ? mark.durationPercent : 0;
@@ -140,7 +154,7 @@ final class MarkingBuilder {
             if (Pdk.createOther(definition, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 number = definition.cmper;
         }
-        articulations.put(name, number);
+        articulations.put(name + "/" + level, number);
         return number;
     }
 
@@ -378,7 +392,8 @@ final class MarkingBuilder {
         }
         case ScoreModel.Direction.TEMPO: {
             // The words in the file's font, a heading at the measure's start in bold as far as the file does not say
-            // its weight or style; the metronome mark beside them in plain text.
+            // its weight or style; the metronome mark beside them in plain text, in parentheses where the file puts
+            // it so.
             String weight = direction.start == 0 && !direction.font.contains("^nfx(") ? HEADING_WEIGHT : "";
             StringBuilder text =
                 new StringBuilder(direction.text.isEmpty() ? "" : direction.font + weight + direction.text);
@@ -387,11 +402,12 @@ final class MarkingBuilder {
                 Character note = METRONOME_NOTES.getOrDefault(plain, 'q');
                 if (!direction.text.isEmpty() && !direction.font.isEmpty())
                     text.append(TEXT_FONT).append("^nfx(0)");
-                text.append(direction.text.length() > 0 ? " (" : "").append(MUSIC_FONT).append(note);
+                text.append(direction.text.isEmpty() ? "" : " ").append(direction.parentheses ? "(" : "")
+                    .append(MUSIC_FONT).append(note);
                 for (int rest = direction.beat - plain, dot = plain >> 1; rest > 0 && dot > 0; rest -= dot, dot >>= 1)
                     text.append(METRONOME_DOT);
                 text.append(TEXT_FONT).append(" = ").append(direction.perMinute);
-                if (direction.text.length() > 0)
+                if (direction.parentheses)
                     text.append(')');
             }
             return text.toString();
@@ -574,7 +590,9 @@ final class MarkingBuilder {
             definition.noteYadjustBaseline = category.vertOffsetBaseline;
             definition.noteYadjustEntry = category.vertOffsetEntry;
         }
-        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS) || placedByFile(direction))
+        // Dynamics stand where their category places them (under the staff) unless the file places them, or sets
+        // them above the staff (a singer's dynamics over the words).
+        if (!direction.kind.equals(ScoreModel.Direction.DYNAMICS) || placedByFile(direction) || !direction.below)
             definition.vertMeasAlign = direction.below ? BELOW_STAFF : ABOVE_STAFF;
         // Words the file does not place stand just above the staff, where the drawing moves them clear of the notes;
         // the expressions' baseline above is the tempo marks' height.
@@ -595,7 +613,8 @@ final class MarkingBuilder {
         boolean hooked = !edge.hook.equals("none") && !edge.hook.isEmpty();
         if (!edge.stops) {
             openLines.put(key, new int[] {staff, measure, edge.start, edge.dashed ? 1 : 0, edge.below ? 1 : 0,
-                                          hooked ? 1 : 0, edge.hook.equals("up") ? 1 : 0});
+                                          hooked ? 1 : 0, edge.hook.equals("up") ? 1 : 0,
+                                          wordsBefore(part.bars.get(measure - 1), edge)});
             return;
         }
         int[] start = openLines.remove(key);
@@ -615,15 +634,65 @@ final class MarkingBuilder {
         line.tagValue = ScoreBuilder.SMART_SHAPE;
         line.shapeType = type;
         line.flag = LEVEL_SHAPE_FLAGS;
-        short height = below ? LINE_BELOW : LINE_ABOVE;
+        short height = below ? clearOfVerses((short) start[0], LINE_BELOW) : LINE_ABOVE;
         line.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
         line.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
         line.startTermSeg.endPtAdj.yoffset = height;
+        if (start[7] != 0) {
+            line.startTermSeg.endPtAdj.xoffset = (short) start[7];
+            line.startTermSeg.endPtAdj.flag |= ADJUSTED_END;
+        }
         line.endTermSeg.endPtAdj.yoffset = height;
         line.fullCtlPtAdj = new SsCtlPtAdj();
         if (!Pdk.createOther(line, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
             return;
         ScoreBuilder.markMeasures(line.cmper, start[1], measure);
+    }
+
+    // A line that goes on from words at its start ("cresc. - - -") starts after them: about half their size a
+    // letter, and a gap (page units); 0 without such words.
+    static final double LETTER_WIDTH = 0.5;
+    // An end's sideways move counts only where its flag says it is adjusted.
+    static final short ADJUSTED_END = 0x4000;
+    static final int TEXT_POINTS = 12, WORDS_GAP = 12, MOST_WORDS_WIDTH = 2000;
+
+    private static final java.util.regex.Pattern FONT_SIZE = java.util.regex.Pattern.compile("\\^size\\((\\d+)\\)");
+
+    private static int wordsBefore(ScoreModel.Bar bar, ScoreModel.Direction edge) {
+        if (!edge.dashed)
+            return 0;
+        for (ScoreModel.Direction words : bar.directions)
+            if (words.kind.equals(ScoreModel.Direction.WORDS) && words.staff == edge.staff &&
+                words.start == edge.start && words.below == edge.below && !words.text.isEmpty()) {
+                java.util.regex.Matcher size = FONT_SIZE.matcher(words.font);
+                int points = size.find() ? Integer.parseInt(size.group(1)) : TEXT_POINTS;
+                return (int) Math.min(MOST_WORDS_WIDTH,
+                                      Math.round(words.text.length() * points * LETTER_WIDTH * UNITS_PER_POINT) +
+                                          WORDS_GAP);
+            }
+        return 0;
+    }
+
+    // The baselines of each staff's words below it (page units under the top line, negative).
+    private final Map<Short, java.util.List<Integer>> verseLines = new HashMap<>();
+
+    void underVerse(short staff, int baseline) {
+        if (baseline < 0)
+            verseLines.computeIfAbsent(staff, s -> new java.util.ArrayList<>()).add(baseline);
+    }
+
+    // A line or hairpin below a staff of words that would run through its lowest line of them stands under that
+    // line, clear of the words' descenders and of its own height; the words reach this far over their baseline.
+    static final int UNDER_VERSES = 66, VERSE_ASCENT = 40;
+
+    private short clearOfVerses(short staff, short height) {
+        java.util.List<Integer> lines = verseLines.getOrDefault(staff, java.util.List.of());
+        boolean through = false;
+        for (int verse : lines)
+            through |= height > verse - UNDER_VERSES && height < verse + VERSE_ASCENT;
+        if (!through)
+            return height;
+        return (short) Math.max(Short.MIN_VALUE, java.util.Collections.min(lines) - UNDER_VERSES);
     }
 
     // A hairpin opens at a crescendo or diminuendo edge and closes at the stop of the same number.
@@ -642,7 +711,7 @@ final class MarkingBuilder {
         hairpin.tagValue = ScoreBuilder.SMART_SHAPE;
         hairpin.shapeType = (short) start[3];
         hairpin.flag = LEVEL_SHAPE_FLAGS;
-        short height = start[4] != 0 ? HAIRPIN_BELOW : HAIRPIN_ABOVE;
+        short height = start[4] != 0 ? clearOfVerses((short) start[0], HAIRPIN_BELOW) : HAIRPIN_ABOVE;
         hairpin.startTermSeg = ScoreBuilder.term(new int[] {start[0], start[1], start[2]});
         hairpin.endTermSeg = ScoreBuilder.term(new int[] {start[0], measure, edge.start});
         hairpin.startTermSeg.endPtAdj.yoffset = height;

@@ -28,7 +28,9 @@ final class MarkingReader {
                 definition.tagValue = Articulations.ARTICULATION_DEFINITION;
                 if (!Pdk.loadOther(definition, number, (short) 0, 0))
                     return "";
-                Articulations.Mark known = Articulations.byCharacter(definition.charMain);
+                Articulations.Mark known =
+                    Articulations.byCharacter(definition.charMain, Pdk.fontNumToName(definition.fontMain),
+                                              definition.flag1);
                 return known == null ? "" : known.name;
             });
             if (!name.isEmpty() && !event.articulations.contains(name))
@@ -204,6 +206,7 @@ final class MarkingReader {
         to.below = from.below;
         to.beat = from.beat;
         to.perMinute = from.perMinute;
+        to.parentheses = from.parentheses;
         to.soundTempo = from.soundTempo;
         to.velocity = from.velocity;
         to.enclosure = from.enclosure;
@@ -222,8 +225,11 @@ final class MarkingReader {
             shown = parse(definition.descText, definition.category & 0x3FFF);
             heights.put(number, new short[] {definition.vertMeasAlign, definition.noteYadjustBaseline});
         }
-        if (shown != null)
-            Playbacks.read(definition, shown);
+        // Dynamics stand below the staff unless their definition sets them above it.
+        if (shown != null && shown.kind.equals(ScoreModel.Direction.DYNAMICS) &&
+            (definition.vertMeasAlign == MarkingBuilder.ABOVE_STAFF ||
+             definition.vertMeasAlign == MarkingBuilder.ABOVE_STAFF_OR_NOTES))
+            shown.below = false;
         // A rehearsal mark stands for itself; a rehearsal mark or words keep the frame drawn around them.
         if (shown != null && (definition.category & 0x3FFF) == MarkingBuilder.REHEARSAL_MARKS) {
             shown.kind = ScoreModel.Direction.REHEARSAL;
@@ -244,6 +250,9 @@ final class MarkingReader {
         if (shown != null && !shown.text.isEmpty() &&
             (shown.kind.equals(ScoreModel.Direction.WORDS) || shown.kind.equals(ScoreModel.Direction.TEMPO)))
             shown.font = leadingFont(definition.descText, expressionFont());
+        // What the definition plays last: the pedal's signs take the pedal's font from it.
+        if (shown != null)
+            Playbacks.read(definition, shown);
         definitions.put(number, shown);
         return shown;
     }
@@ -426,6 +435,7 @@ final class MarkingReader {
             direction.text = words;
             if (metronome) {
                 direction.text = before.toString().replaceAll("\\s+", " ").trim().replaceAll("\\s*\\($", "");
+                direction.parentheses = words.trim().endsWith(")");
                 int beat = note.group(1).charAt(0) == WHOLE_NOTE ? 4 * ScoreModel.QUARTER : ScoreModel.QUARTER;
                 for (Map.Entry<Integer, Character> value : MarkingBuilder.METRONOME_NOTES.entrySet())
                     if (value.getValue() == note.group(1).charAt(0))

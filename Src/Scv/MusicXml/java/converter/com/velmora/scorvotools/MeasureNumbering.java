@@ -60,34 +60,63 @@ final class MeasureNumbering {
         return null;
     }
 
-    // The export: the numbering of the score's block; "none" when no region numbers the first measure.
+    // The export: the numbering of the score's block; "none" when no region numbers the first measure. The measures
+    // are numbered as the region counts them: from 0 after a pickup.
     static void read(ScoreModel score) {
         MeasNumberRegion region = firstRegion();
         score.measureNumbering = region == null ? NONE : wordOf(region.scoreFlags, region.scoreIncidence);
+        int offset = region == null ? 0 : region.offset;
+        for (ScoreModel.Part part : score.parts)
+            for (int m = 0; offset != 0 && m < part.bars.size(); ++m)
+                part.bars.get(m).number = Integer.toString(m + 1 + offset);
+    }
+
+    // The number a file gives its first measure where it is a whole number the region can count from (0 for a
+    // pickup); 1 otherwise.
+    static final int LEAST_FIRST_NUMBER = -999, MOST_FIRST_NUMBER = 9999;
+
+    static int firstNumber(ScoreModel score) {
+        if (score.parts.isEmpty() || score.parts.get(0).bars.isEmpty())
+            return 1;
+        try {
+            int number = Integer.parseInt(score.parts.get(0).bars.get(0).number.trim());
+            return number >= LEAST_FIRST_NUMBER && number <= MOST_FIRST_NUMBER ? number : 1;
+        } catch (NumberFormatException e) {
+            return 1;
+        }
     }
 
     // The import: the file's numbering into both blocks of the region, when the file gives one and the score has a
-    // region to show it (a new score has one; the fonts and places of numbers are the program's own to choose).
+    // region to show it (a new score has one; the fonts and places of numbers are the program's own to choose), and
+    // the region counting from the file's first number.
     static void write(ScoreModel score) {
-        if (score.measureNumbering == null)
+        int offset = firstNumber(score) - 1;
+        if (score.measureNumbering == null && offset == 0)
             return;
         MeasNumberRegion region = firstRegion();
         if (region == null) {
             // A score made without one gets a new score's region where the file wants numbers.
-            if (!score.measureNumbering.equals(NONE))
-                createRegion(score.measureNumbering);
+            if (score.measureNumbering != null && !score.measureNumbering.equals(NONE))
+                region = createRegion(score.measureNumbering);
+            if (region != null && offset != 0) {
+                region.offset = (short) offset;
+                Pdk.saveOther(region);
+            }
             return;
         }
-        region.scoreFlags = flagsOf(score.measureNumbering, region.scoreFlags);
-        region.partFlags = flagsOf(score.measureNumbering, region.partFlags);
-        if (score.measureNumbering.equals(MEASURE)) {
-            region.scoreIncidence = 1;
-            region.partIncidence = 1;
+        if (score.measureNumbering != null) {
+            region.scoreFlags = flagsOf(score.measureNumbering, region.scoreFlags);
+            region.partFlags = flagsOf(score.measureNumbering, region.partFlags);
+            if (score.measureNumbering.equals(MEASURE)) {
+                region.scoreIncidence = 1;
+                region.partIncidence = 1;
+            }
         }
+        region.offset = (short) offset;
         Pdk.saveOther(region);
     }
 
-    private static void createRegion(String word) {
+    private static MeasNumberRegion createRegion(String word) {
         MeasNumberRegion region = newRegion();
         DefaultFontPrefs font = new DefaultFontPrefs();
         font.tagValue = ScoreBuilder.DEFAULT_FONT_PREFS;
@@ -111,7 +140,7 @@ final class MeasureNumbering {
         region.flag = COUNTS_FROM_ONE;
         region.prefix = "";
         region.suffix = "";
-        Pdk.createOther(region, (short) 0, (short) 0);
+        return Pdk.createOther(region, (short) 0, (short) 0) ? region : null;
     }
 
     private static MeasNumberRegion newRegion() {

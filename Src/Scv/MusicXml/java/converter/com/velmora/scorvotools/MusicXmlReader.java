@@ -14,6 +14,8 @@ final class MusicXmlReader {
     // The numbers that tell the arpeggios of one moment apart.
     static final int MOST_ARPEGGIOS = 16;
     static final int MOST_STAVES_IN_PART = 4;
+    // A staff's lines: the usual count and the most a file may give.
+    static final int STANDARD_STAFF_LINES = 5, MOST_STAFF_LINES = 9;
     static final int MOST_MEASURES = 9999;
     static final int MOST_NOTES_IN_CHORD = 12;
     static final int MOST_VERSES = 16;
@@ -76,6 +78,8 @@ final class MusicXmlReader {
     // The longest font family name the program's texts take, and the digits of a metronome's count read.
     private static final int MOST_FAMILY_LENGTH = 63, MOST_COUNT_DIGITS = 4;
     // The sizes of a note's type that draw it at the cue size.
+    // The stems a file turns up or down or leaves out; a double stem is the program's to choose.
+    private static final java.util.Set<String> STEM_WAYS = java.util.Set.of("up", "down", ScoreBuilder.STEM_NONE);
     private static final java.util.Set<String> CUE_SIZES = java.util.Set.of("cue", "grace-cue");
     private static final String MIDDLE_LINE_STEP = "B";
     private static final int PERCUSSION_CLEF_LINE = 2;
@@ -134,8 +138,10 @@ final class MusicXmlReader {
             }
             ScoreModel.Part part = new ScoreModel.Part();
             part.id = scorePart.getAttribute("id");
-            part.name = bounded(text(child(scorePart, "part-name")));
-            part.abbreviation = bounded(text(child(scorePart, "part-abbreviation")));
+            // The names as their displays show them; a name the file does not print is none.
+            part.name = shownName(child(scorePart, "part-name"), child(scorePart, "part-name-display"));
+            part.abbreviation =
+                shownName(child(scorePart, "part-abbreviation"), child(scorePart, "part-abbreviation-display"));
             for (XmlElement instrument : children(scorePart, "score-instrument"))
                 if (part.instrumentNames.size() < MOST_INSTRUMENTS)
                     part.instrumentNames.put(instrument.getAttribute("id"),
@@ -230,6 +236,17 @@ final class MusicXmlReader {
         }
     }
 
+    // A part's name or abbreviation as the score shows it: its display, else its plain text; none when the file
+    // prints neither.
+    private static String shownName(XmlElement name, XmlElement display) {
+        boolean printed = name == null || !name.getAttribute("print-object").equals("no");
+        if (display != null && display.getAttribute("print-object").equals("no"))
+            return "";
+        if (!printed && display == null)
+            return "";
+        return bounded(displayText(display, text(name)));
+    }
+
     // A name as its display shows it (its texts and accidentals run together), else the plain name.
     private static String displayText(XmlElement display, String plain) {
         if (display == null || display.getAttribute("print-object").equals("no"))
@@ -296,14 +313,18 @@ final class MusicXmlReader {
             if (score.rights.isEmpty())
                 score.rights = bounded(text(rights));
         // The credits of the first page name what the heading lacks; the first untyped words are the title, and
-        // later untyped words set to the right or to the left stand where the composer or the lyricist stands.
+        // later untyped words stand where the page texts of the heading stand: set to the right the composer's, to
+        // the left the lyricist's, the rights' when they say so (a copyright sign) or stand at the foot of the page;
+        // the first centred line is the title's, a later one the subtitle's. Credits of later pages (their page
+        // numbers) are not the heading's.
+        double pageHeight = size(child(child(child(root, "defaults"), "page-layout"), "page-height"));
+        boolean titleLine = false;
         for (XmlElement credit : children(root, "credit")) {
+            String page = credit.getAttribute("page").trim();
+            if (!page.isEmpty() && !page.equals("1"))
+                continue;
             String type = text(child(credit, "credit-type"));
             XmlElement first = child(credit, "credit-words");
-            if (type.isEmpty() && !score.title.isEmpty() && first != null)
-                type = first.getAttribute("justify").equals("right")  ? "composer"
-                       : first.getAttribute("justify").equals("left") ? "lyricist"
-                                                                       : "";
             StringBuilder said = new StringBuilder();
             for (XmlElement words : children(credit, "credit-words"))
                 if (!text(words).isEmpty())
@@ -311,9 +332,27 @@ final class MusicXmlReader {
             String words = bounded(said.toString());
             if (words.isEmpty())
                 continue;
-            if ((type.equals("title") || type.isEmpty()) && score.title.isEmpty())
+            if (type.isEmpty() && !score.title.isEmpty() && first != null) {
+                String justify = first.getAttribute("justify");
+                double y = size(first.getAttribute("default-y"));
+                boolean foot = pageHeight > 0 ? y < pageHeight * FOOT_OF_PAGE
+                                              : first.getAttribute("valign").equals("bottom");
+                boolean centred = !justify.equals("right") && !justify.equals("left") && !foot;
+                // Words the heading already holds (a title whose file measures its height from the top) are
+                // none of its other texts.
+                type = words.equals(score.title) || words.equals(score.composer)             ? ""
+                       : words.contains(COPYRIGHT_SIGN) || words.startsWith("Copyright") ? "rights"
+                       : justify.equals("right")                                          ? "composer"
+                       : justify.equals("left")                                           ? "lyricist"
+                       : foot                                                              ? "rights"
+                       : titleLine                                                         ? "subtitle"
+                                                                                           : "";
+                titleLine |= centred;
+            }
+            if ((type.equals("title") || type.isEmpty()) && score.title.isEmpty()) {
                 score.title = words;
-            else if (type.equals("subtitle") && score.subtitle.isEmpty())
+                titleLine = true;
+            } else if (type.equals("subtitle") && score.subtitle.isEmpty())
                 score.subtitle = words;
             else if (type.equals("composer") && score.composer.isEmpty())
                 score.composer = words;
@@ -325,6 +364,10 @@ final class MusicXmlReader {
                 score.rights = words;
         }
     }
+
+    // Credits below this share of the page's height stand at its foot.
+    private static final double FOOT_OF_PAGE = 0.25;
+    private static final String COPYRIGHT_SIGN = "\u00A9";
 
     // The file's scaling gives the size of its tenths (a staff is 40 of them); its page layout, in tenths, the page.
     // Sizes the program cannot lay out leave its own page and staff size.
@@ -488,6 +531,12 @@ final class MusicXmlReader {
         TempoMarks.joinOverPickup(part);
         if (!state.beamed)
             beamByBeats(part);
+        // A transposing part that names no key is written with none: it sounds in the key its written C sounds in.
+        if ((part.transposeSteps != 0 || part.transposeSemitones != 0) && !part.bars.isEmpty() &&
+            part.bars.get(0).fifths == null && part.bars.get(0).staffKeys.isEmpty()) {
+            part.bars.get(0).fifths = ScoreModel.movedKey(0, -part.transposeFifths());
+            part.bars.get(0).keyOfAll = true;
+        }
         if (part.tuning != null && !firstClefIs(part, Tablature.CLEF))
             part.tuning = null;
         // A part of unpitched notes that names no clef stands on a percussion staff.
@@ -559,6 +608,7 @@ final class MusicXmlReader {
                 ScoreModel.Event event = readNote(element, state, where);
                 boolean chord = child(element, "chord") != null;
                 if (chord && last != null && !event.rest) {
+                    readNoteDynamics(bar, element, last);
                     if (last.pitches.size() >= MOST_NOTES_IN_CHORD) {
                         warn("A chord of " + where + " has more than " + MOST_NOTES_IN_CHORD +
                              " notes; the <note> past them is left out.");
@@ -594,6 +644,7 @@ final class MusicXmlReader {
                     event.actual = units(cursor, state, where) - event.start;
                 }
                 bar.events.add(event);
+                readNoteDynamics(bar, element, event);
                 // A note of a staff the part has not declared gives the part that staff.
                 part.staves = Math.max(part.staves, event.staff);
                 last = event;
@@ -601,6 +652,7 @@ final class MusicXmlReader {
             }
             case "barline":
                 readBarline(bar, element, where);
+                barlineFermatas(bar, element);
                 break;
             case "direction":
                 readDirection(bar, element, cursor, state, where);
@@ -635,6 +687,7 @@ final class MusicXmlReader {
         }
         // A direction placed past the measure's last note stands at its end; they are kept in time order.
         int end = units(reached, state, where);
+        crossStaffBeams(bar, end);
         if (state.senzaMisura) {
             bar.senzaMisura = true;
             freeMeter(bar, end);
@@ -645,6 +698,76 @@ final class MusicXmlReader {
             chord.start = Math.min(chord.start, end);
         bar.directions.sort(DIRECTIONS_BY_START);
         TempoMarks.join(bar.directions);
+    }
+
+    // Dynamics a note's notations carry are the staff's dynamics at the note, as a direction's are; below the staff
+    // unless the file asks for above.
+    private void readNoteDynamics(ScoreModel.Bar bar, XmlElement note, ScoreModel.Event event) {
+        for (XmlElement notations : children(note, "notations"))
+            for (XmlElement dynamics : children(notations, "dynamics"))
+                for (XmlElement mark : elements(dynamics)) {
+                    String name = mark.getTagName().equals("other-dynamics") ? text(mark) : mark.getTagName();
+                    if (!isDynamic(name) || bar.directions.size() >= MOST_DIRECTIONS)
+                        continue;
+                    ScoreModel.Direction dynamic = direction(ScoreModel.Direction.DYNAMICS, event.staff, event.start);
+                    dynamic.text = name;
+                    dynamic.below = !dynamics.getAttribute("placement").equals("above");
+                    dynamic.xOffset = offsetUnits(dynamics.getAttribute("relative-x"), 0);
+                    bar.directions.add(dynamic);
+                }
+    }
+
+    // A beam that a voice takes from one staff of the part to another is one beam: its notes belong to the staff
+    // of the voice's notes in the measure (the staff most of them stand on) and those on the other staff stand
+    // across on theirs.
+    private static void crossStaffBeams(ScoreModel.Bar bar, int length) {
+        java.util.Set<Integer> before = new java.util.TreeSet<>();
+        for (ScoreModel.Event event : bar.events)
+            before.add(event.staff);
+        Map<String, List<List<ScoreModel.Event>>> runs = new LinkedHashMap<>();
+        Map<String, Map<Integer, Integer>> staves = new java.util.HashMap<>();
+        for (ScoreModel.Event event : bar.events) {
+            if (event.grace || event.rest)
+                continue;
+            List<List<ScoreModel.Event>> voice = runs.computeIfAbsent(event.voice, v -> new ArrayList<>());
+            if (event.beamStart || voice.isEmpty())
+                voice.add(new ArrayList<>());
+            voice.get(voice.size() - 1).add(event);
+            staves.computeIfAbsent(event.voice, v -> new java.util.TreeMap<>()).merge(event.staff, 1, Integer::sum);
+        }
+        for (Map.Entry<String, List<List<ScoreModel.Event>>> voice : runs.entrySet()) {
+            int home = java.util.Collections.max(staves.get(voice.getKey()).entrySet(), Map.Entry.comparingByValue())
+                           .getKey();
+            for (List<ScoreModel.Event> run : voice.getValue()) {
+                int staff = run.get(0).staff;
+                for (ScoreModel.Event event : run)
+                    if (event.staff == home)
+                        staff = home;
+                boolean crossing = false;
+                for (ScoreModel.Event event : run)
+                    if (event.staff != staff) {
+                        event.crossStaves = event.staff - staff;
+                        event.staff = staff;
+                        crossing = true;
+                    }
+                // The beam across the staves sets its stems, whichever way the file turned them.
+                for (ScoreModel.Event event : run)
+                    if (crossing)
+                        event.stem = "";
+            }
+        }
+        // A staff whose only notes stand across from the other staff holds a hidden rest: it shows no rest of its
+        // own where the music stands on it.
+        for (ScoreModel.Event event : bar.events)
+            before.remove(event.staff);
+        for (int staff : before) {
+            ScoreModel.Event rest = new ScoreModel.Event();
+            rest.staff = staff;
+            rest.voice = "";
+            rest.rest = rest.hidden = rest.beamStart = true;
+            rest.actual = rest.notated = Math.min(length, MOST_NOTATED);
+            bar.events.add(rest);
+        }
     }
 
     // A figured bass's figures, the top one first: each its prefix, number and suffix as the signs show them.
@@ -738,6 +861,7 @@ final class MusicXmlReader {
             if (staff <= 1) {
                 bar.fifths = fifths;
                 bar.mode = mode;
+                bar.keyHidden = key.getAttribute("print-object").equals("no");
                 if (staff == 0) {
                     bar.staffKeys.clear();
                     bar.keyOfAll = true;
@@ -753,6 +877,8 @@ final class MusicXmlReader {
             state.senzaMisura = false;
             readTime(bar, time, where);
         }
+        if (time != null)
+            bar.timeHidden = time.getAttribute("print-object").equals("no");
         readStaffDetails(part, attributes, where);
         for (XmlElement style : children(attributes, "measure-style")) {
             XmlElement rest = child(style, "multiple-rest");
@@ -769,6 +895,9 @@ final class MusicXmlReader {
             read.line = line != null ? (int) number(line, 1, 5, where) : defaultLine(read.sign);
             XmlElement octave = child(clef, "clef-octave-change");
             read.octaveChange = octave != null ? (int) number(octave, -2, 2, where) : 0;
+            if (Math.abs(read.octaveChange) == 2)
+                warn("The clef of " + where + " two octaves " + (read.octaveChange > 0 ? "up" : "down") +
+                     " is drawn as the program's clef one octave " + (read.octaveChange > 0 ? "up" : "down") + ".");
             part.staves = Math.max(part.staves, staff);
             if (cursor == 0) {
                 bar.clefs.put(staff, read);
@@ -908,6 +1037,20 @@ final class MusicXmlReader {
 
     // The first staff's lines and tuning (a tablature staff's strings); later details change nothing.
     private void readStaffDetails(ScoreModel.Part part, XmlElement attributes, String where) throws ConversionException {
+        // A staff of other than five lines (a percussion instrument's single line), tablature apart.
+        for (XmlElement details : children(attributes, "staff-details")) {
+            XmlElement lines = child(details, "staff-lines");
+            if (lines == null || !children(details, "staff-tuning").isEmpty())
+                continue;
+            int staff = details.hasAttribute("number")
+                            ? (int) number(details.getAttribute("number"), 1, MOST_STAVES_IN_PART, where)
+                            : 1;
+            int count = (int) number(lines, 0, MOST_STAFF_LINES, where);
+            if (count == STANDARD_STAFF_LINES)
+                part.staffLines.remove(staff);
+            else
+                part.staffLines.put(staff, count);
+        }
         for (XmlElement details : children(attributes, "staff-details")) {
             if (part.tuning != null || (details.hasAttribute("number") && !details.getAttribute("number").equals("1")))
                 continue;
@@ -940,10 +1083,12 @@ final class MusicXmlReader {
         ScoreModel.Event event = new ScoreModel.Event();
         XmlElement grace = child(note, "grace");
         event.grace = grace != null;
+        XmlElement stem = child(note, "stem");
         if (grace != null) {
-            XmlElement stem = child(note, "stem");
             event.graceStemDown = stem != null && text(stem).equals("down");
             event.graceSlash = grace.getAttribute("slash").equals("yes");
+        } else if (stem != null && STEM_WAYS.contains(text(stem))) {
+            event.stem = text(stem);
         }
         event.rest = child(note, "rest") != null;
         // A rest the file marks as the whole measure's, or writes as a whole rest or with no written value, is the
@@ -999,6 +1144,9 @@ final class MusicXmlReader {
         for (XmlElement notations : children(note, "notations")) {
             for (XmlElement tuplet : children(notations, "tuplet")) {
                 event.tupletStart |= tuplet.getAttribute("type").equals("start");
+                String bracket = tuplet.getAttribute("bracket");
+                if (tuplet.getAttribute("type").equals("start") && (bracket.equals("yes") || bracket.equals("no")))
+                    event.tupletBracket = bracket;
                 event.tupletStop |= tuplet.getAttribute("type").equals("stop");
             }
             for (XmlElement group : children(notations, Articulations.ARTICULATIONS))
@@ -1029,6 +1177,8 @@ final class MusicXmlReader {
                         event.arpeggioNumber = (int) number(line.getAttribute("number"), 1, MOST_ARPEGGIOS, where);
                 }
 
+            for (XmlElement technical : children(notations, Articulations.TECHNICAL))
+                readTechnical(event, technical);
             for (XmlElement fermata : children(notations, Articulations.FERMATA))
                 addMark(event, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
             for (XmlElement slur : children(notations, "slur")) {
@@ -1068,6 +1218,9 @@ final class MusicXmlReader {
             else
                 event.rest = true;
         }
+        XmlElement rest = child(note, "rest");
+        if (rest != null && child(rest, "display-step") != null)
+            event.restPlace = restPlace(rest, state, where);
         // A rest sounds no more as a cue.
         event.cue &= !event.rest;
         for (XmlElement lyric : children(note, "lyric")) {
@@ -1095,6 +1248,9 @@ final class MusicXmlReader {
             syllable.extend = extend != null && !extend.getAttribute("type").equals("stop") &&
                               !extend.getAttribute("type").equals("continue");
             syllable.y = offsetUnits(lyric.getAttribute("default-y"), ScoreModel.NO_PLACE);
+            // Words the file sets above the staff without a height stand a little over its top line.
+            if (syllable.y == ScoreModel.NO_PLACE && lyric.getAttribute("placement").equals("above"))
+                syllable.y = ScoreModel.LYRIC_ABOVE;
             // A syllable the file leaves empty keeps its place under its note.
             if (!syllable.text.isEmpty() || child(lyric, "text") != null)
                 event.lyrics.putIfAbsent(verse, syllable);
@@ -1186,19 +1342,24 @@ final class MusicXmlReader {
             if (instrument != null)
                 read.percussionKey = state.unpitchedKeys.getOrDefault(instrument.getAttribute("id"), -1);
         }
-        read.head = Percussion.headChar(text(child(note, "notehead")), notated);
-        // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (in parentheses for
-        // both); the program shows the others where the key and the measure ask for them.
+        XmlElement notehead = child(note, "notehead");
+        read.head = Percussion.headChar(text(notehead), notated);
+        // The usual head in parentheses (a note one may leave out); the other shapes keep their own.
+        if (read.head == 0 && notehead != null && notehead.getAttribute("parentheses").equals("yes") &&
+            (text(notehead).isEmpty() || text(notehead).equals(Percussion.NORMAL_HEAD)))
+            read.head = Percussion.parenthesizedHead(notated);
+        // A cautionary or editorial accidental, or one in parentheses or brackets, stays shown (an editorial one in
+        // brackets); the program shows the others where the key and the measure ask for them.
         XmlElement accidental = child(note, "accidental");
         read.accidentalWritten = accidental != null;
         if (accidental != null && pitch != null) {
-            read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes") ||
-                                           accidental.getAttribute("bracket").equals("yes");
+            read.accidentalParenthesized = accidental.getAttribute("parentheses").equals("yes");
             read.accidentalEditorial = accidental.getAttribute("editorial").equals("yes");
-            read.accidentalBracketed = accidental.getAttribute("bracket").equals("yes");
-            read.accidentalShown = read.accidentalParenthesized ||
-                                   accidental.getAttribute("cautionary").equals("yes") ||
-                                   accidental.getAttribute("editorial").equals("yes");
+            // An editor's accidental stands in square brackets, as a bracketed one does.
+            read.accidentalBracketed = !read.accidentalParenthesized &&
+                                       (accidental.getAttribute("bracket").equals("yes") || read.accidentalEditorial);
+            read.accidentalShown = read.accidentalParenthesized || read.accidentalBracketed ||
+                                   read.accidentalEditorial || accidental.getAttribute("cautionary").equals("yes");
         }
         read.step = stepName.length() == 1 ? STEPS.indexOf(stepName.charAt(0)) : -1;
         if (read.step < 0)
@@ -1215,6 +1376,53 @@ final class MusicXmlReader {
         return read;
     }
 
+    // The place of a rest on the staff as the note it stands on would sound; a step of no name leaves the rest
+    // where the program places it.
+    private static ScoreModel.Pitch restPlace(XmlElement rest, PartState state, String where)
+        throws ConversionException {
+        String step = text(child(rest, "display-step"));
+        ScoreModel.Pitch place = new ScoreModel.Pitch();
+        place.step = step.length() == 1 ? STEPS.indexOf(step.charAt(0)) : -1;
+        if (place.step < 0) {
+            warn("A <rest> of " + where + " is placed on the step \"" + step + "\"; the program places it.");
+            return null;
+        }
+        XmlElement octave = child(rest, "display-octave");
+        place.octave = octave != null ? (int) number(octave, 0, 9, where) : MIDDLE_LINE_OCTAVE;
+        if (state.steps != 0 || state.semitones != 0) {
+            ScoreModel.movePitch(place, state.steps, state.semitones);
+            place.alter = 0;
+        }
+        return place;
+    }
+
+    // A string player's and a keyboard player's technical marks: fingerings 0 to 5, a string's number (a string
+    // with a fret is a tablature note's), the bowings and signs the program draws; the others are passed over.
+    private static void readTechnical(ScoreModel.Event event, XmlElement technical) {
+        boolean fretted = child(technical, "fret") != null;
+        for (XmlElement mark : elements(technical)) {
+            String name = mark.getTagName();
+            if (name.equals(Articulations.FINGERING) || name.equals(Articulations.STRING)) {
+                if (name.equals(Articulations.STRING) && fretted)
+                    continue;
+                String figure = text(mark);
+                int most = name.equals(Articulations.FINGERING) ? Articulations.MOST_FINGER : Articulations.MOST_STRING;
+                // A fingering stands below where the file says so, or under a staff's second voice it places none.
+                String placement = mark.getAttribute("placement");
+                boolean below = name.equals(Articulations.FINGERING) &&
+                                (placement.equals("below") ||
+                                 placement.isEmpty() && SECOND_VOICES.contains(event.voice));
+                if (figure.length() == 1 && figure.charAt(0) >= '0' && figure.charAt(0) <= '0' + most)
+                    addMark(event, name + "-" + figure + (below ? Articulations.BELOW_NOTES : ""));
+            } else if (Articulations.group(name).equals(Articulations.TECHNICAL)) {
+                addMark(event, name);
+            }
+        }
+    }
+
+    // The voices MusicXML files number as a staff's second voice (of the first to the fourth staff).
+    private static final java.util.Set<String> SECOND_VOICES = java.util.Set.of("2", "4", "6", "8");
+
     // A line's edge by its kind and number (a wavy line's continuations pass).
     private static void addLine(ScoreModel.Event event, XmlElement line, String where) throws ConversionException {
         String type = line.getAttribute("type");
@@ -1222,7 +1430,20 @@ final class MusicXmlReader {
         List<String> edges = type.equals("start") ? event.lineStarts : type.equals("stop") ? event.lineStops : null;
         if (edges != null && !edges.contains(key) && edges.size() < MOST_SLURS)
             edges.add(key);
+        if (edges == event.lineStarts && !line.getTagName().equals("wavy-line")) {
+            String lineType = line.getAttribute("line-type");
+            String shown = text(line).trim();
+            event.lineLooks.put(key, new ScoreModel.LineLook(ScoreModel.LineLook.TYPES.contains(lineType)
+                                                                 ? lineType
+                                                                 : ScoreModel.LineLook.usual(key).type(),
+                                                             shown.length() > MOST_LINE_TEXT
+                                                                 ? shown.substring(0, MOST_LINE_TEXT)
+                                                                 : shown));
+        }
     }
+
+    // The longest text along a line that is kept.
+    static final int MOST_LINE_TEXT = 40;
 
     // A tremolo: strokes on one note's stem (its type single, or none; unmeasured), or between two notes (start and
     // stop), whose shortened time the file marks as a tuplet that the program does not show.
@@ -1344,11 +1565,19 @@ final class MusicXmlReader {
                     String kind = item.getAttribute("type");
                     boolean drawsLine = item.getAttribute("line").equals("yes");
                     boolean sign = item.hasAttribute("sign") ? item.getAttribute("sign").equals("yes") : !drawsLine;
-                    if (sign && (kind.equals("start") || kind.equals("stop"))) {
+                    // A change's signs are the release and the pedal again, the release just before it.
+                    List<String> pedalSigns = !sign                  ? List.of()
+                                              : kind.equals("start")  ? List.of(PEDAL_DOWN)
+                                              : kind.equals("stop")   ? List.of(PEDAL_UP)
+                                              : kind.equals("change") ? List.of(PEDAL_UP, PEDAL_DOWN)
+                                                                      : List.of();
+                    for (String shown : pedalSigns) {
                         ScoreModel.Direction mark = direction(ScoreModel.Direction.WORDS, staff, start);
-                        mark.text = kind.equals("start") ? PEDAL_DOWN : PEDAL_UP;
+                        mark.text = shown;
                         mark.font = PEDAL_FONT;
                         mark.below = true;
+                        if (pedalSigns.size() > 1 && shown.equals(PEDAL_UP))
+                            mark.xOffset = -PEDAL_CHANGE_GAP;
                         found.add(mark);
                     }
                     if (!drawsLine)
@@ -1403,6 +1632,7 @@ final class MusicXmlReader {
                             tempo.beat += beat >> dot;
                     }
                     tempo.perMinute = perMinute(text(child(item, "per-minute")));
+                    tempo.parentheses = item.getAttribute("parentheses").equals("yes");
                     break;
                 case "wedge": {
                     String kind = item.getAttribute("type");
@@ -1431,6 +1661,9 @@ final class MusicXmlReader {
                         size = OctaveLines.sizeOf(OctaveLines.MOST_OCTAVES);
                     }
                     int octaves = OctaveLines.octavesOfSize(size);
+                    if (octaves == 0 && !kind.equals("stop"))
+                        warn("The <octave-shift> of size " + size + " in " + where + " names no octave line (8, 15 " +
+                             "or a wider one); it is left out.");
                     if (octaves == 0 || !(kind.equals("up") || kind.equals("down") || kind.equals("stop")))
                         break;
                     // A line of notes that sound higher is shifted down from their pitches (and stands above).
@@ -1461,8 +1694,14 @@ final class MusicXmlReader {
         int soundTempo = sound != null && sound.hasAttribute("tempo")
                              ? (int) Math.round(decimal(sound.getAttribute("tempo"), 0, MOST_PER_MINUTE, where))
                              : 0;
-        // The file's loudness, in percent of a forte of velocity 90, plays the dynamics of the direction.
-        if (sound != null && sound.hasAttribute("dynamics")) {
+        // The file's loudness, in percent of a forte of velocity 90, plays the dynamics of the direction. Editors
+        // write a negative loudness where a mark sets none of its own (words, a sforzando): such a mark plays as
+        // the program plays it.
+        boolean dynamics = false;
+        for (ScoreModel.Direction item : found)
+            dynamics |= item.kind.equals(ScoreModel.Direction.DYNAMICS);
+        if (dynamics && sound != null && sound.hasAttribute("dynamics") &&
+            !sound.getAttribute("dynamics").trim().startsWith("-")) {
             double percent = decimal(sound.getAttribute("dynamics"), 0, MOST_DYNAMICS_PERCENT, where);
             int velocity = (int) Math.max(1, Math.min(127, Math.round(percent * FORTE_VELOCITY / 100)));
             for (ScoreModel.Direction item : found)
@@ -1491,7 +1730,7 @@ final class MusicXmlReader {
             found.add(0, text);
         }
         for (ScoreModel.Direction item : found) {
-            item.xOffset = xOffset;
+            item.xOffset += xOffset;
             // A hairpin keeps the program's height.
             if (!item.kind.equals(ScoreModel.Direction.WEDGE) && !item.kind.equals(ScoreModel.Direction.LINE)) {
                 item.y = y;
@@ -1527,6 +1766,14 @@ final class MusicXmlReader {
     static final int LEAST_FONT_SIZE = 4, MOST_FONT_SIZE = 96;
     // The pedal's signs where the music font has none: the words and the release star in bold italics.
     static final String PEDAL_DOWN = "Ped.", PEDAL_UP = "*", PEDAL_FONT = "^fontTxt(Times New Roman,0)^size(12)^nfx(3)";
+    // A pedal's sign as the import makes it: its words in the pedal's font.
+    static boolean isPedalSign(ScoreModel.Direction direction) {
+        return direction.kind.equals(ScoreModel.Direction.WORDS) && direction.font.equals(PEDAL_FONT) &&
+               (direction.text.equals(PEDAL_DOWN) || direction.text.equals(PEDAL_UP));
+    }
+
+    // A pedal change's release stands this far left of the pedal sign (program units).
+    static final int PEDAL_CHANGE_GAP = 24;
 
     private static int lineNumber(XmlElement item, String where) throws ConversionException {
         return item.hasAttribute("number") ? (int) number(item.getAttribute("number"), 1, MOST_WEDGES, where) : 1;
@@ -1701,6 +1948,22 @@ final class MusicXmlReader {
             if (TYPES[i].equals(type))
                 return 1 << (i + 2);
         return 0;
+    }
+
+    // A fermata over a bar line holds the note that ends there (the first one for a bar line at the measure's start):
+    // the first staff's note that reaches the bar line, or starts after it, carries it.
+    private static void barlineFermatas(ScoreModel.Bar bar, XmlElement barline) {
+        boolean left = barline.getAttribute("location").equals("left");
+        for (XmlElement fermata : children(barline, Articulations.FERMATA)) {
+            ScoreModel.Event held = null;
+            for (ScoreModel.Event event : bar.events)
+                if (event.staff == 1 && !event.grace &&
+                    (held == null || (left ? event.start < held.start
+                                           : event.start + event.actual >= held.start + held.actual)))
+                    held = event;
+            if (held != null)
+                addMark(held, fermata.getAttribute("type").equals("inverted") ? "fermata-inverted" : "fermata");
+        }
     }
 
     private static void readBarline(ScoreModel.Bar bar, XmlElement barline, String where) throws ConversionException {

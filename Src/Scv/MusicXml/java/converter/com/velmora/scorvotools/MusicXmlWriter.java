@@ -396,6 +396,9 @@ final class MusicXmlWriter {
 
     private void writeBar(Element measure, ScoreModel.Part part, ScoreModel.Bar bar, ScoreModel.Bar before) {
         measure.setAttribute("number", bar.number);
+        // A first measure numbered 0 is a pickup, which the numbers do not count.
+        if (before == null && bar.number.equals("0"))
+            measure.setAttribute("implicit", "yes");
         transposingBefore = transposing;
         if (before == null) {
             transposing = new int[] {part.transposeSteps, part.transposeSemitones};
@@ -427,7 +430,8 @@ final class MusicXmlWriter {
                 add(print, "measure-numbering", measureNumbering);
         }
         // A new transposition writes the key again in its new written form.
-        boolean key = (bar.fifths != null && (first || !bar.fifths.equals(before.fifths) || bar.mode != before.mode)) ||
+        boolean key = (bar.fifths != null && (first || bar.keyHidden || !bar.fifths.equals(before.fifths) ||
+                                              bar.mode != before.mode)) ||
                       (transposes && keyFifths != null);
         Integer soundingFifths = bar.fifths != null ? bar.fifths : keyFifths;
         int soundingMode = bar.fifths != null ? bar.mode : keyMode;
@@ -436,7 +440,7 @@ final class MusicXmlWriter {
             keyMode = bar.mode;
         }
         boolean time = bar.beats != null &&
-                       (first || bar.senzaMisura != before.senzaMisura ||
+                       (first || bar.timeHidden || bar.senzaMisura != before.senzaMisura ||
                         (!bar.senzaMisura && (!bar.beats.equals(before.beats) || !bar.beatType.equals(before.beatType) ||
                                               !bar.timeSymbol.equals(before.timeSymbol) ||
                                               !sameGroups(bar.timeGroups, before.timeGroups))));
@@ -452,6 +456,8 @@ final class MusicXmlWriter {
                 add(attributes, "divisions", Integer.toString(ScoreModel.QUARTER * parts));
             if (key && (bar.keyOfAll || bar.staffKeys.isEmpty())) {
                 Element keyElement = add(attributes, "key");
+                if (bar.keyHidden)
+                    keyElement.setAttribute("print-object", "no");
                 // A change to fewer sharps or flats, or to the other kind, cancels the old key's with naturals.
                 int fifths = ScoreModel.movedKey(soundingFifths, fifthsOf(transposing));
                 if (!first && before.fifths != null && !Keys.isOwn(soundingMode)) {
@@ -480,7 +486,10 @@ final class MusicXmlWriter {
                 add(keyElement, "mode", staffKey.getValue()[1] == 1 ? "minor" : "major");
             }
             if (time) {
-                writeTime(add(attributes, "time"), bar);
+                Element timeElement = add(attributes, "time");
+                if (bar.timeHidden)
+                    timeElement.setAttribute("print-object", "no");
+                writeTime(timeElement, bar);
             }
             if (first && part.staves > 1) {
                 add(attributes, "staves", Integer.toString(part.staves));
@@ -490,6 +499,13 @@ final class MusicXmlWriter {
                 writeClef(attributes, bar.clefs.get(staff), staffOf(part, staff));
             if (first && part.tuning != null)
                 writeTuning(attributes, part.tuning);
+            for (Map.Entry<Integer, Integer> lines : first ? part.staffLines.entrySet()
+                                                          : java.util.Set.<Map.Entry<Integer, Integer>>of()) {
+                Element details = add(attributes, "staff-details");
+                if (staffOf(part, lines.getKey()) != null)
+                    details.setAttribute("number", staffOf(part, lines.getKey()));
+                add(details, "staff-lines", Integer.toString(lines.getValue()));
+            }
             // The written notes of a transposing instrument, and how they sound.
             if ((first && (transposing[0] != 0 || transposing[1] != 0)) || transposes) {
                 Element transpose = add(attributes, "transpose");
@@ -795,16 +811,6 @@ final class MusicXmlWriter {
                     }
     }
 
-    // The signs of a pedal the file gives without its line: the words the program shows for them.
-    private static String pedalSign(ScoreModel.Direction direction) {
-        if (!direction.kind.equals(ScoreModel.Direction.WORDS) || !direction.below ||
-            !direction.font.contains("^nfx(" + (MarkingBuilder.BOLD | MarkingBuilder.ITALIC) + ")"))
-            return null;
-        return direction.text.equals(MusicXmlReader.PEDAL_DOWN) ? "start"
-               : direction.text.equals(MusicXmlReader.PEDAL_UP) ? "stop"
-                                                                : null;
-    }
-
     private void writeDirection(Element measure, ScoreModel.Direction direction, Cursor cursor,
                                 ScoreModel.Part part) {
         if (changed.contains(direction))
@@ -839,6 +845,8 @@ final class MusicXmlWriter {
             if (direction.perMinute > 0) {
                 Element metronome = add(type.getFirstChild() == null ? type : add(element, "direction-type"),
                                         "metronome");
+                if (direction.parentheses)
+                    metronome.setAttribute("parentheses", "yes");
                 int plain = Integer.highestOneBit(Math.max(1, direction.beat));
                 int index = Integer.numberOfTrailingZeros(plain) - 2;
                 add(metronome, "beat-unit", index >= 0 && index < TYPES.length ? TYPES[index] : "quarter");
@@ -877,10 +885,11 @@ final class MusicXmlWriter {
         default: {
             if (direction.kind.equals(ScoreModel.Direction.WORDS) && SignWords.write(type, direction.text))
                 break;
-            if (pedalSign(direction) != null) {
+            if (MusicXmlReader.isPedalSign(direction)) {
                 Element pedal = add(type, "pedal");
-                pedal.setAttribute("type", pedalSign(direction));
+                pedal.setAttribute("type", direction.text.equals(MusicXmlReader.PEDAL_DOWN) ? "start" : "stop");
                 pedal.setAttribute("line", "no");
+                pedal.setAttribute("sign", "yes");
                 break;
             }
             Element words = add(type, "words", fileLines(direction.text));
@@ -1088,9 +1097,14 @@ final class MusicXmlWriter {
                     if (parent == null)
                         parent = add(notations, Articulations.ORNAMENTS);
                 }
-                Element element = add(parent, kind);
+                ScoreModel.LineLook look =
+                    edge == 0 || kind.equals("wavy-line") ? null
+                                                          : event.lineLooks.getOrDefault(line, ScoreModel.LineLook.usual(kind));
+                Element element = look == null || look.text().isEmpty() ? add(parent, kind) : add(parent, kind, look.text());
                 element.setAttribute("type", edge == 0 ? "stop" : "start");
                 element.setAttribute("number", number);
+                if (look != null)
+                    element.setAttribute("line-type", look.type());
             }
     }
 
@@ -1098,9 +1112,23 @@ final class MusicXmlWriter {
 
     // The marks of a note, each in its group of the notations.
     private void writeMarks(Element notations, List<String> marks, int arpeggioNumber) {
-        Element articulations = null, ornaments = null;
+        Element articulations = null, ornaments = null, technical = null;
         for (String name : marks) {
             switch (Articulations.group(name)) {
+            case Articulations.TECHNICAL: {
+                if (technical == null)
+                    technical = add(notations, Articulations.TECHNICAL);
+                int finger = Articulations.figureOf(name, Articulations.FINGERING);
+                int string = Articulations.figureOf(name, Articulations.STRING);
+                if (finger >= 0)
+                    add(technical, Articulations.FINGERING, Integer.toString(finger))
+                        .setAttribute("placement", name.endsWith(Articulations.BELOW_NOTES) ? "below" : "above");
+                else if (string >= 0)
+                    add(technical, Articulations.STRING, Integer.toString(string));
+                else
+                    add(technical, name);
+                break;
+            }
             case Articulations.FERMATA: {
                 Element fermata = add(notations, Articulations.FERMATA);
                 fermata.setAttribute("type", name.equals("fermata-inverted") ? "inverted" : "upright");
@@ -1357,6 +1385,11 @@ final class MusicXmlWriter {
                 Element rest = add(note, "rest");
                 if (wholeMeasureRest)
                     rest.setAttribute("measure", "yes");
+                if (event.restPlace != null) {
+                    ScoreModel.Pitch place = written(event.restPlace);
+                    add(rest, "display-step", String.valueOf(STEPS.charAt(place.step)));
+                    add(rest, "display-octave", Integer.toString(place.octave));
+                }
             } else if (part.percussion) {
                 Element unpitched = add(note, "unpitched");
                 add(unpitched, "display-step", String.valueOf(STEPS.charAt(pitch.step)));
@@ -1412,10 +1445,15 @@ final class MusicXmlWriter {
             }
             if (pitch != null && event.graceStemDown)
                 add(note, "stem", "down");
-            if (pitch != null && !Percussion.headName(pitch.head).isEmpty())
-                add(note, "notehead", Percussion.headName(pitch.head));
-            if (staffOf(part, event.staff) != null)
-                add(note, "staff", staffOf(part, event.staff));
+            else if (pitch != null && !event.grace && !event.stem.isEmpty())
+                add(note, "stem", event.stem);
+            if (pitch != null && !Percussion.headName(pitch.head).isEmpty()) {
+                Element head = add(note, "notehead", Percussion.headName(pitch.head));
+                if (Percussion.parenthesized(pitch.head))
+                    head.setAttribute("parentheses", "yes");
+            }
+            if (staffOf(part, event.staff + event.crossStaves) != null)
+                add(note, "staff", staffOf(part, event.staff + event.crossStaves));
             if (currentBeam != null)
                 add(note, "beam", currentBeam).setAttribute("number", "1");
             for (int level = 0; currentBeam != null && currentSecondary != null && level < currentSecondary.length;
@@ -1437,8 +1475,12 @@ final class MusicXmlWriter {
                     add(notations, "tied").setAttribute("type", "stop");
                 if (tieStart)
                     add(notations, "tied").setAttribute("type", "start");
-                if (tupletMark && event.tupletStart)
-                    add(notations, "tuplet").setAttribute("type", "start");
+                if (tupletMark && event.tupletStart) {
+                    Element tuplet = add(notations, "tuplet");
+                    tuplet.setAttribute("type", "start");
+                    if (!event.tupletBracket.isEmpty())
+                        tuplet.setAttribute("bracket", event.tupletBracket);
+                }
                 if (tupletMark && event.tupletStop)
                     add(notations, "tuplet").setAttribute("type", "stop");
                 for (int k = 0; slurs && k < event.slurStops.size(); ++k) {

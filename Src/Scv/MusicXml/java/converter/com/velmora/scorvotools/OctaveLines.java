@@ -112,8 +112,11 @@ final class OctaveLines {
             line.shapeType = typeOf(span.octaves);
             line.flag = MarkingBuilder.LEVEL_SHAPE_FLAGS;
             short staff = staves[Math.min(span.staff, staves.length) - 1];
+            // The line ends just after its last note starts: it plays that note at its octave and is drawn to it,
+            // not on to the next one.
+            int[] last = lastNote(part, span);
             line.startTermSeg = ScoreBuilder.term(new int[] {staff, span.fromBar + 1, span.from});
-            line.endTermSeg = ScoreBuilder.term(new int[] {staff, span.toBar + 1, span.to});
+            line.endTermSeg = ScoreBuilder.term(new int[] {staff, last[0] + 1, last[1]});
             short height = (short) (span.y != ScoreModel.NO_PLACE ? span.y : clearHeight(part, span));
             line.startTermSeg.endPtAdj.yoffset = height;
             line.endTermSeg.endPtAdj.yoffset = height;
@@ -121,6 +124,21 @@ final class OctaveLines {
             if (Pdk.createOther(line, ScoreBuilder.CHOOSE_NUMBER, (short) 0))
                 ScoreBuilder.markMeasures(line.cmper, span.fromBar + 1, span.toBar + 1);
         }
+    }
+
+    // Where a line's shape ends: just after the start of the last note under it ({bar index, place}); its own end
+    // when it covers none.
+    static int[] lastNote(ScoreModel.Part part, Span span) {
+        int[] last = {span.toBar, span.to};
+        boolean found = false;
+        for (int m = span.fromBar; m <= span.toBar && m < part.bars.size(); ++m)
+            for (ScoreModel.Event event : part.bars.get(m).events)
+                if (event.staff == span.staff && !event.grace && span.covers(m, event.start) &&
+                    (!found || m > last[0] || (m == last[0] && event.start + 1 > last[1]))) {
+                    last = new int[] {m, event.start + 1};
+                    found = true;
+                }
+        return last;
     }
 
     // A line above the staff clear of its highest written note, one below clear of its lowest, as the clef at its
@@ -157,7 +175,13 @@ final class OctaveLines {
             return false;
         int y = shape.startTermSeg.endPtAdj != null ? shape.startTermSeg.endPtAdj.yoffset : ScoreModel.NO_PLACE;
         part.bars.get(start.meas - 1).directions.add(edge(octaves, false, number, start.mdurOrEntry, y));
-        part.bars.get(end.meas - 1).directions.add(edge(octaves, true, number, end.mdurOrEntry, y));
+        // A line that ends just after a note's start stops where that note ends.
+        ScoreModel.Bar bar = part.bars.get(end.meas - 1);
+        int stop = end.mdurOrEntry;
+        for (ScoreModel.Event event : bar.events)
+            if (!event.grace && event.start == end.mdurOrEntry - 1)
+                stop = Math.max(stop, event.start + event.actual);
+        bar.directions.add(edge(octaves, true, number, stop, y));
         return true;
     }
 

@@ -100,8 +100,23 @@ final class Percussion {
         return 0;
     }
 
+    // The usual notehead in parentheses, by the note's value: black, half and whole (and longer).
+    static final int PARENTHESIZED_BLACK = 251, PARENTHESIZED_HALF = 252, PARENTHESIZED_WHOLE = 253;
+    static final String NORMAL_HEAD = "normal";
+    static final int WHOLE = 4 * ScoreModel.QUARTER;
+
+    static int parenthesizedHead(int notated) {
+        return notated < HALF ? PARENTHESIZED_BLACK : notated < WHOLE ? PARENTHESIZED_HALF : PARENTHESIZED_WHOLE;
+    }
+
+    static boolean parenthesized(int character) {
+        return character >= PARENTHESIZED_BLACK && character <= PARENTHESIZED_WHOLE;
+    }
+
     // The MusicXML notehead of a character of the music font; empty for the usual one.
     static String headName(int character) {
+        if (parenthesized(character))
+            return NORMAL_HEAD;
         for (Head head : HEADS)
             if (head.closed == character || head.open == character)
                 return head.name;

@@ -6,7 +6,9 @@ import java.util.Map;
 // tempo mark the tempo (its beats a minute and its beat). The definition's flag word holds the kind in its low byte.
 final class Playbacks {
     static final int KIND_MASK = 0x00FF;
-    static final int TEMPO = 1, KEY_VELOCITY = 2;
+    static final int TEMPO = 1, KEY_VELOCITY = 2, CONTROLLER = 0xB0;
+    // The sustain pedal's controller and its value pressed.
+    static final short SUSTAIN_PEDAL = 64, PEDAL_PRESSED = 127;
     // The tempo's second value (the beat) is given.
     static final int SECOND_VALUE = 0x1000;
     // The beats the program plays a tempo by, in its duration units.
@@ -26,7 +28,12 @@ final class Playbacks {
     }
 
     static void set(TextExpression definition, ScoreModel.Direction direction) {
-        if (direction.kind.equals(ScoreModel.Direction.DYNAMICS)) {
+        if (MusicXmlReader.isPedalSign(direction)) {
+            // The pedal's signs press and release the sustain pedal.
+            definition.flag = (short) ((definition.flag & ~KIND_MASK) | CONTROLLER);
+            definition.value = (short) (direction.text.equals(MusicXmlReader.PEDAL_DOWN) ? PEDAL_PRESSED : 0);
+            definition.auxdata1 = SUSTAIN_PEDAL;
+        } else if (direction.kind.equals(ScoreModel.Direction.DYNAMICS)) {
             int velocity = direction.velocity > 0 ? direction.velocity : LEVELS.getOrDefault(direction.text, 0);
             if (velocity > 0) {
                 definition.flag = (short) ((definition.flag & ~KIND_MASK) | KEY_VELOCITY);
@@ -55,6 +62,11 @@ final class Playbacks {
     // The definition's playback back into the marking it shows.
     static void read(TextExpression definition, ScoreModel.Direction direction) {
         int kind = definition.flag & KIND_MASK;
+        // Words that press or release the sustain pedal are the pedal's signs.
+        if (kind == CONTROLLER && definition.auxdata1 == SUSTAIN_PEDAL &&
+            direction.kind.equals(ScoreModel.Direction.WORDS) &&
+            direction.text.equals(definition.value == 0 ? MusicXmlReader.PEDAL_UP : MusicXmlReader.PEDAL_DOWN))
+            direction.font = MusicXmlReader.PEDAL_FONT;
         if (kind == KEY_VELOCITY && direction.kind.equals(ScoreModel.Direction.DYNAMICS) && definition.value > 0 &&
             definition.value <= 127)
             direction.velocity = definition.value;

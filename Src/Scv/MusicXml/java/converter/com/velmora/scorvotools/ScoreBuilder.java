@@ -95,8 +95,13 @@ final class ScoreBuilder {
     static final int VALID = 0x80000000;
     static final int NOTE = 0x40000000;
     static final int FLOATING_REST = 0x01000000;
+    // The note slot that holds a placed rest's place.
+    static final short REST_PLACE_NOTE = 31;
     static final int GRACE = 0x00800000;
-    static final int STEM_UP = 0x00000001;
+    static final int STEM_UP = 0x00000001, STEM_FIXED = 0x00000100, STEM_ALTERATIONS = 0x00000080;
+    // The custom stem shapes of an entry, up and down; shape 0 draws no stem.
+    static final int UP_STEM_SHAPE = 0x65645355, DOWN_STEM_SHAPE = 0x6564736C;
+    static final String STEM_NONE = "none";
     static final short SLASHED_GRACE = 0x0100;
     static final int TUPLET_START = 0x00080000;
     static final int HIDDEN = 0x00008000;
@@ -114,6 +119,8 @@ final class ScoreBuilder {
     // A note's accidental shown and kept so, and drawn from the accidentals in parentheses.
     static final int ACCIDENTAL_SHOWN = 0x01000000, ACCIDENTAL_FROZEN = 0x00000002, ACCIDENTAL_IN_PARENTHESES = 0x00800000;
     static final int MOST_LAYERS = 4;
+    // An entry with notes on another staff, such a note, and the detail that names the staff.
+    static final int CROSS_STAFF_ENTRY = 0x00000040, CROSS_STAFF_NOTE = 0x10000000, CROSS_STAFF = 0x65644344;
     // A staff measure's own key: the record, its flag, and the staff's switch that reads it.
     static final int STAFF_MEASURE_KEY = 0x4402464C;
     static final short OWN_KEY = 0x0800, INDEPENDENT_KEY = (short) 0x8000;
@@ -141,6 +148,8 @@ final class ScoreBuilder {
     static final int FORWARD_REPEAT = 0x0008;
     static final int BACKWARD_REPEAT = 0x0004;
     static final int BACKWARD_REPEAT_AUX = 0x8000;
+    // The measure draws no key, no meter (of its own or at a system's start).
+    static final int NEVER_TIME = 0x0010, NEVER_KEY = 0x0020;
     // The measure starts a system (its flag word) or a page (its newer flag word).
     static final int NEW_SYSTEM = 0x8000, NEW_PAGE = 0x0800;
     static final int MINOR = 1;
@@ -148,6 +157,22 @@ final class ScoreBuilder {
     static final int PERCUSSION_STAFF = 0x2000, TABLATURE_STAFF = 0x0200;
     static final int PERC_NOTE_CODE = 0x65646E43;
     static final int NOTEHEAD_MODS = 0x4502636E;
+    // A note's own accidental character, and the music font's accidentals in square brackets by alteration (a
+    // double flat first).
+    static final int ACCIDENTAL_MODS = 0x45024168;
+    static final int[] BRACKETED_ACCIDENTALS = {249, 246, 247, 245, 248};
+
+    static int bracketedAccidental(int alter) {
+        return BRACKETED_ACCIDENTALS[Math.max(-2, Math.min(2, alter)) + 2];
+    }
+
+    // Whether a note's own accidental character is one in brackets.
+    static boolean isBracketedAccidental(int character) {
+        for (int bracketed : BRACKETED_ACCIDENTALS)
+            if (bracketed == character)
+                return true;
+        return false;
+    }
     static final short FULL_SIZE = 100;
     // The incident that appends an entry detail after the entry's others.
     static final short APPEND_SLOT = (short) 0x8000;
@@ -171,6 +196,8 @@ final class ScoreBuilder {
     // The glissandos, slides and wavy lines begun and not yet ended, by part, kind and number: {staff, measure,
     // entry number}.
     private final Map<String, int[]> openLines = new HashMap<>();
+    private final Map<String, ScoreModel.LineLook> openLooks = new HashMap<>();
+    private final LineStyles lineStyles = new LineStyles();
     private final MarkingBuilder markings = new MarkingBuilder();
     private final ClefLists clefLists = new ClefLists();
     // The program's percussion note types, read once an import meets an unpitched instrument.
@@ -440,6 +467,9 @@ final class ScoreBuilder {
                         spec.flag = (short) ((spec.flag | TABLATURE_STAFF) & ~PERCUSSION_STAFF);
                     }
                     spec.transposition = Transpositions.word(part.transposeSteps, part.transposeFifths());
+                    Integer lines = part.staffLines.get(staff);
+                    if (lines != null)
+                        StaffLines.set(spec, lines);
                     Pdk.saveOther(spec);
                 }
             }
@@ -866,6 +896,8 @@ final class ScoreBuilder {
                                    BarStyles.flagBits(barStyle) | (bar.newSystem && m > 0 ? NEW_SYSTEM : 0));
             spec.newflag = (short) ((spec.newflag & ~NEW_PAGE) | (bar.newPage && m > 0 ? NEW_PAGE : 0));
             spec.auxflag = (short) (backward ? spec.auxflag | BACKWARD_REPEAT_AUX : spec.auxflag & ~BACKWARD_REPEAT_AUX);
+            spec.auxflag = (short) ((spec.auxflag & ~(NEVER_KEY | NEVER_TIME)) | (bar.keyHidden ? NEVER_KEY : 0) |
+                                    (bar.timeHidden ? NEVER_TIME : 0));
             Pdk.saveOther(spec);
         }
         writeMultimeasureRests(lead);
@@ -1121,6 +1153,7 @@ final class ScoreBuilder {
             verse.number = nextText++;
             Pdk.createRawText(text, verse.number);
             placeVerse(verse);
+            markings.underVerse(slotStaff(verse.slot), verse.y != ScoreModel.NO_PLACE ? verse.y : verseLine(verse.line));
         }
     }
 
@@ -1340,9 +1373,15 @@ final class ScoreBuilder {
             throw new ConversionException("An entry could not be written.");
         event.accidentalColumns = accidentalColumns(event, fifths, mode);
         entry.dura = (short) event.notated;
-        int flags = VALID | (event.rest ? FLOATING_REST : NOTE);
+        boolean placedRest = event.rest && event.restPlace != null;
+        int flags = VALID | (event.rest ? (placedRest ? 0 : FLOATING_REST) : NOTE);
         if (event.grace)
             flags |= event.graceStemDown ? GRACE : GRACE | STEM_UP;
+        // A stem the file turns stays so; one it leaves out has a custom shape of none, up and down.
+        else if (event.stem.equals(STEM_NONE))
+            flags |= STEM_ALTERATIONS;
+        else if (!event.stem.isEmpty())
+            flags |= event.stem.equals("up") ? STEM_FIXED | STEM_UP : STEM_FIXED;
         if (event.hidden)
             flags |= HIDDEN;
         if (tupletStart)
@@ -1352,15 +1391,26 @@ final class ScoreBuilder {
         if (event.beamBreaks != 0)
             flags |= SECONDARY_BREAKS;
         for (ScoreModel.Pitch pitch : event.pitches)
-            if (pitch.head != 0)
+            if (pitch.head != 0 || pitch.accidentalBracketed)
                 flags |= NOTE_DETAILS;
+        if (event.crossStaves != 0)
+            flags |= CROSS_STAFF_ENTRY;
         if (event.cueSized)
             flags |= NOTE_DETAILS;
         entry.ef = flags;
         if (event.graceSlash)
             entry.xef |= SLASHED_GRACE;
-        entry.numNotes = (short) (event.rest ? 0 : event.pitches.size());
+        entry.numNotes = (short) (placedRest ? 1 : event.rest ? 0 : event.pitches.size());
         Pdk.setEntry(entry);
+        if (placedRest) {
+            // A placed rest keeps one note slot, whose tone code is its place.
+            Note note = new Note();
+            note.tcd = (short) (event.restPlace.fromMiddleC() - Keys.tonic(fifths, mode));
+            note.noteID = REST_PLACE_NOTE;
+            note.flag = PRESENT;
+            Pdk.setNote(note, entry.exentry, (short) 0);
+            return;
+        }
         event.pitches.sort(PITCHES_UPWARD);
         for (int n = 0; n < entry.numNotes; ++n) {
             ScoreModel.Pitch pitch = event.pitches.get(n);
@@ -1370,7 +1420,8 @@ final class ScoreBuilder {
             note.noteID = (short) (n + 1);
             note.flag = PRESENT | (pitch.tieStart ? TIED_NEXT : 0) | (pitch.tieStop ? TIED_PREVIOUS : 0) |
                         (event.cue ? MUTED_NOTE : 0) | (pitch.accidentalShown ? ACCIDENTAL_SHOWN | ACCIDENTAL_FROZEN : 0) |
-                        (pitch.accidentalParenthesized ? ACCIDENTAL_IN_PARENTHESES : 0);
+                        (pitch.accidentalParenthesized ? ACCIDENTAL_IN_PARENTHESES : 0) |
+                        (event.crossStaves != 0 ? CROSS_STAFF_NOTE : 0);
             Pdk.setNote(note, entry.exentry, (short) n);
         }
     }
@@ -1399,6 +1450,7 @@ final class ScoreBuilder {
             // The two notes of a tremolo between them last half their values: a tuplet the program does not show.
             if (entries.get(run[0]).tremoloBetween)
                 tuplet.tuplFlag |= HIDDEN_TUPLET;
+            tuplet.flag = tupletShape(tuplet.flag, entries.get(run[0]).tupletBracket);
             Pdk.createEntryDetail(tuplet, entry.entnum, (short) 0);
         }
         for (int i = 0; i < entries.size(); ++i) {
@@ -1407,6 +1459,19 @@ final class ScoreBuilder {
                 continue;
             markings.attachMarks(event, entry.entnum);
             attachNoteDetails(event, entry.entnum);
+            for (int n = 0; event.crossStaves != 0 && n < event.pitches.size(); ++n) {
+                CrossStaff across = new CrossStaff();
+                across.tagValue = CROSS_STAFF;
+                across.noteID = (short) (n + 1);
+                across.instrument = slotStaff(layer.slot + event.crossStaves);
+                Pdk.createEntryDetail(across, entry.entnum, APPEND_SLOT);
+            }
+            for (int tag : new int[] {UP_STEM_SHAPE, DOWN_STEM_SHAPE})
+                if (event.stem.equals(STEM_NONE)) {
+                    CustomStemMods none = new CustomStemMods();
+                    none.tagValue = tag;
+                    Pdk.createEntryDetail(none, entry.entnum, (short) 0);
+                }
             if (event.cueSized) {
                 Alter size = new Alter();
                 size.tagValue = ENTRY_SIZE;
@@ -1428,11 +1493,25 @@ final class ScoreBuilder {
             }
             for (String line : event.lineStops) {
                 int[] start = openLines.remove(layer.part + "/" + line);
-                if (start != null)
-                    makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line);
+                if (start != null && line.startsWith(WAVY_LINE))
+                    makeTrillLine(start, new int[] {staff, measure, event.start + event.actual});
+                else if (start != null)
+                    makeEntryLine(start, new int[] {staff, measure, entry.entnum}, line,
+                                  lineStyles.styleOf(openLooks.remove(layer.part + "/" + line)));
             }
-            for (String line : event.lineStarts)
-                openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
+            for (String line : event.lineStarts) {
+                if (!line.startsWith(WAVY_LINE)) {
+                    openLines.put(layer.part + "/" + line, new int[] {staff, measure, entry.entnum});
+                    openLooks.put(layer.part + "/" + line, event.lineLooks.get(line));
+                    continue;
+                }
+                int[] start = {staff, measure, event.start, event.articulations.contains(TRILL_MARK) ? 1 : 0};
+                // A wavy line that starts and stops on one note runs over that note.
+                if (event.lineStops.contains(line))
+                    makeTrillLine(start, new int[] {staff, measure, event.start + event.actual});
+                else
+                    openLines.put(layer.part + "/" + line, start);
+            }
             for (Integer number : event.slurStarts)
                 openSlurs.put(slurKey(layer, number) + layer.slot + "." + layer.layer,
                               new int[] {staff, measure, entry.entnum, event.slurSides.getOrDefault(number, 0)});
@@ -1451,15 +1530,16 @@ final class ScoreBuilder {
         Pdk.freeTgf(frame);
     }
 
-    // What an entry carries besides its notes: syllables, slur ends, marks, secondary beam breaks, the instruments
-    // and noteheads of percussion notes and a cue size.
+    // What an entry carries besides its notes: syllables, slur and line ends, marks, secondary beam breaks, its
+    // notes' instruments, noteheads, strings and bracketed accidentals, a cue size and the staff its notes cross to.
     private static boolean hasDetails(ScoreModel.Event event) {
-        boolean percussive = false;
+        boolean noteDetails = false;
         for (ScoreModel.Pitch pitch : event.pitches)
-            percussive |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0;
+            noteDetails |= pitch.percussionKey >= 0 || pitch.head != 0 || pitch.string != 0 || pitch.accidentalBracketed;
         return !event.lyrics.isEmpty() || !event.slurStarts.isEmpty() || !event.slurStops.isEmpty() ||
                !event.lineStarts.isEmpty() || !event.lineStops.isEmpty() ||
-               !event.articulations.isEmpty() || event.beamBreaks != 0 || percussive || event.cueSized;
+               !event.articulations.isEmpty() || event.beamBreaks != 0 || noteDetails || event.cueSized ||
+               event.crossStaves != 0 || event.stem.equals(STEM_NONE);
     }
 
     // Each unpitched note keeps the program's note type of its instrument's key (which it plays and is named by)
@@ -1486,6 +1566,14 @@ final class ScoreBuilder {
                 string.noteID = (short) (n + 1);
                 string.stringNumber = (short) pitch.string;
                 Pdk.createEntryDetail(string, entryNumber, APPEND_SLOT);
+            }
+            if (pitch.accidentalBracketed) {
+                AccidentalMods sign = new AccidentalMods();
+                sign.tagValue = ACCIDENTAL_MODS;
+                sign.noteID = (short) (n + 1);
+                sign.resizePercent = FULL_SIZE;
+                sign.fontChar = bracketedAccidental(pitch.alter);
+                Pdk.createEntryDetail(sign, entryNumber, APPEND_SLOT);
             }
             if (pitch.head != 0) {
                 NoteheadMods head = new NoteheadMods();
@@ -1521,11 +1609,12 @@ final class ScoreBuilder {
     }
 
     // A glissando, slide or wavy line from entry to entry: the program's glissando, its slide of tablature, or a
-    // trill's extension line.
-    private static void makeEntryLine(int[] start, int[] end, String line) {
+    // trill's extension line; a glissando or slide drawn in its line style.
+    private static void makeEntryLine(int[] start, int[] end, String line, short style) {
         SmartShape shape = new SmartShape();
         shape.tagValue = SMART_SHAPE;
         shape.shapeType = line.startsWith("glissando") ? GLISSANDO : line.startsWith("slide") ? TAB_SLIDE : TRILL_LINE;
+        shape.ssLineStyleID = style;
         shape.flag = SHAPE_ON_ENTRIES;
         shape.startTermSeg = term(start);
         shape.endTermSeg = term(end);
@@ -1539,6 +1628,28 @@ final class ScoreBuilder {
             mark.shapeNum = shape.cmper;
             Pdk.createEntryDetail(mark, at[2], (short) 0);
         }
+    }
+
+    // A trill's wavy line is a shape of the measures, from its first note's place (after the trill sign the note
+    // carries) to the end of its last note, over the staff.
+    static final String WAVY_LINE = "wavy-line", TRILL_MARK = "trill-mark";
+    static final short TRILL_LINE_ABOVE = 40, AFTER_TRILL_SIGN = 36;
+
+    private static void makeTrillLine(int[] start, int[] end) {
+        SmartShape shape = new SmartShape();
+        shape.tagValue = SMART_SHAPE;
+        shape.shapeType = TRILL_LINE;
+        shape.flag = MarkingBuilder.LEVEL_SHAPE_FLAGS;
+        shape.startTermSeg = term(new int[] {start[0], start[1], start[2]});
+        shape.endTermSeg = term(end);
+        shape.startTermSeg.endPtAdj.yoffset = shape.endTermSeg.endPtAdj.yoffset = TRILL_LINE_ABOVE;
+        if (start[3] != 0) {
+            shape.startTermSeg.endPtAdj.xoffset = AFTER_TRILL_SIGN;
+            shape.startTermSeg.endPtAdj.flag |= MarkingBuilder.ADJUSTED_END;
+        }
+        shape.fullCtlPtAdj = new SsCtlPtAdj();
+        if (Pdk.createOther(shape, CHOOSE_NUMBER, (short) 0))
+            markMeasures(shape.cmper, start[1], end[1]);
     }
 
     private static void makeSlur(int[] start, int[] end) {
@@ -1583,6 +1694,21 @@ final class ScoreBuilder {
     }
 
     // A tuplet as the document's default tuplet shows it (its number, bracket and placement).
+    // The tuplet's shape: a bracket where the file asks for one, none where it asks for none, and otherwise a
+    // bracket only over notes no beam joins.
+    static final short TUPLET_SHAPES = 0x3000, TUPLET_BRACKET = 0x2000, NO_SHAPE_IN_BEAM = (short) 0x8000;
+    static short tupletShape(short flag, String bracket) {
+        int shaped = flag & ~TUPLET_SHAPES & ~NO_SHAPE_IN_BEAM;
+        if (bracket.equals("no"))
+            return (short) shaped;
+        return (short) (bracket.equals("yes") ? shaped | TUPLET_BRACKET : shaped | TUPLET_BRACKET | NO_SHAPE_IN_BEAM);
+    }
+
+    // The bracket a tuplet's shape stands for, as the file writes it.
+    static String tupletBracket(short flag) {
+        return (flag & TUPLET_SHAPES) == 0 ? "no" : (flag & NO_SHAPE_IN_BEAM) == 0 ? "yes" : "";
+    }
+
     private Tuplet defaultTuplet() {
         Tuplet tuplet = new Tuplet();
         if (tupletLook == null) {

@@ -120,6 +120,8 @@ final class ScoreModel {
         final List<Bar> bars = new ArrayList<>();
         // The part's own distances above its staves, as the score's.
         final java.util.Map<Integer, Double> staffDistances = new TreeMap<>();
+        // The staves of other than five lines: their line counts by staff of the part (1 up).
+        final java.util.Map<Integer, Integer> staffLines = new TreeMap<>();
 
         // The fifths the written key adds to the sounding one.
         int transposeFifths() {
@@ -182,6 +184,8 @@ final class ScoreModel {
         final TreeMap<Integer, int[]> staffKeys = new TreeMap<>();
         // The measure's key is every staff's.
         boolean keyOfAll;
+        // The key and the meter the measure sets are not drawn in it (the file's print-object="no").
+        boolean keyHidden, timeHidden;
         Integer beats, beatType;
         // A meter of several groups or added beats: each group's beats and its beat type last (empty for a plain
         // meter, whose beats and beat type above are the whole measure's); its symbol (common or cut, else empty);
@@ -291,6 +295,8 @@ final class ScoreModel {
         // A tempo mark's beat as a written value and its beats a minute (0: none given).
         int beat = QUARTER;
         int perMinute;
+        // The metronome mark stands in parentheses.
+        boolean parentheses;
         // The tempo the file plays from here, in quarters a minute (0: none given).
         int soundTempo;
         // The key velocity a dynamics mark plays (0: none given).
@@ -358,6 +364,17 @@ final class ScoreModel {
     }
 
     // A note, chord or rest of one voice.
+    // A line from note to note: its line type (solid, dashed, dotted, wavy) and the text along it ("gliss.").
+    record LineLook(String type, String text) {
+        static final String SOLID = "solid", DASHED = "dashed", DOTTED = "dotted", WAVY = "wavy";
+        static final java.util.List<String> TYPES = java.util.List.of(SOLID, DASHED, DOTTED, WAVY);
+
+        // What a line of the kind looks like where the file says nothing: a glissando wavy, a slide solid.
+        static LineLook usual(String kind) {
+            return new LineLook(kind.startsWith("glissando") ? WAVY : SOLID, "");
+        }
+    }
+
     static final class Event {
         // The columns of accidentals left of the entry's note heads, as the converter reckons them (where an arpeggio
         // stands).
@@ -372,20 +389,30 @@ final class ScoreModel {
         int actual;
         int notated;
         boolean rest, grace, hidden;
+        // A rest the file places on the staff: the note whose place it takes (as the notes, sounding); null where
+        // the program places it.
+        Pitch restPlace;
         // A rest of the whole measure as the file marks it (or one of no written value).
         boolean measureRest;
         // The note is written shorter than it lasts (longer than the program holds): a hidden rest holds the rest.
         boolean shortened;
         // A grace note's stem stands up unless the file turns it down; a slashed one is drawn with its slash.
         boolean graceStemDown, graceSlash;
+        // The stem the file turns up or down ("up", "down") or leaves out ("none"); empty where the program chooses.
+        String stem = "";
         // A cue note plays no sound; a cue-sized entry is drawn at the program's cue size.
         boolean cue, cueSized;
         // The tuplet the event belongs to: its notes against the normal notes (1 against 1: none), and whether
         // the file marks a tuplet starting or stopping here.
         int tupletActual = 1, tupletNormal = 1;
         boolean tupletStart, tupletStop;
+        // The bracket of the tuplet starting here: "yes" always, "no" never, empty where beamed notes show none.
+        String tupletBracket = "";
         // The note is one of two a tremolo alternates between: its tuplet is not shown.
         boolean tremoloBetween;
+        // The notes stand this many staves of the part below (negative: above) the event's staff, where a beam across
+        // the staves takes them; 0 on its own staff.
+        int crossStaves;
         final List<Pitch> pitches = new ArrayList<>();
         // Syllables by verse number.
         final TreeMap<Integer, Syllable> lyrics = new TreeMap<>();
@@ -397,6 +424,8 @@ final class ScoreModel {
         // Lines from note to note that start and stop here (glissando, slide, wavy-line), as "kind/number".
         final List<String> lineStarts = new ArrayList<>();
         final List<String> lineStops = new ArrayList<>();
+        // How a glissando or slide that starts here is drawn, by its "kind/number".
+        final java.util.Map<String, LineLook> lineLooks = new java.util.HashMap<>();
         // The marks on the notes by their MusicXML names (staccato, accent, fermata ...).
         final List<String> articulations = new ArrayList<>();
         // A beam of short notes starts here (the file's beams, else the beats of the meter).
@@ -414,7 +443,7 @@ final class ScoreModel {
         boolean tieStart, tieStop;
         // The file shows the note's accidental (also where the key or the measure would not), and in parentheses.
         boolean accidentalShown, accidentalParenthesized;
-        // The file writes an accidental on the note; the shown one is an editorial one, or stands in brackets.
+        // The file writes an accidental on the note; the shown one is an editor's; it is drawn in square brackets.
         boolean accidentalWritten, accidentalEditorial, accidentalBracketed;
         // An unpitched note's MIDI key (-1: none given) and its notehead in the music font (0: the usual one).
         int percussionKey = -1;
@@ -441,6 +470,9 @@ final class ScoreModel {
     }
 
     static final int NO_PLACE = Integer.MIN_VALUE;
+    // The baseline of words set above the staff that the file does not place: a staff space and a half over the top
+    // line (program units, y up).
+    static final int LYRIC_ABOVE = 36;
     // The verses of a figured bass's figures (after the verses of words), the top figure's baseline below the staff's
     // top line and the step to the next one (program units, y up).
     static final int FIGURE_VERSE = 13, FIGURE_TOP = -150, FIGURE_STEP = -42;

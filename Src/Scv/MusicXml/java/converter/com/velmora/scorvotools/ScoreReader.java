@@ -92,6 +92,7 @@ final class ScoreReader {
         HYPHENS.clear();
         VERSE_WORDS.clear();
         ENTRIES.clear();
+        LINE_COUNTS.clear();
         LINES.clear();
         MarkingReader.forget();
         ScoreModel score = new ScoreModel();
@@ -116,6 +117,7 @@ final class ScoreReader {
         int[] keys = new int[measures + 1];
         int[] flags = new int[measures + 1];
         int[] newFlags = new int[measures + 1];
+        int[] auxFlags = new int[measures + 1];
         int[][] meters = new int[measures + 1][];
         for (int m = 1; m <= measures; ++m) {
             MeasureSpec spec = new MeasureSpec();
@@ -124,6 +126,7 @@ final class ScoreReader {
                 keys[m] = spec.key & 0xFFFF;
                 flags[m] = spec.meflag & 0xFFFF;
                 newFlags[m] = spec.newflag & 0xFFFF;
+                auxFlags[m] = spec.auxflag & 0xFFFF;
                 meters[m] = meter(spec.beats, spec.divBeat);
             } else {
                 meters[m] = new int[] {4, 4};
@@ -143,6 +146,11 @@ final class ScoreReader {
             part.transposeSemitones = transposition[1];
             int clef = firstClef(staff);
             part.percussion = (staffFlag(staff) & ScoreBuilder.PERCUSSION_STAFF) != 0;
+            StaffSpec lines = new StaffSpec();
+            lines.tagValue = ScoreBuilder.STAFF_SPEC;
+            if (Pdk.loadOther(lines, staff, (short) 0, 0) && StaffLines.of(lines) != StaffLines.STANDARD &&
+                (lines.flag & ScoreBuilder.TABLATURE_STAFF) == 0)
+                part.staffLines.put(1, StaffLines.of(lines));
             Channels.read(part, staff);
             int[] openKeys = tablatureKeys(staff);
             if (openKeys != null) {
@@ -180,12 +188,27 @@ final class ScoreReader {
                     bar.fifths = 0;
                     bar.mode = Math.max(0, Keys.own(own));
                 }
+                // A staff of its own key holds it in the measure.
+                MeasureFloat staffKey = new MeasureFloat();
+                staffKey.tagValue = ScoreBuilder.STAFF_MEASURE_KEY;
+                if (Pdk.loadDetail(staffKey, staff, (short) m, (short) 0, 0) &&
+                    (staffKey.flag & ScoreBuilder.OWN_KEY) != 0) {
+                    int word = staffKey.key & 0xFFFF;
+                    bar.fifths = Keys.fifthsOf(word);
+                    bar.mode = Keys.modeOf(word) == ScoreBuilder.MINOR ? 1 : 0;
+                    if (OwnKeys.read(word).length > 0) {
+                        bar.fifths = 0;
+                        bar.mode = Math.max(0, Keys.own(OwnKeys.read(word)));
+                    }
+                }
                 bar.beats = meters[m][0];
                 bar.beatType = meters[m][1];
                 bar.repeatForward = (flags[m] & ScoreBuilder.FORWARD_REPEAT) != 0;
                 bar.repeatBackward = (flags[m] & ScoreBuilder.BACKWARD_REPEAT) != 0;
                 bar.newSystem = (flags[m] & ScoreBuilder.NEW_SYSTEM) != 0;
                 bar.newPage = (newFlags[m] & ScoreBuilder.NEW_PAGE) != 0;
+                bar.keyHidden = (auxFlags[m] & ScoreBuilder.NEVER_KEY) != 0;
+                bar.timeHidden = (auxFlags[m] & ScoreBuilder.NEVER_TIME) != 0;
                 if (!bar.repeatBackward)
                     bar.barStyle = BarStyles.nameOf(flags[m]);
                 clef = clefsOf(staff, m, clef, bar);
@@ -229,6 +252,7 @@ final class ScoreReader {
             markings.readHairpin(shape);
             markings.readLine(shape);
             markings.readOctaveLine(shape);
+            readLine(markings, shape);
             if ((shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) != ScoreBuilder.SHAPE_ON_ENTRIES ||
                 !SLURS.contains((int) shape.shapeType) || shape.startTermSeg == null || shape.endTermSeg == null ||
                 shape.startTermSeg.endPt == null || shape.endTermSeg.endPt == null)
@@ -244,6 +268,50 @@ final class ScoreReader {
                                                                                       : ScoreModel.BELOW);
             end.slurStops.add(number);
         }
+    }
+
+    // A glissando or slide between two entries, and a trill's wavy line of the measures, become the lines of their
+    // notes: the wavy line from the note at its start to the last note starting before its end.
+    private static final java.util.Map<String, Integer> LINE_COUNTS = new java.util.HashMap<>();
+
+    private static void readLine(MarkingReader markings, SmartShape shape) {
+        if (shape.startTermSeg == null || shape.endTermSeg == null || shape.startTermSeg.endPt == null ||
+            shape.endTermSeg.endPt == null)
+            return;
+        boolean onEntries = (shape.flag & ScoreBuilder.SHAPE_ON_ENTRIES) == ScoreBuilder.SHAPE_ON_ENTRIES;
+        String kind = onEntries && shape.shapeType == ScoreBuilder.GLISSANDO ? "glissando"
+                      : onEntries && shape.shapeType == ScoreBuilder.TAB_SLIDE ? "slide"
+                      : !onEntries && shape.shapeType == ScoreBuilder.TRILL_LINE ? ScoreBuilder.WAVY_LINE
+                                                                                : null;
+        if (kind == null)
+            return;
+        ScoreModel.Event start, end;
+        if (onEntries) {
+            start = ENTRIES.get(shape.startTermSeg.endPt.mdurOrEntry);
+            end = ENTRIES.get(shape.endTermSeg.endPt.mdurOrEntry);
+        } else {
+            ScoreModel.Part part = markings.staffParts.get(shape.startTermSeg.endPt.inst);
+            SsEndPt from = shape.startTermSeg.endPt, to = shape.endTermSeg.endPt;
+            if (part == null || from.meas < 1 || to.meas < from.meas || to.meas > part.bars.size())
+                return;
+            start = null;
+            for (ScoreModel.Event event : part.bars.get(from.meas - 1).events)
+                if (!event.grace && event.start >= from.mdurOrEntry && (start == null || event.start < start.start))
+                    start = event;
+            end = null;
+            for (ScoreModel.Event event : part.bars.get(to.meas - 1).events)
+                if (!event.grace && event.start < to.mdurOrEntry && (end == null || event.start > end.start))
+                    end = event;
+        }
+        // A wavy line may run over one note; a glissando joins two.
+        if (start == null || end == null || (start == end && onEntries))
+            return;
+        int count = LINE_COUNTS.merge(kind, 1, Integer::sum);
+        String line = kind + "/" + ((count - 1) % SLUR_NUMBERS + 1);
+        start.lineStarts.add(line);
+        end.lineStops.add(line);
+        if (onEntries)
+            start.lineLooks.put(line, LineStyles.lookOf(shape.ssLineStyleID));
     }
 
     // Beats of a dotted value are read as the compound meter they make (two dotted quarters: 6/8).
@@ -380,11 +448,17 @@ final class ScoreReader {
             event.grace = (entry.ef & ScoreBuilder.GRACE) != 0;
             event.graceStemDown = event.grace && (entry.ef & ScoreBuilder.STEM_UP) == 0;
             event.graceSlash = event.grace && (entry.xef & ScoreBuilder.SLASHED_GRACE) != 0;
+            if (!event.grace && (entry.ef & ScoreBuilder.STEM_FIXED) != 0)
+                event.stem = (entry.ef & ScoreBuilder.STEM_UP) != 0 ? "up" : "down";
+            if (!event.grace && (entry.ef & ScoreBuilder.STEM_ALTERATIONS) != 0 && stemLeftOut(entry.entnum))
+                event.stem = ScoreBuilder.STEM_NONE;
             event.hidden = (entry.ef & ScoreBuilder.HIDDEN) != 0;
             event.rest = (entry.ef & ScoreBuilder.NOTE) == 0;
             event.beamStart = (entry.ef & ScoreBuilder.BEAM_START) != 0;
             if (!event.grace && event.actual != event.notated && event.actual > 0)
                 tupletRatio(event);
+            if ((entry.ef & ScoreBuilder.TUPLET_START) != 0)
+                event.tupletBracket = tupletBracket(entry.entnum);
             event.cueSized = (entry.ef & ScoreBuilder.NOTE_DETAILS) != 0 && cueSized(entry.entnum);
             boolean muted = !event.rest;
             for (short n = 0; !event.rest && n < entry.numNotes && n < MusicXmlReader.MOST_NOTES_IN_CHORD; ++n) {
@@ -408,9 +482,13 @@ final class ScoreReader {
             }
             if (!event.rest && event.pitches.isEmpty())
                 event.rest = true;
+            else if (event.rest && (entry.ef & ScoreBuilder.FLOATING_REST) == 0 && entry.numNotes > 0)
+                event.restPlace = restPlace(entry, fifths, mode);
             // A cue-sized note none of whose notes plays is a cue note (expressive playback silences full-sized
             // notes that its figures play).
             event.cue = muted && !event.rest && event.cueSized;
+            if ((entry.ef & ScoreBuilder.CROSS_STAFF_ENTRY) != 0 && !event.rest)
+                event.crossStaves = crossStaves(entry.entnum, slot);
             if ((entry.ef & LYRICS) != 0)
                 readSyllables(event, entry.entnum, slot, hyphenated, verses);
             if ((entry.ef & ARTICULATED) != 0)
@@ -423,7 +501,50 @@ final class ScoreReader {
         Pdk.freeTgf(frame);
     }
 
+    // The staves below (negative: above) its own slot that an entry's notes stand on: its first crossed note's
+    // staff; 0 when none is found.
+    private static int crossStaves(int entryNumber, int slot) {
+        CrossStaff across = new CrossStaff();
+        across.tagValue = ScoreBuilder.CROSS_STAFF;
+        if (!Pdk.loadEntryDetail(across, entryNumber, (short) 0, 0))
+            return 0;
+        int staves = Math.max(0, Pdk.countInstruments((short) ScoreBuilder.SCORE_LIST));
+        for (int other = 1; other <= staves; ++other)
+            if (Pdk.slotToInst((short) other, (short) ScoreBuilder.SCORE_LIST) == across.instrument)
+                return other - slot;
+        return 0;
+    }
+
+    // The place of a rest that its note slot holds; null when the slot cannot be read.
+    private static ScoreModel.Pitch restPlace(Entry entry, int fifths, int mode) {
+        Note note = new Note();
+        if (!Pdk.getNote(note, entry.exentry, (short) 0))
+            return null;
+        ScoreModel.Pitch place = new ScoreModel.Pitch();
+        int steps = note.tcd + Keys.tonic(fifths, mode);
+        place.step = Math.floorMod(steps, 7);
+        place.octave = 4 + Math.floorDiv(steps, 7);
+        return place;
+    }
+
     // An entry drawn smaller than its staff is a cue-sized one.
+    // An entry whose custom stem shapes, up and down, are none.
+    private static boolean stemLeftOut(int entryNumber) {
+        for (int tag : new int[] {ScoreBuilder.UP_STEM_SHAPE, ScoreBuilder.DOWN_STEM_SHAPE}) {
+            CustomStemMods shape = new CustomStemMods();
+            shape.tagValue = tag;
+            if (!Pdk.loadEntryDetail(shape, entryNumber, (short) 0, 0) || shape.shapeID != 0)
+                return false;
+        }
+        return true;
+    }
+
+    private static String tupletBracket(int entryNumber) {
+        Tuplet tuplet = new Tuplet();
+        tuplet.tagValue = ScoreBuilder.TUPLET;
+        return Pdk.loadEntryDetail(tuplet, entryNumber, (short) 0, 0) ? ScoreBuilder.tupletBracket(tuplet.flag) : "";
+    }
+
     private static boolean cueSized(int entryNumber) {
         Alter size = new Alter();
         size.tagValue = ScoreBuilder.ENTRY_SIZE;
@@ -456,6 +577,19 @@ final class ScoreReader {
             }
             break;
         }
+    }
+
+    // Whether a note's own accidental is one in square brackets.
+    static boolean bracketedAccidental(int entryNumber, short noteID) {
+        AccidentalMods sign = new AccidentalMods();
+        sign.tagValue = ScoreBuilder.ACCIDENTAL_MODS;
+        for (short slot = 0; slot < MOST_HEADS; ++slot) {
+            if (!Pdk.loadEntryDetail(sign, entryNumber, slot, 0))
+                break;
+            if (sign.noteID == noteID)
+                return ScoreBuilder.isBracketedAccidental(sign.fontChar);
+        }
+        return false;
     }
 
     // The notehead a note has of its own.

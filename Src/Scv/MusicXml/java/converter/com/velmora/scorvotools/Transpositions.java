@@ -1,11 +1,12 @@
 package com.velmora.scorvotools;
 
 // A staff's transposition word in its key-signature form: the written notes' distance from the sounding ones in
-// diatonic steps (bits 6-11) and the fifths the written key adds (bits 0-5), both signed; a transposition by octaves
-// is marked as one that alters no key. The chromatic form (bit 13) holds the steps in the low byte and their
+// diatonic steps (bits 6-11) and the fifths the written key adds (bits 0-5), both signed; the written key is kept as
+// the fifths give it (a file's seven sharps stay seven sharps, not their enharmonic five flats), which a
+// transposition by octaves alters not at all. The chromatic form (bit 13) holds the steps in the low byte and their
 // alteration in semitones in bits 8-11.
 final class Transpositions {
-    static final int NO_KEY_ALTERATION = 0x4000, CHROMATIC = 0x2000;
+    static final int KEEP_KEY = 0x4000, CHROMATIC = 0x2000;
     static final int FIELD = 0x3F;
 
     private Transpositions() {
@@ -14,7 +15,7 @@ final class Transpositions {
     static short word(int steps, int fifths) {
         if (steps == 0 && fifths == 0)
             return 0;
-        return (short) (((steps & FIELD) << 6) | (fifths & FIELD) | (fifths == 0 ? NO_KEY_ALTERATION : 0));
+        return (short) (((steps & FIELD) << 6) | (fifths & FIELD) | KEEP_KEY);
     }
 
     private static int signed(int word, int shift, int bits) {
