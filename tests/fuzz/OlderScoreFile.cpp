@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "Mensor/File/Upgrade/UpgradeDriver.h"
+#include "Scv/Midi/MidiFileRegistration.h"
 
 #include <cstring>
 #include <vector>
@@ -21,7 +22,10 @@ constexpr uint32_t kOlderLayout = 0x0A000010;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiskInputFile disk("older.scv");
+    // The open reads a Standard MIDI File through the MIDI import, which registers as the program does at its start.
+    static const bool started = (StartFuzzedProgram(), RegisterMidiFileServices(), RegisterSubsystemStandIns(), true);
     StartFuzzedProgram();
+    FUZZ_CHECK(started && IsSubsystemRegistered<MidiFileImportServices>());
     std::vector<uint8_t> bytes(data, data + size);
     if (bytes.size() >= kSavedDataVersionAt + sizeof kOlderLayout) {
         uint32_t version = 0;
