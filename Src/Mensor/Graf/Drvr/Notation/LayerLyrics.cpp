@@ -487,13 +487,7 @@ float DrawLyricSyllable(const TextScratch& slot, const SyllablePlace& place, con
 void DrawHyphensToNextSyllable(const TGRAF& layer, int i, const StaffMeasureContext& ctx, const LyricType& type,
                                int16_t number, float noteheadWidth, const MENSORFONT& font, float end,
                                int32_t baseline) {
-    EGraphicsContext* c = CurrentContext();
-    float hyphen = 0;
-    TextRunArgs measure;
-    measure.draw = false;
-    measure.encoding = 1;
-    measure.widthOut = &hyphen;
-    c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
+    const float hyphen = LyricHyphenWidth();
     float next = 0;
     const bool found = FindNextLyricEntry(layer, i, ctx, type, number, noteheadWidth, next);
     if (!found)
@@ -682,6 +676,17 @@ float AlignLyricX(int alignment, int justification, float centre, float left, fl
     if (justification == kLyricRight)
         return h + (widest - width) - leading;
     return h + (widest - width) / 2 - leading;
+}
+
+float LyricHyphenWidth() {
+    float hyphen = 0;
+    TextRunArgs measure;
+    measure.draw = false;
+    measure.encoding = 1;
+    measure.widthOut = &hyphen;
+    if (EGraphicsContext* c = CurrentContext())
+        c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
+    return hyphen;
 }
 
 std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
@@ -911,15 +916,8 @@ void MeasureLayerLyrics(const TGRAF& layer, const StaffMeasureContext& ctx, std:
                     r.bottom = (place.baseline - metrics[FontMetric::Descent]) * HiResPerMvpu;
                     r.movable = align.fromOptions ? 1 : 0;
                     r.entryNumber = e.entnum;
-                    if (place.hyphenAfter && item.a.wext() == 0) {
-                        float hyphen = 0;
-                        TextRunArgs measure;
-                        measure.draw = false;
-                        measure.encoding = 1;
-                        measure.widthOut = &hyphen;
-                        c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
-                        r.hyphen = RoundToInt(hyphen * HiResPerMvpu);
-                    }
+                    if (place.hyphenAfter && item.a.wext() == 0)
+                        r.hyphen = RoundToInt(LyricHyphenWidth() * HiResPerMvpu);
                     out.push_back(r);
                 }
                 if (slot)

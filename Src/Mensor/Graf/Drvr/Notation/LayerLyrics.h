@@ -46,6 +46,8 @@ float AlignLyricX(int alignment, int justification, float centre, float left, fl
 // running to the system's end is always drawn at its place.
 std::vector<float> LyricHyphenPositions(float start, float end, float hyphenWidth, float maxSpacing, bool toSystemEnd,
                                         bool oneSided);
+// The width of one hyphen in the current context's font.
+float LyricHyphenWidth();
 // A word-extension line of the length from (x, y) at the document's line width; its end x.
 float DrawWordExtension(int32_t length, float x, float y);
 // The hyphens between start and end (page MVPU) on the baseline in the font, spaced as LyricHyphenPositions places

@@ -67,12 +67,7 @@ void DrawHyphens(const SmartShape& shape, int segmentKind, const SmartShapeSegme
     MENSORFONT font;
     if (FindStartSyllableFont(shape, font))
         SetCurrentFontOrDefault(font);
-    float hyphen = 0;
-    TextRunArgs measure;
-    measure.draw = false;
-    measure.encoding = kHyphenTextEncoding;
-    measure.widthOut = &hyphen;
-    c->DrawTextW(u"-", 1, 0, 0, nullptr, measure);
+    const float hyphen = LyricHyphenWidth();
     const bool openRight = segmentKind == SSSegmentKind::First || segmentKind == SSSegmentKind::Middle;
     const bool openLeft = segmentKind == SSSegmentKind::Last || segmentKind == SSSegmentKind::Middle;
     TextRunArgs run;
